@@ -1,0 +1,32 @@
+# Entry points. `make run` builds and runs the demo on a virtual board; `make test` builds and runs
+# every test twice: a release build, then an AddressSanitizer + UndefinedBehaviorSanitizer build.
+JOBS ?= $(shell nproc)
+
+.PHONY: all run test test-release test-asan bench clean
+
+all:
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+run: all
+	./build/release/tools/qxvexork-sim
+
+test: test-release test-asan
+
+test-release:
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS)
+
+test-asan:
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench:
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench -j $(JOBS)
+	for b in build/bench/bench/qx-bench-*; do $$b; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,34 @@
+#include "../bench/allocationFaults.h"
+
+#include <qx/dub/memory.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+constexpr std::int32_t kOutOfMemory = -50352;
+}
+
+void* _memNewUsingCRT(std::size_t size, std::uint32_t flags, std::int32_t* status) {
+    if (!qxbench::detail::allocationMayProceed()) {
+        if (status != nullptr && *status >= 0) *status = kOutOfMemory;
+        return nullptr;
+    }
+    void* memory = std::calloc(1, size == 0 ? 1 : size);
+    if (memory == nullptr) {
+        if (status != nullptr && *status >= 0) *status = kOutOfMemory;
+        return nullptr;
+    }
+    qxbench::detail::allocationMade();
+    return memory;
+}
+
+void _memDelete(void* memory) {
+    if (memory == nullptr) return;
+    qxbench::detail::allocationFreed();
+    std::free(memory);
+}
+
+void rokaCopyMemory(const void* source, void* destination, std::size_t bytes, std::uint32_t, std::uint32_t) {
+    if (bytes != 0) std::memmove(destination, source, bytes);
+}

@@ -1,0 +1,24 @@
+// Base fixture of the tests: starts each test with no armed allocation fault and no recorded platform
+// failure, and fails the test for every platform failure it caused.
+#pragma once
+
+#include <qx/bench/testbench.h>
+
+#include <gtest/gtest.h>
+
+namespace qxtest {
+
+class tBenchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qxbench::clearAllocationFaults();
+        qxbench::takeFailures();
+    }
+    void TearDown() override {
+        qxbench::clearAllocationFaults();
+        if (qxbench::accessLogActive()) qxbench::stopAccessLog();
+        for (const auto& text : qxbench::takeFailures()) ADD_FAILURE() << "platform: " << text;
+    }
+};
+
+}  // namespace qxtest
