@@ -1,0 +1,24 @@
+#include "qxadub/protons/memoryAllocation.h"
+
+#include <qx/dub/memory.h>
+
+namespace {
+constexpr char kFile[] = "qxadub/protons/memoryAllocation";
+constexpr std::int64_t kOutOfMemory = -52000;
+
+void* allocate(std::size_t size, nQXVEXOR100::nQXADUBS100::tStatus& status, std::uint32_t line) {
+    if (status.isFatal()) return nullptr;
+    void* memory = _memNewUsingCRT(size, 4, nullptr);
+    if (memory == nullptr) status.setCode(kOutOfMemory, nQXQuarl000::kComponentName, kFile, line);
+    return memory;
+}
+}  // namespace
+
+void* operator new(std::size_t size, nQXVEXOR100::nQXADUBS100::tStatus& status, int) noexcept {
+    return allocate(size, status, 287);
+}
+void* operator new[](std::size_t size, nQXVEXOR100::nQXADUBS100::tStatus& status, int) noexcept {
+    return allocate(size, status, 342);
+}
+void operator delete(void* memory, nQXVEXOR100::nQXADUBS100::tStatus&, int) noexcept { _memDelete(memory); }
+void operator delete[](void* memory, nQXVEXOR100::nQXADUBS100::tStatus&, int) noexcept { _memDelete(memory); }
