@@ -45,10 +45,6 @@ struct tWait {
 
 std::int32_t waitFor(nQXWEP_tSingleUseEvent* event, const tWait& wait) {
     qxbench::detail::noteBlockingCall("event wait");
-    if (event == nullptr || event->check != kInitialized) {
-        qxbench::reportFailure("wait on an event that was never initialized");
-        return nQXWEP_kEventAbandoned;
-    }
     const std::uint64_t self = nQXWEP100_getThreadID();
     const std::uint64_t deadline =
         qxbench::clockNanoseconds() + std::uint64_t{wait.timeoutMilliseconds} * kNanosecondsPerMillisecond;
@@ -56,6 +52,10 @@ std::int32_t waitFor(nQXWEP_tSingleUseEvent* event, const tWait& wait) {
     bool expired = false;
 
     std::unique_lock<std::mutex> guard(gLock);
+    if (event == nullptr || event->check != kInitialized) {
+        qxbench::reportFailure("wait on an event that was never initialized");
+        return nQXWEP_kEventAbandoned;
+    }
     ++gBlocked;
     std::int32_t result;
     for (;;) {
@@ -106,6 +106,10 @@ std::int32_t waitFor(nQXWEP_tSingleUseEvent* event, const tWait& wait) {
 extern "C" {
 
 void nQXWEP100_initializeSingleUseEvent(nQXWEP_tSingleUseEvent* event) {
+    if (event == nullptr) {
+        qxbench::reportFailure("initialize of a null event");
+        return;
+    }
     std::lock_guard<std::mutex> guard(gLock);
     event->check = kInitialized;
     event->released = 0;

@@ -180,4 +180,11 @@ TEST_F(tEvents, WaitThatNobodyReleasesIsAbandonedAndRecorded) {
     EXPECT_NE(failures[0].find("abandoned"), std::string::npos) << failures[0];
 }
 
+TEST_F(tEvents, EventThatWasNeverInitializedIsRecorded) {
+    nQXWEP_tSingleUseEvent event{};
+    nQXWEP100_releaseSingleUseEvent(&event);
+    EXPECT_EQ(nQXWEP100_waitForSingleUseEventTimeout(&event, 1, nullptr), nQXWEP_kEventAbandoned);
+    EXPECT_EQ(qxbench::takeFailures().size(), 2u);
+}
+
 }  // namespace
