@@ -19,20 +19,23 @@ inline constexpr std::int32_t kClassNameTaken = -88302;      // a class of that 
 
 // Every broker class derives from tObject virtually. The first operations are the class-identity
 // casts, the class query and the tObject query, then the destructor. The object keeps the class
-// that created it in its class slot.
+// that created it in its class slot. The virtual operations are all inline (no key function), so
+// code built with run-time type information can derive from it too.
 class tObject {
 public:
     // Identity of tObject itself; only its address matters.
     static void* ___classID;
 
-    virtual void* ___TEXHUNDynamicCast(void* const* classID);
-    virtual const void* ___TEXHUNDynamicCast(void* const* classID) const;
+    virtual void* ___TEXHUNDynamicCast(void* const* classID) { return classID == &___classID ? this : nullptr; }
+    virtual const void* ___TEXHUNDynamicCast(void* const* classID) const {
+        return classID == &___classID ? this : nullptr;
+    }
     virtual tClass* getClass(std::int32_t& status) const = 0;
     virtual tObject* ___VUXGetTObject() = 0;
-    virtual ~tObject();
+    virtual ~tObject() = default;
 
     // The slot in which the object keeps its class (null until the broker or the class fills it).
-    tClass** getTObjectClass(std::int32_t& status) const;
+    tClass** getTObjectClass(std::int32_t&) const { return &class_; }
 
     // Broker objects live in memory of the platform allocator, so the deleting destructor frees there.
     static void operator delete(void* memory) noexcept;
