@@ -8,6 +8,7 @@
 // and, at global scope in the class's source file, one registration line (classRegistration.h).
 #pragma once
 
+#include "qxquarl/status/tMergeRule.h"
 #include "qxtexhun/classIdentity.h"
 
 #include <qx/dub/memory.h>

@@ -9,8 +9,6 @@
 // const) and leaves the access public. A class without a base names only itself.
 #pragma once
 
-#include "qxquarl/status/tMergeRule.h"
-
 #include <cstdint>
 #include <type_traits>
 
@@ -62,7 +60,7 @@ To* dynamicCast(From* pointer, std::int32_t& status) {
             static_cast<const From*>(pointer)->___TEXHUNDynamicCast(&std::remove_cv_t<To>::___classID);
         if (found != nullptr) return static_cast<To*>(const_cast<void*>(found));
     }
-    if (nQXQuarl000::mayStoreCode(status, kCastFailed)) status = kCastFailed;
+    status = kCastFailed;
     return nullptr;
 }
 

@@ -149,6 +149,19 @@ TEST_F(tClassTable, RegistrationOutcomesAreReportedAndLeaveTheTableConsistent) {
     EXPECT_TRUE(qxbench::registeredClassNames().empty());
 }
 
+TEST_F(tClassTable, InstanceRemembersTheClassThatCreatedIt) {
+    // A second registration of the square's factory: its instances belong to it, not to the
+    // square's own registration.
+    nQXVUX100::tClassImplementation alias("nQXTEST100::tSquareAlias", &nQXVUX100::newBrokerObject<tSquare>,
+                                          &nQXVUX100::deleteBrokerObject, &tSquare::___classID);
+    std::int32_t code = 0;
+    tSquare* square = nQXVUX100::createObject<tSquare>("nQXTEST100::tSquareAlias", code);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->getClass(code), &alias);
+    nQXVUX100::destroyObject(square->___VUXGetTObject(), code);
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(tClassTable, GuidComparesItsSixteenBytesWhichFollowAOneWordHeader) {
     const std::uint8_t bytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     std::uint8_t other[16];
