@@ -1,4 +1,5 @@
 #include "support/tBenchTest.h"
+#include "tRuntimeTest.h"
 
 #include "qxlowt/globalDriverParameters.h"
 #include "qxlowt/impl/tGlobalDriverParametersImpl.h"
@@ -258,35 +259,49 @@ TEST_F(tDriverParameterCache, ConcurrentCallersAreSerialised) {
     for (auto& thread : threads) thread.join();
 }
 
-TEST_F(tDriverParameterCache, ModuleWideCacheForwardsWhileBuilt) {
-    using namespace nQXLOWT100;
-    const auto live = qxbench::liveAllocations();
-    void* provider = constructNoopDriverParametersDataProvider();
-    void* cache = constructGlobalDriverParameters();
-    ASSERT_NE(provider, nullptr);
-    ASSERT_NE(cache, nullptr);
+// The initialiser is run here as the load step runs it, and the exit list as the unload step does.
+using tGlobalDriverParameters = qxtest::tRuntimeTest;
+
+TEST_F(tGlobalDriverParameters, ModuleWideCacheLivesFromItsInitialiserToTheExitList) {
     tStatus2 status;
-    setGlobalDriverParameter(L"Mode", 3, status);
     std::int32_t value = 0;
     getGlobalDriverParameter(L"Mode", 1, &value, status, false, nullptr);
-    EXPECT_EQ(value, 3);
-    getGlobalDriverParameter(L"Mode", 1, &value, status, true, nullptr);
-    EXPECT_EQ(value, 1);
-    EXPECT_EQ(status.getCode(), 0);
-    // The exit list runs newest first.
-    destroyGlobalDriverParameters(cache);
-    destroyNoopDriverParametersDataProvider(provider);
-    EXPECT_EQ(qxbench::liveAllocations(), live);
-    getGlobalDriverParameter(L"Mode", 1, &value, status, false, nullptr);
-    EXPECT_EQ(status.getCode(), -50004);
-    // Built again, it starts empty.
-    constructNoopDriverParametersDataProvider();
-    cache = constructGlobalDriverParameters();
-    tStatus2 fresh;
-    getGlobalDriverParameter(L"Mode", 8, &value, fresh, false, nullptr);
-    EXPECT_EQ(value, 8);
-    destroyGlobalDriverParameters(cache);
-    destroyNoopDriverParametersDataProvider(nullptr);
+    EXPECT_EQ(status.getCode(), -50004);  // not built
+
+    for (int load = 0; load < 2; ++load) {
+        initGlobalDriverParameters();
+        EXPECT_EQ(exitListDepth(), 2u);  // the provider's teardown and the cache's
+        tStatus2 loaded;
+        getGlobalDriverParameter(L"Mode", 8, &value, loaded, false, nullptr);
+        EXPECT_EQ(value, 8);  // each build starts empty
+        setGlobalDriverParameter(L"Mode", 3, loaded);
+        getGlobalDriverParameter(L"Mode", 1, &value, loaded, false, nullptr);
+        EXPECT_EQ(value, 3);
+        getGlobalDriverParameter(L"Mode", 1, &value, loaded, true, nullptr);  // the no-op provider
+        EXPECT_EQ(value, 1);
+        EXPECT_EQ(loaded.getCode(), 0);
+        runExitList(moduleExitList());
+    }
+}
+
+TEST_F(tGlobalDriverParameters, InitialiserFailsCleanlyAtEveryAllocation) {
+    // In order: the provider's exit node, the cache's mutex and map block, the cache's exit node.
+    for (std::uint64_t n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        qxbench::failNthAllocation(n);
+        initGlobalDriverParameters();
+        qxbench::clearAllocationFaults();
+        {
+            tStatus2 status;
+            setGlobalDriverParameter(L"A", 1, status);
+            // A teardown that cannot be queued undoes its object at once; the cache itself keeps a
+            // failed mutex or map and reports it on use.
+            const std::int32_t expected[] = {0, -52000, -50352, -50004};
+            EXPECT_EQ(status.getCode(), expected[n - 1]);
+        }
+        runExitList(moduleExitList());
+        EXPECT_EQ(qxbench::liveAllocations(), liveAtStart_);
+    }
 }
 
 }  // namespace

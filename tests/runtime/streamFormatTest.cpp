@@ -23,17 +23,19 @@ using tWriter = tDataWriter<tGrowableArrayWriter<unsigned char>>;
 constexpr std::int64_t kEnd = 52012;
 
 tBytes bytesOf(const tGrowableArrayWriter<unsigned char>& sink) {
-    return tBytes(sink.getData(), sink.getData() + sink.getSize());
+    const auto& array = sink.getArray();
+    return tBytes(array.data(), array.data() + array.size());
 }
 
 template <typename tChar>
-std::basic_string<tChar> textOf(const tStreamString<tChar>& text) {
-    return std::basic_string<tChar>(text.data(), text.size());
+std::basic_string<tChar> textOf(const tBasicString<tChar>& text) {
+    return std::basic_string<tChar>(text.c_str(), text.length());
 }
 
 template <typename tChar>
-void setText(tStreamString<tChar>& text, const std::basic_string<tChar>& value) {
-    ASSERT_TRUE(text.assign(value.data(), value.data() + value.size()));
+void setText(tBasicString<tChar>& text, const std::basic_string<tChar>& value) {
+    text.assign(value.data(), value.data() + value.size());
+    ASSERT_EQ(text.length(), value.size());
 }
 
 tBytes lengthBytes(std::uint64_t n) {
@@ -71,13 +73,13 @@ const std::vector<tFormatCase>& formatCases() {
          [](tReader& r, tStatus& s) { return r.readI64(s) == INT64_MIN; }},
         {"string abc",
          [](tWriter& w, tStatus& s) {
-             tStreamString<char> text;
+             tString text;
              setText(text, std::string("abc"));
              w.writeString(text, s);
          },
          {0, 0, 0, 0, 0, 0, 0, 3, 0x61, 0x62, 0x63},
          [](tReader& r, tStatus& s) {
-             tStreamString<char> text;
+             tString text;
              r.readString(text, s);
              return textOf(text) == "abc";
          }},
@@ -85,26 +87,26 @@ const std::vector<tFormatCase>& formatCases() {
          [](tWriter& w, tStatus& s) { w.writeString("\xFF\x80", 2, s); },
          {0, 0, 0, 0, 0, 0, 0, 2, 0xFF, 0x80},
          [](tReader& r, tStatus& s) {
-             tStreamString<char> text;
+             tString text;
              r.readString(text, s);
              return textOf(text) == "\xFF\x80";
          }},
         {"empty string", [](tWriter& w, tStatus& s) { w.writeString("", 0, s); }, {0, 0, 0, 0, 0, 0, 0, 0},
          [](tReader& r, tStatus& s) {
-             tStreamString<char> text;
+             tString text;
              setText(text, std::string("old"));
              r.readString(text, s);
-             return text.size() == 0 && text.data()[0] == '\0';
+             return text.length() == 0 && text.c_str()[0] == '\0';
          }},
         {"wide e-acute",
          [](tWriter& w, tStatus& s) {
-             tStreamString<wchar_t> text;
+             tWString text;
              setText(text, std::wstring(L"\u00E9"));
              w.writeWideString(text, s);
          },
          {0, 0, 0, 0, 0, 0, 0, 1, 0x00, 0xE9},
          [](tReader& r, tStatus& s) {
-             tStreamString<wchar_t> text;
+             tWString text;
              r.readWideString(text, s);
              return textOf(text) == L"\u00E9";
          }},
@@ -116,7 +118,7 @@ const std::vector<tFormatCase>& formatCases() {
          },
          {0, 0, 0, 0, 0, 0, 0, 2, 0xF6, 0x00, 0x00, 0x41},
          [](tReader& r, tStatus& s) {
-             tStreamString<wchar_t> text;
+             tWString text;
              r.readWideString(text, s);
              return textOf(text) == std::wstring{static_cast<wchar_t>(0xF600), L'A'};
          }},
@@ -182,12 +184,12 @@ TEST_F(tStreamFormat, NothingIsReadOnceTheStatusStopsReading) {
         tReader reader(source);
         tStatus status;
         status.code = held;
-        tStreamString<char> text;
+        tString text;
         setText(text, std::string("old"));
         EXPECT_EQ(reader.readU64(status), 0u);
         EXPECT_EQ(reader.readI8(status), 0);
         reader.readString(text, status);
-        EXPECT_EQ(text.size(), 0u);  // emptied, nothing read
+        EXPECT_EQ(text.length(), 0u);  // emptied, nothing read
         EXPECT_EQ(source.getPosition(), 0u);
         EXPECT_EQ(status.code, held);
     }
@@ -203,12 +205,12 @@ TEST_F(tStreamFormat, NothingIsReadOnceTheStatusStopsReading) {
 std::string readRecord(tReader& reader, tStatus& status) {
     std::ostringstream out;
     out << int{reader.readU8(status)} << ',' << reader.readI16(status);
-    tStreamString<char> text;
+    tString text;
     reader.readString(text, status);
     out << ",[" << textOf(text) << "]," << reader.readU32(status);
-    tStreamString<wchar_t> wide;
+    tWString wide;
     reader.readWideString(wide, status);
-    out << ",[" << wide.size() << "]," << reader.readI64(status);
+    out << ",[" << wide.length() << "]," << reader.readI64(status);
     return out.str();
 }
 
@@ -286,14 +288,14 @@ TEST_F(tStreamFormat, HostileTextLengthsAreRefusedBeforeAnyReservation) {
         std::uint64_t size = 0;
         std::uint64_t capacity = 0;
         if (c.wide) {
-            tStreamString<wchar_t> text;
+            tWString text;
             reader.readWideString(text, status);
-            size = text.size();
+            size = text.length();
             capacity = text.capacity();
         } else {
-            tStreamString<char> text;
+            tString text;
             reader.readString(text, status);
-            size = text.size();
+            size = text.length();
             capacity = text.capacity();
         }
         if (c.accepted) {
@@ -315,12 +317,12 @@ TEST_F(tStreamFormat, TextThatCannotBeReservedReportsOutOfMemory) {
     tArrayReader<unsigned char> source(bytes.data(), bytes.size());
     tReader reader(source);
     tStatus status;
-    tStreamString<char> text;
+    tString text;
     qxbench::failNthAllocation(1);
     reader.readString(text, status);
     EXPECT_EQ(status.code, -52000);
-    EXPECT_TRUE(text.hasAllocationFailed());
-    EXPECT_EQ(text.size(), 0u);
+    EXPECT_TRUE(text.allocationFailed());
+    EXPECT_EQ(text.length(), 0u);
     EXPECT_EQ(source.getPosition(), 8u);
     EXPECT_EQ(reader.readU8(status), 0);  // the error stops reading
 }
@@ -334,12 +336,12 @@ TEST_F(tStreamFormat, WriterAttemptsEveryByteOnceBegunAndReportsAFailedGrowth) {
         qxbench::failNthAllocation(1);  // the first byte's growth
         writer.writeU32(0x11223344, status);
         EXPECT_EQ(status.code, -52000);
-        EXPECT_TRUE(sink.hasAllocationFailed());
+        EXPECT_TRUE(sink.getArray().allocationFailed());
         EXPECT_EQ(bytesOf(sink), (tBytes{0x22, 0x33, 0x44}));
         // The status holds an error now: the next value is skipped entirely.
         writer.writeU8(0x55, status);
         writer.writeString("ab", 2, status);
-        EXPECT_EQ(sink.getSize(), 3u);
+        EXPECT_EQ(sink.getArray().size(), 3u);
     }
     {
         tGrowableArrayWriter<unsigned char> sink;

@@ -96,17 +96,17 @@ tResult readWith(tReader& reader, tKind kind, tStatus& status) {
         case kU64: result.value = reader.readU64(status); break;
         case kI64: result.value = static_cast<std::uint64_t>(reader.readI64(status)); break;
         case kString: {
-            tStreamString<char> text;
+            tString text;
             reader.readString(text, status);
             EXPECT_LE(text.capacity(), reader.getSource().getSize());
-            for (std::uint64_t i = 0; i < text.size(); ++i) result.units.push_back(static_cast<std::uint8_t>(text.data()[i]));
+            for (std::size_t i = 0; i < text.length(); ++i) result.units.push_back(static_cast<std::uint8_t>(text.c_str()[i]));
             break;
         }
         case kWideString: {
-            tStreamString<wchar_t> text;
+            tWString text;
             reader.readWideString(text, status);
             EXPECT_LE(text.capacity(), reader.getSource().getSize() / 2);
-            for (std::uint64_t i = 0; i < text.size(); ++i) result.units.push_back(static_cast<std::uint32_t>(text.data()[i]));
+            for (std::size_t i = 0; i < text.length(); ++i) result.units.push_back(static_cast<std::uint32_t>(text.c_str()[i]));
             break;
         }
         default: break;
@@ -146,7 +146,8 @@ std::vector<std::uint8_t> writePlan(const std::vector<tKind>& plan, std::mt19937
         }
     }
     EXPECT_EQ(status.code, 0);
-    return std::vector<std::uint8_t>(sink.getData(), sink.getData() + sink.getSize());
+    const auto& array = sink.getArray();
+    return std::vector<std::uint8_t>(array.data(), array.data() + array.size());
 }
 
 using tStreamFuzz = qxtest::tBenchTest;

@@ -2,14 +2,15 @@
 #pragma once
 
 #include "qxadub/protons/status/tStatus.h"
+#include "qxquarl/status/tReportSource.h"
 
 namespace nQXVEXOR100::nQXADUB000 {
 
-inline constexpr std::int64_t kContainerOutOfMemory = -52000;
-
-// The abstraction layer's container check: a string or byte vector whose growth failed.
+// A string or byte vector whose growth failed: -52000, as the abstraction layer's container check
+// reports it.
 inline void reportContainerFailure(nQXADUBS100::tStatus& status) {
-    status.setCode(kContainerOutOfMemory, nQXQuarl000::kComponentName, "qxadub/protons/status/stlStatus", 34);
+    constexpr ::nQXQuarl000::tReportSource kContainerCheck("qxadub/protons/status/stlStatus");
+    kContainerCheck.report(status, -52000, 34);
 }
 
 }  // namespace nQXVEXOR100::nQXADUB000

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "qxadub/protons/status/tStatus.h"
+#include "qxquarl/status/tReportSource.h"
 
 #include <cstdint>
 
 namespace nQXVEXOR100::nQXADUB000 {
 
-inline constexpr std::int64_t kEndOfStream = 52012;
+inline constexpr std::int32_t kEndOfStream = 52012;
 
 // True once the status holds an error or the end of the stream: reads then take nothing.
 inline bool stopsReading(const nQXADUBS100::tStatus& status) {
@@ -46,7 +47,8 @@ public:
 
 private:
     static void reportEnd(nQXADUBS100::tStatus& status) {
-        status.setCode(kEndOfStream, nQXQuarl000::kComponentName, "qxadub/protons/serialization/tArrayReader", 143);
+        constexpr ::nQXQuarl000::tReportSource kSource("qxadub/protons/serialization/tArrayReader");
+        kSource.report(status, kEndOfStream, 143);
     }
 
     const T* data_;

@@ -3,9 +3,9 @@
 // character, or 2 bytes per wide character). Bytes that cannot be read count as 0.
 #pragma once
 
+#include "qxadub/protons/containers/tBasicString.h"
 #include "qxadub/protons/serialization/containerStatus.h"
 #include "qxadub/protons/serialization/tArrayReader.h"
-#include "qxadub/protons/serialization/tStreamString.h"
 
 #include <cstdint>
 
@@ -27,12 +27,8 @@ public:
 
     // The text is emptied first. A count larger than what is left of the data is refused before
     // anything is reserved, as the end of the stream: the count comes from outside.
-    void readString(tStreamString<char>& value, nQXADUBS100::tStatus& status) {
-        readText<std::uint8_t>(value, status);
-    }
-    void readWideString(tStreamString<wchar_t>& value, nQXADUBS100::tStatus& status) {
-        readText<std::uint16_t>(value, status);
-    }
+    void readString(tString& value, nQXADUBS100::tStatus& status) { readText<std::uint8_t>(value, status); }
+    void readWideString(tWString& value, nQXADUBS100::tStatus& status) { readText<std::uint16_t>(value, status); }
 
     tSource& getSource() { return source_; }
 
@@ -49,17 +45,21 @@ private:
     }
 
     template <typename tUnit, typename tChar>
-    void readText(tStreamString<tChar>& value, nQXADUBS100::tStatus& status) {
+    void readText(tBasicString<tChar>& value, nQXADUBS100::tStatus& status) {
         value.clear();
         const std::uint64_t count = readValue<std::uint64_t>(status);
         if (stopsReading(status)) return;
         const std::uint64_t bytes = count > UINT64_MAX / sizeof(tUnit) ? UINT64_MAX : count * sizeof(tUnit);
         if (!source_.ensureAvailable(bytes, status)) return;
-        if (!value.reserve(count)) {
+        value.reserve(count);
+        if (value.capacity() < count) {
             reportContainerFailure(status);
             return;
         }
-        for (std::uint64_t i = 0; i < count; ++i) value.push_back(static_cast<tChar>(readValue<tUnit>(status)));
+        // Every unit is there: the text reaches its stated length.
+        value.resize(count);
+        tChar* units = value.data();
+        for (std::uint64_t i = 0; i < count; ++i) units[i] = static_cast<tChar>(readValue<tUnit>(status));
     }
 
     tSource& source_;

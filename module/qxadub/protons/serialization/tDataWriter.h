@@ -2,7 +2,7 @@
 // is skipped when the status holds an error at its start; once begun, every byte is attempted.
 #pragma once
 
-#include "qxadub/protons/serialization/tStreamString.h"
+#include "qxadub/protons/containers/tBasicString.h"
 #include "qxadub/protons/status/tStatus.h"
 
 #include <cstdint>
@@ -35,8 +35,8 @@ public:
         put(count, status);
         for (std::uint64_t i = 0; i < count; ++i) put(static_cast<std::uint8_t>(characters[i]), status);
     }
-    void writeString(const tStreamString<char>& value, nQXADUBS100::tStatus& status) {
-        writeString(value.data(), value.size(), status);
+    void writeString(const tString& value, nQXADUBS100::tStatus& status) {
+        writeString(value.c_str(), value.length(), status);
     }
     // Count, then each character cut to its low 16 bits.
     void writeWideString(const wchar_t* characters, std::uint64_t count, nQXADUBS100::tStatus& status) {
@@ -44,8 +44,8 @@ public:
         put(count, status);
         for (std::uint64_t i = 0; i < count; ++i) put(static_cast<std::uint16_t>(characters[i]), status);
     }
-    void writeWideString(const tStreamString<wchar_t>& value, nQXADUBS100::tStatus& status) {
-        writeWideString(value.data(), value.size(), status);
+    void writeWideString(const tWString& value, nQXADUBS100::tStatus& status) {
+        writeWideString(value.c_str(), value.length(), status);
     }
 
     tSink& getSink() { return sink_; }
