@@ -9,13 +9,11 @@
 #include <new>
 #include <utility>
 
-template <typename T>
-class tModuleObject {
+template <typename T> class tModuleObject {
 public:
     // Builds the object and queues its teardown. When the teardown cannot be queued the object is
     // destroyed again at once and the load step is told (-50352), so nothing outlives the module.
-    template <typename... tArgs>
-    void build(tArgs&&... args) {
+    template <typename... tArgs> void build(tArgs&&... args) {
         object_ = ::new (storage_) T(std::forward<tArgs>(args)...);
         if (registerExitHandler(&teardown, this, moduleExitList()) == 0) return;
         destroy();

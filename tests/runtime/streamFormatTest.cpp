@@ -27,20 +27,19 @@ tBytes bytesOf(const tGrowableArrayWriter<unsigned char>& sink) {
     return tBytes(array.data(), array.data() + array.size());
 }
 
-template <typename tChar>
-std::basic_string<tChar> textOf(const tBasicString<tChar>& text) {
+template <typename tChar> std::basic_string<tChar> textOf(const tBasicString<tChar>& text) {
     return std::basic_string<tChar>(text.c_str(), text.length());
 }
 
-template <typename tChar>
-void setText(tBasicString<tChar>& text, const std::basic_string<tChar>& value) {
+template <typename tChar> void setText(tBasicString<tChar>& text, const std::basic_string<tChar>& value) {
     text.assign(value.data(), value.data() + value.size());
     ASSERT_EQ(text.length(), value.size());
 }
 
 tBytes lengthBytes(std::uint64_t n) {
     tBytes bytes;
-    for (int i = 7; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+    for (int i = 7; i >= 0; --i)
+        bytes.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
     return bytes;
 }
 
@@ -55,21 +54,37 @@ struct tFormatCase {
 
 const std::vector<tFormatCase>& formatCases() {
     static const std::vector<tFormatCase> cases = {
-        {"U8", [](tWriter& w, tStatus& s) { w.writeU8(0xAB, s); }, {0xAB},
+        {"U8",
+         [](tWriter& w, tStatus& s) { w.writeU8(0xAB, s); },
+         {0xAB},
          [](tReader& r, tStatus& s) { return r.readU8(s) == 0xAB; }},
-        {"I8", [](tWriter& w, tStatus& s) { w.writeI8(-2, s); }, {0xFE},
+        {"I8",
+         [](tWriter& w, tStatus& s) { w.writeI8(-2, s); },
+         {0xFE},
          [](tReader& r, tStatus& s) { return r.readI8(s) == -2; }},
-        {"U16", [](tWriter& w, tStatus& s) { w.writeU16(0x1234, s); }, {0x12, 0x34},
+        {"U16",
+         [](tWriter& w, tStatus& s) { w.writeU16(0x1234, s); },
+         {0x12, 0x34},
          [](tReader& r, tStatus& s) { return r.readU16(s) == 0x1234; }},
-        {"I16", [](tWriter& w, tStatus& s) { w.writeI16(-0x1234, s); }, {0xED, 0xCC},
+        {"I16",
+         [](tWriter& w, tStatus& s) { w.writeI16(-0x1234, s); },
+         {0xED, 0xCC},
          [](tReader& r, tStatus& s) { return r.readI16(s) == -0x1234; }},
-        {"U32", [](tWriter& w, tStatus& s) { w.writeU32(0x12345678, s); }, {0x12, 0x34, 0x56, 0x78},
+        {"U32",
+         [](tWriter& w, tStatus& s) { w.writeU32(0x12345678, s); },
+         {0x12, 0x34, 0x56, 0x78},
          [](tReader& r, tStatus& s) { return r.readU32(s) == 0x12345678; }},
-        {"I32", [](tWriter& w, tStatus& s) { w.writeI32(-0x12345678, s); }, {0xED, 0xCB, 0xA9, 0x88},
+        {"I32",
+         [](tWriter& w, tStatus& s) { w.writeI32(-0x12345678, s); },
+         {0xED, 0xCB, 0xA9, 0x88},
          [](tReader& r, tStatus& s) { return r.readI32(s) == -0x12345678; }},
-        {"U64", [](tWriter& w, tStatus& s) { w.writeU64(0x0102030405060708ull, s); }, {1, 2, 3, 4, 5, 6, 7, 8},
+        {"U64",
+         [](tWriter& w, tStatus& s) { w.writeU64(0x0102030405060708ull, s); },
+         {1, 2, 3, 4, 5, 6, 7, 8},
          [](tReader& r, tStatus& s) { return r.readU64(s) == 0x0102030405060708ull; }},
-        {"I64", [](tWriter& w, tStatus& s) { w.writeI64(INT64_MIN, s); }, {0x80, 0, 0, 0, 0, 0, 0, 0},
+        {"I64",
+         [](tWriter& w, tStatus& s) { w.writeI64(INT64_MIN, s); },
+         {0x80, 0, 0, 0, 0, 0, 0, 0},
          [](tReader& r, tStatus& s) { return r.readI64(s) == INT64_MIN; }},
         {"string abc",
          [](tWriter& w, tStatus& s) {
@@ -91,7 +106,9 @@ const std::vector<tFormatCase>& formatCases() {
              r.readString(text, s);
              return textOf(text) == "\xFF\x80";
          }},
-        {"empty string", [](tWriter& w, tStatus& s) { w.writeString("", 0, s); }, {0, 0, 0, 0, 0, 0, 0, 0},
+        {"empty string",
+         [](tWriter& w, tStatus& s) { w.writeString("", 0, s); },
+         {0, 0, 0, 0, 0, 0, 0, 0},
          [](tReader& r, tStatus& s) {
              tString text;
              setText(text, std::string("old"));
@@ -155,14 +172,17 @@ TEST_F(tStreamFormat, ValuesFollowEachOtherWithoutPadding) {
     tGrowableArrayWriter<unsigned char> sink;
     tWriter writer(sink);
     tStatus status;
-    for (const auto& c : formatCases()) c.write(writer, status);
+    for (const auto& c : formatCases())
+        c.write(writer, status);
     tBytes expected;
-    for (const auto& c : formatCases()) expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
+    for (const auto& c : formatCases())
+        expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
     EXPECT_EQ(bytesOf(sink), expected);
 
     tArrayReader<unsigned char> source(expected.data(), expected.size());
     tReader reader(source);
-    for (const auto& c : formatCases()) EXPECT_TRUE(c.readsBack(reader, status)) << c.name;
+    for (const auto& c : formatCases())
+        EXPECT_TRUE(c.readsBack(reader, status)) << c.name;
     EXPECT_EQ(status.code, 0);
     EXPECT_EQ(source.getPosition(), expected.size());
 }
@@ -189,7 +209,7 @@ TEST_F(tStreamFormat, NothingIsReadOnceTheStatusStopsReading) {
         EXPECT_EQ(reader.readU64(status), 0u);
         EXPECT_EQ(reader.readI8(status), 0);
         reader.readString(text, status);
-        EXPECT_EQ(text.length(), 0u);  // emptied, nothing read
+        EXPECT_EQ(text.length(), 0u); // emptied, nothing read
         EXPECT_EQ(source.getPosition(), 0u);
         EXPECT_EQ(status.code, held);
     }
@@ -247,9 +267,9 @@ TEST_F(tStreamFormat, TruncatedAtEveryByteNeverReadsPastTheEnd) {
         EXPECT_LE(qxbench::allocationAttempts(), 2u) << n;
         const std::pair<std::size_t, const char*> known[] = {
             {0, "0,0,[],0,[0],0"},
-            {11, "7,-300,[],0,[0],0"},  // cut inside the text: it is refused whole
+            {11, "7,-300,[],0,[0],0"}, // cut inside the text: it is refused whole
             {16, "7,-300,[hello],0,[0],0"},
-            {18, "7,-300,[hello],3405643776,[0],0"},  // the high half of the cut value
+            {18, "7,-300,[hello],3405643776,[0],0"}, // the high half of the cut value
         };
         for (const auto& [at, expected] : known) {
             if (n == at) {
@@ -269,7 +289,7 @@ TEST_F(tStreamFormat, HostileTextLengthsAreRefusedBeforeAnyReservation) {
     const tCase cases[] = {
         {UINT64_MAX, 16, false, false},
         {UINT64_MAX, 16, true, false},
-        {1ull << 63, 16, true, false},  // twice this wraps to 0
+        {1ull << 63, 16, true, false}, // twice this wraps to 0
         {1ull << 32, 16, false, false},
         {17, 16, false, false},
         {16, 16, false, true},
@@ -280,7 +300,8 @@ TEST_F(tStreamFormat, HostileTextLengthsAreRefusedBeforeAnyReservation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + (c.wide ? " wide" : ""));
         tBytes bytes = lengthBytes(c.length);
-        for (std::size_t i = 0; i < c.bodyBytes; ++i) bytes.push_back(static_cast<std::uint8_t>('a' + i));
+        for (std::size_t i = 0; i < c.bodyBytes; ++i)
+            bytes.push_back(static_cast<std::uint8_t>('a' + i));
         tArrayReader<unsigned char> source(bytes.data(), bytes.size());
         tReader reader(source);
         tStatus status;
@@ -324,7 +345,7 @@ TEST_F(tStreamFormat, TextThatCannotBeReservedReportsOutOfMemory) {
     EXPECT_TRUE(text.allocationFailed());
     EXPECT_EQ(text.length(), 0u);
     EXPECT_EQ(source.getPosition(), 8u);
-    EXPECT_EQ(reader.readU8(status), 0);  // the error stops reading
+    EXPECT_EQ(reader.readU8(status), 0); // the error stops reading
 }
 
 TEST_F(tStreamFormat, WriterAttemptsEveryByteOnceBegunAndReportsAFailedGrowth) {
@@ -333,7 +354,7 @@ TEST_F(tStreamFormat, WriterAttemptsEveryByteOnceBegunAndReportsAFailedGrowth) {
         tGrowableArrayWriter<unsigned char> sink;
         tWriter writer(sink);
         tStatus status;
-        qxbench::failNthAllocation(1);  // the first byte's growth
+        qxbench::failNthAllocation(1); // the first byte's growth
         writer.writeU32(0x11223344, status);
         EXPECT_EQ(status.code, -52000);
         EXPECT_TRUE(sink.getArray().allocationFailed());
@@ -348,7 +369,7 @@ TEST_F(tStreamFormat, WriterAttemptsEveryByteOnceBegunAndReportsAFailedGrowth) {
         tWriter writer(sink);
         tStatus status;
         writer.writeU32(0x11223344, status);
-        qxbench::failNthAllocation(1);  // growing from 4 to 8
+        qxbench::failNthAllocation(1); // growing from 4 to 8
         tStatus second;
         writer.writeU16(0x5566, second);
         EXPECT_EQ(second.code, -52000);
@@ -358,4 +379,4 @@ TEST_F(tStreamFormat, WriterAttemptsEveryByteOnceBegunAndReportsAFailedGrowth) {
     EXPECT_EQ(qxbench::liveAllocations(), live);
 }
 
-}  // namespace
+} // namespace

@@ -48,16 +48,19 @@ int sharedCount() {
            (tNullDataWriterRefFlyweight::getShared() != nullptr);
 }
 
-template <typename tText>
-std::string narrow(const tText& text) {
+template <typename tText> std::string narrow(const tText& text) {
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) out += static_cast<char>(text.c_str()[i]);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        out += static_cast<char>(text.c_str()[i]);
     return out;
 }
-std::string narrow(const tString& text) { return std::string(text.c_str(), text.length()); }
+std::string narrow(const tString& text) {
+    return std::string(text.c_str(), text.length());
+}
 std::string narrow(const tWString& text) {
     std::string out;
-    for (std::size_t i = 0; i < text.length(); ++i) out += static_cast<char>(text.c_str()[i]);
+    for (std::size_t i = 0; i < text.length(); ++i)
+        out += static_cast<char>(text.c_str()[i]);
     return out;
 }
 
@@ -113,7 +116,7 @@ TEST_F(tStreamHandle, ArrayReaderReportsIntoEveryKindOfStatus) {
         tArrayReader<unsigned char> source(bytes.data(), bytes.size());
         tArrayDataReader reader(source);
         const tDataReaderRef handle(reader);
-        int status = kEnd;  // the end was already reached: nothing is read
+        int status = kEnd; // the end was already reached: nothing is read
         EXPECT_EQ(handle.readU16(status), 0u);
         EXPECT_EQ(handle.readI64(status), 0);
         EXPECT_EQ(source.getPosition(), 0u);
@@ -122,12 +125,12 @@ TEST_F(tStreamHandle, ArrayReaderReportsIntoEveryKindOfStatus) {
     {
         tArrayReader<unsigned char> source(bytes.data(), 1);
         tArrayDataReader reader(source);
-        const tDataReaderRef copy = tDataReaderRef(reader);  // copies share the target
+        const tDataReaderRef copy = tDataReaderRef(reader); // copies share the target
         nQXVEXOR100::nQXADUBS100::tStatus status;
         EXPECT_EQ(copy.readI8(status), 0x12);
         EXPECT_EQ(copy.readI16(status), 0);
         EXPECT_EQ(status.code, kEnd);
-        EXPECT_EQ(copy.readU8(tStatusRef()), 0u);  // no status to stop it: at the end, 0
+        EXPECT_EQ(copy.readU8(tStatusRef()), 0u); // no status to stop it: at the end, 0
     }
 }
 
@@ -213,7 +216,8 @@ TEST_F(tStreamHandle, ArrayWriterGivesTheSameBytesForBothStringKinds) {
     const tBytes abcBytes = {0, 0, 0, 0, 0, 0, 0, 3, 0x61, 0x62, 0x63};
     const tBytes eBytes = {0, 0, 0, 0, 0, 0, 0, 1, 0x00, 0xE9};
     tBytes expected;
-    for (const auto* part : {&abcBytes, &abcBytes, &eBytes, &eBytes}) expected.insert(expected.end(), part->begin(), part->end());
+    for (const auto* part : {&abcBytes, &abcBytes, &eBytes, &eBytes})
+        expected.insert(expected.end(), part->begin(), part->end());
     expected.insert(expected.end(), {0xFF, 0xBE, 0xEF});
     EXPECT_EQ(bytesOf(sink), expected);
 }
@@ -226,12 +230,12 @@ TEST_F(tStreamHandle, ArrayWriterFailuresAndAnEarlierError) {
         tStatus2 status;
         tStandardString<wchar_t> wide;
         wide.assign(L"xy", 2);
-        qxbench::failNthAllocation(1);  // the abstraction-layer copy of the wide text
+        qxbench::failNthAllocation(1); // the abstraction-layer copy of the wide text
         handle.writeWideString(wide, status);
         qxbench::clearAllocationFaults();
         EXPECT_EQ(status.getCode(), -52000);
         EXPECT_EQ(sink.getArray().size(), 0u);
-        handle.writeU32(1, status);  // skipped: the status holds an error
+        handle.writeU32(1, status); // skipped: the status holds an error
         EXPECT_EQ(sink.getArray().size(), 0u);
     }
     {
@@ -294,7 +298,7 @@ public:
     std::wstring wideText;
     std::uint64_t value = 0;
     std::int32_t failWith = 0;
-    std::vector<std::string> calls;  // kind and the status the call was given
+    std::vector<std::string> calls; // kind and the status the call was given
 
 private:
     void record(const char* kind, std::int32_t& status) {
@@ -332,8 +336,8 @@ TEST_F(tStreamHandle, BrokerReaderForwardsEveryKindOnAnInt32Status) {
     EXPECT_EQ(narrow(text), "abc");
     EXPECT_EQ(narrow(wide), "xyz");
     EXPECT_EQ(narrow(standard), "abc");
-    const std::vector<std::string> expected = {"I8:50202",  "U8:50202",  "I16:50202",    "U16:50202",
-                                               "I32:50202", "U32:50202", "I64:50202",    "U64:50202",
+    const std::vector<std::string> expected = {"I8:50202",     "U8:50202",   "I16:50202",   "U16:50202",
+                                               "I32:50202",    "U32:50202",  "I64:50202",   "U64:50202",
                                                "string:50202", "wide:50202", "string:50202"};
     EXPECT_EQ(broker.calls, expected);
     // The interface's error comes back as a bare code.
@@ -350,7 +354,7 @@ TEST_F(tStreamHandle, BrokerReaderTextThatCannotBeCopiedReportsOutOfMemory) {
     const tDataReaderRef handle(broker);
     tStatus2 status;
     tString text;
-    qxbench::failNthAllocation(2);  // the interface's string, then the abstraction-layer copy
+    qxbench::failNthAllocation(2); // the interface's string, then the abstraction-layer copy
     handle.readString(text, status);
     qxbench::clearAllocationFaults();
     EXPECT_EQ(status.getCode(), -50352);
@@ -360,8 +364,12 @@ TEST_F(tStreamHandle, BrokerReaderTextThatCannotBeCopiedReportsOutOfMemory) {
 // A broker writer that records what it is given.
 class tRecordingWriter : public nQXVUX100::iDataWriter {
 public:
-    void writeString(const tStandardString<char>& v, std::int32_t& s) override { add("string " + narrow(v), s); }
-    void writeWideString(const tStandardString<wchar_t>& v, std::int32_t& s) override { add("wide " + narrow(v), s); }
+    void writeString(const tStandardString<char>& v, std::int32_t& s) override {
+        add("string " + narrow(v), s);
+    }
+    void writeWideString(const tStandardString<wchar_t>& v, std::int32_t& s) override {
+        add("wide " + narrow(v), s);
+    }
     void writeI8(std::int8_t v, std::int32_t& s) override { add("I8 " + std::to_string(v), s); }
     void writeU8(std::uint8_t v, std::int32_t& s) override { add("U8 " + std::to_string(v), s); }
     void writeI16(std::int16_t v, std::int32_t& s) override { add("I16 " + std::to_string(v), s); }
@@ -405,8 +413,9 @@ TEST_F(tStreamHandle, BrokerWriterForwardsEveryKindAndConvertsTexts) {
     standard.assign("def", 3);
     handle.writeString(standard, status);
     EXPECT_EQ(status, 0);
-    const std::vector<std::string> expected = {"I8 -1",  "U8 2",       "I16 -3",  "U16 4",     "I32 -5", "U32 6",
-                                               "I64 -7", "U64 8", "string abc", "wide xy", "string def"};
+    const std::vector<std::string> expected = {"I8 -1",      "U8 2",    "I16 -3",    "U16 4",
+                                               "I32 -5",     "U32 6",   "I64 -7",    "U64 8",
+                                               "string abc", "wide xy", "string def"};
     EXPECT_EQ(broker.calls, expected);
 
     // The conversion cannot be had: -50352, and the interface is not called.
@@ -443,4 +452,4 @@ TEST_F(tStreamHandle, WrittenStreamReadsBackThroughTheHandles) {
     EXPECT_EQ(status.getCode(), kEnd);
 }
 
-}  // namespace
+} // namespace

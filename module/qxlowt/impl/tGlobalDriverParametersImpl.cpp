@@ -20,19 +20,21 @@ private:
     tRecursiveLock& lock_;
 };
 
-}  // namespace
+} // namespace
 
 tGlobalDriverParametersImpl::tGlobalDriverParametersImpl(iGlobalDriverParametersDataProvider* provider)
     : lock_(), provider_(provider), cache_() {}
 
-void tGlobalDriverParametersImpl::setParameter(const wchar_t* name, std::int32_t value, nQXHLOG100::tStatus2& status) {
+void tGlobalDriverParametersImpl::setParameter(const wchar_t* name, std::int32_t value,
+                                               nQXHLOG100::tStatus2& status) {
     if (!enter(name, &value, status, kSetLine)) return;
     tHeldLock held(lock_);
     cache(name, value, status);
 }
 
-void tGlobalDriverParametersImpl::getParameter(const wchar_t* name, std::int32_t defaultValue, std::int32_t* value,
-                                               nQXHLOG100::tStatus2& status, bool refresh, void* context) {
+void tGlobalDriverParametersImpl::getParameter(const wchar_t* name, std::int32_t defaultValue,
+                                               std::int32_t* value, nQXHLOG100::tStatus2& status,
+                                               bool refresh, void* context) {
     if (!enter(name, value, status, kGetLine)) return;
     tHeldLock held(lock_);
     if (!refresh) {
@@ -48,11 +50,12 @@ void tGlobalDriverParametersImpl::getParameter(const wchar_t* name, std::int32_t
     *value = defaultValue;
 }
 
-bool tGlobalDriverParametersImpl::enter(const wchar_t* name, const std::int32_t* value, nQXHLOG100::tStatus2& status,
-                                        std::uint32_t line) {
+bool tGlobalDriverParametersImpl::enter(const wchar_t* name, const std::int32_t* value,
+                                        nQXHLOG100::tStatus2& status, std::uint32_t line) {
     if (status.isFatal()) return false;
     const auto& built = lock_.getConstructionStatus();
-    if (built.code != 0) status.setCode(static_cast<std::int32_t>(built.code), nQXQuarl000::kComponentName, kFile, line);
+    if (built.code != 0)
+        status.setCode(static_cast<std::int32_t>(built.code), nQXQuarl000::kComponentName, kFile, line);
     if (status.isFatal()) return false;
     // The name and the place for the value come from outside the module.
     if (name == nullptr || value == nullptr) {
@@ -62,8 +65,9 @@ bool tGlobalDriverParametersImpl::enter(const wchar_t* name, const std::int32_t*
     return true;
 }
 
-void tGlobalDriverParametersImpl::cache(const wchar_t* name, std::int32_t value, nQXHLOG100::tStatus2& status) {
+void tGlobalDriverParametersImpl::cache(const wchar_t* name, std::int32_t value,
+                                        nQXHLOG100::tStatus2& status) {
     if (!cache_.store(name, value)) status.setCode(kOutOfMemory, nQXQuarl000::kComponentName, "", 0);
 }
 
-}  // namespace nQXLOWT100
+} // namespace nQXLOWT100

@@ -26,7 +26,8 @@ public:
 
 private:
     // Steps common to both operations: false when the call must end here.
-    bool enter(const wchar_t* name, const std::int32_t* value, nQXHLOG100::tStatus2& status, std::uint32_t line);
+    bool enter(const wchar_t* name, const std::int32_t* value, nQXHLOG100::tStatus2& status,
+               std::uint32_t line);
     void cache(const wchar_t* name, std::int32_t value, nQXHLOG100::tStatus2& status);
 
     tRecursiveLock lock_;
@@ -34,4 +35,4 @@ private:
     tDriverParameterMap cache_;
 };
 
-}  // namespace nQXLOWT100
+} // namespace nQXLOWT100

@@ -9,7 +9,9 @@ tRecursiveLock::tRecursiveLock() : status_(), mutex_(nQXWEP150_createMutex()), o
     if (mutex_ == nullptr) status_.setCode(kLockNotCreated, nQXQuarl000::kComponentName, "", 0);
 }
 
-tRecursiveLock::~tRecursiveLock() { nQXWEP150_destroyMutex(mutex_); }
+tRecursiveLock::~tRecursiveLock() {
+    nQXWEP150_destroyMutex(mutex_);
+}
 
 void tRecursiveLock::lock() {
     const nQXWEP_tThreadHandle self = nQXWEP100_getThreadHandle();
@@ -26,4 +28,4 @@ void tRecursiveLock::unlock() {
     nQXWEP150_releaseMutex(mutex_);
 }
 
-}  // namespace nQXLOWT100
+} // namespace nQXLOWT100

@@ -32,4 +32,4 @@ private:
     std::uint32_t depth_;
 };
 
-}  // namespace nQXLOWT100
+} // namespace nQXLOWT100

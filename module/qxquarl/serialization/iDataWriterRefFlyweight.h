@@ -14,7 +14,8 @@ public:
     virtual void writeString(void* target, const nQXADUB000::tString& value, tStatusRef status) const = 0;
     virtual void writeWideString(void* target, const nQXADUB000::tWString& value,
                                  tStatusRef status) const = 0;
-    virtual void writeString(void* target, const nQXVUX100::tStandardString<char>& value, tStatusRef status) const = 0;
+    virtual void writeString(void* target, const nQXVUX100::tStandardString<char>& value,
+                             tStatusRef status) const = 0;
     virtual void writeWideString(void* target, const nQXVUX100::tStandardString<wchar_t>& value,
                                  tStatusRef status) const = 0;
     virtual void writeI8(void* target, std::int8_t value, tStatusRef status) const = 0;
@@ -27,4 +28,4 @@ public:
     virtual void writeU64(void* target, std::uint64_t value, tStatusRef status) const = 0;
 };
 
-}  // namespace nQXVEXOR100::nQXQuarl000::nInternal
+} // namespace nQXVEXOR100::nQXQuarl000::nInternal

@@ -1,11 +1,11 @@
 // The back ends a stream handle can forward to, and the status names the stream code shares.
 #pragma once
 
+#include "qxadub/protons/containers/tBasicString.h"
 #include "qxadub/protons/serialization/tArrayReader.h"
 #include "qxadub/protons/serialization/tDataReader.h"
 #include "qxadub/protons/serialization/tDataWriter.h"
 #include "qxadub/protons/serialization/tGrowableArrayWriter.h"
-#include "qxadub/protons/containers/tBasicString.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatusBranch.h"
 #include "qxquarl/status/tStatusRef.h"
@@ -36,8 +36,8 @@ tResult callOnBranch(void* target, tResult (tBackEnd::*operation)(tStatusKind&),
     return (static_cast<tBackEnd*>(target)->*operation)(branch.getStatus());
 }
 template <typename tBackEnd, typename tValue, typename tStatusKind>
-void callOnBranch(void* target, void (tBackEnd::*operation)(tValue, tStatusKind&), std::type_identity_t<tValue> value,
-                  tStatusRef status) {
+void callOnBranch(void* target, void (tBackEnd::*operation)(tValue, tStatusKind&),
+                  std::type_identity_t<tValue> value, tStatusRef status) {
     tStatusBranch<tStatusKind> branch(status);
     (static_cast<tBackEnd*>(target)->*operation)(value, branch.getStatus());
 }
@@ -60,6 +60,6 @@ inline void reportStringFailure(const tStatusRef& status) {
     kContainerCheck.report(status, -50352, 26);
 }
 
-}  // namespace nInternal
+} // namespace nInternal
 
-}  // namespace nQXVEXOR100::nQXQuarl000
+} // namespace nQXVEXOR100::nQXQuarl000

@@ -13,25 +13,26 @@ tModuleObject<tArrayFlyweight> gArrayFlyweight;
 tModuleObject<tBrokerFlyweight> gBrokerFlyweight;
 
 // A text read into the other string kind; a copy that cannot be allocated reports -50352.
-template <typename tFrom, typename tTo>
-void copyText(const tFrom& from, tTo& to, const tStatusRef& status) {
+template <typename tFrom, typename tTo> void copyText(const tFrom& from, tTo& to, const tStatusRef& status) {
     if (!nInternal::copyText(from, to)) nInternal::reportStringFailure(status);
 }
 
-}  // namespace
+} // namespace
 
 // ---- Over the byte-array reader -----------------------------------------------------------------
 
-const tArrayFlyweight* tArrayFlyweight::getShared() { return gArrayFlyweight.get(); }
+const tArrayFlyweight* tArrayFlyweight::getShared() {
+    return gArrayFlyweight.get();
+}
 
 void tArrayFlyweight::readString(void* target, nQXADUB000::tString& value, tStatusRef status) const {
     callOnBranch(target, &tArrayDataReader::readString, value, status);
 }
-void tArrayFlyweight::readWideString(void* target, nQXADUB000::tWString& value,
-                                     tStatusRef status) const {
+void tArrayFlyweight::readWideString(void* target, nQXADUB000::tWString& value, tStatusRef status) const {
     callOnBranch(target, &tArrayDataReader::readWideString, value, status);
 }
-void tArrayFlyweight::readString(void* target, nQXVUX100::tStandardString<char>& value, tStatusRef status) const {
+void tArrayFlyweight::readString(void* target, nQXVUX100::tStandardString<char>& value,
+                                 tStatusRef status) const {
     nQXADUB000::tString text;
     readString(target, text, status);
     copyText(text, value, status);
@@ -69,20 +70,22 @@ std::uint64_t tArrayFlyweight::readU64(void* target, tStatusRef status) const {
 
 // ---- Over the object broker's reader interface -------------------------------------------------------
 
-const tBrokerFlyweight* tBrokerFlyweight::getShared() { return gBrokerFlyweight.get(); }
+const tBrokerFlyweight* tBrokerFlyweight::getShared() {
+    return gBrokerFlyweight.get();
+}
 
 void tBrokerFlyweight::readString(void* target, nQXADUB000::tString& value, tStatusRef status) const {
     nQXVUX100::tStandardString<char> text;
     readString(target, text, status);
     copyText(text, value, status);
 }
-void tBrokerFlyweight::readWideString(void* target, nQXADUB000::tWString& value,
-                                      tStatusRef status) const {
+void tBrokerFlyweight::readWideString(void* target, nQXADUB000::tWString& value, tStatusRef status) const {
     nQXVUX100::tStandardString<wchar_t> text;
     readWideString(target, text, status);
     copyText(text, value, status);
 }
-void tBrokerFlyweight::readString(void* target, nQXVUX100::tStandardString<char>& value, tStatusRef status) const {
+void tBrokerFlyweight::readString(void* target, nQXVUX100::tStandardString<char>& value,
+                                  tStatusRef status) const {
     value = callOnBranch(target, &nQXVUX100::iDataReader::readString, status);
 }
 void tBrokerFlyweight::readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value,
@@ -114,7 +117,7 @@ std::uint64_t tBrokerFlyweight::readU64(void* target, tStatusRef status) const {
     return callOnBranch(target, &nQXVUX100::iDataReader::readU64, status);
 }
 
-}  // namespace nQXVEXOR100::nQXQuarl000
+} // namespace nQXVEXOR100::nQXQuarl000
 
 void initDataReaderRefFlyweights() {
     nQXVEXOR100::nQXQuarl000::gArrayFlyweight.build();

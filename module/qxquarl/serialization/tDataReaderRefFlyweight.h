@@ -6,8 +6,7 @@
 
 namespace nQXVEXOR100::nQXQuarl000 {
 
-template <typename tBackEnd>
-class tDataReaderRefFlyweight;
+template <typename tBackEnd> class tDataReaderRefFlyweight;
 
 // Reads the big-endian byte format on a scoped abstraction-layer status; the standard-string forms
 // read an abstraction-layer string first and copy it.
@@ -20,7 +19,8 @@ public:
     void readString(void* target, nQXADUB000::tString& value, tStatusRef status) const override;
     void readWideString(void* target, nQXADUB000::tWString& value, tStatusRef status) const override;
     void readString(void* target, nQXVUX100::tStandardString<char>& value, tStatusRef status) const override;
-    void readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value, tStatusRef status) const override;
+    void readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value,
+                        tStatusRef status) const override;
     std::int8_t readI8(void* target, tStatusRef status) const override;
     std::uint8_t readU8(void* target, tStatusRef status) const override;
     std::int16_t readI16(void* target, tStatusRef status) const override;
@@ -41,7 +41,8 @@ public:
     void readString(void* target, nQXADUB000::tString& value, tStatusRef status) const override;
     void readWideString(void* target, nQXADUB000::tWString& value, tStatusRef status) const override;
     void readString(void* target, nQXVUX100::tStandardString<char>& value, tStatusRef status) const override;
-    void readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value, tStatusRef status) const override;
+    void readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value,
+                        tStatusRef status) const override;
     std::int8_t readI8(void* target, tStatusRef status) const override;
     std::uint8_t readU8(void* target, tStatusRef status) const override;
     std::int16_t readI16(void* target, tStatusRef status) const override;
@@ -52,7 +53,8 @@ public:
     std::uint64_t readU64(void* target, tStatusRef status) const override;
 };
 
-}  // namespace nQXVEXOR100::nQXQuarl000
+} // namespace nQXVEXOR100::nQXQuarl000
 
-// Initialiser of the static-initialiser list: builds the shared objects of both reader back ends above and queues their teardown.
+// Initialiser of the static-initialiser list: builds the shared objects of both reader back ends
+// above and queues their teardown.
 void initDataReaderRefFlyweights();

@@ -12,7 +12,9 @@ using nInternal::callOnBranch;
 tModuleObject<tArrayFlyweight> gArrayFlyweight;
 tModuleObject<tBrokerFlyweight> gBrokerFlyweight;
 
-tArrayDataWriter& arrayWriter(void* target) { return *static_cast<tArrayDataWriter*>(target); }
+tArrayDataWriter& arrayWriter(void* target) {
+    return *static_cast<tArrayDataWriter*>(target);
+}
 
 // The wide standard string is written from an abstraction-layer copy.
 void reportWideCopyFailure(tALStatus& status) {
@@ -35,14 +37,15 @@ void writeConverted(void* target, const nQXADUB000::tBasicString<tChar>& value,
     callOnBranch(target, operation, text, status);
 }
 
-}  // namespace
+} // namespace
 
 // ---- Over the growable byte-array writer --------------------------------------------------------
 
-const tArrayFlyweight* tArrayFlyweight::getShared() { return gArrayFlyweight.get(); }
+const tArrayFlyweight* tArrayFlyweight::getShared() {
+    return gArrayFlyweight.get();
+}
 
-void tArrayFlyweight::writeString(void* target, const nQXADUB000::tString& value,
-                                  tStatusRef status) const {
+void tArrayFlyweight::writeString(void* target, const nQXADUB000::tString& value, tStatusRef status) const {
     tStatusBranch<tALStatus> branch(status);
     arrayWriter(target).writeString(value, branch.getStatus());
 }
@@ -94,10 +97,11 @@ void tArrayFlyweight::writeU64(void* target, std::uint64_t value, tStatusRef sta
 
 // ---- Over the object broker's writer interface -------------------------------------------------------
 
-const tBrokerFlyweight* tBrokerFlyweight::getShared() { return gBrokerFlyweight.get(); }
+const tBrokerFlyweight* tBrokerFlyweight::getShared() {
+    return gBrokerFlyweight.get();
+}
 
-void tBrokerFlyweight::writeString(void* target, const nQXADUB000::tString& value,
-                                   tStatusRef status) const {
+void tBrokerFlyweight::writeString(void* target, const nQXADUB000::tString& value, tStatusRef status) const {
     writeConverted(target, value, &nQXVUX100::iDataWriter::writeString, status);
 }
 void tBrokerFlyweight::writeWideString(void* target, const nQXADUB000::tWString& value,
@@ -137,7 +141,7 @@ void tBrokerFlyweight::writeU64(void* target, std::uint64_t value, tStatusRef st
     callOnBranch(target, &nQXVUX100::iDataWriter::writeU64, value, status);
 }
 
-}  // namespace nQXVEXOR100::nQXQuarl000
+} // namespace nQXVEXOR100::nQXQuarl000
 
 void initDataWriterRefFlyweights() {
     nQXVEXOR100::nQXQuarl000::gArrayFlyweight.build();

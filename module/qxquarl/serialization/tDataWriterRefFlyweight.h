@@ -7,8 +7,7 @@
 
 namespace nQXVEXOR100::nQXQuarl000 {
 
-template <typename tBackEnd>
-class tDataWriterRefFlyweight;
+template <typename tBackEnd> class tDataWriterRefFlyweight;
 
 // Writes the big-endian byte format on a scoped abstraction-layer status.
 template <>
@@ -18,9 +17,9 @@ public:
     static const tDataWriterRefFlyweight* getShared();
 
     void writeString(void* target, const nQXADUB000::tString& value, tStatusRef status) const override;
-    void writeWideString(void* target, const nQXADUB000::tWString& value,
-                         tStatusRef status) const override;
-    void writeString(void* target, const nQXVUX100::tStandardString<char>& value, tStatusRef status) const override;
+    void writeWideString(void* target, const nQXADUB000::tWString& value, tStatusRef status) const override;
+    void writeString(void* target, const nQXVUX100::tStandardString<char>& value,
+                     tStatusRef status) const override;
     void writeWideString(void* target, const nQXVUX100::tStandardString<wchar_t>& value,
                          tStatusRef status) const override;
     void writeI8(void* target, std::int8_t value, tStatusRef status) const override;
@@ -41,9 +40,9 @@ public:
     static const tDataWriterRefFlyweight* getShared();
 
     void writeString(void* target, const nQXADUB000::tString& value, tStatusRef status) const override;
-    void writeWideString(void* target, const nQXADUB000::tWString& value,
-                         tStatusRef status) const override;
-    void writeString(void* target, const nQXVUX100::tStandardString<char>& value, tStatusRef status) const override;
+    void writeWideString(void* target, const nQXADUB000::tWString& value, tStatusRef status) const override;
+    void writeString(void* target, const nQXVUX100::tStandardString<char>& value,
+                     tStatusRef status) const override;
     void writeWideString(void* target, const nQXVUX100::tStandardString<wchar_t>& value,
                          tStatusRef status) const override;
     void writeI8(void* target, std::int8_t value, tStatusRef status) const override;
@@ -56,7 +55,8 @@ public:
     void writeU64(void* target, std::uint64_t value, tStatusRef status) const override;
 };
 
-}  // namespace nQXVEXOR100::nQXQuarl000
+} // namespace nQXVEXOR100::nQXQuarl000
 
-// Initialiser of the static-initialiser list: builds the shared objects of both writer back ends above and queues their teardown.
+// Initialiser of the static-initialiser list: builds the shared objects of both writer back ends
+// above and queues their teardown.
 void initDataWriterRefFlyweights();

@@ -13,4 +13,4 @@ inline void reportContainerFailure(nQXADUBS100::tStatus& status) {
     kContainerCheck.report(status, -52000, 34);
 }
 
-}  // namespace nQXVEXOR100::nQXADUB000
+} // namespace nQXVEXOR100::nQXADUB000

@@ -16,8 +16,7 @@ inline bool stopsReading(const nQXADUBS100::tStatus& status) {
     return status.code < 0 || status.code == kEndOfStream;
 }
 
-template <typename T>
-class tArrayReader {
+template <typename T> class tArrayReader {
 public:
     tArrayReader(const T* data, std::uint64_t size) : data_(data), size_(size), position_(0) {}
 
@@ -56,4 +55,4 @@ private:
     std::uint64_t position_;
 };
 
-}  // namespace nQXVEXOR100::nQXADUB000
+} // namespace nQXVEXOR100::nQXADUB000

@@ -11,8 +11,7 @@
 
 namespace nQXVEXOR100::nQXADUB000 {
 
-template <typename tSource>
-class tDataReader {
+template <typename tSource> class tDataReader {
 public:
     explicit tDataReader(tSource& source) : source_(source) {}
 
@@ -28,13 +27,12 @@ public:
     // The text is emptied first. A count larger than what is left of the data is refused before
     // anything is reserved, as the end of the stream: the count comes from outside.
     void readString(tString& value, nQXADUBS100::tStatus& status) { readText<std::uint8_t>(value, status); }
-    void readWideString(tWString& value, nQXADUBS100::tStatus& status) { readText<std::uint16_t>(value, status); }
-
-    tSource& getSource() { return source_; }
+    void readWideString(tWString& value, nQXADUBS100::tStatus& status) {
+        readText<std::uint16_t>(value, status);
+    }
 
 private:
-    template <typename tUnsigned>
-    tUnsigned readValue(nQXADUBS100::tStatus& status) {
+    template <typename tUnsigned> tUnsigned readValue(nQXADUBS100::tStatus& status) {
         std::uint64_t value = 0;
         for (unsigned i = 0; i < sizeof(tUnsigned); ++i) {
             unsigned char byte = 0;
@@ -59,10 +57,11 @@ private:
         // Every unit is there: the text reaches its stated length.
         value.resize(count);
         tChar* units = value.data();
-        for (std::uint64_t i = 0; i < count; ++i) units[i] = static_cast<tChar>(readValue<tUnit>(status));
+        for (std::uint64_t i = 0; i < count; ++i)
+            units[i] = static_cast<tChar>(readValue<tUnit>(status));
     }
 
     tSource& source_;
 };
 
-}  // namespace nQXVEXOR100::nQXADUB000
+} // namespace nQXVEXOR100::nQXADUB000

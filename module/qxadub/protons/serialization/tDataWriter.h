@@ -9,12 +9,13 @@
 
 namespace nQXVEXOR100::nQXADUB000 {
 
-template <typename tSink>
-class tDataWriter {
+template <typename tSink> class tDataWriter {
 public:
     explicit tDataWriter(tSink& sink) : sink_(sink) {}
 
-    void writeI8(std::int8_t value, nQXADUBS100::tStatus& status) { writeU8(static_cast<std::uint8_t>(value), status); }
+    void writeI8(std::int8_t value, nQXADUBS100::tStatus& status) {
+        writeU8(static_cast<std::uint8_t>(value), status);
+    }
     void writeU8(std::uint8_t value, nQXADUBS100::tStatus& status) { writeValue(value, status); }
     void writeI16(std::int16_t value, nQXADUBS100::tStatus& status) {
         writeU16(static_cast<std::uint16_t>(value), status);
@@ -33,7 +34,8 @@ public:
     void writeString(const char* characters, std::uint64_t count, nQXADUBS100::tStatus& status) {
         if (status.isFatal()) return;
         put(count, status);
-        for (std::uint64_t i = 0; i < count; ++i) put(static_cast<std::uint8_t>(characters[i]), status);
+        for (std::uint64_t i = 0; i < count; ++i)
+            put(static_cast<std::uint8_t>(characters[i]), status);
     }
     void writeString(const tString& value, nQXADUBS100::tStatus& status) {
         writeString(value.c_str(), value.length(), status);
@@ -42,24 +44,21 @@ public:
     void writeWideString(const wchar_t* characters, std::uint64_t count, nQXADUBS100::tStatus& status) {
         if (status.isFatal()) return;
         put(count, status);
-        for (std::uint64_t i = 0; i < count; ++i) put(static_cast<std::uint16_t>(characters[i]), status);
+        for (std::uint64_t i = 0; i < count; ++i)
+            put(static_cast<std::uint16_t>(characters[i]), status);
     }
     void writeWideString(const tWString& value, nQXADUBS100::tStatus& status) {
         writeWideString(value.c_str(), value.length(), status);
     }
 
-    tSink& getSink() { return sink_; }
-
 private:
-    template <typename tUnsigned>
-    void writeValue(tUnsigned value, nQXADUBS100::tStatus& status) {
+    template <typename tUnsigned> void writeValue(tUnsigned value, nQXADUBS100::tStatus& status) {
         if (status.isFatal()) return;
         put(value, status);
     }
 
     // Most significant byte first.
-    template <typename tUnsigned>
-    void put(tUnsigned value, nQXADUBS100::tStatus& status) {
+    template <typename tUnsigned> void put(tUnsigned value, nQXADUBS100::tStatus& status) {
         for (unsigned i = sizeof(tUnsigned); i-- > 0;)
             sink_.write(static_cast<unsigned char>(static_cast<std::uint64_t>(value) >> (8 * i)), status);
     }
@@ -67,4 +66,4 @@ private:
     tSink& sink_;
 };
 
-}  // namespace nQXVEXOR100::nQXADUB000
+} // namespace nQXVEXOR100::nQXADUB000

@@ -6,8 +6,7 @@
 
 namespace nQXVEXOR100::nQXADUB000 {
 
-template <typename T>
-class tGrowableArrayWriter {
+template <typename T> class tGrowableArrayWriter {
 public:
     // Grows the array by one element and stores value there; reports -52000 when the array's
     // failure flag is set afterwards. The status is not looked at first: the caller decides that.
@@ -25,4 +24,4 @@ private:
     tVector<T> array_;
 };
 
-}  // namespace nQXVEXOR100::nQXADUB000
+} // namespace nQXVEXOR100::nQXADUB000

@@ -10,14 +10,14 @@
 
 namespace nQXVUX100 {
 
-template <typename tChar>
-class tStandardString {
+template <typename tChar> class tStandardString {
 public:
     tStandardString() = default;
     ~tStandardString() { _memDelete(elements_); }
 
     tStandardString(tStandardString&& other) noexcept
-        : elements_(other.elements_), capacity_(other.capacity_), length_(other.length_), failed_(other.failed_) {
+        : elements_(other.elements_), capacity_(other.capacity_), length_(other.length_),
+          failed_(other.failed_) {
         other.forget();
     }
     tStandardString& operator=(tStandardString&& other) noexcept {
@@ -44,7 +44,8 @@ public:
             target = static_cast<tChar*>(_memNewUsingCRT((count + 1) * sizeof(tChar), 4, nullptr));
             if (target == nullptr) return fail();
         }
-        for (std::size_t i = 0; i < count; ++i) target[i] = characters[i];
+        for (std::size_t i = 0; i < count; ++i)
+            target[i] = characters[i];
         if (target != nullptr) target[count] = tChar();
         if (target != elements_) {
             _memDelete(elements_);
@@ -85,4 +86,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace nQXVUX100
+} // namespace nQXVUX100
