@@ -16,4 +16,4 @@ tExecutionLevelScope::~tExecutionLevelScope() {
     gLevel = previous_;
 }
 
-} // namespace qxbench
+}  // namespace qxbench

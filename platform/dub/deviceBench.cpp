@@ -15,7 +15,7 @@ qxdub::tDeviceNode* benchNode(iDeviceNode* node, const char* operation) {
     return static_cast<qxdub::tDeviceNode*>(node);
 }
 
-} // namespace
+}  // namespace
 
 void setDeviceTreePresent(bool present) {
     qxdub::tDeviceTree::instance().setPresent(present);
@@ -91,4 +91,4 @@ bool raiseInterrupt(iDeviceNode* node) {
     return own != nullptr && own->raiseInterrupt();
 }
 
-} // namespace qxbench
+}  // namespace qxbench

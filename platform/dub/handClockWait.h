@@ -42,4 +42,4 @@ bool waitOnHandClock(std::unique_lock<std::mutex>& guard, std::condition_variabl
     }
 }
 
-} // namespace qxdub
+}  // namespace qxdub

@@ -21,4 +21,4 @@ inline void report(std::int32_t* status, std::int32_t code) {
     if (*status == 0 || code < 0) *status = code;
 }
 
-} // namespace qxdub
+}  // namespace qxdub

@@ -111,4 +111,4 @@ unsigned tDeviceHandle::undoLeftovers() {
     return left;
 }
 
-} // namespace qxdub
+}  // namespace qxdub

@@ -29,7 +29,7 @@ public:
 
 private:
     struct tMapping {
-        tBARMapping record; // first, so a record's address is its mapping's
+        tBARMapping record;  // first, so a record's address is its mapping's
         tMapping* next;
     };
 
@@ -38,4 +38,4 @@ private:
     std::uint64_t registration_ = 0;
 };
 
-} // namespace qxdub
+}  // namespace qxdub

@@ -238,4 +238,4 @@ bool tDeviceNode::raiseInterrupt() {
     return firstClaimed;
 }
 
-} // namespace qxdub
+}  // namespace qxdub

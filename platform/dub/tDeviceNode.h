@@ -100,4 +100,4 @@ private:
     std::uint32_t pending_ = 0;
 };
 
-} // namespace qxdub
+}  // namespace qxdub

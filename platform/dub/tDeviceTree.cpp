@@ -55,4 +55,4 @@ bool tDeviceTree::take(tDeviceNode* node) {
     return true;
 }
 
-} // namespace qxdub
+}  // namespace qxdub

@@ -32,4 +32,4 @@ private:
     std::vector<tDeviceNode*> nodes_;
 };
 
-} // namespace qxdub
+}  // namespace qxdub

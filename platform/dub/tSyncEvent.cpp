@@ -41,4 +41,4 @@ void tSyncEvent::unlock(std::int32_t*) {
     qxbench::reportFailure("unlock of a sync event");
 }
 
-} // namespace qxdub
+}  // namespace qxdub

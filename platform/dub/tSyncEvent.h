@@ -26,4 +26,4 @@ private:
     bool state_ = false;
 };
 
-} // namespace qxdub
+}  // namespace qxdub

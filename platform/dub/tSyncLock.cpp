@@ -48,4 +48,4 @@ void tSyncLock::unlock(std::int32_t*) {
     released_.notify_one();
 }
 
-} // namespace qxdub
+}  // namespace qxdub

@@ -27,4 +27,4 @@ private:
     std::thread::id owner_;
 };
 
-} // namespace qxdub
+}  // namespace qxdub

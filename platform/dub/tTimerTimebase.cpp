@@ -14,7 +14,7 @@ std::uint64_t tTimerTimebase::getCounterValue(std::int32_t* status) const {
     const auto& clock = qxdub::clockSettings(clock_);
     const std::uint64_t tickNs = clock.value * qxdub::unitNanoseconds(clock.unit);
     const std::uint64_t ticks = qxbench::clockNanoseconds() / tickNs;
-    qxbench::wasteTime(); // the read itself takes time, so a poll on the clock alone still ends
+    qxbench::wasteTime();  // the read itself takes time, so a poll on the clock alone still ends
     return ticks;
 }
 

@@ -16,7 +16,7 @@ constexpr std::uint64_t kDefaultPreciseValue = 100;
 tClockSettings gClocks[2] = {{kDefaultEfficientUnit, kDefaultEfficientValue},
                              {kDefaultPreciseUnit, kDefaultPreciseValue}};
 std::atomic<bool> gSleepAllowed{true};
-} // namespace
+}  // namespace
 
 tClockSettings& clockSettings(std::uintptr_t clock) {
     return gClocks[clock != 0 ? 1 : 0];
@@ -48,7 +48,7 @@ void wasteFor(std::uint64_t nanoseconds) {
     qxbench::advanceClock(total < room ? total : room);
 }
 
-} // namespace qxdub
+}  // namespace qxdub
 
 namespace qxbench {
 
@@ -76,4 +76,4 @@ void resetTimers() {
     setSleepAllowed(true);
 }
 
-} // namespace qxbench
+}  // namespace qxbench

@@ -11,7 +11,7 @@ namespace qxdub {
 
 struct tClockSettings {
     std::atomic<std::int32_t> unit;
-    std::atomic<std::uint64_t> value; // tick size in the unit
+    std::atomic<std::uint64_t> value;  // tick size in the unit
 };
 
 // clock 0: the efficient time base, 1: the precise one.
@@ -25,4 +25,4 @@ std::uint64_t unitNanoseconds(std::int32_t unit);
 // for the call itself.
 void wasteFor(std::uint64_t nanoseconds);
 
-} // namespace qxdub
+}  // namespace qxdub

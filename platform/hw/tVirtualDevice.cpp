@@ -26,4 +26,4 @@ tVirtualDevice::~tVirtualDevice() {
     qxbench::removeNode(node_);
 }
 
-} // namespace qxhw
+}  // namespace qxhw

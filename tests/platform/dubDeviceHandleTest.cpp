@@ -52,7 +52,7 @@ TEST_F(tDeviceHandle, MappedBAR0IsTheRegisterFileAndAccessesLandInIt) {
     tBARMapping* mapping = handle->mapBAR(kMapAttributes, 1, 0, 0x40000, &status);
     ASSERT_NE(mapping, nullptr);
     EXPECT_EQ(status, 0);
-    void* kernel = *reinterpret_cast<void**>(mapping); // the record's first word
+    void* kernel = *reinterpret_cast<void**>(mapping);  // the record's first word
     EXPECT_EQ(kernel, board->bar(0).base());
     auto* base = static_cast<std::uint8_t*>(kernel);
     nQXWEP100_memoryWrite32(base + 0x20010, 0xC0107AD0);
@@ -97,7 +97,7 @@ TEST_F(tDeviceHandle, TheBenchDecidesTheOutcomeOfMappingAndUnmapping) {
     EXPECT_EQ(handle->mapBAR(kMapAttributes, 1, 0, 0x1000, &status), nullptr);
     EXPECT_EQ(status, -50800);
     status = 0;
-    qxbench::setMapStatus(board->node(), 50152); // a warning comes with the mapping
+    qxbench::setMapStatus(board->node(), 50152);  // a warning comes with the mapping
     tBARMapping* mapping = handle->mapBAR(kMapAttributes, 1, 0, 0x1000, &status);
     ASSERT_NE(mapping, nullptr);
     EXPECT_EQ(status, 50152);
@@ -106,7 +106,7 @@ TEST_F(tDeviceHandle, TheBenchDecidesTheOutcomeOfMappingAndUnmapping) {
     status = 0;
     handle->unmapBAR(mapping, &status);
     EXPECT_EQ(status, -50801);
-    EXPECT_EQ(qxbench::liveAllocations(), live - 1); // the record is gone all the same
+    EXPECT_EQ(qxbench::liveAllocations(), live - 1);  // the record is gone all the same
 }
 
 TEST_F(tDeviceHandle, UnmappingAlwaysActsAndRefusesForeignRecords) {
@@ -156,7 +156,7 @@ TEST_F(tDeviceHandle, AHandleIsReleasedOnlyThroughItsOwnNode) {
     qxhw::tVirtualDevice otherBoard(qxhw::tVirtualDeviceIdentity{1}, {0x100});
     otherBoard.node()->releaseHandle(handle, nullptr);
     EXPECT_EQ(qxbench::takeFailures().size(), 1u);
-    EXPECT_NE(handle->queryBAR(0, 1, 2, nullptr), nullptr); // still open
+    EXPECT_NE(handle->queryBAR(0, 1, 2, nullptr), nullptr);  // still open
 }
 
 TEST_F(tDeviceHandle, NothingIsOpenedOrMappedOnAnIncomingError) {
@@ -169,4 +169,4 @@ TEST_F(tDeviceHandle, NothingIsOpenedOrMappedOnAnIncomingError) {
     EXPECT_EQ(qxbench::allocationAttempts(), 0u);
 }
 
-} // namespace
+}  // namespace

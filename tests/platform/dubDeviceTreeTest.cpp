@@ -49,7 +49,7 @@ TEST_F(tDeviceTree, ListsTheNodesOfAKindInTreeOrderUpToTheCapacity) {
     EXPECT_EQ(tree()->listNodes(4, nodes, 2, &status), 3u);
     EXPECT_EQ(nodes[0], first);
     EXPECT_EQ(nodes[1], second);
-    EXPECT_EQ(nodes[2], nullptr); // beyond the capacity: untouched
+    EXPECT_EQ(nodes[2], nullptr);  // beyond the capacity: untouched
     EXPECT_EQ(tree()->listNodes(4, nodes, 3, &status), 3u);
     EXPECT_EQ(nodes[2], third);
     EXPECT_EQ(tree()->listNodes(1, nodes, 3, &status), 1u);
@@ -63,7 +63,7 @@ TEST_F(tDeviceTree, ListsTheNodesOfAKindInTreeOrderUpToTheCapacity) {
 TEST_F(tDeviceTree, FindsDeviceNodesByDeviceNumberAndTellsTheirClass) {
     std::int32_t status = 0;
     EXPECT_EQ(tree()->getDeviceNode(5, &status), second);
-    EXPECT_EQ(tree()->getDeviceNode(9, &status), nullptr); // not a device node
+    EXPECT_EQ(tree()->getDeviceNode(9, &status), nullptr);  // not a device node
     EXPECT_EQ(tree()->getDeviceNode(4, &status), nullptr);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(second->getClassCode(&status), kUser);
@@ -85,7 +85,7 @@ TEST_F(tDeviceTree, ReadPropertyReturnsARecordTheCallerFrees) {
     EXPECT_EQ(std::memcmp(reinterpret_cast<std::uint8_t*>(record) + 8, guid, 16), 0);
     _memDelete(record);
     EXPECT_EQ(qxbench::liveAllocations(), live);
-    EXPECT_EQ(first->readProperty(0x4945, &status), nullptr); // absent: no record, no code
+    EXPECT_EQ(first->readProperty(0x4945, &status), nullptr);  // absent: no record, no code
     EXPECT_EQ(status, 0);
     qxbench::failNthAllocation(1);
     EXPECT_EQ(first->readProperty(0x4944, &status), nullptr);
@@ -107,7 +107,7 @@ TEST_F(tDeviceTree, WrittenPropertiesReadBackAsRecordsAndAs32BitValues) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->type, 7);
     _memDelete(back);
-    EXPECT_EQ(second->getU32Property(3, &status), 0u); // other nodes keep their own properties
+    EXPECT_EQ(second->getU32Property(3, &status), 0u);  // other nodes keep their own properties
     EXPECT_EQ(status, -50150);
 }
 
@@ -132,7 +132,7 @@ TEST_F(tDeviceTree, BadWritesAreRefusedAndChangeNothing) {
 
 TEST_F(tDeviceTree, FourCharacterCodesAreATableOfTheirOwn) {
     qxbench::setU32Property(first, 2, 0xC4C4);
-    qxbench::setFourCharCodeProperty(first, 2, 0x2073696D); // " sim"
+    qxbench::setFourCharCodeProperty(first, 2, 0x2073696D);  // " sim"
     std::int32_t status = 0;
     EXPECT_EQ(first->getU32Property(2, &status), 0xC4C4u);
     EXPECT_EQ(first->getFourCharCodeProperty(2, &status), 0x2073696Du);
@@ -156,7 +156,7 @@ TEST_F(tDeviceTree, AFailedReadReportsTheBenchCodeInEveryForm) {
     std::int32_t status = 0;
     EXPECT_EQ(first->readProperty(2, &status), nullptr);
     EXPECT_EQ(status, -50700);
-    status = 50202; // a warning gives way to the error
+    status = 50202;  // a warning gives way to the error
     EXPECT_EQ(first->getU32Property(2, &status), 0u);
     EXPECT_EQ(status, -50700);
     status = 0;
@@ -168,4 +168,4 @@ TEST_F(tDeviceTree, AFailedReadReportsTheBenchCodeInEveryForm) {
     EXPECT_EQ(status, 0);
 }
 
-} // namespace
+}  // namespace

@@ -28,4 +28,4 @@ private:
     }
 };
 
-} // namespace qxtest
+}  // namespace qxtest

@@ -82,12 +82,12 @@ TEST_F(tInterrupts, TheSecondaryRunsAtDeferredLevelOnlyAfterAClaim) {
 
 TEST_F(tInterrupts, NothingRunsOnceUnregistered) {
     attach();
-    std::int32_t status = -50003; // unregistering acts whatever the status holds
+    std::int32_t status = -50003;  // unregistering acts whatever the status holds
     handle->unregisterInterrupt(&registration, &status);
     EXPECT_EQ(registration, 0u);
     EXPECT_FALSE(qxbench::raiseInterrupt(board.node()));
     EXPECT_TRUE(calls.empty());
-    handle->unregisterInterrupt(&registration, nullptr); // 0: nothing to do
+    handle->unregisterInterrupt(&registration, nullptr);  // 0: nothing to do
     std::uint64_t stale = 12345;
     status = 0;
     handle->unregisterInterrupt(&stale, &status);
@@ -113,7 +113,7 @@ TEST_F(tInterrupts, RegistrationsAreRefusedForNullResolversAndASecondOne) {
     status = -50003;
     EXPECT_EQ(handle->registerInterrupt(0x7FFFFFFF, 1, &primary, &secondary, &status), 0u);
     EXPECT_EQ(status, -50003);
-    EXPECT_TRUE(qxbench::raiseInterrupt(board.node())); // the first registration stands
+    EXPECT_TRUE(qxbench::raiseInterrupt(board.node()));  // the first registration stands
 }
 
 TEST_F(tInterrupts, AnInterruptRaisedFromACallbackIsDeliveredAfterTheCurrentOne) {
@@ -146,4 +146,4 @@ TEST_F(tInterrupts, ReleasingAHandleThatStillHoldsARegistrationUndoesItAndIsReco
     EXPECT_TRUE(calls.empty());
 }
 
-} // namespace
+}  // namespace

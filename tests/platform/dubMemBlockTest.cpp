@@ -25,7 +25,7 @@ TEST_F(tMemBlock, AllocatesAZeroedPageAlignedBlockTheKernelLayerMayAccess) {
     EXPECT_EQ(qxbench::failureCount(), 0u);
     block.free(&status);
     EXPECT_EQ(qxbench::liveAllocations(), live);
-    nQXWEP100_memoryRead32(base); // no longer a mapped region
+    nQXWEP100_memoryRead32(base);  // no longer a mapped region
     EXPECT_EQ(qxbench::takeFailures().size(), 1u);
     EXPECT_EQ(block.getPageLockedPointer(&status), nullptr);
     EXPECT_EQ(status, -50150);
@@ -49,11 +49,11 @@ TEST_F(tMemBlock, RefusesBadSizesASecondBlockAndFailedAllocations) {
     void* first = block.getPageLockedPointer(&status);
     block.allocate(0x1000, 4, 0x10, &status);
     EXPECT_EQ(status, -50150);
-    EXPECT_EQ(block.getPageLockedPointer(nullptr), first); // the first block stays
+    EXPECT_EQ(block.getPageLockedPointer(nullptr), first);  // the first block stays
     status = -50003;
-    block.free(&status); // freeing acts whatever the status holds
+    block.free(&status);  // freeing acts whatever the status holds
     EXPECT_EQ(qxbench::liveAllocations(), live);
-    block.allocate(0x1000, 4, 0x10, &status); // nothing on an incoming error
+    block.allocate(0x1000, 4, 0x10, &status);  // nothing on an incoming error
     EXPECT_EQ(block.getPageLockedPointer(nullptr), nullptr);
 }
 
@@ -67,4 +67,4 @@ TEST_F(tMemBlock, DestructionFreesABlockStillHeld) {
     EXPECT_EQ(qxbench::liveAllocations(), live);
 }
 
-} // namespace
+}  // namespace

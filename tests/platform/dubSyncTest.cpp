@@ -24,7 +24,7 @@ TEST_F(tSync, LockRecordGivesALockThatOneHolderTakesAtATime) {
     EXPECT_EQ(lock->lock(kSyncWaitForever, &status), 1);
     std::int32_t other = -1;
     std::thread([&] { other = lock->lock(5, nullptr); }).join();
-    EXPECT_EQ(other, 0); // held here, so the other thread's time-out ran out
+    EXPECT_EQ(other, 0);  // held here, so the other thread's time-out ran out
     lock->unlock(&status);
     std::thread([&] {
         other = lock->lock(5, nullptr);
@@ -39,7 +39,7 @@ TEST_F(tSync, EventRecordsDifferInWhetherAWaitConsumesTheSignal) {
     struct tCase {
         const char* name;
         iSync::tParam param;
-        std::int32_t secondWait; // a second wait(0) after one signal and one wait
+        std::int32_t secondWait;  // a second wait(0) after one signal and one wait
     };
     const tCase cases[] = {{"event", kEventParam, 0}, {"manual-reset event", kManualEventParam, 1}};
     for (const auto& c : cases) {
@@ -60,13 +60,13 @@ TEST_F(tSync, EventRecordsDifferInWhetherAWaitConsumesTheSignal) {
 }
 
 TEST_F(tSync, UnsignalledWaitEndsAtItsDeadlineOnTheHandClock) {
-    qxbench::setWasteStep(300000); // not a divisor of the time-out: the last step stops at the deadline
+    qxbench::setWasteStep(300000);  // not a divisor of the time-out: the last step stops at the deadline
     iSync* event = syncOpen(kEventParam, nullptr);
     ASSERT_NE(event, nullptr);
     std::int32_t status = 0;
     EXPECT_EQ(event->wait(12, &status), 0);
     EXPECT_EQ(qxbench::clockNanoseconds(), 12 * kMs);
-    EXPECT_EQ(status, 0); // a time-out is the result, not an error
+    EXPECT_EQ(status, 0);  // a time-out is the result, not an error
     EXPECT_EQ(event->wait(0, &status), 0);
     EXPECT_EQ(qxbench::clockNanoseconds(), 12 * kMs);
     syncClose(event, nullptr);
@@ -103,7 +103,7 @@ TEST_F(tSync, FailedAllocationLeavesNothingLiveAndReplacesAWarning) {
         EXPECT_EQ(qxbench::liveAllocations(), live);
     }
     std::int32_t failed = -50003;
-    EXPECT_EQ(syncOpen(kLockParam, &failed), nullptr); // an error on entry: nothing is tried
+    EXPECT_EQ(syncOpen(kLockParam, &failed), nullptr);  // an error on entry: nothing is tried
     EXPECT_EQ(failed, -50003);
     EXPECT_EQ(qxbench::allocationAttempts(), 1u);
 }
@@ -126,7 +126,7 @@ TEST_F(tSync, LockAndUnlockActWhateverTheStatusHolds) {
     EXPECT_EQ(lock->lock(kSyncWaitForever, &status), 1);
     lock->unlock(&status);
     EXPECT_EQ(status, -50003);
-    EXPECT_EQ(lock->lock(0, nullptr), 1); // released above
+    EXPECT_EQ(lock->lock(0, nullptr), 1);  // released above
     lock->unlock(nullptr);
     syncClose(lock, nullptr);
 }
@@ -153,7 +153,7 @@ TEST_F(tSync, MisuseIsRecordedAsAPlatformFailure) {
         {"wait at deferred level", kEventParam,
          [](iSync* s) {
              qxbench::tExecutionLevelScope level(qxbench::tExecutionLevel::kDeferred);
-             s->signal(nullptr); // signalling from deferred level is what resolvers do
+             s->signal(nullptr);  // signalling from deferred level is what resolvers do
              EXPECT_EQ(s->wait(kSyncWaitForever, nullptr), 0);
          },
          "above thread level"},
@@ -170,4 +170,4 @@ TEST_F(tSync, MisuseIsRecordedAsAPlatformFailure) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -27,12 +27,12 @@ TEST_F(tTimers, ConvertTruncatesTowardsCoarserUnitsAndSaturatesTowardsFinerOnes)
         {1, kS, kMs, 1000},
         {1, kS, kNs, 1000000000},
         {3, kMs, kUs, 3000},
-        {1999, kUs, kMs, 1}, // truncated
+        {1999, kUs, kMs, 1},  // truncated
         {999999999, kNs, kS, 0},
         {1500000000, kNs, kS, 1},
         {42, kUs, kUs, 42},
         {kMax, kMs, kMs, kMax},
-        {kMax / 1000 + 1, kS, kMs, kMax}, // beyond the range: saturated
+        {kMax / 1000 + 1, kS, kMs, kMax},  // beyond the range: saturated
         {kMax / 1000, kS, kMs, kMax / 1000 * 1000},
         {kMax, kNs, kS, kMax / 1000000000},
     };
@@ -59,7 +59,7 @@ TEST_F(tTimers, ConvertRefusesUnknownUnitsAndDoesNothingOnAnError) {
 }
 
 TEST_F(tTimers, TimeBasesCountTicksOfTheirResolutionOnTheHandClock) {
-    qxbench::setWasteStep(0); // reads cost nothing here, so the counts are exact
+    qxbench::setWasteStep(0);  // reads cost nothing here, so the counts are exact
     const tTimerTimebaseEfficient efficient;
     const tTimerTimebasePrecise precise;
     std::int32_t status = 0;
@@ -75,14 +75,14 @@ TEST_F(tTimers, TimeBasesCountTicksOfTheirResolutionOnTheHandClock) {
     EXPECT_EQ(efficient.getResolutionTimeUnit(&status), kUs);
     EXPECT_EQ(efficient.getResolutionValue(&status), 10u);
     EXPECT_EQ(efficient.getCounterValue(&status), 500u);
-    EXPECT_EQ(precise.getCounterValue(&status), 50002u); // the other base keeps its resolution
+    EXPECT_EQ(precise.getCounterValue(&status), 50002u);  // the other base keeps its resolution
     EXPECT_EQ(status, 0);
 }
 
 TEST_F(tTimers, EveryCounterReadCostsOneWasteStep) {
     qxbench::setWasteStep(1000);
     const tTimerTimebasePrecise precise;
-    EXPECT_EQ(precise.getCounterValue(nullptr), 0u); // sampled before the step
+    EXPECT_EQ(precise.getCounterValue(nullptr), 0u);  // sampled before the step
     EXPECT_EQ(precise.getCounterValue(nullptr), 10u);
     EXPECT_EQ(qxbench::clockNanoseconds(), 2000u);
 }
@@ -120,7 +120,7 @@ TEST_F(tTimers, WastersMoveTheClockByTheAmountAndOneStep) {
     EXPECT_EQ(qxbench::clockNanoseconds(), 1250u);
     sleep.sleep(3, kMs, &status);
     EXPECT_EQ(qxbench::clockNanoseconds(), 3002250u);
-    sleep.sleep(0, kMs, &status); // even a zero sleep moves on, so a wait loop ends
+    sleep.sleep(0, kMs, &status);  // even a zero sleep moves on, so a wait loop ends
     EXPECT_EQ(qxbench::clockNanoseconds(), 3003250u);
     tThreadUtility::yield(nullptr, &status);
     EXPECT_EQ(qxbench::clockNanoseconds(), 3004250u);
@@ -174,4 +174,4 @@ TEST_F(tTimers, SleepingOrYieldingWhereNotAllowedIsRecorded) {
     EXPECT_EQ(qxbench::executionLevel(), qxbench::tExecutionLevel::kThread);
 }
 
-} // namespace
+}  // namespace

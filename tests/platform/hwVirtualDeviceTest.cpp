@@ -25,7 +25,7 @@ TEST_F(tVirtualDevice, ItsNodeCarriesTheIdentityOfABoardOnTheBus) {
     std::int32_t status = 0;
     EXPECT_EQ(node->getClassCode(&status), 0x20646171u);
     EXPECT_EQ(node->getU32Property(2, &status), 0xC4C4u);
-    EXPECT_EQ(node->getFourCharCodeProperty(2, &status), 0x20706369u); // not simulated
+    EXPECT_EQ(node->getFourCharCodeProperty(2, &status), 0x20706369u);  // not simulated
     EXPECT_EQ(node->getU32Property(19, &status), 0x7A50u);
     EXPECT_EQ(node->getU32Property(0x10000, &status), 1u << 25);
     tDevicePropertyRecord* guid = node->readProperty(0x4944, &status);
@@ -47,4 +47,4 @@ TEST_F(tVirtualDevice, DestructionTakesTheNodeOutOfTheTree) {
     EXPECT_EQ(iDeviceTree::getDeviceTree()->listNodes(4, nullptr, 0, nullptr), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -35,7 +35,7 @@ iDeviceNode* addNode(std::uint32_t kind, std::uint32_t classCode, std::uint32_t 
 void removeNode(iDeviceNode* node);
 
 void setProperty(iDeviceNode* node, std::uint32_t id, std::int32_t type, const void* data, std::size_t size);
-void setU32Property(iDeviceNode* node, std::uint32_t id, std::uint32_t value); // type 0, four bytes
+void setU32Property(iDeviceNode* node, std::uint32_t id, std::uint32_t value);  // type 0, four bytes
 void setFourCharCodeProperty(iDeviceNode* node, std::uint32_t id, std::uint32_t code);
 // Every later read of the property id (as a record, a 32-bit value or a four-character code) reports
 // code and yields nothing; 0 ends that.
@@ -57,4 +57,4 @@ void setUnmapStatus(iDeviceNode* node, std::int32_t code);
 // one of the device's callbacks is delivered after the current one.
 bool raiseInterrupt(iDeviceNode* node);
 
-} // namespace qxbench
+}  // namespace qxbench

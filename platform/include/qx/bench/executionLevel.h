@@ -24,4 +24,4 @@ private:
     tExecutionLevel previous_;
 };
 
-} // namespace qxbench
+}  // namespace qxbench

@@ -19,7 +19,7 @@ public:
 
 struct tBARResource {
     std::uint32_t index;
-    std::uint32_t type; // iDeviceHandle::kMemoryBAR
+    std::uint32_t type;  // iDeviceHandle::kMemoryBAR
     std::uint64_t size;
 };
 

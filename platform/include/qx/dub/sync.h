@@ -15,15 +15,15 @@ public:
     struct tParam {
         std::uint32_t version;    // 1
         std::uint32_t kind;       // kLock, kEvent or kManualResetEvent
-        std::uint32_t attributes; // events pass 12; the platform reads nothing from it
+        std::uint32_t attributes;  // events pass 12; the platform reads nothing from it
         std::uint64_t reserved0;
         std::uint64_t reserved1;
-        std::uint32_t reserved2 = 0; // lock records leave it out
+        std::uint32_t reserved2 = 0;  // lock records leave it out
     };
     static constexpr std::uint32_t kVersion = 1;
     static constexpr std::uint32_t kLock = 0;
     static constexpr std::uint32_t kEvent = 2;            // a successful wait consumes the signal
-    static constexpr std::uint32_t kManualResetEvent = 3; // stays signalled until reset
+    static constexpr std::uint32_t kManualResetEvent = 3;  // stays signalled until reset
 
     // Event: non-zero when signalled within the time-out, 0 when the time ran out (no code).
     virtual std::int32_t wait(std::uint32_t timeout, std::int32_t* status) = 0;

@@ -11,7 +11,7 @@
 enum tTimerTimeUnit : std::int32_t {
     kTimerTimeUnitNanoseconds = 1,
     kTimerTimeUnitMicroseconds = 2,
-    kTimerTimeUnitMilliseconds = 3, // the unit of sync-object waits
+    kTimerTimeUnitMilliseconds = 3,  // the unit of sync-object waits
     kTimerTimeUnitSeconds = 4,
 };
 
@@ -28,7 +28,7 @@ protected:
     explicit constexpr tTimerTimebase(std::uintptr_t clock) : clock_(clock) {}
 
 private:
-    std::uintptr_t clock_; // which of the platform's two clocks this time base reads
+    std::uintptr_t clock_;  // which of the platform's two clocks this time base reads
 };
 
 // The cheap coarse clock: ticks of 1 millisecond by default.
