@@ -19,6 +19,10 @@ using nQXVEXOR100::nQXADUB000::tWString;
 constexpr nQXQuarl000::tReportSource kSource("qxhlog/tIntrinsicTypeReportable");
 constexpr std::int32_t kOutOfMemory = -50352;
 
+bool append(nQXVUX100::tStandardString<wchar_t>& text, const wchar_t* more) {
+    return text.append(more, std::wcslen(more));
+}
+
 template <class T>
 constexpr tIntrinsicType intrinsicType() {
     if constexpr (std::is_same_v<T, tWString>)
@@ -133,24 +137,24 @@ iVariantReportable* tIntrinsicTypeReportable<T>::clone(tStatus2& status) const {
 }
 
 template <class T>
-void tIntrinsicTypeReportable<T>::generateReport(const tReportTranslator& translator, tWideText& text,
-                                                 tStatus2& status) const {
+void tIntrinsicTypeReportable<T>::generateReport(const tReportTranslator& translator,
+                                                 nQXVUX100::tStandardString<wchar_t>& text, tStatus2& status) const {
     if (status.isFatal()) return;
-    if (!text.append(translator.getOpeningText())) {
+    if (!append(text, translator.getOpeningText())) {
         kSource.report(status, kOutOfMemory, 129);
         return;
     }
     if (count_ == 0) {
-        if (!text.append(translator.getEmptyValueText())) kSource.report(status, kOutOfMemory, 158);
+        if (!append(text, translator.getEmptyValueText())) kSource.report(status, kOutOfMemory, 158);
         return;
     }
     for (std::size_t i = 0; i < count_; ++i) {
         tValueText buffer;
-        if (!text.append(valueText(translator, values_[i], buffer))) {
+        if (!append(text, valueText(translator, values_[i], buffer))) {
             kSource.report(status, kOutOfMemory, 136);
             return;
         }
-        if (i + 1 < count_ && !text.append(translator.getSeparatorText())) {
+        if (i + 1 < count_ && !append(text, translator.getSeparatorText())) {
             kSource.report(status, kOutOfMemory, 141);
             return;
         }

@@ -32,7 +32,8 @@ class tIntrinsicTypeReportable : public iVariantReportable {
     // A new instance of the class with copies of the values; null on error, with nothing left behind.
     iVariantReportable* clone(tStatus2& status) const override;
     // The opening text, then the values separated by the separator text, or the empty-value text.
-    void generateReport(const tReportTranslator& translator, tWideText& text, tStatus2& status) const override;
+    void generateReport(const tReportTranslator& translator, nQXVUX100::tStandardString<wchar_t>& text,
+                        tStatus2& status) const override;
     // True when the other reportable is of this class and holds equal values in the same order.
     bool isEquivalent(const iVariantReportable& other, tStatus2& status) const override;
 

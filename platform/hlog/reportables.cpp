@@ -3,10 +3,16 @@
 
 #include <qx/hlog/reportables.h>
 
+#include <cwchar>
+
 namespace nQXHLOG100 {
 namespace {
 
 constexpr char kFile[] = "hlog/reportables";
+
+bool append(nQXVUX100::tStandardString<wchar_t>& text, const wchar_t* more) {
+    return text.append(more, std::wcslen(more));
+}
 
 const wchar_t* valueText(const tReportTranslator& translator, const nQXVUX100::tGUID& value, tValueText& buffer) {
     return translator.getValueText(value, buffer);
@@ -47,11 +53,11 @@ iVariantReportable* tValueReportable<Self, Value>::clone(tStatus2& status) const
 }
 
 template <class Self, class Value>
-void tValueReportable<Self, Value>::generateReport(const tReportTranslator& translator, tWideText& text,
-                                                   tStatus2& status) const {
+void tValueReportable<Self, Value>::generateReport(const tReportTranslator& translator,
+                                                   nQXVUX100::tStandardString<wchar_t>& text, tStatus2& status) const {
     if (status.code < 0) return;
     tValueText buffer;
-    if (!text.append(translator.getOpeningText()) || !text.append(valueText(translator, value_, buffer)))
+    if (!append(text, translator.getOpeningText()) || !append(text, valueText(translator, value_, buffer)))
         detail::reportError(status, detail::kOutOfMemory, kFile, __LINE__);
 }
 

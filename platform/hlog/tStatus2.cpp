@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <new>
 
 namespace nQXHLOG100 {
@@ -131,7 +132,7 @@ std::int32_t tStatus2Description::describeReportables(char* buffer, std::size_t 
     for (const tEntry* entry = reportables_; entry != nullptr; entry = entry->next) {
         if (entry != reportables_)
             for (const char* c = kEntrySeparator; *c != '\0'; ++c) put(*c);
-        tWideText text;
+        nQXVUX100::tStandardString<wchar_t> text;
         tStatus2 local;
         entry->reportable->generateReport(tReportTranslator(entry->usage), text, local);
         for (const wchar_t* c = text.c_str(); *c != 0; ++c) put(*c >= 0x20 && *c < 0x7F ? static_cast<char>(*c) : '?');

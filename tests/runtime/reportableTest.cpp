@@ -19,8 +19,8 @@ using nQXHLOG100::iVariantReportable;
 using nQXHLOG100::tIntrinsicTypeReportable;
 using nQXHLOG100::tReportTranslator;
 using nQXHLOG100::tStatus2;
-using nQXHLOG100::tWideText;
 using nQXVEXOR100::nQXADUB000::tWString;
+using tText = nQXVUX100::tStandardString<wchar_t>;
 using tU32Reportable = tIntrinsicTypeReportable<std::uint32_t>;
 using tU64Reportable = tIntrinsicTypeReportable<std::uint64_t>;
 using tWideReportable = tIntrinsicTypeReportable<tWString>;
@@ -52,7 +52,7 @@ public:
     nQXVUX100::tClass* getClass(std::int32_t&) const override { return claimed_; }
     nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
     iVariantReportable* clone(tStatus2&) const override { return nullptr; }
-    void generateReport(const tReportTranslator&, tWideText&, tStatus2&) const override {}
+    void generateReport(const tReportTranslator&, tText&, tStatus2&) const override {}
     bool isEquivalent(const iVariantReportable&, tStatus2&) const override { return false; }
 
 private:
@@ -131,8 +131,8 @@ TEST_F(tReportables, ReportOpensThenSeparatesTheValuesOrSaysThereAreNone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        tWideText text;
-        text.append(L"> ");
+        tText text;
+        text.append(L"> ", 2);
         tStatus2 status;
         c.reportable.generateReport(tReportTranslator(c.usage), text, status);
         EXPECT_EQ(status.code, 0);
@@ -162,7 +162,7 @@ TEST_F(tReportables, EachFailedAppendOfAReportHasItsLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        tWideText text;
+        tText text;
         tStatus2 status;
         qxbench::failNthAllocation(c.failing);
         c.reportable.generateReport(tReportTranslator(c.usage), text, status);
@@ -170,11 +170,11 @@ TEST_F(tReportables, EachFailedAppendOfAReportHasItsLine) {
         expectReport(status, -50352, c.line);
     }
     // An earlier error: nothing is appended.
-    tWideText text;
+    tText text;
     tStatus2 failed;
     failed.setCode(-50150, "x", "earlier", 1);
     one.generateReport(tReportTranslator(nQXBRUN100::kUsageValue), text, failed);
-    EXPECT_EQ(text.length(), 0u);
+    EXPECT_EQ(text.size(), 0u);
     EXPECT_EQ(failed.code, -50150);
 }
 

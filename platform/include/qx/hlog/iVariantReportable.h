@@ -3,8 +3,8 @@
 
 #include <qx/hlog/tReportTranslator.h>
 #include <qx/hlog/tStatus2.h>
-#include <qx/hlog/tWideText.h>
 #include <qx/vux/tObject.h>
+#include <qx/vux/tStandardString.h>
 
 namespace nQXHLOG100 {
 
@@ -28,7 +28,8 @@ public:
     // A new object of the same class with the same values; null on error.
     virtual iVariantReportable* clone(tStatus2& status) const = 0;
     // Appends the report of the values to the text, in the translator's texts.
-    virtual void generateReport(const tReportTranslator& translator, tWideText& text, tStatus2& status) const = 0;
+    virtual void generateReport(const tReportTranslator& translator, nQXVUX100::tStandardString<wchar_t>& text,
+                                tStatus2& status) const = 0;
     // Whether the other reportable is of the same class and holds equal values.
     virtual bool isEquivalent(const iVariantReportable& other, tStatus2& status) const = 0;
 

@@ -26,7 +26,8 @@ public:
     nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
 
     iVariantReportable* clone(tStatus2& status) const override;
-    void generateReport(const tReportTranslator& translator, tWideText& text, tStatus2& status) const override;
+    void generateReport(const tReportTranslator& translator, nQXVUX100::tStandardString<wchar_t>& text,
+                        tStatus2& status) const override;
     bool isEquivalent(const iVariantReportable& other, tStatus2& status) const override;
 
     const Value& getValue() const { return value_; }
