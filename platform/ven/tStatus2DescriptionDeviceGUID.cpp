@@ -11,7 +11,8 @@ std::int32_t tStatus2DescriptionDeviceGUID::describeDevice(char* buffer, std::si
     if (buffer == nullptr || size == 0) return 0;
     nQXHLOG100::tValueText guid;
     const nQXHLOG100::tReportTranslator translator(nQXBRUN100::kUsageDeviceGUID);
-    int n = std::snprintf(buffer, size, "%ls%ls", translator.getOpeningText(), translator.getValueText(deviceGUID_, guid));
+    int n = std::snprintf(buffer, size, "%ls%ls", translator.getOpeningText(),
+                          translator.getValueText(deviceGUID_, guid));
     if (n < 0) n = 0;
     std::size_t written = static_cast<std::size_t>(n) < size ? static_cast<std::size_t>(n) : size - 1;
     if (getReportableCount() != 0 && written + 3 < size) {
