@@ -55,6 +55,30 @@ public:
         length_ = count;
         return true;
     }
+    // Appends count characters, growing to at least twice the capacity. False when the storage
+    // cannot be had: the text stays as it was and the failure flag is set.
+    bool append(const tChar* characters, std::size_t count) {
+        if (count == 0) return true;
+        if (count >= SIZE_MAX / sizeof(tChar) - length_) return fail();
+        const std::size_t needed = length_ + count;
+        if (needed > capacity_) {
+            const std::size_t grown = capacity_ < (SIZE_MAX / sizeof(tChar) - 1) / 2 && 2 * capacity_ > needed
+                                          ? 2 * capacity_
+                                          : needed;
+            auto* target = static_cast<tChar*>(_memNewUsingCRT((grown + 1) * sizeof(tChar), 4, nullptr));
+            if (target == nullptr) return fail();
+            for (std::size_t i = 0; i < length_; ++i)
+                target[i] = elements_[i];
+            _memDelete(elements_);
+            elements_ = target;
+            capacity_ = grown;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            elements_[length_ + i] = characters[i];
+        length_ = needed;
+        elements_[length_] = tChar();
+        return true;
+    }
     void clear() {
         length_ = 0;
         if (elements_ != nullptr) elements_[0] = tChar();
