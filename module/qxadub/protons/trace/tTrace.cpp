@@ -193,19 +193,19 @@ tTrace& tTrace::write(std::uint32_t value, std::uint32_t base) { return write(st
 tTrace& tTrace::write(std::int64_t value, std::uint32_t base) {
     char number[kFormattedNumberCapacity];
     formatNumber(number, value, base);
-    return write(static_cast<const char*>(number));
+    return write(number);
 }
 
 tTrace& tTrace::write(std::uint64_t value, std::uint32_t base) {
     char number[kFormattedNumberCapacity];
     formatNumber(number, value, base);
-    return write(static_cast<const char*>(number));
+    return write(number);
 }
 
 tTrace& tTrace::write(const nQXADUBS100::tStatus& status) {
     char text[256];
     nQXADUBS100::dump(status, text, sizeof text);  // a cut dump is written as far as it goes
-    return write(static_cast<const char*>(text));
+    return write(text);
 }
 
 tTrace& tTrace::write(const iTraceable& object) {
@@ -221,7 +221,7 @@ tTrace& tTrace::writeHexDump(const void* data, std::size_t length, std::size_t g
     char number[kFormattedNumberCapacity];
     for (std::size_t row = 0; row < length; row += kBytesPerRow) {
         formatFixedWidth(number, row, 16, 8);
-        write(static_cast<const char*>(number)).write(": ");
+        write(number).write(": ");
         for (std::size_t group = 0; group < kBytesPerRow; group += groupSize) {
             const std::size_t end = group + groupSize < kBytesPerRow ? group + groupSize : kBytesPerRow;
             if ((groupSize == 2 || groupSize == 4) && end - group == groupSize && row + end <= length) {
@@ -235,7 +235,7 @@ tTrace& tTrace::writeHexDump(const void* data, std::size_t length, std::size_t g
                     value = half;
                 }
                 formatFixedWidth(number, value, 16, static_cast<std::uint32_t>(2 * groupSize));
-                write(static_cast<const char*>(number));
+                write(number);
             } else {
                 for (std::size_t position = group; position < end; ++position) {
                     if (row + position >= length) {
@@ -243,7 +243,7 @@ tTrace& tTrace::writeHexDump(const void* data, std::size_t length, std::size_t g
                         continue;
                     }
                     formatFixedWidth(number, bytes[row + position], 16, 2);
-                    write(static_cast<const char*>(number));
+                    write(number);
                 }
             }
             write(' ');
@@ -264,7 +264,7 @@ tTrace& tTrace::putf(const char* format, ...) {
     const std::int32_t written = qxsdbg_vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
     if (written < 0) write("!!Formatted string exceeds kMaxTraceLine characters!!");
-    return write(static_cast<const char*>(text));
+    return write(text);
 }
 
 tTrace& tTrace::endl() {
