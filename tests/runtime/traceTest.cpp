@@ -129,7 +129,7 @@ TEST_F(tTraceTest, NestingIndentsTwoSpacesPerLevelAndNeverGoesBelowZero) {
     EXPECT_EQ(destination_.takeText(), "\nx\n");
 }
 
-TEST_F(tTraceTest, LongTextIsHandedOverInPiecesOf253) {
+TEST_F(tTraceTest, LongTextIsHandedOverInChunksOf253) {
     trace_.write(std::string(300, 'a').c_str());
     EXPECT_EQ(destination_.take(), (std::vector<tLine>{{std::string(253, 'a'), false}}));
     trace_.endl();

@@ -18,7 +18,7 @@ class iTraceable;
 
 class tTrace {
 public:
-    // Characters of one line; a longer line is handed over in pieces of this length.
+    // Characters of one line; a longer line is handed over in chunks of this length.
     static constexpr std::size_t kLineCapacity = 253;
     // Buffer of putf, its terminator included.
     static constexpr std::size_t kMaxTraceLine = 256;
