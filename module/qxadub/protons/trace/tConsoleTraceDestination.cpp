@@ -2,25 +2,14 @@
 
 #include "qxadub/quarks/strings.h"
 #include "qxsdbg/qxsdbg.h"
-#include "yqMain/exitList.h"
-#include "yqMain/yqMain.h"
-
-#include <new>
+#include "yqMain/tModuleObject.h"
 
 namespace nQXVEXOR100::nQXADUB000 {
 namespace {
 
 constexpr char kDescription[] = " --destination adub";
-constexpr std::int32_t kOutOfMemory = -50352;
 
-// Static storage without a constructor: the object lives only between its initialiser and teardown.
-alignas(tConsoleTraceDestination) unsigned char gStorage[sizeof(tConsoleTraceDestination)];
-tConsoleTraceDestination* gConsole = nullptr;
-
-void destroyConsoleTraceDestination(void*) {
-    gConsole->~tConsoleTraceDestination();
-    gConsole = nullptr;
-}
+tModuleObject<tConsoleTraceDestination> gConsole;
 
 }  // namespace
 
@@ -42,17 +31,8 @@ void tConsoleTraceDestination::describe(char* buffer, std::uint64_t size, std::u
     length = sizeof kDescription;
 }
 
-tConsoleTraceDestination* getConsoleTraceDestination() { return gConsole; }
+tConsoleTraceDestination* getConsoleTraceDestination() { return gConsole.get(); }
 
 }  // namespace nQXVEXOR100::nQXADUB000
 
-void initialiseConsoleTraceDestination() {
-    using namespace nQXVEXOR100::nQXADUB000;
-    auto* console = ::new (gStorage) tConsoleTraceDestination();
-    if (registerExitHandler(&destroyConsoleTraceDestination, nullptr, moduleExitList()) != 0) {
-        console->~tConsoleTraceDestination();
-        reportInitialiserFailure(kOutOfMemory);
-        return;
-    }
-    gConsole = console;
-}
+void initialiseConsoleTraceDestination() { nQXVEXOR100::nQXADUB000::gConsole.build(); }

@@ -7,31 +7,21 @@
 #include "qxadub/quarks/timer.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxsdbg/qxsdbg.h"
-#include "yqMain/exitList.h"
-#include "yqMain/yqMain.h"
+#include "yqMain/tModuleObject.h"
 
 #include <qx/wep/wepRuntime.h>
 #include <qx/yq/tYQVersion.h>
 
 #include <cstdarg>
-#include <new>
 
 namespace nQXVEXOR100::nQXADUB000 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSynchronization("qxadub/quarks/synchronization");
 constexpr std::int32_t kNoKernelObject = -52000;
-constexpr std::int32_t kOutOfMemory = -50352;
 constexpr std::size_t kBytesPerRow = 16;
 
-// Static storage without a constructor: the object lives only between its initialiser and teardown.
-alignas(tTrace) unsigned char gStorage[sizeof(tTrace)];
-tTrace* gTrace = nullptr;
-
-void destroyModuleTrace(void*) {
-    gTrace->~tTrace();
-    gTrace = nullptr;
-}
+tModuleObject<tTrace> gTrace;
 
 const char* afterLastSeparator(const char* path) {
     const char* part = path;
@@ -285,17 +275,11 @@ void tTrace::switchDestination(iTraceDestination* destination) {
     if (previous != nullptr) previous->deactivate();
 }
 
-tTrace* getModuleTrace() { return gTrace; }
+tTrace* getModuleTrace() { return gTrace.get(); }
 
 }  // namespace nQXVEXOR100::nQXADUB000
 
 void initialiseModuleTrace() {
     using namespace nQXVEXOR100::nQXADUB000;
-    auto* trace = ::new (gStorage) tTrace(getConsoleTraceDestination());
-    if (registerExitHandler(&destroyModuleTrace, nullptr, moduleExitList()) != 0) {
-        trace->~tTrace();
-        reportInitialiserFailure(kOutOfMemory);
-        return;
-    }
-    gTrace = trace;
+    gTrace.build(getConsoleTraceDestination());
 }
