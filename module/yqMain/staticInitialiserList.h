@@ -20,3 +20,5 @@ QX_INITIALISER(initGlobalDriverParameters)
 
 // ---- Kept at the very end, so built first and torn down last: the trace object (second to last
 // line), then the console trace destination it writes to (last line) ----
+QX_INITIALISER(initialiseModuleTrace)
+QX_INITIALISER(initialiseConsoleTraceDestination)

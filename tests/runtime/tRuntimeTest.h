@@ -18,7 +18,6 @@ class tRuntimeTest : public tBenchTest {
 protected:
     void SetUp() override {
         tBenchTest::SetUp();
-        moduleDepth();  // measured once, while nothing else is loaded
         qxbench::takeModuleEventLog();
         liveAtStart_ = qxbench::liveAllocations();
     }
@@ -36,21 +35,21 @@ protected:
         tBenchTest::TearDown();
     }
 
-    // Exit-list nodes of the module's own module-wide objects and class registrations while loaded.
-    static std::size_t moduleDepth() {
-        static const std::size_t depth = [] {
-            yqMain(0);
-            const std::size_t loaded = exitListDepth();
-            yqMain(1);
-            return loaded;
-        }();
-        return depth;
-    }
-
     // Initialisers the next loads run after the module's own.
     void useInitialisers(std::vector<tInitialiser> list) {
         initialisers_ = std::move(list);
         setExtraStaticInitialisers(initialisers_.data(), initialisers_.size());
+    }
+
+    // Teardowns the module's own initialisers queue at a load (module-wide objects, class
+    // registrations), measured on a load and unload of their own.
+    std::size_t ownTeardowns() {
+        setExtraStaticInitialisers(nullptr, 0);
+        yqMain(0);
+        const std::size_t depth = exitListDepth();
+        yqMain(1);
+        setExtraStaticInitialisers(initialisers_.data(), initialisers_.size());
+        return depth;
     }
 
     std::int64_t liveAtStart_ = 0;
