@@ -380,11 +380,14 @@ def source(m, desc_path, include_name):
         f"namespace {m.namespace} {{",
         "",
     ]
+    # The sub-map is built first, with the same status; the parent's init attaches it.
+    members = f", {m.submap['member']}(status)" if m.submap else ""
     if m.embedded:
-        out.append(f"{m.name}::{m.name}(::nQXHLOG100::tStatus2*) : tMapBase({layout_ns(m)}::kSource) {{}}")
+        out.append(f"{m.name}::{m.name}(::nQXHLOG100::tStatus2* status)")
+        out.append(f"    : tMapBase({layout_ns(m)}::kSource){members} {{}}")
     else:
         out.append(f"{m.name}::{m.name}(::nQXKDX3100::iKDX3BusAccessor* accessor, ::nQXHLOG100::tStatus2* status)")
-        out.append(f"    : tMapBase({layout_ns(m)}::kSource) {{")
+        out.append(f"    : tMapBase({layout_ns(m)}::kSource){members} {{")
         out.append("    this->accessor = accessor;")
         out.append("    init(status);")
         out.append("}")
