@@ -1,6 +1,7 @@
 # Entry points. `make run` builds and runs the demo on a virtual board; `make test` builds and runs
 # every test twice: a release build, then an AddressSanitizer + UndefinedBehaviorSanitizer build.
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all run test test-release test-asan bench clean
 

@@ -23,12 +23,10 @@ tStatus2Description::tStatus2Description(const tStatus2Description& other) : lin
     std::memcpy(component_, other.component_, sizeof component_);
     std::memcpy(file_, other.file_, sizeof file_);
 }
-tStatus2Description::~tStatus2Description() = default;
 
 void* tStatus2Description::operator new(std::size_t size) noexcept { return _memNewUsingCRT(size, 4, nullptr); }
 void tStatus2Description::operator delete(void* memory) noexcept { _memDelete(memory); }
 
-tStatus2Description* tStatus2Description::clone() const { return new tStatus2Description(*this); }
 void tStatus2Description::destroy() { delete this; }
 
 void tStatus2Description::setLocation(const char* component, const char* file, std::uint32_t line) {
@@ -37,20 +35,15 @@ void tStatus2Description::setLocation(const char* component, const char* file, s
     line_ = line;
 }
 
-std::int32_t tStatus2Description::describe(char* buffer, std::size_t size) const {
-    if (size != 0) buffer[0] = '\0';
-    return 0;
-}
-
 std::int32_t tStatus2::_setCode(tStatus2* status, std::int32_t code, const char* component, const char* file,
                                 std::uint32_t line, const tStatus2Description* description) {
+    // The new description is built before the old one goes: the texts may point into the old one.
+    tStatus2Description* own = description != nullptr ? description->clone() : new tStatus2Description();
+    if (own != nullptr) own->setLocation(component, file, line);
     _destroyDescription(status);
     status->code = code;
-    tStatus2Description* own = description != nullptr ? description->clone() : new tStatus2Description();
-    if (own == nullptr) return kOutOfMemory;
-    own->setLocation(component, file, line);
     status->description = own;
-    return 0;
+    return own != nullptr ? 0 : kOutOfMemory;
 }
 
 void tStatus2::_assign(tStatus2* status, const tStatus2& other) {

@@ -1,7 +1,9 @@
-// Base fixture of the tests: starts each test with no armed allocation fault and no recorded platform
-// failure, and fails the test for every platform failure it caused.
+// Base fixture of the tests: starts each test on a reset clock and kernel layer, with no armed
+// allocation fault and no recorded platform failure, and fails the test for every platform failure it caused.
 #pragma once
 
+#include <qx/bench/clock.h>
+#include <qx/bench/kernelLayer.h>
 #include <qx/bench/testbench.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@ namespace qxtest {
 class tBenchTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        qxbench::resetClock();
+        qxbench::resetKernelLayer();
         qxbench::clearAllocationFaults();
         qxbench::takeFailures();
     }

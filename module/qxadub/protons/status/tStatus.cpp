@@ -1,5 +1,7 @@
 #include "qxadub/protons/status/tStatus.h"
 
+#include "qxquarl/status/tReportSource.h"
+
 #include <qx/wep/wepMemory.h>
 
 #include <cstdio>
@@ -9,8 +11,8 @@
 namespace nQXVEXOR100::nQXADUBS100 {
 namespace {
 
-constexpr char kMemoryFile[] = "qxadub/quarks/memory";
-constexpr std::int64_t kOutOfMemory = -52000;
+constexpr nQXQuarl000::tReportSource kMemorySource("qxadub/quarks/memory");
+constexpr std::int32_t kOutOfMemory = -52000;
 constexpr std::size_t kFileHalf = 49;
 
 void storeComponent(char (&destination)[tStatus::kComponentBytes], const char* text) {
@@ -104,7 +106,7 @@ tStatus* createStatus() {
     void* memory = nQXWEP100_malloc(tStatus::kCodeOnlySize);
     if (memory == nullptr) {
         tStatus lost;
-        lost.setCode(kOutOfMemory, nQXQuarl000::kComponentName, kMemoryFile, 438);
+        kMemorySource.report(lost, kOutOfMemory, 438);
         return nullptr;
     }
     // Only the header exists: size and code are all a code-only record ever touches.

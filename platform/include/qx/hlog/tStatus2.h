@@ -13,11 +13,13 @@ public:
     static constexpr std::size_t kComponentCapacity = 32;
     static constexpr std::size_t kFileCapacity = 128;
 
+    // The virtual members are defined here, not in the library, so that the class has no key function:
+    // code built with run-time type information (the tests) can then derive from it.
     tStatus2Description();
-    virtual ~tStatus2Description();
+    virtual ~tStatus2Description() = default;
 
     // A heap copy through the platform allocator, or null when memory is short.
-    virtual tStatus2Description* clone() const;
+    virtual tStatus2Description* clone() const { return new tStatus2Description(*this); }
     // Frees a heap description made by clone() or by the store.
     void destroy();
 
@@ -27,7 +29,10 @@ public:
     std::uint32_t getLineNumber() const { return line_; }
 
     // Text of everything the description holds beyond its location (empty here).
-    virtual std::int32_t describe(char* buffer, std::size_t size) const;
+    virtual std::int32_t describe(char* buffer, std::size_t size) const {
+        if (size != 0) buffer[0] = '\0';
+        return 0;
+    }
 
     static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* memory) noexcept;

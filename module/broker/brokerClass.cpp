@@ -1,0 +1,27 @@
+#include "broker/brokerClass.h"
+
+namespace nQXVUX100 {
+
+tClass* classOfObject(const tObject* object, const tRegistrationSlot& registration, std::int32_t& status) {
+    tClass** slot = object->getTObjectClass(status);
+    if (*slot == nullptr && status >= 0) *slot = registration.object;
+    return *slot;
+}
+
+std::int32_t deleteBrokerObject(tObject* object, std::int32_t& status) {
+    // tObject's class-specific operator delete hands the memory back to the platform allocator.
+    if (status >= 0 && object != nullptr) delete object;
+    return status;
+}
+
+tObject* refuseAbstractInstance(std::int32_t& status) {
+    if (nQXQuarl000::mayStoreCode(status, kAbstractClass)) status = kAbstractClass;
+    return nullptr;
+}
+
+std::int32_t refuseAbstractDelete(tObject*, std::int32_t& status) {
+    if (nQXQuarl000::mayStoreCode(status, kAbstractClass)) status = kAbstractClass;
+    return status;
+}
+
+}  // namespace nQXVUX100

@@ -1,0 +1,13 @@
+// The module's static initialisers, one line each, in list order. The load step runs them from the
+// last line to the first: a line further down is built earlier and torn down later.
+//
+//   QX_CLASS_REGISTRATION(ns, cls)  registers broker class ns::cls (its source file holds the
+//                                   matching QX_REGISTER_BROKER_CLASS line)
+//   QX_INITIALISER(function)        any other initialiser, a global function void function()
+//
+// No include guard: staticInitialisers.cpp reads this list twice, to declare and to list.
+
+// ---- Class registrations and module-wide objects of the subsystems ----
+
+// ---- Kept at the very end, so built first and torn down last: the trace object (second to last
+// line), then the console trace destination it writes to (last line) ----

@@ -1,0 +1,33 @@
+// Object broker: the registration of one class, alive as long as the class can be created by name.
+#pragma once
+
+#include <qx/vux/tClass.h>
+
+namespace nQXVUX100 {
+
+// Registers the class under its qualified name on construction (the name is copied) and
+// unregisters it on destruction. Construction reports nothing, so the outcome is asked for with
+// getRegistrationStatus: 0 registered; -50352 when the class table had no memory for the entry;
+// kClassNameTaken when the name is registered already; -50150 for an empty name, a null factory or
+// a null delete function. A registration that failed leaves the table as it was.
+class tClassImplementation : public tClass {
+public:
+    tClassImplementation(const char* qualifiedName, tFactory factory, tDeleteFunction deleteFunction,
+                         void* const* classID);
+    ~tClassImplementation();
+    tClassImplementation(const tClassImplementation&) = delete;
+    tClassImplementation& operator=(const tClassImplementation&) = delete;
+
+    std::int32_t getRegistrationStatus() const { return registrationStatus_; }
+
+private:
+    friend class tClass;
+
+    tFactory factory_;
+    tDeleteFunction deleteFunction_;
+    void* const* classID_;
+    const char* name_;  // the table's copy; "" when not registered
+    std::int32_t registrationStatus_;
+};
+
+}  // namespace nQXVUX100

@@ -1,0 +1,25 @@
+#include "classTable.h"
+
+#include <qx/vux/tClassImplementation.h>
+
+namespace nQXVUX100 {
+namespace {
+constexpr std::int32_t kInvalidArgument = -50150;
+}
+
+tClassImplementation::tClassImplementation(const char* qualifiedName, tFactory factory,
+                                           tDeleteFunction deleteFunction, void* const* classID)
+    : tClass(this), factory_(factory), deleteFunction_(deleteFunction), classID_(classID), name_(""),
+      registrationStatus_(0) {
+    if (qualifiedName == nullptr || qualifiedName[0] == '\0' || factory == nullptr || deleteFunction == nullptr) {
+        registrationStatus_ = kInvalidArgument;
+        return;
+    }
+    registrationStatus_ = detail::addClass(this, qualifiedName, &name_);
+}
+
+tClassImplementation::~tClassImplementation() {
+    if (registrationStatus_ == 0) detail::removeClass(this);
+}
+
+}  // namespace nQXVUX100

@@ -1,0 +1,349 @@
+// Page lists. The pages of a list live in one host memory file: the bench sees them there at their
+// bus addresses (dmaRead/dmaWrite), and every kernel mapping is a fresh view of the same file, so a
+// mapping has its own address and an access after its unmap cannot pass unnoticed. Bus addresses are
+// made up: runs of pages that are contiguous on the bus, with gaps, in a pattern the bench steers.
+#include "../bench/allocationFaults.h"
+#include "kernelBench.h"
+#include "pageListInternal.h"
+
+#include <qx/bench/kernelLayer.h>
+#include <qx/bench/testbench.h>
+#include <qx/wep/wepMemory.h>
+#include <qx/wep/wepPageList.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kOutsideTheList = -51009;
+constexpr std::uint64_t kMaxPages = 65536;  // 256 MB per list is more than any buffer here needs
+constexpr std::uint64_t kLowStart = 0x10000000;
+constexpr std::uint64_t kHighStart = 0x100000000;  // 4 GB
+const std::vector<std::uint32_t> kDefaultRuns = {3, 1, 2};
+
+std::uint64_t pageBytes() { return nQXWEP100_getPageSize(); }
+
+struct tRun {
+    std::uint64_t firstPage;
+    std::uint64_t pages;
+    std::uint64_t busAddress;
+};
+
+struct tMapping {
+    std::uint8_t* address;
+    std::uint64_t firstPage;
+    std::uint64_t pages;
+    std::uint64_t regionToken;
+    bool onePage;  // from mapOnePageToKernel: never fails and is not counted as an allocation
+};
+
+}  // namespace
+
+struct nQXWEP_tPageList {
+    std::uint64_t pages;
+    std::uint32_t flags;
+    std::int64_t numaNode;
+    int file;
+    std::uint8_t* memory;    // all pages in list order, as the bus sees them
+    std::vector<tRun> runs;  // in list order
+    std::vector<tMapping> mappings;
+};
+
+namespace {
+
+struct tRunRef {
+    nQXWEP_tPageList* list;
+    std::size_t run;
+};
+
+std::mutex gLock;
+std::map<std::uint64_t, tRunRef> gRunsByBus;  // keyed by a run's first bus address
+std::vector<std::uint32_t> gRunPattern = kDefaultRuns;
+bool gAbove4G = false;
+bool gMemOver4G = false;
+std::optional<std::uint64_t> gPlaceNextAt;
+std::uint64_t gNextLow = kLowStart;
+std::uint64_t gNextHigh = kHighStart;
+
+// The end of a live run that overlaps [start, start + bytes), or 0 when none does. Runs never
+// overlap, so only the last run that starts before the range's end can.
+std::uint64_t overlappingRunEnd(std::uint64_t start, std::uint64_t bytes) {
+    auto it = gRunsByBus.lower_bound(start + bytes);
+    if (it == gRunsByBus.begin()) return 0;
+    const tRunRef& ref = std::prev(it)->second;
+    const tRun& run = ref.list->runs[ref.run];
+    const std::uint64_t end = run.busAddress + run.pages * pageBytes();
+    return end > start ? end : 0;
+}
+
+// Lays the list's pages out in runs from the cursor on, one free page between runs, and registers
+// the runs. Returns the cursor after the last run.
+std::uint64_t placeRuns(nQXWEP_tPageList* list, std::uint64_t cursor) {
+    std::uint64_t page = 0;
+    for (std::size_t i = 0; page < list->pages; ++i) {
+        std::uint64_t length = gRunPattern.empty() ? list->pages : gRunPattern[i % gRunPattern.size()];
+        length = std::clamp<std::uint64_t>(length, 1, list->pages - page);
+        while (const std::uint64_t end = overlappingRunEnd(cursor, length * pageBytes())) cursor = end + pageBytes();
+        list->runs.push_back({page, length, cursor});
+        gRunsByBus[cursor] = {list, list->runs.size() - 1};
+        page += length;
+        cursor += (length + 1) * pageBytes();
+    }
+    return cursor;
+}
+
+void dropMapping(const tMapping& mapping) {
+    qxbench::unregisterRegion(mapping.regionToken);
+    munmap(mapping.address, mapping.pages * pageBytes());
+    if (!mapping.onePage) qxbench::detail::allocationFreed();
+}
+
+void* addMapping(nQXWEP_tPageList* list, std::uint64_t firstPage, std::uint64_t pages, bool onePage) {
+    const std::uint64_t bytes = pages * pageBytes();
+    void* view = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, list->file,
+                      static_cast<off_t>(firstPage * pageBytes()));
+    if (view == MAP_FAILED) return nullptr;
+    auto* address = static_cast<std::uint8_t*>(view);
+    const std::uint64_t token = qxbench::registerRegion(address, bytes, nullptr, "kernel mapping of a page list");
+    list->mappings.push_back({address, firstPage, pages, token, onePage});
+    return address;
+}
+
+bool pagesInList(const nQXWEP_tPageList* list, std::uint64_t firstPage, std::uint64_t pages, const char* call) {
+    if (list != nullptr && pages != 0 && firstPage < list->pages && pages <= list->pages - firstPage) return true;
+    qxbench::reportFailure("%s of pages [%llu, +%llu) outside the page list", call,
+                           static_cast<unsigned long long>(firstPage), static_cast<unsigned long long>(pages));
+    return false;
+}
+
+nQXWEP_tPageList* createList(std::uint64_t pages, std::uint32_t flags, std::int64_t numaNode) {
+    if (pages == 0 || pages > kMaxPages) return nullptr;
+    if (!qxbench::detail::allocationMayProceed()) return nullptr;
+    auto* list = new (std::nothrow) nQXWEP_tPageList{pages, flags, numaNode, -1, nullptr, {}, {}};
+    if (list == nullptr) return nullptr;
+    const std::uint64_t bytes = pages * pageBytes();
+    list->file = memfd_create("qx-pages", MFD_CLOEXEC);
+    void* memory = MAP_FAILED;
+    if (list->file >= 0 && ftruncate(list->file, static_cast<off_t>(bytes)) == 0)
+        memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, list->file, 0);
+    if (memory == MAP_FAILED) {
+        if (list->file >= 0) close(list->file);
+        delete list;
+        return nullptr;
+    }
+    list->memory = static_cast<std::uint8_t*>(memory);
+
+    std::lock_guard<std::mutex> guard(gLock);
+    if (gPlaceNextAt) {
+        placeRuns(list, *gPlaceNextAt);
+        gPlaceNextAt.reset();
+    } else if (gAbove4G && (flags & nQXWEP_kPagesBelow4G) == 0) {
+        gNextHigh = placeRuns(list, gNextHigh);
+    } else {
+        gNextLow = placeRuns(list, gNextLow);
+    }
+    qxbench::detail::allocationMade();
+    return list;
+}
+
+// Calls copy(host memory, bytes) for each piece of [busAddress, busAddress + bytes) in bus order,
+// after making sure that the whole range lies in live pages. Call with gLock held.
+template <typename tCopy> bool walkBus(std::uint64_t busAddress, std::size_t bytes, const char* what, tCopy copy) {
+    for (int pass = 0; pass < 2; ++pass) {
+        std::uint64_t at = busAddress;
+        std::uint64_t left = bytes;
+        while (left != 0) {
+            auto it = gRunsByBus.upper_bound(at);
+            const tRun* run = nullptr;
+            if (it != gRunsByBus.begin()) run = &std::prev(it)->second.list->runs[std::prev(it)->second.run];
+            const std::uint64_t runEnd = run != nullptr ? run->busAddress + run->pages * pageBytes() : 0;
+            if (run == nullptr || at >= runEnd) {
+                qxbench::reportFailure("%s of %zu bytes at bus address 0x%llx: 0x%llx is in no page list", what,
+                                       bytes, static_cast<unsigned long long>(busAddress),
+                                       static_cast<unsigned long long>(at));
+                return false;
+            }
+            const std::uint64_t piece = std::min(left, runEnd - at);
+            if (pass == 1) {
+                nQXWEP_tPageList* list = std::prev(it)->second.list;
+                copy(list->memory + run->firstPage * pageBytes() + (at - run->busAddress), piece);
+            }
+            at += piece;
+            left -= piece;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+nQXWEP_tPageList* nQXWEP220_tPageList_createFromAllocation(std::uint64_t pages, std::uint32_t flags) {
+    return createList(pages, flags, -1);
+}
+
+nQXWEP_tPageList* nQXWEP1_tPageList_createFromAllocationNUMA(std::uint64_t pages, std::uint32_t flags,
+                                                             std::uint32_t node) {
+    return createList(pages, flags, node);
+}
+
+void nQXWEP220_tPageList_destroy(nQXWEP_tPageList* list) {
+    if (list == nullptr) return;
+    std::lock_guard<std::mutex> guard(gLock);
+    if (!list->mappings.empty())
+        qxbench::reportFailure("page list destroyed with %zu kernel mappings in place", list->mappings.size());
+    for (const tMapping& mapping : list->mappings) dropMapping(mapping);
+    for (const tRun& run : list->runs) gRunsByBus.erase(run.busAddress);
+    munmap(list->memory, list->pages * pageBytes());
+    close(list->file);
+    delete list;
+    qxbench::detail::allocationFreed();
+}
+
+std::int32_t nQXWEP220_tPageList_getPhysicalAddress(const nQXWEP_tPageList* list, std::uint64_t offset,
+                                                    std::uint64_t* physicalAddress, std::uint64_t* contiguousBytes) {
+    std::uint64_t address = 0;
+    std::uint64_t length = 0;
+    std::int32_t result = kOutsideTheList;
+    if (list != nullptr && offset < list->pages * pageBytes()) {
+        const std::uint64_t page = offset / pageBytes();
+        for (const tRun& run : list->runs) {
+            if (page < run.firstPage + run.pages) {
+                address = run.busAddress + (offset - run.firstPage * pageBytes());
+                length = (run.firstPage + run.pages) * pageBytes() - offset;
+                result = 0;
+                break;
+            }
+        }
+    } else {
+        qxbench::reportFailure("physical address asked for offset 0x%llx outside the page list",
+                               static_cast<unsigned long long>(offset));
+    }
+    if (physicalAddress != nullptr) *physicalAddress = address;
+    if (contiguousBytes != nullptr) *contiguousBytes = length;
+    return result;
+}
+
+void* nQXWEP220_tPageList_mapToKernel(nQXWEP_tPageList* list, std::uint64_t firstPage, std::uint64_t pageCount) {
+    if (!pagesInList(list, firstPage, pageCount, "kernel mapping")) return nullptr;
+    if (!qxbench::detail::allocationMayProceed()) return nullptr;
+    std::lock_guard<std::mutex> guard(gLock);
+    void* address = addMapping(list, firstPage, pageCount, false);
+    if (address != nullptr) qxbench::detail::allocationMade();
+    return address;
+}
+
+void nQXWEP220_tPageList_unmapFromKernel(nQXWEP_tPageList* list, void* address) {
+    if (list == nullptr) return;
+    std::lock_guard<std::mutex> guard(gLock);
+    auto& mappings = list->mappings;
+    auto it = std::find_if(mappings.rbegin(), mappings.rend(),
+                           [&](const tMapping& m) { return !m.onePage && m.address == address; });
+    if (it == mappings.rend()) {
+        qxbench::reportFailure("unmap of 0x%zx, which is no kernel mapping of the page list",
+                               reinterpret_cast<std::size_t>(address));
+        return;
+    }
+    dropMapping(*it);
+    mappings.erase(std::next(it).base());
+}
+
+void* nQXWEP220_tPageList_mapOnePageToKernel(nQXWEP_tPageList* list, std::uint64_t page) {
+    if (!pagesInList(list, page, 1, "one-page kernel mapping")) return nullptr;
+    std::lock_guard<std::mutex> guard(gLock);
+    void* address = addMapping(list, page, 1, true);
+    if (address == nullptr) qxbench::reportFailure("one-page kernel mapping failed on the host");
+    return address;
+}
+
+void nQXWEP220_tPageList_unmapOnePageFromKernel(nQXWEP_tPageList* list, std::uint64_t page) {
+    if (list == nullptr) return;
+    std::lock_guard<std::mutex> guard(gLock);
+    auto& mappings = list->mappings;
+    auto it = std::find_if(mappings.rbegin(), mappings.rend(),
+                           [&](const tMapping& m) { return m.onePage && m.firstPage == page; });
+    if (it == mappings.rend()) {
+        qxbench::reportFailure("unmap of page %llu, which has no one-page kernel mapping",
+                               static_cast<unsigned long long>(page));
+        return;
+    }
+    dropMapping(*it);
+    mappings.erase(std::next(it).base());
+}
+
+std::int32_t nQXWEP200_isAddressableMemOver4G(void) {
+    std::lock_guard<std::mutex> guard(gLock);
+    return gMemOver4G ? 1 : 0;
+}
+}
+
+std::uint64_t qxbench::detail::pageListBytes(const nQXWEP_tPageList* list) {
+    return list != nullptr ? list->pages * pageBytes() : 0;
+}
+
+namespace qxbench {
+
+void setPageRuns(std::vector<std::uint32_t> pagesPerRun) {
+    std::lock_guard<std::mutex> guard(gLock);
+    gRunPattern = std::move(pagesPerRun);
+}
+
+void setPagesAbove4G(bool above) {
+    std::lock_guard<std::mutex> guard(gLock);
+    gAbove4G = above;
+}
+
+void placeNextPagesAt(std::uint64_t busAddress) {
+    std::lock_guard<std::mutex> guard(gLock);
+    gPlaceNextAt = busAddress / pageBytes() * pageBytes();
+}
+
+void setAddressableMemOver4G(bool present) {
+    std::lock_guard<std::mutex> guard(gLock);
+    gMemOver4G = present;
+}
+
+bool describePageList(const nQXWEP_tPageList* list, tPageListInfo& info) {
+    if (list == nullptr) return false;
+    std::lock_guard<std::mutex> guard(gLock);
+    info = {list->pages, list->flags, list->numaNode, list->mappings.size()};
+    return true;
+}
+
+bool dmaRead(std::uint64_t busAddress, void* buffer, std::size_t bytes) {
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::lock_guard<std::mutex> guard(gLock);
+    return walkBus(busAddress, bytes, "DMA read", [&](std::uint8_t* memory, std::uint64_t piece) {
+        std::memcpy(out, memory, piece);
+        out += piece;
+    });
+}
+
+bool dmaWrite(std::uint64_t busAddress, const void* buffer, std::size_t bytes) {
+    auto* in = static_cast<const std::uint8_t*>(buffer);
+    std::lock_guard<std::mutex> guard(gLock);
+    return walkBus(busAddress, bytes, "DMA write", [&](std::uint8_t* memory, std::uint64_t piece) {
+        std::memcpy(memory, in, piece);
+        in += piece;
+    });
+}
+
+void detail::resetPageSwitches() {
+    std::lock_guard<std::mutex> guard(gLock);
+    gRunPattern = kDefaultRuns;
+    gAbove4G = false;
+    gMemOver4G = false;
+    gPlaceNextAt.reset();
+}
+
+}  // namespace qxbench

@@ -1,0 +1,15 @@
+#include "testClasses.h"
+
+#include "broker/classRegistration.h"
+
+QX_REGISTER_BROKER_CLASS(nQXTEST100, tSquare)
+QX_REGISTER_BROKER_CLASS(nQXTEST100, tCircle)
+QX_REGISTER_ABSTRACT_BROKER_CLASS(nQXTEST100, tAbstractShape)
+
+namespace nQXTEST100 {
+const tInitialiser kTestClassRegistrations[kTestClassCount] = {
+    &QX_CLASS_REGISTRATION_NAME(nQXTEST100, tSquare),
+    &QX_CLASS_REGISTRATION_NAME(nQXTEST100, tCircle),
+    &QX_CLASS_REGISTRATION_NAME(nQXTEST100, tAbstractShape),
+};
+}  // namespace nQXTEST100
