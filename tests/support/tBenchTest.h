@@ -3,6 +3,7 @@
 #pragma once
 
 #include <qx/bench/clock.h>
+#include <qx/bench/dubBench.h>
 #include <qx/bench/kernelLayer.h>
 #include <qx/bench/testbench.h>
 
@@ -15,6 +16,7 @@ protected:
     void SetUp() override {
         qxbench::resetClock();
         qxbench::resetKernelLayer();
+        qxbench::resetTimers();
         qxbench::clearAllocationFaults();
         qxbench::takeFailures();
     }

@@ -1,0 +1,45 @@
+// Internal to the platform layer: a wait on a host condition whose time-out runs on the hand clock.
+#pragma once
+
+#include <qx/bench/clock.h>
+#include <qx/dub/sync.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+namespace qxdub {
+
+// Waits until ready() holds, for timeout milliseconds of the hand clock or, with kSyncWaitForever,
+// without limit (blocking on the host condition). While it waits with a limit it moves the clock by
+// one waste step at a time, never past the deadline, and lets other threads run between the steps.
+// Returns whether ready() held.
+template <typename tReady>
+bool waitOnHandClock(std::unique_lock<std::mutex>& guard, std::condition_variable& changed,
+                     std::uint32_t timeout, tReady ready) {
+    if (ready()) return true;
+    if (timeout == kSyncWaitForever) {
+        changed.wait(guard, ready);
+        return true;
+    }
+    constexpr std::uint64_t kNanosecondsPerMillisecond = 1000000;
+    const std::uint64_t start = qxbench::clockNanoseconds();
+    const std::uint64_t span = timeout * kNanosecondsPerMillisecond;
+    const std::uint64_t deadline = span > std::numeric_limits<std::uint64_t>::max() - start
+                                       ? std::numeric_limits<std::uint64_t>::max()
+                                       : start + span;
+    for (;;) {
+        if (ready()) return true;
+        const std::uint64_t now = qxbench::clockNanoseconds();
+        if (now >= deadline) return false;
+        const std::uint64_t step = qxbench::wasteStep();
+        qxbench::advanceClock(step == 0 || step > deadline - now ? deadline - now : step);
+        guard.unlock();
+        std::this_thread::yield();
+        guard.lock();
+    }
+}
+
+}  // namespace qxdub

@@ -1,0 +1,34 @@
+// Opening and closing sync objects. Each object lives in memory of the platform allocator, so tests
+// see it among the live allocations and can make its creation fail.
+#include "statusCode.h"
+#include "tSyncEvent.h"
+#include "tSyncLock.h"
+
+#include <qx/dub/memory.h>
+#include <qx/dub/sync.h>
+
+#include <new>
+
+iSync* syncOpen(const iSync::tParam& param, std::int32_t* status) {
+    if (qxdub::holdsError(status)) return nullptr;
+    const bool lock = param.kind == iSync::kLock;
+    const bool event = param.kind == iSync::kEvent || param.kind == iSync::kManualResetEvent;
+    if (param.version != iSync::kVersion || (!lock && !event)) {
+        qxdub::report(status, qxdub::kInvalidArgument);
+        return nullptr;
+    }
+    std::int32_t code = 0;
+    void* memory = _memNewUsingCRT(lock ? sizeof(qxdub::tSyncLock) : sizeof(qxdub::tSyncEvent), 4, &code);
+    if (memory == nullptr) {
+        qxdub::report(status, qxdub::kOutOfMemory);
+        return nullptr;
+    }
+    if (lock) return new (memory) qxdub::tSyncLock;
+    return new (memory) qxdub::tSyncEvent(param.kind == iSync::kManualResetEvent);
+}
+
+void syncClose(iSync* object, std::int32_t*) {
+    if (object == nullptr) return;
+    object->~iSync();
+    _memDelete(object);
+}
