@@ -11,6 +11,8 @@
 #include "qxkdx3/iKDX3BusAccessor.h"
 #include "qxquarl/status/tStatus2.h"
 
+#include <qx/dub/sync.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +29,7 @@ inline constexpr std::int32_t kNotWritable = -50012;
 inline constexpr std::uint32_t kIdMask = 0x1FFFFFF;   // identifiers index tables only after this mask
 inline constexpr std::uint32_t kNotReadableValue = 0xDEADBEEF;
 inline constexpr std::uint32_t kErrorValue = 0xFFFFFFFF;
+inline constexpr std::int32_t kLockTimedOut = -50152;  // a group lock that could not be taken
 
 // The six register kinds: shadowed (changed in the shadow, written by flush) or direct (written or
 // read at once by each call).
@@ -51,6 +54,7 @@ struct tMapSource {
     std::uint32_t markDirtyLine;   // -50003: identifier out of range
     std::uint32_t fieldTableLine;  // -50003: offsetFor / maskFor beyond the highest field
     std::uint32_t elementLine;     // -50003: an array element's own identifier out of range
+    std::uint32_t lockLine;        // -50152: a group lock that could not be taken
 };
 
 // Lines of the base defaults; they are the same in every map.
@@ -86,10 +90,11 @@ template <typename tValue> struct tRegIODirect32 {
 
 class tRegisterCore;
 
-// One register array of a map: its group identifier (1, 2, 3 ...), its lock, its first element.
+// One register array of a map: its group identifier (1, 2, 3 ...), its lock (null when the platform
+// could not make one), its first element.
 struct tArrayGroup {
     std::uint32_t id;
-    void* lock;
+    iSync* lock;
     tRegisterCore* first;
 };
 
@@ -97,6 +102,15 @@ struct tArrayGroup {
 template <std::uint32_t kGroupCount> struct tLockSet {
     std::uint32_t flags[kGroupCount + 1] = {};
 };
+
+// Opens and closes group locks, and takes (ascending) and releases (descending) the flagged ones of
+// groups[0 .. count-1]; flags[g] belongs to group g. A lock that cannot be taken releases those taken
+// before it and reports -50152. Groups without a lock are skipped.
+void openGroupLocks(tArrayGroup* groups, std::uint32_t count);
+void closeGroupLocks(tArrayGroup* groups, std::uint32_t count);
+void lockGroups(tArrayGroup* groups, std::uint32_t count, const std::uint32_t* flags, const tMapSource& source,
+                tStatus2* status);
+void unlockGroups(tArrayGroup* groups, std::uint32_t count, const std::uint32_t* flags, tStatus2* status);
 
 // What every register reaches through its back pointer: the accessor, the base offset of a sub-map,
 // the dirty marks and the report source.
@@ -482,11 +496,43 @@ public:
         static_cast<tDerived*>(this)->forEachRegister(step);
     }
 
+    // Fills a lock set from group identifiers, up to a terminating 0; identifiers beyond the map's
+    // groups are ignored.
+    template <class... tGroups>
+    static void makeLockSet(tLockSet* set, tGroups... groups)
+        requires(kGroupCount > 0)
+    {
+        if (set == nullptr) return;
+        for (auto& flag : set->flags) flag = 0;
+        const std::uint32_t list[] = {static_cast<std::uint32_t>(groups)..., 0};
+        for (const std::uint32_t group : list) {
+            if (group == 0) break;
+            if (group <= kGroupCount) set->flags[group] = 1;
+        }
+    }
+    // Takes the flagged group locks in ascending group order, waiting without limit.
+    void lock(const tLockSet& set, tStatus2* status)
+        requires(kGroupCount > 0)
+    {
+        if (!holdsError(status)) lockGroups(groups_.data(), kGroupCount, set.flags, source(), status);
+    }
+    // Releases the flagged group locks in descending order; with an error in the status it releases
+    // nothing, so holders release with a fresh local status.
+    void unlock(const tLockSet& set, tStatus2* status)
+        requires(kGroupCount > 0)
+    {
+        if (!holdsError(status)) unlockGroups(groups_.data(), kGroupCount, set.flags, status);
+    }
+
     std::uint8_t dirty[kCount];
     tRegister* reg[kCount];
 
 protected:
-    explicit tMap(const tMapSource& source) : tMapCore(source, dirty, kCount), dirty{}, reg{}, groups_{} {}
+    // Opens one lock per array group; a lock the platform cannot make stays null, unreported.
+    explicit tMap(const tMapSource& source) : tMapCore(source, dirty, kCount), dirty{}, reg{}, groups_{} {
+        openGroupLocks(groups_.data(), kGroupCount);
+    }
+    ~tMap() override { closeGroupLocks(groups_.data(), kGroupCount); }
 
     // For a map that lives inside another: its accessor and base offset come from the parent.
     void attach(iKDX3BusAccessor* parentAccessor, std::uint32_t base, tStatus2* status) {

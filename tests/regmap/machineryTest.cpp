@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace qxtest {
 namespace {
@@ -489,6 +490,89 @@ TEST_F(tMachinery, AMapBuiltUnderAnErrorIsWiredButNotReset) {
     m.Timer.TimerStatus_Register.readField(1, &status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(log(), (std::vector<tAt>{wr(0x29, 1, 0x42), rd(0x42, 2, 0)}));
+}
+
+// Whether another thread could take the group's lock now (it waits 5 ms of the hand clock).
+bool lockIsFree(nQXKDX3100::nRegisterMap::tArrayGroup* group) {
+    bool taken = false;
+    std::thread other([&] {
+        taken = group->lock->lock(5, nullptr) != 0;
+        if (taken) group->lock->unlock(nullptr);
+    });
+    other.join();
+    return taken;
+}
+
+TEST_F(tMachinery, LockSetsTakeAndReleaseTheirGroups) {
+    tSampleMap& m = build();
+    nQXKDX3100::nRegisterMap::tArrayGroup* data = m.LaneData_t[0].getArrayGroup();   // group 1
+    nQXKDX3100::nRegisterMap::tArrayGroup* lanes = m.Lane_t[0].getArrayGroup();      // group 2
+    ASSERT_NE(data->lock, nullptr);
+    ASSERT_NE(lanes->lock, nullptr);
+
+    tSampleMap::tLockSet both;
+    tSampleMap::makeLockSet(&both, 2, 1, 0);
+    EXPECT_EQ(both.flags[0], 0u);
+    EXPECT_EQ(both.flags[1], 1u);
+    EXPECT_EQ(both.flags[2], 1u);
+    tSampleMap::tLockSet lanesOnly;
+    tSampleMap::makeLockSet(&lanesOnly, 2, 7, 0, 1);  // 7 is no group; the list ends at 0
+    EXPECT_EQ(lanesOnly.flags[1], 0u);
+    EXPECT_EQ(lanesOnly.flags[2], 1u);
+
+    tStatus2 status;
+    m.lock(lanesOnly, &status);
+    EXPECT_TRUE(lockIsFree(data));
+    EXPECT_FALSE(lockIsFree(lanes));
+    m.unlock(lanesOnly, &status);
+    EXPECT_TRUE(lockIsFree(lanes));
+
+    m.lock(both, &status);
+    EXPECT_FALSE(lockIsFree(data));
+    EXPECT_FALSE(lockIsFree(lanes));
+    tStatus2 failed;
+    makeError(failed);
+    m.unlock(both, &failed);  // an error: nothing is released
+    EXPECT_FALSE(lockIsFree(data));
+    m.unlock(both, &status);
+    EXPECT_TRUE(lockIsFree(data));
+    EXPECT_TRUE(lockIsFree(lanes));
+
+    m.lock(both, &failed);  // an error: nothing is taken
+    EXPECT_TRUE(lockIsFree(data));
+    EXPECT_EQ(status.getCode(), 0);
+
+    // A lock that cannot be taken (here: held by this very thread) gives back what the call took.
+    m.lock(lanesOnly, &status);
+    m.lock(both, &status);
+    EXPECT_EQ(qxbench::takeFailures().size(), 1u);
+    EXPECT_EQ(status.getCode(), -50152);
+    EXPECT_STREQ(status.description->getFileName(), "regmap/tSampleMap.inline");
+    EXPECT_TRUE(lockIsFree(data));
+    EXPECT_FALSE(lockIsFree(lanes));
+    tStatus2 local;
+    m.unlock(lanesOnly, &local);
+    EXPECT_TRUE(lockIsFree(lanes));
+}
+
+// The map owns its group locks; one that the platform could not make is skipped without a report.
+TEST_F(tMachinery, AGroupWithoutALockIsSkipped) {
+    const std::int64_t live = qxbench::liveAllocations();
+    qxbench::failNthAllocation(1);  // the first group's lock
+    tStatus2 status;
+    tSampleMap& m = build(&status);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(m.LaneData_t[0].getArrayGroup()->lock, nullptr);
+    tSampleMap::tLockSet both;
+    tSampleMap::makeLockSet(&both, 1, 2, 0);
+    m.lock(both, &status);
+    EXPECT_FALSE(lockIsFree(m.Lane_t[0].getArrayGroup()));
+    m.unlock(both, &status);
+    EXPECT_TRUE(lockIsFree(m.Lane_t[0].getArrayGroup()));
+    EXPECT_EQ(status.getCode(), 0);
+    map_.reset();
+    EXPECT_EQ(qxbench::liveAllocations(), live);
 }
 
 }  // namespace

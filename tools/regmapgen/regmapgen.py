@@ -22,7 +22,7 @@ ACCESS = {
 RESETS = {"zero": "kZero", "value": "kValue", "mark": "kMark", "read": "kRead", "none": "kNone"}
 ACCESSORS = ("set", "write")
 # Report lines the documents leave free; a map may fix its own in [map.lines].
-DEFAULT_LINES = {"field": 64, "value": 66, "markDirty": 80, "fieldTable": 90, "element": 100}
+DEFAULT_LINES = {"field": 64, "value": 66, "markDirty": 80, "fieldTable": 90, "element": 100, "lock": 110}
 
 MAP_KEYS = {"name", "namespace", "source", "inline_source", "includes", "methods", "embedded", "submap", "lines"}
 SUBMAP_KEYS = {"class", "member", "base", "include"}
@@ -326,7 +326,7 @@ def header(m, desc_path):
     out.append(f"namespace {layout_ns(m)} {{")
     l = m.lines
     out.append(f'inline constexpr ::nQXKDX3100::nRegisterMap::tMapSource kSource{{"{m.source}", "{m.inline_source}", '
-               f'{l["field"]}, {l["value"]}, {l["markDirty"]}, {l["fieldTable"]}, {l["element"]}}};')
+               f'{l["field"]}, {l["value"]}, {l["markDirty"]}, {l["fieldTable"]}, {l["element"]}, {l["lock"]}}};')
     out += [layout(r, m) for r in m.registers]
     out += [f"}}  // namespace {layout_ns(m)}", ""]
 
