@@ -32,12 +32,17 @@ inline constexpr std::uint32_t kErrorValue = 0xFFFFFFFF;
 inline constexpr std::int32_t kLockTimedOut = -50152;  // a group lock that could not be taken
 
 // The six register kinds: shadowed (changed in the shadow, written by flush) or direct (written or
-// read at once by each call).
-enum class tAccess : std::uint8_t { kW, kR, kRW, kWDirect, kRDirect, kRWDirect };
+// read at once by each call). kShadowOnly is an identifier with a shadow and no register operations
+// (its hardware register is never touched; its reg entry is null).
+enum class tAccess : std::uint8_t { kW, kR, kRW, kWDirect, kRDirect, kRWDirect, kShadowOnly };
 
 constexpr bool isShadowedKind(tAccess access) { return access == tAccess::kW || access == tAccess::kR || access == tAccess::kRW; }
-constexpr bool isWritableKind(tAccess access) { return access != tAccess::kR && access != tAccess::kRDirect; }
-constexpr bool isReadableKind(tAccess access) { return access != tAccess::kW && access != tAccess::kWDirect; }
+constexpr bool isWritableKind(tAccess access) {
+    return access == tAccess::kW || access == tAccess::kRW || access == tAccess::kWDirect || access == tAccess::kRWDirect;
+}
+constexpr bool isReadableKind(tAccess access) {
+    return access == tAccess::kR || access == tAccess::kRW || access == tAccess::kRDirect || access == tAccess::kRWDirect;
+}
 
 // What reset does to a register. zero: a read-only shadow is cleared without a mark, a writable one
 // stores 0 and is marked dirty; value: stores the reset value and marks; mark: only marks; read: loads
@@ -214,6 +219,7 @@ template <typename tValueType, std::size_t kFieldSlots> struct tLayout {
     std::uint32_t elements;  // 0 for a scalar register
     tReset reset;
     tValue resetValue;
+    bool wholeField;         // field 0 (the whole register) is a field of the register
     bool strobe;
     tValue keep;             // ANDed into the shadow after each flush of a register with strobe bits
     tValue masks[kFieldSlots];
@@ -266,6 +272,7 @@ public:
     // All ones of the register width, as a field result.
     static constexpr std::uint32_t kWidthOnes = static_cast<std::uint32_t>(kAllOnes);
     using tIO = tRegIODirect32<tValue>;
+    static_assert(kLayout.access != tAccess::kShadowOnly, "a shadow-only identifier is a tShadowOnly");
 
     void flush(tStatus2* status, bool force) override {
         if constexpr (!kShadowed || !kWritable) {
@@ -443,7 +450,7 @@ private:
     }
 
     static bool fieldDefined(std::uint32_t field, tStatus2* status) {
-        if (field <= kHighestField && (field == 0 || kLayout.masks[field] != 0)) return true;
+        if (field <= kHighestField && (field == 0 ? kLayout.wholeField : kLayout.masks[field] != 0)) return true;
         report(status, kUndefined, kLayout.source->file, kLayout.source->fieldLine);
         return false;
     }
@@ -463,6 +470,35 @@ private:
     static std::uint32_t extract(tValue word, std::uint32_t field) {
         return static_cast<std::uint32_t>((word & kLayout.masks[field]) >> kLayout.shifts[field]);
     }
+};
+
+// An identifier that keeps only a shadow: no register operation reaches it and its reg entry is null,
+// but markDirty accepts it and reset handles it (zero: cleared without a mark; value: stored, then
+// marked; mark: only marked).
+template <const auto& kLayout> class tShadowOnly {
+public:
+    using tValue = typename std::remove_cvref_t<decltype(kLayout)>::tValue;
+    static constexpr std::uint32_t kFirstId = kLayout.id;
+
+    void bindMap(tMapCore* map) { map_ = map; }
+    void applyReset(tStatus2* status) {
+        if constexpr (kLayout.reset == tReset::kZero) {
+            shadow = 0;
+        } else if constexpr (kLayout.reset != tReset::kNone) {
+            if constexpr (kLayout.reset == tReset::kValue) shadow = kLayout.resetValue;
+            map_->markDirty(kLayout.id, status);
+        }
+    }
+
+    tValue shadow = 0;
+
+protected:
+    tShadowOnly() = default;
+    tShadowOnly(const tShadowOnly&) = delete;
+    tShadowOnly& operator=(const tShadowOnly&) = delete;
+
+private:
+    tMapCore* map_ = nullptr;
 };
 
 // The map skeleton over a generated map class (tDerived), which lists its register objects in
@@ -552,7 +588,7 @@ private:
         }
         template <class tReg> void operator()(tReg& r) {
             r.bindMap(map);
-            map->reg[tReg::kFirstId] = &r;
+            if constexpr (std::is_base_of_v<tRegisterCore, tReg>) map->reg[tReg::kFirstId] = &r;
         }
         template <class tReg, std::size_t kElements> void operator()(tReg (&elements)[kElements], std::uint32_t group) {
             tArrayGroup& g = map->groups_[group - 1];

@@ -79,6 +79,16 @@ TEST_F(tMachinery, FieldChecksAndTables) {
              return m.Scratch_Register.getField(2, s);
          },
          0, {}, 0x89ABCDEF},
+        {"a register without field 0",
+         [](tSampleMap& m, tStatus2* s) { return m.Capability_Register.getField(0, s); }, -50003, {}, 0xFFFFFFFF},
+        {"and its setField of field 0",
+         [](tSampleMap& m, tStatus2* s) { m.Capability_Register.setField(0, 1, s); return 0; }, -50003, {}},
+        {"its bit 40, read by a plain 64-bit load",
+         [this](tSampleMap& m, tStatus2* s) {
+             file_.poke(0x38, 8, std::uint64_t{1} << 40);
+             return m.Capability_Register.readField(3, s) << 1 | m.Capability_Register.getField(1, s);
+         },
+         0, {}, 2},
     });
 }
 
@@ -228,6 +238,12 @@ TEST_F(tMachinery, IdentifiersAndTypedAccessors) {
          [](tSampleMap& m, tStatus2* s) {
              m.markDirty(0x2000000, s);
              return m.dirty[0];
+         },
+         0, {}, 1},
+        {"markDirty of a shadow-only identifier",
+         [](tSampleMap& m, tStatus2* s) {
+             m.markDirty(tSampleMap::kKeepOnly_Register, s);
+             return m.countDirty();
          },
          0, {}, 1},
         {"markDirty of the identifier count",
@@ -446,7 +462,10 @@ TEST_F(tMachinery, ResetKinds) {
         EXPECT_EQ(m.dirty[s.id], s.dirty);
     }
     EXPECT_EQ(m.Scratch_Register.getField(2, nullptr), 0x11223344u);
-    EXPECT_EQ(m.countDirty(), 8u);
+    EXPECT_EQ(m.KeepOnly_Register.shadow, 5u);
+    EXPECT_EQ(m.dirty[tSampleMap::kKeepOnly_Register], 1);
+    EXPECT_EQ(m.reg[tSampleMap::kKeepOnly_Register], nullptr);
+    EXPECT_EQ(m.countDirty(), 9u);
     EXPECT_EQ(m.Timer.dirty[0], 1);
 
     // The first flush writes every dirty register even though nothing was changed.
@@ -462,6 +481,7 @@ TEST_F(tMachinery, ResetKinds) {
     m.Limit_Register.setRegister(0x55, nullptr);
     m.Limit_Register.flush(nullptr, false);
     m.Status_Register.readField(0, nullptr);
+    m.KeepOnly_Register.shadow = 0x77;
     file_.poke(0x0E, 2, 0x0BAD);
     startLog();
     m.reset(nullptr);
@@ -471,7 +491,8 @@ TEST_F(tMachinery, ResetKinds) {
     EXPECT_EQ(m.Limit_Register.getField(0, nullptr), 0x55u);
     EXPECT_EQ(m.Status_Register.getField(0, nullptr), 0u);
     EXPECT_EQ(m.dirty[tSampleMap::kLimit_Register], 0);
-    EXPECT_EQ(m.countDirty(), 8u);
+    EXPECT_EQ(m.KeepOnly_Register.shadow, 5u);
+    EXPECT_EQ(m.countDirty(), 9u);
 }
 
 // A map built with an error in the status is still whole: its registers can be used afterwards.

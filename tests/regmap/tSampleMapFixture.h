@@ -61,10 +61,12 @@ protected:
         map_ = std::make_unique<tSampleMap>(&accessor_, status);
         return *map_;
     }
-    // Writes every writable shadowed register once, so that all of them are clean.
+    // Writes every writable shadowed register once, so that all of them are clean (a shadow-only
+    // identifier has nothing to write: its mark is cleared).
     void settle(tSampleMap& m) {
         for (nQXKDX3100::nRegisterMap::tRegister<true>* r : m.reg)
-            if (r->isWritable()) r->flush(nullptr, false);
+            if (r != nullptr && r->isWritable()) r->flush(nullptr, false);
+        m.dirty[tSampleMap::kKeepOnly_Register] = 0;
         m.Timer.TimerCommand_Register.flush(nullptr, false);
     }
 

@@ -18,6 +18,7 @@ WIDTHS = {8: "std::uint8_t", 16: "std::uint16_t", 32: "std::uint32_t", 64: "std:
 ACCESS = {
     "W": "kW", "R": "kR", "RW": "kRW",
     "W direct": "kWDirect", "R direct": "kRDirect", "RW direct": "kRWDirect",
+    "none": "kShadowOnly",
 }
 RESETS = {"zero": "kZero", "value": "kValue", "mark": "kMark", "read": "kRead", "none": "kNone"}
 ACCESSORS = ("set", "write")
@@ -27,7 +28,7 @@ DEFAULT_LINES = {"field": 64, "value": 66, "markDirty": 80, "fieldTable": 90, "e
 MAP_KEYS = {"name", "namespace", "source", "inline_source", "includes", "methods", "embedded", "submap", "lines"}
 SUBMAP_KEYS = {"class", "member", "base", "include"}
 REGISTER_KEYS = {"class", "member", "id", "offset", "width", "access", "strobe_keep", "reset", "reset_value",
-                 "elements", "stride", "group", "fields"}
+                 "elements", "stride", "group", "field0", "fields"}
 FIELD_KEYS = {"id", "bits", "name", "accessors", "type"}
 IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*$")
 QUALIFIED = re.compile(r"[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
@@ -123,16 +124,19 @@ class Register:
         self.id = need(where, table, "id", int)
         if self.id != next_id:
             fail(where, f"id {self.id}: identifiers run from 0 in declaration order, {next_id} expected here")
-        self.offset = need(where, table, "offset", int)
-        self.width = need(where, table, "width", int)
-        if self.width not in WIDTHS:
-            fail(where, f"width {self.width}: choose from 8, 16, 32, 64")
         access = need(where, table, "access", str)
         if access not in ACCESS:
             fail(where, f"access '{access}': choose from {', '.join(ACCESS)}")
         self.access = access
+        self.shadow_only = access == "none"
         self.shadowed = not access.endswith("direct")
         self.writable = access.startswith("W") or access.startswith("RW")
+        # A shadow-only identifier never reaches its hardware register: its offset is not used.
+        self.offset = typed(where, table.get("offset", 0), "offset", int) if self.shadow_only else \
+            need(where, table, "offset", int)
+        self.width = need(where, table, "width", int)
+        if self.width not in WIDTHS:
+            fail(where, f"width {self.width}: choose from 8, 16, 32, 64")
         ones = (1 << self.width) - 1
 
         self.strobe = "strobe_keep" in table
@@ -147,8 +151,10 @@ class Register:
             fail(where, f"reset '{self.reset}': choose from {', '.join(RESETS)}")
         if not self.shadowed and self.reset != "none":
             fail(where, "a direct register has no shadow to reset (reset = \"none\")")
-        if self.shadowed and not self.writable and self.reset not in ("zero", "none"):
+        if self.shadowed and not self.writable and not self.shadow_only and self.reset not in ("zero", "none"):
             fail(where, f"reset '{self.reset}' needs a writable register; a read-only one is \"zero\" or \"none\"")
+        if self.shadow_only and self.reset == "read":
+            fail(where, "a shadow-only identifier has no hardware register to read at reset")
         if (self.reset == "value") != ("reset_value" in table):
             fail(where, "reset = \"value\" goes with reset_value, and reset_value only with it")
         self.reset_value = typed(where, table.get("reset_value", 0), "reset_value", int)
@@ -171,7 +177,10 @@ class Register:
             self.stride = 0
             self.group = None
 
+        self.field0 = typed(where, table.get("field0", True), "field0", bool)
         self.fields = [Field(where, f, self) for f in typed(where, table.get("fields", []), "fields", list)]
+        if self.shadow_only and (self.fields or self.is_array or "field0" in table):
+            fail(where, "a shadow-only identifier has no fields and is no array")
         numbers = [f.id for f in self.fields]
         if len(set(numbers)) != len(numbers):
             fail(where, "a field number appears twice")
@@ -281,6 +290,7 @@ def layout(reg, m):
         f"    .elements = {reg.elements},\n"
         f"    .reset = ::nQXKDX3100::nRegisterMap::tReset::{RESETS[reg.reset]},\n"
         f"    .resetValue = {hexa(reg.reset_value, reg.width)},\n"
+        f"    .wholeField = {'true' if reg.field0 else 'false'},\n"
         f"    .strobe = {'true' if reg.strobe else 'false'},\n"
         f"    .keep = {hexa(reg.keep, reg.width)},\n"
         f"    .masks = {{{', '.join(masks)}}},\n"
@@ -289,6 +299,9 @@ def layout(reg, m):
 
 
 def register_class(reg, m):
+    if reg.shadow_only:
+        return (f"    class {reg.cls} final : public ::nQXKDX3100::nRegisterMap::tShadowOnly<{layout_ns(m)}::{reg.cls}> "
+                "{};\n")
     status = "::nQXHLOG100::tStatus2* status"
     lines = [
         f"    class {reg.cls} final : public ::nQXKDX3100::nRegisterMap::tRegisterOf<tRegister, {layout_ns(m)}::{reg.cls}> {{",
@@ -393,7 +406,7 @@ def source(m, desc_path, include_name):
         out.append("}")
     out.append(f"{m.name}::~{m.name}() = default;")
     out.append("")
-    out += [f"{m.name}::{r.cls}::~{r.cls}() = default;" for r in m.registers]
+    out += [f"{m.name}::{r.cls}::~{r.cls}() = default;" for r in m.registers if not r.shadow_only]
     out += ["", f"}}  // namespace {m.namespace}", ""]
     return "\n".join(out)
 
