@@ -45,10 +45,13 @@ void BM_CleanFlush(benchmark::State& state) {
 }
 BENCHMARK(BM_CleanFlush);
 
+// Through the interface, as the maps and their users call it.
 void BM_AccessorWrite32(benchmark::State& state) {
     tBlock block;
+    nQXKDX3100::iKDX3BusAccessor* accessor = &block.accessor;
+    benchmark::DoNotOptimize(accessor);
     std::uint32_t value = 0;
-    for (auto _ : state) block.accessor.write32(0x00, ++value, nullptr);
+    for (auto _ : state) accessor->write32(0x00, ++value, nullptr);
 }
 BENCHMARK(BM_AccessorWrite32);
 

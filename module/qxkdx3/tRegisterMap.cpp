@@ -18,7 +18,7 @@ void tMapCore::markDirty(std::uint32_t id, tStatus2* status) {
 
 namespace {
 constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
-const iSync::tParam kLockParameters{1, iSync::kLock, 0, 0, 0};
+constexpr iSync::tParam kLockParameters{1, iSync::kLock, 0, 0, 0};
 
 std::int32_t* codeOf(tStatus2* status) { return status != nullptr ? &status->code : nullptr; }
 }  // namespace

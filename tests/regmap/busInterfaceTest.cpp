@@ -5,6 +5,7 @@
 #include "qxkdx3/tBusInterface.gen.h"
 
 #include <functional>
+#include <string>
 
 namespace qxtest {
 namespace {
@@ -190,6 +191,18 @@ TEST_F(tBusInterfaceMap, StatusShadowsChangeInPlace) {
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(log(), std::vector<tAt>{rd(0x86, 2, 0x0001)});
     EXPECT_EQ(map.dirty[tBusInterface::kGen_Interrupt_Status_Register], 0);
+}
+
+// The accessor checks no offsets; the platform reports an access outside every mapped region, so a
+// map over a window too small for it fails its test.
+TEST_F(tBusInterfaceMap, AnAccessBeyondTheMappedWindowIsReportedByThePlatform) {
+    qxbench::tRegisterFile small(0x40, "too small");
+    nQXKDX3100::tDrevokKDX3BusAccessor accessor(small.base(), 0x40, 0, nullptr);
+    tBusInterface map(&accessor, nullptr);
+    map.Gen_Interrupt_Status_Register.refresh(nullptr);
+    const auto failures = qxbench::takeFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("outside every mapped region"), std::string::npos) << failures[0];
 }
 
 }  // namespace
