@@ -36,12 +36,16 @@ inline constexpr std::int32_t kLockTimedOut = -50152;  // a group lock that coul
 // (its hardware register is never touched; its reg entry is null).
 enum class tAccess : std::uint8_t { kW, kR, kRW, kWDirect, kRDirect, kRWDirect, kShadowOnly };
 
-constexpr bool isShadowedKind(tAccess access) { return access == tAccess::kW || access == tAccess::kR || access == tAccess::kRW; }
+constexpr bool isShadowedKind(tAccess access) {
+    return access == tAccess::kW || access == tAccess::kR || access == tAccess::kRW;
+}
 constexpr bool isWritableKind(tAccess access) {
-    return access == tAccess::kW || access == tAccess::kRW || access == tAccess::kWDirect || access == tAccess::kRWDirect;
+    return access == tAccess::kW || access == tAccess::kRW || access == tAccess::kWDirect ||
+           access == tAccess::kRWDirect;
 }
 constexpr bool isReadableKind(tAccess access) {
-    return access == tAccess::kR || access == tAccess::kRW || access == tAccess::kRDirect || access == tAccess::kRWDirect;
+    return access == tAccess::kR || access == tAccess::kRW || access == tAccess::kRDirect ||
+           access == tAccess::kRWDirect;
 }
 
 // What reset does to a register. zero: a read-only shadow is cleared without a mark, a writable one

@@ -150,7 +150,8 @@ TEST_F(tBusInterfaceMap, HolesAndGroups) {
         std::uint32_t id;
         std::uint32_t field;
     };
-    const tHole holes[] = {{1, 1}, {2, 1}, {9, 1}, {8, 3}, {10, 1}, {10, 4}, {10, 9}, {11, 1}, {11, 9}, {12, 3}, {0, 12}};
+    const tHole holes[] = {{1, 1},  {2, 1},  {9, 1},  {8, 3},  {10, 1}, {10, 4},
+                           {10, 9}, {11, 1}, {11, 9}, {12, 3}, {0, 12}};
     startLog();
     for (const auto& h : holes) {
         SCOPED_TRACE(h.id);
