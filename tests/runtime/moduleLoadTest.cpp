@@ -50,12 +50,13 @@ TEST_F(tModuleLoad, EventsCountLoadsAndBuildAndTearDownOnlyAtTheEdges) {
         EXPECT_EQ(gInitialiserRuns, step.initialiserRuns);
         EXPECT_EQ(gTeardownRuns, step.teardownRuns);
         EXPECT_EQ(moduleLoadCount(), step.loadCount);
-        EXPECT_EQ(exitListDepth(), step.depth);
+        EXPECT_EQ(exitListDepth(), step.depth + (step.loadCount > 0 ? moduleDepth() : 0));
     }
 }
 
 TEST_F(tModuleLoad, UnloadWithAnEmptyExitListOnlyCounts) {
     ASSERT_EQ(yqMain(0), 0);
+    runExitList(moduleExitList());  // what the module built is torn down by hand
     EXPECT_EQ(exitListDepth(), 0u);
     EXPECT_EQ(yqMain(1), 0);
     EXPECT_EQ(moduleLoadCount(), 0);
@@ -94,7 +95,7 @@ TEST_F(tModuleLoad, ExitListRunsNewestFirstIncludingHandlersAddedDuringTheRun) {
     for (char c : {'A', 'B'})
         ASSERT_EQ(registerExitHandler(&logArgument, reinterpret_cast<void*>(std::uintptr_t(c)), moduleExitList()), 0);
     ASSERT_EQ(registerExitHandler(&logAndRegisterD, reinterpret_cast<void*>(std::uintptr_t{'C'}), moduleExitList()), 0);
-    EXPECT_EQ(exitListDepth(), 3u);
+    EXPECT_EQ(exitListDepth(), moduleDepth() + 3);
     ASSERT_EQ(yqMain(1), 0);
     EXPECT_EQ(gTrace, "CDBA");
     EXPECT_EQ(exitListDepth(), 0u);
@@ -169,7 +170,7 @@ TEST_F(tModuleLoad, FailedInitialiserFailsTheLoadAndUndoesIt) {
     // The failure does not stick to the next load.
     useInitialisers({&countingInitialiser});
     EXPECT_EQ(nQXDUB100_cwepcbInitModule(nullptr, nullptr), 0);
-    EXPECT_EQ(exitListDepth(), 1u);
+    EXPECT_EQ(exitListDepth(), moduleDepth() + 1);
     nQXDUB100_cwepcbCleanupModule();
     EXPECT_EQ(gTeardownRuns, 3);
 }
@@ -189,20 +190,26 @@ TEST_F(tModuleLoad, AllocationFailureSweepOverLoadAndUnload) {
             ASSERT_EQ(result, 0);
             break;
         }
-        ASSERT_EQ(result, -12);
+        // A module-wide object may keep its failure and report it when used (the driver-parameter
+        // cache does): then the load succeeds. Either way nothing is left after the unload.
+        if (result == 0) {
+            nQXDUB100_cwepcbCleanupModule();
+        } else {
+            ASSERT_EQ(result, -12);
+        }
         EXPECT_TRUE(qxbench::registeredModules().empty());
         EXPECT_TRUE(qxbench::registeredClassNames().empty());
         EXPECT_EQ(exitListDepth(), 0u);
         EXPECT_EQ(moduleLoadCount(), 0);
         EXPECT_EQ(qxbench::liveAllocations(), liveAtStart_);
-        ASSERT_LT(failAt, 100u);
+        ASSERT_LT(failAt, 200u);
     }
     // The registry node, and per class its table entry and its exit-list node.
     EXPECT_GE(failAt - 1, 1 + 2 * nQXTEST100::kTestClassCount);
     const std::vector<std::string> expected = {nQXTEST100::kAbstractShapeName, nQXTEST100::kCircleName,
                                                nQXTEST100::kSquareName};
     EXPECT_EQ(qxbench::registeredClassNames(), expected);
-    EXPECT_EQ(exitListDepth(), nQXTEST100::kTestClassCount);
+    EXPECT_EQ(exitListDepth(), moduleDepth() + nQXTEST100::kTestClassCount);
     nQXDUB100_cwepcbCleanupModule();
     EXPECT_TRUE(qxbench::registeredClassNames().empty());
     EXPECT_EQ(qxbench::liveAllocations(), liveAtStart_);

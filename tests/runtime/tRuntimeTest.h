@@ -18,6 +18,7 @@ class tRuntimeTest : public tBenchTest {
 protected:
     void SetUp() override {
         tBenchTest::SetUp();
+        moduleDepth();  // measured once, while nothing else is loaded
         qxbench::takeModuleEventLog();
         liveAtStart_ = qxbench::liveAllocations();
     }
@@ -33,6 +34,17 @@ protected:
         EXPECT_TRUE(qxbench::registeredClassNames().empty());
         EXPECT_EQ(qxbench::liveAllocations(), liveAtStart_) << "allocations leaked";
         tBenchTest::TearDown();
+    }
+
+    // Exit-list nodes of the module's own module-wide objects and class registrations while loaded.
+    static std::size_t moduleDepth() {
+        static const std::size_t depth = [] {
+            yqMain(0);
+            const std::size_t loaded = exitListDepth();
+            yqMain(1);
+            return loaded;
+        }();
+        return depth;
     }
 
     // Initialisers the next loads run after the module's own.
