@@ -198,32 +198,39 @@ TEST_F(tTimerTest, AClockBelowTheStartWarnsOnlyOnASuccessStatusAndAddsNothing) {
     }
 }
 
+// Each waits out a time-out of which part has passed already before the wait begins.
+template <typename tTimeout>
+bool waitAfter(std::uint64_t value, tTimerTimeUnit unit, std::uint64_t passed, std::int32_t* code) {
+    tTimeout timer(value, unit, 1, code);
+    qxbench::advanceClock(passed);
+    return timer.waitForTimeout(code);
+}
+
 TEST_F(tTimerTest, WaitForTimeoutWastesTheRemainingTimeWithEachWaster) {
     struct tCase {
         const char* name;
-        std::function<bool(std::int32_t* code)> wait;
+        bool (*wait)(std::uint64_t value, tTimerTimeUnit unit, std::uint64_t passed, std::int32_t* code);
+        std::uint64_t value;
+        tTimerTimeUnit unit;
+        std::uint64_t passed;
         std::uint64_t earliest;  // nanoseconds: the stored time-out
         std::uint64_t latest;
     };
     const tCase cases[] = {
-        {"sleep, efficient",
-         [](std::int32_t* code) { return tSleepEfficient(5, kMs, 1, code).waitForTimeout(code); }, 6 * kMillisecond,
+        {"sleep, efficient", &waitAfter<tSleepEfficient>, 5, kMs, 4 * kMillisecond, 6 * kMillisecond,
          7 * kMillisecond},
-        {"spin, efficient",
-         [](std::int32_t* code) { return tSpinEfficient(5, kMs, 1, code).waitForTimeout(code); }, 6 * kMillisecond,
+        {"spin, efficient", &waitAfter<tSpinEfficient>, 5, kMs, 4 * kMillisecond, 6 * kMillisecond,
          7 * kMillisecond},
-        {"spin, precise",
-         [](std::int32_t* code) { return tSpinPrecise(2, kUs, 1, code).waitForTimeout(code); }, 2100, 2300},
+        {"spin, precise", &waitAfter<tSpinPrecise>, 2, kUs, kMicrosecond, 2100, 2300},
         // The sleeper cannot sleep less than its millisecond: it wastes a step per round instead.
-        {"sleep, precise",
-         [](std::int32_t* code) { return tSleepPrecise(2, kUs, 1, code).waitForTimeout(code); }, 2100, 2300},
+        {"sleep, precise", &waitAfter<tSleepPrecise>, 2, kUs, kMicrosecond, 2100, 2300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         qxbench::resetClock();
         qxbench::setWasteStep(10);
         std::int32_t code = 0;
-        EXPECT_TRUE(c.wait(&code));
+        EXPECT_TRUE(c.wait(c.value, c.unit, c.passed, &code));
         EXPECT_EQ(code, 0);
         EXPECT_GE(qxbench::clockNanoseconds(), c.earliest);
         EXPECT_LT(qxbench::clockNanoseconds(), c.latest);
