@@ -2,9 +2,9 @@
 
 namespace nQXVUX100 {
 
-tClass* classOfObject(const tObject* object, const tRegistrationSlot& registration, std::int32_t& status) {
+tClass* classOfObject(const tObject* object, tClass* ownClass, std::int32_t& status) {
     tClass** slot = object->getTObjectClass(status);
-    if (*slot == nullptr && status >= 0) *slot = registration.object;
+    if (*slot == nullptr && status >= 0) *slot = ownClass;
     return *slot;
 }
 

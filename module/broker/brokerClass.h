@@ -30,8 +30,12 @@ struct tRegistrationSlot {
 };
 
 // getClass of every broker class: the class recorded in the object; an empty slot takes the
-// class's own registration, unless the status holds an error.
-tClass* classOfObject(const tObject* object, const tRegistrationSlot& registration, std::int32_t& status);
+// class's own class object (its registration, or the one a library keeps for it), unless the status
+// holds an error.
+tClass* classOfObject(const tObject* object, tClass* ownClass, std::int32_t& status);
+inline tClass* classOfObject(const tObject* object, const tRegistrationSlot& registration, std::int32_t& status) {
+    return classOfObject(object, registration.object, status);
+}
 
 // Factory of a concrete class: a default-constructed instance in memory of the platform allocator.
 template <class T>

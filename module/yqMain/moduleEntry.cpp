@@ -1,5 +1,6 @@
 #include "yqMain/moduleEntry.h"
 
+#include "objects/codegen/qxvexor/version.h"
 #include "yqMain/yqMain.h"
 
 #include <qx/dub/module.h>
@@ -10,17 +11,9 @@ constexpr std::int32_t kOutOfMemory = -50352;
 constexpr int kKernelOutOfMemory = -12;
 constexpr int kKernelNoDevice = -19;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QX_BUILD_CONFIGURATION "asan"
-#elif defined(NDEBUG)
-#define QX_BUILD_CONFIGURATION "release"
-#else
-#define QX_BUILD_CONFIGURATION "debug"
-#endif
-
 constexpr char kFileName[] = "qxvexork.ko";
 // One line: the module version, the build date and time, the build configuration.
-constexpr char kBuildText[] = "qxvexork 2.0.0f0, built " __DATE__ " " __TIME__ ", " QX_BUILD_CONFIGURATION;
+constexpr const char* kBuildText = nQXVEXOR100::kModuleBuildText;
 constexpr char kComponentName[] = "yqMain";
 
 _tLibLinuxModuleInfo gModuleInfo;

@@ -9,5 +9,16 @@
 
 // ---- Class registrations and module-wide objects of the subsystems ----
 
+// Stream reader and writer flyweights.
+QX_INITIALISER(initDataReaderRefFlyweights)
+QX_INITIALISER(initNullDataReaderRefFlyweight)
+QX_INITIALISER(initDataWriterRefFlyweights)
+QX_INITIALISER(initNullDataWriterRefFlyweight)
+
+// The driver-parameter cache over its data provider.
+QX_INITIALISER(initGlobalDriverParameters)
+
 // ---- Kept at the very end, so built first and torn down last: the trace object (second to last
 // line), then the console trace destination it writes to (last line) ----
+QX_INITIALISER(initialiseModuleTrace)
+QX_INITIALISER(initialiseConsoleTraceDestination)

@@ -10,16 +10,22 @@ constexpr std::int32_t kInvalidArgument = -50150;
 tClassImplementation::tClassImplementation(const char* qualifiedName, tFactory factory,
                                            tDeleteFunction deleteFunction, void* const* classID)
     : tClass(this), factory_(factory), deleteFunction_(deleteFunction), classID_(classID), name_(""),
-      registrationStatus_(0) {
+      registrationStatus_(0), listed_(false) {
     if (qualifiedName == nullptr || qualifiedName[0] == '\0' || factory == nullptr || deleteFunction == nullptr) {
         registrationStatus_ = kInvalidArgument;
         return;
     }
     registrationStatus_ = detail::addClass(this, qualifiedName, &name_);
+    listed_ = registrationStatus_ == 0;
 }
 
+tClassImplementation::tClassImplementation(tUnlisted, const char* name, tFactory factory,
+                                           tDeleteFunction deleteFunction, void* const* classID)
+    : tClass(this), factory_(factory), deleteFunction_(deleteFunction), classID_(classID),
+      name_(name != nullptr ? name : ""), registrationStatus_(0), listed_(false) {}
+
 tClassImplementation::~tClassImplementation() {
-    if (registrationStatus_ == 0) detail::removeClass(this);
+    if (listed_) detail::removeClass(this);
 }
 
 }  // namespace nQXVUX100

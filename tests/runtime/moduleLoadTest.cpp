@@ -26,12 +26,13 @@ void resetCounts() {
 
 TEST_F(tModuleLoad, EventsCountLoadsAndBuildAndTearDownOnlyAtTheEdges) {
     resetCounts();
+    const std::size_t own = ownTeardowns();
     useInitialisers({&countingInitialiser});
     struct tStep {
         std::int32_t event;
         int initialiserRuns, teardownRuns;
         std::int32_t loadCount;
-        std::size_t depth;
+        std::size_t depth;  // besides the module's own teardowns while loaded
     };
     const tStep steps[] = {
         {0, 1, 0, 1, 1},   // first load builds
@@ -50,12 +51,13 @@ TEST_F(tModuleLoad, EventsCountLoadsAndBuildAndTearDownOnlyAtTheEdges) {
         EXPECT_EQ(gInitialiserRuns, step.initialiserRuns);
         EXPECT_EQ(gTeardownRuns, step.teardownRuns);
         EXPECT_EQ(moduleLoadCount(), step.loadCount);
-        EXPECT_EQ(exitListDepth(), step.depth);
+        EXPECT_EQ(exitListDepth(), step.depth + (step.loadCount > 0 ? own : 0));
     }
 }
 
 TEST_F(tModuleLoad, UnloadWithAnEmptyExitListOnlyCounts) {
     ASSERT_EQ(yqMain(0), 0);
+    runExitList(moduleExitList());  // the module's own objects torn down by hand: the list is empty
     EXPECT_EQ(exitListDepth(), 0u);
     EXPECT_EQ(yqMain(1), 0);
     EXPECT_EQ(moduleLoadCount(), 0);
@@ -90,11 +92,12 @@ void logAndRegisterD(void* argument) {
 
 TEST_F(tModuleLoad, ExitListRunsNewestFirstIncludingHandlersAddedDuringTheRun) {
     resetCounts();
+    const std::size_t own = ownTeardowns();
     ASSERT_EQ(yqMain(0), 0);
     for (char c : {'A', 'B'})
         ASSERT_EQ(registerExitHandler(&logArgument, reinterpret_cast<void*>(std::uintptr_t(c)), moduleExitList()), 0);
     ASSERT_EQ(registerExitHandler(&logAndRegisterD, reinterpret_cast<void*>(std::uintptr_t{'C'}), moduleExitList()), 0);
-    EXPECT_EQ(exitListDepth(), 3u);
+    EXPECT_EQ(exitListDepth(), own + 3);
     ASSERT_EQ(yqMain(1), 0);
     EXPECT_EQ(gTrace, "CDBA");
     EXPECT_EQ(exitListDepth(), 0u);
@@ -155,6 +158,7 @@ TEST_F(tModuleLoad, InitEntryTranslatesTheRegistrationStatus) {
 
 TEST_F(tModuleLoad, FailedInitialiserFailsTheLoadAndUndoesIt) {
     resetCounts();
+    const std::size_t own = ownTeardowns();
     useInitialisers({&failingInitialiser, &countingInitialiser});
     EXPECT_EQ(yqMain(0), -50150);
     EXPECT_EQ(gInitialiserRuns, 1);
@@ -169,7 +173,7 @@ TEST_F(tModuleLoad, FailedInitialiserFailsTheLoadAndUndoesIt) {
     // The failure does not stick to the next load.
     useInitialisers({&countingInitialiser});
     EXPECT_EQ(nQXDUB100_cwepcbInitModule(nullptr, nullptr), 0);
-    EXPECT_EQ(exitListDepth(), 1u);
+    EXPECT_EQ(exitListDepth(), own + 1);
     nQXDUB100_cwepcbCleanupModule();
     EXPECT_EQ(gTeardownRuns, 3);
 }
@@ -177,6 +181,7 @@ TEST_F(tModuleLoad, FailedInitialiserFailsTheLoadAndUndoesIt) {
 // Fails the 1st, 2nd, ... allocation of a load that registers the test classes, until a load
 // succeeds: every failed load reports out of memory and leaves nothing behind.
 TEST_F(tModuleLoad, AllocationFailureSweepOverLoadAndUnload) {
+    const std::size_t own = ownTeardowns();
     useInitialisers({std::begin(nQXTEST100::kTestClassRegistrations), std::end(nQXTEST100::kTestClassRegistrations)});
     std::uint64_t failAt = 1;
     for (;; ++failAt) {
@@ -189,20 +194,27 @@ TEST_F(tModuleLoad, AllocationFailureSweepOverLoadAndUnload) {
             ASSERT_EQ(result, 0);
             break;
         }
-        ASSERT_EQ(result, -12);
+        // A module-wide object may keep its failure and report it when used (the driver-parameter
+        // cache does): then the load succeeds. Either way nothing is left after the unload.
+        if (result == 0) {
+            nQXDUB100_cwepcbCleanupModule();
+        } else {
+            ASSERT_EQ(result, -12);
+        }
         EXPECT_TRUE(qxbench::registeredModules().empty());
         EXPECT_TRUE(qxbench::registeredClassNames().empty());
         EXPECT_EQ(exitListDepth(), 0u);
         EXPECT_EQ(moduleLoadCount(), 0);
         EXPECT_EQ(qxbench::liveAllocations(), liveAtStart_);
-        ASSERT_LT(failAt, 100u);
+        ASSERT_LT(failAt, 200u);
     }
-    // The registry node, and per class its table entry and its exit-list node.
-    EXPECT_GE(failAt - 1, 1 + 2 * nQXTEST100::kTestClassCount);
+    // The registry node, an exit-list node per teardown of the module's own, and per class its
+    // table entry and its exit-list node.
+    EXPECT_GE(failAt - 1, 1 + own + 2 * nQXTEST100::kTestClassCount);
     const std::vector<std::string> expected = {nQXTEST100::kAbstractShapeName, nQXTEST100::kCircleName,
                                                nQXTEST100::kSquareName};
     EXPECT_EQ(qxbench::registeredClassNames(), expected);
-    EXPECT_EQ(exitListDepth(), nQXTEST100::kTestClassCount);
+    EXPECT_EQ(exitListDepth(), own + nQXTEST100::kTestClassCount);
     nQXDUB100_cwepcbCleanupModule();
     EXPECT_TRUE(qxbench::registeredClassNames().empty());
     EXPECT_EQ(qxbench::liveAllocations(), liveAtStart_);

@@ -41,6 +41,17 @@ protected:
         setExtraStaticInitialisers(initialisers_.data(), initialisers_.size());
     }
 
+    // Teardowns the module's own initialisers queue at a load (module-wide objects, class
+    // registrations), measured on a load and unload of their own.
+    std::size_t ownTeardowns() {
+        setExtraStaticInitialisers(nullptr, 0);
+        yqMain(0);
+        const std::size_t depth = exitListDepth();
+        yqMain(1);
+        setExtraStaticInitialisers(initialisers_.data(), initialisers_.size());
+        return depth;
+    }
+
     std::int64_t liveAtStart_ = 0;
 
 private:

@@ -1,10 +1,10 @@
 #include "qxadub/protons/status/tStatus.h"
 
 #include "qxquarl/status/tReportSource.h"
+#include "qxsdbg/qxsdbg.h"
 
 #include <qx/wep/wepMemory.h>
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -39,7 +39,7 @@ void storeFile(char (&destination)[tStatus::kFileBytes], const char* text) {
 template <typename... tArgs>
 bool append(char* buffer, std::uint64_t length, std::uint64_t& used, const char* format, tArgs... args) {
     if (used >= length) return false;
-    const int n = std::snprintf(buffer + used, length - used, format, args...);
+    const std::int32_t n = qxsdbg_snprintf(buffer + used, length - used, format, args...);
     if (n <= 0) return false;
     used += static_cast<std::uint64_t>(n);
     return used < length;

@@ -10,9 +10,17 @@ namespace nQXVUX100 {
 // getRegistrationStatus: 0 registered; -50352 when the class table had no memory for the entry;
 // kClassNameTaken when the name is registered already; -50150 for an empty name, a null factory or
 // a null delete function. A registration that failed leaves the table as it was.
+//
+// A library keeps classes of its own objects in the unlisted form: they create and delete instances
+// like any class but are never registered, so no one finds them by name. That form allocates nothing
+// and keeps the given name as it is (a constant text).
 class tClassImplementation : public tClass {
 public:
+    enum tUnlisted { kUnlisted };
+
     tClassImplementation(const char* qualifiedName, tFactory factory, tDeleteFunction deleteFunction,
+                         void* const* classID);
+    tClassImplementation(tUnlisted, const char* name, tFactory factory, tDeleteFunction deleteFunction,
                          void* const* classID);
     ~tClassImplementation();
     tClassImplementation(const tClassImplementation&) = delete;
@@ -26,8 +34,9 @@ private:
     tFactory factory_;
     tDeleteFunction deleteFunction_;
     void* const* classID_;
-    const char* name_;  // the table's copy; "" when not registered
+    const char* name_;  // the table's copy; "" when not registered; the given text when unlisted
     std::int32_t registrationStatus_;
+    bool listed_;
 };
 
 }  // namespace nQXVUX100

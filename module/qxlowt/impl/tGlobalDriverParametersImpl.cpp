@@ -1,0 +1,73 @@
+#include "qxlowt/impl/tGlobalDriverParametersImpl.h"
+
+namespace nQXLOWT100 {
+namespace {
+
+constexpr char kFile[] = "qxlowt/impl/tGlobalDriverParametersImpl";
+constexpr std::uint32_t kSetLine = 66;
+constexpr std::uint32_t kGetLine = 38;
+constexpr std::int32_t kMissingObject = -50004;
+constexpr std::int32_t kOutOfMemory = -50352;
+
+class tHeldLock {
+public:
+    explicit tHeldLock(tRecursiveLock& lock) : lock_(lock) { lock_.lock(); }
+    ~tHeldLock() { lock_.unlock(); }
+    tHeldLock(const tHeldLock&) = delete;
+    tHeldLock& operator=(const tHeldLock&) = delete;
+
+private:
+    tRecursiveLock& lock_;
+};
+
+} // namespace
+
+tGlobalDriverParametersImpl::tGlobalDriverParametersImpl(iGlobalDriverParametersDataProvider* provider)
+    : lock_(), provider_(provider), cache_() {}
+
+void tGlobalDriverParametersImpl::setParameter(const wchar_t* name, std::int32_t value,
+                                               nQXHLOG100::tStatus2& status) {
+    if (!enter(name, &value, status, kSetLine)) return;
+    tHeldLock held(lock_);
+    cache(name, value, status);
+}
+
+void tGlobalDriverParametersImpl::getParameter(const wchar_t* name, std::int32_t defaultValue,
+                                               std::int32_t* value, nQXHLOG100::tStatus2& status,
+                                               bool refresh, void* context) {
+    if (!enter(name, value, status, kGetLine)) return;
+    tHeldLock held(lock_);
+    if (!refresh) {
+        if (const std::int32_t* cached = cache_.find(name)) {
+            *value = *cached;
+            return;
+        }
+    }
+    if (provider_ != nullptr && provider_->getValue(context, name, value, status)) {
+        if (status.isNotFatal()) cache(name, *value, status);
+        return;
+    }
+    *value = defaultValue;
+}
+
+bool tGlobalDriverParametersImpl::enter(const wchar_t* name, const std::int32_t* value,
+                                        nQXHLOG100::tStatus2& status, std::uint32_t line) {
+    if (status.isFatal()) return false;
+    const auto& built = lock_.getConstructionStatus();
+    if (built.code != 0)
+        status.setCode(static_cast<std::int32_t>(built.code), nQXQuarl000::kComponentName, kFile, line);
+    if (status.isFatal()) return false;
+    // The name and the place for the value come from outside the module.
+    if (name == nullptr || value == nullptr) {
+        status.setCode(kMissingObject, nQXQuarl000::kComponentName, kFile, line);
+        return false;
+    }
+    return true;
+}
+
+void tGlobalDriverParametersImpl::cache(const wchar_t* name, std::int32_t value,
+                                        nQXHLOG100::tStatus2& status) {
+    if (!cache_.store(name, value)) status.setCode(kOutOfMemory, nQXQuarl000::kComponentName, "", 0);
+}
+
+} // namespace nQXLOWT100

@@ -1,0 +1,149 @@
+#include "qxquarl/serialization/tDataWriterRefFlyweight.h"
+
+#include "yqMain/tModuleObject.h"
+
+namespace nQXVEXOR100::nQXQuarl000 {
+namespace {
+
+using tArrayFlyweight = tDataWriterRefFlyweight<tArrayDataWriter>;
+using tBrokerFlyweight = tDataWriterRefFlyweight<nQXVUX100::iDataWriter>;
+using nInternal::callOnBranch;
+
+tModuleObject<tArrayFlyweight> gArrayFlyweight;
+tModuleObject<tBrokerFlyweight> gBrokerFlyweight;
+
+tArrayDataWriter& arrayWriter(void* target) {
+    return *static_cast<tArrayDataWriter*>(target);
+}
+
+// The wide standard string is written from an abstraction-layer copy.
+void reportWideCopyFailure(tALStatus& status) {
+    constexpr ::nQXQuarl000::tReportSource kSource("qxadub/protons/containers/tBasicString");
+    kSource.report(status, -52000, 1643);
+}
+
+// Converts to the standard string the interface takes and writes that; -50352 when it cannot be had.
+template <typename tChar>
+void writeConverted(void* target, const nQXADUB000::tBasicString<tChar>& value,
+                    void (nQXVUX100::iDataWriter::*operation)(const nQXVUX100::tStandardString<tChar>&,
+                                                              std::int32_t&),
+                    tStatusRef status) {
+    if (status.isFatal()) return;
+    nQXVUX100::tStandardString<tChar> text;
+    if (!nInternal::copyText(value, text)) {
+        nInternal::reportStringFailure(status);
+        return;
+    }
+    callOnBranch(target, operation, text, status);
+}
+
+} // namespace
+
+// ---- Over the growable byte-array writer --------------------------------------------------------
+
+const tArrayFlyweight* tArrayFlyweight::getShared() {
+    return gArrayFlyweight.get();
+}
+
+void tArrayFlyweight::writeString(void* target, const nQXADUB000::tString& value, tStatusRef status) const {
+    tStatusBranch<tALStatus> branch(status);
+    arrayWriter(target).writeString(value, branch.getStatus());
+}
+void tArrayFlyweight::writeWideString(void* target, const nQXADUB000::tWString& value,
+                                      tStatusRef status) const {
+    tStatusBranch<tALStatus> branch(status);
+    arrayWriter(target).writeWideString(value, branch.getStatus());
+}
+void tArrayFlyweight::writeString(void* target, const nQXVUX100::tStandardString<char>& value,
+                                  tStatusRef status) const {
+    tStatusBranch<tALStatus> branch(status);
+    arrayWriter(target).writeString(value.c_str(), value.size(), branch.getStatus());
+}
+void tArrayFlyweight::writeWideString(void* target, const nQXVUX100::tStandardString<wchar_t>& value,
+                                      tStatusRef status) const {
+    tStatusBranch<tALStatus> branch(status);
+    if (branch.getStatus().isFatal()) return;
+    nQXADUB000::tWString text;
+    if (!nInternal::copyText(value, text)) {
+        reportWideCopyFailure(branch.getStatus());
+        return;
+    }
+    arrayWriter(target).writeWideString(text, branch.getStatus());
+}
+void tArrayFlyweight::writeI8(void* target, std::int8_t value, tStatusRef status) const {
+    callOnBranch(target, &tArrayDataWriter::writeI8, value, status);
+}
+void tArrayFlyweight::writeU8(void* target, std::uint8_t value, tStatusRef status) const {
+    callOnBranch(target, &tArrayDataWriter::writeU8, value, status);
+}
+void tArrayFlyweight::writeI16(void* target, std::int16_t value, tStatusRef status) const {
+    callOnBranch(target, &tArrayDataWriter::writeI16, value, status);
+}
+void tArrayFlyweight::writeU16(void* target, std::uint16_t value, tStatusRef status) const {
+    callOnBranch(target, &tArrayDataWriter::writeU16, value, status);
+}
+void tArrayFlyweight::writeI32(void* target, std::int32_t value, tStatusRef status) const {
+    callOnBranch(target, &tArrayDataWriter::writeI32, value, status);
+}
+void tArrayFlyweight::writeU32(void* target, std::uint32_t value, tStatusRef status) const {
+    callOnBranch(target, &tArrayDataWriter::writeU32, value, status);
+}
+void tArrayFlyweight::writeI64(void* target, std::int64_t value, tStatusRef status) const {
+    callOnBranch(target, &tArrayDataWriter::writeI64, value, status);
+}
+void tArrayFlyweight::writeU64(void* target, std::uint64_t value, tStatusRef status) const {
+    callOnBranch(target, &tArrayDataWriter::writeU64, value, status);
+}
+
+// ---- Over the object broker's writer interface -------------------------------------------------------
+
+const tBrokerFlyweight* tBrokerFlyweight::getShared() {
+    return gBrokerFlyweight.get();
+}
+
+void tBrokerFlyweight::writeString(void* target, const nQXADUB000::tString& value, tStatusRef status) const {
+    writeConverted(target, value, &nQXVUX100::iDataWriter::writeString, status);
+}
+void tBrokerFlyweight::writeWideString(void* target, const nQXADUB000::tWString& value,
+                                       tStatusRef status) const {
+    writeConverted(target, value, &nQXVUX100::iDataWriter::writeWideString, status);
+}
+void tBrokerFlyweight::writeString(void* target, const nQXVUX100::tStandardString<char>& value,
+                                   tStatusRef status) const {
+    callOnBranch(target, &nQXVUX100::iDataWriter::writeString, value, status);
+}
+void tBrokerFlyweight::writeWideString(void* target, const nQXVUX100::tStandardString<wchar_t>& value,
+                                       tStatusRef status) const {
+    callOnBranch(target, &nQXVUX100::iDataWriter::writeWideString, value, status);
+}
+void tBrokerFlyweight::writeI8(void* target, std::int8_t value, tStatusRef status) const {
+    callOnBranch(target, &nQXVUX100::iDataWriter::writeI8, value, status);
+}
+void tBrokerFlyweight::writeU8(void* target, std::uint8_t value, tStatusRef status) const {
+    callOnBranch(target, &nQXVUX100::iDataWriter::writeU8, value, status);
+}
+void tBrokerFlyweight::writeI16(void* target, std::int16_t value, tStatusRef status) const {
+    callOnBranch(target, &nQXVUX100::iDataWriter::writeI16, value, status);
+}
+void tBrokerFlyweight::writeU16(void* target, std::uint16_t value, tStatusRef status) const {
+    callOnBranch(target, &nQXVUX100::iDataWriter::writeU16, value, status);
+}
+void tBrokerFlyweight::writeI32(void* target, std::int32_t value, tStatusRef status) const {
+    callOnBranch(target, &nQXVUX100::iDataWriter::writeI32, value, status);
+}
+void tBrokerFlyweight::writeU32(void* target, std::uint32_t value, tStatusRef status) const {
+    callOnBranch(target, &nQXVUX100::iDataWriter::writeU32, value, status);
+}
+void tBrokerFlyweight::writeI64(void* target, std::int64_t value, tStatusRef status) const {
+    callOnBranch(target, &nQXVUX100::iDataWriter::writeI64, value, status);
+}
+void tBrokerFlyweight::writeU64(void* target, std::uint64_t value, tStatusRef status) const {
+    callOnBranch(target, &nQXVUX100::iDataWriter::writeU64, value, status);
+}
+
+} // namespace nQXVEXOR100::nQXQuarl000
+
+void initDataWriterRefFlyweights() {
+    nQXVEXOR100::nQXQuarl000::gArrayFlyweight.build();
+    nQXVEXOR100::nQXQuarl000::gBrokerFlyweight.build();
+}
