@@ -63,17 +63,16 @@ public:
     }
 
 protected:
-    // Elapsed time in R.
-    std::uint64_t elapsed(tTimerStatusCode& code) const {
-        if (running_ == 0) return accumulated_;
-        return accumulated_ + runningPeriod(now(code.get()), code);
-    }
-
     bool isRunning() const { return running_ != 0; }
 
     tTimebase timebase_{};
 
 private:
+    // Elapsed time in R.
+    std::uint64_t elapsed(tTimerStatusCode& code) const {
+        if (running_ == 0) return accumulated_;
+        return accumulated_ + runningPeriod(now(code.get()), code);
+    }
     std::uint64_t now(std::int32_t* status) const {
         return getSystemClock(timebase_.getResolutionTimeUnit(status), status);
     }
