@@ -15,8 +15,8 @@ namespace qxhw {
 class tDrevokBridge {
 public:
     static constexpr std::uint32_t kIdentity = 0xC0107AD0;
+    // The DMA channels' register blocks start here, 256 bytes apart.
     static constexpr std::uint64_t kFirstChannelBlock = 0x2000;
-    static constexpr std::uint64_t kChannelStride = 0x100;
 
     // Register offsets in BAR 0.
     static constexpr std::uint64_t kInterruptControl = 0x5C;
@@ -30,10 +30,7 @@ public:
     tDrevokBridge(const tDrevokBridge&) = delete;
     tDrevokBridge& operator=(const tDrevokBridge&) = delete;
 
-    qxbench::tRegisterFile& registers() { return bar_; }
     std::uint32_t dmaChannelCount() const { return dmaChannels_; }
-    // Offset in BAR 0 of a DMA channel's register block.
-    static std::uint64_t channelBlock(std::uint32_t channel) { return kFirstChannelBlock + channel * kChannelStride; }
 
     // ---- Interrupt control, as the driver's writes of 0x5C left it ----
     bool interruptEnabled() const;
