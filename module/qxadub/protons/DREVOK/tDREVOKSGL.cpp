@@ -96,11 +96,7 @@ void tDREVOKSGL::initialize(tDMAConfiguration* configuration, std::uint32_t link
     releaseAll();
     configuration_ = configuration;
     linkSize_ = linkSize;
-    if (linkSize < tDREVOKSGLChunkyLink::kHeaderBytes) {
-        kSource.report(status, kInvalidArgument, kLineLinkSize);
-        return;
-    }
-    first_ = allocateLink(status);
+    allocateLink(status);  // becomes the first link
 }
 
 tDREVOKSGL::tLinkMemory* tDREVOKSGL::allocateLinkMemory(nQXADUBS100::tStatus& status) {
@@ -113,6 +109,10 @@ tDREVOKSGLChunkyLink* tDREVOKSGL::allocateLink(nQXADUBS100::tStatus& status) {
     if (status.isFatal()) return nullptr;
     if (configuration_ == nullptr) {
         kSource.report(status, kNoConfiguration, kLineNoConfiguration);
+        return nullptr;
+    }
+    if (linkSize_ < tDREVOKSGLChunkyLink::kHeaderBytes) {
+        kSource.report(status, kInvalidArgument, kLineLinkSize);
         return nullptr;
     }
     if (linkMemory_ == nullptr || linkMemory_->getFreeBytes() < linkSize_) {
