@@ -44,7 +44,6 @@ public:
     void setNext(tDREVOKSGLChunkyLink* next);
     void setLoopMark();
     bool isLoopMarked() const;
-    std::uint32_t getFlags() const;
     // The header in DMA memory, from the next link's place and fill; the flags stay.
     void writeHeader();
     // Back to a lone empty link: no neighbours, a zero header.
@@ -70,10 +69,10 @@ public:
     tDREVOKSGLChunkyLink* getPrevious() const { return previous_; }
     tDREVOKSGLChunkyLink* getNext() const { return next_; }
     std::uint64_t getBusAddress() const { return busAddress_; }
-    std::uint64_t getCapacity() const { return capacity_; }
 
 private:
     std::uint32_t entrySizeAt(std::uint32_t offset) const;
+    std::uint32_t getFlags() const;
     void setFlags(std::uint32_t flags);
     void removeFront(std::uint32_t bytes);
 
