@@ -1,7 +1,7 @@
 // The endpoint map over a register file standing for the KDX3's endpoint window: its reset state and
 // first flush, the self-clearing bits, the arrays and their groups, the access-table entries, the MSI
 // sequence of the status-push interrupt resolver, and refresh under a failed status.
-#include "regmap/tSampleMapFixture.h"
+#include "regmap/tBlockMapFixture.h"
 
 #include "qxkdx3/tKdxEndpointRegMap.gen.h"
 
@@ -13,8 +13,6 @@ namespace {
 using nQXHLOG100::tStatus2;
 using nQXKDX3100::tKdxEndpointRegMap;
 using tArrayGroup = nQXKDX3100::nRegisterMap::tArrayGroup;
-
-void makeError(tStatus2& status) { status.setCode(-1, "test", "test", 1); }
 
 // The register table: a scalar is a row with one element.
 struct tRow {
@@ -33,18 +31,16 @@ constexpr tRow kRows[] = {
     {39, 128, 0x2400, 4, true, false, 3},
 };
 
-class tEndpointMap : public tWindowTest {
+class tEndpointMap : public tBlockWindowTest {
 protected:
     static constexpr std::uint32_t kWindow = 0x2838;
-    tEndpointMap() : tWindowTest(kWindow), accessor_(file_.base(), kWindow, 0x2200, nullptr) {}
+    tEndpointMap() : tBlockWindowTest(kWindow, 0x2200) {}
 
     // Flushes every writable register once without force, so that all of them are clean.
     static void settle(tKdxEndpointRegMap& m) {
         for (auto* r : m.reg)
             if (r->isWritable()) r->flush(nullptr, false);
     }
-
-    nQXKDX3100::tDrevokKDX3BusAccessor accessor_;
 };
 
 // A new map has written and read nothing and holds 0 everywhere; every writable register is dirty, so
@@ -286,7 +282,7 @@ TEST_F(tEndpointMap, ReadOnlyRegistersAndRefreshUnderAFailedStatus) {
     EXPECT_EQ(log(), std::vector<tAt>{rd(0x2000, 4, 0x0B08)});
 
     tStatus2 failed;
-    makeError(failed);
+    makeFailed(failed);
     startLog();
     for (auto* r : map.reg) {
         if (r->isReadable()) r->refresh(&failed);
@@ -333,21 +329,7 @@ TEST_F(tEndpointMap, FieldTablesEndAtTheHighestField) {
 
 TEST_F(tEndpointMap, MarkDirtyAcceptsIdentifiersUpTo166) {
     tKdxEndpointRegMap map(&accessor_, nullptr);
-    settle(map);
-    tStatus2 status;
-    map.markDirty(166, &status);
-    map.markDirty(0x2000000 + 3, &status);  // the key's field bits do not count
-    EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(map.dirty[166], 1);
-    EXPECT_EQ(map.dirty[3], 1);
-    for (std::uint32_t id : {167u, 0x2000000u + 167u}) {
-        SCOPED_TRACE(id);
-        tStatus2 refused;
-        map.markDirty(id, &refused);
-        EXPECT_EQ(refused.getCode(), -50003);
-        ASSERT_NE(refused.description, nullptr);
-        EXPECT_STREQ(refused.description->getFileName(), "qxkdx3/tKdxEndpointRegMap");
-    }
+    expectMarkDirtyBounds(map, 167, "qxkdx3/tKdxEndpointRegMap");
 }
 
 // Whether another thread could take the group's lock now (it waits 5 ms of the hand clock).

@@ -3,7 +3,7 @@
 // objects, lookups by key, the array groups (numbered out of identifier order) and their locks, the
 // strobe of the analog trigger control, the two offsets shared by a written and a read register, and
 // the PFI line 10 direction accessor.
-#include "regmap/tSampleMapFixture.h"
+#include "regmap/tBlockMapFixture.h"
 
 #include "qxkdx3/tTriggers.gen.h"
 
@@ -16,8 +16,6 @@ using nQXHLOG100::tStatus2;
 using nQXKDX3100::tTriggers;
 using tArrayGroup = nQXKDX3100::nRegisterMap::tArrayGroup;
 using tPinDir = nQXKDX3100::nTriggers::tTrig_PFI_i_Pin_Dir_t;
-
-void makeError(tStatus2& status) { status.setCode(-1, "test", "test", 1); }
 
 // What reset does to a register: store its reset value and mark it (kStore), only mark it (kMark), or
 // clear a read-only shadow without a mark (kClear).
@@ -54,17 +52,15 @@ template <class tF> void forEachId(tF f) {
         for (std::uint32_t i = 0; i < row.count; ++i) f(row.firstId + i, row, i);
 }
 
-class tTriggersMap : public tWindowTest {
+class tTriggersMap : public tBlockWindowTest {
 protected:
     static constexpr std::uint32_t kWindow = 0x107;
-    tTriggersMap() : tWindowTest(kWindow), accessor_(file_.base(), kWindow, 0xDC, nullptr) {}
+    tTriggersMap() : tBlockWindowTest(kWindow, 0xDC) {}
 
     static void settle(tTriggers& m) {
         for (auto* r : m.reg)
             if (r->isWritable()) r->flush(nullptr, false);
     }
-
-    nQXKDX3100::tDrevokKDX3BusAccessor accessor_;
 };
 
 // A new map has touched nothing; every shadow is 0 but tCYA_Register's 0x0D10; the 99 writable
@@ -199,7 +195,7 @@ TEST_F(tTriggersMap, LookupsByKey) {
 
     // Entered with an error, the lookups answer nothing and report nothing.
     tStatus2 failed;
-    makeError(failed);
+    makeFailed(failed);
     EXPECT_EQ(map.getRegister(41, &failed), nullptr);
     EXPECT_EQ(map.getRegisterOffset(41, &failed), 0xFFFFFFFFu);
     EXPECT_EQ(failed.getCode(), -1);
@@ -313,7 +309,7 @@ TEST_F(tTriggersMap, WritePfi10PinDir) {
     }
     tTriggers map(&accessor_, nullptr);
     tStatus2 failed;
-    makeError(failed);
+    makeFailed(failed);
     startLog();
     map.PFI_Direction_Register.writePFI10_Pin_Dir(tPinDir::kTrig_PFI_i_Pin_Dir_Output, &failed, 1);
     EXPECT_EQ(log(), std::vector<tAt>{});
@@ -430,23 +426,16 @@ TEST_F(tTriggersMap, SharedOffsetsAndReadOnlyRegisters) {
     EXPECT_EQ(log(), std::vector<tAt>{});
 
     tStatus2 failed;
-    makeError(failed);
+    makeFailed(failed);
     startLog();
     map.PLL_Status_Register.refresh(&failed);
     EXPECT_EQ(map.PLL_Status_Register.getField(0, nullptr), 0xFFFFu);
     EXPECT_EQ(log(), std::vector<tAt>{});
 }
 
-TEST_F(tTriggersMap, MarkDirtyOfTheIdentifierCountIsRefused) {
+TEST_F(tTriggersMap, MarkDirtyAcceptsIdentifiersUpTo100) {
     tTriggers map(&accessor_, nullptr);
-    settle(map);
-    tStatus2 status;
-    map.markDirty(tTriggers::kRegisterCount, &status);
-    EXPECT_EQ(status.getCode(), -50003);
-    tStatus2 masked;
-    map.markDirty(0x2000000 + tTriggers::kRegisterCount, &masked);
-    EXPECT_EQ(masked.getCode(), -50003);
-    for (std::uint32_t id = 0; id < tTriggers::kRegisterCount; ++id) EXPECT_EQ(map.dirty[id], 0) << id;
+    expectMarkDirtyBounds(map, 101, "qxkdx3/tTriggers");
 }
 
 }  // namespace
