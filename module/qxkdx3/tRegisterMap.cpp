@@ -1,0 +1,57 @@
+#include "qxkdx3/tRegisterMap.h"
+
+namespace nQXKDX3100::nRegisterMap {
+
+void report(tStatus2* status, std::int32_t code, const char* file, std::uint32_t line) {
+    if (status != nullptr) status->setCode(code, nQXQuarl000::kComponentName, file, line);
+}
+
+void tMapCore::markDirty(std::uint32_t id, tStatus2* status) {
+    if (holdsError(status)) return;
+    const std::uint32_t masked = id & kIdMask;
+    if (masked >= count_) {
+        report(status, kUndefined, source_->inlineFile, source_->markDirtyLine);
+        return;
+    }
+    dirtyMarks_[masked] = 1;
+}
+
+namespace {
+constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
+constexpr iSync::tParam kLockParameters{1, iSync::kLock, 0, 0, 0};
+
+std::int32_t* codeOf(tStatus2* status) { return status != nullptr ? &status->code : nullptr; }
+}  // namespace
+
+void openGroupLocks(tArrayGroup* groups, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) groups[i].lock = syncOpen(kLockParameters, nullptr);
+}
+
+void closeGroupLocks(tArrayGroup* groups, std::uint32_t count) {
+    for (std::uint32_t i = count; i-- > 0;) {
+        syncClose(groups[i].lock, nullptr);
+        groups[i].lock = nullptr;
+    }
+}
+
+void lockGroups(tArrayGroup* groups, std::uint32_t count, const std::uint32_t* flags, const tMapSource& source,
+                tStatus2* status) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (flags[i + 1] == 0 || groups[i].lock == nullptr) continue;
+        if (groups[i].lock->lock(kWaitForever, codeOf(status)) != 0) continue;
+        // Undo: release what this call took, in reverse, and say why.
+        for (std::uint32_t j = i; j-- > 0;) {
+            if (flags[j + 1] != 0 && groups[j].lock != nullptr) groups[j].lock->unlock(nullptr);
+        }
+        if (!holdsError(status)) report(status, kLockTimedOut, source.inlineFile, source.lockLine);
+        return;
+    }
+}
+
+void unlockGroups(tArrayGroup* groups, std::uint32_t count, const std::uint32_t* flags, tStatus2* status) {
+    for (std::uint32_t i = count; i-- > 0;) {
+        if (flags[i + 1] != 0 && groups[i].lock != nullptr) groups[i].lock->unlock(codeOf(status));
+    }
+}
+
+}  // namespace nQXKDX3100::nRegisterMap

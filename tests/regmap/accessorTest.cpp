@@ -1,0 +1,180 @@
+// The register-window accessor: accesses at window offsets, its spin lock under error statuses, and its
+// construction when the kernel layer has no memory.
+#include "regmap/tSampleMapFixture.h"
+
+#include "qxkdx3/tStatusWrangler.h"
+
+#include <optional>
+#include <string>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXKDX3100::tDrevokKDX3BusAccessor;
+
+void makeError(tStatus2& status) { status.setCode(-7, "test", "test", 1); }
+
+class tAccessor : public tWindowTest {
+protected:
+    tAccessor() : tWindowTest(0x40) {}
+
+    // A platform failure that a misused lock leaves, taken so that the test does not fail on it.
+    std::vector<std::string> failures() { return qxbench::takeFailures(); }
+};
+
+TEST_F(tAccessor, AccessesGoToWindowOffsetsWithoutChecks) {
+    // The window says 0x10 bytes; the offsets beyond it still reach base + offset.
+    tDrevokKDX3BusAccessor accessor(file_.base(), 0x10, 0x0C, nullptr);
+    tStatus2 failed;
+    makeError(failed);
+    file_.poke32(0x0C, 0xCAFE0001);
+    startLog();
+    accessor.write8(0x01, 0xAB, &failed);  // the accessor ignores the status
+    accessor.write16(0x22, 0xBEEF, nullptr);
+    accessor.write32(0x30, 0x12345678, nullptr);
+    EXPECT_EQ(accessor.read8(0x01, nullptr), 0xABu);
+    EXPECT_EQ(accessor.read16(0x22, nullptr), 0xBEEFu);
+    EXPECT_EQ(accessor.read32(0x30, &failed), 0x12345678u);
+    EXPECT_EQ(accessor.flush(), 0xCAFE0001u);
+    // 64-bit accesses are plain loads and stores: the kernel layer, and so the log, never sees them.
+    accessor.write64(0x18, 0x0102030405060708, nullptr);
+    EXPECT_EQ(accessor.read64(0x18, nullptr), 0x0102030405060708u);
+    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x01, 1, 0xAB), wr(0x22, 2, 0xBEEF), wr(0x30, 4, 0x12345678),
+                                       rd(0x01, 1, 0xAB), rd(0x22, 2, 0xBEEF), rd(0x30, 4, 0x12345678),
+                                       rd(0x0C, 4, 0xCAFE0001)}));
+    EXPECT_EQ(file_.peek(0x18, 8), 0x0102030405060708u);
+    EXPECT_EQ(failed.getCode(), -7);
+    EXPECT_EQ(accessor.getWindowSize(), 0x10u);
+}
+
+TEST_F(tAccessor, LockUnderAnErrorTakesNothingAndUnlockUnderAnErrorReleasesNothing) {
+    tDrevokKDX3BusAccessor accessor(file_.base(), 0x40, 0, nullptr);
+    tStatus2 failed;
+    makeError(failed);
+    EXPECT_FALSE(accessor.lock(failed));
+    accessor.unlock(failed);
+    EXPECT_EQ(failures(), std::vector<std::string>{});  // nothing released that was not held
+
+    tStatus2 fresh;
+    ASSERT_TRUE(accessor.lock(fresh));  // the lock was free
+    accessor.unlock(failed);            // stays held
+    tStatus2 again;
+    accessor.lock(again);
+    EXPECT_EQ(failures().size(), 1u);   // the platform saw it taken twice
+    tStatus2 local;
+    accessor.unlock(local);
+    EXPECT_EQ(failures(), std::vector<std::string>{});
+    EXPECT_EQ(failed.getCode(), -7);
+}
+
+class tRecordingOperation : public nQXKDX3100::iAccessorAtomicOperation {
+public:
+    explicit tRecordingOperation(std::int32_t code) : code_(code) {}
+    void execute(tStatus2* status) override {
+        ++runs;
+        if (status != nullptr) status->setCode(code_, "test", "operation", 9);
+    }
+    int runs = 0;
+
+private:
+    std::int32_t code_;
+};
+
+TEST_F(tAccessor, RunAtomicOperationReleasesTheLockWhateverTheOperationReports) {
+    tDrevokKDX3BusAccessor accessor(file_.base(), 0x40, 0, nullptr);
+    tRecordingOperation failing(-50150);
+    tStatus2 status;
+    accessor.runAtomicOperation(failing, &status);
+    EXPECT_EQ(status.getCode(), -50150);
+    EXPECT_EQ(failing.runs, 1);
+    accessor.runAtomicOperation(failing, &status);  // an error in the status: nothing runs
+    EXPECT_EQ(failing.runs, 1);
+    accessor.runAtomicOperation(failing, nullptr);  // a null status runs the operation
+    EXPECT_EQ(failing.runs, 2);
+    tStatus2 fresh;
+    ASSERT_TRUE(accessor.lock(fresh));  // free again
+    accessor.unlock(fresh);
+    EXPECT_EQ(failures(), std::vector<std::string>{});
+}
+
+TEST_F(tAccessor, ConstructionWithoutMemoryReportsAnAnonymous52000) {
+    const std::int64_t live = qxbench::liveAllocations();
+    for (std::uint64_t n : {1u, 2u}) {  // the lock holder, then the spin lock
+        SCOPED_TRACE(n);
+        tStatus2 status;
+        qxbench::failNthAllocation(n);
+        {
+            tDrevokKDX3BusAccessor accessor(file_.base(), 0x40, 0, &status);
+            qxbench::clearAllocationFaults();
+            EXPECT_EQ(status.getCode(), -52000);
+            ASSERT_NE(status.description, nullptr);
+            EXPECT_STREQ(status.description->getComponentName(), "");
+            EXPECT_STREQ(status.description->getFileName(), "");
+            EXPECT_EQ(status.description->getLineNumber(), 0u);
+            // An accessor without a lock refuses to lock instead of taking a null lock.
+            tStatus2 fresh;
+            EXPECT_FALSE(accessor.lock(fresh));
+            EXPECT_EQ(fresh.getCode(), -52000);
+            tRecordingOperation op(0);
+            tStatus2 other;
+            accessor.runAtomicOperation(op, &other);
+            EXPECT_EQ(op.runs, 0);
+            EXPECT_EQ(other.getCode(), -52000);
+        }
+        status.clear();
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
+}
+
+TEST_F(tAccessor, ConstructionUnderAnErrorMakesNoLock) {
+    tStatus2 failed;
+    makeError(failed);
+    const std::int64_t live = qxbench::liveAllocations();
+    tDrevokKDX3BusAccessor accessor(file_.base(), 0x40, 0, &failed);
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+    EXPECT_EQ(failed.getCode(), -7);
+    tStatus2 fresh;
+    EXPECT_FALSE(accessor.lock(fresh));
+}
+
+TEST_F(tAccessor, WranglerMergesUnderTheMergeRule) {
+    struct tCase {
+        std::int32_t existing;
+        std::int64_t record;
+        bool extended;
+        std::int32_t expected;
+        const char* file;
+    };
+    const tCase cases[] = {
+        {0, 0, false, 0, nullptr},
+        {0, -52000, false, -52000, ""},
+        {0, -52000, true, -52000, "qxadub/quarks/memory"},
+        {0, 52012, false, 52012, ""},
+        {52012, -52005, false, -52005, ""},
+        {-1, -52000, false, -1, "test"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        tStatus2 target;
+        if (c.existing != 0) target.setCode(c.existing, "test", "test", 1);
+        std::optional<nQXKDX3100::tStatusWrangler> wrangler;
+        if (c.extended) wrangler.emplace(&target, nQXVEXOR100::nQXADUBS100::tStatus::kExtended);
+        else wrangler.emplace(&target);
+        wrangler->record().setCode(c.record, "qxvexork", "qxadub/quarks/memory", 594);
+        EXPECT_EQ(wrangler->isFatal(), c.expected < 0);
+        EXPECT_EQ(target.getCode(), c.expected);
+        if (c.file == nullptr) {
+            EXPECT_EQ(target.description, nullptr);
+        } else {
+            ASSERT_NE(target.description, nullptr);
+            EXPECT_STREQ(target.description->getFileName(), c.file);
+        }
+    }
+    nQXKDX3100::tStatusWrangler orphan(nullptr);
+    orphan.record().setCode(-52000, "", "", 0);
+    EXPECT_TRUE(orphan.isFatal());
+}
+
+}  // namespace
+}  // namespace qxtest

@@ -1,0 +1,439 @@
+#!/usr/bin/env python3
+"""Generates the C++ of one register map from its TOML description (format: README.md beside this file).
+
+    regmapgen.py <desc.toml> --header <out.gen.h> --source <out.gen.cpp> --include-name <stem>.gen.h
+
+The output is data over the machinery of module/qxkdx3/tRegisterMap.h: one constant layout per register
+class, the nested register classes (with their typed field accessors), the map class and its list of
+register objects in identifier order. Every description error stops the build with the file, the
+register and what is wrong.
+"""
+
+import argparse
+import re
+import sys
+import tomllib
+
+WIDTHS = {8: "std::uint8_t", 16: "std::uint16_t", 32: "std::uint32_t", 64: "std::uint64_t"}
+ACCESS = {
+    "W": "kW", "R": "kR", "RW": "kRW",
+    "W direct": "kWDirect", "R direct": "kRDirect", "RW direct": "kRWDirect",
+    "none": "kShadowOnly",
+}
+RESETS = {"zero": "kZero", "value": "kValue", "mark": "kMark", "read": "kRead", "none": "kNone"}
+ACCESSORS = ("set", "write")
+# Report lines the documents leave free; a map may fix its own in [map.lines].
+DEFAULT_LINES = {"field": 64, "value": 66, "markDirty": 80, "fieldTable": 90, "element": 100, "lock": 110}
+
+MAP_KEYS = {"name", "namespace", "source", "inline_source", "includes", "methods", "embedded", "submap", "lines"}
+SUBMAP_KEYS = {"class", "member", "base", "include"}
+REGISTER_KEYS = {"class", "member", "id", "offset", "width", "access", "strobe_keep", "reset", "reset_value",
+                 "elements", "stride", "group", "field0", "fields"}
+FIELD_KEYS = {"id", "bits", "name", "accessors", "type"}
+IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*$")
+QUALIFIED = re.compile(r"[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
+
+
+class DescriptionError(Exception):
+    pass
+
+
+def fail(where, message):
+    raise DescriptionError(f"{where}: {message}")
+
+
+def check_keys(where, table, allowed):
+    if not isinstance(table, dict):
+        fail(where, "expected a table")
+    unknown = sorted(set(table) - allowed)
+    if unknown:
+        fail(where, f"unknown key(s) {', '.join(unknown)}; allowed: {', '.join(sorted(allowed))}")
+
+
+def need(where, table, key, kind):
+    if key not in table:
+        fail(where, f"missing '{key}'")
+    return typed(where, table[key], key, kind)
+
+
+def typed(where, value, key, kind):
+    if (kind is int and isinstance(value, bool)) or not isinstance(value, kind):
+        names = {int: "an integer", str: "a string", bool: "true or false", list: "a list", dict: "a table"}
+        fail(where, f"'{key}' must be {names.get(kind, 'a string or an integer')}")
+    return value
+
+
+def identifier(where, text, what):
+    if not IDENTIFIER.match(text):
+        fail(where, f"{what} '{text}' is not a C++ identifier")
+    return text
+
+
+def parse_bits(where, bits, width):
+    if isinstance(bits, int) and not isinstance(bits, bool):
+        high = low = bits
+    elif isinstance(bits, str) and re.fullmatch(r"\d+(:\d+)?", bits.strip()):
+        parts = [int(p) for p in bits.strip().split(":")]
+        high, low = (parts[0], parts[0]) if len(parts) == 1 else parts
+    else:
+        fail(where, f"bits {bits!r}: write \"high:low\" or a single bit number")
+    if high < low:
+        fail(where, f"bits {bits!r}: the high bit comes first (\"high:low\")")
+    if high >= width:
+        fail(where, f"bits {bits!r} lie outside the {width}-bit register")
+    if high - low + 1 > 32:
+        fail(where, f"bits {bits!r}: field values are 32 bits at most")
+    return high, low
+
+
+class Field:
+    def __init__(self, where, table, register):
+        check_keys(where, table, FIELD_KEYS)
+        self.id = need(where, table, "id", int)
+        where = f"{where} (field {self.id})"
+        if self.id < 1:
+            fail(where, "field numbers start at 1 (field 0 is the whole register)")
+        self.high, self.low = parse_bits(where, need(where, table, "bits", (str, int)), register.width)
+        self.name = typed(where, table.get("name", f"field {self.id}"), "name", str)
+        self.accessors = typed(where, table.get("accessors", []), "accessors", list)
+        self.type = typed(where, table.get("type", "std::uint32_t"), "type", str)
+        for accessor in self.accessors:
+            if accessor not in ACCESSORS:
+                fail(where, f"accessor '{accessor}': choose from {', '.join(ACCESSORS)}")
+        if self.accessors:
+            identifier(where, self.name, "a field with typed accessors needs a name; the name")
+            if not (register.shadowed and register.writable):
+                fail(where, "typed accessors need a writable register with a shadow")
+        if "type" in table and not QUALIFIED.match(self.type):
+            fail(where, f"type '{self.type}' is not a C++ type name")
+
+    @property
+    def mask(self):
+        return ((1 << (self.high - self.low + 1)) - 1) << self.low
+
+
+class Register:
+    def __init__(self, where, table, next_id):
+        check_keys(where, table, REGISTER_KEYS)
+        self.cls = identifier(where, need(where, table, "class", str), "class")
+        where = f"{where} ({self.cls})"
+        self.where = where
+        if not self.cls.startswith("t") and "member" not in table:
+            fail(where, "class names start with 't' (or give 'member')")
+        self.member = identifier(where, table.get("member", self.cls[1:]), "member")
+        self.id = need(where, table, "id", int)
+        if self.id != next_id:
+            fail(where, f"id {self.id}: identifiers run from 0 in declaration order, {next_id} expected here")
+        access = need(where, table, "access", str)
+        if access not in ACCESS:
+            fail(where, f"access '{access}': choose from {', '.join(ACCESS)}")
+        self.access = access
+        self.shadow_only = access == "none"
+        self.shadowed = not access.endswith("direct")
+        self.writable = access.startswith("W") or access.startswith("RW")
+        # A shadow-only identifier never reaches its hardware register: its offset is not used.
+        self.offset = typed(where, table.get("offset", 0), "offset", int) if self.shadow_only else \
+            need(where, table, "offset", int)
+        self.width = need(where, table, "width", int)
+        if self.width not in WIDTHS:
+            fail(where, f"width {self.width}: choose from 8, 16, 32, 64")
+        ones = (1 << self.width) - 1
+
+        self.strobe = "strobe_keep" in table
+        self.keep = typed(where, table.get("strobe_keep", ones), "strobe_keep", int)
+        if self.strobe and not (self.shadowed and self.writable):
+            fail(where, "strobe_keep is for writable registers with a shadow")
+        if not 0 <= self.keep <= ones:
+            fail(where, f"strobe_keep 0x{self.keep:X} is wider than the register")
+
+        self.reset = typed(where, table.get("reset", "zero" if self.shadowed else "none"), "reset", str)
+        if self.reset not in RESETS:
+            fail(where, f"reset '{self.reset}': choose from {', '.join(RESETS)}")
+        if not self.shadowed and self.reset != "none":
+            fail(where, "a direct register has no shadow to reset (reset = \"none\")")
+        if self.shadowed and not self.writable and not self.shadow_only and self.reset not in ("zero", "none"):
+            fail(where, f"reset '{self.reset}' needs a writable register; a read-only one is \"zero\" or \"none\"")
+        if self.shadow_only and self.reset == "read":
+            fail(where, "a shadow-only identifier has no hardware register to read at reset")
+        if (self.reset == "value") != ("reset_value" in table):
+            fail(where, "reset = \"value\" goes with reset_value, and reset_value only with it")
+        self.reset_value = typed(where, table.get("reset_value", 0), "reset_value", int)
+        if not 0 <= self.reset_value <= ones:
+            fail(where, f"reset_value 0x{self.reset_value:X} is wider than the register")
+
+        self.elements = typed(where, table.get("elements", 0), "elements", int)
+        self.is_array = "elements" in table
+        if self.is_array:
+            if self.elements < 1:
+                fail(where, "an array has at least one element")
+            self.stride = need(where, table, "stride", int)
+            if self.stride < 1:
+                fail(where, "stride must be positive")
+            self.group = typed(where, table.get("group", 0), "group", int)
+        else:
+            for key in ("stride", "group"):
+                if key in table:
+                    fail(where, f"'{key}' belongs to arrays (give 'elements')")
+            self.stride = 0
+            self.group = None
+
+        self.field0 = typed(where, table.get("field0", True), "field0", bool)
+        self.fields = [Field(where, f, self) for f in typed(where, table.get("fields", []), "fields", list)]
+        if self.shadow_only and (self.fields or self.is_array or "field0" in table):
+            fail(where, "a shadow-only identifier has no fields and is no array")
+        numbers = [f.id for f in self.fields]
+        if len(set(numbers)) != len(numbers):
+            fail(where, "a field number appears twice")
+        names = [f.name for f in self.fields if f.accessors]
+        if len(set(names)) != len(names):
+            fail(where, "two fields with typed accessors share a name")
+
+    @property
+    def count(self):
+        return self.elements if self.is_array else 1
+
+    @property
+    def value_type(self):
+        return WIDTHS[self.width]
+
+
+class Map:
+    def __init__(self, path, data):
+        where = path
+        check_keys(where, data, {"map", "register"})
+        m = data.get("map")
+        if m is None:
+            fail(where, "missing [map]")
+        check_keys(f"{where} [map]", m, MAP_KEYS)
+        mw = f"{where} [map]"
+        self.name = identifier(mw, need(mw, m, "name", str), "name")
+        self.namespace = need(mw, m, "namespace", str)
+        if not QUALIFIED.match(self.namespace):
+            fail(mw, f"namespace '{self.namespace}' is not a C++ namespace name")
+        self.source = need(mw, m, "source", str)
+        self.inline_source = typed(mw, m.get("inline_source", self.source), "inline_source", str)
+        self.includes = typed(mw, m.get("includes", []), "includes", list)
+        self.methods = typed(mw, m.get("methods", []), "methods", list)
+        for text in self.includes + self.methods:
+            typed(mw, text, "includes/methods entries", str)
+        self.embedded = typed(mw, m.get("embedded", False), "embedded", bool)
+        self.lines = dict(DEFAULT_LINES)
+        lines = typed(mw, m.get("lines", {}), "lines", dict)
+        check_keys(f"{mw} lines", lines, set(DEFAULT_LINES))
+        for key, value in lines.items():
+            self.lines[key] = typed(f"{mw} lines", value, key, int)
+        self.submap = None
+        if "submap" in m:
+            sw = f"{mw} submap"
+            s = m["submap"]
+            check_keys(sw, s, SUBMAP_KEYS)
+            self.submap = {
+                "class": identifier(sw, need(sw, s, "class", str), "class"),
+                "member": identifier(sw, need(sw, s, "member", str), "member"),
+                "base": need(sw, s, "base", int),
+                "include": need(sw, s, "include", str),
+            }
+
+        self.registers = []
+        next_id = 0
+        for index, table in enumerate(typed(where, data.get("register", []), "register", list)):
+            reg = Register(f"{where} register #{index + 1}", table, next_id)
+            self.registers.append(reg)
+            next_id += reg.count
+        if not self.registers:
+            fail(where, "a map has at least one register")
+        self.count = next_id
+        if self.count > 0x1FFFFFF:
+            fail(where, "too many identifiers")
+
+        seen = set()
+        for reg in self.registers:
+            for name in (reg.cls, reg.member):
+                if name in seen or name == self.name:
+                    fail(reg.where, f"the name '{name}' is used twice")
+                seen.add(name)
+        if self.submap and self.submap["member"] in seen:
+            fail(mw, f"the sub-map member '{self.submap['member']}' clashes with a register")
+
+        arrays = [r for r in self.registers if r.is_array]
+        free = iter(g for g in range(1, len(arrays) + 1) if g not in {a.group for a in arrays})
+        for reg in arrays:
+            if reg.group == 0:
+                reg.group = next(free)
+        groups = sorted(a.group for a in arrays)
+        if groups != list(range(1, len(arrays) + 1)):
+            fail(where, f"array groups are numbered 1 to {len(arrays)}, each once; found {groups}")
+        self.group_count = len(arrays)
+
+
+def hexa(value, width):
+    return f"0x{value:0{width // 4}X}"
+
+
+def layout(reg, m):
+    ones = (1 << reg.width) - 1
+    slots = max([0] + [f.id for f in reg.fields]) + 1
+    masks = ["0"] * slots
+    shifts = ["0"] * slots
+    masks[0] = hexa(ones, reg.width)
+    for f in reg.fields:
+        masks[f.id] = hexa(f.mask, reg.width)
+        shifts[f.id] = str(f.low)
+    t = reg.value_type
+    return (
+        f"inline constexpr ::nQXKDX3100::nRegisterMap::tLayout<{t}, {slots}> {reg.cls}{{\n"
+        f"    .source = &kSource,\n"
+        f"    .access = ::nQXKDX3100::nRegisterMap::tAccess::{ACCESS[reg.access]},\n"
+        f"    .id = {reg.id},\n"
+        f"    .offset = 0x{reg.offset:X},\n"
+        f"    .stride = {reg.stride},\n"
+        f"    .elements = {reg.elements},\n"
+        f"    .reset = ::nQXKDX3100::nRegisterMap::tReset::{RESETS[reg.reset]},\n"
+        f"    .resetValue = {hexa(reg.reset_value, reg.width)},\n"
+        f"    .wholeField = {'true' if reg.field0 else 'false'},\n"
+        f"    .strobe = {'true' if reg.strobe else 'false'},\n"
+        f"    .keep = {hexa(reg.keep, reg.width)},\n"
+        f"    .masks = {{{', '.join(masks)}}},\n"
+        f"    .shifts = {{{', '.join(shifts)}}}}};\n"
+    )
+
+
+def register_class(reg, m):
+    if reg.shadow_only:
+        return (f"    class {reg.cls} final : public ::nQXKDX3100::nRegisterMap::tShadowOnly<{layout_ns(m)}::{reg.cls}> "
+                "{};\n")
+    status = "::nQXHLOG100::tStatus2* status"
+    lines = [
+        f"    class {reg.cls} final : public ::nQXKDX3100::nRegisterMap::tRegisterOf<tRegister, {layout_ns(m)}::{reg.cls}> {{",
+        "    public:",
+        f"        ~{reg.cls}() override;",
+    ]
+    for f in reg.fields:
+        value = "static_cast<std::uint32_t>(value)"
+        if "set" in f.accessors:
+            lines.append(f"        void set{f.name}({f.type} value, {status}) {{ setBits({f.id}, {value}, status); }}")
+        if "write" in f.accessors:
+            lines.append(f"        void write{f.name}({f.type} value, {status}, std::uint32_t force) {{")
+            lines.append(f"            writeBits({f.id}, {value}, status, force);")
+            lines.append("        }")
+    lines.append("    };")
+    return "\n".join(lines) + "\n"
+
+
+def layout_ns(m):
+    return f"nLayout_{m.name}"
+
+
+def header(m, desc_path):
+    base = f"::nQXKDX3100::nRegisterMap::tMap<{m.name}, {m.count}, {m.group_count}>"
+    out = [
+        f"// Generated by tools/regmapgen from {desc_path}; do not edit.",
+        "#pragma once",
+        "",
+        '#include "qxkdx3/tRegisterMap.h"',
+    ]
+    out += [f'#include "{i}"' for i in m.includes]
+    if m.submap:
+        out.append(f'#include "{m.submap["include"]}"')
+    out += ["", "#include <cstdint>", "", f"namespace {m.namespace} {{", ""]
+    out.append(f"namespace {layout_ns(m)} {{")
+    l = m.lines
+    out.append(f'inline constexpr ::nQXKDX3100::nRegisterMap::tMapSource kSource{{"{m.source}", "{m.inline_source}", '
+               f'{l["field"]}, {l["value"]}, {l["markDirty"]}, {l["fieldTable"]}, {l["element"]}, {l["lock"]}}};')
+    out += [layout(r, m) for r in m.registers]
+    out += [f"}}  // namespace {layout_ns(m)}", ""]
+
+    out.append(f"class {m.name} final : public {base} {{")
+    out.append(f"    using tMapBase = {base};")
+    out.append("    friend tMapBase;")
+    out.append("")
+    out.append("public:")
+    out += [register_class(r, m) for r in m.registers]
+    out.append("    // Register identifiers (of element 0 for an array).")
+    for r in m.registers:
+        out.append(f"    static constexpr tId k{r.cls[1:] if r.cls.startswith('t') else r.cls} = {r.id};")
+    out.append("")
+    if m.embedded:
+        out.append("    // Lives inside another map, which hands it the accessor and its base offset.")
+        out.append(f"    explicit {m.name}(::nQXHLOG100::tStatus2* status);")
+        out.append("    void initialize(::nQXKDX3100::iKDX3BusAccessor* accessor, std::uint32_t base, ::nQXHLOG100::tStatus2* status) {")
+        out.append("        attach(accessor, base, status);")
+        out.append("    }")
+    else:
+        out.append(f"    {m.name}(::nQXKDX3100::iKDX3BusAccessor* accessor, ::nQXHLOG100::tStatus2* status);")
+    out.append(f"    ~{m.name}() override;")
+    if m.methods:
+        out.append("")
+        out.append("    // Written by hand.")
+        out += [f"    {text}" for text in m.methods]
+    out.append("")
+    if m.submap:
+        out.append(f"    {m.submap['class']} {m.submap['member']};")
+    for r in m.registers:
+        suffix = f"[{r.elements}]" if r.is_array else ""
+        out.append(f"    {r.cls} {r.member}{suffix};")
+    out.append("")
+    out.append("private:")
+    out.append("    template <class tVisitor> void forEachRegister(tVisitor& visit) {")
+    if m.submap:
+        out.append(f"        visit.subMap({m.submap['member']}, 0x{m.submap['base']:X});")
+    for r in m.registers:
+        out.append(f"        visit({r.member}, {r.group});" if r.is_array else f"        visit({r.member});")
+    out.append("    }")
+    out.append("};")
+    out += ["", f"}}  // namespace {m.namespace}", ""]
+    return "\n".join(out)
+
+
+def source(m, desc_path, include_name):
+    out = [
+        f"// Generated by tools/regmapgen from {desc_path}; do not edit.",
+        f'#include "{include_name}"',
+        "",
+        f"namespace {m.namespace} {{",
+        "",
+    ]
+    # The sub-map is built first, with the same status; the parent's init attaches it.
+    members = f", {m.submap['member']}(status)" if m.submap else ""
+    if m.embedded:
+        out.append(f"{m.name}::{m.name}(::nQXHLOG100::tStatus2* status)")
+        out.append(f"    : tMapBase({layout_ns(m)}::kSource){members} {{}}")
+    else:
+        out.append(f"{m.name}::{m.name}(::nQXKDX3100::iKDX3BusAccessor* accessor, ::nQXHLOG100::tStatus2* status)")
+        out.append(f"    : tMapBase({layout_ns(m)}::kSource){members} {{")
+        out.append("    this->accessor = accessor;")
+        out.append("    init(status);")
+        out.append("}")
+    out.append(f"{m.name}::~{m.name}() = default;")
+    out.append("")
+    out += [f"{m.name}::{r.cls}::~{r.cls}() = default;" for r in m.registers if not r.shadow_only]
+    out += ["", f"}}  // namespace {m.namespace}", ""]
+    return "\n".join(out)
+
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("description")
+    parser.add_argument("--header", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--include-name", required=True)
+    args = parser.parse_args(argv)
+    try:
+        with open(args.description, "rb") as f:
+            data = tomllib.load(f)
+        m = Map(args.description, data)
+    except (OSError, tomllib.TOMLDecodeError, DescriptionError) as error:
+        print(f"regmapgen: {error}", file=sys.stderr)
+        return 1
+    write(args.header, header(m, args.include_name.replace(".gen.h", ".toml")))
+    write(args.source, source(m, args.include_name.replace(".gen.h", ".toml"), args.include_name))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
