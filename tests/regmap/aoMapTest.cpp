@@ -50,8 +50,8 @@ TEST_F(tAOMap, ResetLoadsSomeRegistersAndMarksTheOthers) {
     expected.insert(expected.end(), 18, kDirect);               // 8-25 direct data, order, control
     expected.push_back(0xFFFFFFFF);                             // 26 trigger select
     expected.insert(expected.end(), 8, 0xFF);                   // 27-34 bank
-    for (const std::uint32_t v : {0u, 0u, kDirect, 0u, 0u, 0u, 0u, 0xFFu, 0u, 0xFFu, 0x0100u, 0x1000u, kDirect})
-        expected.push_back(v);                                  // 35-47
+    for (const std::uint32_t v : {0u, 0u, kDirect, 0u, 0u, 0u, 0u, 0xFFu, 0u, 0xFFu, 0x100u, 0x1000u, kDirect})
+        expected.push_back(v);  // 35-47
     EXPECT_EQ(shadowsAfterASecondReset(m), expected);
 }
 
@@ -88,7 +88,8 @@ TEST_F(tAOMap, ArrayElementsTakeTheirOffsetsIdsAndGroups) {
     file_.poke32(0x1C, 0xCAFE);
     run({
         {"a read-back element reads 32 bits at 4 x i",
-         [](tAO& a, tStatus2* s) { return a.AO_DacShadow_t[7].readField(1, s); }, 0, {rd(0x1C, 4, 0xCAFE)}, 0xCAFE},
+         [](tAO& a, tStatus2* s) { return a.AO_DacShadow_t[7].readField(1, s); },
+         0, {rd(0x1C, 4, 0xCAFE)}, 0xCAFE},
         {"a direct-data element writes at 4 x i",
          [](tAO& a, tStatus2* s) {
              a.AO_Direct_Data_t[15].writeField(1, 0xFFFF8000, s, false);
@@ -105,7 +106,10 @@ TEST_F(tAOMap, ArrayElementsTakeTheirOffsetsIdsAndGroups) {
          },
          0, {wr(0x52, 1, 0x80)}, 0x100},
         {"a direct-data element has no shadow to flush",
-         [](tAO& a, tStatus2* s) { a.AO_Direct_Data_t[0].flush(s, true); return a.AO_Direct_Data_t[0].isWritable(); },
+         [](tAO& a, tStatus2* s) {
+             a.AO_Direct_Data_t[0].flush(s, true);
+             return a.AO_Direct_Data_t[0].isWritable();
+         },
          -50012, {}, 1},
     });
 }
@@ -121,7 +125,8 @@ TEST_F(tAOMap, FieldChecksAndDirectWrites) {
          },
          -50005, {}, 0},
         {"trigger-select field 1 is a hole",
-         [](tAO& a, tStatus2* s) { return a.AO_Trigger_Select_Register.getField(1, s); }, -50003, {}, 0xFFFFFFFF},
+         [](tAO& a, tStatus2* s) { return a.AO_Trigger_Select_Register.getField(1, s); },
+         -50003, {}, 0xFFFFFFFF},
         {"trigger-select field 8 is a hole",
          [](tAO& a, tStatus2* s) { a.AO_Trigger_Select_Register.setField(8, 0, s); return 0; }, -50003, {}},
         {"the three trigger groups",
@@ -136,7 +141,8 @@ TEST_F(tAOMap, FieldChecksAndDirectWrites) {
          [](tAO& a, tStatus2* s) { a.AO_Config_Control_Register.writeField(1, 1, s, false); return 0; }, 0,
          {wr(0x44, 4, 1)}},
         {"Config_Control refuses 2",
-         [](tAO& a, tStatus2* s) { a.AO_Config_Control_Register.writeField(1, 2, s, false); return 0; }, -50005, {}},
+         [](tAO& a, tStatus2* s) { a.AO_Config_Control_Register.writeField(1, 2, s, false); return 0; },
+         -50005, {}},
         {"Order_Config_Data takes four bits",
          [](tAO& a, tStatus2* s) {
              a.AO_Order_Config_Data_Register.writeField(1, 15, s, false);
@@ -148,7 +154,8 @@ TEST_F(tAOMap, FieldChecksAndDirectWrites) {
          [](tAO& a, tStatus2* s) { a.AO_ProgFIFO_Flag_Register.writeField(1, 0xFFF, s, false); return 0; }, 0,
          {wr(0x6E, 2, 0xFFF)}},
         {"and refuses 0x1000",
-         [](tAO& a, tStatus2* s) { a.AO_ProgFIFO_Flag_Register.writeField(1, 0x1000, s, false); return 0; }, -50005,
+         [](tAO& a, tStatus2* s) { a.AO_ProgFIFO_Flag_Register.writeField(1, 0x1000, s, false); return 0; },
+         -50005,
          {}},
         {"its field 0 takes sixteen bits",
          [](tAO& a, tStatus2* s) {
@@ -158,7 +165,8 @@ TEST_F(tAOMap, FieldChecksAndDirectWrites) {
          },
          -50005, {wr(0x6E, 2, 0xFFFF)}},
         {"direct registers have field 0 and field 1 only",
-         [](tAO& a, tStatus2* s) { a.AO_FIFO_Data_Register.writeField(2, 1, s, false); return 0; }, -50003, {}},
+         [](tAO& a, tStatus2* s) { a.AO_FIFO_Data_Register.writeField(2, 1, s, false); return 0; },
+         -50003, {}},
         {"FIFO data and status share 0x58",
          [](tAO& a, tStatus2* s) {
              a.AO_FIFO_Data_Register.writeField(1, 0x7FFF, s, false);
@@ -173,7 +181,8 @@ TEST_F(tAOMap, FieldChecksAndDirectWrites) {
          },
          0, {}},
         {"Serial_Status reads 8 bits at 0x68",
-         [](tAO& a, tStatus2* s) { return a.AO_Serial_Status_Register.readField(6, s); }, 0, {rd(0x68, 1, 0xA5)}, 1},
+         [](tAO& a, tStatus2* s) { return a.AO_Serial_Status_Register.readField(6, s); },
+         0, {rd(0x68, 1, 0xA5)}, 1},
         {"Serial_Status refreshed under an error holds 0xFF and reads nothing",
          [](tAO& a, tStatus2* s) {
              tStatus2 failed;
@@ -234,7 +243,8 @@ TEST_F(tAOMap, TypedSetters) {
          },
          0, {}, 0x101},
         {"setField of the DMA select checks the width",
-         [](tAO& a, tStatus2* s) { a.AO_DMA_Select_Register.setField(2, 16, s); return a.dirty[42]; }, -50005, {}, 0},
+         [](tAO& a, tStatus2* s) { a.AO_DMA_Select_Register.setField(2, 16, s); return a.dirty[42]; },
+         -50005, {}, 0},
     });
 }
 
@@ -242,7 +252,8 @@ TEST_F(tAOMap, TypedSetters) {
 // a release. One of them may refuse to be taken.
 class tRecordingLock final : public iSync {
 public:
-    tRecordingLock(std::vector<int>& journal, int group, bool refuses) : journal_(journal), group_(group), refuses_(refuses) {}
+    tRecordingLock(std::vector<int>& journal, int group, bool refuses)
+        : journal_(journal), group_(group), refuses_(refuses) {}
     ~tRecordingLock() override = default;
     std::int32_t wait(std::uint32_t, std::int32_t*) override { return 0; }
     void reset(std::int32_t*) override {}
@@ -335,7 +346,8 @@ TEST_F(tAOLocks, ALockThatCannotBeOpenedIsReported) {
         EXPECT_EQ(status.getCode(), -52000);
         EXPECT_STREQ(status.description->getFileName(), "qxkdx3/tAO");
         EXPECT_EQ(status.description->getLineNumber(), 120u);
-        const tArrayGroup* groups[] = {m.AO_DacShadow_t[0].getArrayGroup(), m.AO_Direct_Data_t[0].getArrayGroup(),
+        const tArrayGroup* groups[] = {m.AO_DacShadow_t[0].getArrayGroup(),
+                                       m.AO_Direct_Data_t[0].getArrayGroup(),
                                        m.AO_Config_Bank_t[0].getArrayGroup()};
         for (std::uint32_t g = 1; g <= 3; ++g) EXPECT_EQ(groups[g - 1]->lock == nullptr, g == failing) << g;
         EXPECT_EQ(dirtyIds(m), std::vector<std::uint32_t>{});

@@ -37,8 +37,9 @@ TEST_F(tDOMap, ResetLoadsSomeRegistersAndMarksTheOthers) {
     settle(m);
     constexpr std::uint32_t kDirect = 0xDEADBEEF;
     constexpr std::uint32_t kOnes = 0xFFFFFFFF;
-    EXPECT_EQ(shadowsAfterASecondReset(m), (std::vector<std::uint32_t>{0, 0xFF, 0xFF, 0, 0, kDirect, kOnes, kOnes, kOnes,
-                                                                       kDirect, kDirect, kOnes, kOnes, kOnes, kDirect}));
+    const std::vector<std::uint32_t> expected = {0,     0xFF,    0xFF,    0,     0,     kDirect, kOnes, kOnes,
+                                                 kOnes, kDirect, kDirect, kOnes, kOnes, kOnes,   kDirect};
+    EXPECT_EQ(shadowsAfterASecondReset(m), expected);
 }
 
 TEST_F(tDOMap, Registers) {
@@ -146,14 +147,19 @@ TEST_F(tDOMap, DirectRegisters) {
          },
          0, {wr(0x30, 2, 0x0FFF)}},
         {"its field 0 takes sixteen bits",
-         [](tDO& d, tStatus2* s) { d.DO_ProgFIFO_Flag_Register.writeField(0, 0x10000, s, false); return 0; }, -50005,
+         [](tDO& d, tStatus2* s) { d.DO_ProgFIFO_Flag_Register.writeField(0, 0x10000, s, false); return 0; },
+         -50005,
          {}},
         {"a field the register does not have",
-         [](tDO& d, tStatus2* s) { d.DO_DirectDataRegister.writeField(2, 1, s, false); return 0; }, -50003, {}},
+         [](tDO& d, tStatus2* s) { d.DO_DirectDataRegister.writeField(2, 1, s, false); return 0; },
+         -50003, {}},
         {"no shadow to read",
          [](tDO& d, tStatus2* s) { return d.DO_DirectDataRegister.getField(1, s); }, -50009, {}, 0xDEADBEEF},
         {"no shadow to set",
-         [](tDO& d, tStatus2* s) { d.DO_VMOD_DirectDataRegister.setField(1, 1, s); return d.DO_VMOD_DirectDataRegister.isWritable(); },
+         [](tDO& d, tStatus2* s) {
+             d.DO_VMOD_DirectDataRegister.setField(1, 1, s);
+             return d.DO_VMOD_DirectDataRegister.isWritable();
+         },
          -50012, {}, 1},
         {"a failed status writes nothing",
          [](tDO& d, tStatus2* s) {
@@ -179,7 +185,8 @@ TEST_F(tDOMap, TheDMASelectSetterDropsBitsBeyondItsField) {
          },
          0, {wr(0x02, 1, 0x05)}, 0x3501},
         {"setField of the same field checks the width",
-         [](tDO& d, tStatus2* s) { d.CDO_DMA_Select_Register.setField(2, 16, s); return d.dirty[2]; }, -50005, {}, 0},
+         [](tDO& d, tStatus2* s) { d.CDO_DMA_Select_Register.setField(2, 16, s); return d.dirty[2]; },
+         -50005, {}, 0},
         {"field 1 is a hole",
          [](tDO& d, tStatus2* s) { d.CDO_DMA_Select_Register.setField(1, 0, s); return 0; }, -50003, {}},
     });
@@ -204,7 +211,9 @@ TEST(tRegisterFieldKey, EncodesAndDecodes) {
         EXPECT_EQ(nMap::keyFieldId(c.key), c.field);
         EXPECT_EQ(nMap::makeFieldKey(c.id, c.field), c.key);
     }
-    for (std::uint32_t field = 0; field < 128; ++field) EXPECT_EQ(nMap::keyFieldId(nMap::makeFieldKey(7, field)), field);
+    for (std::uint32_t field = 0; field < 128; ++field) {
+        EXPECT_EQ(nMap::keyFieldId(nMap::makeFieldKey(7, field)), field);
+    }
     EXPECT_EQ(nMap::makeFieldKey(0x2000005, 0x81), nMap::makeFieldKey(5, 1));  // what does not fit is dropped
 }
 
@@ -217,11 +226,13 @@ TEST_F(tDOMap, SetFieldByKey) {
          },
          0, {}, 0x3001},
         {"register 15 does not exist",
-         [](tDO& d, tStatus2* s) { d.setFieldByKey(0x0800000F, 1, s); return dirtyIds(d).size(); }, -50003, {}, 0},
+         [](tDO& d, tStatus2* s) { d.setFieldByKey(0x0800000F, 1, s); return dirtyIds(d).size(); },
+         -50003, {}, 0},
         {"a register id with bit 24 set",
          [](tDO& d, tStatus2* s) { d.setFieldByKey(0x0900000C, 1, s); return 0; }, -50003, {}},
         {"a field the register does not have",
-         [](tDO& d, tStatus2* s) { d.setFieldByKey(nMap::makeFieldKey(12, 17), 1, s); return 0; }, -50003, {}},
+         [](tDO& d, tStatus2* s) { d.setFieldByKey(nMap::makeFieldKey(12, 17), 1, s); return 0; },
+         -50003, {}},
         {"a value too wide for the field",
          [](tDO& d, tStatus2* s) { d.setFieldByKey(0x0800000C, 4, s); return d.dirty[12]; }, -50005, {}, 0},
         {"a register without shadow",
@@ -264,14 +275,17 @@ TEST_F(tDOMap, TheWatchdogModeKeysOfAll32Lines) {
         std::uint32_t shift;
     };
     const tLine lines[] = {
-        {0, 0x0800000C, 0x28, 0}, {1, 0x1000000C, 0x28, 2}, {2, 0x1800000C, 0x28, 4}, {3, 0x2000000C, 0x28, 6},
-        {4, 0x2800000C, 0x28, 8}, {5, 0x3000000C, 0x28, 10}, {6, 0x3800000C, 0x28, 12}, {7, 0x4000000C, 0x28, 14},
-        {8, 0x4800000C, 0x28, 16}, {9, 0x5000000C, 0x28, 18}, {10, 0x5800000C, 0x28, 20}, {11, 0x6000000C, 0x28, 22},
-        {12, 0x6800000C, 0x28, 24}, {13, 0x7000000C, 0x28, 26}, {14, 0x7800000C, 0x28, 28}, {15, 0x8000000C, 0x28, 30},
-        {16, 0x0800000D, 0x2C, 0}, {17, 0x1000000D, 0x2C, 2}, {18, 0x1800000D, 0x2C, 4}, {19, 0x2000000D, 0x2C, 6},
-        {20, 0x2800000D, 0x2C, 8}, {21, 0x3000000D, 0x2C, 10}, {22, 0x3800000D, 0x2C, 12}, {23, 0x4000000D, 0x2C, 14},
-        {24, 0x4800000D, 0x2C, 16}, {25, 0x5000000D, 0x2C, 18}, {26, 0x5800000D, 0x2C, 20}, {27, 0x6000000D, 0x2C, 22},
-        {28, 0x6800000D, 0x2C, 24}, {29, 0x7000000D, 0x2C, 26}, {30, 0x7800000D, 0x2C, 28}, {31, 0x8000000D, 0x2C, 30},
+        {0, 0x0800000C, 0x28, 0}, {1, 0x1000000C, 0x28, 2}, {2, 0x1800000C, 0x28, 4},
+        {3, 0x2000000C, 0x28, 6}, {4, 0x2800000C, 0x28, 8}, {5, 0x3000000C, 0x28, 10},
+        {6, 0x3800000C, 0x28, 12}, {7, 0x4000000C, 0x28, 14}, {8, 0x4800000C, 0x28, 16},
+        {9, 0x5000000C, 0x28, 18}, {10, 0x5800000C, 0x28, 20}, {11, 0x6000000C, 0x28, 22},
+        {12, 0x6800000C, 0x28, 24}, {13, 0x7000000C, 0x28, 26}, {14, 0x7800000C, 0x28, 28},
+        {15, 0x8000000C, 0x28, 30}, {16, 0x0800000D, 0x2C, 0}, {17, 0x1000000D, 0x2C, 2},
+        {18, 0x1800000D, 0x2C, 4}, {19, 0x2000000D, 0x2C, 6}, {20, 0x2800000D, 0x2C, 8},
+        {21, 0x3000000D, 0x2C, 10}, {22, 0x3800000D, 0x2C, 12}, {23, 0x4000000D, 0x2C, 14},
+        {24, 0x4800000D, 0x2C, 16}, {25, 0x5000000D, 0x2C, 18}, {26, 0x5800000D, 0x2C, 20},
+        {27, 0x6000000D, 0x2C, 22}, {28, 0x6800000D, 0x2C, 24}, {29, 0x7000000D, 0x2C, 26},
+        {30, 0x7800000D, 0x2C, 28}, {31, 0x8000000D, 0x2C, 30},
     };
     ASSERT_EQ(std::size(lines), tDO::kWatchdogModeKeys.size());
     for (const auto& l : lines) {

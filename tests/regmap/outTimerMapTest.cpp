@@ -27,6 +27,7 @@ protected:
     }
 };
 using tEmbeddings = ::testing::Types<tInAO, tInDO>;
+const std::vector<std::uint32_t> kMarkedAtReset = {2, 4, 5, 7, 8, 10, 11, 12, 13, 14, 17};
 TYPED_TEST_SUITE(tOutTimerMap, tEmbeddings);
 
 TYPED_TEST(tOutTimerMap, IsAttachedAtItsBaseWithTheBlocksAccessor) {
@@ -34,7 +35,9 @@ TYPED_TEST(tOutTimerMap, IsAttachedAtItsBaseWithTheBlocksAccessor) {
     EXPECT_EQ(m.OutTimer.baseOffset, TestFixture::kBase);
     EXPECT_EQ(m.OutTimer.accessor, &this->accessor_);
     EXPECT_EQ(tOutTimer::kRegisterCount, 19u);
-    for (std::uint32_t id = 0; id < tOutTimer::kRegisterCount; ++id) EXPECT_EQ(m.OutTimer.reg[id]->getMap(), &m.OutTimer);
+    for (std::uint32_t id = 0; id < tOutTimer::kRegisterCount; ++id) {
+        EXPECT_EQ(m.OutTimer.reg[id]->getMap(), &m.OutTimer);
+    }
 }
 
 // Its registers lie at base + offset: the two reads of one offset, the direct writes, the strobe.
@@ -43,7 +46,9 @@ TYPED_TEST(tOutTimerMap, RegistersLieAtTheBase) {
     this->answerReads(TestFixture::kBase + 0x14, 0x1234);
     this->runTimer({
         {"Status_1 reads 32 bits at +0x00",
-         [](tOutTimer& t, tStatus2* s) { return t.Status_1_Register.readField(29, s) << 1 | t.Status_1_Register.getField(1, s); },
+         [](tOutTimer& t, tStatus2* s) {
+             return t.Status_1_Register.readField(29, s) << 1 | t.Status_1_Register.getField(1, s);
+         },
          0, {rd(0x00, 4, 0x70000001)}, 3},
         {"the save registers share the A loads' offsets",
          [](tOutTimer& t, tStatus2* s) {
@@ -66,7 +71,8 @@ TYPED_TEST(tOutTimerMap, RegistersLieAtTheBase) {
          [](tOutTimer& t, tStatus2* s) { t.Reset_Register.writeField(0, 8, s, false); return 0; }, 0,
          {wr(0x34, 2, 8)}},
         {"Reset refuses a value of 17 bits",
-         [](tOutTimer& t, tStatus2* s) { t.Reset_Register.writeField(0, 0x10000, s, true); return 0; }, -50005, {}},
+         [](tOutTimer& t, tStatus2* s) { t.Reset_Register.writeField(0, 0x10000, s, true); return 0; },
+         -50005, {}},
         {"the loads and the modes at their offsets",
          [](tOutTimer& t, tStatus2* s) {
              t.UI_Load_A_Register.writeField(1, 1, s, false);
@@ -102,7 +108,7 @@ TYPED_TEST(tOutTimerMap, RegistersLieAtTheBase) {
              t.Mode_2_Register.setRegister(0x00040001, s);
              t.Mode_2_Register.flush(s, false);
              t.Mode_2_Register.flush(s, false);
-             return std::uint64_t{t.Mode_2_Register.getField(0, s)} << 8 | t.dirty[tOutTimer::kMode_2_Register];
+             return std::uint64_t{t.Mode_2_Register.getField(0, s)} << 8 | t.dirty[12];
          },
          0, {wr(0x20, 4, 0x00040001)}, 0x100},
         {"a strobe set through its field",
@@ -154,8 +160,9 @@ TYPED_TEST(tOutTimerMap, DirectFieldWritesCarryOneFieldAlone) {
         std::uint32_t value;
         std::int32_t code;
     };
-    const tRefused refused[] = {{15, 5, 2, -50005}, {15, 4, 1, -50003}, {16, 22, 1, -50003}, {0, 2, 1, -50003},
-                                {0, 24, 1, -50003}, {18, 5, 1, -50003}, {18, 0, 0x10000, -50005}};
+    const tRefused refused[] = {{15, 5, 2, -50005}, {15, 4, 1, -50003}, {16, 22, 1, -50003},
+                                {0, 2, 1, -50003},  {0, 24, 1, -50003}, {18, 5, 1, -50003},
+                                {18, 0, 0x10000, -50005}};
     this->startLog();
     for (const auto& r : refused) {
         SCOPED_TRACE(r.id * 100 + r.field);
@@ -174,7 +181,7 @@ TYPED_TEST(tOutTimerMap, ResetLeavesTheWritableShadowsDirtyAndZero) {
     this->startLog();
     auto& m = this->build();
     EXPECT_EQ(this->log(), std::vector<tAt>{});
-    EXPECT_EQ(this->dirtyIds(m.OutTimer), (std::vector<std::uint32_t>{2, 4, 5, 7, 8, 10, 11, 12, 13, 14, 17}));
+    EXPECT_EQ(this->dirtyIds(m.OutTimer), kMarkedAtReset);
     EXPECT_EQ(m.OutTimer.Status_1_Register.getField(0, nullptr), 0u);
     const std::uint32_t b = TestFixture::kBase;
     this->startLog();
@@ -194,9 +201,9 @@ TYPED_TEST(tOutTimerMap, ResetLoadsPersonalAndMarksTheOthers) {
     constexpr std::uint32_t kDirect = 0xDEADBEEF;
     constexpr std::uint32_t kOnes = 0xFFFFFFFF;
     EXPECT_EQ(this->shadowsAfterASecondReset(m.OutTimer),
-              (std::vector<std::uint32_t>{kDirect, 0, kOnes, 0, kOnes, kOnes, 0, kOnes, kOnes, 0, kOnes, kOnes, kOnes,
-                                          0, 0xFFFF, kDirect, kDirect, kOnes, kDirect}));
-    EXPECT_EQ(this->dirtyIds(m.OutTimer), (std::vector<std::uint32_t>{2, 4, 5, 7, 8, 10, 11, 12, 13, 14, 17}));
+              (std::vector<std::uint32_t>{kDirect, 0, kOnes, 0, kOnes, kOnes, 0, kOnes, kOnes, 0, kOnes, kOnes,
+                                          kOnes, 0, 0xFFFF, kDirect, kDirect, kOnes, kDirect}));
+    EXPECT_EQ(this->dirtyIds(m.OutTimer), kMarkedAtReset);
 }
 
 TYPED_TEST(tOutTimerMap, ShadowsAndDirtyMarks) {
@@ -246,11 +253,12 @@ TYPED_TEST(tOutTimerMap, ShadowsAndDirtyMarks) {
              t.Interrupt1_Register.writeField(1, 1, &failed, true);
              t.Mode_1_Register.setRegister(7, &failed);
              t.Status_1_Register.refresh(&failed);
-             return std::uint64_t{t.Status_1_Register.getField(0, s)} << 8 | t.dirty[tOutTimer::kMode_1_Register];
+             return std::uint64_t{t.Status_1_Register.getField(0, s)} << 8 | t.dirty[11];
          },
          0, {}, 0xFFFFFFFF00},
         {"Status_1 has holes at 17 and 19",
-         [](tOutTimer& t, tStatus2* s) { return t.Status_1_Register.readField(17, s); }, -50003, {}, 0xFFFFFFFF},
+         [](tOutTimer& t, tStatus2* s) { return t.Status_1_Register.readField(17, s); },
+         -50003, {}, 0xFFFFFFFF},
     });
 }
 

@@ -38,7 +38,8 @@ inline void makeError(nQXHLOG100::tStatus2& status) { status.setCode(-1, "test",
 template <class tMapT> class tBlockMapTest : public tWindowTest {
 protected:
     using tWindow = tBlockWindow<tMapT>;
-    tBlockMapTest() : tWindowTest(tWindow::kSize), accessor_(file_.base(), tWindow::kSize, tWindow::kFlush, nullptr) {}
+    tBlockMapTest()
+        : tWindowTest(tWindow::kSize), accessor_(file_.base(), tWindow::kSize, tWindow::kFlush, nullptr) {}
 
     tMapT& build(nQXHLOG100::tStatus2* status = nullptr) {
         map_ = std::make_unique<tMapT>(&accessor_, status);
