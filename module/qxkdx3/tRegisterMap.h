@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <type_traits>
 
 namespace nQXKDX3100::nRegisterMap {
@@ -30,6 +31,7 @@ inline constexpr std::uint32_t kIdMask = 0x1FFFFFF;   // identifiers index table
 inline constexpr std::uint32_t kNotReadableValue = 0xDEADBEEF;
 inline constexpr std::uint32_t kErrorValue = 0xFFFFFFFF;
 inline constexpr std::int32_t kLockTimedOut = -50152;  // a group lock that could not be taken
+inline constexpr std::int32_t kLockNotOpened = -52000;  // a group lock the platform could not make
 
 // The six register kinds: shadowed (changed in the shadow, written by flush) or direct (written or
 // read at once by each call). kShadowOnly is an identifier with a shadow and no register operations
@@ -64,6 +66,8 @@ struct tMapSource {
     std::uint32_t fieldTableLine;  // -50003: offsetFor / maskFor beyond the highest field
     std::uint32_t elementLine;     // -50003: an array element's own identifier out of range
     std::uint32_t lockLine;        // -50152: a group lock that could not be taken
+    std::uint32_t lockSetLine;     // -50003: a lock set naming a group the map does not have
+    std::uint32_t lockOpenLine;    // -52000: a group lock the platform could not make (file, not inlineFile)
 };
 
 // Lines of the base defaults; they are the same in every map.
@@ -114,9 +118,14 @@ template <std::uint32_t kGroupCount> struct tLockSet {
 
 // Opens and closes group locks, and takes (ascending) and releases (descending) the flagged ones of
 // groups[0 .. count-1]; flags[g] belongs to group g. A lock that cannot be taken releases those taken
-// before it and reports -50152. Groups without a lock are skipped.
-void openGroupLocks(tArrayGroup* groups, std::uint32_t count);
+// before it and reports -50152. Groups without a lock are skipped. A lock the platform cannot make
+// stays null and is reported as -52000.
+void openGroupLocks(tArrayGroup* groups, std::uint32_t count, const tMapSource& source, tStatus2* status);
 void closeGroupLocks(tArrayGroup* groups, std::uint32_t count);
+// Clears flags[0 .. count] and flags each listed group, up to the list's end or a 0. A group outside
+// 1 .. count is refused with -50003 and leaves every flag clear.
+void fillLockSet(std::uint32_t* flags, std::uint32_t count, std::initializer_list<std::uint32_t> groups,
+                 const tMapSource& source, tStatus2* status);
 void lockGroups(tArrayGroup* groups, std::uint32_t count, const std::uint32_t* flags, const tMapSource& source,
                 tStatus2* status);
 void unlockGroups(tArrayGroup* groups, std::uint32_t count, const std::uint32_t* flags, tStatus2* status);
@@ -536,19 +545,12 @@ public:
         static_cast<tDerived*>(this)->forEachRegister(step);
     }
 
-    // Fills a lock set from group identifiers, up to a terminating 0; identifiers beyond the map's
-    // groups are ignored.
-    template <class... tGroups>
-    static void makeLockSet(tLockSet* set, tGroups... groups)
+    // Fills a lock set from group identifiers, up to the list's end or a terminating 0; a group the map
+    // does not have is refused with -50003 and leaves the set empty.
+    void makeLockSet(tLockSet* set, std::initializer_list<std::uint32_t> groups, tStatus2* status)
         requires(kGroupCount > 0)
     {
-        if (set == nullptr) return;
-        for (auto& flag : set->flags) flag = 0;
-        const std::uint32_t list[] = {static_cast<std::uint32_t>(groups)..., 0};
-        for (const std::uint32_t group : list) {
-            if (group == 0) break;
-            if (group <= kGroupCount) set->flags[group] = 1;
-        }
+        if (!holdsError(status) && set != nullptr) fillLockSet(set->flags, kGroupCount, groups, source(), status);
     }
     // Takes the flagged group locks in ascending group order, waiting without limit.
     void lock(const tLockSet& set, tStatus2* status)
@@ -568,9 +570,9 @@ public:
     tRegister* reg[kCount];
 
 protected:
-    // Opens one lock per array group; a lock the platform cannot make stays null, unreported.
-    explicit tMap(const tMapSource& source) : tMapCore(source, dirty, kCount), dirty{}, reg{}, groups_{} {
-        openGroupLocks(groups_.data(), kGroupCount);
+    // Opens one lock per array group; a lock the platform cannot make stays null and is reported.
+    tMap(const tMapSource& source, tStatus2* status) : tMapCore(source, dirty, kCount), dirty{}, reg{}, groups_{} {
+        openGroupLocks(groups_.data(), kGroupCount, source, status);
     }
     ~tMap() override { closeGroupLocks(groups_.data(), kGroupCount); }
 

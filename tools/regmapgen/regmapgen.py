@@ -23,7 +23,8 @@ ACCESS = {
 RESETS = {"zero": "kZero", "value": "kValue", "mark": "kMark", "read": "kRead", "none": "kNone"}
 ACCESSORS = ("set", "write")
 # Report lines the documents leave free; a map may fix its own in [map.lines].
-DEFAULT_LINES = {"field": 64, "value": 66, "markDirty": 80, "fieldTable": 90, "element": 100, "lock": 110}
+DEFAULT_LINES = {"field": 64, "value": 66, "markDirty": 80, "fieldTable": 90, "element": 100, "lock": 110,
+                 "lockSet": 115, "lockOpen": 120}
 
 MAP_KEYS = {"name", "namespace", "source", "inline_source", "includes", "methods", "embedded", "submap", "lines"}
 SUBMAP_KEYS = {"class", "member", "base", "include"}
@@ -339,7 +340,8 @@ def header(m, desc_path):
     out.append(f"namespace {layout_ns(m)} {{")
     l = m.lines
     out.append(f'inline constexpr ::nQXKDX3100::nRegisterMap::tMapSource kSource{{"{m.source}", "{m.inline_source}", '
-               f'{l["field"]}, {l["value"]}, {l["markDirty"]}, {l["fieldTable"]}, {l["element"]}, {l["lock"]}}};')
+               f'{l["field"]}, {l["value"]}, {l["markDirty"]}, {l["fieldTable"]}, {l["element"]}, {l["lock"]}, '
+               f'{l["lockSet"]}, {l["lockOpen"]}}};')
     out += [layout(r, m) for r in m.registers]
     out += [f"}}  // namespace {layout_ns(m)}", ""]
 
@@ -393,14 +395,15 @@ def source(m, desc_path, include_name):
         f"namespace {m.namespace} {{",
         "",
     ]
-    # The sub-map is built first, with the same status; the parent's init attaches it.
+    # The sub-map is built with the same status; the parent's init attaches it. The base opens the group
+    # locks and reports one it could not open into the status.
     members = f", {m.submap['member']}(status)" if m.submap else ""
     if m.embedded:
         out.append(f"{m.name}::{m.name}(::nQXHLOG100::tStatus2* status)")
-        out.append(f"    : tMapBase({layout_ns(m)}::kSource){members} {{}}")
+        out.append(f"    : tMapBase({layout_ns(m)}::kSource, status){members} {{}}")
     else:
         out.append(f"{m.name}::{m.name}(::nQXKDX3100::iKDX3BusAccessor* accessor, ::nQXHLOG100::tStatus2* status)")
-        out.append(f"    : tMapBase({layout_ns(m)}::kSource){members} {{")
+        out.append(f"    : tMapBase({layout_ns(m)}::kSource, status){members} {{")
         out.append("    this->accessor = accessor;")
         out.append("    init(status);")
         out.append("}")
