@@ -34,9 +34,10 @@ inline constexpr std::int32_t kLockTimedOut = -50152;  // a group lock that coul
 inline constexpr std::int32_t kLockNotOpened = -52000;  // a group lock the platform could not make
 
 // The six register kinds: shadowed (changed in the shadow, written by flush) or direct (written or
-// read at once by each call). kShadowOnly is an identifier with a shadow and no register operations
-// (its hardware register is never touched; its reg entry is null).
-enum class tAccess : std::uint8_t { kW, kR, kRW, kWDirect, kRDirect, kRWDirect, kShadowOnly };
+// read at once by each call). Two identifiers stand outside the register family, with no register
+// operations and a null reg entry: kShadowOnly keeps a shadow (its hardware register is never
+// touched); kIdentifierOnly keeps nothing (hand-written code reaches its register through the accessor).
+enum class tAccess : std::uint8_t { kW, kR, kRW, kWDirect, kRDirect, kRWDirect, kShadowOnly, kIdentifierOnly };
 
 constexpr bool isShadowedKind(tAccess access) {
     return access == tAccess::kW || access == tAccess::kR || access == tAccess::kRW;
@@ -285,7 +286,8 @@ public:
     // All ones of the register width, as a field result.
     static constexpr std::uint32_t kWidthOnes = static_cast<std::uint32_t>(kAllOnes);
     using tIO = tRegIODirect32<tValue>;
-    static_assert(kLayout.access != tAccess::kShadowOnly, "a shadow-only identifier is a tShadowOnly");
+    static_assert(kLayout.access != tAccess::kShadowOnly && kLayout.access != tAccess::kIdentifierOnly,
+                  "an identifier outside the register family is a tShadowOnly or a tIdentifierOnly");
 
     void flush(tStatus2* status, bool force) override {
         if constexpr (!kShadowed || !kWritable) {
@@ -392,8 +394,11 @@ public:
         return tIO::read(this->map_->accessor, hardwareOffset(), status);
     }
 
-    // Field tables; a hole gives 0 without a report.
-    static std::uint32_t offsetFor(std::uint32_t field, tStatus2* status) {
+    // Field tables; a hole gives 0 without a report. A 64-bit register has none: its field operations
+    // select the bits by field number.
+    static std::uint32_t offsetFor(std::uint32_t field, tStatus2* status)
+        requires(sizeof(tValue) <= 4)
+    {
         if (holdsError(status)) return kErrorValue;
         if (field > kHighestField) {
             report(status, kUndefined, kLayout.source->inlineFile, kLayout.source->fieldTableLine);
@@ -401,7 +406,9 @@ public:
         }
         return kLayout.shifts[field];
     }
-    static tValue maskFor(std::uint32_t field, tStatus2* status) {
+    static tValue maskFor(std::uint32_t field, tStatus2* status)
+        requires(sizeof(tValue) <= 4)
+    {
         if (holdsError(status)) return kAllOnes;
         if (field > kHighestField) {
             report(status, kUndefined, kLayout.source->inlineFile, kLayout.source->fieldTableLine);
@@ -509,6 +516,28 @@ protected:
     tShadowOnly() = default;
     tShadowOnly(const tShadowOnly&) = delete;
     tShadowOnly& operator=(const tShadowOnly&) = delete;
+
+private:
+    tMapCore* map_ = nullptr;
+};
+
+// An identifier that keeps nothing but its back pointer: no register operation reaches it, its reg
+// entry is null and reset leaves it alone, but markDirty accepts it. Hand-written code writes or reads
+// its register (kOffset, the layout's width) straight through the map's accessor.
+template <const auto& kLayout> class tIdentifierOnly {
+public:
+    using tValue = typename std::remove_cvref_t<decltype(kLayout)>::tValue;
+    static constexpr std::uint32_t kFirstId = kLayout.id;
+    static constexpr std::uint32_t kOffset = kLayout.offset;
+
+    void bindMap(tMapCore* map) { map_ = map; }
+    tMapCore* getMap() const { return map_; }
+    void applyReset(tStatus2*) {}
+
+protected:
+    tIdentifierOnly() = default;
+    tIdentifierOnly(const tIdentifierOnly&) = delete;
+    tIdentifierOnly& operator=(const tIdentifierOnly&) = delete;
 
 private:
     tMapCore* map_ = nullptr;

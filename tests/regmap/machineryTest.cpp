@@ -247,6 +247,12 @@ TEST_F(tMachinery, IdentifiersAndTypedAccessors) {
              return m.countDirty();
          },
          0, {}, 1},
+        {"markDirty of an identifier that keeps nothing",
+         [](tSampleMap& m, tStatus2* s) {
+             m.markDirty(tSampleMap::kDoorbell_Register, s);
+             return m.dirty[tSampleMap::kDoorbell_Register];
+         },
+         0, {}, 1},
         {"markDirty of the identifier count",
          [](tSampleMap& m, tStatus2* s) { m.markDirty(tSampleMap::kRegisterCount, s); return m.countDirty(); }, -50003,
          {}, 0},
@@ -400,6 +406,12 @@ TEST_F(tMachinery, ANullStatusWorksAndTakesNoReport) {
     EXPECT_EQ(m.countDirty(), 0u);
 }
 
+template <class tReg>
+concept hasFieldTables = requires(tStatus2* s) {
+    tReg::offsetFor(1, s);
+    tReg::maskFor(1, s);
+};
+
 TEST_F(tMachinery, KindsAndArrayGroups) {
     tSampleMap& m = build();
     struct tKind {
@@ -416,6 +428,14 @@ TEST_F(tMachinery, KindsAndArrayGroups) {
     }
     EXPECT_EQ(m.reg[tSampleMap::kControl_Register], &m.Control_Register);
     EXPECT_EQ(m.reg[tSampleMap::kLaneData_t + 1], &m.LaneData_t[1]);
+    // An identifier that keeps nothing: no register object, only its map and its register's offset.
+    EXPECT_EQ(m.reg[tSampleMap::kDoorbell_Register], nullptr);
+    EXPECT_EQ(m.Doorbell_Register.getMap(), &m);
+    static_assert(tSampleMap::tDoorbell_Register::kOffset == 0x48);
+    // 64-bit registers select their field bits by number and have no field tables.
+    static_assert(!hasFieldTables<tSampleMap::tScratch_Register>);
+    static_assert(!hasFieldTables<tSampleMap::tCapability_Register>);
+    static_assert(hasFieldTables<tSampleMap::tStatus_Register>);
     EXPECT_EQ(m.Control_Register.getArrayGroup(), nullptr);
     nQXKDX3100::nRegisterMap::tArrayGroup* lanes = m.Lane_t[2].getArrayGroup();
     nQXKDX3100::nRegisterMap::tArrayGroup* data = m.LaneData_t[0].getArrayGroup();
@@ -466,6 +486,7 @@ TEST_F(tMachinery, ResetKinds) {
     EXPECT_EQ(m.KeepOnly_Register.shadow, 5u);
     EXPECT_EQ(m.dirty[tSampleMap::kKeepOnly_Register], 1);
     EXPECT_EQ(m.reg[tSampleMap::kKeepOnly_Register], nullptr);
+    EXPECT_EQ(m.dirty[tSampleMap::kDoorbell_Register], 0);
     EXPECT_EQ(m.countDirty(), 9u);
     EXPECT_EQ(m.Timer.dirty[0], 1);
 
