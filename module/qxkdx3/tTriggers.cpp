@@ -2,6 +2,8 @@
 // layer, the watchdog programming and the PFI static-digital code reach single fields.
 #include "qxkdx3/tTriggers.gen.h"
 
+#include "qxkdx3/registerFieldKey.h"
+
 #include <iterator>
 
 namespace nQXKDX3100 {
@@ -44,7 +46,7 @@ constexpr std::uint32_t kGetRegisterOffsetLine = 125;
 
 tTriggers::tRegister* tTriggers::getRegister(tId key, ::nQXHLOG100::tStatus2* status) const {
     if (nRegisterMap::holdsError(status)) return nullptr;
-    const std::uint32_t id = key & nRegisterMap::kIdMask;
+    const std::uint32_t id = nRegisterMap::keyRegisterId(key);
     if (id >= kRegisterCount) {
         nRegisterMap::report(status, nRegisterMap::kUndefined, source().inlineFile, kGetRegisterLine);
         return nullptr;
@@ -54,7 +56,7 @@ tTriggers::tRegister* tTriggers::getRegister(tId key, ::nQXHLOG100::tStatus2* st
 
 std::uint32_t tTriggers::getRegisterOffset(tId key, ::nQXHLOG100::tStatus2* status) const {
     if (nRegisterMap::holdsError(status)) return nRegisterMap::kErrorValue;
-    const std::uint32_t id = key & nRegisterMap::kIdMask;
+    const std::uint32_t id = nRegisterMap::keyRegisterId(key);
     if (id >= kRegisterCount) {
         nRegisterMap::report(status, nRegisterMap::kUndefined, source().inlineFile, kGetRegisterOffsetLine);
         return nRegisterMap::kErrorValue;

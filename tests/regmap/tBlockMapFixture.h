@@ -10,12 +10,24 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qxtest {
 
 inline void makeFailed(nQXHLOG100::tStatus2& status) {
     status.setCode(-1, "test", "test", 1);
+}
+
+// Whether another thread could take the group's lock now (it waits 5 ms of the hand clock).
+inline bool lockIsFree(const nQXKDX3100::nRegisterMap::tArrayGroup* group) {
+    bool taken = false;
+    std::thread other([&] {
+        taken = group->lock->lock(5, nullptr) != 0;
+        if (taken) group->lock->unlock(nullptr);
+    });
+    other.join();
+    return taken;
 }
 
 class tBlockWindowTest : public tWindowTest {

@@ -7,8 +7,6 @@
 
 #include "qxkdx3/tTriggers.gen.h"
 
-#include <thread>
-
 namespace qxtest {
 namespace {
 
@@ -26,30 +24,31 @@ struct tRow {
     std::uint32_t firstId;
     std::uint32_t count;
     std::uint32_t offset;
-    std::uint8_t width;  // bytes
+    std::uint8_t width; // bytes
     tReset reset;
-    std::uint32_t value;  // after construction and reset
-    std::uint32_t group;  // 0: no array
+    std::uint32_t value; // after construction and reset
+    std::uint32_t group; // 0: no array
 };
 constexpr tRow kRows[] = {
-    {0, 24, 0x88, 1, kStore, 0, 2},   {24, 1, 0xA0, 2, kStore, 0, 0},  {25, 1, 0xA2, 2, kMark, 0, 0},
-    {26, 1, 0xA4, 2, kStore, 0, 0},   {27, 1, 0xA6, 2, kMark, 0, 0},   {28, 8, 0xA8, 1, kStore, 0, 6},
-    {36, 1, 0xB0, 2, kMark, 0, 0},    {37, 1, 0xB2, 2, kMark, 0, 0},   {38, 1, 0xB4, 2, kMark, 0, 0},
-    {39, 1, 0xB6, 2, kMark, 0, 0},    {40, 1, 0xB8, 2, kMark, 0, 0},   {41, 16, 0xBA, 1, kStore, 0, 1},
-    {57, 1, 0xCA, 2, kMark, 0, 0},    {58, 1, 0xCC, 2, kMark, 0, 0},   {59, 1, 0xCE, 1, kMark, 0, 0},
-    {60, 8, 0xCF, 1, kStore, 0, 3},   {68, 1, 0xD7, 1, kStore, 0, 0},  {69, 1, 0xD8, 2, kStore, 0x0D10, 0},
-    {70, 1, 0xDA, 2, kMark, 0, 0},    {71, 1, 0xDC, 4, kMark, 0, 0},   {72, 1, 0xDC, 2, kClear, 0, 0},
-    {73, 1, 0xE0, 2, kClear, 0, 0},   {74, 1, 0xE0, 2, kStore, 0, 0},  {75, 1, 0xE2, 2, kMark, 0, 0},
-    {76, 1, 0xE4, 4, kMark, 0, 0},    {77, 8, 0xE8, 1, kStore, 0, 4},  {85, 8, 0xF0, 1, kStore, 0, 5},
-    {93, 1, 0xF8, 2, kMark, 0, 0},    {94, 1, 0xFA, 2, kMark, 0, 0},   {95, 1, 0xFC, 2, kMark, 0, 0},
-    {96, 1, 0xFE, 2, kMark, 0, 0},    {97, 1, 0x100, 2, kMark, 0, 0},  {98, 1, 0x102, 2, kMark, 0, 0},
-    {99, 1, 0x104, 2, kMark, 0, 0},   {100, 1, 0x106, 1, kMark, 0, 0},
+    {0, 24, 0x88, 1, kStore, 0, 2}, {24, 1, 0xA0, 2, kStore, 0, 0},  {25, 1, 0xA2, 2, kMark, 0, 0},
+    {26, 1, 0xA4, 2, kStore, 0, 0}, {27, 1, 0xA6, 2, kMark, 0, 0},   {28, 8, 0xA8, 1, kStore, 0, 6},
+    {36, 1, 0xB0, 2, kMark, 0, 0},  {37, 1, 0xB2, 2, kMark, 0, 0},   {38, 1, 0xB4, 2, kMark, 0, 0},
+    {39, 1, 0xB6, 2, kMark, 0, 0},  {40, 1, 0xB8, 2, kMark, 0, 0},   {41, 16, 0xBA, 1, kStore, 0, 1},
+    {57, 1, 0xCA, 2, kMark, 0, 0},  {58, 1, 0xCC, 2, kMark, 0, 0},   {59, 1, 0xCE, 1, kMark, 0, 0},
+    {60, 8, 0xCF, 1, kStore, 0, 3}, {68, 1, 0xD7, 1, kStore, 0, 0},  {69, 1, 0xD8, 2, kStore, 0x0D10, 0},
+    {70, 1, 0xDA, 2, kMark, 0, 0},  {71, 1, 0xDC, 4, kMark, 0, 0},   {72, 1, 0xDC, 2, kClear, 0, 0},
+    {73, 1, 0xE0, 2, kClear, 0, 0}, {74, 1, 0xE0, 2, kStore, 0, 0},  {75, 1, 0xE2, 2, kMark, 0, 0},
+    {76, 1, 0xE4, 4, kMark, 0, 0},  {77, 8, 0xE8, 1, kStore, 0, 4},  {85, 8, 0xF0, 1, kStore, 0, 5},
+    {93, 1, 0xF8, 2, kMark, 0, 0},  {94, 1, 0xFA, 2, kMark, 0, 0},   {95, 1, 0xFC, 2, kMark, 0, 0},
+    {96, 1, 0xFE, 2, kMark, 0, 0},  {97, 1, 0x100, 2, kMark, 0, 0},  {98, 1, 0x102, 2, kMark, 0, 0},
+    {99, 1, 0x104, 2, kMark, 0, 0}, {100, 1, 0x106, 1, kMark, 0, 0},
 };
 
 // Calls f(id, row, element index) for every identifier in order.
 template <class tF> void forEachId(tF f) {
     for (const tRow& row : kRows)
-        for (std::uint32_t i = 0; i < row.count; ++i) f(row.firstId + i, row, i);
+        for (std::uint32_t i = 0; i < row.count; ++i)
+            f(row.firstId + i, row, i);
 }
 
 class tTriggersMap : public tBlockWindowTest {
@@ -66,7 +65,8 @@ protected:
 // A new map has touched nothing; every shadow is 0 but tCYA_Register's 0x0D10; the 99 writable
 // registers are dirty, so the first flush round writes each once and a second round nothing.
 TEST_F(tTriggersMap, ResetStateAndTheFirstFlush) {
-    for (std::uint32_t offset = 0x88; offset < kWindow; ++offset) file_.poke(offset, 1, 0x5A);
+    for (std::uint32_t offset = 0x88; offset < kWindow; ++offset)
+        file_.poke(offset, 1, 0x5A);
     tStatus2 status;
     startLog();
     tTriggers map(&accessor_, &status);
@@ -150,18 +150,18 @@ TEST_F(tTriggersMap, LookupsByKey) {
     struct tCase {
         std::uint32_t key;
         std::uint32_t offset;
-        std::uint32_t id;  // kRegisterCount: no register
+        std::uint32_t id; // kRegisterCount: no register
     };
     const tCase cases[] = {
-        {0x0800004C, 0xE4, 76},   // field 1 of the watchdog mode: PFI line 0
-        {0x8000004C, 0xE4, 76},   // field 16: PFI line 15
-        {0x08000029, 0xBA, 41},   // source of PFI line 0
-        {0x00000029, 0xBA, 41},   // the whole PFI line 0 output select
-        {0x00000000, 0x88, 0},
-        {0x00000064, 0x106, 100},
-        {0x00000065, 0xFFFFFFFF, 101},
-        {0x08000065, 0xFFFFFFFF, 101},
-        {0x01FFFFFF, 0xFFFFFFFF, 101},
+        {0x0800004C, 0xE4, 76},        // field 1 of the watchdog mode: PFI line 0
+        {0x8000004C, 0xE4, 76},        // field 16: PFI line 15
+        {0x08000029, 0xBA, 41},        // source of PFI line 0
+        {0x00000029, 0xBA, 41},        // the whole PFI line 0 output select
+        {0x00000000, 0x88, 0},         // the first
+        {0x00000064, 0x106, 100},      // the last
+        {0x00000065, 0xFFFFFFFF, 101}, // one beyond
+        {0x08000065, 0xFFFFFFFF, 101}, // one beyond, with a field
+        {0x01FFFFFF, 0xFFFFFFFF, 101}, // the highest identifier a key can hold
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -184,7 +184,8 @@ TEST_F(tTriggersMap, LookupsByKey) {
             map.dirty[c.id] = 0;
         }
     }
-    for (std::uint32_t id = 0; id < tTriggers::kRegisterCount; ++id) EXPECT_EQ(map.dirty[id], 0) << id;
+    for (std::uint32_t id = 0; id < tTriggers::kRegisterCount; ++id)
+        EXPECT_EQ(map.dirty[id], 0) << id;
 
     // A route writes one field through the key's register, without force.
     tStatus2 status;
@@ -221,22 +222,12 @@ TEST_F(tTriggersMap, ArrayGroupsFollowTheGroupTableNotTheIdentifiers) {
         if (i == 0) groups[row.group] = group;
         EXPECT_EQ(group, groups[row.group]);
     });
-    for (std::uint32_t g = 2; g <= 6; ++g) EXPECT_EQ(groups[g] - groups[g - 1], 1) << g;
+    for (std::uint32_t g = 2; g <= 6; ++g)
+        EXPECT_EQ(groups[g] - groups[g - 1], 1) << g;
     EXPECT_EQ(groups[1]->first, &map.PFI_OutputSelectRegister_t[0]);
     EXPECT_EQ(map.PFI_OutputSelectRegister_t[10].getId(), 51u);
     EXPECT_EQ(map.PFI_OutputSelectRegister_t[10].getOffset(), 0xC4u);
     EXPECT_EQ(map.DUNQ_OutputSelectRegister_t[7].getOffset(), 0xD6u);
-}
-
-// Whether another thread could take the group's lock now (it waits 5 ms of the hand clock).
-bool lockIsFree(tArrayGroup* group) {
-    bool taken = false;
-    std::thread other([&] {
-        taken = group->lock->lock(5, nullptr) != 0;
-        if (taken) group->lock->unlock(nullptr);
-    });
-    other.join();
-    return taken;
 }
 
 // The communication-routing sequence: under the PFI output selects' lock, line 10's source becomes 11
@@ -246,10 +237,10 @@ TEST_F(tTriggersMap, PfiLine10UnderThePfiGroupLock) {
     settle(map);
     map.PFI_OutputSelectRegister_t[10].setField(2, 1, nullptr);
     map.PFI_OutputSelectRegister_t[10].flush(nullptr, false);
-    tArrayGroup* pfi = map.PFI_OutputSelectRegister_t[0].getArrayGroup();
+    const tArrayGroup* pfi = map.PFI_OutputSelectRegister_t[0].getArrayGroup();
     tTriggers::tLockSet set;
-    tTriggers::makeLockSet(&set, 1, 0);
     tStatus2 status;
+    map.makeLockSet(&set, {1}, &status);
     startLog();
     map.lock(set, &status);
     EXPECT_FALSE(lockIsFree(pfi));
@@ -272,11 +263,86 @@ TEST_F(tTriggersMap, PfiLine10UnderThePfiGroupLock) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// The group records by group identifier, 1 to 6.
+std::vector<const tArrayGroup*> groupsOf(tTriggers& m) {
+    return {m.PFI_OutputSelectRegister_t[0].getArrayGroup(),
+            m.ExtendedPFI_OutputSelectRegister_t[0].getArrayGroup(),
+            m.DUNQ_OutputSelectRegister_t[0].getArrayGroup(),
+            m.IntTriggerA_OutputSelectRegister_t[0].getArrayGroup(),
+            m.IntTriggerB_OutputSelectRegister_t[0].getArrayGroup(),
+            m.VORT_OutputSelectRegister_t[0].getArrayGroup()};
+}
+
+// Lock sets name groups 1 to 6; 0 ends the list, and any other group is refused with an empty set.
+TEST_F(tTriggersMap, LockSetsOverTheSixGroups) {
+    tTriggers map(&accessor_, nullptr);
+    const std::vector<const tArrayGroup*> groups = groupsOf(map);
+    struct tCase {
+        std::initializer_list<std::uint32_t> groups;
+        std::int32_t code;
+        std::vector<bool> held; // per group 1 to 6, while the set is locked
+    };
+    const tCase cases[] = {
+        {{6, 1}, 0, {true, false, false, false, false, true}},
+        {{2, 3, 4, 5}, 0, {false, true, true, true, true, false}},
+        {{1, 2, 3, 4, 5, 6}, 0, {true, true, true, true, true, true}},
+        {{5, 0, 6}, 0, {false, false, false, false, true, false}},
+        {{1, 7}, -50003, {false, false, false, false, false, false}},
+        {{0x80000001}, -50003, {false, false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        tStatus2 status;
+        tTriggers::tLockSet set;
+        map.makeLockSet(&set, c.groups, &status);
+        EXPECT_EQ(status.getCode(), c.code);
+        tStatus2 local;
+        map.lock(set, &local);
+        for (std::uint32_t g = 0; g < 6; ++g)
+            EXPECT_EQ(!lockIsFree(groups[g]), c.held[g]) << "group " << g + 1;
+        map.unlock(set, &local);
+        for (std::uint32_t g = 0; g < 6; ++g)
+            EXPECT_TRUE(lockIsFree(groups[g])) << "group " << g + 1;
+        EXPECT_EQ(local.getCode(), 0);
+        if (c.code != 0) expectReportFrom(status, c.code, "qxkdx3/tTriggers");
+    }
+}
+
+// A group lock the platform cannot make is reported at construction; a set naming every group then
+// takes the other five.
+TEST_F(tTriggersMap, ALockThatCannotBeOpenedIsReported) {
+    const std::int64_t live = qxbench::liveAllocations();
+    for (std::uint32_t failing = 1; failing <= 6; ++failing) {
+        SCOPED_TRACE(failing);
+        {
+            qxbench::failNthAllocation(failing);
+            tStatus2 status;
+            tTriggers map(&accessor_, &status);
+            qxbench::clearAllocationFaults();
+            expectReportFrom(status, -52000, "qxkdx3/tTriggers");
+            EXPECT_EQ(dirtyIds(map), std::vector<std::uint32_t>{});
+            const std::vector<const tArrayGroup*> groups = groupsOf(map);
+            tTriggers::tLockSet set;
+            tStatus2 local;
+            map.makeLockSet(&set, {1, 2, 3, 4, 5, 6}, &local);
+            map.lock(set, &local);
+            for (std::uint32_t g = 1; g <= 6; ++g) {
+                EXPECT_EQ(groups[g - 1]->lock == nullptr, g == failing) << g;
+                if (g != failing) {
+                    EXPECT_FALSE(lockIsFree(groups[g - 1])) << g;
+                }
+            }
+            map.unlock(set, &local);
+            EXPECT_EQ(local.getCode(), 0);
+        }
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
+}
+
 // writePFI10_Pin_Dir takes bit 0 of its value into bit 10, marks only a change, then flushes.
 TEST_F(tTriggersMap, WritePfi10PinDir) {
     struct tCase {
         const char* name;
-        std::uint16_t before;  // the shadow, flushed (clean) unless dirtyBefore
+        std::uint16_t before; // the shadow, flushed (clean) unless dirtyBefore
         bool dirtyBefore;
         std::uint32_t value;
         std::uint32_t force;
@@ -403,7 +469,7 @@ TEST_F(tTriggersMap, SharedOffsetsAndReadOnlyRegisters) {
     map.PFI_DI_Register.refresh(&status);
     EXPECT_EQ(map.PFI_DO_Register.getField(0, &status), 0x00FFu);
     EXPECT_EQ(map.PFI_DI_Register.getField(16, &status), 1u);
-    EXPECT_EQ(map.PFI_DO_Register.readField(1, &status), 0x00FFu);  // no bus read
+    EXPECT_EQ(map.PFI_DO_Register.readField(1, &status), 0x00FFu); // no bus read
     EXPECT_EQ(log(), (std::vector<tAt>{rd(0xDC, 2, 0x0003), wr(0xDC, 4, 0x12345678), rd(0xE0, 2, 0x8421)}));
     EXPECT_EQ(status.getCode(), 0);
 
@@ -438,5 +504,5 @@ TEST_F(tTriggersMap, MarkDirtyAcceptsIdentifiersUpTo100) {
     expectMarkDirtyBounds(map, 101, "qxkdx3/tTriggers");
 }
 
-}  // namespace
-}  // namespace qxtest
+} // namespace
+} // namespace qxtest
