@@ -23,7 +23,8 @@ protected:
 
     // Flushes every register without force, in identifier order (direct ones do nothing under a null status).
     static void flushAll(tMap& m) {
-        for (tMap::tRegister* r : m.reg) r->flush(nullptr, false);
+        for (tMap::tRegister* r : m.reg)
+            r->flush(nullptr, false);
     }
 
     nQXKDX3100::tDrevokKDX3BusAccessor accessor_;
@@ -31,10 +32,9 @@ protected:
 
 // The registers with a shadow that can be written, in identifier order, with their offsets.
 const std::vector<std::pair<std::uint32_t, std::uint32_t>> kWritableShadowed = {
-    {5, 0x818},  {6, 0x81C},  {7, 0x820},  {8, 0x824},  {9, 0x828},  {10, 0x82C}, {11, 0x830},
-    {14, 0x840}, {15, 0x844}, {16, 0x848}, {28, 0x900}, {29, 0x910}, {30, 0x920}, {31, 0x930},
-    {32, 0x904}, {33, 0x914}, {34, 0x924}, {35, 0x934}, {36, 0x904}, {37, 0x914}, {38, 0x924},
-    {39, 0x934},
+    {5, 0x818},  {6, 0x81C},  {7, 0x820},  {8, 0x824},  {9, 0x828},  {10, 0x82C}, {11, 0x830}, {14, 0x840},
+    {15, 0x844}, {16, 0x848}, {28, 0x900}, {29, 0x910}, {30, 0x920}, {31, 0x930}, {32, 0x904}, {33, 0x914},
+    {34, 0x924}, {35, 0x934}, {36, 0x904}, {37, 0x914}, {38, 0x924}, {39, 0x934},
 };
 
 TEST_F(tStreamCircuit, ConstructionMarksTheResetSetAndTheFirstFlushWritesIt) {
@@ -47,7 +47,8 @@ TEST_F(tStreamCircuit, ConstructionMarksTheResetSetAndTheFirstFlushWritesIt) {
     ASSERT_EQ(tMap::kRegisterCount, 40u);
 
     std::set<std::uint32_t> dirty;
-    for (const auto& [id, offset] : kWritableShadowed) dirty.insert(id);
+    for (const auto& [id, offset] : kWritableShadowed)
+        dirty.insert(id);
     for (std::uint32_t id = 0; id < tMap::kRegisterCount; ++id) {
         SCOPED_TRACE(id);
         EXPECT_EQ(m.dirty[id], dirty.count(id));
@@ -68,13 +69,15 @@ TEST_F(tStreamCircuit, ConstructionMarksTheResetSetAndTheFirstFlushWritesIt) {
     EXPECT_EQ(log(), first);
     flushAll(m);
     EXPECT_EQ(log(), std::vector<tAt>{});
-    for (std::uint32_t id = 0; id < tMap::kRegisterCount; ++id) EXPECT_EQ(m.dirty[id], 0) << id;
+    for (std::uint32_t id = 0; id < tMap::kRegisterCount; ++id)
+        EXPECT_EQ(m.dirty[id], 0) << id;
 }
 
 // Reset stores 0 in 6, 7, 8 and 10, only marks the other writable registers and clears the FIFO size.
 TEST_F(tStreamCircuit, ResetStoresOrOnlyMarks) {
     tMap m(&accessor_, nullptr);
-    for (const auto& [id, offset] : kWritableShadowed) m.reg[id]->setField(0, 0x55, nullptr);
+    for (const auto& [id, offset] : kWritableShadowed)
+        m.reg[id]->setField(0, 0x55, nullptr);
     m.StreamFifoSizeReg.setField(0, 1020, nullptr);
     flushAll(m);
     m.reset(nullptr);
@@ -100,10 +103,10 @@ struct tWrite {
 // Direct registers write the field's bits at once with every other bit 0; field 0 is the whole word.
 TEST_F(tStreamCircuit, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
     const tWrite cases[] = {
-        {tMap::kStreamControlStatusReg, 3, 1, 0, {wr(0x800, 4, 0x4)}},  // start: first 4, then 1
+        {tMap::kStreamControlStatusReg, 3, 1, 0, {wr(0x800, 4, 0x4)}}, // start: first 4, then 1
         {tMap::kStreamControlStatusReg, 1, 1, 0, {wr(0x800, 4, 0x1)}},
-        {tMap::kStreamControlStatusReg, 6, 1, 0, {wr(0x800, 4, 0x100)}},  // the DMA stream runs
-        {tMap::kStreamControlStatusReg, 9, 1, 0, {wr(0x800, 4, 0x800)}},  // stop
+        {tMap::kStreamControlStatusReg, 6, 1, 0, {wr(0x800, 4, 0x100)}}, // the DMA stream runs
+        {tMap::kStreamControlStatusReg, 9, 1, 0, {wr(0x800, 4, 0x800)}}, // stop
         {tMap::kStreamControlStatusReg, 11, 1, 0, {wr(0x800, 4, 0x2000)}},
         {tMap::kStreamControlStatusReg, 16, 1, 0, {wr(0x800, 4, 0x40000)}},
         {tMap::kStreamControlStatusReg, 0, 0xFFF80000, 0, {wr(0x800, 4, 0xFFF80000)}},
@@ -143,7 +146,8 @@ TEST_F(tStreamCircuit, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
     m.StreamControlStatusReg.writeRegister(0x800, nullptr);
     m.StreamPeerReg.writeRegister(0x010203, nullptr);
     m.StreamDiscardReg.writeRegister(0x80000001, nullptr);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x800, 4, 0x800), wr(0x808, 4, 0x010203), wr(0x834, 4, 0x80000001)}));
+    EXPECT_EQ(log(),
+              (std::vector<tAt>{wr(0x800, 4, 0x800), wr(0x808, 4, 0x010203), wr(0x834, 4, 0x80000001)}));
 }
 
 // Registers without shadow keep the base defaults for every shadow operation, whatever their access.
@@ -191,9 +195,9 @@ TEST_F(tStreamCircuit, ReadableDirectRegistersReadTheHardware) {
         std::int32_t code;
     };
     const tRead cases[] = {
-        {tMap::kStreamControlStatusReg, 8, 0x800, 0x00000400, 1, 0},  // stopped
+        {tMap::kStreamControlStatusReg, 8, 0x800, 0x00000400, 1, 0}, // stopped
         {tMap::kStreamControlStatusReg, 8, 0x800, 0xFFFFFBFF, 0, 0},
-        {tMap::kStreamControlStatusReg, 16, 0x800, 0x00040000, 1, 0},  // FIFO state bit
+        {tMap::kStreamControlStatusReg, 16, 0x800, 0x00040000, 1, 0}, // FIFO state bit
         {tMap::kStreamTransferCountReg, 1, 0x810, 0x12345678, 0x12345678, 0},
         {tMap::kStreamPeerReg, 2, 0x808, 0x00AB0000 | 0xCD00, 0xCD, 0},
         {tMap::kOutputStreamDebug2, 3, 0x884, 0x0000A000, 0xA, 0},
@@ -275,9 +279,10 @@ TEST_F(tStreamCircuit, ShadowedFieldsReachTheirRegisters) {
     accessor_.flush();
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(quantum, 3u);
-    EXPECT_EQ(log(), (std::vector<tAt>{rd(0x81C, 4, 0xAAAA0000), wr(0x81C, 4, 0xAAAA0204), rd(0x828, 4, 0x30000103),
-                                       wr(0x828, 4, 0x30000100), rd(0x820, 4, 0x01000000), wr(0x820, 4, 0x81000000),
-                                       wr(0x838, 4, 0), rd(0x800, 4, 0)}));
+    EXPECT_EQ(log(),
+              (std::vector<tAt>{rd(0x81C, 4, 0xAAAA0000), wr(0x81C, 4, 0xAAAA0204), rd(0x828, 4, 0x30000103),
+                                wr(0x828, 4, 0x30000100), rd(0x820, 4, 0x01000000), wr(0x820, 4, 0x81000000),
+                                wr(0x838, 4, 0), rd(0x800, 4, 0)}));
 
     struct tField {
         std::uint32_t id;
@@ -331,7 +336,7 @@ TEST_F(tStreamCircuit, TypedSettersDropTheBitsBeyondTheirField) {
     EXPECT_EQ(m.StreamPeerConfig[2].getField(0, &status), 1u);
     startLog();
     m.StreamPeerConfig[2].flush(&status, false);
-    m.StreamPeerConfig[2].setPeerMemorySpace(1, &status);  // unchanged: stays clean
+    m.StreamPeerConfig[2].setPeerMemorySpace(1, &status); // unchanged: stays clean
     m.StreamPeerConfig[2].flush(&status, false);
     EXPECT_EQ(log(), std::vector<tAt>{wr(0x920, 4, 1)});
     EXPECT_EQ(status.getCode(), 0);
@@ -346,12 +351,14 @@ TEST_F(tStreamCircuit, PeerTablesTakeTheirOffsetsIdentifiersAndGroups) {
         std::uint32_t group;
     };
     const tArray arrays[] = {
-        {"peer configuration", [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerConfig[i]; },
-         28, 0x900, 3},
-        {"local address", [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerLocalAddress[i]; },
-         32, 0x904, 2},
-        {"stream number", [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerStreamNumber[i]; },
-         36, 0x904, 1},
+        {"peer configuration",
+         [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerConfig[i]; }, 28, 0x900, 3},
+        {"local address",
+         [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerLocalAddress[i]; }, 32, 0x904,
+         2},
+        {"stream number",
+         [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerStreamNumber[i]; }, 36, 0x904,
+         1},
     };
     tMap m(&accessor_, nullptr);
     EXPECT_EQ(m.StreamPeerConfig[3].getId(), 31u);
@@ -387,8 +394,10 @@ TEST_F(tStreamCircuit, TheTwoViewsOfAPeerWordShareOneShadow) {
     m.StreamPeerStreamNumber[1].flush(&status, false);
     m.StreamPeerStreamNumber[2].writeField(4, 0xC, &status, false);
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x914, 4, 0x50ABCDEF), wr(0x914, 4, 0x50BFFDEF), wr(0x924, 4, 0xC0000000)}));
-    EXPECT_EQ(m.StreamPeerLocalAddress[1].getField(0, nullptr), m.StreamPeerStreamNumber[1].getField(0, nullptr));
+    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x914, 4, 0x50ABCDEF), wr(0x914, 4, 0x50BFFDEF),
+                                       wr(0x924, 4, 0xC0000000)}));
+    EXPECT_EQ(m.StreamPeerLocalAddress[1].getField(0, nullptr),
+              m.StreamPeerStreamNumber[1].getField(0, nullptr));
     EXPECT_EQ(m.StreamPeerLocalAddress[2].getField(2, nullptr), 0xCu);
     EXPECT_EQ(m.StreamPeerStreamNumber[0].getField(0, nullptr), 0u);
 
@@ -421,7 +430,8 @@ TEST_F(tStreamCircuit, StreamNumberFields) {
         std::uint32_t value;
         std::int32_t code;
     };
-    for (const tBad& b : {tBad{2, 0x400, -50005}, tBad{1, 0, -50003}, tBad{3, 0, -50003}, tBad{5, 0, -50003}}) {
+    for (const tBad& b :
+         {tBad{2, 0x400, -50005}, tBad{1, 0, -50003}, tBad{3, 0, -50003}, tBad{5, 0, -50003}}) {
         SCOPED_TRACE(b.field);
         tStatus2 bad;
         m.StreamPeerStreamNumber[0].setField(b.field, b.value, &bad);
@@ -443,7 +453,7 @@ TEST_F(tStreamCircuit, MarkDirtyChecksTheMaskedIdentifier) {
     struct tCase {
         std::uint32_t id;
         std::int32_t code;
-        std::uint32_t marked;  // kRegisterCount: none
+        std::uint32_t marked; // kRegisterCount: none
     };
     const tCase cases[] = {
         {40, -50003, 40}, {0x2000000 + 40, -50003, 40}, {5 | (1u << 25), 0, 5}, {39, 0, 39}, {0, 0, 0},
@@ -457,7 +467,8 @@ TEST_F(tStreamCircuit, MarkDirtyChecksTheMaskedIdentifier) {
             ASSERT_NE(status.description, nullptr);
             EXPECT_STREQ(status.description->getFileName(), "qxkdx3/tStreamCircuitRegMap");
         }
-        for (std::uint32_t id = 0; id < tMap::kRegisterCount; ++id) EXPECT_EQ(m.dirty[id], id == c.marked) << id;
+        for (std::uint32_t id = 0; id < tMap::kRegisterCount; ++id)
+            EXPECT_EQ(m.dirty[id], id == c.marked) << id;
         if (c.marked < tMap::kRegisterCount) m.dirty[c.marked] = 0;
     }
 }
@@ -491,5 +502,5 @@ TEST_F(tStreamCircuit, ALockSetTakesOnlyItsGroups) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
-}  // namespace
-}  // namespace qxtest
+} // namespace
+} // namespace qxtest
