@@ -1,5 +1,7 @@
 #include "qxlowt/impl/tGlobalDriverParametersImpl.h"
 
+#include "qxadub/protons/synchronization/tAutoLock.h"
+
 namespace nQXLOWT100 {
 namespace {
 
@@ -9,21 +11,12 @@ constexpr std::uint32_t kGetLine = 38;
 constexpr std::int32_t kMissingObject = -50004;
 constexpr std::int32_t kOutOfMemory = -50352;
 
-class tHeldLock {
-public:
-    explicit tHeldLock(tRecursiveLock& lock) : lock_(lock) { lock_.lock(); }
-    ~tHeldLock() { lock_.unlock(); }
-    tHeldLock(const tHeldLock&) = delete;
-    tHeldLock& operator=(const tHeldLock&) = delete;
-
-private:
-    tRecursiveLock& lock_;
-};
+using tHeldLock = nQXVEXOR100::nQXADUB000::tAutoLock<nQXKDX3100::tADUBMutex>;
 
 } // namespace
 
 tGlobalDriverParametersImpl::tGlobalDriverParametersImpl(iGlobalDriverParametersDataProvider* provider)
-    : lock_(), provider_(provider), cache_() {}
+    : status_(), lock_(status_), provider_(provider), cache_() {}
 
 void tGlobalDriverParametersImpl::setParameter(const wchar_t* name, std::int32_t value,
                                                nQXHLOG100::tStatus2& status) {
@@ -53,9 +46,8 @@ void tGlobalDriverParametersImpl::getParameter(const wchar_t* name, std::int32_t
 bool tGlobalDriverParametersImpl::enter(const wchar_t* name, const std::int32_t* value,
                                         nQXHLOG100::tStatus2& status, std::uint32_t line) {
     if (status.isFatal()) return false;
-    const auto& built = lock_.getConstructionStatus();
-    if (built.code != 0)
-        status.setCode(static_cast<std::int32_t>(built.code), nQXQuarl000::kComponentName, kFile, line);
+    if (status_.code != 0)
+        status.setCode(static_cast<std::int32_t>(status_.code), nQXQuarl000::kComponentName, kFile, line);
     if (status.isFatal()) return false;
     // The name and the place for the value come from outside the module.
     if (name == nullptr || value == nullptr) {

@@ -4,7 +4,8 @@
 
 #include "qxlowt/iGlobalDriverParametersDataProvider.h"
 #include "qxlowt/impl/tDriverParameterMap.h"
-#include "qxlowt/impl/tRecursiveLock.h"
+#include "qxadub/protons/status/tStatus.h"
+#include "qxkdx3/tADUBMutex.h"
 
 namespace nQXLOWT100 {
 
@@ -30,7 +31,9 @@ private:
                std::uint32_t line);
     void cache(const wchar_t* name, std::int32_t value, nQXHLOG100::tStatus2& status);
 
-    tRecursiveLock lock_;
+    // The cache's own record: a lock that could not be built leaves its -52000 here.
+    nQXVEXOR100::nQXADUBS100::tStatus status_;
+    nQXKDX3100::tADUBMutex lock_;
     iGlobalDriverParametersDataProvider* provider_;
     tDriverParameterMap cache_;
 };

@@ -1,0 +1,52 @@
+// The bridge's interrupt-control protocol (register 0x5C): claim and mask, re-arm, source selection,
+// with the interrupt words read one by one from a bridge register.
+#pragma once
+
+#include "qxadub/protons/DREVOK/tDREVOKBridgeWindow.h"
+
+#include <cstdint>
+
+namespace nQXVEXOR100::nQXADUB000 {
+
+class tDREVOKInterruptManager {
+public:
+    // Source flags of configureInterrupts.
+    static constexpr std::uint32_t kIOLine0 = 0x200;
+    static constexpr std::uint32_t kIOLine1 = 0x800;
+    static constexpr std::uint32_t kSourceBit24 = 0x01000000;
+    static constexpr std::uint32_t kSourceBit25 = 0x02000000;
+
+    // Values of the interrupt-control register.
+    static constexpr std::uint32_t kEnable = 0x80000000;
+    static constexpr std::uint32_t kMask = 0x40000000;
+    static constexpr std::uint32_t kStartValue = 0x54000500;  // masked, every source off
+
+    // Masks the interrupt with every source off.
+    tDREVOKInterruptManager(const tDREVOKBridgeWindow* bridgeWindow, bool claimAlways);
+    // Masks the interrupt.
+    virtual ~tDREVOKInterruptManager();
+    tDREVOKInterruptManager(const tDREVOKInterruptManager&) = delete;
+    tDREVOKInterruptManager& operator=(const tDREVOKInterruptManager&) = delete;
+
+    virtual void deactivate();
+    virtual void reactivate();
+    // Interrupt level: true when the pending interrupt is the board's, which it then masks.
+    virtual bool claimInterrupt();
+    // Selects the sources (flags above) with one write of the control register.
+    virtual void configureInterrupts(std::uint32_t sourceFlags);
+    // The next interrupt word, 0 when there is none.
+    virtual std::uint32_t dequeueInterrupt();
+    virtual void rearm();
+
+protected:
+    std::uint32_t readRegister(std::uint32_t offset) const;
+    void writeRegister(std::uint32_t offset, std::uint32_t value) const;
+    void write64(std::uint32_t offset, std::uint64_t value) const;
+    bool claimsAlways() const { return claimAlways_; }
+
+private:
+    const tDREVOKBridgeWindow* bridgeWindow_;
+    bool claimAlways_;
+};
+
+}  // namespace nQXVEXOR100::nQXADUB000

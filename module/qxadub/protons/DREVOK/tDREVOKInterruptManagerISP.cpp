@@ -1,0 +1,118 @@
+#include "qxadub/protons/DREVOK/tDREVOKInterruptManagerISP.h"
+
+#include "qxadub/quarks/memory.h"
+
+#include <qx/wep/wepMemory.h>
+
+#include <atomic>
+
+namespace nQXVEXOR100::nQXADUB000 {
+
+namespace {
+constexpr std::uint32_t kInterruptControl = 0x5C;
+constexpr std::uint32_t kWordBufferControl = 0x3B4;
+constexpr std::uint32_t kWordBufferAddress = 0x3B8;
+constexpr std::uint32_t kClearedOnProgram = 0x3C0;  // eight 64-bit registers
+constexpr std::uint32_t kClearedCount = 8;
+
+constexpr std::uint32_t kWordBufferOn = 0x10000;
+constexpr std::uint32_t kArmWordBuffer = 0x1;
+constexpr std::uint32_t kBufferFlags = 4;
+constexpr std::uint64_t kBufferAlignment = 8;
+constexpr std::uint64_t kEverything = ~std::uint64_t{0};
+}  // namespace
+
+tDREVOKInterruptManagerISP::tDREVOKInterruptManagerISP(const tDREVOKBridgeWindow* bridgeWindow,
+                                                       tDMAConfiguration& configuration, std::uint32_t a,
+                                                       std::uint32_t b, bool claimAlways,
+                                                       nQXADUBS100::tStatus& status)
+    : tDREVOKInterruptManager(bridgeWindow, claimAlways),
+      bufferPages_(),
+      dmaMap_(&configuration, status),
+      words_(nullptr),
+      wordCount_(2 * b),
+      readIndex_(0),
+      programmed_(false) {
+    if (status.isFatal()) return;
+    const std::uint64_t bytes = (std::uint64_t{a} + b) * 8;
+    configuration.allocateDMABuffer(bufferPages_, bytes, kBufferFlags, status, kBufferAlignment);
+    if (status.isFatal()) return;
+
+    words_ = static_cast<volatile std::uint32_t*>(mapPageListToKernel(bufferPages_, status));
+    if (words_ == nullptr) return;
+
+    dmaMap_.load(bufferPages_, 0, bytes, kDMAFromDevice, status);
+    if (status.isFatal()) return;
+    dmaMap_.prepareForDMA();
+    programWordBuffer();
+}
+
+tDREVOKInterruptManagerISP::~tDREVOKInterruptManagerISP() {
+    if (programmed_) stopWordBuffer();
+    dmaMap_.unload();
+    unmapPageListFromKernel(bufferPages_, const_cast<std::uint32_t*>(words_));
+    words_ = nullptr;
+    // Destroys the kernel-layer list and empties the record.
+    dmaMap_.getConfiguration()->freeDMABuffer(bufferPages_);
+}
+
+void tDREVOKInterruptManagerISP::deactivate() {
+    writeRegister(kInterruptControl, kMask);
+    stopWordBuffer();
+}
+
+void tDREVOKInterruptManagerISP::reactivate() {
+    writeRegister(kInterruptControl, kStartValue);
+    programWordBuffer();
+}
+
+bool tDREVOKInterruptManagerISP::claimInterrupt() {
+    if (claimsAlways()) return true;
+    const std::uint32_t control = readRegister(kInterruptControl);
+    // Bit 0 set means the buffer holds no interrupt of the board's; an all-ones read (a bridge that
+    // no longer answers) has it set too.
+    if ((control & kEnable) == 0 || (control & kArmWordBuffer) != 0) return false;
+    writeRegister(kInterruptControl, kMask);
+    return true;
+}
+
+std::uint32_t tDREVOKInterruptManagerISP::dequeueInterrupt() {
+    if (readIndex_ >= wordCount_ || words_ == nullptr) return 0;
+    if (readIndex_ == 0) {
+        dmaMap_.completeDMA(kEverything);
+        // No word may be read before the buffer was synchronised for the processor.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return words_[readIndex_++];
+}
+
+void tDREVOKInterruptManagerISP::rearm() {
+    dmaMap_.prepareForDMA();
+    readIndex_ = 0;
+    // A drain that finds no new word stops at once.
+    if (words_ != nullptr) words_[0] = 0;
+    writeRegister(kInterruptControl, kEnable | kArmWordBuffer);
+}
+
+void tDREVOKInterruptManagerISP::stopWordBuffer() {
+    writeRegister(kWordBufferControl, 0);
+    // Reading back makes sure the write has reached the bridge.
+    readRegister(kWordBufferControl);
+}
+
+void tDREVOKInterruptManagerISP::programWordBuffer() {
+    // Without a mapped and loaded buffer there is nothing to hand over.
+    if (words_ == nullptr || dmaMap_.numSGLSegments() == 0) return;
+    readIndex_ = 0;
+    dmaMap_.resetSGLIterator();
+    writeRegister(kWordBufferControl, 0);
+    for (std::uint32_t i = 0; i < kClearedCount; ++i) write64(kClearedOnProgram + 8 * i, 0);
+    // The buffer is whole pages of one allocation: the first segment covers all of it.
+    write64(kWordBufferAddress, dmaMap_.nextSGLSegment().address);
+    writeRegister(kWordBufferControl,
+                  (wordCount_ << 10) | static_cast<std::uint32_t>(dmaMap_.getSize() - 4 * wordCount_) | kWordBufferOn);
+    writeRegister(kInterruptControl, kArmWordBuffer);
+    programmed_ = true;
+}
+
+}  // namespace nQXVEXOR100::nQXADUB000

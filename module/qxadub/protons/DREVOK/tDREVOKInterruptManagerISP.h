@@ -1,0 +1,48 @@
+// Bridge interrupt control with the interrupt word buffer: the bridge writes each interrupt's words,
+// and behind them the status words the chip pushes with it, into a small buffer of host DMA memory,
+// from which the driver reads them without register reads.
+#pragma once
+
+#include "qxadub/protons/DREVOK/tDREVOKInterruptManager.h"
+#include "qxadub/protons/dma/tDMAConfiguration.h"
+#include "qxadub/protons/dma/tDirectDMAMap.h"
+#include "qxadub/protons/status/tStatus.h"
+
+#include <cstdint>
+
+namespace nQXVEXOR100::nQXADUB000 {
+
+class tDREVOKInterruptManagerISP : public tDREVOKInterruptManager {
+public:
+    // A buffer of (a + b) * 8 bytes: 2 * b interrupt words, then a status area of 8 * a bytes. The
+    // buffer is allocated, mapped, loaded and handed to the bridge; failures report into the status
+    // and leave the bridge's word buffer off.
+    tDREVOKInterruptManagerISP(const tDREVOKBridgeWindow* bridgeWindow, tDMAConfiguration& configuration,
+                               std::uint32_t a, std::uint32_t b, bool claimAlways, nQXADUBS100::tStatus& status);
+    ~tDREVOKInterruptManagerISP() override;
+
+    void deactivate() override;
+    void reactivate() override;
+    bool claimInterrupt() override;
+    std::uint32_t dequeueInterrupt() override;
+    void rearm() override;
+
+    void stopWordBuffer();
+    void programWordBuffer();
+
+    // The buffer as the processor sees it (null until mapped), and its number of interrupt words;
+    // the status area starts at words + word count.
+    const std::uint32_t* getWords() const { return const_cast<const std::uint32_t*>(words_); }
+    std::uint32_t getWordCount() const { return wordCount_; }
+    bool isProgrammed() const { return programmed_; }
+
+private:
+    tPageList bufferPages_;
+    tDirectDMAMap dmaMap_;
+    volatile std::uint32_t* words_;
+    std::uint32_t wordCount_;
+    std::uint32_t readIndex_;
+    bool programmed_;
+};
+
+}  // namespace nQXVEXOR100::nQXADUB000

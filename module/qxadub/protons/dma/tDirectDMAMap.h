@@ -1,0 +1,72 @@
+// A DMA map over the page list's own bus addresses. On a board that addresses only 32 bits, the
+// parts of the range above 4 GB are bounced: described through bounce pages below 4 GB, with the
+// bytes copied to them before a transfer to the device and back after one from the device.
+#pragma once
+
+#include "qxadub/protons/dma/tDMAMapCore.h"
+
+#include <cstdint>
+
+namespace nQXVEXOR100::nQXADUB000 {
+
+class tDirectDMAMap : public tDMAMapCore {
+public:
+    // A part of the loaded range that lives in the bounce pages.
+    struct tBounceRange {
+        std::uint64_t start;         // byte position within the loaded range
+        std::uint64_t length;
+        std::uint64_t bounceOffset;  // byte position within the bounce pages
+    };
+
+    tDirectDMAMap(tDMAConfiguration* configuration, nQXADUBS100::tStatus& status);
+    ~tDirectDMAMap() override;
+
+    void allocateSegments(std::uint64_t byteCount, nQXADUBS100::tStatus& status) override;
+    // Frees the segment and bounce arrays and the bounce pages.
+    void freeSegments() override;
+    // -52005 when the range does not lie within the page list; a failed load leaves the map unloaded.
+    void load(const tPageList& pages, std::uint64_t offset, std::uint64_t size, tDMADirection direction,
+              nQXADUBS100::tStatus& status) override;
+    void unload() override;
+    // Direction to the device: copies the bounced parts into the bounce pages.
+    void prepareForDMA() override;
+    // Direction from the device: copies back the bounced parts below bytes of the range.
+    void completeDMA(std::uint64_t bytes) override;
+
+    std::uint64_t numSGLSegments() const override { return count_; }
+    void resetSGLIterator() override { iterator_ = 0; }
+    bool moreSGLSegments() const override { return iterator_ < count_; }
+    tDMASegment nextSGLSegment() override;
+
+    std::uint64_t getSegmentCapacity() const { return capacity_; }
+    std::uint64_t getBounceCount() const { return bounceCount_; }
+    const tBounceRange* getBounceRanges() const { return bounceRanges_; }
+    const tPageList& getBouncePages() const { return bouncePages_; }
+
+private:
+    struct tRun {
+        std::uint64_t address;
+        std::uint64_t length;
+    };
+
+    bool bounces() const;
+    // The bus run at position of the list's buffer, cut at the buffer's end and at limit bytes.
+    bool runAt(const tPageList& list, std::uint64_t position, std::uint64_t limit, tRun& run,
+               nQXADUBS100::tStatus& status) const;
+    void planBounces(nQXADUBS100::tStatus& status);
+    void buildSegments(nQXADUBS100::tStatus& status);
+    void addSegment(const tRun& run, nQXADUBS100::tStatus& status);
+    void copyBounced(const tBounceRange& range, std::uint64_t length, bool toBounce);
+
+    tDMASegment* segments_;
+    std::uint64_t capacity_;
+    std::uint64_t count_;
+    std::uint64_t iterator_;
+    tBounceRange* bounceRanges_;  // as many entries as segments_, when the map bounces
+    std::uint64_t bounceCount_;
+    tPageList bouncePages_;
+    const tPageList* pages_;
+    bool bounceCapable_;
+};
+
+}  // namespace nQXVEXOR100::nQXADUB000

@@ -1,0 +1,4 @@
+#include "qxdub/timer/tTimer.h"
+
+template class tTimer<tTimerTimebaseEfficient>;
+template class tTimer<tTimerTimebasePrecise>;

@@ -1,0 +1,85 @@
+// The DREVOK bridge of a virtual board: its identity and DMA-channel capability registers, the
+// interrupt-control register 0x5C and the interrupt word buffer in host memory. It lives in the
+// board's BAR 0 register file; the driver binds it as real hardware.
+#pragma once
+
+#include <qx/bench/testbench.h>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+
+namespace qxhw {
+
+class tDrevokBridge {
+public:
+    static constexpr std::uint32_t kIdentity = 0xC0107AD0;
+    // The DMA channels' register blocks start here, 256 bytes apart.
+    static constexpr std::uint64_t kFirstChannelBlock = 0x2000;
+
+    // Register offsets in BAR 0.
+    static constexpr std::uint64_t kInterruptControl = 0x5C;
+    static constexpr std::uint64_t kWordBufferControl = 0x3B4;
+    static constexpr std::uint64_t kWordBufferAddress = 0x3B8;
+
+    // Writes the identity and capability registers into the register file and hooks the interrupt
+    // registers. dmaChannels is a power of two below 2^16. The file must not be accessed once the
+    // bridge is gone.
+    explicit tDrevokBridge(qxbench::tRegisterFile& bar, std::uint32_t dmaChannels = 8);
+    tDrevokBridge(const tDrevokBridge&) = delete;
+    tDrevokBridge& operator=(const tDrevokBridge&) = delete;
+
+    std::uint32_t dmaChannelCount() const { return dmaChannels_; }
+
+    // ---- Interrupt control, as the driver's writes of 0x5C left it ----
+    bool interruptEnabled() const;
+    // The sources switched on, as configureInterrupts names them: 0x200 (I/O line 0), 0x800 (line 1),
+    // 0x01000000 and 0x02000000.
+    std::uint32_t enabledSources() const;
+    // An interrupt has been delivered and the driver has not re-armed the word buffer since.
+    bool interruptPending() const;
+    // The interrupt line: pending while enabled.
+    bool interruptAsserted() const;
+
+    // ---- Interrupt word buffer ----
+    // On once the driver wrote 0x3B4 with its enable bit; the bus address is the value it stored at
+    // 0x3B8 (a 64-bit store the kernel layer never sees) when it did.
+    bool wordBufferOn() const;
+    std::uint64_t wordBufferAddress() const;
+    std::uint32_t wordCount() const;
+    std::uint32_t statusAreaBytes() const;
+    // The driver has handed the buffer over (bit 0 of 0x5C) and not yet been given an interrupt in it.
+    bool wordBufferArmed() const;
+
+    // Called when an interrupt is raised while enabled. It runs from raiseInterrupt only, never from
+    // inside a register access of the driver, so a driver that writes 0x5C under a lock is not
+    // re-entered; an interrupt that becomes asserted by an enable write shows in interruptAsserted.
+    void setInterruptCallback(std::function<void()> callback);
+
+    // Delivers one interrupt: writes the interrupt words from the start of the word buffer and the
+    // status words (the chip's group status words first) from the start of its status area, through
+    // the bus, then raises the interrupt. False, with nothing written, when the buffer is off or not
+    // armed; a failure is recorded when the words do not fit the buffer's geometry.
+    bool raiseInterrupt(std::span<const std::uint32_t> words, std::span<const std::uint16_t> statusWords);
+
+private:
+    void writeInterruptControl(std::uint32_t value);
+    std::uint32_t readInterruptControl() const;
+    void writeWordBufferControl(std::uint32_t value);
+
+    qxbench::tRegisterFile& bar_;
+    const std::uint32_t dmaChannels_;
+    mutable std::mutex lock_;
+    bool enabled_ = false;
+    std::uint32_t sources_ = 0;
+    bool pending_ = false;
+    bool armed_ = false;
+    bool bufferOn_ = false;
+    std::uint64_t bufferAddress_ = 0;
+    std::uint32_t wordCount_ = 0;
+    std::uint32_t statusBytes_ = 0;
+    std::function<void()> callback_;
+};
+
+}  // namespace qxhw

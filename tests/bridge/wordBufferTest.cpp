@@ -1,0 +1,229 @@
+// The interrupt word buffer over the virtual bridge: what construction hands to the bridge, draining
+// the words the bridge wrote, re-arming, the claim, and every failure of the build-up.
+#include "tBridgeTest.h"
+
+#include "qxadub/protons/DREVOK/tDREVOKInterruptManagerISP.h"
+
+#include <qx/bench/kernelLayer.h>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+using nQXVEXOR100::nQXADUB000::tDMAConfiguration;
+using nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow;
+using nQXVEXOR100::nQXADUB000::tDREVOKInterruptManagerISP;
+using nQXVEXOR100::nQXADUBS100::tStatus;
+using qxtest::R;
+using qxtest::W;
+using tRegisterLog = std::vector<qxtest::tRegisterAccess>;
+
+constexpr std::array<std::uint16_t, 11> kGroups{0x0100, 0x0002, 0, 0, 0, 0x0040, 0, 0, 0, 0, 0x0001};
+
+class tWordBufferTest : public qxtest::tBridgeTest {
+protected:
+    void SetUp() override {
+        tBridgeTest::SetUp();
+        live_ = qxbench::liveAllocations();
+        configuration_.setAddressingMode(2);
+    }
+    void TearDown() override {
+        EXPECT_EQ(qxbench::liveAllocations(), live_) << "allocations left live";
+        tBridgeTest::TearDown();
+    }
+
+    std::unique_ptr<tDREVOKInterruptManagerISP> build(tStatus& status, bool claimAlways = false) {
+        return std::make_unique<tDREVOKInterruptManagerISP>(&window_, configuration_, 8, 3, claimAlways, status);
+    }
+
+    tDMAConfiguration configuration_;
+    std::int64_t live_ = 0;
+};
+
+TEST_F(tWordBufferTest, ConstructionHandsTheBufferToTheBridge) {
+    for (std::uint64_t offset = 0x3C0; offset <= 0x3F8; offset += 8) bar_.poke(offset, 8, 0x5A5A5A5A5A5A5A5A);
+    qxbench::startAccessLog();
+    tStatus status(tStatus::kExtended);
+    auto manager = build(status);
+    ASSERT_EQ(status.code, 0);
+    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x54000500), W(0x3B4, 0), W(0x3B4, 0x11840), W(0x5C, 1)}));
+    for (std::uint64_t offset = 0x3C0; offset <= 0x3F8; offset += 8) EXPECT_EQ(bar_.peek(offset, 8), 0u) << offset;
+
+    // The programmed bus address is where the processor sees the buffer.
+    EXPECT_TRUE(bridge_.wordBufferOn());
+    EXPECT_TRUE(bridge_.wordBufferArmed());
+    EXPECT_EQ(bridge_.wordCount(), 6u);
+    EXPECT_EQ(bridge_.statusAreaBytes(), 64u);
+    const std::uint32_t marker = 0xC0FFEE01;
+    ASSERT_TRUE(qxbench::dmaWrite(bridge_.wordBufferAddress() + 84, &marker, sizeof marker));
+    EXPECT_EQ(manager->getWords()[21], marker);
+    EXPECT_EQ(manager->getWordCount(), 6u);
+    EXPECT_TRUE(manager->isProgrammed());
+}
+
+// Six words fill the buffer; the status area behind them holds the chip's group status words. The
+// second configuration bounces the buffer, so words are visible only after the sync for the processor.
+TEST_F(tWordBufferTest, DrainsTheWordsTheBridgeWroteThenStops) {
+    struct tCase {
+        const char* name;
+        std::uint32_t addressingMode;
+        bool bufferAbove4G;
+    };
+    for (const tCase& c : {tCase{"direct", 2, false}, tCase{"bounced above 4 GB", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        configuration_.setAddressingMode(c.addressingMode);
+        qxbench::setAddressableMemOver4G(c.bufferAbove4G);
+        if (c.bufferAbove4G) qxbench::placeNextPagesAt(0x180000000);
+        tStatus status;
+        auto manager = build(status);
+        ASSERT_EQ(status.code, 0);
+        EXPECT_LT(bridge_.wordBufferAddress(), 0x100000000u);  // the bridge writes below 4 GB
+
+        const std::array<std::uint32_t, 6> words{0x50000003, 0x40000A00, 0x50000001, 0x40000200, 0x50000007, 0x00000800};
+        ASSERT_TRUE(bridge_.raiseInterrupt(words, kGroups));
+        for (std::uint32_t word : words) EXPECT_EQ(manager->dequeueInterrupt(), word);
+        const auto* groups = reinterpret_cast<const std::uint16_t*>(manager->getWords() + manager->getWordCount());
+        EXPECT_EQ(std::vector<std::uint16_t>(groups, groups + 11), std::vector<std::uint16_t>(kGroups.begin(), kGroups.end()));
+        // The seventh would be the first status words: the buffer is not read past its words.
+        EXPECT_EQ(manager->dequeueInterrupt(), 0u);
+        EXPECT_EQ(manager->dequeueInterrupt(), 0u);
+    }
+}
+
+TEST_F(tWordBufferTest, RearmEmptiesTheBufferAndHandsItBack) {
+    for (bool claimAlways : {false, true}) {
+        SCOPED_TRACE(claimAlways);
+        tStatus status;
+        auto manager = build(status, claimAlways);
+        ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 2>{0x50000002, 0x00000200}, kGroups));
+        EXPECT_EQ(manager->dequeueInterrupt(), 0x50000002u);
+        EXPECT_FALSE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x200}, {}));  // not handed back yet
+
+        qxbench::startAccessLog();
+        manager->rearm();
+        EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x80000001)}));
+        qxbench::stopAccessLog();
+        EXPECT_TRUE(bridge_.interruptEnabled());
+        EXPECT_EQ(manager->getWords()[0], 0u);
+        EXPECT_EQ(manager->dequeueInterrupt(), 0u);  // the bridge wrote nothing since
+
+        manager->rearm();
+        ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x00000800}, {}));
+        EXPECT_EQ(manager->dequeueInterrupt(), 0x00000800u);
+    }
+}
+
+// The claim reads the control register: bit 31 without bit 0 is the board's interrupt.
+TEST_F(tWordBufferTest, ClaimsOnlyAnInterruptWhoseWordsAreInTheBuffer) {
+    qxbench::tRegisterFile bare(0x1000, "bare bridge registers");
+    const tDREVOKBridgeWindow bareWindow{bare.base(), 0x1000};
+    std::uint32_t control = 0;
+    std::size_t reads = 0;
+    bare.onRead(0x5C, [&](std::uint64_t, std::uint8_t) -> std::uint64_t {
+        ++reads;
+        return control;
+    });
+    struct tCase {
+        std::uint32_t control;
+        bool claimed;
+    };
+    const tCase cases[] = {{0x80000000, true}, {0x80000001, false}, {0xFFFFFFFF, false}, {0x00000000, false},
+                           {0x7FFFFFFE, false}, {0x80000A00, true}};
+    tStatus status;
+    tDREVOKInterruptManagerISP manager(&bareWindow, configuration_, 8, 3, false, status);
+    ASSERT_EQ(status.code, 0);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.control);
+        control = c.control;
+        reads = 0;
+        bare.poke32(0x5C, 0);
+        EXPECT_EQ(manager.claimInterrupt(), c.claimed);
+        EXPECT_EQ(reads, 1u);
+        EXPECT_EQ(bare.peek32(0x5C), c.claimed ? 0x40000000u : 0u);  // claiming masks
+    }
+
+    tDREVOKInterruptManagerISP always(&bareWindow, configuration_, 8, 3, true, status);
+    reads = 0;
+    EXPECT_TRUE(always.claimInterrupt());
+    EXPECT_EQ(reads, 0u);
+
+    // Over the virtual bridge: an interrupt delivered into the buffer is claimed once.
+    auto onBridge = build(status);
+    bool claimed = false;
+    bridge_.setInterruptCallback([&] { claimed = onBridge->claimInterrupt(); });
+    onBridge->rearm();
+    ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x00000200}, kGroups));
+    EXPECT_TRUE(claimed);
+    EXPECT_FALSE(bridge_.interruptEnabled());
+    onBridge->rearm();
+    EXPECT_FALSE(onBridge->claimInterrupt());
+}
+
+TEST_F(tWordBufferTest, DeactivateStopsAndReactivateReprogramsTheBuffer) {
+    tStatus status;
+    auto manager = build(status);
+    const std::uint64_t address = bridge_.wordBufferAddress();
+    qxbench::startAccessLog();
+    manager->deactivate();
+    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x40000000), W(0x3B4, 0), R(0x3B4, 0)}));
+    EXPECT_FALSE(bridge_.wordBufferOn());
+
+    manager->reactivate();
+    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x54000500), W(0x3B4, 0), W(0x3B4, 0x11840), W(0x5C, 1)}));
+    EXPECT_TRUE(bridge_.wordBufferOn());
+    EXPECT_EQ(bridge_.wordBufferAddress(), address);
+
+    manager.reset();
+    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x3B4, 0), R(0x3B4, 0), W(0x5C, 0x40000000)}));
+    EXPECT_FALSE(bridge_.wordBufferOn());
+}
+
+// Every allocation of the build-up fails once in turn: each failure is reported, leaves the bridge's
+// buffer off, and the object's destruction releases what was built.
+TEST_F(tWordBufferTest, EveryFailedAllocationReportsAndLeaksNothing) {
+    std::vector<std::pair<std::string, std::uint64_t>> seen;
+    for (std::uint64_t n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        qxbench::failNthAllocation(n);
+        tStatus status(tStatus::kExtended);
+        auto manager = build(status);
+        const bool failed = status.isFatal();
+        qxbench::clearAllocationFaults();
+        if (!failed) break;
+        seen.emplace_back(status.getFileName(), status.getLineNumber());
+        EXPECT_EQ(status.code, -52000);
+        EXPECT_FALSE(bridge_.wordBufferOn());
+        EXPECT_FALSE(manager->isProgrammed());
+        EXPECT_EQ(manager->dequeueInterrupt(), 0u);
+        manager->rearm();
+        manager->reactivate();  // an unbuilt buffer is never handed to the bridge
+        EXPECT_FALSE(bridge_.wordBufferOn());
+        manager.reset();
+        EXPECT_EQ(qxbench::liveAllocations(), live_);
+        ASSERT_LT(n, 20u) << "the build-up does not end";
+    }
+    // The buffer's pages, their kernel mapping, the map's segment array.
+    const std::vector<std::pair<std::string, std::uint64_t>> expected{
+        {"qxadub/quarks/memory", 893}, {"qxadub/quarks/memory", 1224}, {"qxadub/protons/memoryAllocation", 342}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(tWordBufferTest, AnIncomingErrorOrAnUnsetAddressingModeBuildsNothing) {
+    qxbench::startAccessLog();
+    tStatus incoming;
+    incoming.code = -52013;
+    auto manager = build(incoming);
+    EXPECT_EQ(incoming.code, -52013);
+    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x54000500)}));
+    manager.reset();
+    takeAccesses();
+
+    tDMAConfiguration unset;
+    tStatus status;
+    manager = std::make_unique<tDREVOKInterruptManagerISP>(&window_, unset, 8, 3, false, status);
+    EXPECT_EQ(status.code, -52002);
+    EXPECT_FALSE(bridge_.wordBufferOn());
+}
+
+}  // namespace
