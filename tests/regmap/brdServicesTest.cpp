@@ -1,14 +1,13 @@
 // The board-services map over a register file standing for its window (0x7D bytes at the KDX3 base,
 // flush register 0x60): reset and first flush, the shared offsets, the general interrupt and other
 // direct registers, the PRAX strobe, the PWM arrays and identifiers.
-#include "regmap/tSampleMapFixture.h"
+#include "regmap/tBlockMapFixture.h"
 
 #include "qxkdx3/tBrdServices.gen.h"
 
 #include <algorithm>
 #include <functional>
 #include <set>
-#include <thread>
 
 namespace qxtest {
 namespace {
@@ -17,17 +16,9 @@ using nQXHLOG100::tStatus2;
 using nQXKDX3100::tBrdServices;
 using tMap = tBrdServices;
 
-class tBoardServices : public tWindowTest {
+class tBoardServices : public tBlockWindowTest {
 protected:
-    static constexpr std::uint32_t kWindow = 0x7D;
-    tBoardServices() : tWindowTest(kWindow), accessor_(file_.base(), kWindow, 0x60, nullptr) {}
-
-    static void flushAll(tMap& m) {
-        for (tMap::tRegister* r : m.reg)
-            r->flush(nullptr, false);
-    }
-
-    nQXKDX3100::tDrevokKDX3BusAccessor accessor_;
+    tBoardServices() : tBlockWindowTest(0x7D, 0x60) {}
 };
 
 // The writable registers with a shadow, in identifier order, with their offsets and widths in bytes.
@@ -52,26 +43,24 @@ TEST_F(tBoardServices, ConstructionMarksEveryWritableShadowAndTheFirstFlushWrite
     EXPECT_EQ(log(), std::vector<tAt>{});
     EXPECT_EQ(status.getCode(), 0);
     ASSERT_EQ(tMap::kRegisterCount, 48u);
-    std::set<std::uint32_t> dirty;
+    std::vector<std::uint32_t> dirty;
     std::vector<tAt> first;
     for (const auto& p : kWritableShadowed) {
-        dirty.insert(p.id);
+        dirty.push_back(p.id);
         first.push_back(wr(p.offset, p.width, 0));
     }
-    for (std::uint32_t id = 0; id < tMap::kRegisterCount; ++id) {
-        SCOPED_TRACE(id);
-        EXPECT_EQ(m.dirty[id], dirty.count(id));
-    }
+    EXPECT_EQ(dirtyIds(m), dirty);
 
     startLog();
     m.ScratchPadRegister.flush(&status, false);
     m.ScratchPadRegister.flush(&status, false);
     EXPECT_EQ(log(), std::vector<tAt>{wr(0x04, 4, 0)});
     first.erase(std::find(first.begin(), first.end(), wr(0x04, 4, 0))); // the scratch pad went out above
+    const std::vector<std::uint32_t> refused = {5, 6, 9, 11, 12, 13, 14, 37, 38, 41, 44, 47};
     startLog();
-    flushAll(m);
+    EXPECT_EQ(flushEveryRegister(m), refused);
     EXPECT_EQ(log(), first);
-    flushAll(m);
+    flushEveryRegister(m);
     EXPECT_EQ(log(), std::vector<tAt>{});
     EXPECT_EQ(status.getCode(), 0);
 }
@@ -86,7 +75,7 @@ TEST_F(tBoardServices, ResetStoresOrOnlyMarks) {
     for (const std::uint32_t id : {9, 11, 13, 37, 41, 44})
         m.reg[id]->setField(0, 0x55, &status);
     EXPECT_EQ(status.getCode(), 0);
-    flushAll(m);
+    flushEveryRegister(m);
     m.reset(nullptr);
     const std::set<std::uint32_t> stored = {0, 1, 2, 3, 4, 10, 30, 31, 32, 33, 34, 35, 36};
     std::vector<tAt> expected;
@@ -102,7 +91,7 @@ TEST_F(tBoardServices, ResetStoresOrOnlyMarks) {
     EXPECT_EQ(m.ScratchPadRegister.getField(1, nullptr), 0x55u);
     EXPECT_EQ(m.Vemt_Data_Register.getField(1, nullptr), 0u);
     startLog();
-    flushAll(m);
+    flushEveryRegister(m);
     EXPECT_EQ(log(), expected);
 }
 
@@ -126,7 +115,7 @@ TEST_F(tBoardServices, SharedOffsetsKeepSeparateRegisters) {
         {"watchdog timeout / status", 45, 44, 0x68, 4, 4, 0x12345678, 0x00000305},
     };
     tMap m(&accessor_, nullptr);
-    flushAll(m);
+    flushEveryRegister(m);
     for (const auto& p : pairs) {
         SCOPED_TRACE(p.name);
         file_.onRead(p.offset, [&p](std::uint64_t, std::uint8_t) -> std::uint64_t { return p.read; });
@@ -231,7 +220,7 @@ TEST_F(tBoardServices, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
 // Field checks and reads of the shadowed kinds: a write-only shadow answers without a bus read.
 TEST_F(tBoardServices, FieldsOfShadowedRegisters) {
     tMap m(&accessor_, nullptr);
-    flushAll(m);
+    flushEveryRegister(m);
     struct tBad {
         std::uint32_t id;
         std::uint32_t field;
@@ -270,7 +259,7 @@ TEST_F(tBoardServices, FieldsOfShadowedRegisters) {
     m.Power_Clock_Configuration_1_Register.setField(3, 0xAB, &status);
     startLog();
     EXPECT_EQ(m.Vemt_Command_Register.readField(3, &status), 0x1Fu); // write-only: from the shadow
-    flushAll(m);
+    flushEveryRegister(m);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(log(), (std::vector<tAt>{wr(0x40, 4, 0x80000000), wr(0x44, 2, 0x8000), wr(0x48, 2, 0x1F00),
                                        wr(0x58, 4, 0x00AB0000), wr(0x14, 1, 0xF8), wr(0x6C, 2, 0x0200)}));
@@ -296,7 +285,7 @@ TEST_F(tBoardServices, FieldsOfShadowedRegisters) {
 
 TEST_F(tBoardServices, PraxControlStrobeGoesOutOnce) {
     tMap m(&accessor_, nullptr);
-    flushAll(m);
+    flushEveryRegister(m);
     tStatus2 status;
     startLog();
     m.PRAX_Control_Register.setField(7, 1, &status);
@@ -360,41 +349,12 @@ TEST_F(tBoardServices, PwmArraysTakeTheirOffsetsIdentifiersAndGroups) {
 
 TEST_F(tBoardServices, MarkDirtyChecksTheMaskedIdentifier) {
     tMap m(&accessor_, nullptr);
-    flushAll(m);
-    struct tCase {
-        std::uint32_t id;
-        std::int32_t code;
-        std::uint32_t marked; // kRegisterCount: none
-    };
-    const tCase cases[] = {
-        {48, -50003, 48}, {0x2000000 + 7, 0, 7}, {0x2000000 + 48, -50003, 48}, {47, 0, 47}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.id);
-        tStatus2 status;
-        m.markDirty(c.id, &status);
-        EXPECT_EQ(status.getCode(), c.code);
-        if (c.code != 0) {
-            ASSERT_NE(status.description, nullptr);
-            EXPECT_STREQ(status.description->getFileName(), "qxkdx3/tBrdServices");
-        }
-        for (std::uint32_t id = 0; id < tMap::kRegisterCount; ++id)
-            EXPECT_EQ(m.dirty[id], id == c.marked) << id;
-        if (c.marked < tMap::kRegisterCount) m.dirty[c.marked] = 0;
-    }
+    expectMarkDirtyBounds(m, 48, "qxkdx3/tBrdServices");
+    flushEveryRegister(m);
     startLog();
-    m.markDirty(7, nullptr);
+    m.markDirty(0x2000000 + 7, nullptr);
     m.ScratchPadRegister.flush(nullptr, false);
     EXPECT_EQ(log(), std::vector<tAt>{wr(0x04, 4, 0)});
-}
-
-bool lockIsFree(nQXKDX3100::nRegisterMap::tArrayGroup* group) {
-    bool taken = false;
-    std::thread other([&] {
-        taken = group->lock->lock(5, nullptr) != 0;
-        if (taken) group->lock->unlock(nullptr);
-    });
-    other.join();
-    return taken;
 }
 
 TEST_F(tBoardServices, LockSetsCoverTheTwoGroups) {
@@ -406,16 +366,16 @@ TEST_F(tBoardServices, LockSetsCoverTheTwoGroups) {
     tMap::makeLockSet(&set, 1, 0);
     tStatus2 status;
     m.lock(set, &status);
-    EXPECT_FALSE(lockIsFree(pwm));
-    EXPECT_TRUE(lockIsFree(pages));
+    EXPECT_FALSE(groupLockIsFree(pwm));
+    EXPECT_TRUE(groupLockIsFree(pages));
     m.unlock(set, &status);
     tMap::makeLockSet(&set, 2, 1, 0);
     m.lock(set, &status);
-    EXPECT_FALSE(lockIsFree(pwm));
-    EXPECT_FALSE(lockIsFree(pages));
+    EXPECT_FALSE(groupLockIsFree(pwm));
+    EXPECT_FALSE(groupLockIsFree(pages));
     m.unlock(set, &status);
-    EXPECT_TRUE(lockIsFree(pwm));
-    EXPECT_TRUE(lockIsFree(pages));
+    EXPECT_TRUE(groupLockIsFree(pwm));
+    EXPECT_TRUE(groupLockIsFree(pages));
     EXPECT_EQ(status.getCode(), 0);
 }
 

@@ -1,6 +1,6 @@
 // The direct-status registers: five read-only 32-bit shadows, all read at offset 0xFFFE, over a register
 // file large enough to hold that offset.
-#include "regmap/tSampleMapFixture.h"
+#include "regmap/tBlockMapFixture.h"
 
 #include "qxkdx3/tStatusPushingDirectStatusRegisters.gen.h"
 
@@ -10,12 +10,9 @@ namespace {
 using nQXHLOG100::tStatus2;
 using tMap = nQXKDX3100::tStatusPushingDirectStatusRegisters;
 
-class tDirectStatus : public tWindowTest {
+class tDirectStatus : public tBlockWindowTest {
 protected:
-    static constexpr std::uint32_t kWindow = 0x10002;
-    tDirectStatus() : tWindowTest(kWindow), accessor_(file_.base(), kWindow, 0, nullptr) {}
-
-    nQXKDX3100::tDrevokKDX3BusAccessor accessor_;
+    tDirectStatus() : tBlockWindowTest(0x10002, 0) {}
 };
 
 TEST_F(tDirectStatus, EveryRegisterRefreshesFromTheSameOffset) {

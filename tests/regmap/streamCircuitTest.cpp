@@ -1,13 +1,13 @@
 // The stream-circuit map over a register file standing for one circuit's window (0x1000 bytes, flush
 // register 0x800): its reset state and first flush, the direct registers, the FIFO size, the peer tables
 // with their two views of one word, identifiers and groups.
-#include "regmap/tSampleMapFixture.h"
+#include "regmap/tBlockMapFixture.h"
 
 #include "qxkdx3/tStreamCircuitRegMap.gen.h"
 
 #include <functional>
 #include <set>
-#include <thread>
+#include <vector>
 
 namespace qxtest {
 namespace {
@@ -16,18 +16,9 @@ using nQXHLOG100::tStatus2;
 using nQXKDX3100::tStreamCircuitRegMap;
 using tMap = tStreamCircuitRegMap;
 
-class tStreamCircuit : public tWindowTest {
+class tStreamCircuit : public tBlockWindowTest {
 protected:
-    static constexpr std::uint32_t kWindow = 0x1000;
-    tStreamCircuit() : tWindowTest(kWindow), accessor_(file_.base(), kWindow, 0x800, nullptr) {}
-
-    // Flushes every register without force, in identifier order (direct ones do nothing under a null status).
-    static void flushAll(tMap& m) {
-        for (tMap::tRegister* r : m.reg)
-            r->flush(nullptr, false);
-    }
-
-    nQXKDX3100::tDrevokKDX3BusAccessor accessor_;
+    tStreamCircuit() : tBlockWindowTest(0x1000, 0x800) {}
 };
 
 // The registers with a shadow that can be written, in identifier order, with their offsets.
@@ -46,13 +37,10 @@ TEST_F(tStreamCircuit, ConstructionMarksTheResetSetAndTheFirstFlushWritesIt) {
     EXPECT_EQ(status.getCode(), 0);
     ASSERT_EQ(tMap::kRegisterCount, 40u);
 
-    std::set<std::uint32_t> dirty;
+    std::vector<std::uint32_t> dirty;
     for (const auto& [id, offset] : kWritableShadowed)
-        dirty.insert(id);
-    for (std::uint32_t id = 0; id < tMap::kRegisterCount; ++id) {
-        SCOPED_TRACE(id);
-        EXPECT_EQ(m.dirty[id], dirty.count(id));
-    }
+        dirty.push_back(id);
+    EXPECT_EQ(dirtyIds(m), dirty);
     EXPECT_EQ(m.StreamFifoSizeReg.getField(0, nullptr), 0u);
 
     // Only the flush register of the edge case first: it writes 0 and comes clean.
@@ -61,16 +49,18 @@ TEST_F(tStreamCircuit, ConstructionMarksTheResetSetAndTheFirstFlushWritesIt) {
     EXPECT_EQ(log(), std::vector<tAt>{wr(0x82C, 4, 0)});
     EXPECT_EQ(m.dirty[tMap::kStreamPriorityReg], 0);
 
+    // Every other one follows; the direct registers and the FIFO size refuse.
     std::vector<tAt> first;
     for (const auto& [id, offset] : kWritableShadowed)
         if (id != tMap::kStreamPriorityReg) first.push_back(wr(offset, 4, 0));
+    const std::vector<std::uint32_t> refused = {0,  1,  2,  3,  4,  12, 13, 17, 18,
+                                                19, 20, 21, 22, 23, 24, 25, 26, 27};
     startLog();
-    flushAll(m);
+    EXPECT_EQ(flushEveryRegister(m), refused);
     EXPECT_EQ(log(), first);
-    flushAll(m);
+    flushEveryRegister(m);
     EXPECT_EQ(log(), std::vector<tAt>{});
-    for (std::uint32_t id = 0; id < tMap::kRegisterCount; ++id)
-        EXPECT_EQ(m.dirty[id], 0) << id;
+    EXPECT_EQ(dirtyIds(m), std::vector<std::uint32_t>{});
 }
 
 // Reset stores 0 in 6, 7, 8 and 10, only marks the other writable registers and clears the FIFO size.
@@ -79,7 +69,7 @@ TEST_F(tStreamCircuit, ResetStoresOrOnlyMarks) {
     for (const auto& [id, offset] : kWritableShadowed)
         m.reg[id]->setField(0, 0x55, nullptr);
     m.StreamFifoSizeReg.setField(0, 1020, nullptr);
-    flushAll(m);
+    flushEveryRegister(m);
     m.reset(nullptr);
     const std::set<std::uint32_t> stored = {6, 7, 8, 10};
     std::vector<tAt> expected;
@@ -88,7 +78,7 @@ TEST_F(tStreamCircuit, ResetStoresOrOnlyMarks) {
     EXPECT_EQ(m.StreamFifoSizeReg.getField(0, nullptr), 0u);
     EXPECT_EQ(m.dirty[tMap::kStreamFifoSizeReg], 0);
     startLog();
-    flushAll(m);
+    flushEveryRegister(m);
     EXPECT_EQ(log(), expected);
 }
 
@@ -259,7 +249,7 @@ TEST_F(tStreamCircuit, FifoSizeIsAReadOnlyShadow) {
 // accessor's flush.
 TEST_F(tStreamCircuit, ShadowedFieldsReachTheirRegisters) {
     tMap m(&accessor_, nullptr);
-    flushAll(m);
+    flushEveryRegister(m);
     file_.poke32(0x81C, 0xAAAA0000);
     file_.poke32(0x828, 0x30000103);
     file_.poke32(0x820, 0x01000000);
@@ -322,7 +312,7 @@ TEST_F(tStreamCircuit, ShadowedFieldsReachTheirRegisters) {
 
 TEST_F(tStreamCircuit, TypedSettersDropTheBitsBeyondTheirField) {
     tMap m(&accessor_, nullptr);
-    flushAll(m);
+    flushEveryRegister(m);
     tStatus2 status;
     m.StreamGovernorReg.setGovernorInterval(0x12345, &status);
     EXPECT_EQ(m.StreamGovernorReg.getField(0, &status), 0x2345u);
@@ -384,7 +374,7 @@ TEST_F(tStreamCircuit, PeerTablesTakeTheirOffsetsIdentifiersAndGroups) {
 // shadow: flushing the stream number keeps the local address stored before, and the reverse.
 TEST_F(tStreamCircuit, TheTwoViewsOfAPeerWordShareOneShadow) {
     tMap m(&accessor_, nullptr);
-    flushAll(m);
+    flushEveryRegister(m);
     tStatus2 status;
     startLog();
     m.StreamPeerLocalAddress[1].setField(1, 0x0ABCDEF, &status);
@@ -416,7 +406,7 @@ TEST_F(tStreamCircuit, TheTwoViewsOfAPeerWordShareOneShadow) {
 // The stream-number view's own field checks, and the input controller's attach step.
 TEST_F(tStreamCircuit, StreamNumberFields) {
     tMap m(&accessor_, nullptr);
-    flushAll(m);
+    flushEveryRegister(m);
     m.StreamPeerLocalAddress[0].setRegister(0xFFFFFFFF, nullptr);
     m.StreamPeerLocalAddress[0].flush(nullptr, false);
     tStatus2 status;
@@ -449,39 +439,11 @@ TEST_F(tStreamCircuit, StreamNumberFields) {
 
 TEST_F(tStreamCircuit, MarkDirtyChecksTheMaskedIdentifier) {
     tMap m(&accessor_, nullptr);
-    flushAll(m);
-    struct tCase {
-        std::uint32_t id;
-        std::int32_t code;
-        std::uint32_t marked; // kRegisterCount: none
-    };
-    const tCase cases[] = {
-        {40, -50003, 40}, {0x2000000 + 40, -50003, 40}, {5 | (1u << 25), 0, 5}, {39, 0, 39}, {0, 0, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.id);
-        tStatus2 status;
-        m.markDirty(c.id, &status);
-        EXPECT_EQ(status.getCode(), c.code);
-        if (c.code != 0) {
-            ASSERT_NE(status.description, nullptr);
-            EXPECT_STREQ(status.description->getFileName(), "qxkdx3/tStreamCircuitRegMap");
-        }
-        for (std::uint32_t id = 0; id < tMap::kRegisterCount; ++id)
-            EXPECT_EQ(m.dirty[id], id == c.marked) << id;
-        if (c.marked < tMap::kRegisterCount) m.dirty[c.marked] = 0;
-    }
-}
-
-// Whether another thread could take the group's lock now (it waits 5 ms of the hand clock).
-bool lockIsFree(nQXKDX3100::nRegisterMap::tArrayGroup* group) {
-    bool taken = false;
-    std::thread other([&] {
-        taken = group->lock->lock(5, nullptr) != 0;
-        if (taken) group->lock->unlock(nullptr);
-    });
-    other.join();
-    return taken;
+    expectMarkDirtyBounds(m, 40, "qxkdx3/tStreamCircuitRegMap");
+    for (auto& mark : m.dirty)
+        mark = 0;
+    m.markDirty(5 | (1u << 25), nullptr);
+    EXPECT_EQ(dirtyIds(m), std::vector<std::uint32_t>{5});
 }
 
 TEST_F(tStreamCircuit, ALockSetTakesOnlyItsGroups) {
@@ -494,11 +456,11 @@ TEST_F(tStreamCircuit, ALockSetTakesOnlyItsGroups) {
     tMap::makeLockSet(&set, 2, 0);
     tStatus2 status;
     m.lock(set, &status);
-    EXPECT_TRUE(lockIsFree(numbers));
-    EXPECT_FALSE(lockIsFree(addresses));
-    EXPECT_TRUE(lockIsFree(configs));
+    EXPECT_TRUE(groupLockIsFree(numbers));
+    EXPECT_FALSE(groupLockIsFree(addresses));
+    EXPECT_TRUE(groupLockIsFree(configs));
     m.unlock(set, &status);
-    EXPECT_TRUE(lockIsFree(addresses));
+    EXPECT_TRUE(groupLockIsFree(addresses));
     EXPECT_EQ(status.getCode(), 0);
 }
 
