@@ -13,8 +13,7 @@ namespace qxtest {
 namespace {
 
 using nQXHLOG100::tStatus2;
-using nQXKDX3100::tBrdServices;
-using tMap = tBrdServices;
+using tMap = nQXKDX3100::tBrdServices;
 
 class tBoardServices : public tBlockWindowTest {
 protected:
@@ -118,7 +117,8 @@ TEST_F(tBoardServices, SharedOffsetsKeepSeparateRegisters) {
     flushEveryRegister(m);
     for (const auto& p : pairs) {
         SCOPED_TRACE(p.name);
-        file_.onRead(p.offset, [&p](std::uint64_t, std::uint8_t) -> std::uint64_t { return p.read; });
+        file_.onRead(p.offset,
+                     [read = p.read](std::uint64_t, std::uint8_t) -> std::uint64_t { return read; });
         tStatus2 status;
         startLog();
         m.reg[p.writeId]->writeField(0, p.written, &status, false);

@@ -13,8 +13,7 @@ namespace qxtest {
 namespace {
 
 using nQXHLOG100::tStatus2;
-using nQXKDX3100::tStreamCircuitRegMap;
-using tMap = tStreamCircuitRegMap;
+using tMap = nQXKDX3100::tStreamCircuitRegMap;
 
 class tStreamCircuit : public tBlockWindowTest {
 protected:
@@ -43,7 +42,7 @@ TEST_F(tStreamCircuit, ConstructionMarksTheResetSetAndTheFirstFlushWritesIt) {
     EXPECT_EQ(dirtyIds(m), dirty);
     EXPECT_EQ(m.StreamFifoSizeReg.getField(0, nullptr), 0u);
 
-    // Only the flush register of the edge case first: it writes 0 and comes clean.
+    // One flush without force writes the reset value and leaves the register clean.
     startLog();
     m.StreamPriorityReg.flush(&status, false);
     EXPECT_EQ(log(), std::vector<tAt>{wr(0x82C, 4, 0)});
@@ -182,18 +181,17 @@ TEST_F(tStreamCircuit, ReadableDirectRegistersReadTheHardware) {
         std::uint32_t offset;
         std::uint32_t word;
         std::uint32_t result;
-        std::int32_t code;
     };
     const tRead cases[] = {
-        {tMap::kStreamControlStatusReg, 8, 0x800, 0x00000400, 1, 0}, // stopped
-        {tMap::kStreamControlStatusReg, 8, 0x800, 0xFFFFFBFF, 0, 0},
-        {tMap::kStreamControlStatusReg, 16, 0x800, 0x00040000, 1, 0}, // FIFO state bit
-        {tMap::kStreamTransferCountReg, 1, 0x810, 0x12345678, 0x12345678, 0},
-        {tMap::kStreamPeerReg, 2, 0x808, 0x00AB0000 | 0xCD00, 0xCD, 0},
-        {tMap::kOutputStreamDebug2, 3, 0x884, 0x0000A000, 0xA, 0},
-        {tMap::kOutputStreamDebug3, 7, 0x888, 0xBEEF0000, 0xBEEF, 0},
-        {tMap::kInputStreamDebug2, 9, 0x8A4, 0x5A5A0000, 0x5A5A, 0},
-        {tMap::kInputStreamDebug5, 1, 0x8B0, 0xFFFF1234, 0x1234, 0},
+        {tMap::kStreamControlStatusReg, 8, 0x800, 0x00000400, 1}, // stopped
+        {tMap::kStreamControlStatusReg, 8, 0x800, 0xFFFFFBFF, 0},
+        {tMap::kStreamControlStatusReg, 16, 0x800, 0x00040000, 1}, // FIFO state bit
+        {tMap::kStreamTransferCountReg, 1, 0x810, 0x12345678, 0x12345678},
+        {tMap::kStreamPeerReg, 2, 0x808, 0x00ABCD00, 0xCD},
+        {tMap::kOutputStreamDebug2, 3, 0x884, 0x0000A000, 0xA},
+        {tMap::kOutputStreamDebug3, 7, 0x888, 0xBEEF0000, 0xBEEF},
+        {tMap::kInputStreamDebug2, 9, 0x8A4, 0x5A5A0000, 0x5A5A},
+        {tMap::kInputStreamDebug5, 1, 0x8B0, 0xFFFF1234, 0x1234},
     };
     tMap m(&accessor_, nullptr);
     for (const auto& c : cases) {
@@ -202,7 +200,7 @@ TEST_F(tStreamCircuit, ReadableDirectRegistersReadTheHardware) {
         tStatus2 status;
         startLog();
         EXPECT_EQ(m.reg[c.id]->readField(c.field, &status), c.result);
-        EXPECT_EQ(status.getCode(), c.code);
+        EXPECT_EQ(status.getCode(), 0);
         EXPECT_EQ(log(), std::vector<tAt>{rd(c.offset, 4, c.word)});
     }
 
