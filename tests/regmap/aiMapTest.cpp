@@ -239,7 +239,7 @@ TEST_F(tAIMap, StaticControlElements) {
 
     // The array's one group, as a lock set of two flags.
     tAI::tLockSet set;
-    tAI::makeLockSet(&set, 1, 0);
+    map_->makeLockSet(&set, {1}, &status);
     static_assert(sizeof(set.flags) / sizeof(set.flags[0]) == 2);
     map_->lock(set, &status);
     map_->unlock(set, &status);

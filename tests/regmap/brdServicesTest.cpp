@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <set>
 
 namespace qxtest {
@@ -363,13 +365,13 @@ TEST_F(tBoardServices, LockSetsCoverTheTwoGroups) {
     nQXKDX3100::nRegisterMap::tArrayGroup* pwm = m.Gen_PWM_i[0].getArrayGroup();
     nQXKDX3100::nRegisterMap::tArrayGroup* pages = m.GenPwmPageSpec_i[0].getArrayGroup();
     tMap::tLockSet set;
-    tMap::makeLockSet(&set, 1, 0);
     tStatus2 status;
+    m.makeLockSet(&set, {1}, &status);
     m.lock(set, &status);
     EXPECT_FALSE(groupLockIsFree(pwm));
     EXPECT_TRUE(groupLockIsFree(pages));
     m.unlock(set, &status);
-    tMap::makeLockSet(&set, 2, 1, 0);
+    m.makeLockSet(&set, {2, 1, 0}, &status);
     m.lock(set, &status);
     EXPECT_FALSE(groupLockIsFree(pwm));
     EXPECT_FALSE(groupLockIsFree(pages));
@@ -377,6 +379,27 @@ TEST_F(tBoardServices, LockSetsCoverTheTwoGroups) {
     EXPECT_TRUE(groupLockIsFree(pwm));
     EXPECT_TRUE(groupLockIsFree(pages));
     EXPECT_EQ(status.getCode(), 0);
+
+    // Group 3 lies outside the set: refused, and the set stays empty.
+    tStatus2 outside;
+    m.makeLockSet(&set, {2, 3}, &outside);
+    expectReportFrom(outside, -50003, "qxkdx3/tBrdServices");
+    EXPECT_EQ(std::vector<std::uint32_t>(std::begin(set.flags), std::end(set.flags)),
+              (std::vector<std::uint32_t>{0, 0, 0}));
+}
+
+TEST_F(tBoardServices, AGroupLockThatCannotBeMadeIsReported) {
+    const std::int64_t live = qxbench::liveAllocations();
+    qxbench::failNthAllocation(2); // group 2's lock, the page specifications
+    tStatus2 built;
+    auto m = std::make_unique<tMap>(&accessor_, &built);
+    qxbench::clearAllocationFaults();
+    expectReportFrom(built, -52000, "qxkdx3/tBrdServices");
+    EXPECT_EQ(m->GenPwmPageSpec_i[0].getArrayGroup()->lock, nullptr);
+    EXPECT_EQ(dirtyIds(*m), std::vector<std::uint32_t>{}); // not reset: fit only to be destroyed
+    m.reset();
+    built.clear();
+    EXPECT_EQ(qxbench::liveAllocations(), live);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "qxkdx3/tStreamCircuitRegMap.gen.h"
 
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -449,10 +451,10 @@ TEST_F(tStreamCircuit, ALockSetTakesOnlyItsGroups) {
     nQXKDX3100::nRegisterMap::tArrayGroup* numbers = m.StreamPeerStreamNumber[0].getArrayGroup();
     nQXKDX3100::nRegisterMap::tArrayGroup* addresses = m.StreamPeerLocalAddress[0].getArrayGroup();
     nQXKDX3100::nRegisterMap::tArrayGroup* configs = m.StreamPeerConfig[0].getArrayGroup();
-    tMap::tLockSet set;
     static_assert(std::extent_v<decltype(tMap::tLockSet::flags)> == 4);
-    tMap::makeLockSet(&set, 2, 0);
+    tMap::tLockSet set;
     tStatus2 status;
+    m.makeLockSet(&set, {2, 0}, &status);
     m.lock(set, &status);
     EXPECT_TRUE(groupLockIsFree(numbers));
     EXPECT_FALSE(groupLockIsFree(addresses));
@@ -460,6 +462,44 @@ TEST_F(tStreamCircuit, ALockSetTakesOnlyItsGroups) {
     m.unlock(set, &status);
     EXPECT_TRUE(groupLockIsFree(addresses));
     EXPECT_EQ(status.getCode(), 0);
+
+    // Group 4 lies beyond the map's three: refused, and the set stays empty.
+    tStatus2 outside;
+    m.makeLockSet(&set, {1, 4}, &outside);
+    expectReportFrom(outside, -50003, "qxkdx3/tStreamCircuitRegMap");
+    EXPECT_EQ(std::vector<std::uint32_t>(std::begin(set.flags), std::end(set.flags)),
+              (std::vector<std::uint32_t>{0, 0, 0, 0}));
+}
+
+// A group lock the platform cannot make is reported by the constructor; lock and unlock skip that group.
+TEST_F(tStreamCircuit, AGroupLockThatCannotBeMadeIsReported) {
+    const std::int64_t live = qxbench::liveAllocations();
+    for (std::uint32_t failing = 1; failing <= 3; ++failing) {
+        SCOPED_TRACE(failing);
+        qxbench::failNthAllocation(failing);
+        tStatus2 built;
+        auto m = std::make_unique<tMap>(&accessor_, &built);
+        qxbench::clearAllocationFaults();
+        expectReportFrom(built, -52000, "qxkdx3/tStreamCircuitRegMap");
+        nQXKDX3100::nRegisterMap::tArrayGroup* groups[] = {m->StreamPeerStreamNumber[0].getArrayGroup(),
+                                                           m->StreamPeerLocalAddress[0].getArrayGroup(),
+                                                           m->StreamPeerConfig[0].getArrayGroup()};
+        for (std::uint32_t g = 1; g <= 3; ++g)
+            EXPECT_EQ(groups[g - 1]->lock == nullptr, g == failing) << g;
+        tMap::tLockSet set;
+        tStatus2 status;
+        m->makeLockSet(&set, {1, 2, 3}, &status);
+        m->lock(set, &status);
+        for (std::uint32_t g = 1; g <= 3; ++g) {
+            if (g == failing) continue; // no lock to take
+            EXPECT_FALSE(groupLockIsFree(groups[g - 1])) << g;
+        }
+        m->unlock(set, &status);
+        EXPECT_EQ(status.getCode(), 0);
+        m.reset();
+        built.clear();
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
 }
 
 } // namespace
