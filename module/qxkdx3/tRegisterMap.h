@@ -1,7 +1,8 @@
 // The one register-map machinery. A map is data (generated from its description file by
 // tools/regmapgen): a constant layout per register class and the list of its register objects. The
 // behaviour lives here, once: shadows and dirty marks, flush and refresh, field tables with holes,
-// strobe keep masks, the reset kinds, array elements and their groups, sub-maps at a base offset.
+// strobe keep masks, the reset kinds, array elements and their groups, sub-maps at a base offset, and
+// views: two register objects over one hardware word that share one shadow.
 //
 // Every operation takes its status as a pointer that may be null (a null status works as a success
 // status that takes no report) and does nothing when the status already holds an error, returning
@@ -236,6 +237,7 @@ template <typename tValueType, std::size_t kFieldSlots> struct tLayout {
     bool wholeField;         // field 0 (the whole register) is a field of the register
     bool strobe;
     tValue keep;             // ANDed into the shadow after each flush of a register with strobe bits
+    bool sharesShadow;       // a view of another register's word: it works on that register's shadow
     tValue masks[kFieldSlots];
     std::uint32_t shifts[kFieldSlots];
 };
@@ -261,17 +263,25 @@ protected:
     tArrayGroup* group_ = nullptr;
 };
 
-template <typename tValue, bool kShadowed> struct tShadowSlot {
+template <typename tValue, bool kShadowed, bool kView> struct tShadowSlot {
     tValue shadow = 0;
 };
-template <typename tValue> struct tShadowSlot<tValue, false> {};
+template <typename tValue, bool kView> struct tShadowSlot<tValue, false, kView> {};
+// A second view of one hardware word keeps no word of its own: it shares the viewed register's shadow,
+// so that a flush of either view carries what the other view stored.
+template <typename tValue> struct tShadowSlot<tValue, true, true> {
+    void shareShadow(tValue* word) { shared_ = word; }
+
+protected:
+    tValue* shared_ = nullptr;
+};
 
 // A register class of any kind, over its layout. The generated classes derive from it and add only
 // their typed field accessors.
 template <class tBase, const auto& kLayout>
 class tRegisterOf : public tSlot<tBase, (kLayout.elements > 0)>,
                     public tShadowSlot<typename std::remove_cvref_t<decltype(kLayout)>::tValue,
-                                       isShadowedKind(kLayout.access)> {
+                                       isShadowedKind(kLayout.access), kLayout.sharesShadow> {
 public:
     using tValue = typename std::remove_cvref_t<decltype(kLayout)>::tValue;
     static constexpr bool kShadowed = isShadowedKind(kLayout.access);
@@ -297,8 +307,8 @@ public:
             std::uint32_t id;
             if (!ownId(id, status)) return;
             if (!force && !this->map_->isDirty(id)) return;
-            tIO::write(this->map_->accessor, hardwareOffset(), this->shadow, status);
-            if constexpr (kLayout.strobe) this->shadow &= kLayout.keep;
+            tIO::write(this->map_->accessor, hardwareOffset(), word(), status);
+            if constexpr (kLayout.strobe) word() &= kLayout.keep;
             if (!holdsError(status)) this->map_->clearDirty(id);
         }
     }
@@ -310,10 +320,10 @@ public:
             tRegisterCore::refresh(status);
         } else {
             if (holdsError(status)) {
-                if constexpr (!kWritable) this->shadow = kAllOnes;
+                if constexpr (!kWritable) word() = kAllOnes;
                 return;
             }
-            this->shadow = tIO::read(this->map_->accessor, hardwareOffset(), status);
+            word() = tIO::read(this->map_->accessor, hardwareOffset(), status);
         }
     }
 
@@ -324,7 +334,7 @@ public:
         } else {
             if (holdsError(status) || !checkField(field, value, status)) return;
             if constexpr (kWritable) setRegister(place(field, value), status);
-            else this->shadow = place(field, value);
+            else word() = place(field, value);
         }
     }
 
@@ -350,7 +360,7 @@ public:
         } else {
             if (holdsError(status)) return kErrorValue;
             if (!fieldDefined(field, status)) return kWidthOnes;
-            return extract(this->shadow, field);
+            return extract(word(), field);
         }
     }
 
@@ -377,8 +387,8 @@ public:
     void setRegister(tValue value, tStatus2* status)
         requires(kShadowed && kWritable)
     {
-        if (holdsError(status) || value == this->shadow) return;
-        this->shadow = value;
+        if (holdsError(status) || value == word()) return;
+        word() = value;
         markOwnDirty(status);
     }
 
@@ -421,12 +431,12 @@ public:
     void applyReset(tStatus2* status) {
         if constexpr (kShadowed && kLayout.reset != tReset::kNone) {
             if constexpr (!kWritable) {
-                this->shadow = 0;
+                word() = 0;
             } else {
                 if constexpr (kLayout.reset == tReset::kZero || kLayout.reset == tReset::kValue)
                     setRegister(kLayout.resetValue, status);
                 else if constexpr (kLayout.reset == tReset::kRead)
-                    this->shadow = tIO::read(this->map_->accessor, hardwareOffset(), status);
+                    word() = tIO::read(this->map_->accessor, hardwareOffset(), status);
                 this->map_->markDirty(currentId(), status);
             }
         }
@@ -449,6 +459,14 @@ protected:
     }
 
 private:
+    tValue& word() {
+        if constexpr (kLayout.sharesShadow) return *this->shared_;
+        else return this->shadow;
+    }
+    const tValue& word() const {
+        if constexpr (kLayout.sharesShadow) return *this->shared_;
+        else return this->shadow;
+    }
     std::uint32_t currentId() const {
         if constexpr (kElement) return this->id_;
         else return kLayout.id;
@@ -485,7 +503,7 @@ private:
         return static_cast<tValue>((static_cast<std::uint64_t>(value) << kLayout.shifts[field]) & kLayout.masks[field]);
     }
     tValue place(std::uint32_t field, std::uint32_t value) const {
-        return static_cast<tValue>((this->shadow & ~kLayout.masks[field]) | bits(field, value));
+        return static_cast<tValue>((word() & ~kLayout.masks[field]) | bits(field, value));
     }
     static std::uint32_t extract(tValue word, std::uint32_t field) {
         return static_cast<std::uint32_t>((word & kLayout.masks[field]) >> kLayout.shifts[field]);
@@ -634,11 +652,20 @@ private:
                 map->reg[tReg::kFirstId + i] = &elements[i];
             }
         }
+        // A view of another register's word (element by element for arrays) takes that register's shadow.
+        template <class tView, class tViewed> void shareShadow(tView& view, tViewed& viewed) {
+            view.shareShadow(&viewed.shadow);
+        }
+        template <class tView, class tViewed, std::size_t kElements>
+        void shareShadow(tView (&views)[kElements], tViewed (&viewed)[kElements]) {
+            for (std::uint32_t i = 0; i < kElements; ++i) views[i].shareShadow(&viewed[i].shadow);
+        }
     };
 
     struct tResetStep {
         tStatus2* status;
         template <class tSubMap> void subMap(tSubMap&, std::uint32_t) {}
+        template <class tView, class tViewed> void shareShadow(tView&, tViewed&) {}
         template <class tReg> void operator()(tReg& r) {
             if (!holdsError(status)) r.applyReset(status);
         }

@@ -106,4 +106,15 @@ template <class tMapType> void expectMarkDirtyBounds(tMapType& map, std::uint32_
     EXPECT_EQ(map.dirty[0], 0);
 }
 
+// Whether another thread could take the group's lock now (it waits 5 ms of the hand clock).
+inline bool groupLockIsFree(nQXKDX3100::nRegisterMap::tArrayGroup* group) {
+    bool taken = false;
+    std::thread other([&] {
+        taken = group->lock->lock(5, nullptr) != 0;
+        if (taken) group->lock->unlock(nullptr);
+    });
+    other.join();
+    return taken;
+}
+
 } // namespace qxtest

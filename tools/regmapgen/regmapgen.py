@@ -29,7 +29,7 @@ DEFAULT_LINES = {"field": 64, "value": 66, "markDirty": 80, "fieldTable": 90, "e
 MAP_KEYS = {"name", "namespace", "source", "inline_source", "includes", "methods", "embedded", "submap", "lines"}
 SUBMAP_KEYS = {"class", "member", "base", "include"}
 REGISTER_KEYS = {"class", "member", "id", "offset", "width", "access", "shadow", "strobe_keep", "reset",
-                 "reset_value", "elements", "stride", "group", "field0", "fields"}
+                 "reset_value", "elements", "stride", "group", "field0", "fields", "shadow_of"}
 FIELD_KEYS = {"id", "bits", "name", "accessors", "type"}
 IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*$")
 QUALIFIED = re.compile(r"[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
@@ -183,6 +183,8 @@ class Register:
             self.stride = 0
             self.group = None
 
+        self.shadow_of = typed(where, table.get("shadow_of", ""), "shadow_of", str) or None
+
         self.field0 = typed(where, table.get("field0", True), "field0", bool)
         self.fields = [Field(where, f, self) for f in typed(where, table.get("fields", []), "fields", list)]
         if self.outside and (self.fields or self.is_array or "field0" in table):
@@ -275,6 +277,24 @@ class Map:
             fail(where, f"array groups are numbered 1 to {len(arrays)}, each once; found {groups}")
         self.group_count = len(arrays)
 
+        # A view shares the shadow of the register it names: the same word, so the same offset, width,
+        # kind and array geometry; the viewed register is no view itself.
+        by_class = {r.cls: r for r in self.registers}
+        for reg in self.registers:
+            if reg.shadow_of is None:
+                continue
+            viewed = by_class.get(reg.shadow_of)
+            if viewed is None or viewed is reg:
+                fail(reg.where, f"shadow_of '{reg.shadow_of}' names no other register of the map")
+            if viewed.shadow_of is not None:
+                fail(reg.where, f"shadow_of '{reg.shadow_of}' is itself a view")
+            if not reg.shadowed or reg.outside:
+                fail(reg.where, "shadow_of is for registers with a shadow and register operations")
+            same = (reg.offset, reg.width, reg.access, reg.is_array, reg.elements, reg.stride) == \
+                (viewed.offset, viewed.width, viewed.access, viewed.is_array, viewed.elements, viewed.stride)
+            if not same:
+                fail(reg.where, f"a view has the offset, width, access and array geometry of '{reg.shadow_of}'")
+
 
 def hexa(value, width):
     return f"0x{value:0{width // 4}X}"
@@ -303,6 +323,7 @@ def layout(reg, m):
         f"    .wholeField = {'true' if reg.field0 else 'false'},\n"
         f"    .strobe = {'true' if reg.strobe else 'false'},\n"
         f"    .keep = {hexa(reg.keep, reg.width)},\n"
+        f"    .sharesShadow = {'true' if reg.shadow_of else 'false'},\n"
         f"    .masks = {{{', '.join(masks)}}},\n"
         f"    .shifts = {{{', '.join(shifts)}}}}};\n"
     )
@@ -391,6 +412,10 @@ def header(m, desc_path):
         out.append(f"        visit.subMap({m.submap['member']}, 0x{m.submap['base']:X});")
     for r in m.registers:
         out.append(f"        visit({r.member}, {r.group});" if r.is_array else f"        visit({r.member});")
+    members = {r.cls: r.member for r in m.registers}
+    for r in m.registers:
+        if r.shadow_of:
+            out.append(f"        visit.shareShadow({r.member}, {members[r.shadow_of]});")
     out.append("    }")
     out.append("};")
     out += ["", f"}}  // namespace {m.namespace}", ""]
