@@ -78,8 +78,9 @@ tKDX3InterruptManager::~tKDX3InterruptManager() {
 }
 
 bool tKDX3InterruptManager::isUsable(nQXHLOG100::tStatus2& status) const {
+    if (!constructionStatus_.isFatal()) return true;
     nQXVEXOR100::nQXADUBS100::convertToStatus2(constructionStatus_, status);
-    return !constructionStatus_.isFatal();
+    return false;
 }
 
 bool tKDX3InterruptManager::isChannelValid(std::uint32_t channel, nQXHLOG100::tStatus2& status) const {
