@@ -23,14 +23,33 @@ constexpr iSync::tParam kLockParameters{1, iSync::kLock, 0, 0, 0};
 std::int32_t* codeOf(tStatus2* status) { return status != nullptr ? &status->code : nullptr; }
 }  // namespace
 
-void openGroupLocks(tArrayGroup* groups, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count; ++i) groups[i].lock = syncOpen(kLockParameters, nullptr);
+void openGroupLocks(tArrayGroup* groups, std::uint32_t count, const tMapSource& source, tStatus2* status) {
+    bool opened = true;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        groups[i].lock = syncOpen(kLockParameters, nullptr);
+        opened = opened && groups[i].lock != nullptr;
+    }
+    if (!opened && !holdsError(status)) report(status, kLockNotOpened, source.file, source.lockOpenLine);
 }
 
 void closeGroupLocks(tArrayGroup* groups, std::uint32_t count) {
     for (std::uint32_t i = count; i-- > 0;) {
         syncClose(groups[i].lock, nullptr);
         groups[i].lock = nullptr;
+    }
+}
+
+void fillLockSet(std::uint32_t* flags, std::uint32_t count, std::initializer_list<std::uint32_t> groups,
+                 const tMapSource& source, tStatus2* status) {
+    for (std::uint32_t g = 0; g <= count; ++g) flags[g] = 0;
+    for (const std::uint32_t group : groups) {
+        if (group == 0) return;
+        if (group > count) {
+            for (std::uint32_t g = 0; g <= count; ++g) flags[g] = 0;
+            report(status, kUndefined, source.inlineFile, source.lockSetLine);
+            return;
+        }
+        flags[group] = 1;
     }
 }
 

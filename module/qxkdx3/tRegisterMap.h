@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <type_traits>
 
 namespace nQXKDX3100::nRegisterMap {
@@ -30,11 +31,13 @@ inline constexpr std::uint32_t kIdMask = 0x1FFFFFF;   // identifiers index table
 inline constexpr std::uint32_t kNotReadableValue = 0xDEADBEEF;
 inline constexpr std::uint32_t kErrorValue = 0xFFFFFFFF;
 inline constexpr std::int32_t kLockTimedOut = -50152;  // a group lock that could not be taken
+inline constexpr std::int32_t kLockNotOpened = -52000;  // a group lock the platform could not make
 
 // The six register kinds: shadowed (changed in the shadow, written by flush) or direct (written or
-// read at once by each call). kShadowOnly is an identifier with a shadow and no register operations
-// (its hardware register is never touched; its reg entry is null).
-enum class tAccess : std::uint8_t { kW, kR, kRW, kWDirect, kRDirect, kRWDirect, kShadowOnly };
+// read at once by each call). Two identifiers stand outside the register family, with no register
+// operations and a null reg entry: kShadowOnly keeps a shadow (its hardware register is never
+// touched); kIdentifierOnly keeps nothing (hand-written code reaches its register through the accessor).
+enum class tAccess : std::uint8_t { kW, kR, kRW, kWDirect, kRDirect, kRWDirect, kShadowOnly, kIdentifierOnly };
 
 constexpr bool isShadowedKind(tAccess access) {
     return access == tAccess::kW || access == tAccess::kR || access == tAccess::kRW;
@@ -64,6 +67,8 @@ struct tMapSource {
     std::uint32_t fieldTableLine;  // -50003: offsetFor / maskFor beyond the highest field
     std::uint32_t elementLine;     // -50003: an array element's own identifier out of range
     std::uint32_t lockLine;        // -50152: a group lock that could not be taken
+    std::uint32_t lockSetLine;     // -50003: a lock set naming a group the map does not have
+    std::uint32_t lockOpenLine;    // -52000: a group lock the platform could not make (file, not inlineFile)
 };
 
 // Lines of the base defaults; they are the same in every map.
@@ -114,9 +119,14 @@ template <std::uint32_t kGroupCount> struct tLockSet {
 
 // Opens and closes group locks, and takes (ascending) and releases (descending) the flagged ones of
 // groups[0 .. count-1]; flags[g] belongs to group g. A lock that cannot be taken releases those taken
-// before it and reports -50152. Groups without a lock are skipped.
-void openGroupLocks(tArrayGroup* groups, std::uint32_t count);
+// before it and reports -50152. Groups without a lock are skipped. A lock the platform cannot make
+// stays null and is reported as -52000.
+void openGroupLocks(tArrayGroup* groups, std::uint32_t count, const tMapSource& source, tStatus2* status);
 void closeGroupLocks(tArrayGroup* groups, std::uint32_t count);
+// Clears flags[0 .. count] and flags each listed group, up to the list's end or a 0. A group outside
+// 1 .. count is refused with -50003 and leaves every flag clear.
+void fillLockSet(std::uint32_t* flags, std::uint32_t count, std::initializer_list<std::uint32_t> groups,
+                 const tMapSource& source, tStatus2* status);
 void lockGroups(tArrayGroup* groups, std::uint32_t count, const std::uint32_t* flags, const tMapSource& source,
                 tStatus2* status);
 void unlockGroups(tArrayGroup* groups, std::uint32_t count, const std::uint32_t* flags, tStatus2* status);
@@ -276,7 +286,8 @@ public:
     // All ones of the register width, as a field result.
     static constexpr std::uint32_t kWidthOnes = static_cast<std::uint32_t>(kAllOnes);
     using tIO = tRegIODirect32<tValue>;
-    static_assert(kLayout.access != tAccess::kShadowOnly, "a shadow-only identifier is a tShadowOnly");
+    static_assert(kLayout.access != tAccess::kShadowOnly && kLayout.access != tAccess::kIdentifierOnly,
+                  "an identifier outside the register family is a tShadowOnly or a tIdentifierOnly");
 
     void flush(tStatus2* status, bool force) override {
         if constexpr (!kShadowed || !kWritable) {
@@ -383,8 +394,11 @@ public:
         return tIO::read(this->map_->accessor, hardwareOffset(), status);
     }
 
-    // Field tables; a hole gives 0 without a report.
-    static std::uint32_t offsetFor(std::uint32_t field, tStatus2* status) {
+    // Field tables; a hole gives 0 without a report. A 64-bit register has none: its field operations
+    // select the bits by field number.
+    static std::uint32_t offsetFor(std::uint32_t field, tStatus2* status)
+        requires(sizeof(tValue) <= 4)
+    {
         if (holdsError(status)) return kErrorValue;
         if (field > kHighestField) {
             report(status, kUndefined, kLayout.source->inlineFile, kLayout.source->fieldTableLine);
@@ -392,7 +406,9 @@ public:
         }
         return kLayout.shifts[field];
     }
-    static tValue maskFor(std::uint32_t field, tStatus2* status) {
+    static tValue maskFor(std::uint32_t field, tStatus2* status)
+        requires(sizeof(tValue) <= 4)
+    {
         if (holdsError(status)) return kAllOnes;
         if (field > kHighestField) {
             report(status, kUndefined, kLayout.source->inlineFile, kLayout.source->fieldTableLine);
@@ -505,6 +521,28 @@ private:
     tMapCore* map_ = nullptr;
 };
 
+// An identifier that keeps nothing but its back pointer: no register operation reaches it, its reg
+// entry is null and reset leaves it alone, but markDirty accepts it. Hand-written code writes or reads
+// its register (kOffset, the layout's width) straight through the map's accessor.
+template <const auto& kLayout> class tIdentifierOnly {
+public:
+    using tValue = typename std::remove_cvref_t<decltype(kLayout)>::tValue;
+    static constexpr std::uint32_t kFirstId = kLayout.id;
+    static constexpr std::uint32_t kOffset = kLayout.offset;
+
+    void bindMap(tMapCore* map) { map_ = map; }
+    tMapCore* getMap() const { return map_; }
+    void applyReset(tStatus2*) {}
+
+protected:
+    tIdentifierOnly() = default;
+    tIdentifierOnly(const tIdentifierOnly&) = delete;
+    tIdentifierOnly& operator=(const tIdentifierOnly&) = delete;
+
+private:
+    tMapCore* map_ = nullptr;
+};
+
 // The map skeleton over a generated map class (tDerived), which lists its register objects in
 // identifier order through forEachRegister.
 template <class tDerived, std::uint32_t kCount, std::uint32_t kGroupCount>
@@ -536,19 +574,12 @@ public:
         static_cast<tDerived*>(this)->forEachRegister(step);
     }
 
-    // Fills a lock set from group identifiers, up to a terminating 0; identifiers beyond the map's
-    // groups are ignored.
-    template <class... tGroups>
-    static void makeLockSet(tLockSet* set, tGroups... groups)
+    // Fills a lock set from group identifiers, up to the list's end or a terminating 0; a group the map
+    // does not have is refused with -50003 and leaves the set empty.
+    void makeLockSet(tLockSet* set, std::initializer_list<std::uint32_t> groups, tStatus2* status)
         requires(kGroupCount > 0)
     {
-        if (set == nullptr) return;
-        for (auto& flag : set->flags) flag = 0;
-        const std::uint32_t list[] = {static_cast<std::uint32_t>(groups)..., 0};
-        for (const std::uint32_t group : list) {
-            if (group == 0) break;
-            if (group <= kGroupCount) set->flags[group] = 1;
-        }
+        if (!holdsError(status) && set != nullptr) fillLockSet(set->flags, kGroupCount, groups, source(), status);
     }
     // Takes the flagged group locks in ascending group order, waiting without limit.
     void lock(const tLockSet& set, tStatus2* status)
@@ -568,9 +599,9 @@ public:
     tRegister* reg[kCount];
 
 protected:
-    // Opens one lock per array group; a lock the platform cannot make stays null, unreported.
-    explicit tMap(const tMapSource& source) : tMapCore(source, dirty, kCount), dirty{}, reg{}, groups_{} {
-        openGroupLocks(groups_.data(), kGroupCount);
+    // Opens one lock per array group; a lock the platform cannot make stays null and is reported.
+    tMap(const tMapSource& source, tStatus2* status) : tMapCore(source, dirty, kCount), dirty{}, reg{}, groups_{} {
+        openGroupLocks(groups_.data(), kGroupCount, source, status);
     }
     ~tMap() override { closeGroupLocks(groups_.data(), kGroupCount); }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -246,6 +247,12 @@ TEST_F(tMachinery, IdentifiersAndTypedAccessors) {
              return m.countDirty();
          },
          0, {}, 1},
+        {"markDirty of an identifier that keeps nothing",
+         [](tSampleMap& m, tStatus2* s) {
+             m.markDirty(tSampleMap::kDoorbell_Register, s);
+             return m.dirty[tSampleMap::kDoorbell_Register];
+         },
+         0, {}, 1},
         {"markDirty of the identifier count",
          [](tSampleMap& m, tStatus2* s) { m.markDirty(tSampleMap::kRegisterCount, s); return m.countDirty(); }, -50003,
          {}, 0},
@@ -399,6 +406,12 @@ TEST_F(tMachinery, ANullStatusWorksAndTakesNoReport) {
     EXPECT_EQ(m.countDirty(), 0u);
 }
 
+template <class tReg>
+concept hasFieldTables = requires(tStatus2* s) {
+    tReg::offsetFor(1, s);
+    tReg::maskFor(1, s);
+};
+
 TEST_F(tMachinery, KindsAndArrayGroups) {
     tSampleMap& m = build();
     struct tKind {
@@ -415,6 +428,14 @@ TEST_F(tMachinery, KindsAndArrayGroups) {
     }
     EXPECT_EQ(m.reg[tSampleMap::kControl_Register], &m.Control_Register);
     EXPECT_EQ(m.reg[tSampleMap::kLaneData_t + 1], &m.LaneData_t[1]);
+    // An identifier that keeps nothing: no register object, only its map and its register's offset.
+    EXPECT_EQ(m.reg[tSampleMap::kDoorbell_Register], nullptr);
+    EXPECT_EQ(m.Doorbell_Register.getMap(), &m);
+    static_assert(tSampleMap::tDoorbell_Register::kOffset == 0x48);
+    // 64-bit registers select their field bits by number and have no field tables.
+    static_assert(!hasFieldTables<tSampleMap::tScratch_Register>);
+    static_assert(!hasFieldTables<tSampleMap::tCapability_Register>);
+    static_assert(hasFieldTables<tSampleMap::tStatus_Register>);
     EXPECT_EQ(m.Control_Register.getArrayGroup(), nullptr);
     nQXKDX3100::nRegisterMap::tArrayGroup* lanes = m.Lane_t[2].getArrayGroup();
     nQXKDX3100::nRegisterMap::tArrayGroup* data = m.LaneData_t[0].getArrayGroup();
@@ -465,6 +486,7 @@ TEST_F(tMachinery, ResetKinds) {
     EXPECT_EQ(m.KeepOnly_Register.shadow, 5u);
     EXPECT_EQ(m.dirty[tSampleMap::kKeepOnly_Register], 1);
     EXPECT_EQ(m.reg[tSampleMap::kKeepOnly_Register], nullptr);
+    EXPECT_EQ(m.dirty[tSampleMap::kDoorbell_Register], 0);
     EXPECT_EQ(m.countDirty(), 9u);
     EXPECT_EQ(m.Timer.dirty[0], 1);
 
@@ -532,12 +554,12 @@ TEST_F(tMachinery, LockSetsTakeAndReleaseTheirGroups) {
     ASSERT_NE(lanes->lock, nullptr);
 
     tSampleMap::tLockSet both;
-    tSampleMap::makeLockSet(&both, 2, 1, 0);
+    m.makeLockSet(&both, {2, 1, 0}, nullptr);
     EXPECT_EQ(both.flags[0], 0u);
     EXPECT_EQ(both.flags[1], 1u);
     EXPECT_EQ(both.flags[2], 1u);
     tSampleMap::tLockSet lanesOnly;
-    tSampleMap::makeLockSet(&lanesOnly, 2, 7, 0, 1);  // 7 is no group; the list ends at 0
+    m.makeLockSet(&lanesOnly, {2, 0, 7}, nullptr);  // the list ends at 0
     EXPECT_EQ(lanesOnly.flags[1], 0u);
     EXPECT_EQ(lanesOnly.flags[2], 1u);
 
@@ -576,23 +598,69 @@ TEST_F(tMachinery, LockSetsTakeAndReleaseTheirGroups) {
     EXPECT_TRUE(lockIsFree(lanes));
 }
 
-// The map owns its group locks; one that the platform could not make is skipped without a report.
-TEST_F(tMachinery, AGroupWithoutALockIsSkipped) {
+// A group identifier the map does not have is refused, and the set stays empty.
+TEST_F(tMachinery, ALockSetRefusesAGroupTheMapDoesNotHave) {
+    tSampleMap& m = build();
+    struct tCase {
+        std::initializer_list<std::uint32_t> groups;
+        std::int32_t code;
+        std::uint32_t flags[3];
+    };
+    const tCase cases[] = {
+        {{1, 2}, 0, {0, 1, 1}},       {{2}, 0, {0, 0, 1}},          {{}, 0, {0, 0, 0}},
+        {{0, 3}, 0, {0, 0, 0}},       {{1, 3, 2}, -50003, {0, 0, 0}}, {{0xFFFFFFFF}, -50003, {0, 0, 0}},
+        {{2, 1, 1, 0}, 0, {0, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<std::uint32_t>(c.groups)));
+        tSampleMap::tLockSet set;
+        set.flags[0] = set.flags[1] = set.flags[2] = 7;
+        tStatus2 status;
+        m.makeLockSet(&set, c.groups, &status);
+        EXPECT_EQ(status.getCode(), c.code);
+        EXPECT_EQ(std::vector<std::uint32_t>(set.flags, set.flags + 3),
+                  std::vector<std::uint32_t>(c.flags, c.flags + 3));
+        if (c.code != 0) {
+            EXPECT_STREQ(status.description->getFileName(), "regmap/tSampleMap.inline");
+            EXPECT_EQ(status.description->getLineNumber(), 115u);
+        }
+    }
+    // Under an error the set is left as it is; a null set is ignored.
+    tStatus2 failed;
+    makeError(failed);
+    tSampleMap::tLockSet set;
+    set.flags[1] = 5;
+    m.makeLockSet(&set, {2}, &failed);
+    EXPECT_EQ(set.flags[1], 5u);
+    tStatus2 status;
+    m.makeLockSet(nullptr, {3}, &status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+// The map owns its group locks; one that the platform could not make is reported at construction
+// and skipped by lock and unlock.
+TEST_F(tMachinery, AGroupWithoutALockIsReportedAndSkipped) {
     const std::int64_t live = qxbench::liveAllocations();
     qxbench::failNthAllocation(1);  // the first group's lock
-    tStatus2 status;
-    tSampleMap& m = build(&status);
+    tStatus2 built;
+    tSampleMap& m = build(&built);
     qxbench::clearAllocationFaults();
-    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(built.getCode(), -52000);
+    EXPECT_STREQ(built.description->getFileName(), "regmap/tSampleMap");
+    EXPECT_EQ(built.description->getLineNumber(), 120u);
     EXPECT_EQ(m.LaneData_t[0].getArrayGroup()->lock, nullptr);
+    EXPECT_NE(m.Lane_t[0].getArrayGroup()->lock, nullptr);
+    EXPECT_EQ(m.countDirty(), 0u);  // not reset: the map is only fit to be destroyed, yet it is whole
+    tStatus2 status;
     tSampleMap::tLockSet both;
-    tSampleMap::makeLockSet(&both, 1, 2, 0);
+    m.makeLockSet(&both, {1, 2}, &status);
     m.lock(both, &status);
     EXPECT_FALSE(lockIsFree(m.Lane_t[0].getArrayGroup()));
     m.unlock(both, &status);
     EXPECT_TRUE(lockIsFree(m.Lane_t[0].getArrayGroup()));
     EXPECT_EQ(status.getCode(), 0);
     map_.reset();
+    built.clear();
     EXPECT_EQ(qxbench::liveAllocations(), live);
 }
 

@@ -23,12 +23,13 @@ ACCESS = {
 RESETS = {"zero": "kZero", "value": "kValue", "mark": "kMark", "read": "kRead", "none": "kNone"}
 ACCESSORS = ("set", "write")
 # Report lines the documents leave free; a map may fix its own in [map.lines].
-DEFAULT_LINES = {"field": 64, "value": 66, "markDirty": 80, "fieldTable": 90, "element": 100, "lock": 110}
+DEFAULT_LINES = {"field": 64, "value": 66, "markDirty": 80, "fieldTable": 90, "element": 100, "lock": 110,
+                 "lockSet": 115, "lockOpen": 120}
 
 MAP_KEYS = {"name", "namespace", "source", "inline_source", "includes", "methods", "embedded", "submap", "lines"}
 SUBMAP_KEYS = {"class", "member", "base", "include"}
-REGISTER_KEYS = {"class", "member", "id", "offset", "width", "access", "strobe_keep", "reset", "reset_value",
-                 "elements", "stride", "group", "field0", "fields"}
+REGISTER_KEYS = {"class", "member", "id", "offset", "width", "access", "shadow", "strobe_keep", "reset",
+                 "reset_value", "elements", "stride", "group", "field0", "fields"}
 FIELD_KEYS = {"id", "bits", "name", "accessors", "type"}
 IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*$")
 QUALIFIED = re.compile(r"[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
@@ -128,11 +129,16 @@ class Register:
         if access not in ACCESS:
             fail(where, f"access '{access}': choose from {', '.join(ACCESS)}")
         self.access = access
-        self.shadow_only = access == "none"
-        self.shadowed = not access.endswith("direct")
+        # An identifier outside the register family keeps a shadow, or with shadow = false nothing at all.
+        self.outside = access == "none"
+        if "shadow" in table and not self.outside:
+            fail(where, "'shadow' belongs to access = \"none\"")
+        self.shadowed = typed(where, table.get("shadow", True), "shadow", bool) and not access.endswith("direct")
+        self.shadow_only = self.outside and self.shadowed
+        self.identifier_only = self.outside and not self.shadowed
         self.writable = access.startswith("W") or access.startswith("RW")
-        # A shadow-only identifier never reaches its hardware register: its offset is not used.
-        self.offset = typed(where, table.get("offset", 0), "offset", int) if self.shadow_only else \
+        # The map never reaches the register of such an identifier: its offset, if any, is for hand-written code.
+        self.offset = typed(where, table.get("offset", 0), "offset", int) if self.outside else \
             need(where, table, "offset", int)
         self.width = need(where, table, "width", int)
         if self.width not in WIDTHS:
@@ -150,7 +156,7 @@ class Register:
         if self.reset not in RESETS:
             fail(where, f"reset '{self.reset}': choose from {', '.join(RESETS)}")
         if not self.shadowed and self.reset != "none":
-            fail(where, "a direct register has no shadow to reset (reset = \"none\")")
+            fail(where, "a register without shadow has nothing to reset (reset = \"none\")")
         if self.shadowed and not self.writable and not self.shadow_only and self.reset not in ("zero", "none"):
             fail(where, f"reset '{self.reset}' needs a writable register; a read-only one is \"zero\" or \"none\"")
         if self.shadow_only and self.reset == "read":
@@ -179,8 +185,8 @@ class Register:
 
         self.field0 = typed(where, table.get("field0", True), "field0", bool)
         self.fields = [Field(where, f, self) for f in typed(where, table.get("fields", []), "fields", list)]
-        if self.shadow_only and (self.fields or self.is_array or "field0" in table):
-            fail(where, "a shadow-only identifier has no fields and is no array")
+        if self.outside and (self.fields or self.is_array or "field0" in table):
+            fail(where, "an identifier outside the register family has no fields and is no array")
         numbers = [f.id for f in self.fields]
         if len(set(numbers)) != len(numbers):
             fail(where, "a field number appears twice")
@@ -191,6 +197,10 @@ class Register:
     @property
     def count(self):
         return self.elements if self.is_array else 1
+
+    @property
+    def access_kind(self):
+        return "kIdentifierOnly" if self.identifier_only else ACCESS[self.access]
 
     @property
     def value_type(self):
@@ -283,7 +293,7 @@ def layout(reg, m):
     return (
         f"inline constexpr ::nQXKDX3100::nRegisterMap::tLayout<{t}, {slots}> {reg.cls}{{\n"
         f"    .source = &kSource,\n"
-        f"    .access = ::nQXKDX3100::nRegisterMap::tAccess::{ACCESS[reg.access]},\n"
+        f"    .access = ::nQXKDX3100::nRegisterMap::tAccess::{reg.access_kind},\n"
         f"    .id = {reg.id},\n"
         f"    .offset = 0x{reg.offset:X},\n"
         f"    .stride = {reg.stride},\n"
@@ -299,8 +309,9 @@ def layout(reg, m):
 
 
 def register_class(reg, m):
-    if reg.shadow_only:
-        return (f"    class {reg.cls} final : public ::nQXKDX3100::nRegisterMap::tShadowOnly<{layout_ns(m)}::{reg.cls}> "
+    if reg.outside:
+        base = "tShadowOnly" if reg.shadow_only else "tIdentifierOnly"
+        return (f"    class {reg.cls} final : public ::nQXKDX3100::nRegisterMap::{base}<{layout_ns(m)}::{reg.cls}> "
                 "{};\n")
     status = "::nQXHLOG100::tStatus2* status"
     lines = [
@@ -339,7 +350,8 @@ def header(m, desc_path):
     out.append(f"namespace {layout_ns(m)} {{")
     l = m.lines
     out.append(f'inline constexpr ::nQXKDX3100::nRegisterMap::tMapSource kSource{{"{m.source}", "{m.inline_source}", '
-               f'{l["field"]}, {l["value"]}, {l["markDirty"]}, {l["fieldTable"]}, {l["element"]}, {l["lock"]}}};')
+               f'{l["field"]}, {l["value"]}, {l["markDirty"]}, {l["fieldTable"]}, {l["element"]}, {l["lock"]}, '
+               f'{l["lockSet"]}, {l["lockOpen"]}}};')
     out += [layout(r, m) for r in m.registers]
     out += [f"}}  // namespace {layout_ns(m)}", ""]
 
@@ -393,20 +405,21 @@ def source(m, desc_path, include_name):
         f"namespace {m.namespace} {{",
         "",
     ]
-    # The sub-map is built first, with the same status; the parent's init attaches it.
+    # The sub-map is built with the same status; the parent's init attaches it. The base opens the group
+    # locks and reports one it could not open into the status.
     members = f", {m.submap['member']}(status)" if m.submap else ""
     if m.embedded:
         out.append(f"{m.name}::{m.name}(::nQXHLOG100::tStatus2* status)")
-        out.append(f"    : tMapBase({layout_ns(m)}::kSource){members} {{}}")
+        out.append(f"    : tMapBase({layout_ns(m)}::kSource, status){members} {{}}")
     else:
         out.append(f"{m.name}::{m.name}(::nQXKDX3100::iKDX3BusAccessor* accessor, ::nQXHLOG100::tStatus2* status)")
-        out.append(f"    : tMapBase({layout_ns(m)}::kSource){members} {{")
+        out.append(f"    : tMapBase({layout_ns(m)}::kSource, status){members} {{")
         out.append("    this->accessor = accessor;")
         out.append("    init(status);")
         out.append("}")
     out.append(f"{m.name}::~{m.name}() = default;")
     out.append("")
-    out += [f"{m.name}::{r.cls}::~{r.cls}() = default;" for r in m.registers if not r.shadow_only]
+    out += [f"{m.name}::{r.cls}::~{r.cls}() = default;" for r in m.registers if not r.outside]
     out += ["", f"}}  // namespace {m.namespace}", ""]
     return "\n".join(out)
 

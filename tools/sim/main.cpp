@@ -1,12 +1,16 @@
 // qxvexork-sim: loads the module through the platform as the kernel would, shows what the load
 // built, unloads it again and shows what is left.
+#include "objects/codegen/qxvexor/version.h"
+#include "qxadub/protons/trace/tTrace.h"
 #include "yqMain/exitList.h"
 #include "yqMain/moduleEntry.h"
 #include "yqMain/yqMain.h"
 
 #include <qx/bench/broker.h>
+#include <qx/bench/kernelLayer.h>
 #include <qx/bench/modules.h>
 #include <qx/bench/testbench.h>
+#include <qx/bench/trace.h>
 
 #include <cstdio>
 
@@ -22,6 +26,38 @@ void showLoadedState() {
     std::printf("  live allocations: %lld\n", static_cast<long long>(qxbench::liveAllocations()));
 }
 
+// The exported version check, as a caller newer than this module would run it: it fails and
+// explains itself in one warning line of the status library's trace.
+void showVersionCheck() {
+    std::int32_t current = 0;
+    std::int32_t oldest = 0;
+    nQXVEXOR100::getCurrentVersion(current);
+    nQXVEXOR100::getOldestCompatibleVersion(oldest);
+    std::printf("  module version 0x%08X (%s), oldest compatible 0x%08X\n", static_cast<unsigned>(current),
+                QXVEXOR_VERSION_TEXT, static_cast<unsigned>(oldest));
+    const tYQVersion newer(static_cast<std::uint32_t>(current) + 1);
+    std::int32_t status = 0;
+    nQXVEXOR100::compareVersion(newer, newer, status, "qxvexork-sim");
+    std::printf("  a caller that needs 0x%08X: status %d\n", static_cast<unsigned>(newer.getWord()),
+                static_cast<int>(status));
+    for (const auto& line : qxbench::takeLibraryTraceLines())
+        std::printf("  [trace %s] %s:%u %s\n", line.level.c_str(), line.file.c_str(), line.line, line.text.c_str());
+}
+
+// One line through the module-wide trace and its console destination (the debugger output).
+void showModuleTrace() {
+    auto* trace = nQXVEXOR100::nQXADUB000::getModuleTrace();
+    if (trace == nullptr) return;
+    qxbench::setDebuggerEcho(true);
+    trace->startLine("qxvexork", nQXVEXOR100::kCurrentVersion.getWord(), 1,
+                     "tools/sim/main", 0, nQXVEXOR100::nQXADUB000::tTrace::kPlainLine)
+        .write("module trace over the console destination, ")
+        .putf("%zu teardown(s) queued", exitListDepth())
+        .endl();
+    qxbench::setDebuggerEcho(false);
+    qxbench::takeDebuggerLines();
+}
+
 }  // namespace
 
 int main() {
@@ -33,6 +69,8 @@ int main() {
     std::printf("  init entry returned %d\n", loaded);
     if (loaded != 0) return 1;
     showLoadedState();
+    showVersionCheck();
+    showModuleTrace();
 
     std::printf("qxvexork-sim: unloading the module\n");
     nQXDUB100_cwepcbCleanupModule();

@@ -49,9 +49,7 @@ public:
     virtual tDMASegment nextSGLSegment() = 0;
 
     tDMAConfiguration* getConfiguration() const { return configuration_; }
-    std::uint64_t getOffset() const { return offset_; }
     std::uint64_t getSize() const { return size_; }
-    tDMADirection getDirection() const { return direction_; }
 
 protected:
     tDMAConfiguration* configuration_;

@@ -1,0 +1,178 @@
+#include "qxadub/protons/DREVOK/tDREVOKSGLChunkyLink.h"
+
+#include "qxadub/quarks/memory.h"
+#include "qxquarl/status/tReportSource.h"
+
+#include <qx/wep/wepRuntime.h>
+
+#include <algorithm>
+
+namespace nQXVEXOR100::nQXADUB000 {
+namespace {
+
+constexpr nQXQuarl000::tReportSource kSource("qxadub/protons/DREVOK/tDREVOKSGLChunkyLink");
+constexpr std::int32_t kOutOfMemory = -52000;
+constexpr std::uint32_t kFlagsAt = 4;
+constexpr std::uint32_t kKindAt = 4;  // within an entry
+
+void store32(std::uint8_t* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+void store64(std::uint8_t* at, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+std::uint32_t load32(const std::uint8_t* at) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+    return value;
+}
+
+std::uint32_t widthBits(std::uint32_t widthCode) {
+    switch (widthCode) {
+        case 1: return 0;
+        case 2: return 0x08000000;
+        case 4: return 0x10000000;
+        default: return 0x18000000;
+    }
+}
+
+// An 8-bit value fills all four bytes, a 16-bit value both halves.
+std::uint32_t replicated(std::uint32_t value, std::uint32_t widthCode) {
+    if (widthCode == 1) return (value & 0xFF) * 0x01010101u;
+    if (widthCode == 2) return (value & 0xFFFF) * 0x00010001u;
+    return value;
+}
+
+}  // namespace
+
+void* tDREVOKSGLChunkyLink::operator new(std::size_t size, nQXADUBS100::tStatus& status) noexcept {
+    return allocateKernelMemory(size, status);
+}
+
+void tDREVOKSGLChunkyLink::operator delete(void* memory) noexcept { freeKernelMemory(memory); }
+
+tDREVOKSGLChunkyLink::tDREVOKSGLChunkyLink(tDREVOKSGLChunkyLink* previous, const tDMASegment& segment,
+                                           std::uint8_t* memory, nQXADUBS100::tStatus& status)
+    : used_(0), previous_(previous), next_(nullptr), busAddress_(segment.address), capacity_(segment.size),
+      memory_(memory) {
+    if (status.isFatal()) return;
+    if (previous != nullptr) previous->setNext(this);
+    used_ = kHeaderBytes;
+    setFlags(0);
+}
+
+std::uint32_t tDREVOKSGLChunkyLink::getFreeBytes() const {
+    return capacity_ > used_ ? static_cast<std::uint32_t>(std::min<std::uint64_t>(capacity_ - used_, UINT32_MAX)) : 0;
+}
+
+std::uint32_t tDREVOKSGLChunkyLink::appendBuffer(std::uint64_t busAddress, std::uint32_t byteCount,
+                                                 nQXADUBS100::tStatus& status) {
+    if (getFreeBytes() < kBufferEntryBytes) {
+        kSource.report(status, kOutOfMemory, 89);
+        return 0;
+    }
+    const std::uint32_t at = used_;
+    store32(memory_ + at, byteCount);
+    store32(memory_ + at + kKindAt, 0);
+    store64(memory_ + at + 8, busAddress);
+    used_ += kBufferEntryBytes;
+    return at;
+}
+
+std::uint32_t tDREVOKSGLChunkyLink::appendRegisterWrite(std::uint32_t registerOffset, std::uint32_t value,
+                                                        std::uint32_t widthCode, nQXADUBS100::tStatus& status) {
+    if (getFreeBytes() < kRegisterWriteBytes) {
+        kSource.report(status, kOutOfMemory, 119);
+        return 0;
+    }
+    const std::uint32_t at = used_;
+    store32(memory_ + at, replicated(value, widthCode));
+    store32(memory_ + at + kKindAt, registerOffset | kRegisterWrite | widthBits(widthCode));
+    used_ += kRegisterWriteBytes;
+    return at;
+}
+
+std::uint32_t tDREVOKSGLChunkyLink::getFlags() const { return load32(memory_ + kFlagsAt); }
+void tDREVOKSGLChunkyLink::setFlags(std::uint32_t flags) { store32(memory_ + kFlagsAt, flags); }
+
+void tDREVOKSGLChunkyLink::setNext(tDREVOKSGLChunkyLink* next) {
+    next_ = next;
+    if (next != nullptr) {
+        next->previous_ = this;
+        setFlags(getFlags() & ~(kEndOfChain | kLoopMark));
+    } else {
+        setFlags(getFlags() | kEndOfChain);
+    }
+}
+
+void tDREVOKSGLChunkyLink::setLoopMark() { setFlags(getFlags() | kLoopMark); }
+bool tDREVOKSGLChunkyLink::isLoopMarked() const { return (getFlags() & kLoopMark) != 0; }
+
+void tDREVOKSGLChunkyLink::writeHeader() {
+    store32(memory_, next_ != nullptr ? next_->used_ : 0);
+    store64(memory_ + 8, next_ != nullptr ? next_->busAddress_ : 0);
+}
+
+void tDREVOKSGLChunkyLink::empty() {
+    previous_ = nullptr;
+    next_ = nullptr;
+    used_ = kHeaderBytes;
+    nQXWEP240_memSet(memory_, 0, kHeaderBytes);
+}
+
+std::uint32_t tDREVOKSGLChunkyLink::entrySizeAt(std::uint32_t offset) const {
+    return (load32(memory_ + kHeaderBytes + offset + kKindAt) & kRegisterWrite) != 0 ? kRegisterWriteBytes
+                                                                                     : kBufferEntryBytes;
+}
+
+std::uint32_t tDREVOKSGLChunkyLink::entryBoundaryBelow(std::uint32_t offset) const {
+    std::uint32_t boundary = 0;
+    while (boundary < getEntryBytes()) {
+        const std::uint32_t size = entrySizeAt(boundary);
+        if (boundary + size > offset) break;
+        boundary += size;
+    }
+    return boundary;
+}
+
+std::uint32_t tDREVOKSGLChunkyLink::copyEntriesTo(std::uint32_t sourceOffset, tDREVOKSGLChunkyLink& destination,
+                                                  std::uint32_t limit) const {
+    const std::uint32_t entries = getEntryBytes();
+    if (sourceOffset >= entries) return 0;
+    const std::uint32_t most = std::min({entries - sourceOffset, limit, destination.getFreeBytes()});
+    const std::uint32_t bytes = entryBoundaryBelow(sourceOffset + most) - sourceOffset;
+    // The destination's end lies behind every entry of this link, also when both are one link.
+    nQXWEP180_memCpy(destination.memory_ + destination.used_, memory_ + kHeaderBytes + sourceOffset, bytes);
+    destination.used_ += bytes;
+    return bytes;
+}
+
+void tDREVOKSGLChunkyLink::removeFront(std::uint32_t bytes) {
+    nQXWEP180_memMove(memory_ + kHeaderBytes, memory_ + kHeaderBytes + bytes, getEntryBytes() - bytes);
+    used_ -= bytes;
+}
+
+void tDREVOKSGLChunkyLink::fillFromFollowing(std::uint32_t targetUsed, const tDREVOKSGLChunkyLink* stop) {
+    for (tDREVOKSGLChunkyLink* link = next_; link != nullptr && link != stop && used_ < targetUsed;
+         link = link->next_) {
+        link->removeFront(link->copyEntriesTo(0, *this, targetUsed - used_));
+        if (!link->isEmpty()) return;
+    }
+}
+
+void tDREVOKSGLChunkyLink::pullFromPrevious(std::uint32_t targetUsed) {
+    if (previous_ == nullptr || used_ >= targetUsed) return;
+    const std::uint32_t room = std::min(targetUsed - used_, getFreeBytes());
+    const std::uint32_t entries = previous_->getEntryBytes();
+    // The first boundary of the previous link's entries from which the rest fits into room.
+    std::uint32_t from = 0;
+    while (from < entries && entries - from > room) from += previous_->entrySizeAt(from);
+    const std::uint32_t bytes = entries - from;
+    if (bytes == 0) return;
+    nQXWEP180_memMove(memory_ + kHeaderBytes + bytes, memory_ + kHeaderBytes, getEntryBytes());
+    nQXWEP180_memCpy(memory_ + kHeaderBytes, previous_->memory_ + kHeaderBytes + from, bytes);
+    used_ += bytes;
+    previous_->used_ -= bytes;
+}
+
+}  // namespace nQXVEXOR100::nQXADUB000

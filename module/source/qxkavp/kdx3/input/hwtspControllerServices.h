@@ -1,0 +1,21 @@
+// What the input single-point primitives offer the chip-level single-point controller: the transfer
+// limit's divisor, and the looping scatter-gather chain over the DMA map of its ring.
+#pragma once
+
+#include "qxadub/protons/DREVOK/tDREVOKSGL.h"
+#include "qxadub/protons/dma/tDMAMapCore.h"
+#include "qxquarl/status/tStatus2.h"
+
+#include <cstdint>
+
+namespace nQXVEXOP100 {
+
+// a when b is not below a (or is 0); otherwise Euclid's greatest common divisor of a and b.
+std::uint32_t greatestCommonDivisor(std::uint32_t a, std::uint32_t b);
+
+// Appends every segment of the map, from its first, to the chain and closes it as a loop. Does
+// nothing when the status already holds an error; a failure arrives as a code without location.
+void loadScatterGatherList(nQXVEXOR100::nQXADUB000::tDREVOKSGL& list, nQXVEXOR100::nQXADUB000::tDMAMapCore& map,
+                           nQXHLOG100::tStatus2& status);
+
+}  // namespace nQXVEXOP100

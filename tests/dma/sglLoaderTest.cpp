@@ -1,0 +1,91 @@
+#include "tChainTest.h"
+
+#include "qxadub/protons/dma/tDirectDMAMap.h"
+#include "source/qxkavp/kdx3/input/hwtspControllerServices.h"
+
+namespace {
+
+using nQXVEXOR100::nQXADUB000::kDMAFromDevice;
+using nQXVEXOP100::greatestCommonDivisor;
+using nQXVEXOP100::loadScatterGatherList;
+using qxtest::buffer;
+using qxtest::kPage;
+using qxtest::segmentsOf;
+using qxtest::tDMASegment;
+using qxtest::tEntry;
+using qxtest::tPageList;
+using qxtest::tStatus;
+using nQXVEXOR100::nQXADUB000::tDirectDMAMap;
+
+TEST(tGreatestCommonDivisor, ReturnsTheFirstWhenTheSecondIsNotSmaller) {
+    struct tCase {
+        std::uint32_t a, b, expected;
+    };
+    const tCase cases[] = {{12, 8, 4}, {8, 12, 8}, {7, 7, 7}, {68, 64, 4}, {8, 64, 8},
+                           {9, 4, 1}, {5, 0, 5}, {0, 5, 0}, {0xFFFFFFFF, 0x10000, 1}};
+    for (const tCase& c : cases) EXPECT_EQ(greatestCommonDivisor(c.a, c.b), c.expected) << c.a << ", " << c.b;
+}
+
+// The ring of the controller: six pages in runs of 3, 1 and 2, loaded from the device.
+class tLoader : public qxtest::tChainTest {
+protected:
+    void SetUp() override {
+        tChainTest::SetUp();
+        pages_ = makePages(6);
+        tStatus status;
+        chain_.initialize(&configuration_, 512, status);
+        ASSERT_EQ(status.code, 0);
+    }
+    void TearDown() override {
+        destroyPages(pages_);
+        tChainTest::TearDown();
+    }
+    tPageList pages_;
+};
+
+TEST_F(tLoader, TheMapsSegmentsLoopFromTheFirstWhateverTheIterator) {
+    tStatus mapStatus;
+    tDirectDMAMap map(&configuration_, mapStatus);
+    map.load(pages_, 0, pages_.size, kDMAFromDevice, mapStatus);
+    const auto segments = segmentsOf(map);  // leaves the iterator at the end
+    ASSERT_EQ(segments.size(), 3u);
+    std::vector<tEntry> once;
+    for (const tDMASegment& s : segments) once.push_back(buffer(static_cast<std::uint32_t>(s.size), s.address));
+    for (std::int32_t incoming : {0, 5}) {
+        SCOPED_TRACE(incoming);
+        chain_.reset();
+        nQXHLOG100::tStatus2 status;
+        if (incoming != 0) status.setCode(incoming, "test", "here", 1);
+        loadScatterGatherList(chain_, map, status);
+        EXPECT_EQ(status.getCode(), incoming);
+        const auto links = walk();
+        ASSERT_EQ(links.size(), 2u);
+        EXPECT_EQ(links[1].nextAddress, chain_.getFirstLinkAddress());
+        EXPECT_EQ(links[1].flags, 0x40000000u);
+        EXPECT_EQ(std::vector<tEntry>(links[0].entries.begin(), links[0].entries.begin() + 3), once);
+    }
+}
+
+TEST_F(tLoader, AnErrorStatusLoadsNothingAndAFailureArrivesWithoutLocation) {
+    tStatus mapStatus;
+    tDirectDMAMap map(&configuration_, mapStatus);
+    map.load(pages_, 0, pages_.size, kDMAFromDevice, mapStatus);
+    {
+        nQXHLOG100::tStatus2 status;
+        status.setCode(-1, "test", "here", 1);
+        loadScatterGatherList(chain_, map, status);
+        EXPECT_EQ(status.getCode(), -1);
+        EXPECT_EQ(chain_.getFirstLinkSize(), 16u);
+    }
+    map.unload();  // a map without segments: the chain stays empty and must not be closed
+    nQXHLOG100::tStatus2 status;
+    loadScatterGatherList(chain_, map, status);
+    EXPECT_EQ(status.getCode(), -52005);
+    ASSERT_NE(status.description, nullptr);
+    EXPECT_STREQ(status.description->getFileName(), "");
+    EXPECT_STREQ(status.description->getComponentName(), "");
+    EXPECT_EQ(status.description->getLineNumber(), 0u);
+    EXPECT_EQ(chain_.getFirstLinkSize(), 16u);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The input-timer map as the blocks embed it: built by its status-only constructor, then handed an
+// accessor and a base offset. Every access lands at base + the register's offset.
+#include "regmap/tBlockMapFixture.h"
+
+#include "qxkdx3/tInTimer.gen.h"
+
+#include <functional>
+#include <memory>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXKDX3100::tInTimer;
+
+class tInTimerMap : public tBlockWindowTest {
+protected:
+    static constexpr std::uint32_t kBase = 0x40;
+    tInTimerMap() : tBlockWindowTest(0x90, 0x04), timer_(std::make_unique<tInTimer>(nullptr)) {
+        timer_->initialize(&accessor_, kBase, nullptr);
+    }
+
+    std::unique_ptr<tInTimer> timer_;
+};
+
+TEST_F(tInTimerMap, TheStatusOnlyConstructorLeavesTheMapUnattached) {
+    tStatus2 status;
+    startLog();
+    tInTimer timer(&status);
+    EXPECT_EQ(timer.accessor, nullptr);
+    EXPECT_EQ(timer.baseOffset, 0u);
+    EXPECT_EQ(dirtyIds(timer), std::vector<std::uint32_t>{});
+    timer.initialize(&accessor_, 0x30, &status);
+    EXPECT_EQ(timer.accessor, &accessor_);
+    EXPECT_EQ(timer.baseOffset, 0x30u);
+    EXPECT_EQ(dirtyIds(timer), (std::vector<std::uint32_t>{2, 4, 7, 9, 11, 12, 14, 15, 16, 17, 20}));
+    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+// The three places the timer lives: the analog-input block (0x40), the digital-input block (0x30) and
+// the generic timer (0x10).
+TEST_F(tInTimerMap, EveryAccessAddsTheBaseOffset) {
+    for (const std::uint32_t base : {0x40u, 0x30u, 0x10u}) {
+        SCOPED_TRACE(base);
+        tInTimer timer(nullptr);
+        timer.initialize(&accessor_, base, nullptr);
+        file_.poke(base + 0x14, 2, 0x0ABC);
+        tStatus2 status;
+        startLog();
+        timer.Mode_1_Register.flush(&status, false);
+        timer.Reset_Register.writeRegister(0x0010, &status);
+        timer.DIV_Save_Register.refresh(&status);
+        timer.Interrupt1_Register.writeRegister(0x80000040, &status);
+        timer.Command_Register.writeField(16, 1, &status, false);
+        EXPECT_EQ(log(), (std::vector<tAt>{wr(base + 0x04, 4, 0), wr(base + 0x38, 2, 0x0010),
+                                           rd(base + 0x14, 2, 0x0ABC), wr(base + 0x2C, 4, 0x80000040),
+                                           wr(base + 0x00, 4, 0x10000)}));
+        EXPECT_EQ(timer.DIV_Save_Register.getField(0, &status), 0x0ABCu);
+        EXPECT_EQ(status.getCode(), 0);
+    }
+}
+
+TEST_F(tInTimerMap, FirstFlushAfterResetWritesEveryWritableRegisterOnce) {
+    startLog();
+    EXPECT_EQ(flushEveryRegister(*timer_),
+              (std::vector<std::uint32_t>{0, 1, 3, 5, 6, 8, 10, 13, 18, 19, 21}));
+    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x44, 4, 0), wr(0x48, 4, 0), wr(0x4C, 4, 0), wr(0x50, 4, 0),
+                                       wr(0x54, 4, 0), wr(0x58, 4, 0), wr(0x5C, 4, 0), wr(0x60, 4, 0),
+                                       wr(0x64, 2, 0), wr(0x66, 2, 0), wr(0x74, 4, 0)}));
+    EXPECT_EQ(dirtyIds(*timer_), std::vector<std::uint32_t>{});
+    startLog();
+    flushEveryRegister(*timer_);
+    EXPECT_EQ(log(), std::vector<tAt>{});
+}
+
+// Command, interrupt and reset words: one bit in an otherwise zero word, checked first.
+TEST_F(tInTimerMap, RegistersWithoutShadowWriteOneBit) {
+    using tWrite = std::function<void(tInTimer&, std::uint32_t, std::uint32_t, tStatus2*)>;
+    const auto writer = [](auto member) {
+        return tWrite([member](tInTimer& m, std::uint32_t f, std::uint32_t v, tStatus2* s) {
+            (m.*member).writeField(f, v, s, true);
+        });
+    };
+    const tWrite command = writer(&tInTimer::Command_Register);
+    const tWrite interrupt1 = writer(&tInTimer::Interrupt1_Register);
+    const tWrite interrupt2 = writer(&tInTimer::Interrupt2_Register);
+    const tWrite reset = writer(&tInTimer::Reset_Register);
+    struct tCase {
+        const char* name;
+        tWrite write;
+        std::uint32_t field;
+        std::uint32_t value;
+        std::int32_t code;
+        std::vector<tAt> accesses;
+    };
+    const tCase cases[] = {
+        {"start", command, 16, 1, 0, {wr(0x40, 4, 0x00010000)}},
+        {"start with 2", command, 16, 2, -50005, {}},
+        {"a hole of the command", command, 5, 1, -50003, {}},
+        {"stop", command, 14, 1, 0, {wr(0x40, 4, 0x00002000)}},
+        {"the command's last field", command, 28, 1, 0, {wr(0x40, 4, 0x80000000)}},
+        {"SI2 strobe", command, 12, 1, 0, {wr(0x40, 4, 0x00000800)}},
+        {"an interrupt acknowledge bit", interrupt1, 21, 1, 0, {wr(0x6C, 4, 0x80000000)}},
+        {"an interrupt enable bit", interrupt1, 10, 1, 0, {wr(0x6C, 4, 0x00000200)}},
+        {"the first upper interrupt bit", interrupt1, 12, 1, 0, {wr(0x6C, 4, 0x00400000)}},
+        {"the interrupt hole", interrupt2, 11, 1, -50003, {}},
+        {"an interrupt disable bit", interrupt2, 7, 1, 0, {wr(0x70, 4, 0x00000040)}},
+        {"the reset word takes 16 bits", reset, 0, 0x10000, -50005, {}},
+        {"the reset word", reset, 0, 0x10, 0, {wr(0x78, 2, 0x0010)}},
+        {"begin configuration", reset, 2, 1, 0, {wr(0x78, 2, 0x0002)}},
+        {"the reset word's last field", reset, 5, 1, 0, {wr(0x78, 2, 0x0010)}},
+        {"beyond it", reset, 6, 1, -50003, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        startLog();
+        c.write(*timer_, c.field, c.value, &status);
+        EXPECT_EQ(log(), c.accesses);
+        EXPECT_EQ(status.getCode(), c.code);
+        if (c.code != 0) expectReportFrom(status, c.code, "qxkdx3/tInTimer");
+    }
+    struct tDefault {
+        const char* name;
+        std::function<std::uint32_t(tInTimer&, tStatus2*)> act;
+        std::int32_t code;
+        std::uint32_t result;
+    };
+    const tDefault defaults[] = {
+        {"flush",
+         [](tInTimer& m, tStatus2* s) {
+             m.Command_Register.flush(s, true);
+             return 0u;
+         },
+         -50012, 0},
+        {"setField",
+         [](tInTimer& m, tStatus2* s) {
+             m.Reset_Register.setField(1, 1, s);
+             return 0u;
+         },
+         -50012, 0},
+        {"refresh",
+         [](tInTimer& m, tStatus2* s) {
+             m.Interrupt1_Register.refresh(s);
+             return 0u;
+         },
+         -50009, 0},
+        {"getField", [](tInTimer& m, tStatus2* s) { return m.Interrupt2_Register.getField(1, s); }, -50009,
+         0xDEADBEEF},
+        {"readField", [](tInTimer& m, tStatus2* s) { return m.Command_Register.readField(1, s); }, -50009,
+         0xDEADBEEF},
+    };
+    startLog();
+    for (const auto& d : defaults) {
+        SCOPED_TRACE(d.name);
+        tStatus2 status;
+        EXPECT_EQ(d.act(*timer_, &status), d.result);
+        expectReportFrom(status, d.code, "qxkdx3/tInTimer");
+    }
+    EXPECT_EQ(log(), std::vector<tAt>{});
+    for (const std::uint32_t id : {0u, 18u, 19u, 21u}) {
+        EXPECT_TRUE(timer_->reg[id]->isWritable());
+        EXPECT_FALSE(timer_->reg[id]->isReadable());
+    }
+}
+
+TEST_F(tInTimerMap, FieldsOfTheShadowedRegisters) {
+    tStatus2 status;
+    file_.poke32(0x40, 0x00010401);
+    startLog();
+    timer_->Mode_1_Register.setRegister(0x07C00000, &status);
+    EXPECT_EQ(timer_->Mode_1_Register.getField(20, &status), 31u);
+    EXPECT_EQ(timer_->Mode_1_Register.readField(20, &status), 31u); // write-only: from the shadow
+    timer_->Mode_2_Register.setField(14, 1, &status);
+    EXPECT_EQ(timer_->Mode_2_Register.getField(0, &status), 0x01000000u);
+    timer_->StatusPushingEnable_Register.setField(9, 3, &status);
+    EXPECT_EQ(timer_->StatusPushingEnable_Register.getField(0, &status), 0x00030000u);
+    EXPECT_EQ(timer_->Status_1_Register.readField(16, &status), 1u);
+    EXPECT_EQ(timer_->Status_1_Register.getField(10, &status), 1u);
+    EXPECT_EQ(timer_->Status_1_Register.getField(11, &status), 0u);
+    EXPECT_EQ(timer_->Status_2_Register.getField(3, &status), 0u);
+    EXPECT_EQ(log(), std::vector<tAt>{rd(0x40, 4, 0x00010401)});
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(tInTimer::tPersonal_Register::maskFor(8, &status), 0xC000u);
+    EXPECT_EQ(tInTimer::tStatus_2_Register::maskFor(3, &status), 0x0000001Cu);
+
+    tStatus2 hole;
+    EXPECT_EQ(timer_->Status_1_Register.getField(1, &hole), 0xFFFFFFFFu);
+    expectReportFrom(hole, -50003, "qxkdx3/tInTimer");
+    tStatus2 modeHole;
+    timer_->Mode_2_Register.setField(17, 1, &modeHole);
+    expectReportFrom(modeHole, -50003, "qxkdx3/tInTimer");
+    tStatus2 readOnly;
+    timer_->SC_Save_Register.writeField(1, 1, &readOnly, true);
+    expectReportFrom(readOnly, -50012, "qxkdx3/tInTimer");
+}
+
+// Under an error a read-only shadow becomes all ones of its width and nothing is read.
+TEST_F(tInTimerMap, RefreshUnderAnErrorReadsNothing) {
+    tStatus2 failed;
+    makeFailed(failed);
+    startLog();
+    timer_->DIV_Save_Register.refresh(&failed);
+    timer_->SC_PreWaitCntRegister.refresh(&failed);
+    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(timer_->DIV_Save_Register.getField(0, nullptr), 0xFFFFu);
+    EXPECT_EQ(timer_->SC_PreWaitCntRegister.getField(0, nullptr), 0xFFFFFFFFu);
+}
+
+// A new initialisation marks the writable registers again: it loads only the personal word.
+TEST_F(tInTimerMap, InitialisingAgainKeepsTheShadowsOnlyResetMarks) {
+    tStatus2 status;
+    timer_->Mode_1_Register.setRegister(0x1, &status);
+    timer_->Personal_Register.setRegister(0x4021, &status);
+    flushEveryRegister(*timer_);
+    startLog();
+    timer_->initialize(&accessor_, kBase, &status);
+    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(timer_->Mode_1_Register.getField(0, &status), 0x1u);
+    EXPECT_EQ(timer_->Personal_Register.getField(0, &status), 0u);
+    EXPECT_EQ(dirtyIds(*timer_), (std::vector<std::uint32_t>{2, 4, 7, 9, 11, 12, 14, 15, 16, 17, 20}));
+    startLog();
+    timer_->Mode_1_Register.flush(&status, false);
+    timer_->Personal_Register.flush(&status, false);
+    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x44, 4, 0x1), wr(0x66, 2, 0)}));
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+TEST_F(tInTimerMap, MarkDirtyStopsAtTheRegisterCount) {
+    tStatus2 status;
+    for (auto& mark : timer_->dirty)
+        mark = 0;
+    timer_->markDirty(20 | 0x2000000, &status);
+    EXPECT_EQ(dirtyIds(*timer_), std::vector<std::uint32_t>{20});
+    expectMarkDirtyBounds(*timer_, 22, "qxkdx3/tInTimer");
+}
+
+} // namespace
+} // namespace qxtest

@@ -1,0 +1,46 @@
+// The imported digital interfaces whose destructors the module defines: a primitive deleted through
+// one runs its own destructor and goes back to the platform allocator.
+#include "support/tBenchTest.h"
+
+#include <qx/bench/testbench.h>
+#include <qx/dub/memory.h>
+#include <qx/hej/iImmedDigPrim.h>
+#include <qx/hej/iPRAXCommRoutingPrim.h>
+#include <qx/hej/iPRAX_HWTimingController.h>
+#include <qx/hej/iPRAX_SWTimingController.h>
+
+#include <new>
+
+namespace {
+
+template <class tInterface> class tPrimitive : public tInterface {
+public:
+    explicit tPrimitive(int& destroyed) : destroyed_(destroyed) {}
+    ~tPrimitive() override { ++destroyed_; }
+
+private:
+    int& destroyed_;
+};
+
+template <class tInterface> void deleteThroughInterface() {
+    const std::int64_t live = qxbench::liveAllocations();
+    int destroyed = 0;
+    std::int32_t code = 0;
+    void* memory = _memNewUsingCRT(sizeof(tPrimitive<tInterface>), 4, &code);
+    ASSERT_NE(memory, nullptr);
+    tInterface* primitive = new (memory) tPrimitive<tInterface>(destroyed);
+    delete primitive;
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+}
+
+using tDigitalInterfaces = qxtest::tBenchTest;
+
+TEST_F(tDigitalInterfaces, DeletingThroughEachInterfaceDestroysAndFreesThePrimitive) {
+    deleteThroughInterface<nQXHEJ100::iImmedDigPrim>();
+    deleteThroughInterface<nQXHEJ100::iPRAX_HWTimingController>();
+    deleteThroughInterface<nQXHEJ100::iPRAX_SWTimingController>();
+    deleteThroughInterface<nQXHEJ100::iPRAXCommRoutingPrim>();
+}
+
+} // namespace
