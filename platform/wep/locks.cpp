@@ -1,6 +1,6 @@
 // Spin locks and mutexes over host mutexes. Misuse that would hang or corrupt a kernel (taking a
-// non-recursive lock twice, releasing a lock one does not hold, sleeping under a spin lock) is
-// recorded as a failure instead.
+// non-recursive lock twice, releasing a lock one does not hold, sleeping under a spin lock, taking
+// two locks in the order opposite to one seen before) is recorded as a failure instead.
 #include "../bench/allocationFaults.h"
 #include "../bench/lockDiscipline.h"
 
@@ -8,10 +8,14 @@
 #include <qx/wep/wepMemory.h>
 #include <qx/wep/wepSync.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 struct nQXWEP_tSpinLock {
     std::mutex lock;
@@ -28,6 +32,59 @@ namespace {
 // Spin locks the calling thread holds now; a thread that holds one must not sleep.
 thread_local unsigned gSpinLocksHeld = 0;
 
+// Lock order: every time a thread takes a lock while it holds others, each held lock is noted as
+// coming before the new one. Taking a lock that, by the order seen so far (directly or through other
+// locks), comes before one the thread holds is an inversion: two threads doing both can deadlock.
+// A lock's place in the order is forgotten when it is destroyed.
+std::mutex gOrderLock;
+std::unordered_map<const void*, std::vector<const void*>> gTakenAfter;
+thread_local std::vector<const void*> gHeld;
+
+// Whether to is reachable from from by the order seen; the caller holds gOrderLock.
+bool comesBefore(const void* from, const void* to) {
+    std::vector<const void*> pending{from};
+    std::unordered_set<const void*> seen{from};
+    while (!pending.empty()) {
+        const void* lock = pending.back();
+        pending.pop_back();
+        const auto found = gTakenAfter.find(lock);
+        if (found == gTakenAfter.end()) continue;
+        for (const void* next : found->second) {
+            if (next == to) return true;
+            if (seen.insert(next).second) pending.push_back(next);
+        }
+    }
+    return false;
+}
+
+void noteTaking(const void* lock, const char* kind) {
+    bool inverted = false;
+    {
+        std::lock_guard<std::mutex> guard(gOrderLock);
+        for (const void* held : gHeld) {
+            if (comesBefore(lock, held)) {
+                inverted = true;
+                continue;
+            }
+            std::vector<const void*>& after = gTakenAfter[held];
+            if (std::find(after.begin(), after.end(), lock) == after.end()) after.push_back(lock);
+        }
+    }
+    gHeld.push_back(lock);
+    if (inverted) qxbench::reportFailure("%s taken out of lock order: it was taken before a lock now held", kind);
+}
+
+void noteReleased(const void* lock) {
+    const auto found = std::find(gHeld.rbegin(), gHeld.rend(), lock);
+    if (found != gHeld.rend()) gHeld.erase(std::next(found).base());
+}
+
+void forgetOrder(const void* lock) {
+    std::lock_guard<std::mutex> guard(gOrderLock);
+    gTakenAfter.erase(lock);
+    for (auto& [before, after] : gTakenAfter) after.erase(std::remove(after.begin(), after.end(), lock), after.end());
+}
+
 template <typename T> T* createLock() {
     void* memory = nQXWEP100_malloc(sizeof(T));
     return memory != nullptr ? new (memory) T : nullptr;
@@ -36,6 +93,7 @@ template <typename T> T* createLock() {
 template <typename T> void destroyLock(T* lock, const char* kind) {
     if (lock == nullptr) return;
     if (lock->owner.load() != std::thread::id{}) qxbench::reportFailure("%s destroyed while held", kind);
+    forgetOrder(lock);
     lock->~T();
     nQXWEP100_free(lock);
 }
@@ -45,6 +103,7 @@ template <typename T> bool acquire(T* lock, const char* kind) {
         qxbench::reportFailure("%s taken twice by one thread", kind);
         return false;
     }
+    noteTaking(lock, kind);
     lock->lock.lock();
     lock->owner = std::this_thread::get_id();
     return true;
@@ -56,6 +115,7 @@ template <typename T> bool release(T* lock, const char* kind) {
         return false;
     }
     lock->owner = std::thread::id{};
+    noteReleased(lock);
     lock->lock.unlock();
     return true;
 }

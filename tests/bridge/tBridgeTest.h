@@ -1,5 +1,6 @@
 // Fixture of the bridge tests: BAR 0 of a virtual board with its DREVOK bridge, the bridge window
-// record the module is given, and the register log relative to the BAR.
+// record the module is given, and the register log relative to the BAR. The board is in the device
+// tree, so its interrupt can be registered through a device handle and raised.
 #pragma once
 
 #include "support/tBenchTest.h"
@@ -8,6 +9,7 @@
 
 #include <qx/bench/testbench.h>
 #include <qx/hw/drevokBridge.h>
+#include <qx/hw/tVirtualDevice.h>
 
 #include <cstdint>
 #include <ostream>
@@ -34,7 +36,7 @@ class tBridgeTest : public tBenchTest {
 protected:
     static constexpr std::size_t kBarSize = 0x10000;
 
-    tBridgeTest() : bar_(kBarSize, "BAR 0"), bridge_(bar_), window_{bar_.base(), kBarSize} {}
+    tBridgeTest() : device_({}, {kBarSize}), bar_(device_.bar(0)), bridge_(bar_), window_{bar_.base(), kBarSize} {}
 
     // The 32-bit accesses the kernel layer saw since the last call; 64-bit loads and stores of the
     // module bypass it and show only in the register file's contents.
@@ -48,7 +50,8 @@ protected:
         return out;
     }
 
-    qxbench::tRegisterFile bar_;
+    qxhw::tVirtualDevice device_;
+    qxbench::tRegisterFile& bar_;
     qxhw::tDrevokBridge bridge_;
     nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow window_;
 };

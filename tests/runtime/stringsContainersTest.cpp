@@ -172,6 +172,21 @@ TEST_F(tContainers, VectorRefusalsChangeNothingButTheFlag) {
     }
 }
 
+// Erasing moves the later elements up and keeps the capacity; a range past the end is refused.
+TEST_F(tContainers, VectorEraseClosesTheGap) {
+    tVector<unsigned char> v;
+    v._insert(0, 5);
+    for (unsigned char i = 0; i < 5; ++i) v.data()[i] = i;
+    v._erase(1, 2);
+    EXPECT_EQ(std::vector<unsigned char>(v.data(), v.data() + v.size()), (std::vector<unsigned char>{0, 3, 4}));
+    EXPECT_EQ(v.capacity(), 5u);
+    v._erase(3, 0);
+    EXPECT_FALSE(v.allocationFailed());
+    v._erase(2, 2);
+    EXPECT_TRUE(v.allocationFailed());
+    EXPECT_EQ(v.size(), 3u);
+}
+
 TEST_F(tContainers, CaseInsensitiveWStringFreesItsBuffer) {
     {
         nQXPELS100::tCaseInsensitiveWString empty;

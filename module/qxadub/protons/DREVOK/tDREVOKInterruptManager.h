@@ -38,6 +38,8 @@ public:
     virtual std::uint32_t dequeueInterrupt();
     virtual void rearm();
 
+    const tDREVOKBridgeWindow* getBridgeWindow() const { return bridgeWindow_; }
+
 protected:
     std::uint32_t readRegister(std::uint32_t offset) const;
     void writeRegister(std::uint32_t offset, std::uint32_t value) const;

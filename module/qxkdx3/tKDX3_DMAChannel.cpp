@@ -1,0 +1,94 @@
+#include "qxkdx3/tKDX3_DMAChannel.h"
+
+#include <qx/wep/wepMemory.h>
+
+namespace nQXKDX3100 {
+namespace {
+
+// Channel registers used here directly, offsets within the channel's block.
+constexpr std::uint32_t kCommand = 0x58;
+constexpr std::uint32_t kChannelStatus = 0x60;
+constexpr std::uint32_t kCommand4 = 4;
+
+// The events the channel's enable field and interrupt words can carry.
+constexpr std::uint32_t kEventField = 0x0F00B000;
+
+}  // namespace
+
+tKDX3_DMAChannel::tKDX3_DMAChannel(iKDX3InterruptManager* manager,
+                                   const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow* bridgeWindow,
+                                   std::uint32_t channel)
+    : manager_(manager), observer_(nullptr), channel_(bridgeWindow, channel), channelNumber_(channel) {}
+
+tKDX3_DMAChannel::~tKDX3_DMAChannel() = default;
+
+void tKDX3_DMAChannel::handleInterrupt(std::uint32_t interruptWord) {
+    if (observer_.load(std::memory_order_acquire) == nullptr) return;
+    const std::uint32_t events = interruptWord & channel_.getEventEnables() & kEventField;
+    // The observer is read afresh before each call.
+    struct tDispatch {
+        std::uint32_t event;
+        void (iKDX3_DMAEventObserver::*handler)();
+    };
+    static constexpr tDispatch kOrder[] = {
+        {kEvent27, &iKDX3_DMAEventObserver::handleEvent27},
+        {kEvent26, &iKDX3_DMAEventObserver::handleEvent26},
+        {kBoundaryEvent, &iKDX3_DMAEventObserver::handleBoundaryEvent},
+        {kEvent15, &iKDX3_DMAEventObserver::handleEvent15},
+    };
+    for (const tDispatch& dispatch : kOrder) {
+        if ((events & dispatch.event) == 0) continue;
+        iKDX3_DMAEventObserver* const observer = observer_.load(std::memory_order_acquire);
+        if (observer != nullptr) (observer->*dispatch.handler)();
+    }
+    channel_.handleInterruptStatus(interruptWord);
+}
+
+void tKDX3_DMAChannel::setObserver(iKDX3_DMAEventObserver* observer, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    observer_.store(observer, std::memory_order_release);
+    manager_->registerDMAHandler(this, channelNumber_, status);
+    // Events of an unregistered channel would raise words that nobody handles.
+    if (status.isFatal()) return;
+    channel_.setEventEnables(kObservedEvents);
+}
+
+void tKDX3_DMAChannel::clearObserver(nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    channel_.setEventEnables(0);
+    manager_->unregisterDMAHandler(channelNumber_, status);
+}
+
+std::uint64_t tKDX3_DMAChannel::readCurrentAddress(nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return 0;
+    return channel_.readCurrentAddress();
+}
+
+void tKDX3_DMAChannel::writeCommand4() { nQXWEP100_memoryWrite32(at(kCommand), kCommand4); }
+
+bool tKDX3_DMAChannel::isActive(nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return false;
+    return channel_.isActive();
+}
+
+void tKDX3_DMAChannel::start(const nQXVEXOR100::nQXADUB000::tDREVOKLink& firstLink, bool flag,
+                             nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    channel_.start(firstLink, flag);
+}
+
+void tKDX3_DMAChannel::stop(nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    channel_.deactivate();
+}
+
+void tKDX3_DMAChannel::writeBoundaryAddress(std::uint64_t address, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    channel_.writeBoundaryAddress(address);
+}
+
+std::uint32_t tKDX3_DMAChannel::readStatus() { return nQXWEP100_memoryRead32(at(kChannelStatus)); }
+
+std::uint32_t tKDX3_DMAChannel::getChannelNumber() { return channelNumber_; }
+
+}  // namespace nQXKDX3100

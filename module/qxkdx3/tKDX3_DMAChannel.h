@@ -1,0 +1,59 @@
+// The chip library's DMA channel over one bridge channel's registers: it registers with the
+// interrupt manager as the handler of its channel's interrupt words and turns them into calls of one
+// event observer.
+#pragma once
+
+#include "qxadub/protons/DREVOK/tDREVOKBridgeWindow.h"
+#include "qxadub/protons/DREVOK/tDREVOKDMAChannel.h"
+#include "qxkdx3/iKDX3InterruptManager.h"
+#include "qxkdx3/iKDX3_DMAChannel.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace nQXKDX3100 {
+
+class tKDX3_DMAChannel final : public iKDX3_DMAChannel {
+public:
+    // Events of the interrupt word and of the channel's event-enable field.
+    static constexpr std::uint32_t kEvent27 = 0x08000000;
+    static constexpr std::uint32_t kEvent26 = 0x04000000;
+    static constexpr std::uint32_t kBoundaryEvent = 0x02000000;
+    static constexpr std::uint32_t kEvent15 = 0x00008000;
+    static constexpr std::uint32_t kObservedEvents = kEvent27 | kEvent26 | kBoundaryEvent | kEvent15;
+
+    // Locates the channel's register block from the bridge and resets the channel.
+    tKDX3_DMAChannel(iKDX3InterruptManager* manager, const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow* bridgeWindow,
+                     std::uint32_t channel);
+    // Touches no register; neither unregisters nor changes the event enables.
+    ~tKDX3_DMAChannel() override;
+
+    // Deferred level, from the interrupt manager: the enabled events in the order 27, 26, 25, 15,
+    // then the end of a run (15, 26 or 27, enabled or not) clears the active flag.
+    void handleInterrupt(std::uint32_t interruptWord) override;
+    // The events are enabled only once the manager took the registration.
+    void setObserver(iKDX3_DMAEventObserver* observer, nQXHLOG100::tStatus2& status) override;
+    // The observer stays stored; with no event enabled and the channel unregistered it is not called.
+    void clearObserver(nQXHLOG100::tStatus2& status) override;
+    std::uint64_t readCurrentAddress(nQXHLOG100::tStatus2& status) override;
+    void writeCommand4() override;
+    bool isActive(nQXHLOG100::tStatus2& status) override;
+    void start(const nQXVEXOR100::nQXADUB000::tDREVOKLink& firstLink, bool flag,
+               nQXHLOG100::tStatus2& status) override;
+    // The active flag stays set until the end of the run is reported.
+    void stop(nQXHLOG100::tStatus2& status) override;
+    void writeBoundaryAddress(std::uint64_t address, nQXHLOG100::tStatus2& status) override;
+    std::uint32_t readStatus() override;
+    std::uint32_t getChannelNumber() override;
+
+private:
+    void* at(std::uint32_t offset) const { return static_cast<std::uint8_t*>(channel_.getBlock()) + offset; }
+
+    iKDX3InterruptManager* manager_;
+    // Written on the caller's thread, read by the drain.
+    std::atomic<iKDX3_DMAEventObserver*> observer_;
+    nQXVEXOR100::nQXADUB000::tDREVOKDMAChannel channel_;
+    std::uint32_t channelNumber_;
+};
+
+}  // namespace nQXKDX3100
