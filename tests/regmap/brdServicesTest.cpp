@@ -320,7 +320,7 @@ TEST_F(tBoardServices, PwmArraysTakeTheirOffsetsIdentifiersAndGroups) {
         std::uint32_t group;
     };
     const tArray arrays[] = {
-        {"page specifications",
+        {"page-spec registers",
          [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.GenPwmPageSpec_i[i]; }, 15, 0x18, 1, 1,
          2},
         {"general PWM", [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.Gen_PWM_i[i]; }, 23, 0x24,
@@ -390,7 +390,7 @@ TEST_F(tBoardServices, LockSetsCoverTheTwoGroups) {
 
 TEST_F(tBoardServices, AGroupLockThatCannotBeMadeIsReported) {
     const std::int64_t live = qxbench::liveAllocations();
-    qxbench::failNthAllocation(2); // group 2's lock, the page specifications
+    qxbench::failNthAllocation(2); // group 2's lock, the page-spec registers
     tStatus2 built;
     auto m = std::make_unique<tMap>(&accessor_, &built);
     qxbench::clearAllocationFaults();
