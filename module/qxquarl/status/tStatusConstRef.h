@@ -22,7 +22,8 @@ public:
     constexpr tStatusConstRef(const nQXHLOG100::tStatus2* status) : tStatusConstRef(bind(status)) {}
     constexpr tStatusConstRef(const int* status) : tStatusConstRef(bind(status)) {}
     constexpr tStatusConstRef(const tALStatus* status) : tStatusConstRef(bind(status)) {}
-    constexpr tStatusConstRef(const tStatusRef& other) : tStatusHandleBase(other.operations_, other.target_) {}
+    constexpr tStatusConstRef(const tStatusRef& other)
+        : tStatusHandleBase(other.operations_, other.target_) {}
     constexpr tStatusConstRef(const tStatusConstRef&) = default;
     constexpr tStatusConstRef& operator=(const tStatusConstRef&) = default;
 
