@@ -2,7 +2,7 @@
 // and a check that the test left no allocation live.
 #pragma once
 
-#include "support/tBenchTest.h"
+#include "support/tLeakCheckedTest.h"
 
 #include "qxadub/protons/dma/tDMAConfiguration.h"
 #include "qxadub/protons/dma/tDMAMapCore.h"
@@ -56,16 +56,11 @@ inline std::vector<std::uint8_t> deviceBytes(const std::vector<tDMASegment>& seg
     return bytes;
 }
 
-class tDMATest : public tBenchTest {
+class tDMATest : public tLeakCheckedTest {
 protected:
     void SetUp() override {
-        tBenchTest::SetUp();
-        live_ = qxbench::liveAllocations();
+        tLeakCheckedTest::SetUp();
         configuration_.setAddressingMode(tDMAConfiguration::kAddressingFull);
-    }
-    void TearDown() override {
-        EXPECT_EQ(qxbench::liveAllocations(), live_) << "allocations left live";
-        tBenchTest::TearDown();
     }
 
     // A page list of whole pages straight from the kernel layer.
@@ -105,9 +100,6 @@ protected:
     }
 
     tDMAConfiguration configuration_;
-
-private:
-    std::int64_t live_ = 0;
 };
 
 }  // namespace qxtest

@@ -74,7 +74,7 @@ TEST_F(tEvents, ReleaseFromAnotherThreadEndsABlockedWait) {
         expiry.event = &event;
         std::int32_t result = 99;
         std::thread waiter([&] { result = form.wait(&event, 600000, expiry); });
-        ASSERT_TRUE(awaitBlockedWaiters(1));
+        ASSERT_TRUE(qxtest::awaitBlockedWaiters(1));
         nQXWEP100_releaseSingleUseEvent(&event);
         waiter.join();
         EXPECT_EQ(result, nQXWEP_kEventReleased);
@@ -123,7 +123,7 @@ TEST_F(tEvents, ClockAdvancedByTheTestEndsATimedWait) {
         waiterID = nQXWEP100_getThreadID();
         result = nQXWEP100_waitForSingleUseEventTimeout(&event, 10, &expiry.callback);
     });
-    ASSERT_TRUE(awaitBlockedWaiters(1));
+    ASSERT_TRUE(qxtest::awaitBlockedWaiters(1));
     qxbench::advanceClock(9 * kMs);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(expiry.runs, 0);
@@ -148,7 +148,7 @@ TEST_F(tEvents, InterruptionEndsABlockedInterruptibleWait) {
             waiterID = nQXWEP100_getThreadID();
             result = form.wait(&event, 600000, expiry);
         });
-        ASSERT_TRUE(awaitBlockedWaiters(1));
+        ASSERT_TRUE(qxtest::awaitBlockedWaiters(1));
         qxbench::interruptThread(waiterID);
         waiter.join();
         EXPECT_EQ(result, nQXWEP_kEventInterrupted);

@@ -2,13 +2,11 @@
 // no allocation left live by the test.
 #pragma once
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/tBenchTest.h"
 
 #include <qx/bench/clock.h>
 #include <qx/bench/kernelLayer.h>
-
-#include <chrono>
-#include <thread>
 
 namespace qxtest {
 
@@ -25,16 +23,6 @@ protected:
         qxbench::resetKernelLayer();
         qxbench::resetClock();
         tBenchTest::TearDown();
-    }
-
-    // Real-time wait until that many threads block in event waits; false after 5 seconds.
-    static bool awaitBlockedWaiters(std::size_t count) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (qxbench::blockedEventWaiters() != count) {
-            if (std::chrono::steady_clock::now() > limit) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
     }
 
 private:

@@ -1,5 +1,6 @@
 // The abstraction layer's semaphore (units, waiting in arrival order, time-outs and interruptions)
 // and the recursive mutex with its scope guard.
+#include "support/awaitBlockedWaiters.h"
 #include "support/tBenchTest.h"
 
 #include "qxadub/protons/status/tStatus.h"
@@ -30,15 +31,6 @@ constexpr std::uint64_t kMillisecond = 1000000;
 
 class tSemaphoreTest : public qxtest::tBenchTest {
 protected:
-    // Real-time wait until exactly n threads are blocked in event waits.
-    static bool blockedWaitersReach(std::size_t n) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (qxbench::blockedEventWaiters() != n) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
     // Units that acquire without waiting hands out before it reports -52007.
     static std::uint32_t unitsAvailable(tSemaphore& semaphore) {
         std::uint32_t units = 0;
@@ -104,14 +96,14 @@ TEST_F(tSemaphoreTest, WaitersAreServedInArrivalOrderOneUnitPerRelease) {
         semaphore.acquire();
         served('A');
     });
-    ASSERT_TRUE(blockedWaitersReach(1));
+    ASSERT_TRUE(qxtest::awaitBlockedWaiters(1));
     tALStatus secondStatus;
     bool secondResult = false;
     std::thread second([&] {
         secondResult = semaphore.acquire(0xFFFFFFFE, true, secondStatus);
         served('B');
     });
-    ASSERT_TRUE(blockedWaitersReach(2));
+    ASSERT_TRUE(qxtest::awaitBlockedWaiters(2));
 
     {
         // Released from interrupt level, as a handler would.
@@ -119,7 +111,7 @@ TEST_F(tSemaphoreTest, WaitersAreServedInArrivalOrderOneUnitPerRelease) {
         semaphore.release();
     }
     first.join();
-    EXPECT_TRUE(blockedWaitersReach(1));
+    EXPECT_TRUE(qxtest::awaitBlockedWaiters(1));
     EXPECT_EQ(servedCount(), 1u);
     // The unit went to the waiter: nothing is left for a taker that does not wait.
     EXPECT_EQ(unitsAvailable(semaphore), 0u);

@@ -1,6 +1,6 @@
 // The abstraction layer's string and byte vector under allocation failure, and the
 // case-insensitive wide string's destructor.
-#include "support/tBenchTest.h"
+#include "support/tLeakCheckedTest.h"
 
 #include "qxadub/protons/containers/tBasicString.h"
 #include "qxadub/protons/containers/tVector.h"
@@ -20,18 +20,7 @@ using nQXVEXOR100::nQXADUB000::tString;
 using nQXVEXOR100::nQXADUB000::tVector;
 using nQXVEXOR100::nQXADUB000::tWString;
 
-class tContainers : public qxtest::tBenchTest {
-protected:
-    void SetUp() override {
-        qxtest::tBenchTest::SetUp();
-        live_ = qxbench::liveAllocations();
-    }
-    void TearDown() override {
-        EXPECT_EQ(qxbench::liveAllocations(), live_) << "leaked";
-        qxtest::tBenchTest::TearDown();
-    }
-    std::int64_t live_ = 0;
-};
+class tContainers : public qxtest::tLeakCheckedTest {};
 
 void assign(tString& s, const char* text) { s.assign(text, text + std::strlen(text)); }
 

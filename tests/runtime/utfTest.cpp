@@ -1,5 +1,5 @@
 // Text conversions: per converter one table of results, refusals, short destinations and counts.
-#include "support/tBenchTest.h"
+#include "support/tLeakCheckedTest.h"
 
 #include "qxyorrel/mxa/nString.h"
 
@@ -171,18 +171,7 @@ TEST_F(tUTF, UTF16AndUTF8ThroughUTF32) {
     });
 }
 
-class tUTFHeap : public qxtest::tBenchTest {
-protected:
-    void SetUp() override {
-        qxtest::tBenchTest::SetUp();
-        live_ = qxbench::liveAllocations();
-    }
-    void TearDown() override {
-        EXPECT_EQ(qxbench::liveAllocations(), live_) << "leaked";
-        qxtest::tBenchTest::TearDown();
-    }
-    std::int64_t live_ = 0;
-};
+class tUTFHeap : public qxtest::tLeakCheckedTest {};
 
 TEST_F(tUTFHeap, LongTextTakesTheTemporaryBufferFromTheHeap) {
     std::u16string source;

@@ -43,30 +43,6 @@ void tArrayFlyweight::readWideString(void* target, nQXVUX100::tStandardString<wc
     readWideString(target, text, status);
     copyText(text, value, status);
 }
-std::int8_t tArrayFlyweight::readI8(void* target, tStatusRef status) const {
-    return callOnBranch(target, &tArrayDataReader::readI8, status);
-}
-std::uint8_t tArrayFlyweight::readU8(void* target, tStatusRef status) const {
-    return callOnBranch(target, &tArrayDataReader::readU8, status);
-}
-std::int16_t tArrayFlyweight::readI16(void* target, tStatusRef status) const {
-    return callOnBranch(target, &tArrayDataReader::readI16, status);
-}
-std::uint16_t tArrayFlyweight::readU16(void* target, tStatusRef status) const {
-    return callOnBranch(target, &tArrayDataReader::readU16, status);
-}
-std::int32_t tArrayFlyweight::readI32(void* target, tStatusRef status) const {
-    return callOnBranch(target, &tArrayDataReader::readI32, status);
-}
-std::uint32_t tArrayFlyweight::readU32(void* target, tStatusRef status) const {
-    return callOnBranch(target, &tArrayDataReader::readU32, status);
-}
-std::int64_t tArrayFlyweight::readI64(void* target, tStatusRef status) const {
-    return callOnBranch(target, &tArrayDataReader::readI64, status);
-}
-std::uint64_t tArrayFlyweight::readU64(void* target, tStatusRef status) const {
-    return callOnBranch(target, &tArrayDataReader::readU64, status);
-}
 
 // ---- Over the object broker's reader interface -------------------------------------------------------
 
@@ -91,30 +67,6 @@ void tBrokerFlyweight::readString(void* target, nQXVUX100::tStandardString<char>
 void tBrokerFlyweight::readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value,
                                       tStatusRef status) const {
     value = callOnBranch(target, &nQXVUX100::iDataReader::readWideString, status);
-}
-std::int8_t tBrokerFlyweight::readI8(void* target, tStatusRef status) const {
-    return callOnBranch(target, &nQXVUX100::iDataReader::readI8, status);
-}
-std::uint8_t tBrokerFlyweight::readU8(void* target, tStatusRef status) const {
-    return callOnBranch(target, &nQXVUX100::iDataReader::readU8, status);
-}
-std::int16_t tBrokerFlyweight::readI16(void* target, tStatusRef status) const {
-    return callOnBranch(target, &nQXVUX100::iDataReader::readI16, status);
-}
-std::uint16_t tBrokerFlyweight::readU16(void* target, tStatusRef status) const {
-    return callOnBranch(target, &nQXVUX100::iDataReader::readU16, status);
-}
-std::int32_t tBrokerFlyweight::readI32(void* target, tStatusRef status) const {
-    return callOnBranch(target, &nQXVUX100::iDataReader::readI32, status);
-}
-std::uint32_t tBrokerFlyweight::readU32(void* target, tStatusRef status) const {
-    return callOnBranch(target, &nQXVUX100::iDataReader::readU32, status);
-}
-std::int64_t tBrokerFlyweight::readI64(void* target, tStatusRef status) const {
-    return callOnBranch(target, &nQXVUX100::iDataReader::readI64, status);
-}
-std::uint64_t tBrokerFlyweight::readU64(void* target, tStatusRef status) const {
-    return callOnBranch(target, &nQXVUX100::iDataReader::readU64, status);
 }
 
 } // namespace nQXVEXOR100::nQXQuarl000

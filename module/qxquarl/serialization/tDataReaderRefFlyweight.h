@@ -2,7 +2,7 @@
 // over the object broker's reader interface. One object of each exists while the module is loaded.
 #pragma once
 
-#include "qxquarl/serialization/iDataReaderRefFlyweight.h"
+#include "qxquarl/serialization/tDataReaderRefIntegerSlots.h"
 
 namespace nQXVEXOR100::nQXQuarl000 {
 
@@ -11,7 +11,8 @@ template <typename tBackEnd> class tDataReaderRefFlyweight;
 // Reads the big-endian byte format on a scoped abstraction-layer status; the standard-string forms
 // read an abstraction-layer string first and copy it.
 template <>
-class tDataReaderRefFlyweight<tArrayDataReader> final : public nInternal::iDataReaderRefFlyweight {
+class tDataReaderRefFlyweight<tArrayDataReader> final
+    : public nInternal::tDataReaderRefIntegerSlots<tArrayDataReader> {
 public:
     // The module's one object; null while the module is not loaded.
     static const tDataReaderRefFlyweight* getShared();
@@ -21,20 +22,13 @@ public:
     void readString(void* target, nQXVUX100::tStandardString<char>& value, tStatusRef status) const override;
     void readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value,
                         tStatusRef status) const override;
-    std::int8_t readI8(void* target, tStatusRef status) const override;
-    std::uint8_t readU8(void* target, tStatusRef status) const override;
-    std::int16_t readI16(void* target, tStatusRef status) const override;
-    std::uint16_t readU16(void* target, tStatusRef status) const override;
-    std::int32_t readI32(void* target, tStatusRef status) const override;
-    std::uint32_t readU32(void* target, tStatusRef status) const override;
-    std::int64_t readI64(void* target, tStatusRef status) const override;
-    std::uint64_t readU64(void* target, tStatusRef status) const override;
 };
 
 // Forwards to the interface on a scoped int32 status; the abstraction-layer string forms convert
 // from the standard strings the interface gives.
 template <>
-class tDataReaderRefFlyweight<nQXVUX100::iDataReader> final : public nInternal::iDataReaderRefFlyweight {
+class tDataReaderRefFlyweight<nQXVUX100::iDataReader> final
+    : public nInternal::tDataReaderRefIntegerSlots<nQXVUX100::iDataReader> {
 public:
     static const tDataReaderRefFlyweight* getShared();
 
@@ -43,14 +37,6 @@ public:
     void readString(void* target, nQXVUX100::tStandardString<char>& value, tStatusRef status) const override;
     void readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value,
                         tStatusRef status) const override;
-    std::int8_t readI8(void* target, tStatusRef status) const override;
-    std::uint8_t readU8(void* target, tStatusRef status) const override;
-    std::int16_t readI16(void* target, tStatusRef status) const override;
-    std::uint16_t readU16(void* target, tStatusRef status) const override;
-    std::int32_t readI32(void* target, tStatusRef status) const override;
-    std::uint32_t readU32(void* target, tStatusRef status) const override;
-    std::int64_t readI64(void* target, tStatusRef status) const override;
-    std::uint64_t readU64(void* target, tStatusRef status) const override;
 };
 
 } // namespace nQXVEXOR100::nQXQuarl000

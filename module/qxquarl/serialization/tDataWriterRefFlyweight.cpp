@@ -70,30 +70,6 @@ void tArrayFlyweight::writeWideString(void* target, const nQXVUX100::tStandardSt
     }
     arrayWriter(target).writeWideString(text, branch.getStatus());
 }
-void tArrayFlyweight::writeI8(void* target, std::int8_t value, tStatusRef status) const {
-    callOnBranch(target, &tArrayDataWriter::writeI8, value, status);
-}
-void tArrayFlyweight::writeU8(void* target, std::uint8_t value, tStatusRef status) const {
-    callOnBranch(target, &tArrayDataWriter::writeU8, value, status);
-}
-void tArrayFlyweight::writeI16(void* target, std::int16_t value, tStatusRef status) const {
-    callOnBranch(target, &tArrayDataWriter::writeI16, value, status);
-}
-void tArrayFlyweight::writeU16(void* target, std::uint16_t value, tStatusRef status) const {
-    callOnBranch(target, &tArrayDataWriter::writeU16, value, status);
-}
-void tArrayFlyweight::writeI32(void* target, std::int32_t value, tStatusRef status) const {
-    callOnBranch(target, &tArrayDataWriter::writeI32, value, status);
-}
-void tArrayFlyweight::writeU32(void* target, std::uint32_t value, tStatusRef status) const {
-    callOnBranch(target, &tArrayDataWriter::writeU32, value, status);
-}
-void tArrayFlyweight::writeI64(void* target, std::int64_t value, tStatusRef status) const {
-    callOnBranch(target, &tArrayDataWriter::writeI64, value, status);
-}
-void tArrayFlyweight::writeU64(void* target, std::uint64_t value, tStatusRef status) const {
-    callOnBranch(target, &tArrayDataWriter::writeU64, value, status);
-}
 
 // ---- Over the object broker's writer interface -------------------------------------------------------
 
@@ -115,30 +91,6 @@ void tBrokerFlyweight::writeString(void* target, const nQXVUX100::tStandardStrin
 void tBrokerFlyweight::writeWideString(void* target, const nQXVUX100::tStandardString<wchar_t>& value,
                                        tStatusRef status) const {
     callOnBranch(target, &nQXVUX100::iDataWriter::writeWideString, value, status);
-}
-void tBrokerFlyweight::writeI8(void* target, std::int8_t value, tStatusRef status) const {
-    callOnBranch(target, &nQXVUX100::iDataWriter::writeI8, value, status);
-}
-void tBrokerFlyweight::writeU8(void* target, std::uint8_t value, tStatusRef status) const {
-    callOnBranch(target, &nQXVUX100::iDataWriter::writeU8, value, status);
-}
-void tBrokerFlyweight::writeI16(void* target, std::int16_t value, tStatusRef status) const {
-    callOnBranch(target, &nQXVUX100::iDataWriter::writeI16, value, status);
-}
-void tBrokerFlyweight::writeU16(void* target, std::uint16_t value, tStatusRef status) const {
-    callOnBranch(target, &nQXVUX100::iDataWriter::writeU16, value, status);
-}
-void tBrokerFlyweight::writeI32(void* target, std::int32_t value, tStatusRef status) const {
-    callOnBranch(target, &nQXVUX100::iDataWriter::writeI32, value, status);
-}
-void tBrokerFlyweight::writeU32(void* target, std::uint32_t value, tStatusRef status) const {
-    callOnBranch(target, &nQXVUX100::iDataWriter::writeU32, value, status);
-}
-void tBrokerFlyweight::writeI64(void* target, std::int64_t value, tStatusRef status) const {
-    callOnBranch(target, &nQXVUX100::iDataWriter::writeI64, value, status);
-}
-void tBrokerFlyweight::writeU64(void* target, std::uint64_t value, tStatusRef status) const {
-    callOnBranch(target, &nQXVUX100::iDataWriter::writeU64, value, status);
 }
 
 } // namespace nQXVEXOR100::nQXQuarl000

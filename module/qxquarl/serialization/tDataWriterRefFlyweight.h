@@ -3,7 +3,7 @@
 // is loaded.
 #pragma once
 
-#include "qxquarl/serialization/iDataWriterRefFlyweight.h"
+#include "qxquarl/serialization/tDataWriterRefIntegerSlots.h"
 
 namespace nQXVEXOR100::nQXQuarl000 {
 
@@ -11,7 +11,8 @@ template <typename tBackEnd> class tDataWriterRefFlyweight;
 
 // Writes the big-endian byte format on a scoped abstraction-layer status.
 template <>
-class tDataWriterRefFlyweight<tArrayDataWriter> final : public nInternal::iDataWriterRefFlyweight {
+class tDataWriterRefFlyweight<tArrayDataWriter> final
+    : public nInternal::tDataWriterRefIntegerSlots<tArrayDataWriter> {
 public:
     // The module's one object; null while the module is not loaded.
     static const tDataWriterRefFlyweight* getShared();
@@ -22,20 +23,13 @@ public:
                      tStatusRef status) const override;
     void writeWideString(void* target, const nQXVUX100::tStandardString<wchar_t>& value,
                          tStatusRef status) const override;
-    void writeI8(void* target, std::int8_t value, tStatusRef status) const override;
-    void writeU8(void* target, std::uint8_t value, tStatusRef status) const override;
-    void writeI16(void* target, std::int16_t value, tStatusRef status) const override;
-    void writeU16(void* target, std::uint16_t value, tStatusRef status) const override;
-    void writeI32(void* target, std::int32_t value, tStatusRef status) const override;
-    void writeU32(void* target, std::uint32_t value, tStatusRef status) const override;
-    void writeI64(void* target, std::int64_t value, tStatusRef status) const override;
-    void writeU64(void* target, std::uint64_t value, tStatusRef status) const override;
 };
 
 // Forwards to the interface on a scoped int32 status; the abstraction-layer string forms convert
 // to the standard strings the interface takes.
 template <>
-class tDataWriterRefFlyweight<nQXVUX100::iDataWriter> final : public nInternal::iDataWriterRefFlyweight {
+class tDataWriterRefFlyweight<nQXVUX100::iDataWriter> final
+    : public nInternal::tDataWriterRefIntegerSlots<nQXVUX100::iDataWriter> {
 public:
     static const tDataWriterRefFlyweight* getShared();
 
@@ -45,14 +39,6 @@ public:
                      tStatusRef status) const override;
     void writeWideString(void* target, const nQXVUX100::tStandardString<wchar_t>& value,
                          tStatusRef status) const override;
-    void writeI8(void* target, std::int8_t value, tStatusRef status) const override;
-    void writeU8(void* target, std::uint8_t value, tStatusRef status) const override;
-    void writeI16(void* target, std::int16_t value, tStatusRef status) const override;
-    void writeU16(void* target, std::uint16_t value, tStatusRef status) const override;
-    void writeI32(void* target, std::int32_t value, tStatusRef status) const override;
-    void writeU32(void* target, std::uint32_t value, tStatusRef status) const override;
-    void writeI64(void* target, std::int64_t value, tStatusRef status) const override;
-    void writeU64(void* target, std::uint64_t value, tStatusRef status) const override;
 };
 
 } // namespace nQXVEXOR100::nQXQuarl000

@@ -5,6 +5,7 @@
 #include "qxadub/protons/status/tStatus.h"
 #include "qxquarl/status/tNullStatusRefFlyweightImpl.h"
 #include "qxquarl/status/tStatus2.h"
+#include "qxquarl/status/tStatusHandleBase.h"
 #include "qxquarl/status/tStatusRefFlyweightImpl.h"
 
 #include <cstddef>
@@ -14,11 +15,11 @@ namespace nQXQuarl000 {
 
 class tStatusConstRef;
 
-class tStatusRef {
+class tStatusRef : public nInternal::tStatusHandleBase<void> {
 public:
     using tALStatus = nQXVEXOR100::nQXADUBS100::tStatus;
 
-    constexpr tStatusRef() : operations_(nInternal::nullOperations()), target_(nullptr) {}
+    constexpr tStatusRef() : tStatusHandleBase(nInternal::nullOperations(), nullptr) {}
     constexpr tStatusRef(nQXHLOG100::tStatus2& status) : tStatusRef(&status) {}
     constexpr tStatusRef(int& status) : tStatusRef(&status) {}
     constexpr tStatusRef(tALStatus& status) : tStatusRef(&status) {}
@@ -29,24 +30,11 @@ public:
     constexpr tStatusRef(const tStatusRef&) = default;
     constexpr tStatusRef& operator=(const tStatusRef&) = default;
 
-    std::int32_t getCode() const { return operations_->getCode(target_); }
-    const char* getComponentName() const { return operations_->getComponentName(target_); }
-    const char* getFileName() const { return operations_->getFileName(target_); }
-    std::uint32_t getLineNumber() const { return operations_->getLineNumber(target_); }
-    std::int32_t toString(char* buffer, std::size_t size) const {
-        return operations_->toString(target_, buffer, size);
-    }
-    bool isFatal() const { return operations_->isFatal(target_); }
-    bool isNotFatal() const { return operations_->isNotFatal(target_); }
-    bool isWarning() const { return operations_->isWarning(target_); }
-    bool isNotWarning() const { return operations_->isNotWarning(target_); }
-    bool isSuccess() const { return operations_->isSuccess(target_); }
     // The merge rule of the target's kind; true when the code was stored.
     bool setCode(std::int32_t code, const char* component, const char* file, std::uint32_t line) const {
         return operations_->setCode(target_, code, component, file, line);
     }
     void clear() const { operations_->clear(target_); }
-    bool isBound() const { return target_ != nullptr; }
 
     // A bare code, without location.
     void merge(std::int32_t code) const { setCode(code, "", "", 0); }
@@ -62,7 +50,7 @@ private:
     friend class tStatusConstRef;
 
     constexpr tStatusRef(const nInternal::tStatusOperations* operations, void* target)
-        : operations_(operations), target_(target) {}
+        : tStatusHandleBase(operations, target) {}
     template <typename T>
     static constexpr tStatusRef bind(T* status) {
         return status != nullptr ? tStatusRef(nInternal::operationsFor<T>(), status) : tStatusRef();
@@ -71,9 +59,6 @@ private:
     bool targets() const {
         return operations_ == nInternal::operationsFor<T>();
     }
-
-    const nInternal::tStatusOperations* operations_;
-    void* target_;
 };
 
 static_assert(sizeof(tStatusRef) == 2 * sizeof(void*), "a status handle is two words");

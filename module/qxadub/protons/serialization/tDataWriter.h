@@ -32,26 +32,29 @@ public:
 
     // Count, then one byte per character.
     void writeString(const char* characters, std::uint64_t count, nQXADUBS100::tStatus& status) {
-        if (status.isFatal()) return;
-        put(count, status);
-        for (std::uint64_t i = 0; i < count; ++i)
-            put(static_cast<std::uint8_t>(characters[i]), status);
+        writeText<std::uint8_t>(characters, count, status);
     }
     void writeString(const tString& value, nQXADUBS100::tStatus& status) {
         writeString(value.c_str(), value.length(), status);
     }
     // Count, then each character cut to its low 16 bits.
     void writeWideString(const wchar_t* characters, std::uint64_t count, nQXADUBS100::tStatus& status) {
-        if (status.isFatal()) return;
-        put(count, status);
-        for (std::uint64_t i = 0; i < count; ++i)
-            put(static_cast<std::uint16_t>(characters[i]), status);
+        writeText<std::uint16_t>(characters, count, status);
     }
     void writeWideString(const tWString& value, nQXADUBS100::tStatus& status) {
         writeWideString(value.c_str(), value.length(), status);
     }
 
 private:
+    // Count, then each character as one unit of type tUnit.
+    template <typename tUnit, typename tChar>
+    void writeText(const tChar* characters, std::uint64_t count, nQXADUBS100::tStatus& status) {
+        if (status.isFatal()) return;
+        put(count, status);
+        for (std::uint64_t i = 0; i < count; ++i)
+            put(static_cast<tUnit>(characters[i]), status);
+    }
+
     template <typename tUnsigned> void writeValue(tUnsigned value, nQXADUBS100::tStatus& status) {
         if (status.isFatal()) return;
         put(value, status);
