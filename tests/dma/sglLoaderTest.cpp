@@ -123,4 +123,15 @@ TEST_F(tLoader, EverySegmentThatAnEntryCanCountTakesOneEntry) {
                                                      buffer(0x1000, 0x500000000)}));
 }
 
+TEST_F(tLoader, AnEmptySegmentIsRefusedLikeAnEmptyBuffer) {
+    tListedSegments map({{0x1000, 0x100}, {0x2000, 0}, {0x3000, 0x100}});
+    tStatus status(tStatus::kExtended);
+    chain_.appendSegments(map, status);
+    expectReport(status, -52005, "qxadub/protons/DREVOK/tDREVOKSGL", 187);
+    chain_.terminate();
+    const auto links = walk();
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].entries, (std::vector<tEntry>{buffer(0x100, 0x1000)}));
+}
+
 }  // namespace

@@ -188,12 +188,14 @@ tDREVOKSGL::tEntryPosition tDREVOKSGL::appendRegisterWrite(std::uint32_t registe
 void tDREVOKSGL::appendSegments(tDMAMapCore& map, nQXADUBS100::tStatus& status) {
     while (!status.isFatal() && map.moreSGLSegments()) {
         const tDMASegment segment = map.nextSGLSegment();
-        for (std::uint64_t done = 0; done < segment.size && !status.isFatal();) {
+        // An empty segment is appended too, and refused like any buffer entry of 0 bytes.
+        std::uint64_t done = 0;
+        do {
             const std::uint64_t rest = segment.size - done;
             const std::uint64_t piece = rest <= kLargestCount ? rest : kLargestEntry;
             appendBuffer(segment.address + done, static_cast<std::uint32_t>(piece), status, false);
             done += piece;
-        }
+        } while (done < segment.size && !status.isFatal());
     }
 }
 
