@@ -88,4 +88,50 @@ TEST_F(tLoader, AnErrorStatusLoadsNothingAndAFailureArrivesWithoutLocation) {
     EXPECT_EQ(chain_.getFirstLinkSize(), 16u);
 }
 
+// A map that hands out given segments, of sizes no real buffer of the bench reaches.
+class tListedSegments : public nQXVEXOR100::nQXADUB000::tDMAMapCore {
+public:
+    explicit tListedSegments(std::vector<tDMASegment> segments) : tDMAMapCore(nullptr), segments_(std::move(segments)) {}
+    void allocateSegments(std::uint64_t, tStatus&) override {}
+    void freeSegments() override {}
+    void prepareForDMA() override {}
+    void completeDMA(std::uint64_t) override {}
+    std::uint64_t numSGLSegments() const override { return segments_.size(); }
+    void resetSGLIterator() override { next_ = 0; }
+    bool moreSGLSegments() const override { return next_ < segments_.size(); }
+    tDMASegment nextSGLSegment() override { return moreSGLSegments() ? segments_[next_++] : tDMASegment{0, 0}; }
+
+private:
+    std::vector<tDMASegment> segments_;
+    std::size_t next_ = 0;
+};
+
+// Each segment is one entry as long as its 32-bit count can hold it; only a longer one is cut.
+TEST_F(tLoader, EverySegmentThatAnEntryCanCountTakesOneEntry) {
+    tListedSegments map({{0x100000000, 0xC0000000},
+                         {0x200000000, 0xFFFFFFFF},
+                         {0x300000000, 0x140000000},
+                         {0x500000000, 0x1000}});
+    tStatus status;
+    chain_.appendSegments(map, status);
+    ASSERT_EQ(status.code, 0);
+    chain_.terminate();
+    const auto links = walk();
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].entries, (std::vector<tEntry>{buffer(0xC0000000, 0x100000000), buffer(0xFFFFFFFF, 0x200000000),
+                                                     buffer(0x80000000, 0x300000000), buffer(0xC0000000, 0x380000000),
+                                                     buffer(0x1000, 0x500000000)}));
+}
+
+TEST_F(tLoader, AnEmptySegmentIsRefusedLikeAnEmptyBuffer) {
+    tListedSegments map({{0x1000, 0x100}, {0x2000, 0}, {0x3000, 0x100}});
+    tStatus status(tStatus::kExtended);
+    chain_.appendSegments(map, status);
+    expectReport(status, -52005, "qxadub/protons/DREVOK/tDREVOKSGL", 187);
+    chain_.terminate();
+    const auto links = walk();
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].entries, (std::vector<tEntry>{buffer(0x100, 0x1000)}));
+}
+
 }  // namespace

@@ -29,7 +29,9 @@ constexpr std::uint32_t kLineBlockTooShort = 616;
 constexpr std::uint64_t kLinkAlignment = 512;
 constexpr std::uint32_t kLinkMemoryFlags = 5;
 constexpr std::uint32_t kHighestRegisterOffset = 0x07FFFFFF;  // above it the bits tell kind and width
-// A bus segment longer than a buffer entry can count is described in pieces of this size.
+// A bus segment takes one buffer entry; one longer than an entry's 32-bit count can hold is
+// described in pieces of kLargestEntry until the rest fits one entry.
+constexpr std::uint64_t kLargestCount = 0xFFFFFFFF;
 constexpr std::uint64_t kLargestEntry = 0x80000000;
 
 }  // namespace
@@ -186,11 +188,14 @@ tDREVOKSGL::tEntryPosition tDREVOKSGL::appendRegisterWrite(std::uint32_t registe
 void tDREVOKSGL::appendSegments(tDMAMapCore& map, nQXADUBS100::tStatus& status) {
     while (!status.isFatal() && map.moreSGLSegments()) {
         const tDMASegment segment = map.nextSGLSegment();
-        for (std::uint64_t done = 0; done < segment.size && !status.isFatal();) {
-            const std::uint64_t piece = std::min(segment.size - done, kLargestEntry);
+        // An empty segment is appended too, and refused like any buffer entry of 0 bytes.
+        std::uint64_t done = 0;
+        do {
+            const std::uint64_t rest = segment.size - done;
+            const std::uint64_t piece = rest <= kLargestCount ? rest : kLargestEntry;
             appendBuffer(segment.address + done, static_cast<std::uint32_t>(piece), status, false);
             done += piece;
-        }
+        } while (done < segment.size && !status.isFatal());
     }
 }
 
