@@ -178,6 +178,22 @@ TEST_F(tSemaphoreTest, NoSpinLockMeansNoSemaphore) {
     EXPECT_EQ(qxbench::liveAllocations(), live);
 }
 
+TEST_F(tSemaphoreTest, TheUnsupportedFormOnlyReports) {
+    const auto live = qxbench::liveAllocations();
+    {
+        tALStatus status(tALStatus::kExtended);
+        tSemaphore semaphore(1, 2, 3, 4, status);
+        EXPECT_EQ(status.code, -52002);
+        EXPECT_STREQ(status.getFileName(), "qxadub/protons/synchronization/tSemaphore");
+        EXPECT_EQ(status.getLineNumber(), 255u);
+        EXPECT_EQ(qxbench::liveAllocations(), live);  // no spin lock was made
+    }
+    tALStatus warned;
+    warned.code = +52012;
+    tSemaphore semaphore(1, 0, 0, 0, warned);
+    EXPECT_EQ(warned.code, -52002);
+}
+
 // ---- Recursive mutex and its guard ----------------------------------------------------------------
 
 using tRecursiveLockTest = qxtest::tBenchTest;

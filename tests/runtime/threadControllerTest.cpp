@@ -6,8 +6,10 @@
 #include "qxadub/protons/status/tStatus.h"
 #include "qxadub/protons/thread/iThread.h"
 #include "qxadub/protons/thread/tThreadController.h"
+#include "qxadub/quarks/timer.h"
 
 #include <qx/wep/wepSync.h>
+#include <qx/wep/wepTime.h>
 
 #include <atomic>
 #include <chrono>
@@ -182,6 +184,15 @@ TEST_F(tThreadControllerTest, DescribesItselfBetweenThePrintersPrefixAndSuffix) 
                                 pointerText(identifier) + " >>");
     worker.letGo = true;
     controller.join();
+}
+
+// The layer's tick record: the kernel layer's tick length with a factor of 1.
+TEST_F(tThreadControllerTest, TimerTicksRecordTheKernelTickLength) {
+    nQXVEXOR100::nQXADUB000::initializeTimerTicks();
+    const auto& ticks = nQXVEXOR100::nQXADUB000::getTimerTicks();
+    EXPECT_TRUE(ticks.initialized);
+    EXPECT_EQ(ticks.interval, nQXWEP100_getTimerInterval());
+    EXPECT_EQ(ticks.conversionFactor, 1u);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@ namespace nQXVEXOR100::nQXADUB000 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("qxadub/quarks/synchronization");
+constexpr nQXQuarl000::tReportSource kSemaphoreSource("qxadub/protons/synchronization/tSemaphore");
 constexpr std::int32_t kNoLock = -52000;
+constexpr std::int32_t kNotSupported = -52002;
 constexpr std::int32_t kNotAvailable = -52007;
 constexpr std::int32_t kInterrupted = -52025;
 
@@ -20,6 +22,12 @@ tSemaphore::tSemaphore(std::uint32_t initialCount, nQXADUBS100::tStatus& status)
         kSource.report(local, kNoLock, 2159);
         status.merge(local);
     }
+}
+
+tSemaphore::tSemaphore(std::uint32_t initialCount, std::uint32_t, std::uint32_t, std::uint32_t,
+                       nQXADUBS100::tStatus& status)
+    : counting_(true), count_(initialCount), savedState_(0), lock_(nullptr), waiters_{&waiters_, &waiters_} {
+    kSemaphoreSource.report(status, kNotSupported, 255);
 }
 
 tSemaphore::~tSemaphore() {

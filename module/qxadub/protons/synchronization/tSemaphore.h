@@ -19,6 +19,9 @@ public:
 
     // -52000 when the spin lock cannot be created; such a semaphore must not be used.
     tSemaphore(std::uint32_t initialCount, nQXADUBS100::tStatus& status);
+    // A form this layer does not support: it only reports -52002 and makes no lock; such a
+    // semaphore must not be used.
+    tSemaphore(std::uint32_t initialCount, std::uint32_t, std::uint32_t, std::uint32_t, nQXADUBS100::tStatus& status);
     ~tSemaphore();
     tSemaphore(const tSemaphore&) = delete;
     tSemaphore& operator=(const tSemaphore&) = delete;
