@@ -35,11 +35,7 @@ protected:
     static constexpr std::uint32_t kWindow = 0x2838;
     tEndpointMap() : tBlockWindowTest(kWindow, 0x2200) {}
 
-    // Flushes every writable register once without force, so that all of them are clean.
-    static void settle(tKdxEndpointRegMap& m) {
-        for (auto* r : m.reg)
-            if (r->isWritable()) r->flush(nullptr, false);
-    }
+    static void settle(tKdxEndpointRegMap& m) { settleWritable(m); }
 };
 
 // A new map has written and read nothing and holds 0 everywhere; every writable register is dirty, so

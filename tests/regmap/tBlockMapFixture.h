@@ -46,6 +46,13 @@ template <class tMapType> std::vector<std::uint32_t> dirtyIds(const tMapType& ma
     return ids;
 }
 
+// Flushes every writable register once without force, so that all of them are clean and each later
+// write shows in the log alone.
+template <class tMapType> void settleWritable(tMapType& map) {
+    for (auto* r : map.reg)
+        if (r->isWritable()) r->flush(nullptr, false);
+}
+
 // Flushes every register once without force, in identifier order, and gives the identifiers that
 // refused (-50012: read-only and direct registers); any other report fails the test.
 template <class tMapType> std::vector<std::uint32_t> flushEveryRegister(tMapType& map) {

@@ -56,10 +56,7 @@ protected:
     static constexpr std::uint32_t kWindow = 0x107;
     tTriggersMap() : tBlockWindowTest(kWindow, 0xDC) {}
 
-    static void settle(tTriggers& m) {
-        for (auto* r : m.reg)
-            if (r->isWritable()) r->flush(nullptr, false);
-    }
+    static void settle(tTriggers& m) { settleWritable(m); }
 };
 
 // A new map has touched nothing; every shadow is 0 but tCYA_Register's 0x0D10; the 99 writable
