@@ -1,0 +1,62 @@
+// The status codes of the module, one name per code, named for what the code says. Negative codes
+// are errors, positive codes warnings. A file's report lines stay beside its reports; the codes
+// live here only.
+#pragma once
+
+#include <cstdint>
+
+namespace nQXQuarl000::nStatusCode {
+
+// Runtime, versions and timers.
+inline constexpr std::int32_t kVersionOrder = -50000;        // a version pair in the wrong order
+inline constexpr std::int32_t kNodeNotFound = +50002;        // no device-tree node has the GUID (warning)
+inline constexpr std::int32_t kOutOfRange = -50003;          // identifier, field, index or value undefined or out of range
+inline constexpr std::int32_t kMissingObject = -50004;       // a required object (collaborator, node, handler) is null
+inline constexpr std::int32_t kValueTooWide = -50005;        // a value does not fit its register field
+inline constexpr std::int32_t kTimerWrongState = -50006;     // a timer used in the wrong state
+inline constexpr std::int32_t kRegionOutOfBounds = -50007;   // a region lies beyond its memory
+inline constexpr std::int32_t kGroupFull = -50008;           // a status-push group has no room for the entry
+inline constexpr std::int32_t kNotReadable = -50009;         // the register cannot be read
+inline constexpr std::int32_t kNotWritable = -50012;         // the register cannot be written
+inline constexpr std::int32_t kItemAbsent = -50104;          // an expected item is absent (property, running timer)
+inline constexpr std::int32_t kGroupActive = -50106;         // the status-push group is already active
+inline constexpr std::int32_t kInvalidArgument = -50150;     // invalid argument, state or index
+inline constexpr std::int32_t kHardwareTimeout = -50152;     // the hardware did not reach the expected state in time
+inline constexpr std::int32_t kCountTooLarge = -50175;       // a count does not fit in 32 bits
+inline constexpr std::int32_t kClockBackwards = +50202;      // the clock ran backwards while a timer measured (warning)
+inline constexpr std::int32_t kVersionTooNew = -50252;       // newer than the current version
+inline constexpr std::int32_t kVersionTooOld = -50253;       // older than the oldest compatible version
+inline constexpr std::int32_t kActionNotSupported = -50256;  // a command or action code the object does not take
+inline constexpr std::int32_t kOutOfMemory = -50352;         // an object or a container failed to allocate
+inline constexpr std::int32_t kDMAStillActive = -50400;      // a DMA channel stayed active after its stop
+
+// The abstraction layer's own codes.
+inline constexpr std::int32_t kALResourceFailure = -52000;   // the abstraction layer could not allocate memory or a lock
+inline constexpr std::int32_t kALNotSupported = -52002;      // not set up or not supported
+inline constexpr std::int32_t kALInvalidArgument = -52005;   // invalid argument
+inline constexpr std::int32_t kALNotAvailable = -52007;      // not available (without waiting, or in time)
+inline constexpr std::int32_t kALKernelFailed = -52008;      // a kernel operation failed
+inline constexpr std::int32_t kALEndOfStream = +52012;       // a read past the end of the stream data (warning)
+inline constexpr std::int32_t kALThreadRunning = -52016;     // the thread is already running
+inline constexpr std::int32_t kALNoDMAConfiguration = -52017;  // a scatter-gather chain without DMA configuration
+inline constexpr std::int32_t kALTextConversion = -52019;    // a text conversion had no room for its result
+inline constexpr std::int32_t kALWaitInterrupted = -52025;   // a wait was interrupted
+
+// Object broker and class identity.
+inline constexpr std::int32_t kAbstractClass = -88306;       // an interface class cannot be created or deleted
+inline constexpr std::int32_t kCastFailed = -89000;          // object creation or class-identity cast failed
+
+// Acquisition.
+inline constexpr std::int32_t kSampleRepeated = +200060;     // the same sample was read twice (warning)
+inline constexpr std::int32_t kWaitTimedOut = -200474;       // a wait for a sample or an update timed out
+inline constexpr std::int32_t kBadCharacter = -200811;       // a text or number conversion failed on its input
+inline constexpr std::int32_t kInputTimerArmTimeout = -201417;  // the input timer did not report armed in time
+inline constexpr std::int32_t kLateSample = 209800;          // a sample was read late (+ warning, - error)
+inline constexpr std::int32_t kLateUpdate = 209802;          // an update was written late (+ warning, - error)
+
+// Memory shared with the hardware and with user processes.
+inline constexpr std::int32_t kMappedByOtherProcess = -223787;  // the memory is mapped by another process
+inline constexpr std::int32_t kPageListError = -223789;      // the page list is in the wrong state for the request
+inline constexpr std::int32_t kNoPageList = -223791;         // no page list was set
+
+}  // namespace nQXQuarl000::nStatusCode
