@@ -38,6 +38,8 @@ private:
     // -52000 when the handle's mutex could not be made.
     bool lock(nQXHLOG100::tStatus2& status);
     void unlock();
+    // Steps of mapToUser once the calling process is recorded.
+    void* mapPageList(nQXHLOG100::tStatus2& status);
     void removeUserMapping(nQXHLOG100::tStatus2& status);
 
     tKDX3PageList* pageList_;
