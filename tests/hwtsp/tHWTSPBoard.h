@@ -68,12 +68,14 @@ private:
 };
 
 class tHWTSPBoard : public tLeakCheckedTest {
-protected:
+public:
     static constexpr std::uint64_t kKdx3Base = 0x20000;
     static constexpr std::uint64_t kCircuitBase = kKdx3Base + 0x4000;
     static constexpr std::uint64_t kBarSize = 0x40000;
     static constexpr std::uint32_t kGroup = 3;
     static constexpr std::uint32_t kFifoBytes = 64;
+
+protected:
 
     tHWTSPBoard()
         : bar_(kBarSize, "board BAR 0"),
