@@ -84,6 +84,16 @@ public:
     std::function<void(std::uint32_t group)> onActiveRead;
     // Called on each enableGroup.
     std::function<void(std::uint32_t group)> onEnableGroup;
+    // Receives the calls not yet taken, and "destroyed", when the engine is destroyed.
+    std::vector<std::string>* lastCalls = nullptr;
+    // Pushing may be disabled with groups still enabled (as a manager's destructor does).
+    bool groupsMayStayEnabled = false;
+
+    ~tScriptedEngine() override {
+        if (lastCalls == nullptr) return;
+        *lastCalls = takeCalls();
+        lastCalls->push_back("destroyed");
+    }
 
     std::vector<std::string> takeCalls() {
         std::lock_guard<std::mutex> guard(lock_);
@@ -104,7 +114,7 @@ public:
         if (failed(status)) return;
         std::lock_guard<std::mutex> guard(lock_);
         calls_.push_back("disable");
-        if (!enabled_.empty()) ADD_FAILURE() << "pushing disabled while groups are enabled";
+        if (!enabled_.empty() && !groupsMayStayEnabled) ADD_FAILURE() << "pushing disabled while groups are enabled";
         pushing_ = false;
     }
     void enable(nQXHLOG100::tStatus2* status) override {
