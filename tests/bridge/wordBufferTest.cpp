@@ -226,4 +226,44 @@ TEST_F(tWordBufferTest, AnIncomingErrorOrAnUnsetAddressingModeBuildsNothing) {
     EXPECT_FALSE(bridge_.wordBufferOn());
 }
 
+// The control word holds the word count in bits 10 to 15 and the status bytes in bits 0 to 9: a
+// geometry that does not fit is refused before anything is allocated or handed to the bridge.
+TEST_F(tWordBufferTest, AGeometryTheControlWordCannotHoldIsRefused) {
+    struct tCase {
+        const char* name;
+        std::uint32_t a, b;
+        std::int32_t code;
+        std::uint64_t control;  // the 0x3B4 value that turns the buffer on, when built
+    };
+    const tCase cases[] = {
+        {"the largest word count", 8, 31, 0, (62u << 10) | 64u | 0x10000u},
+        {"a word count that would reach the enable bit", 8, 32, -52005, 0},
+        {"the largest status area", 127, 3, 0, (6u << 10) | 1016u | 0x10000u},
+        {"a status area that would reach the word count", 128, 3, -52005, 0},
+        {"a word count past 32 bits", 8, 0x80000000u, -52005, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        qxbench::startAccessLog();
+        tStatus status(tStatus::kExtended);
+        auto manager = std::make_unique<tDREVOKInterruptManagerISP>(&window_, configuration_, c.a, c.b, false, status);
+        EXPECT_EQ(status.code, c.code);
+        std::vector<std::uint64_t> controls;
+        for (const qxtest::tRegisterAccess& access : takeAccesses())
+            if (access.kind == 'W' && access.offset == 0x3B4 && access.value != 0) controls.push_back(access.value);
+        if (c.code == 0) {
+            EXPECT_EQ(controls, (std::vector<std::uint64_t>{c.control}));
+            EXPECT_TRUE(bridge_.wordBufferOn());
+        } else {
+            EXPECT_STREQ(status.getFileName(), "qxadub/protons/DREVOK/tDREVOKInterruptManagerISP");
+            EXPECT_TRUE(controls.empty());
+            EXPECT_FALSE(bridge_.wordBufferOn());
+            EXPECT_FALSE(manager->isProgrammed());
+            EXPECT_EQ(qxbench::liveAllocations(), live_);
+        }
+        manager.reset();
+        qxbench::stopAccessLog();
+    }
+}
+
 }  // namespace
