@@ -6,6 +6,7 @@
 #include "qxkdx3/tKDX3_DMAChannel.h"
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -182,6 +183,38 @@ TEST_F(tKDX3DMAChannelTest, RegisterOperationsOfTheStreamEngine) {
     channel.writeCommand4();
     EXPECT_EQ(channel.readStatus(), 0x4000u);
     EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x2358, 4), R(0x2360, 0x4000)}));
+}
+
+// A channel whose block lies beyond the bridge window reports -50150 from every operation that takes
+// a status, and touches no register of its own.
+TEST_F(tKDX3DMAChannelTest, AChannelWithoutABlockReportsAndTouchesNothing) {
+    bar_.poke32(0x0C, 0xFFFFFFFF);
+    bar_.poke32(0x1C, 0xFFFFFFFF);
+    tKDX3_DMAChannel channel(manager_.get(), &window_, 2);
+    qxbench::startAccessLog();
+    const std::function<void(nQXHLOG100::tStatus2&)> operations[] = {
+        [&](auto& s) { channel.setObserver(&observer_, s); },
+        [&](auto& s) { channel.readCurrentAddress(s); },
+        [&](auto& s) { channel.isActive(s); },
+        [&](auto& s) { channel.start({0x1000, 64}, false, s); },
+        [&](auto& s) { channel.stop(s); },
+        [&](auto& s) { channel.writeBoundaryAddress(0x2000, s); },
+    };
+    for (const auto& operation : operations) {
+        nQXHLOG100::tStatus2 status;
+        operation(status);
+        EXPECT_EQ(status.code, -50150);
+        ASSERT_NE(status.description, nullptr);
+        EXPECT_STREQ(status.description->getFileName(), "qxkdx3/tKDX3_DMAChannel");
+    }
+    channel.writeCommand4();
+    EXPECT_EQ(channel.readStatus(), 0u);
+    nQXHLOG100::tStatus2 status;
+    channel.clearObserver(status);
+    EXPECT_EQ(status.code, 0);
+    // Only the manager's own write: the channel had never enabled its source.
+    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x40000000)}));
+    EXPECT_TRUE(qxbench::takeFailures().empty());
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ public:
     static constexpr std::uint32_t kRunEndingEvents = 0x0C008000;
 
     tDREVOKDMAChannel(const tDREVOKBridgeWindow* bridgeWindow, std::uint32_t channelIndex);
-    // As above; with an error already in the status the channel keeps no block and is not reset.
+    // As above; with an error already in the status the channel keeps no block and is not reset. A
+    // block beyond the bridge window reports -50150.
     tDREVOKDMAChannel(const tDREVOKBridgeWindow* bridgeWindow, std::uint32_t channelIndex,
                       nQXADUBS100::tStatus& status);
     tDREVOKDMAChannel(void* block, std::uint64_t stride, std::uint32_t channelIndex);
@@ -37,7 +38,9 @@ public:
     virtual void handleInterruptStatus(std::uint32_t word);
 
     // The channel's block from the bridge's capability registers 0x0C (stride) and 0x1C (first block).
-    static void locateChannelBlock(const tDREVOKBridgeWindow* bridgeWindow, std::uint32_t channelIndex,
+    // A block whose registers would not lie within the bridge window is not located: block null,
+    // stride 0, false. A channel without a block touches no register.
+    static bool locateChannelBlock(const tDREVOKBridgeWindow* bridgeWindow, std::uint32_t channelIndex,
                                    void*& block, std::uint64_t& stride);
 
     void setRegisterBlock(void* block, std::uint64_t stride);
@@ -48,6 +51,7 @@ public:
     std::uint64_t readCurrentAddress() const;
     void setMode(std::uint32_t mode, std::uint32_t a, std::uint64_t b, std::uint32_t c, std::uint64_t d);
 
+    bool hasBlock() const { return block_ != nullptr; }
     bool isActive() const { return active_; }
     void* getBlock() const { return block_; }
     std::uint64_t getStride() const { return stride_; }
