@@ -6,6 +6,8 @@
 #include "qxkdx3/tKDX3_DMAChannel.h"
 
 #include <array>
+#include <atomic>
+#include <thread>
 #include <functional>
 
 namespace {
@@ -215,6 +217,39 @@ TEST_F(tKDX3DMAChannelTest, AChannelWithoutABlockReportsAndTouchesNothing) {
     // Only the manager's own write: the channel had never enabled its source.
     EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x40000000)}));
     EXPECT_TRUE(qxbench::takeFailures().empty());
+}
+
+// The drain reads the event enables and clears the active flag while the caller's thread changes
+// both: the ThreadSanitizer build shows any access that is neither atomic nor under the drain's lock.
+TEST_F(tKDX3DMAChannelTest, TheDrainAndTheCallersThreadShareTheFlagsSafely) {
+    tKDX3_DMAChannel channel(manager_.get(), &window_, 5);
+    nQXHLOG100::tStatus2 status;
+    channel.setObserver(&observer_, status);
+    ASSERT_EQ(status.code, 0);
+    constexpr int kRounds = 300;
+    std::atomic<bool> done{false};
+    std::thread drain([&] {
+        qxbench::tExecutionLevelScope level(qxbench::tExecutionLevel::kDeferred);
+        while (!done.load()) {
+            bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x18000005}, {});
+            manager_->handleSecondaryInterrupt();
+        }
+    });
+    int seenActive = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        nQXHLOG100::tStatus2 local;
+        channel.start(tDREVOKLink{0x1000, 64}, false, local);
+        if (channel.isActive(local)) ++seenActive;
+        channel.clearObserver(local);
+        channel.setObserver(&observer_, local);
+        EXPECT_EQ(local.code, 0);
+    }
+    done.store(true);
+    drain.join();
+    channel.clearObserver(status);
+    EXPECT_EQ(status.code, 0);
+    for (const std::string& call : log_) EXPECT_EQ(call, "observer 27");
+    EXPECT_LE(seenActive, kRounds);
 }
 
 }  // namespace

@@ -88,17 +88,18 @@ void tDREVOKDMAChannel::setRegisterBlock(void* block, std::uint64_t stride) {
 }
 
 void tDREVOKDMAChannel::reset() {
-    eventEnables_ = 0;
+    eventEnables_.store(0, std::memory_order_release);
     write32(kControl, kControlResetFirst);
     write32(kCommand, kCommandStop);
     write32(kControl, kControlResetSecond);
-    active_ = false;
+    active_.store(false, std::memory_order_release);
 }
 
 void tDREVOKDMAChannel::start(const tDREVOKLink& firstLink, bool flag) {
     write64(kFirstLinkAddress, firstLink.busAddress);
     write32(kFirstLinkSize, firstLink.size);
-    active_ = true;
+    // Set before the command, so that the end of this run, seen by the drain, is never overwritten.
+    active_.store(true, std::memory_order_release);
     write32(kCommand, flag ? kCommandStartWithBit2 : kCommandStart);
 }
 
@@ -107,12 +108,12 @@ void tDREVOKDMAChannel::deactivate() { write32(kCommand, kCommandStop); }
 void tDREVOKDMAChannel::reactivate() { reset(); }
 
 void tDREVOKDMAChannel::handleInterruptStatus(std::uint32_t word) {
-    if ((word & kRunEndingEvents) != 0) active_ = false;
+    if ((word & kRunEndingEvents) != 0) active_.store(false, std::memory_order_release);
 }
 
 void tDREVOKDMAChannel::setEventEnables(std::uint32_t bits) {
-    if (bits == eventEnables_) return;
-    eventEnables_ = bits;
+    if (bits == eventEnables_.load(std::memory_order_acquire)) return;
+    eventEnables_.store(bits, std::memory_order_release);
     write32(kControl, (read32(kControl) & kKeepAllButEvents) | bits);
 }
 

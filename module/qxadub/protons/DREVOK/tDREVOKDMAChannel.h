@@ -6,6 +6,7 @@
 #include "qxadub/protons/DREVOK/tDREVOKBridgeWindow.h"
 #include "qxadub/protons/status/tStatus.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace nQXVEXOR100::nQXADUB000 {
@@ -52,11 +53,11 @@ public:
     void setMode(std::uint32_t mode, std::uint32_t a, std::uint64_t b, std::uint32_t c, std::uint64_t d);
 
     bool hasBlock() const { return block_ != nullptr; }
-    bool isActive() const { return active_; }
+    bool isActive() const { return active_.load(std::memory_order_acquire); }
     void* getBlock() const { return block_; }
     std::uint64_t getStride() const { return stride_; }
     std::uint32_t getChannelIndex() const { return channelIndex_; }
-    std::uint32_t getEventEnables() const { return eventEnables_; }
+    std::uint32_t getEventEnables() const { return eventEnables_.load(std::memory_order_acquire); }
 
 private:
     void* at(std::uint32_t offset) const { return static_cast<std::uint8_t*>(block_) + offset; }
@@ -66,10 +67,11 @@ private:
 
     void* block_;
     std::uint64_t stride_;
-    // A plain byte: set on the caller's thread, cleared at deferred level; readers poll it.
-    volatile bool active_;
+    // Set on the caller's thread, cleared at deferred level; readers poll it.
+    std::atomic<bool> active_;
     std::uint32_t channelIndex_;
-    std::uint32_t eventEnables_;
+    // Written on the caller's thread, read by the drain for each interrupt word.
+    std::atomic<std::uint32_t> eventEnables_;
 };
 
 }  // namespace nQXVEXOR100::nQXADUB000
