@@ -114,6 +114,28 @@ TEST_F(tWordBufferTest, RearmEmptiesTheBufferAndHandsItBack) {
     }
 }
 
+// Re-arming empties every slot the drain read, also where the bridge writes into a bounce buffer: a
+// later interrupt whose last word says more follow finds no word of an earlier one.
+TEST_F(tWordBufferTest, RearmEmptiesEverySlotTheDrainRead) {
+    for (bool bounced : {false, true}) {
+        SCOPED_TRACE(bounced);
+        configuration_.setAddressingMode(bounced ? 1 : 2);
+        qxbench::setAddressableMemOver4G(bounced);
+        if (bounced) qxbench::placeNextPagesAt(0x180000000);
+        tStatus status;
+        auto manager = build(status);
+        ASSERT_EQ(status.code, 0);
+        ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 2>{0x50000003, 0x10000005}, kGroups));
+        EXPECT_EQ(manager->dequeueInterrupt(), 0x50000003u);
+        EXPECT_EQ(manager->dequeueInterrupt(), 0x10000005u);
+        manager->rearm();
+        ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x40000000}, kGroups));
+        EXPECT_EQ(manager->dequeueInterrupt(), 0x40000000u);
+        EXPECT_EQ(manager->dequeueInterrupt(), 0u);
+        manager->rearm();
+    }
+}
+
 // The claim reads the control register: bit 31 without bit 0 is the board's interrupt.
 TEST_F(tWordBufferTest, ClaimsOnlyAnInterruptWhoseWordsAreInTheBuffer) {
     qxbench::tRegisterFile bare(0x1000, "bare bridge registers");

@@ -100,9 +100,14 @@ std::uint32_t tDREVOKInterruptManagerISP::dequeueInterrupt() {
 
 void tDREVOKInterruptManagerISP::rearm() {
     dmaMap_.prepareForDMA();
+    // Every slot the drain read is emptied, also in the memory the bridge writes: a drain that finds
+    // no new word stops at once, and one whose last word says more follow finds no earlier word.
+    if (words_ != nullptr) {
+        const std::uint32_t used = readIndex_ > 1 ? readIndex_ : 1;
+        for (std::uint32_t i = 0; i < used; ++i) words_[i] = 0;
+        dmaMap_.writeThroughToDevice(4 * std::uint64_t{used});
+    }
     readIndex_ = 0;
-    // A drain that finds no new word stops at once.
-    if (words_ != nullptr) words_[0] = 0;
     writeRegister(kInterruptControl, kEnable | kArmWordBuffer);
 }
 
