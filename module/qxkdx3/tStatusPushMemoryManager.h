@@ -48,8 +48,6 @@ public:
 
     // ---- Table memory (no lock) ----
     std::uint32_t getTotalBytes() const { return totalBytes_; }
-    std::uint32_t getGroupCount() const { return groupCount_; }
-    std::uint32_t getEntriesPerGroup() const { return entriesPerGroup_; }
     // Null before attach, and on a failed status.
     tKDX3PageList* getPageList(nQXHLOG100::tStatus2& status) const;
     // Binds the table to pageList (at least getTotalBytes, contiguous on the bus over that length:

@@ -10,6 +10,9 @@
 #include <qx/bench/clock.h>
 #include <qx/bench/processes.h>
 
+#include <atomic>
+#include <thread>
+
 namespace qxtest {
 namespace {
 
@@ -200,6 +203,42 @@ TEST_F(tBoard, ASnapshotOfAHalfWrittenRecordIsNotConsistent) {
     EXPECT_TRUE(endpoint_.pushGroup(5));
     EXPECT_EQ(snapshot(5, consistent), (std::vector<std::uint32_t>{2, 0, 2}));
     EXPECT_TRUE(consistent);
+}
+
+// The board pushes from a thread of its own while the driver's thread enables and disables the group:
+// each consistent snapshot shows the registers' values, and each round sees one.
+TEST_F(tBoard, PushingWhileTheGroupComesAndGoes) {
+    poke(0x300, 0xABCD0001);
+    poke(0x304, 0xABCD0002);
+    tStatus2 status;
+    auto& m = attached(status);
+    std::atomic<bool> stop{false};
+    std::thread board([&] {
+        while (!stop) endpoint_.push();
+    });
+    for (int round = 0; round < 50 && status.getCode() == 0; ++round) {
+        SCOPED_TRACE(round);
+        m.addEntry(1, 1, 0x300, status);
+        m.addEntry(1, 0, 0x304, status);
+        m.enableGroup(1, status);
+        const std::uint32_t pushes = endpoint_.pushCount(1);
+        bool seen = false;
+        for (int attempt = 0; attempt < 100000 && !seen; ++attempt) {
+            std::uint32_t words[16];
+            if (m.snapshotGroup(1, words, 16, status) && words[0] > pushes) {
+                seen = true;
+                EXPECT_EQ(words[1], 0xABCD0001u);
+                EXPECT_EQ(words[2], 0xABCD0002u);
+            }
+            std::this_thread::yield();
+        }
+        EXPECT_TRUE(seen);
+        m.disableGroup(1, status);
+    }
+    stop = true;
+    board.join();
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_FALSE(endpoint_.pushingEnabled());
 }
 
 }  // namespace

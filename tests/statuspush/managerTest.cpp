@@ -67,12 +67,17 @@ protected:
 TEST_F(tManager, FixedGeometryIsElevenGroupsOfEight) {
     auto& m = build();
     EXPECT_EQ(engine_->takeCalls(), tCalls{"disable"});
-    EXPECT_EQ(m.getGroupCount(), 11u);
-    EXPECT_EQ(m.getEntriesPerGroup(), 8u);
     EXPECT_EQ(m.getTotalBytes(), 704u);
     tStatus2 status;
     EXPECT_EQ(m.getGroupByteOffset(3, status), 192u);
     EXPECT_EQ(m.getGroupByteOffset(10, status), 640u);
+    EXPECT_EQ(m.getGroupByteOffset(11, status), 0u);  // 11 groups
+    expectReport(status, -50003, kSource, 350);
+    status.clear();
+    for (int i = 0; i < 8; ++i) m.addEntry(0, 1, 0, status);  // of 8 entries
+    m.addEntry(0, 1, 0, status);
+    EXPECT_EQ(status.getCode(), -50008);
+    status.clear();
     EXPECT_EQ(m.getPageList(status), nullptr);
     EXPECT_EQ(status.getCode(), 0);
 }
