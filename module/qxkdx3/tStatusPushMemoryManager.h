@@ -89,6 +89,8 @@ private:
     bool isGroupValid(std::uint32_t group, std::uint32_t line, nQXHLOG100::tStatus2& status) const;
     bool fitsEndpoint() const;
     std::uint32_t* wordOf(std::uint32_t group, std::uint32_t word) const;
+    std::uint32_t entryCount(std::uint32_t group) const;
+    void setEntryCount(std::uint32_t group, std::uint32_t count);
 
     tKDX3PageList* pageList_;
     std::uint32_t* tableBase_;
@@ -100,6 +102,7 @@ private:
     // Changed under the mutex only.
     std::uint32_t activeGroups_;
     tADUBMutex* mutex_;
+    // Changed under the mutex, read atomically by the getters.
     std::uint32_t* entryCounts_;
 };
 
