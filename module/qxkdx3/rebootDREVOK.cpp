@@ -137,8 +137,10 @@ void rebootDREVOK(std::uint32_t simulated, iDeviceNode* node, std::uint32_t mapS
         if (mapping != nullptr) base = mapping->kernelAddress;
         if (!wrangler.isFatal() && mapping != nullptr) {
             if (status.getCode() == nStatusCode::kHardwareTimeoutWarning && entryCode != status.getCode() &&
-                (read(&base, kRebootControl) & kRebootState) != kRebootStateBusy)
+                (read(&base, kRebootControl) & kRebootState) != kRebootStateBusy) {
                 status.clear();
+                wrangler.record().clear();  // merged already; later merges must not bring it back
+            }
             rebootMapped(&base, firstStage, status, wrangler, timeout);
         }
     }
