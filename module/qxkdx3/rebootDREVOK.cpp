@@ -158,7 +158,7 @@ void rebootDREVOK(std::uint32_t simulated, iDeviceNode* node, std::uint32_t mapS
         wrangler.record().setCode(code, "", "", 0);
         handle = nullptr;
     }
-    wrangler.isFatal();
+    wrangler.merge();
 }
 
 }  // namespace nQXKDX3100

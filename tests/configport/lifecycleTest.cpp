@@ -125,15 +125,19 @@ TEST_F(tLifecycleTest, EveryFailedAllocationOfTheBuildUpReportsAndLeaksNothing) 
         for (const tRegisterAccess& a : writesOf(takeLog())) EXPECT_TRUE(a.offset >= 0x580 && a.offset < 0x590) << a;
         EXPECT_EQ(qxbench::liveAllocations(), live_);
     }
-    const tReport memory{-52000, "", 0};  // an accessor's lock, or the mutex
+    // An accessor's lock holder and its lock report where they failed; the mutex's failures come
+    // through the abstraction layer's short record, without a location.
+    const tReport holder{-52000, "qxadub/quarks/memory", 594};
+    const tReport lock{-52000, "qxadub/quarks/synchronization", 1301};
+    const tReport mutex{-52000, "", 0};
     std::vector<tReport> expected{helperReport(-50352, 96), helperReport(-50352, 131), helperReport(-50352, 138),
-                                  memory, memory, helperReport(-50352, 138)};
+                                  holder, lock, helperReport(-50352, 138)};
     for (int i = 0; i < 8; ++i) expected.push_back(helperReport(-50352, 149));
     for (int p = 0; p < 4; ++p) {
-        expected.insert(expected.end(), {helperReport(-50352, 160), memory, memory});
+        expected.insert(expected.end(), {helperReport(-50352, 160), holder, lock});
         for (int m = 0; m < 5; ++m) expected.push_back(helperReport(-50352, 160));
     }
-    expected.insert(expected.end(), {memory, memory});
+    expected.insert(expected.end(), {mutex, mutex});
     EXPECT_EQ(seen, expected);
 }
 
@@ -164,8 +168,8 @@ TEST_F(tLifecycleTest, EveryFailedAllocationOfAWindowLeavesItUnmapped) {
         EXPECT_EQ(released.getCode(), 0);
         helper->reserveSPIPort(0, 0, released);
     }
-    const tReport memory{-52000, "", 0};
-    EXPECT_EQ(seen, (std::vector<tReport>{helperReport(-50352, 625), memory, memory}));
+    EXPECT_EQ(seen, (std::vector<tReport>{helperReport(-50352, 625), {-52000, "qxadub/quarks/memory", 594},
+                                          {-52000, "qxadub/quarks/synchronization", 1301}}));
     tStatus2 unmapped;
     helper->unmapPortMemory(0, unmapped);
     EXPECT_EQ(unmapped.getCode(), 0);
