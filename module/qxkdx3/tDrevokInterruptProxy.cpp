@@ -1,8 +1,7 @@
 #include "qxkdx3/tDrevokInterruptProxy.h"
 
+#include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxquarl/status/tReportSource.h"
-
-#include <qx/wep/wepMemory.h>
 
 namespace nQXKDX3100 {
 namespace {
@@ -21,15 +20,12 @@ constexpr std::uint32_t kIOListLine = 335;
 constexpr std::uint32_t kIORemovalLine = 352;
 constexpr std::uint32_t kAttachedLine = 380;
 
-constexpr std::uint32_t kInterruptControl = 0x5C;
-// What the bridge is told after each drain.
-constexpr std::uint32_t kDrainDone = 2;
-constexpr std::uint32_t kEnable = 0x80000000;
+namespace nBridge = nQXVEXOR100::nQXADUB000::nDREVOKBridge;
 // The processors that may run the callbacks: any.
 constexpr std::uint32_t kAnyProcessor = 0x7FFFFFFF;
 
-void* controlRegister(const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow* window) {
-    return static_cast<std::uint8_t*>(window->base) + kInterruptControl;
+void writeControl(const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow* window, std::uint32_t value) {
+    nBridge::write32(window->base, nBridge::kInterruptControl, value);
 }
 
 // Index of the resolver's first entry, or the list's size.
@@ -77,7 +73,8 @@ void tDrevokInterruptProxy::tSecondaryInterruptHandler::bind(
 
 std::int32_t tDrevokInterruptProxy::tSecondaryInterruptHandler::resolve(std::uint32_t) {
     manager_->handleSecondaryInterrupt();
-    nQXWEP100_memoryWrite32(controlRegister(bridgeWindow_), kDrainDone);
+    // The bridge is told after each drain.
+    writeControl(bridgeWindow_, nBridge::kDrainDone);
     return 1;
 }
 
@@ -106,7 +103,7 @@ tDrevokInterruptProxy::~tDrevokInterruptProxy() {
         nQXHLOG100::tStatus2 local;
         detach(local);
     }
-    if (bridgeWindow_ != nullptr && simulated_ != 0) nQXWEP100_memoryWrite32(controlRegister(bridgeWindow_), kEnable);
+    if (bridgeWindow_ != nullptr && simulated_ != 0) writeControl(bridgeWindow_, nBridge::kInterruptEnable);
     if (manager_ == nullptr) return;
     if (bridgeWindow_ != nullptr) readInterruptControl();
     for (std::uint32_t line = 0; line < 2; ++line) {
@@ -132,7 +129,7 @@ bool tDrevokInterruptProxy::isBound(nQXHLOG100::tStatus2& status) const {
 
 // The value is not used: the read only makes earlier writes reach the bridge.
 std::uint32_t tDrevokInterruptProxy::readInterruptControl() const {
-    return nQXWEP100_memoryRead32(controlRegister(bridgeWindow_));
+    return nBridge::read32(bridgeWindow_->base, nBridge::kInterruptControl);
 }
 
 void tDrevokInterruptProxy::attach(nQXHLOG100::tStatus2& status) {
