@@ -1,15 +1,15 @@
 #include "qxkdx3/tDrevokInterruptProxy.h"
 
 #include "qxadub/protons/DREVOK/nDREVOKBridge.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXKDX3100 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("qxkdx3/tDrevokInterruptProxy");
-constexpr std::int32_t kNullArgument = -50004;
-constexpr std::int32_t kInvalidArgument = -50150;
-constexpr std::int32_t kOutOfMemory = -50352;
 
 constexpr std::uint32_t kNullArgumentLine = 175;
 constexpr std::uint32_t kDuplicateStatusPushLine = 269;
@@ -51,7 +51,7 @@ void remove(nQXVEXOR100::nQXADUB000::tVector<tEntry>& list, const iInterruptReso
             nQXHLOG100::tStatus2& status, std::uint32_t line) {
     const std::size_t i = find(list, resolver);
     if (i < list.size()) list._erase(i, 1);
-    if (list.allocationFailed()) kSource.report(status, kOutOfMemory, line);
+    if (list.allocationFailed()) kSource.report(status, nStatusCode::kOutOfMemory, line);
 }
 
 }  // namespace
@@ -117,13 +117,13 @@ tDrevokInterruptProxy::~tDrevokInterruptProxy() {
 // The interrupt paths walk the lists without a lock: an attached proxy refuses to change them.
 bool tDrevokInterruptProxy::isDetached(nQXHLOG100::tStatus2& status) const {
     if (registration_ == 0) return true;
-    kSource.report(status, kInvalidArgument, kAttachedLine);
+    kSource.report(status, nStatusCode::kInvalidArgument, kAttachedLine);
     return false;
 }
 
 bool tDrevokInterruptProxy::isBound(nQXHLOG100::tStatus2& status) const {
     if (manager_ != nullptr && deviceHandle_ != nullptr && bridgeWindow_ != nullptr) return true;
-    kSource.report(status, kNullArgument, kNullArgumentLine);
+    kSource.report(status, nStatusCode::kMissingObject, kNullArgumentLine);
     return false;
 }
 
@@ -135,7 +135,7 @@ std::uint32_t tDrevokInterruptProxy::readInterruptControl() const {
 void tDrevokInterruptProxy::attach(nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || !isBound(status)) return;
     if (registration_ != 0) {
-        kSource.report(status, kInvalidArgument, kAttachedLine);
+        kSource.report(status, nStatusCode::kInvalidArgument, kAttachedLine);
         return;
     }
     registration_ = deviceHandle_->registerInterrupt(kAnyProcessor, interruptId_, &primary_, &secondary_, &status.code);
@@ -160,15 +160,15 @@ void tDrevokInterruptProxy::addStatusPushHandler(iInterruptResolver* resolver, s
                                                  std::uint32_t, nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || !isDetached(status)) return;
     if (statusPushList_.allocationFailed()) {
-        kSource.report(status, kOutOfMemory, kStatusPushListLine);
+        kSource.report(status, nStatusCode::kOutOfMemory, kStatusPushListLine);
         return;
     }
     if (find(statusPushList_, resolver) < statusPushList_.size()) {
-        kSource.report(status, kNullArgument, kDuplicateStatusPushLine);
+        kSource.report(status, nStatusCode::kMissingObject, kDuplicateStatusPushLine);
         return;
     }
     if (!append(statusPushList_, tStatusPushEntry{resolver, byteOffset}))
-        kSource.report(status, kOutOfMemory, kStatusPushListLine);
+        kSource.report(status, nStatusCode::kOutOfMemory, kStatusPushListLine);
 }
 
 void tDrevokInterruptProxy::removeStatusPushHandler(iInterruptResolver* resolver, nQXHLOG100::tStatus2& status) {
@@ -180,11 +180,11 @@ void tDrevokInterruptProxy::addIOHandler(iInterruptResolver* resolver, std::uint
                                          nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || !isBound(status) || !isDetached(status)) return;
     if (ioList_.allocationFailed()) {
-        kSource.report(status, kOutOfMemory, kIOListLine);
+        kSource.report(status, nStatusCode::kOutOfMemory, kIOListLine);
         return;
     }
     if (find(ioList_, resolver) < ioList_.size()) {
-        kSource.report(status, kNullArgument, kDuplicateIOLine);
+        kSource.report(status, nStatusCode::kMissingObject, kDuplicateIOLine);
         return;
     }
     // The manager refuses a line other than 0 and 1.
@@ -193,7 +193,8 @@ void tDrevokInterruptProxy::addIOHandler(iInterruptResolver* resolver, std::uint
         if (status.isFatal()) return;
         lineRegistered_[line] = 1;
     }
-    if (!append(ioList_, tIOEntry{resolver, line})) kSource.report(status, kOutOfMemory, kIOListLine);
+    if (!append(ioList_, tIOEntry{resolver, line}))
+        kSource.report(status, nStatusCode::kOutOfMemory, kIOListLine);
 }
 
 void tDrevokInterruptProxy::removeIOHandler(iInterruptResolver* resolver, nQXHLOG100::tStatus2& status) {

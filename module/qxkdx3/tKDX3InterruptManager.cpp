@@ -3,7 +3,10 @@
 #include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxadub/protons/synchronization/tAutoLock.h"
 #include "qxadub/quarks/memory.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXKDX3100 {
 namespace {
@@ -13,9 +16,6 @@ using nQXVEXOR100::nQXADUB000::tDREVOKInterruptManager;
 using nQXVEXOR100::nQXADUBS100::tStatus;
 
 constexpr nQXQuarl000::tReportSource kSource("qxkdx3/tKDX3InterruptManager");
-constexpr std::int32_t kNoResource = -52000;
-constexpr std::int32_t kOutOfMemory = -50352;
-constexpr std::int32_t kInvalidArgument = -50150;
 constexpr std::uint32_t kTableLine = 127;
 constexpr std::uint32_t kLineLine = 143;
 constexpr std::uint32_t kChannelLine = 151;
@@ -52,7 +52,7 @@ tKDX3InterruptManager::tKDX3InterruptManager(const nQXVEXOR100::nQXADUB000::tDRE
       sourceMask_(0) {
     if (!constructionStatus_.isFatal()) {
         spinLock_ = nQXWEP100_createSpinLock();
-        if (spinLock_ == nullptr) constructionStatus_.setCode(kNoResource, "", "", 0);
+        if (spinLock_ == nullptr) constructionStatus_.setCode(nStatusCode::kALResourceFailure, "", "", 0);
     }
     // The record is of the code-only form: the code arrives without component, file or line.
     nQXVEXOR100::nQXADUBS100::convertToStatus2(constructionStatus_, status);
@@ -60,8 +60,8 @@ tKDX3InterruptManager::tKDX3InterruptManager(const nQXVEXOR100::nQXADUB000::tDRE
     // More channels than the source mask has bits for are never registered.
     dmaHandlers_._insert(0, channelCount < kMaximumChannels ? channelCount : kMaximumChannels);
     if (dmaHandlers_.allocationFailed()) {
-        kSource.report(status, kOutOfMemory, kTableLine);
-        constructionStatus_.setCode(kOutOfMemory, "", "", 0);
+        kSource.report(status, nStatusCode::kOutOfMemory, kTableLine);
+        constructionStatus_.setCode(nStatusCode::kOutOfMemory, "", "", 0);
     }
 }
 
@@ -78,13 +78,13 @@ bool tKDX3InterruptManager::isUsable(nQXHLOG100::tStatus2& status) const {
 
 bool tKDX3InterruptManager::isChannelValid(std::uint32_t channel, nQXHLOG100::tStatus2& status) const {
     if (channel < dmaHandlers_.size()) return true;
-    kSource.report(status, kInvalidArgument, kChannelLine);
+    kSource.report(status, nStatusCode::kInvalidArgument, kChannelLine);
     return false;
 }
 
 bool tKDX3InterruptManager::isLineValid(std::uint32_t line, nQXHLOG100::tStatus2& status) const {
     if (line < 2) return true;
-    kSource.report(status, kInvalidArgument, kLineLine);
+    kSource.report(status, nStatusCode::kInvalidArgument, kLineLine);
     return false;
 }
 

@@ -3,6 +3,9 @@
 #include "qxkdx3/tTriggers.gen.h"
 
 #include "qxkdx3/registerFieldKey.h"
+#include "qxquarl/status/statusCodes.h"
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXKDX3100 {
 
@@ -17,7 +20,7 @@ tTriggers::tRegister* tTriggers::getRegister(tId key, ::nQXHLOG100::tStatus2* st
     if (nRegisterMap::holdsError(status)) return nullptr;
     const std::uint32_t id = nRegisterMap::keyRegisterId(key);
     if (id >= kRegisterCount) {
-        nRegisterMap::report(status, nRegisterMap::kUndefined, source().inlineFile, kGetRegisterLine);
+        nRegisterMap::report(status, nStatusCode::kOutOfRange, source().inlineFile, kGetRegisterLine);
         return nullptr;
     }
     return reg[id];
@@ -27,7 +30,7 @@ std::uint32_t tTriggers::getRegisterOffset(tId key, ::nQXHLOG100::tStatus2* stat
     if (nRegisterMap::holdsError(status)) return nRegisterMap::kErrorValue;
     const std::uint32_t id = nRegisterMap::keyRegisterId(key);
     if (id >= kRegisterCount) {
-        nRegisterMap::report(status, nRegisterMap::kUndefined, source().inlineFile, kGetRegisterOffsetLine);
+        nRegisterMap::report(status, nStatusCode::kOutOfRange, source().inlineFile, kGetRegisterOffsetLine);
         return nRegisterMap::kErrorValue;
     }
     return kRegisterOffsets[id];
