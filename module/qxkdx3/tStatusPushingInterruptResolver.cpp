@@ -8,8 +8,9 @@ namespace nQXKDX3100 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("qxkdx3/tStatusPushingInterruptResolver");
-// A slot index outside the eleven groups.
+// A slot index outside the eleven groups; a resolver built without an endpoint map.
 constexpr std::uint32_t kSlotLine = 61;
+constexpr std::uint32_t kNoEndpointLine = 38;
 
 constexpr std::uint32_t kMSIEnable = 0x1;
 constexpr std::uint32_t kMSIDisable = 0x2;
@@ -22,7 +23,7 @@ tStatusPushingInterruptResolver::tStatusPushingInterruptResolver(tKdxEndpointReg
     : resolvers_{}, endpoint_(endpoint) {
     if (status.isFatal()) return;
     if (endpoint_ == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kSlotLine);
+        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoEndpointLine);
         return;
     }
     auto& base = endpoint_->MSI_BaseAddressReg;
