@@ -58,7 +58,7 @@ TEST_F(tDispatchers, ACounterWordRunsItsSourcesInOrderAndAcknowledgesEach) {
     takeAccesses();
     EXPECT_EQ(resolveWord(dispatcher, 0x0003), 1);
     EXPECT_EQ(log_, (tCallLog{"p1", "s1"}));
-    EXPECT_EQ(takeAccesses(), (std::vector<tKDX3Access>{kW(0x380 + 0x2C, 0x80000000)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x380 + 0x2C, 0x80000000)}));
     EXPECT_EQ(dispatcher.getInterruptData(1)->primaryCount.load(), 1u);
     EXPECT_EQ(dispatcher.getInterruptData(1)->secondaryCount.load(), 1u);
     EXPECT_EQ(dispatcher.getInterruptData(0)->primaryCount.load(), 0u);
@@ -81,7 +81,7 @@ TEST_F(tDispatchers, EachBlockVisitsItsSourcesInItsOrder) {
         iInterruptResolver* dispatcher;
         std::uint16_t word;
         tCallLog calls;
-        std::vector<tKDX3Access> writes;
+        tAccessLog writes;
     };
     // Installs primary and secondary handlers on the sources of the dispatcher's own part and, for
     // the input blocks, of the in-timer part; the handlers live as long as the case.
@@ -109,30 +109,30 @@ TEST_F(tDispatchers, EachBlockVisitsItsSourcesInItsOrder) {
         // In-timer source 6, then the block's 8, then 15, which has nothing to acknowledge.
         {"AI 0x8140", onSources(ai, {8, 15}, {6}), &ai, 0x8140,
          {"p6", "s6", "p8", "s8", "p15", "s15"},
-         {kW(0x2DC, 0x80000000), kW(0x2DC, 0x00400000)}},
+         {W(0x2DC, 0x80000000), W(0x2DC, 0x00400000)}},
         // The whole in-timer part comes first, in its order.
         {"AI every source", onSources(ai, {8, 13, 15}, {6, 7, 9, 10, 11, 12, 14}), &ai, 0xFFFF,
          {"p6", "s6", "p7", "s7", "p9", "s9", "p10", "s10", "p11", "s11", "p12", "s12", "p14", "s14",
           "p8", "s8", "p13", "s13", "p15", "s15"},
-         {kW(0x2DC, 0x80000000), kW(0x2DC, 0x40000000), kW(0x2DC, 0x01000000), kW(0x2DC, 0x02000000),
-          kW(0x2DC, 0x04000000), kW(0x2DC, 0x08000000), kW(0x2DC, 0x20000000), kW(0x2DC, 0x00400000),
-          kW(0x2DC, 0x10000000)}},
+         {W(0x2DC, 0x80000000), W(0x2DC, 0x40000000), W(0x2DC, 0x01000000), W(0x2DC, 0x02000000),
+          W(0x2DC, 0x04000000), W(0x2DC, 0x08000000), W(0x2DC, 0x20000000), W(0x2DC, 0x00400000),
+          W(0x2DC, 0x10000000)}},
         // Change detection is acknowledged in its own register, after the in-timer part.
         {"DI 0x2143", onSources(di, {0, 1, 8, 13}, {6}), &di, 0x2143,
          {"p6", "s6", "p0", "s0", "p1", "s1", "p8", "s8", "p13", "s13"},
-         {kW(0x58C, 0x80000000), kW(0x554, 0x1), kW(0x554, 0x2), kW(0x58C, 0x00400000), kW(0x58C, 0x10000000)}},
+         {W(0x58C, 0x80000000), W(0x554, 0x1), W(0x554, 0x2), W(0x58C, 0x00400000), W(0x58C, 0x10000000)}},
         // Source 13 before 9.
         {"AO out-timer 0x2200", onSources(ao, {9, 13}, {}), &ao, 0x2200,
          {"p13", "s13", "p9", "s9"},
-         {kW(0x498, 0x20000000), kW(0x498, 0x00010000)}},
+         {W(0x498, 0x20000000), W(0x498, 0x00010000)}},
         // Source 15 runs its handlers and is not acknowledged.
         {"DO out-timer 0xFE00", onSources(dout, {9, 10, 11, 12, 13, 14, 15}, {}), &dout, 0xFE00,
          {"p13", "s13", "p9", "s9", "p10", "s10", "p15", "s15", "p11", "s11", "p14", "s14", "p12", "s12"},
-         {kW(0x508, 0x20000000), kW(0x508, 0x00010000), kW(0x508, 0x01000000), kW(0x508, 0x02000000),
-          kW(0x508, 0x00800000), kW(0x508, 0x04000000)}},
+         {W(0x508, 0x20000000), W(0x508, 0x00010000), W(0x508, 0x01000000), W(0x508, 0x02000000),
+          W(0x508, 0x00800000), W(0x508, 0x04000000)}},
         {"general 0x0003", onSources(general, {0, 1}, {}), &general, 0x0003,
          {"p0", "s0", "p1", "s1"},
-         {kW(0x70, 0x10000), kW(0x70, 0x20000)}},
+         {W(0x70, 0x10000), W(0x70, 0x20000)}},
         // Bits of sources a block does not have are ignored.
         {"general 0xFFFC", onSources(general, {}, {}), &general, 0xFFFC, {}, {}},
     };
@@ -154,7 +154,7 @@ TEST_F(tDispatchers, ASourceWithoutHandlersIsStillAcknowledged) {
     tKDX3CounterInterruptDispatcher dispatcher(&counters_[0]->map, status);
     takeAccesses();
     EXPECT_EQ(resolveWord(dispatcher, 1u << 12), 1);
-    EXPECT_EQ(takeAccesses(), (std::vector<tKDX3Access>{kW(0x300 + 0x2C, 0x01000000)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x300 + 0x2C, 0x01000000)}));
     EXPECT_EQ(dispatcher.getInterruptData(12)->primaryCount.load(), 0u);
 }
 
@@ -172,7 +172,7 @@ TEST_F(tDispatchers, ResolveUnderAnErrorOrWithoutALockDoesNothing) {
     EXPECT_EQ(dispatcher.resolve(&word, failed), 0);
     EXPECT_EQ(failed.code, -1);
     EXPECT_EQ(log_, tCallLog{});
-    EXPECT_EQ(takeAccesses(false), std::vector<tKDX3Access>{});
+    EXPECT_EQ(takeAccesses(false), tAccessLog{});
     tStatus2 free;
     ASSERT_TRUE(counters_[0]->accessor.lock(free));
     counters_[0]->accessor.unlock(free);
@@ -191,7 +191,7 @@ TEST_F(tDispatchers, ResolveUnderAnErrorOrWithoutALockDoesNothing) {
     EXPECT_EQ(refused.resolve(&word, resolveStatus), 0);
     EXPECT_EQ(resolveStatus.code, -52000);
     EXPECT_EQ(log_, tCallLog{});
-    EXPECT_EQ(takeAccesses(false), std::vector<tKDX3Access>{});
+    EXPECT_EQ(takeAccesses(false), tAccessLog{});
 }
 
 // The B-counter takes source 6 only while bit 11 of the counter's tGi_Status is set.
@@ -207,8 +207,8 @@ TEST_F(tDispatchers, TheBCounterQualifiesSource6ByTheCounterStatus) {
         EXPECT_EQ(resolveWord(dispatcher, 0x004A), 1);
         const tCallLog expected = qualified ? tCallLog{"p1", "s1", "p3", "s3", "p6", "s6"} : tCallLog{"p1", "s1", "p3", "s3"};
         EXPECT_EQ(log_, expected);
-        std::vector<tKDX3Access> writes{kW(0x36C, 0x80000000), kW(0x36C, 0x00100000)};
-        if (qualified) writes.push_back(kW(0x36C, 0x20000000));
+        tAccessLog writes{W(0x36C, 0x80000000), W(0x36C, 0x00100000)};
+        if (qualified) writes.push_back(W(0x36C, 0x20000000));
         EXPECT_EQ(takeAccesses(), writes);
     }
 }
@@ -226,7 +226,7 @@ constexpr std::int64_t kNone = -1;
 template <class tData>
 void expectControllerValues(tBlockInterruptTest& test, std::function<tData*(std::uint32_t)> record,
                             const std::vector<tValues>& rows, std::uint64_t first, std::uint64_t second,
-                            std::function<std::vector<tKDX3Access>()> take) {
+                            std::function<tAccessLog()> take) {
     for (const tValues& row : rows) {
         SCOPED_TRACE(row.source);
         tData* const data = record(row.source);
@@ -238,10 +238,10 @@ void expectControllerValues(tBlockInterruptTest& test, std::function<tData*(std:
         controller->enable(true, &status);
         controller->enable(false, &status);
         EXPECT_EQ(status.code, 0);
-        std::vector<tKDX3Access> writes;
-        if (row.acknowledge != kNone) writes.push_back(kW(first, static_cast<std::uint64_t>(row.acknowledge)));
-        writes.push_back(kW(first, row.enable));
-        writes.push_back(kW(second, row.disable));
+        tAccessLog writes;
+        if (row.acknowledge != kNone) writes.push_back(W(first, static_cast<std::uint64_t>(row.acknowledge)));
+        writes.push_back(W(first, row.enable));
+        writes.push_back(W(second, row.disable));
         EXPECT_EQ(take(), writes);
         // Nothing under an error; enable with no status at all acts.
         tStatus2 failed;
@@ -249,9 +249,9 @@ void expectControllerValues(tBlockInterruptTest& test, std::function<tData*(std:
         controller->acknowledge(failed);
         controller->enable(true, &failed);
         controller->enable(false, &failed);
-        EXPECT_EQ(take(), std::vector<tKDX3Access>{});
+        EXPECT_EQ(take(), tAccessLog{});
         controller->enable(true, nullptr);
-        EXPECT_EQ(take(), std::vector<tKDX3Access>{kW(first, row.enable)});
+        EXPECT_EQ(take(), tAccessLog{W(first, row.enable)});
     }
     (void)test;
 }
@@ -391,7 +391,7 @@ TEST_F(tDispatchers, AnUnknownSourceIsRefusedAtTheControllersLine) {
         expectReport(a, -50150, file.c_str(), c.acknowledgeLine);
         expectReport(on, -50150, file.c_str(), c.enableLine);
         expectReport(off, -50150, file.c_str(), c.disableLine);
-        EXPECT_EQ(takeAccesses(), std::vector<tKDX3Access>{});
+        EXPECT_EQ(takeAccesses(), tAccessLog{});
     }
 }
 

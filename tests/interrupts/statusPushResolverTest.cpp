@@ -3,6 +3,7 @@
 #include "interrupts/tBlockInterruptTest.h"
 
 #include "qxkdx3/tStatusPushingInterruptResolver.h"
+#include "support/flushEveryWritable.h"
 
 namespace qxtest {
 namespace {
@@ -15,8 +16,7 @@ protected:
     void SetUp() override {
         tBlockInterruptTest::SetUp();
         // The endpoint's registers as a running board holds them: nothing dirty.
-        for (auto* r : endpoint_->map.reg)
-            if (r != nullptr && r->isWritable()) r->flush(nullptr, false);
+        flushEveryWritable(endpoint_->map);
         takeAccesses();
     }
 };
@@ -122,11 +122,11 @@ TEST_F(tStatusPushResolver, BuildingEnablesAndDestroyingDisablesTheEndpointsMSI)
         tStatus2 status;
         auto resolver = std::make_unique<tStatusPushingInterruptResolver>(&map, status);
         EXPECT_EQ(status.code, 0);
-        EXPECT_EQ(takeAccesses(false), (std::vector<tKDX3Access>{kW(0x2204, 0x1), kR(0x2200, 0)}));
+        EXPECT_EQ(takeAccesses(false), (tAccessLog{W(0x2204, 0x1), R(0x2200, 0)}));
         EXPECT_TRUE(board_.interrupts().msiEnabled());
         EXPECT_EQ(map.MSI_ControlStatusReg.shadow, 0u);
         resolver.reset();
-        EXPECT_EQ(takeAccesses(false), (std::vector<tKDX3Access>{kW(0x2204, 0x2), kR(0x2200, 0)}));
+        EXPECT_EQ(takeAccesses(false), (tAccessLog{W(0x2204, 0x2), R(0x2200, 0)}));
         EXPECT_FALSE(board_.interrupts().msiEnabled());
     }
     {
@@ -138,17 +138,17 @@ TEST_F(tStatusPushResolver, BuildingEnablesAndDestroyingDisablesTheEndpointsMSI)
         tStatus2 status;
         tStatusPushingInterruptResolver resolver(&map, status);
         EXPECT_EQ(takeAccesses(false),
-                  (std::vector<tKDX3Access>{kW(0x2208, 0xFEE00100), kW(0x2204, 0x101), kR(0x2200, 0)}));
+                  (tAccessLog{W(0x2208, 0xFEE00100), W(0x2204, 0x101), R(0x2200, 0)}));
     }
     takeAccesses();
     {
         tStatus2 failed;
         makeFailed(failed);
         tStatusPushingInterruptResolver resolver(&map, failed);
-        EXPECT_EQ(takeAccesses(false), std::vector<tKDX3Access>{});
+        EXPECT_EQ(takeAccesses(false), tAccessLog{});
     }
     // Destruction writes whatever the construction status was.
-    EXPECT_EQ(takeAccesses(false), (std::vector<tKDX3Access>{kW(0x2204, 0x102), kR(0x2200, 0)}));
+    EXPECT_EQ(takeAccesses(false), (tAccessLog{W(0x2204, 0x102), R(0x2200, 0)}));
 }
 
 }  // namespace

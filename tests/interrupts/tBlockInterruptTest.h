@@ -3,7 +3,9 @@
 // and the register writes of the KDX3 window as offsets.
 #pragma once
 
+#include "support/makeFailed.h"
 #include "support/tBenchTest.h"
+#include "support/tRegisterAccess.h"
 
 #include "qxkdx3/iPrimaryInterruptHandler.h"
 #include "qxkdx3/iSecondaryInterruptHandler.h"
@@ -21,24 +23,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace qxtest {
-
-// One register access in the KDX3 window.
-struct tKDX3Access {
-    char kind;  // 'R' or 'W'
-    std::uint64_t offset;
-    std::uint64_t value;
-    bool operator==(const tKDX3Access&) const = default;
-};
-inline std::ostream& operator<<(std::ostream& out, const tKDX3Access& a) {
-    return out << a.kind << " 0x" << std::hex << a.offset << " = 0x" << a.value << std::dec;
-}
-inline tKDX3Access kW(std::uint64_t offset, std::uint64_t value) { return {'W', offset, value}; }
-inline tKDX3Access kR(std::uint64_t offset, std::uint64_t value) { return {'R', offset, value}; }
 
 using tCallLog = std::vector<std::string>;
 
@@ -58,8 +46,6 @@ private:
 };
 using tPrimary = tRecordingHandler<nQXKDX3100::iPrimaryInterruptHandler>;
 using tSecondary = tRecordingHandler<nQXKDX3100::iSecondaryInterruptHandler>;
-
-inline void makeFailed(nQXHLOG100::tStatus2& status) { status.setCode(-1, "test", "test", 1); }
 
 inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file, std::uint32_t line) {
     EXPECT_EQ(status.code, code);
@@ -102,16 +88,11 @@ protected:
         tBenchTest::TearDown();
     }
 
-    // The accesses of the KDX3 window since the last call.
-    std::vector<tKDX3Access> takeAccesses(bool writesOnly = true) {
-        std::vector<tKDX3Access> out;
-        const auto base = reinterpret_cast<std::uintptr_t>(board_.kdx3());
-        for (const qxbench::tAccess& a : qxbench::takeAccessLog()) {
-            if (a.address < base || a.address >= base + 0x20000) continue;
-            const bool read = a.kind == qxbench::tAccess::kRead;
-            if (writesOnly && read) continue;
-            out.push_back({read ? 'R' : 'W', a.address - base, a.value});
-        }
+    // The accesses of the KDX3 window since the last call, as offsets in it.
+    tAccessLog takeAccesses(bool writesOnly = true) {
+        tAccessLog out;
+        for (const tRegisterAccess& a : accessesIn(qxbench::takeAccessLog(), board_.kdx3(), 0x20000))
+            if (!writesOnly || a.kind == qxbench::tAccess::kWrite) out.push_back(a);
         return out;
     }
 
