@@ -9,7 +9,8 @@ tVirtualKDX3Board::tVirtualKDX3Board(const tVirtualKDX3BoardOptions& options)
       bar_(device_.bar(0)),
       bridge_(bar_, options.dmaChannels),
       configPorts_(bar_),
-      interrupts_(bar_, kKDX3Offset, bridge_) {
+      interrupts_(bar_, kKDX3Offset, bridge_),
+      statusPush_(bar_, kKDX3Offset) {
     for (std::uint64_t j = 0; j < 8; ++j)
         bar_.poke32(kKDX3Offset + kStreamCircuits + kStreamCircuitStride * j + kStreamFifoSize, kStreamFifoSizes[j]);
     // Every interrupt the bridge delivers reaches the module through the platform.

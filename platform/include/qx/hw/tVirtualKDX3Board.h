@@ -1,7 +1,8 @@
 // A whole virtual board of the KDX3 families: a PCI device in the device tree whose BAR 0 holds the
 // DREVOK bridge (identity, capability words, DMA channels, interrupt control and word buffer), its
 // configuration ports, and one KDX3 at 0x20000 (0x20000 bytes long, 0x40000 on a Solvander board)
-// with its per-block interrupt sources, its endpoint's MSI and its stream circuits' FIFO sizes. The
+// with its per-block interrupt sources, its endpoint's MSI and status-push engine (11 groups of 8
+// entries) and its stream circuits' FIFO sizes. The
 // module finds it as a device and binds it through the device handle, as real hardware.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <qx/hw/configPortBlock.h>
 #include <qx/hw/drevokBridge.h>
 #include <qx/hw/kdx3Interrupts.h>
+#include <qx/hw/statusPushEndpoint.h>
 #include <qx/hw/tVirtualDevice.h>
 
 #include <cstdint>
@@ -42,6 +44,7 @@ public:
     qxbench::tRegisterFile& bar() { return bar_; }
     tDrevokBridge& bridge() { return bridge_; }
     tKDX3Interrupts& interrupts() { return interrupts_; }
+    tStatusPushEndpoint& statusPush() { return statusPush_; }
     // Address of an offset of the KDX3 window in host memory (what the module's accessors reach).
     void* kdx3(std::uint64_t offset = 0) { return static_cast<char*>(bar_.base()) + kKDX3Offset + offset; }
     std::uint64_t barSize() const { return barSize_; }
@@ -53,6 +56,7 @@ private:
     tDrevokBridge bridge_;
     tConfigPortBlock configPorts_;
     tKDX3Interrupts interrupts_;
+    tStatusPushEndpoint statusPush_;
 };
 
 }  // namespace qxhw
