@@ -98,8 +98,15 @@ TEST_F(tAccessor, RunAtomicOperationReleasesTheLockWhateverTheOperationReports) 
     EXPECT_EQ(failures(), std::vector<std::string>{});
 }
 
-TEST_F(tAccessor, ConstructionWithoutMemoryReportsAnAnonymous52000) {
+// The report keeps where the allocation failed.
+TEST_F(tAccessor, ConstructionWithoutMemoryReports52000WhereItFailed) {
     const std::int64_t live = qxbench::liveAllocations();
+    struct tWhere {
+        const char* file;
+        std::uint32_t line;
+    };
+    // The lock holder, then the spin lock.
+    const tWhere kWhere[] = {{"qxadub/quarks/memory", 594}, {"qxadub/quarks/synchronization", 1301}};
     tAllocationFaultWalk walk;
     while (walk.next()) {
         SCOPED_TRACE(walk.step());
@@ -110,11 +117,13 @@ TEST_F(tAccessor, ConstructionWithoutMemoryReportsAnAnonymous52000) {
                 EXPECT_EQ(status.getCode(), 0);
                 break;
             }
+            ASSERT_LE(walk.step(), 2u);
+            const tWhere& c = kWhere[walk.step() - 1];
             EXPECT_EQ(status.getCode(), -52000);
             ASSERT_NE(status.description, nullptr);
-            EXPECT_STREQ(status.description->getComponentName(), "");
-            EXPECT_STREQ(status.description->getFileName(), "");
-            EXPECT_EQ(status.description->getLineNumber(), 0u);
+            EXPECT_STREQ(status.description->getComponentName(), "qxvexork");
+            EXPECT_STREQ(status.description->getFileName(), c.file);
+            EXPECT_EQ(status.description->getLineNumber(), c.line);
             // An accessor without a lock refuses to lock instead of taking a null lock.
             tStatus2 fresh;
             EXPECT_FALSE(accessor.lock(fresh));
@@ -166,7 +175,7 @@ TEST_F(tAccessor, WranglerMergesUnderTheMergeRule) {
         if (c.extended) wrangler.emplace(&target, nQXVEXOR100::nQXADUBS100::tStatus::kExtended);
         else wrangler.emplace(&target);
         wrangler->record().setCode(c.record, "qxvexork", "qxadub/quarks/memory", 594);
-        EXPECT_EQ(wrangler->isFatal(), c.expected < 0);
+        EXPECT_EQ(wrangler->merge(), c.expected < 0);
         EXPECT_EQ(target.getCode(), c.expected);
         if (c.file == nullptr) {
             EXPECT_EQ(target.description, nullptr);
@@ -177,7 +186,7 @@ TEST_F(tAccessor, WranglerMergesUnderTheMergeRule) {
     }
     nQXKDX3100::tStatusWrangler orphan(nullptr);
     orphan.record().setCode(-52000, "", "", 0);
-    EXPECT_TRUE(orphan.isFatal());
+    EXPECT_TRUE(orphan.merge());
 }
 
 }  // namespace
