@@ -86,8 +86,7 @@ TEST_F(tDispatchers, EachBlockVisitsItsSourcesInItsOrder) {
     // Installs primary and secondary handlers on the sources of the dispatcher's own part and, for
     // the input blocks, of the in-timer part; the handlers live as long as the case.
     std::vector<std::shared_ptr<void>> keep;
-    auto onSources = [&](auto& dispatcher, std::initializer_list<std::uint32_t> own,
-                         std::initializer_list<std::uint32_t> inTimer) {
+    auto onSources = [&](auto& dispatcher, std::vector<std::uint32_t> own, std::vector<std::uint32_t> inTimer) {
         return [&dispatcher, own, inTimer, &keep](tCallLog& log, std::vector<std::function<void()>>&) {
             auto add = [&](auto* record, std::uint32_t source) {
                 ASSERT_NE(record, nullptr);
