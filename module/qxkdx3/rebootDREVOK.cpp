@@ -132,12 +132,15 @@ void rebootDREVOK(std::uint32_t simulated, iDeviceNode* node, std::uint32_t mapS
     if (!status.isFatal() && handle != nullptr) {
         std::int32_t code = 0;
         mapping = handle->mapBAR(kMapAttributes, kBAR0, 0, mapSize, &code);
-        if (mapping == nullptr) wrangler.record().setCode(code, "", "", 0);
-        else base = mapping->kernelAddress;
+        // A refusal, or a warning that came with the mapping.
+        wrangler.record().setCode(code, "", "", 0);
+        if (mapping != nullptr) base = mapping->kernelAddress;
         if (!wrangler.isFatal() && mapping != nullptr) {
             if (status.getCode() == nStatusCode::kHardwareTimeoutWarning && entryCode != status.getCode() &&
-                (read(&base, kRebootControl) & kRebootState) != kRebootStateBusy)
+                (read(&base, kRebootControl) & kRebootState) != kRebootStateBusy) {
                 status.clear();
+                wrangler.record().clear();  // merged already; later merges must not bring it back
+            }
             rebootMapped(&base, firstStage, status, wrangler, timeout);
         }
     }
@@ -155,7 +158,7 @@ void rebootDREVOK(std::uint32_t simulated, iDeviceNode* node, std::uint32_t mapS
         wrangler.record().setCode(code, "", "", 0);
         handle = nullptr;
     }
-    wrangler.isFatal();
+    wrangler.merge();
 }
 
 }  // namespace nQXKDX3100
