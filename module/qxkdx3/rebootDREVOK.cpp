@@ -106,7 +106,7 @@ void rebootMapped(void* const* base, std::uint32_t firstStage, nQXHLOG100::tStat
     write(base, kRegisterB0, 10);
     write(base, kRebootControl, kStartReboot);
 
-    tHardwarePollingTimer answer(tHardwarePollingTimer::kDefaultTimeoutCode, timeout, tHardwarePollingTimer::kYield);
+    tHardwarePollingTimer answer(nQXQuarl000::nStatusCode::kHardwareTimeout, timeout, tHardwarePollingTimer::kYield);
     answer.waitUntil([&] { return (read(base, kRebootControl) & kRebootState) != 0; }, status);
 }
 
@@ -114,7 +114,7 @@ void rebootMapped(void* const* base, std::uint32_t firstStage, nQXHLOG100::tStat
 
 void waitConfigAccessIdle(void* const* bridgeBase, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    tHardwarePollingTimer grant(tHardwarePollingTimer::kDefaultTimeoutCode,
+    tHardwarePollingTimer grant(nQXQuarl000::nStatusCode::kHardwareTimeout,
                                 tHardwarePollingTimer::kDefaultTimeoutSeconds, tHardwarePollingTimer::kYield);
     grant.waitUntil([&] { return (read(bridgeBase, kReadAgentMutex0) & 1) != 0; }, status);
 }

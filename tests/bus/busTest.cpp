@@ -110,8 +110,12 @@ TEST_F(tBus, ASimulatedDeviceBuildsTheWholeGraphInHostMemory) {
     }
     EXPECT_EQ(windowOf(bus->getCounter(3, status)->accessor), reinterpret_cast<std::uintptr_t>(bus->getKDX3Base()) + 0x3C0);
     ASSERT_NE(bus->getStatusPushManager(0, status), nullptr);
-    EXPECT_EQ(bus->getStatusPushManager(0, status)->getGroupCount(), 11u);
-    EXPECT_EQ(bus->getStatusPushManager(0, status)->getEntriesPerGroup(), 8u);
+    // The fixed geometry of a simulated device: eleven groups.
+    tStatus2 lastGroup, beyondGroups;
+    bus->getStatusPushManager(0, status)->getGroupByteOffset(10, lastGroup);
+    bus->getStatusPushManager(0, status)->getGroupByteOffset(11, beyondGroups);
+    EXPECT_EQ(lastGroup.code, 0);
+    EXPECT_EQ(beyondGroups.code, -50003);
     EXPECT_NE(bus->getConfigPortHelper(), nullptr);
     EXPECT_EQ(bus->getAIHelper(0, status)->map, bus->getAI(0, status));
     EXPECT_EQ(bus->getDMAConfiguration().getAddressingMode(), 2u);

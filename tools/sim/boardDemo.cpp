@@ -77,9 +77,8 @@ bool runBoardDemo() {
     std::printf("  block maps: AI, AO, board services, bus interface, 4 counters (counter 3 at KDX3 + 0x%llX), DI, "
                 "DO, endpoint, 8 stream circuits, triggers\n",
                 static_cast<unsigned long long>(counter3));
-    std::printf("  status-push manager: %u groups of %u entries; configuration-port helper %s\n",
-                bus->getStatusPushManager(0, query)->getGroupCount(),
-                bus->getStatusPushManager(0, query)->getEntriesPerGroup(),
+    std::printf("  status-push manager: a table of %u bytes; configuration-port helper %s\n",
+                bus->getStatusPushManager(0, query)->getTotalBytes(),
                 bus->getConfigPortHelper() != nullptr ? "built" : "missing");
     tStatus2 beyond;
     bus->getCounter(4, beyond);
