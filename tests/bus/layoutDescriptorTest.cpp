@@ -21,7 +21,8 @@ std::vector<std::uint8_t> bytesOf(const void* data, std::size_t offset, std::siz
 std::vector<std::uint8_t> words(std::initializer_list<std::uint32_t> values) {
     std::vector<std::uint8_t> out;
     for (std::uint32_t v : values)
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     return out;
 }
 
@@ -35,10 +36,17 @@ TEST_F(tLayoutDescriptor, BothLayoutsHoldTheirRecordsAtTheirBytes) {
         std::uint32_t index, count, base, window, stride, flush;
     };
     const tRecord records[] = {
-        {0, 1, 0x270, 0x90, 0, 0x04},     {1, 1, 0x400, 0xAC, 0, 0x58},      {2, 1, 0, 0x7D, 0, 0x60},
-        {3, 1, 0, 0x88, 0, 0x70},         {4, 4, 0x300, 0x40, 0x40, 0x0C},   {5, 1, 0x530, 0x80, 0, 0x04},
-        {6, 1, 0x4AC, 0x84, 0, 0x00},     {7, 1, 0, 0x2838, 0, 0x2200},      {8, 0, 0, 0, 0, 0},
-        {9, 8, 0x4000, 0x1000, 0x2000, 0x800}, {10, 1, 0, 0x107, 0, 0xDC},
+        {0, 1, 0x270, 0x90, 0, 0x04},
+        {1, 1, 0x400, 0xAC, 0, 0x58},
+        {2, 1, 0, 0x7D, 0, 0x60},
+        {3, 1, 0, 0x88, 0, 0x70},
+        {4, 4, 0x300, 0x40, 0x40, 0x0C},
+        {5, 1, 0x530, 0x80, 0, 0x04},
+        {6, 1, 0x4AC, 0x84, 0, 0x00},
+        {7, 1, 0, 0x2838, 0, 0x2200},
+        {8, 0, 0, 0, 0, 0},
+        {9, 8, 0x4000, 0x1000, 0x2000, 0x800},
+        {10, 1, 0, 0x107, 0, 0xDC},
     };
     for (const auto* layout : {&kKDX3Layout, &kKDX3LayoutSolvander}) {
         for (const tRecord& r : records) {
@@ -53,5 +61,5 @@ TEST_F(tLayoutDescriptor, BothLayoutsHoldTheirRecordsAtTheirBytes) {
     EXPECT_EQ(bytesOf(&kKDX3Layout, 8, 608), bytesOf(&kKDX3LayoutSolvander, 8, 608));
 }
 
-}  // namespace
-}  // namespace qxtest
+} // namespace
+} // namespace qxtest

@@ -47,7 +47,9 @@ public:
     tVirtualKDX3Board(const tVirtualKDX3Board&) = delete;
     tVirtualKDX3Board& operator=(const tVirtualKDX3Board&) = delete;
 
-    static std::uint64_t kdx3Size(tKDX3Layout layout) { return layout == tKDX3Layout::kSolvander ? 0x40000 : 0x20000; }
+    static std::uint64_t kdx3Size(tKDX3Layout layout) {
+        return layout == tKDX3Layout::kSolvander ? 0x40000 : 0x20000;
+    }
 
     iDeviceNode* node() const { return device_.node(); }
     qxbench::tRegisterFile& bar() { return bar_; }
@@ -86,4 +88,4 @@ private:
     std::unique_ptr<tInputStreamCircuit> aiStream_;
 };
 
-}  // namespace qxhw
+} // namespace qxhw
