@@ -1,5 +1,6 @@
 #include "qxkdx3/configPort/tConfigPortHelper.h"
 
+#include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxkdx3/tADUBMutex.h"
 #include "qxkdx3/tDrevokConfigPort.gen.h"
 #include "qxkdx3/tDrevokConfigPortBitBanging.gen.h"
@@ -15,7 +16,6 @@
 
 #include <qx/dub/memory.h>
 #include <qx/hlog/tTrace.h>
-#include <qx/wep/wepMemory.h>
 
 #include <new>
 #include <utility>
@@ -60,10 +60,8 @@ constexpr std::uint32_t kPortCountRegister = 0x18;  // bits 31:24
 constexpr std::uint32_t kWindowRegisters = 0xC0;    // + 4 * port
 constexpr std::uint32_t kTargetRegisters = 0xE0;    // + 4 * port
 constexpr std::uint32_t kConfigPortBlock = 0x400;
-constexpr std::uint32_t kConfigPortWindow = 0x1FF;
-constexpr std::uint32_t kConfigPortFlush = 0x10;
 constexpr std::uint32_t kPortBlocks = 0x580;  // + 16 * port
-constexpr std::uint32_t kPortBlockSize = 16;
+constexpr std::uint32_t kPortBlockSize = tDrevokConfigPortSPI::kWindowSize;
 
 // Window register: bits 4:0 log2 of the size, bit 7 enabled, bits 31:8 the offset in BAR 0.
 constexpr std::uint32_t kWindowEnabled = 0x80;
@@ -207,7 +205,8 @@ tConfigPortHelper::tConfigPortHelper(std::uint64_t barBase,
     }
 
     configPortAccessor_ = make<tDrevokKDX3BusAccessor>(status, kConfigPortMemoryLine, at(kConfigPortBlock),
-                                                       kConfigPortWindow, kConfigPortFlush, &status);
+                                                       tDrevokConfigPort::kWindowSize, tDrevokConfigPort::kFlushOffset,
+                                                       &status);
     configPort_ = make<tDrevokConfigPort>(status, kConfigPortMemoryLine, configPortAccessor_, &status);
     if (status.isFatal() || configPort_ == nullptr) return;
 
@@ -238,7 +237,8 @@ tConfigPortHelper::tConfigPortHelper(std::uint64_t barBase,
         writeBridge(kTargetRegisters + 4 * p, 0);
         reserved_[p] = 0;
         void* block = at(kPortBlocks + kPortBlockSize * p);
-        portAccessors_[p] = make<tDrevokKDX3BusAccessor>(status, kPortObjectsMemoryLine, block, kPortBlockSize, 0, &status);
+        portAccessors_[p] = make<tDrevokKDX3BusAccessor>(status, kPortObjectsMemoryLine, block, kPortBlockSize,
+                                                          tDrevokConfigPortSPI::kFlushOffset, &status);
         if (status.isFatal() || portAccessors_[p] == nullptr) return;
         tDrevokKDX3BusAccessor* accessor = portAccessors_[p];
         bitBangingMaps_[p] = make<tDrevokConfigPortBitBanging>(status, kPortObjectsMemoryLine, accessor, &status);
@@ -307,11 +307,11 @@ void* tConfigPortHelper::at(std::uint32_t offset) const {
 }
 
 std::uint32_t tConfigPortHelper::readBridge(std::uint32_t offset) const {
-    return nQXWEP100_memoryRead32(static_cast<std::uint8_t*>(bridgeWindow_->base) + offset);
+    return nQXVEXOR100::nQXADUB000::nDREVOKBridge::read32(bridgeWindow_->base, offset);
 }
 
 void tConfigPortHelper::writeBridge(std::uint32_t offset, std::uint32_t value) const {
-    nQXWEP100_memoryWrite32(static_cast<std::uint8_t*>(bridgeWindow_->base) + offset, value);
+    nQXVEXOR100::nQXADUB000::nDREVOKBridge::write32(bridgeWindow_->base, offset, value);
 }
 
 // ---- Reservation ---------------------------------------------------------------------------------
