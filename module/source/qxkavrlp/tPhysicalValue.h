@@ -44,6 +44,13 @@ static_assert(sizeof(tInterval) == 16, "an interval is 16 bytes");
 
 namespace nInternal {
 
+// The code of a status of any kind the operations take.
+inline std::int32_t codeOf(const int& code) { return code; }
+template <typename S>
+std::int32_t codeOf(const S& status) {
+    return status.getCode();
+}
+
 // The comparison once the units are equal and the status holds no error.
 bool alignedEqual(const tPhysicalValue& a, const tPhysicalValue& b, nQXHLOG100::tStatus2& status);
 bool alignedEqual(const tPhysicalValue& a, const tPhysicalValue& b, const nQXQuarl000::tStatusRef& status);
@@ -53,7 +60,7 @@ bool alignedEqual(const tPhysicalValue& a, const tPhysicalValue& b, const nQXQua
 template <typename S>
 bool tPhysicalValue::equal(const tPhysicalValue& a, const tPhysicalValue& b, S& status) {
     if (a.unit != b.unit) return false;
-    if (status.getCode() < 0) return a.mantissa == b.mantissa;
+    if (nInternal::codeOf(status) < 0) return a.mantissa == b.mantissa;
     return nInternal::alignedEqual(a, b, status);
 }
 
@@ -66,7 +73,7 @@ bool tInterval::equal(const tInterval* a, const tInterval* b, S& status) {
 
 template <typename tSource, typename S>
 void tPhysicalValue::readExternal(tSource& source, S& status) {
-    if (status.getCode() < 0) return;
+    if (nInternal::codeOf(status) < 0) return;
     const nQXQuarl000::tStatusRef parent(status);
     {
         nQXQuarl000::tStatusBranch<int> branch(parent);
