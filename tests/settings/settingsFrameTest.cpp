@@ -1,7 +1,11 @@
 #include "settingsCases.h"
 #include "tSettingsTest.h"
 
+#include "source/qxkavr/settings/tAIScanningFrontEndSettings.h"
+#include "source/qxkavr/settings/tKDX3ChangeDetectionSettings.h"
+
 #include <qx/vux/tByteStreamReader.h>
+#include <qx/vux/tClassImplementation.h>
 
 #include <chrono>
 #include <random>
@@ -148,6 +152,182 @@ TEST_F(tSettingsClasses, ReadersSurviveHostileStreams) {
         }
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+}
+
+using nQXVEXOR100::tAIScanningFrontEndSettings;
+using nQXVEXOR100::tKDX3ChangeDetectionSettings;
+constexpr char kFrontEndName[] = "nQXVEXOR100::tAIScanningFrontEndSettings";
+
+TEST_F(tSettingsClasses, CreateAndDeleteDoNothingUnderAnError) {
+    std::int32_t status = -7;
+    EXPECT_EQ(nQXVUX100::createObject<tAIScanningFrontEndSettings>(kFrontEndName, status), nullptr);
+    EXPECT_EQ(status, -7);
+    status = 0;
+    const nQXVUX100::tClass frontEnd(kFrontEndName, status);
+    nQXVUX100::tObject* object = frontEnd.newInstance(status);
+    ASSERT_NE(object, nullptr);
+    const std::int64_t live = qxbench::liveAllocations();
+    status = -7;
+    frontEnd.deleteInstance(object, status);  // under an error nothing is deleted
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+    status = 0;
+    frontEnd.deleteInstance(object, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_LT(qxbench::liveAllocations(), live);
+    status = 0;
+    frontEnd.deleteInstance(nullptr, status);
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(tSettingsClasses, CastsAnswerTheOwnIdAndTheBasesOnly) {
+    tAIScanningFrontEndSettings settings;
+    const tAIScanningFrontEndSettings& constant = settings;
+    struct tCase {
+        const char* what;
+        void* const* id;
+        bool found;
+    } cases[] = {
+        {"own", &tAIScanningFrontEndSettings::___classID, true},
+        {"settings base", &nQXVEN100::tPrimitiveSettings::___classID, true},
+        {"settings interface", &nQXVEN100::iPrimitiveSettings::___classID, true},
+        {"cloneable and externalizable", &nQXVUX100::iCloneableExternalizable::___classID, true},
+        {"cloneable", &nQXVUX100::iCloneable::___classID, true},
+        {"externalizable", &nQXVUX100::iExternalizable::___classID, true},
+        {"broker object", &nQXVUX100::tObject::___classID, true},
+        {"another settings class", &tKDX3ChangeDetectionSettings::___classID, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(settings.___TEXHUNDynamicCast(c.id) != nullptr, c.found);
+        EXPECT_EQ(constant.___TEXHUNDynamicCast(c.id) != nullptr, c.found);
+    }
+    EXPECT_EQ(settings.___TEXHUNDynamicCast(&tAIScanningFrontEndSettings::___classID), &settings);
+    EXPECT_EQ(settings.___VUXGetTObject(), static_cast<nQXVUX100::tObject*>(&settings));
+}
+
+TEST_F(tSettingsClasses, GetClassFillsTheClassCellOnce) {
+    tAIScanningFrontEndSettings settings;
+    std::int32_t status = -1;
+    EXPECT_EQ(settings.getClass(status), nullptr);
+    status = 0;
+    nQXVUX100::tClass* own = settings.getClass(status);
+    EXPECT_EQ(own, tAIScanningFrontEndSettings::___getClassImplementation());
+    ASSERT_NE(own, nullptr);
+    EXPECT_STREQ(own->getName(), kFrontEndName);
+    EXPECT_EQ(settings.getClass(status), own);
+    EXPECT_EQ(*settings.getTObjectClass(status), own);
+}
+
+// Factories that the broker's class of tAIScanningFrontEndSettings is swapped for, for the cases
+// in which its new instance is missing or of another class.
+nQXVUX100::tObject* noObject(std::int32_t&) { return nullptr; }
+
+class tSwappedRegistration {
+public:
+    explicit tSwappedRegistration(nQXVUX100::tFactory factory)
+        : stand_(nQXVUX100::tClassImplementation::kUnlisted, "stand-in", factory, &nQXVUX100::deleteBrokerObject,
+                 &tKDX3ChangeDetectionSettings::___classID),
+          kept_(tAIScanningFrontEndSettings::___registration.object) {
+        tAIScanningFrontEndSettings::___registration.object = &stand_;
+    }
+    ~tSwappedRegistration() { tAIScanningFrontEndSettings::___registration.object = kept_; }
+
+private:
+    nQXVUX100::tClassImplementation stand_;
+    nQXVUX100::tClassImplementation* kept_;
+};
+
+TEST_F(tSettingsClasses, CloneFailuresLeaveNoInstanceBehind) {
+    tAIScanningFrontEndSettings settings;
+    settings.channelList.settlingTime = 5;
+    const std::int64_t live = qxbench::liveAllocations();
+    std::int32_t status = -7;
+    EXPECT_EQ(settings.clone(status), nullptr);
+    EXPECT_EQ(status, -7);
+    {
+        tSwappedRegistration swapped(&nQXVUX100::newBrokerObject<tKDX3ChangeDetectionSettings>);
+        status = 0;
+        EXPECT_EQ(settings.clone(status), nullptr);
+        EXPECT_EQ(status, -89000);
+    }
+    {
+        tSwappedRegistration swapped(&noObject);
+        status = 0;
+        EXPECT_EQ(settings.clone(status), nullptr);
+        EXPECT_EQ(status, -89000);
+    }
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+    // A member whose container failed to grow fails clone, write and read alike.
+    qxbench::failNthAllocation(1);
+    settings.channelList.entries.append(nQXVEXOP100::tAIScanningFrontEndConfig{});
+    qxbench::clearAllocationFaults();
+    status = 0;
+    EXPECT_EQ(settings.clone(status), nullptr);
+    EXPECT_EQ(status, -50352);
+    tRecordingWriter writer;
+    status = 0;
+    settings.writeExternal(writer, status);
+    EXPECT_EQ(status, -50352);
+    EXPECT_TRUE(writer.rows.empty());
+    const std::uint8_t bytes[64] = {};
+    tByteStreamReader reader(bytes, sizeof bytes);
+    status = 0;
+    settings.readExternal(reader, status);
+    EXPECT_EQ(status, -50352);
+    EXPECT_EQ(settings.channelList.settlingTime, 5u);
+}
+
+// Every allocation of create, clone, assignment and read failed in turn: the documented code, no
+// leak, and a failed read leaves the object as it was.
+TEST_F(tSettingsClasses, AllocationFailuresInEveryOperation) {
+    for (const auto& c : allSettingsCases()) {
+        SCOPED_TRACE(c->name());
+        tInstance source(*c);
+        c->fill(*source);
+        std::int32_t status = 0;
+        const auto bytes = bytesOf(*source, status);
+        ASSERT_EQ(status, 0);
+        const std::int64_t live = qxbench::liveAllocations();
+        for (int operation = 0; operation < 4; ++operation) {
+            for (std::uint64_t failAt = 1;; ++failAt) {
+                SCOPED_TRACE(testing::Message() << "operation " << operation << ", allocation " << failAt);
+                ASSERT_LT(failAt, 500u);
+                std::int32_t code = 0;
+                tInstance target(*c);
+                qxbench::failNthAllocation(failAt);
+                nQXVEN100::tPrimitiveSettings* made = nullptr;
+                nQXVUX100::iCloneable* clone = nullptr;
+                if (operation == 0) made = c->create(code);
+                else if (operation == 1) clone = source.object->clone(code);
+                else if (operation == 2) c->assign(*target, *source);
+                else {
+                    tByteStreamReader reader(bytes.data(), bytes.size());
+                    target.object->readExternal(reader, code);
+                }
+                const bool hit = qxbench::allocationAttempts() >= failAt;
+                qxbench::clearAllocationFaults();
+                if (operation == 0) {
+                    if (made != nullptr) c->destroy(made);
+                    else EXPECT_EQ(code, -50352);
+                } else if (operation == 1) {
+                    if (clone != nullptr) nQXVUX100::destroyObject(clone, code);
+                    else EXPECT_EQ(code, -50352);
+                } else if (operation == 2) {
+                    tRecordingWriter writer;
+                    target.object->writeExternal(writer, code);  // a copy that lost storage says so
+                    EXPECT_TRUE(code == 0 ? c->same(*target, *source) : code == -50352 && writer.rows.empty());
+                } else if (code == 0) {
+                    EXPECT_TRUE(c->same(*target, *source));
+                } else {
+                    EXPECT_EQ(code, -50352);
+                    tInstance pristine(*c);
+                    EXPECT_TRUE(c->same(*target, *pristine));
+                }
+                if (!hit) break;
+            }
+            EXPECT_EQ(qxbench::liveAllocations(), live);
+        }
+    }
 }
 
 }  // namespace
