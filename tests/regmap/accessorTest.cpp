@@ -98,20 +98,27 @@ TEST_F(tAccessor, RunAtomicOperationReleasesTheLockWhateverTheOperationReports) 
     EXPECT_EQ(failures(), std::vector<std::string>{});
 }
 
-TEST_F(tAccessor, ConstructionWithoutMemoryReportsAnAnonymous52000) {
+// The report keeps where the allocation failed.
+TEST_F(tAccessor, ConstructionWithoutMemoryReports52000WhereItFailed) {
     const std::int64_t live = qxbench::liveAllocations();
-    for (std::uint64_t n : {1u, 2u}) {  // the lock holder, then the spin lock
-        SCOPED_TRACE(n);
+    struct tCase {
+        std::uint64_t failing;
+        const char* file;
+        std::uint32_t line;
+    };
+    // The lock holder, then the spin lock.
+    for (const tCase& c : {tCase{1, "qxadub/quarks/memory", 594}, tCase{2, "qxadub/quarks/synchronization", 1301}}) {
+        SCOPED_TRACE(c.failing);
         tStatus2 status;
-        qxbench::failNthAllocation(n);
+        qxbench::failNthAllocation(c.failing);
         {
             tDrevokKDX3BusAccessor accessor(file_.base(), 0x40, 0, &status);
             qxbench::clearAllocationFaults();
             EXPECT_EQ(status.getCode(), -52000);
             ASSERT_NE(status.description, nullptr);
-            EXPECT_STREQ(status.description->getComponentName(), "");
-            EXPECT_STREQ(status.description->getFileName(), "");
-            EXPECT_EQ(status.description->getLineNumber(), 0u);
+            EXPECT_STREQ(status.description->getComponentName(), "qxvexork");
+            EXPECT_STREQ(status.description->getFileName(), c.file);
+            EXPECT_EQ(status.description->getLineNumber(), c.line);
             // An accessor without a lock refuses to lock instead of taking a null lock.
             tStatus2 fresh;
             EXPECT_FALSE(accessor.lock(fresh));
@@ -162,7 +169,7 @@ TEST_F(tAccessor, WranglerMergesUnderTheMergeRule) {
         if (c.extended) wrangler.emplace(&target, nQXVEXOR100::nQXADUBS100::tStatus::kExtended);
         else wrangler.emplace(&target);
         wrangler->record().setCode(c.record, "qxvexork", "qxadub/quarks/memory", 594);
-        EXPECT_EQ(wrangler->isFatal(), c.expected < 0);
+        EXPECT_EQ(wrangler->merge(), c.expected < 0);
         EXPECT_EQ(target.getCode(), c.expected);
         if (c.file == nullptr) {
             EXPECT_EQ(target.description, nullptr);
@@ -173,7 +180,7 @@ TEST_F(tAccessor, WranglerMergesUnderTheMergeRule) {
     }
     nQXKDX3100::tStatusWrangler orphan(nullptr);
     orphan.record().setCode(-52000, "", "", 0);
-    EXPECT_TRUE(orphan.isFatal());
+    EXPECT_TRUE(orphan.merge());
 }
 
 }  // namespace

@@ -471,7 +471,8 @@ TEST_F(tStreamCircuit, ALockSetTakesOnlyItsGroups) {
               (std::vector<std::uint32_t>{0, 0, 0, 0}));
 }
 
-// A group lock the platform cannot make is reported by the constructor; lock and unlock skip that group.
+// A group lock the platform cannot make is reported by the constructor, and by every lock set naming
+// that group, which then holds none of its locks.
 TEST_F(tStreamCircuit, AGroupLockThatCannotBeMadeIsReported) {
     const std::int64_t live = qxbench::liveAllocations();
     for (std::uint32_t failing = 1; failing <= 3; ++failing) {
@@ -490,12 +491,12 @@ TEST_F(tStreamCircuit, AGroupLockThatCannotBeMadeIsReported) {
         tStatus2 status;
         m->makeLockSet(&set, {1, 2, 3}, &status);
         m->lock(set, &status);
+        expectReportFrom(status, -52000, "qxkdx3/tStreamCircuitRegMap");
         for (std::uint32_t g = 1; g <= 3; ++g) {
             if (g == failing) continue; // no lock to take
-            EXPECT_FALSE(groupLockIsFree(groups[g - 1])) << g;
+            EXPECT_TRUE(groupLockIsFree(groups[g - 1])) << g;
         }
-        m->unlock(set, &status);
-        EXPECT_EQ(status.getCode(), 0);
+        status.clear();
         m.reset();
         built.clear();
         EXPECT_EQ(qxbench::liveAllocations(), live);
