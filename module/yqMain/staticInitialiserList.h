@@ -9,6 +9,9 @@
 
 // ---- Class registrations and module-wide objects of the subsystems ----
 
+// The names of the primitive kinds, under which resource pools are registered.
+QX_INITIALISER(initPrimitiveKindNames)
+
 // Settings classes, created by name by the user-mode driver.
 QX_CLASS_REGISTRATION(nQXVEXOR100, tAIScanningFrontEndSettings)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tKDX3ChangeDetectionSettings)
