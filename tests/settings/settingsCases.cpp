@@ -1,6 +1,13 @@
 #include "settingsCases.h"
 
+#include "source/qxkavr/aoRefactor/tAORefactorDACSettings.h"
 #include "source/qxkavr/settings/tAIScanningFrontEndSettings.h"
+#include "source/qxkavr/settings/tAnalogTriggerSettings.h"
+#include "source/qxkavr/settings/tCalPWMSettings.h"
+#include "source/qxkavr/settings/tEEPROMSettings.h"
+#include "source/qxkavr/settings/tKDX3CDIOImmedDigSettings.h"
+#include "source/qxkavr/settings/tTemperatureSensorSettings.h"
+#include "source/qxkavr/tarvel/tAOBankSettings.h"
 #include "source/qxkavr/settings/tAOImmedTransferSettings.h"
 #include "source/qxkavr/settings/tAORefactorMemoryMappedSettings.h"
 #include "source/qxkavr/settings/tInputDMATransferSettings.h"
@@ -33,6 +40,77 @@ template <tGenerated T>
 bool sameSettings(const T& a, const T& b) {
     return std::apply([&](auto... record) { return ((a.*record == b.*record) && ...); }, T::records()) &&
            a.getFrameworkOptions() == b.getFrameworkOptions();
+}
+
+// The hand-written classes, field by field.
+void fillSettings(tKDX3CDIOImmedDigSettings& o) {
+    tFiller f;
+    for (std::uint32_t* v : {&o.modeKind, &o.modeValue, &o.identifierKind, &o.value4, &o.value5, &o.value6}) f(*v);
+    o.setLineMask(0x5A5A);
+    o.setFrameworkOptions(7);
+}
+bool sameSettings(const tKDX3CDIOImmedDigSettings& a, const tKDX3CDIOImmedDigSettings& b) {
+    return a.modeKind == b.modeKind && a.modeValue == b.modeValue && a.identifierKind == b.identifierKind &&
+           a.value4 == b.value4 && a.value5 == b.value5 && a.value6 == b.value6 && a.getLineMask() == b.getLineMask() &&
+           a.getFrameworkOptions() == b.getFrameworkOptions();
+}
+template <typename T>
+    requires requires(T t) { t.primitiveIdentifier; }
+void fillSettings(T& o) {
+    tFiller()(o.primitiveIdentifier);
+    o.setFrameworkOptions(3);
+}
+template <typename T>
+    requires requires(T t) { t.primitiveIdentifier; }
+bool sameSettings(const T& a, const T& b) {
+    return a.primitiveIdentifier == b.primitiveIdentifier && a.getFrameworkOptions() == b.getFrameworkOptions();
+}
+void fillSettings(tEEPROMSettings& o) {
+    tFiller f;
+    f(o.eepromIdentifier);
+    f(o.eepromValue);
+    f(o.eepromString);
+    o.setFrameworkOptions(4);
+}
+bool sameSettings(const tEEPROMSettings& a, const tEEPROMSettings& b) {
+    return a == b && a.getFrameworkOptions() == b.getFrameworkOptions();
+}
+void fillSettings(tAnalogTriggerSettings& o) {
+    tFiller f;
+    f(o.source), f(o.condition), f(o.level1), f(o.level2), f(o.channel), f(o.value5);
+    f(o.value7), f(o.value8), f(o.value9), f(o.value10), f(o.triggerIdentifier);
+    o.setFrameworkOptions(5);
+}
+bool sameSettings(const tAnalogTriggerSettings& a, const tAnalogTriggerSettings& b) {
+    return a.source == b.source && a.condition == b.condition && a.level1 == b.level1 && a.level2 == b.level2 &&
+           a.channel == b.channel && a.value5 == b.value5 && a.value7 == b.value7 && a.value8 == b.value8 &&
+           a.value9 == b.value9 && a.value10 == b.value10 && a.triggerIdentifier == b.triggerIdentifier &&
+           a.getFrameworkOptions() == b.getFrameworkOptions();
+}
+template <typename T>
+void fillEntries(T& o) {
+    tFiller f;
+    o.entries().clear();
+    for (int i = 0; i < 3; ++i) {
+        typename std::remove_reference_t<decltype(o.entries()[0])> entry;
+        f(entry.config);
+        f(entry.identifier);
+        o.entries().append(std::move(entry));
+    }
+    o.setFrameworkOptions(6);
+}
+void fillSettings(tAORefactorDACSettings& o) {
+    fillEntries(o);
+    tFiller f;
+    f(o.dacWord1), f(o.dacWord2), f(o.dacWord3);
+}
+bool sameSettings(const tAORefactorDACSettings& a, const tAORefactorDACSettings& b) {
+    return a.entries() == b.entries() && a.dacWord1 == b.dacWord1 && a.dacWord2 == b.dacWord2 &&
+           a.dacWord3 == b.dacWord3 && a.getFrameworkOptions() == b.getFrameworkOptions();
+}
+void fillSettings(tAOBankSettings& o) { fillEntries(o); }
+bool sameSettings(const tAOBankSettings& a, const tAOBankSettings& b) {
+    return a.entries() == b.entries() && a.getFrameworkOptions() == b.getFrameworkOptions();
 }
 
 template <typename T>
@@ -124,6 +202,21 @@ std::vector<std::unique_ptr<iSettingsCase>> buildCases() {
     cases.push_back(makeCase<tOutputDMATransferSettings>(
         "nQXVEXOR100::tOutputDMATransferSettings",
         i32(0) + u32(0) + i32(1) + u32(0) + u32(0) + repeat(3, u32(kAll)) + identifier() + u32(kAll) + basePart()));
+    cases.push_back(makeCase<tKDX3CDIOImmedDigSettings>(
+        "nQXVEXOR100::tKDX3CDIOImmedDigSettings",
+        u32(0) + u32(0) + u32(0) + u32(kAll) + u32(kAll) + u32(0) + u32(0) /* the digital base's line mask */ +
+            basePart()));
+    cases.push_back(makeCase<tCalPWMSettings>("nQXVEXOR100::tCalPWMSettings", identifier() + basePart()));
+    cases.push_back(makeCase<tTemperatureSensorSettings>("nQXVEXOR100::tTemperatureSensorSettings",
+                                                         identifier() + basePart()));
+    cases.push_back(makeCase<tEEPROMSettings>("nQXVEXOR100::tEEPROMSettings",
+                                              identifier() + i32(0) + wstr("") + basePart()));
+    cases.push_back(makeCase<tAnalogTriggerSettings>(
+        "nQXVEXOR100::tAnalogTriggerSettings",
+        i32(0) + i32(0) + u32(0) + u32(0) + i32(0) + u32(0) + repeat(4, u32(kAll)) + identifier() + basePart()));
+    cases.push_back(makeCase<tAORefactorDACSettings>("nQXVEXOR100::tAORefactorDACSettings",
+                                                     u32(0) + repeat(3, u32(kAll)) + basePart()));
+    cases.push_back(makeCase<tAOBankSettings>("nQXVEXOR100::tAOBankSettings", u32(0) + basePart()));
     return cases;
 }
 
