@@ -11,8 +11,8 @@
 // the fields' own copy operations. The wire type of a field follows from its C++ type:
 //
 //   uint16_t U16, uint32_t U32, uint64_t U64, int32_t I32
-//   tPhysicalValue          I32 mantissa, I16 exponent, I16 unit (0xFFFE travels as -2), under a
-//                           branch of the caller's status, skipped once the status holds an error
+//   tPhysicalValue          I32 mantissa, I16 exponent, I16 unit (0xFFFE travels as -2), skipped
+//                           once the status holds an error
 //   tInterval               low value, then high value
 //   tExcitation             I32 kind, then one physical value
 //   tFixedPoint128<64,true> four U32, most significant first, only while the status holds no error
@@ -21,7 +21,7 @@
 //   tRecordVector<T>        U32 count, then each element (U32 or a record's fields)
 //   a record                its fields (a nested record)
 //
-// Reading never trusts a count: room is reserved for at most a page of elements before they are
+// Reading never trusts a count: room is reserved for at most 64 KiB of elements before they are
 // read, the rest grows as elements arrive, and the element loop stops at the first error, so a short
 // stream ends with the reader's end-of-data error however large its count. A read that fails
 // leaves the record as it was.
@@ -92,14 +92,20 @@ bool failed(T) {
 }
 
 // ---- physical values ----
+// The three values go on the caller's code directly: for a plain code that is what a branch of it
+// merged back gives (each operation does nothing once the code holds an error).
 inline void write(iDataWriter& w, const nQXVEXORLP100::tPhysicalValue& v, std::int32_t& s) {
     if (s < 0) return;
-    nQXQuarl000::tStatusBranch<int> branch{nQXQuarl000::tStatusRef(s)};
-    w.writeI32(v.mantissa, branch.getStatus());
-    w.writeI16(v.exponent, branch.getStatus());
-    w.writeI16(static_cast<std::int16_t>(v.unit), branch.getStatus());
+    w.writeI32(v.mantissa, s);
+    w.writeI16(v.exponent, s);
+    w.writeI16(static_cast<std::int16_t>(v.unit), s);
 }
-inline void read(iDataReader& r, nQXVEXORLP100::tPhysicalValue& v, std::int32_t& s) { v.readExternal(r, s); }
+inline void read(iDataReader& r, nQXVEXORLP100::tPhysicalValue& v, std::int32_t& s) {
+    if (s < 0) return;
+    v.mantissa = r.readI32(s);
+    v.exponent = r.readI16(s);
+    v.unit = static_cast<std::uint16_t>(r.readI16(s));
+}
 // On a local status that starts clean and is dropped: an alignment failure reaches no caller.
 inline bool equal(const nQXVEXORLP100::tPhysicalValue& a, const nQXVEXORLP100::tPhysicalValue& b) {
     int local = 0;
@@ -212,7 +218,7 @@ void write(iDataWriter& w, const tRecordVector<T>& v, std::int32_t& s) {
 }
 template <typename T>
 void read(iDataReader& r, tRecordVector<T>& v, std::int32_t& s) {
-    constexpr std::size_t kFirstRoom = 4096 / sizeof(T) > 4 ? 4096 / sizeof(T) : 4;
+    constexpr std::size_t kFirstRoom = 65536 / sizeof(T);
     const std::uint32_t count = r.readU32(s);
     if (s < 0) return;
     v.clear();
@@ -220,11 +226,18 @@ void read(iDataReader& r, tRecordVector<T>& v, std::int32_t& s) {
         mergeCode(s, nQXQuarl000::nStatusCode::kOutOfMemory);
         return;
     }
-    for (std::uint32_t i = 0; i < count && s >= 0; ++i) {
-        T element{};
-        read(r, element, s);
-        if (s < 0) return;
-        if (!v.append(std::move(element))) mergeCode(s, nQXQuarl000::nStatusCode::kOutOfMemory);
+    // Each element is read in its place at the end; one that fails is taken off again.
+    for (std::uint32_t i = 0; i < count; ++i) {
+        T* element = v.appendDefault();
+        if (element == nullptr) {
+            mergeCode(s, nQXQuarl000::nStatusCode::kOutOfMemory);
+            return;
+        }
+        read(r, *element, s);
+        if (s < 0) {
+            v.removeLast();
+            return;
+        }
     }
 }
 template <typename T>

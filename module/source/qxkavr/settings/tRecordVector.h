@@ -65,6 +65,16 @@ public:
         T copy(element);
         return append(std::move(copy));
     }
+    // Appends a default element and returns it; null with the flag set when it cannot grow.
+    T* appendDefault() {
+        if (size_ == capacity_ && !reserve(capacity_ < 4 ? 4 : (capacity_ > SIZE_MAX / 2 ? SIZE_MAX : 2 * capacity_)))
+            return nullptr;
+        T* element = ::new (&data_[size_]) T();
+        ++size_;
+        return element;
+    }
+    // Destroys the last element (of a non-empty vector).
+    void removeLast() { data_[--size_].~T(); }
     // Destroys the elements; the capacity stays.
     void clear() {
         for (std::size_t i = size_; i-- > 0;) data_[i].~T();

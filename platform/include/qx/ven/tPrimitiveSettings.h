@@ -23,9 +23,17 @@ public:
     std::uint32_t getFrameworkOptions() const override { return options_; }
     void setFrameworkOptions(std::uint32_t options) override { options_ = options; }
 
-    // The stream part; both do nothing when the status holds an error.
-    void writeExternal(nQXVUX100::iDataWriter& writer, std::int32_t& status) const override;
-    void readExternal(nQXVUX100::iDataReader& reader, std::int32_t& status) override;
+    // The stream part; both do nothing when the status holds an error. Defined here, so that the
+    // class has no key function and code built with run-time type information can derive from it.
+    void writeExternal(nQXVUX100::iDataWriter& writer, std::int32_t& status) const override {
+        if (status < 0) return;
+        writer.writeU32(options_, status);
+    }
+    void readExternal(nQXVUX100::iDataReader& reader, std::int32_t& status) override {
+        if (status < 0) return;
+        const std::uint32_t options = reader.readU32(status);
+        if (status >= 0) options_ = options;
+    }
 
 protected:
     tPrimitiveSettings() : options_(0) {}

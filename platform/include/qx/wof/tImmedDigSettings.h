@@ -23,8 +23,18 @@ public:
     std::uint32_t getLineMask() const { return lineMask_; }
     void setLineMask(std::uint32_t mask) { lineMask_ = mask; }
 
-    void writeExternal(nQXVUX100::iDataWriter& writer, std::int32_t& status) const override;
-    void readExternal(nQXVUX100::iDataReader& reader, std::int32_t& status) override;
+    // Defined here, so that the class has no key function (see tPrimitiveSettings).
+    void writeExternal(nQXVUX100::iDataWriter& writer, std::int32_t& status) const override {
+        if (status < 0) return;
+        writer.writeU32(lineMask_, status);
+        tPrimitiveSettings::writeExternal(writer, status);
+    }
+    void readExternal(nQXVUX100::iDataReader& reader, std::int32_t& status) override {
+        if (status < 0) return;
+        const std::uint32_t lineMask = reader.readU32(status);
+        tPrimitiveSettings::readExternal(reader, status);  // does nothing after a failed read
+        if (status >= 0) lineMask_ = lineMask;
+    }
 
 protected:
     tImmedDigSettings() : lineMask_(0) {}
