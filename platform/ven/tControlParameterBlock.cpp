@@ -9,7 +9,8 @@ std::uint64_t tControlParameterBlock::read(std::size_t width, std::int32_t& stat
         return 0;
     }
     std::uint64_t value = 0;
-    for (std::size_t i = width; i-- > 0;) value = (value << 8) | data_[position_ + i];
+    for (std::size_t i = width; i-- > 0;)
+        value = (value << 8) | data_[position_ + i];
     position_ += width;
     return value;
 }
@@ -20,7 +21,8 @@ void tControlParameterBlock::write(std::uint64_t value, std::size_t width, std::
         status = kParameterBlockEnd;
         return;
     }
-    for (std::size_t i = 0; i < width; ++i, value >>= 8) data_[position_ + i] = static_cast<std::uint8_t>(value);
+    for (std::size_t i = 0; i < width; ++i, value >>= 8)
+        data_[position_ + i] = static_cast<std::uint8_t>(value);
     position_ += width;
 }
 

@@ -16,7 +16,9 @@ tGeneralIdentifier::tGeneralIdentifier(const nQXVUX100::tGUID& device, const cha
     if (!name_.assign(name, std::strlen(name)) && status >= 0) status = kOutOfMemory;
 }
 
-tGeneralIdentifier::tGeneralIdentifier(const tGeneralIdentifier& other) : tGeneralIdentifier() { *this = other; }
+tGeneralIdentifier::tGeneralIdentifier(const tGeneralIdentifier& other) : tGeneralIdentifier() {
+    *this = other;
+}
 
 tGeneralIdentifier& tGeneralIdentifier::operator=(const tGeneralIdentifier& other) {
     if (this == &other) return *this;

@@ -36,8 +36,8 @@ TEST_F(tBrokerStream, EncodingIsBigEndianWithCountedStrings) {
     wide.assign(w, 2);
     writer.writeWideString(wide, status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(writer.getBytes(), (tBytes{0x12, 0xFF, 0xFE, 1, 2, 3, 4, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 2, 'a', 'b',
-                                         0, 0, 0, 2, 0, 0, 0, 'z', 0, 1, 0xF6, 0}));
+    EXPECT_EQ(writer.getBytes(), (tBytes{0x12, 0xFF, 0xFE, 1,   2, 3, 4, 1, 2, 3, 4, 5,   6, 7, 8,    0, 0,
+                                         0,    2,    'a',  'b', 0, 0, 0, 2, 0, 0, 0, 'z', 0, 1, 0xF6, 0}));
     tByteStreamReader reader(writer.getBytes().data(), writer.getBytes().size());
     EXPECT_EQ(reader.readU8(status), 0x12);
     EXPECT_EQ(reader.readI16(status), -2);
@@ -94,8 +94,8 @@ TEST_F(tBrokerStream, IdentifierStreamsGuidNameNumberAndKeepsItsFailureFlag) {
     EXPECT_EQ(status, 0);
     tByteStreamWriter writer;
     id.writeExternal(writer, status);
-    EXPECT_EQ(writer.getBytes(), (tBytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 0, 0, 0, 6, 'A', 'O', 'B',
-                                         'a', 'n', 'k', 0, 0, 0, 3}));
+    EXPECT_EQ(writer.getBytes(), (tBytes{1,  2, 3, 4, 5, 6,   7,   8,   9,   10,  11,  12, 13, 14, 15,
+                                         16, 0, 0, 0, 6, 'A', 'O', 'B', 'a', 'n', 'k', 0,  0,  0,  3}));
     nQXVEN100::tGeneralIdentifier back;
     EXPECT_NE(back, id);
     tByteStreamReader reader(writer.getBytes().data(), writer.getBytes().size());

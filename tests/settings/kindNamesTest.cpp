@@ -18,18 +18,66 @@ using nQXVEXOR100::tPrimitiveKind;
 
 // The names as the documents list them, in their order.
 const char* const kExpected[kPrimitiveKindCount] = {
-    "AnalogTrigger", "CalibrationPWM", "TemperatureSensor", "AIScanningFrontEnd", "AITimingController", "AI_ADC",
-    "AIDeviceFIFO", "AIImmediateTransfer", "AISubsystem", "AI_DMATransfer", "AI_WFNSCPrimitive",
-    "InputHWTSPControllerPrimitive", "AO_DAC", "AOGroundRef", "AOTiming", "AOScanlist",
-    "OutputHWTSPControllerPrimitive", "AOMappedIO", "AOBank", "KadrelTCPManager", "VmodCartridgeActionBit",
-    "VmodCartridgeDataMemory", "VmodCartridgeDetection", "VmodCartridgeDIODirection", "VmodCartridgeHSI",
-    "VmodCartridgeMiscellaneous", "VmodCartridgeProcessor", "VmodCartridgeSerialDIOPrim", "VmodCartridgeSPI",
-    "VmodCartridgeSyncPulse", "VmodCartridgeTerminal", "VmodCartridgeTimer", "VmodChassisSyncPulseGenerator",
-    "VmodDMAAdaptor", "VmodMultiChangeDetection", "CDI_DMATransfer", "CDI_FIFO", "CDIImmediateTransfer", "CDITiming",
-    "CDO_DMATransfer", "CDO_FIFO", "CDOImmediateTransfer", "ImmedDigWriteRedirector", "CDOTiming",
-    "ImmedDigLatchingPrim", "ImmedDigLatchedPrim", "DOMappedIO", "DOPriming", "KDX3ImmedDigPrim", "TriggerMappedIO",
-    "ChangeDetectionPrim", "FREQ OUT", "tUmbrelLineFilterPrimitive", "VmodCartridgeLineFilterPrimitive", "tDMM",
-    "tFGen", "tVPS", "tEEPROM", "KadrelEndpointManager", "TEDSCommunicator",
+    "AnalogTrigger",
+    "CalibrationPWM",
+    "TemperatureSensor",
+    "AIScanningFrontEnd",
+    "AITimingController",
+    "AI_ADC",
+    "AIDeviceFIFO",
+    "AIImmediateTransfer",
+    "AISubsystem",
+    "AI_DMATransfer",
+    "AI_WFNSCPrimitive",
+    "InputHWTSPControllerPrimitive",
+    "AO_DAC",
+    "AOGroundRef",
+    "AOTiming",
+    "AOScanlist",
+    "OutputHWTSPControllerPrimitive",
+    "AOMappedIO",
+    "AOBank",
+    "KadrelTCPManager",
+    "VmodCartridgeActionBit",
+    "VmodCartridgeDataMemory",
+    "VmodCartridgeDetection",
+    "VmodCartridgeDIODirection",
+    "VmodCartridgeHSI",
+    "VmodCartridgeMiscellaneous",
+    "VmodCartridgeProcessor",
+    "VmodCartridgeSerialDIOPrim",
+    "VmodCartridgeSPI",
+    "VmodCartridgeSyncPulse",
+    "VmodCartridgeTerminal",
+    "VmodCartridgeTimer",
+    "VmodChassisSyncPulseGenerator",
+    "VmodDMAAdaptor",
+    "VmodMultiChangeDetection",
+    "CDI_DMATransfer",
+    "CDI_FIFO",
+    "CDIImmediateTransfer",
+    "CDITiming",
+    "CDO_DMATransfer",
+    "CDO_FIFO",
+    "CDOImmediateTransfer",
+    "ImmedDigWriteRedirector",
+    "CDOTiming",
+    "ImmedDigLatchingPrim",
+    "ImmedDigLatchedPrim",
+    "DOMappedIO",
+    "DOPriming",
+    "KDX3ImmedDigPrim",
+    "TriggerMappedIO",
+    "ChangeDetectionPrim",
+    "FREQ OUT",
+    "tUmbrelLineFilterPrimitive",
+    "VmodCartridgeLineFilterPrimitive",
+    "tDMM",
+    "tFGen",
+    "tVPS",
+    "tEEPROM",
+    "KadrelEndpointManager",
+    "TEDSCommunicator",
 };
 
 std::string nameOf(std::size_t i) {
@@ -45,7 +93,8 @@ protected:
     }
     void TearDown() override {
         qxbench::clearAllocationFaults();
-        while (moduleLoadCount() > 0) yqMain(1);
+        while (moduleLoadCount() > 0)
+            yqMain(1);
         EXPECT_EQ(qxbench::liveAllocations(), live_);
         tBenchTest::TearDown();
     }
@@ -53,13 +102,16 @@ protected:
 };
 
 TEST_F(tKindNames, TheLoadBuildsEveryNameAndTheUnloadTakesThemAll) {
-    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i) EXPECT_EQ(nameOf(i), "<none>");
+    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i)
+        EXPECT_EQ(nameOf(i), "<none>");
     ASSERT_EQ(yqMain(0), 0);
-    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i) EXPECT_EQ(nameOf(i), kExpected[i]) << i;
+    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i)
+        EXPECT_EQ(nameOf(i), kExpected[i]) << i;
     EXPECT_EQ(nameOf(static_cast<std::size_t>(tPrimitiveKind::kFreqOut)), "FREQ OUT");
     EXPECT_EQ(getPrimitiveKindName(static_cast<tPrimitiveKind>(kPrimitiveKindCount)), nullptr);
     ASSERT_EQ(yqMain(1), 0);
-    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i) EXPECT_EQ(nameOf(i), "<none>");
+    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i)
+        EXPECT_EQ(nameOf(i), "<none>");
     EXPECT_EQ(exitListDepth(), 0u);
 }
 
@@ -115,7 +167,8 @@ TEST_F(tKindNames, AllocationFailureSweepOverTheLoad) {
         EXPECT_EQ(qxbench::liveAllocations(), live_);
     }
     EXPECT_GT(failAt, kPrimitiveKindCount * 2);
-    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i) EXPECT_EQ(nameOf(i), kExpected[i]);
+    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i)
+        EXPECT_EQ(nameOf(i), kExpected[i]);
 }
 
 }  // namespace

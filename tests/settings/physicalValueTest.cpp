@@ -19,7 +19,9 @@ using nQXVEXORLP100::tPhysicalValue;
 
 constexpr std::int32_t kInvalid = -50150;
 
-tPhysicalValue pv(std::int32_t m, std::int16_t e, std::uint16_t u = 1) { return {m, e, u}; }
+tPhysicalValue pv(std::int32_t m, std::int16_t e, std::uint16_t u = 1) {
+    return {m, e, u};
+}
 
 struct tEqualCase {
     const char* what;
@@ -36,7 +38,8 @@ const tEqualCase kEqualCases[] = {
     {"other unit", pv(1, 0, 1), pv(1, 0, 2), 0, false, 0, 0},
     {"other unit under an error", pv(1, 0, 1), pv(1, 0, 2), -1, false, -1, 0},
     {"exponents one apart", pv(5, 1), pv(50, 0), 0, false, kInvalid, 121},
-    {"exponents one apart, equal mantissas (mended: +-3 is not +-30)", pv(3, 0), pv(3, 1), 0, false, kInvalid, 121},
+    {"exponents one apart, equal mantissas (mended: +-3 is not +-30)", pv(3, 0), pv(3, 1), 0, false, kInvalid,
+     121},
     {"aligned above 32 bits (mended)", pv(3, 9), pv(3, 0), 0, false, kInvalid, 129},
     {"aligned below 32 bits", pv(-3, 9), pv(0, 0), 0, false, kInvalid, 137},
     {"largest mantissa, no scaling", pv(2147483647, 0), pv(2147483647, 0), 0, true, 0, 0},
@@ -105,9 +108,14 @@ TEST_F(tPhysicalValueTest, IntervalsCompareLowerBoundsFirst) {
 // A block that fails one chosen read and records the code each read started with.
 class tFailingBlock : public nQXVEN100::tControlParameterBlock {
 public:
-    tFailingBlock(std::uint8_t* data, std::size_t size, int failAt) : tControlParameterBlock(data, size), failAt_(failAt) {}
-    std::int16_t readI16(std::int32_t& status) override { return step(status, [&] { return tControlParameterBlock::readI16(status); }); }
-    std::int32_t readI32(std::int32_t& status) override { return step(status, [&] { return tControlParameterBlock::readI32(status); }); }
+    tFailingBlock(std::uint8_t* data, std::size_t size, int failAt)
+        : tControlParameterBlock(data, size), failAt_(failAt) {}
+    std::int16_t readI16(std::int32_t& status) override {
+        return step(status, [&] { return tControlParameterBlock::readI16(status); });
+    }
+    std::int32_t readI32(std::int32_t& status) override {
+        return step(status, [&] { return tControlParameterBlock::readI32(status); });
+    }
     std::vector<std::int32_t> startCodes;
 
 private:
@@ -144,7 +152,8 @@ TEST_F(tPhysicalValueTest, ReadFromAParameterBlockIssuesAllThreeReads) {
         value.readExternal(block, status);
         EXPECT_EQ(status.getCode(), -88800 - failAt);
         ASSERT_EQ(block.startCodes.size(), 3u);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(block.startCodes[i], i + 1 > failAt ? -88800 - failAt : 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(block.startCodes[i], i + 1 > failAt ? -88800 - failAt : 0);
         // Each member holds what its read returned: 0 for the failed read and after it.
         EXPECT_EQ(value.mantissa, failAt <= 1 ? 0 : -2);
         EXPECT_EQ(value.exponent, failAt <= 2 ? 0 : -3);
@@ -188,7 +197,8 @@ tReference reference(const tPhysicalValue& a, const tPhysicalValue& b) {
     // big * 10^|diff| within 32 bits?
     long double scaled = static_cast<long double>(big);
     int steps = (diff > 0 ? diff : -diff) / 3;
-    for (int i = 0; i < steps && scaled != 0 && scaled < 1e12L && scaled > -1e12L; ++i) scaled *= 1000;
+    for (int i = 0; i < steps && scaled != 0 && scaled < 1e12L && scaled > -1e12L; ++i)
+        scaled *= 1000;
     const bool fits = scaled <= 2147483647.0L && scaled >= -2147483648.0L;
     return {true, fits, fits && static_cast<std::int64_t>(scaled) == other};
 }
@@ -200,7 +210,8 @@ TEST_F(tPhysicalValueTest, FuzzAgainstAnExactReference) {
         tPhysicalValue a{}, b{};
         const auto pick = [&](tPhysicalValue& v) {
             v.mantissa = random() % 2 ? mantissas[random() % 10] : static_cast<std::int32_t>(random());
-            v.exponent = static_cast<std::int16_t>(random() % 4 == 0 ? static_cast<int>(random()) : static_cast<int>(random() % 25) - 12);
+            v.exponent = static_cast<std::int16_t>(random() % 4 == 0 ? static_cast<int>(random())
+                                                                     : static_cast<int>(random() % 25) - 12);
             v.unit = static_cast<std::uint16_t>(random() % 8 == 0 ? 2 : 1);
         };
         pick(a);
@@ -220,7 +231,8 @@ TEST_F(tPhysicalValueTest, FuzzAgainstAnExactReference) {
             continue;
         }
         const tReference want = reference(a, b);
-        ASSERT_EQ(got, want.equal) << a.mantissa << "e" << a.exponent << " vs " << b.mantissa << "e" << b.exponent;
+        ASSERT_EQ(got, want.equal) << a.mantissa << "e" << a.exponent << " vs " << b.mantissa << "e"
+                                   << b.exponent;
         ASSERT_EQ(status.getCode(), want.alignable && want.fits ? 0 : kInvalid);
     }
 }

@@ -3,9 +3,9 @@
 
 #include "source/qxkavr/settings/tAIScanningFrontEndSettings.h"
 #include "source/qxkavr/settings/tAOBankConfig.h"
-#include "source/qxkavr/settings/tAO_DACConfig.h"
 #include "source/qxkavr/settings/tAOImmedTransferSettings.h"
 #include "source/qxkavr/settings/tAORefactorMemoryMappedSettings.h"
+#include "source/qxkavr/settings/tAO_DACConfig.h"
 #include "source/qxkavr/settings/tInputDMATransferSettings.h"
 #include "source/qxkavr/settings/tInputHWTSPControllerSettings.h"
 #include "source/qxkavr/settings/tInputImmediateTransferSettings.h"
@@ -32,20 +32,18 @@ constexpr std::uint32_t kAll = 0xFFFFFFFF;
 
 class tRecords : public qxtest::tLeakCheckedTest {};
 
-template <typename R>
-tWire rowsOf(const R& record, std::int32_t status = 0) {
+template <typename R> tWire rowsOf(const R& record, std::int32_t status = 0) {
     tRecordingWriter writer;
     record.writeExternal(writer, status);
     return writer.rows;
 }
-template <typename R>
-tWire defaultRows() {
+template <typename R> tWire defaultRows() {
     return rowsOf(R{});
 }
 
-const tWire kDefaultEntry = u32(0) + u32(0) + u32(0) + pv(-10, 0, 1) + pv(10, 0, 1) + i32(0) + i32(257) + i32(0) +
-                            repeat(4, u32(0)) + i32(4) + repeat(3, u32(0)) + i32(0) + pv(0, 0, 1) + i32(41) + i32(0) +
-                            u32(0);
+const tWire kDefaultEntry = u32(0) + u32(0) + u32(0) + pv(-10, 0, 1) + pv(10, 0, 1) + i32(0) + i32(257) +
+                            i32(0) + repeat(4, u32(0)) + i32(4) + repeat(3, u32(0)) + i32(0) + pv(0, 0, 1) +
+                            i32(41) + i32(0) + u32(0);
 
 TEST_F(tRecords, EveryRecordWritesItsDocumentedDefaultRows) {
     struct tCase {
@@ -55,13 +53,17 @@ TEST_F(tRecords, EveryRecordWritesItsDocumentedDefaultRows) {
     } cases[] = {
         {"front-end entry", defaultRows<tAIScanningFrontEndConfig>, kDefaultEntry},
         {"channel list", defaultRows<tAIScanningFrontEndConfigList>, u32(0) + i32(0) + repeat(3, u32(0))},
-        {"front-end params", defaultRows<tAIScanningFrontEndParams>, identifier() + u32(0) + u32(1) + u32(kAll)},
+        {"front-end params", defaultRows<tAIScanningFrontEndParams>,
+         identifier() + u32(0) + u32(1) + u32(kAll)},
         {"change-detection config", defaultRows<tKDX3ChangeDetectionConfig>,
          u32(0) + i32(0) + repeat(3, u32(0)) + u16(0) + u16(0) + u32(0) + u32(0) + u64(0)},
-        {"change-detection params", defaultRows<tKDX3ChangeDetectionParams>, identifier() + repeat(4, u32(kAll))},
+        {"change-detection params", defaultRows<tKDX3ChangeDetectionParams>,
+         identifier() + repeat(4, u32(kAll))},
         {"routing record of an output routable", defaultRows<tKDX3CDIOImmedDigConfig>, repeat(8, i32(0))},
-        {"routing record of the input timing engine", defaultRows<tKDX3InputTimingConfig>, repeat(14, i32(0))},
-        {"remoting calibration params", defaultRows<tRemotingCalibrationManagerParams>, u32(0) + guid() + str("")},
+        {"routing record of the input timing engine", defaultRows<tKDX3InputTimingConfig>,
+         repeat(14, i32(0))},
+        {"remoting calibration params", defaultRows<tRemotingCalibrationManagerParams>,
+         u32(0) + guid() + str("")},
         {"DAC config", defaultRows<tAO_DACConfig>, u32(0) + i32(0) + i32(1) + i32(0) + i32(0) + i32(7)},
         {"bank config", defaultRows<tAOBankConfig>, u32(0) + i32(0)},
         {"AO immediate config", defaultRows<tAOImmedTransferConfig>, repeat(3, u32(0)) + u16(0)},
@@ -70,15 +72,20 @@ TEST_F(tRecords, EveryRecordWritesItsDocumentedDefaultRows) {
         {"memory-mapped config", defaultRows<tAORefactorMemoryMappedConfig>,
          u32(kAll) + u32(kAll) + u16(0) + u32(0) + u32(0) + u32(0)},
         {"input HWTSP config", defaultRows<tInputHWTSPControllerConfig>,
-         u32(4) + u32(2) + u32(1) + u32(100) + u32(0) + u32(0) + i32(1) + i32(1) + repeat(4, u32(0)) + u32(0)},
-        {"input HWTSP params", defaultRows<tInputHWTSPControllerParams>, identifier() + u32(kAll) + u32(kAll) + u32(0)},
+         u32(4) + u32(2) + u32(1) + u32(100) + u32(0) + u32(0) + i32(1) + i32(1) + repeat(4, u32(0)) +
+             u32(0)},
+        {"input HWTSP params", defaultRows<tInputHWTSPControllerParams>,
+         identifier() + u32(kAll) + u32(kAll) + u32(0)},
         {"output HWTSP config", defaultRows<tOutputHWTSPControllerConfig>,
          u32(4) + u32(100) + u32(0) + i32(1) + i32(1) + u32(0)},
-        {"output HWTSP params", defaultRows<tOutputHWTSPControllerParams>, identifier() + repeat(3, u32(kAll)) + u32(0)},
+        {"output HWTSP params", defaultRows<tOutputHWTSPControllerParams>,
+         identifier() + repeat(3, u32(kAll)) + u32(0)},
         {"input timing FIFO record", defaultRows<tInputTimingControllerNestedConfig>,
          i32(0) + u32(4) + repeat(5, u32(0)) + u64(0) + u32(0)},
-        {"input timing params", defaultRows<tInputTimingControllerParams>, identifier() + repeat(4, u32(0)) + u32(kAll)},
-        {"output timing params", defaultRows<tOutputTimingControllerParams>, identifier() + repeat(3, u32(0)) + u32(kAll)},
+        {"input timing params", defaultRows<tInputTimingControllerParams>,
+         identifier() + repeat(4, u32(0)) + u32(kAll)},
+        {"output timing params", defaultRows<tOutputTimingControllerParams>,
+         identifier() + repeat(3, u32(0)) + u32(kAll)},
         {"input immediate config", defaultRows<tInputImmediateTransferConfig>,
          i32(1) + repeat(3, u32(0)) + u64(0) + u32(0) + repeat(4, u32(0)) + u32(1) + u32(0) + u32(0)},
         {"input immediate params", defaultRows<tInputImmediateTransferParams>,
@@ -86,9 +93,12 @@ TEST_F(tRecords, EveryRecordWritesItsDocumentedDefaultRows) {
         {"output FIFO config", defaultRows<tOutputFIFOTransferConfig>, repeat(3, u32(0)) + u64(0)},
         {"output FIFO params", defaultRows<tOutputFIFOTransferParams>, u32(kAll) + u32(kAll)},
         {"input DMA config", defaultRows<tInputDMATransferConfig>, i32(2) + u32(0)},
-        {"input DMA params", defaultRows<tInputDMATransferParams>, u32(kAll) + u32(kAll) + identifier() + u32(kAll)},
-        {"output DMA config", defaultRows<tOutputDMATransferConfig>, i32(0) + u32(0) + i32(1) + u32(0) + u32(0)},
-        {"output DMA params", defaultRows<tOutputDMATransferParams>, repeat(3, u32(kAll)) + identifier() + u32(kAll)},
+        {"input DMA params", defaultRows<tInputDMATransferParams>,
+         u32(kAll) + u32(kAll) + identifier() + u32(kAll)},
+        {"output DMA config", defaultRows<tOutputDMATransferConfig>,
+         i32(0) + u32(0) + i32(1) + u32(0) + u32(0)},
+        {"output DMA params", defaultRows<tOutputDMATransferParams>,
+         repeat(3, u32(kAll)) + identifier() + u32(kAll)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -128,7 +138,8 @@ TEST_F(tRecords, FixedPointValuesTravelAsFourWordsMostSignificantFirst) {
         {"one second", {1, 0}, u32(0) + u32(1) + u32(0) + u32(0)},
         {"one and a half", {1, 0x8000000000000000ull}, u32(0) + u32(1) + u32(0x80000000u) + u32(0)},
         {"minus one", {-1, 0}, u32(kAll) + u32(kAll) + u32(0) + u32(0)},
-        {"every word", {0x0102030405060708, 0x090A0B0C0D0E0F10ull},
+        {"every word",
+         {0x0102030405060708, 0x090A0B0C0D0E0F10ull},
          u32(0x01020304) + u32(0x05060708) + u32(0x090A0B0C) + u32(0x0D0E0F10)},
     };
     for (const auto& c : cases) {
@@ -185,7 +196,8 @@ TEST_F(tRecords, EqualityComparesEveryFieldAndValuesByTheirAmount) {
     for (int word = 0; word < 4; ++word) {
         SCOPED_TRACE(word);
         tKDX3ChangeDetectionParams a, b;
-        std::uint32_t* words[] = {&b.schedulerSupervisorIndex, &b.readableSupervisorIndex, &b.paramsValue3, &b.paramsValue4};
+        std::uint32_t* words[] = {&b.schedulerSupervisorIndex, &b.readableSupervisorIndex, &b.paramsValue3,
+                                  &b.paramsValue4};
         *words[word] = 5;
         EXPECT_FALSE(a == b);
     }
@@ -203,7 +215,8 @@ TEST_F(tRecords, RoutingRecordsTakeKnownTerminalCodesOnly) {
         record.connect(code, 77);
         const std::int32_t routes[8] = {record.route1, record.route2, record.route3, record.route4,
                                         record.route5, record.route6, record.route7, record.route8};
-        for (int r = 0; r < 8; ++r) EXPECT_EQ(routes[r], code < 8 && outputRoute[code] == r + 1 ? 77 : 0);
+        for (int r = 0; r < 8; ++r)
+            EXPECT_EQ(routes[r], code < 8 && outputRoute[code] == r + 1 ? 77 : 0);
     }
     // Input timing engine: terminal code -> route (1 to 14), 0 for none.
     const int inputRoute[16] = {12, 13, 10, 11, 1, 2, 5, 6, 3, 4, 7, 8, 9, 0, 0, 14};
@@ -212,7 +225,8 @@ TEST_F(tRecords, RoutingRecordsTakeKnownTerminalCodesOnly) {
         tKDX3InputTimingConfig record;
         record.connect(code, -5);
         for (std::uint32_t r = 0; r < 14; ++r)
-            EXPECT_EQ(*record.routeWord(r), code < 16 && inputRoute[code] == static_cast<int>(r) + 1 ? -5 : 0);
+            EXPECT_EQ(*record.routeWord(r),
+                      code < 16 && inputRoute[code] == static_cast<int>(r) + 1 ? -5 : 0);
     }
     tKDX3InputTimingConfig record;
     EXPECT_EQ(record.routeWord(14), nullptr);
@@ -224,17 +238,17 @@ TEST_F(tRecords, AnAllFieldsEntryTakesDefaultsForMissingRangeAndExcitation) {
     tRecordVector<std::uint32_t> values;
     values.append(9u);
     std::int32_t status = 0;
-    const tAIScanningFrontEndConfig full(1, 2, 3, &range, 4, 5, status, 7, 8, 9, 10, 11, 12, 13, 14, &excitation, 17,
-                                         18, values, 15);
+    const tAIScanningFrontEndConfig full(1, 2, 3, &range, 4, 5, status, 7, 8, 9, 10, 11, 12, 13, 14,
+                                         &excitation, 17, 18, values, 15);
     EXPECT_EQ(rowsOf(full), u32(1) + u32(2) + u32(3) + pv(-5, 0, 1) + pv(5, 0, 1) + i32(4) + i32(5) + i32(7) +
-                                u32(8) + u32(9) + u32(10) + u32(11) + i32(12) + u32(13) + u32(14) + u32(15) + i32(3) +
-                                pv(4, -3, 2) + i32(17) + i32(18) + u32(1) + u32(9));
-    const tAIScanningFrontEndConfig missing(1, 2, 3, nullptr, 4, 5, status, 7, 8, 9, 10, 11, 12, 13, 14, nullptr, 17,
-                                            18, values, 15);
+                                u32(8) + u32(9) + u32(10) + u32(11) + i32(12) + u32(13) + u32(14) + u32(15) +
+                                i32(3) + pv(4, -3, 2) + i32(17) + i32(18) + u32(1) + u32(9));
+    const tAIScanningFrontEndConfig missing(1, 2, 3, nullptr, 4, 5, status, 7, 8, 9, 10, 11, 12, 13, 14,
+                                            nullptr, 17, 18, values, 15);
     EXPECT_TRUE(missing.inputRange.high.mantissa == 10 && missing.excitation.kind == 0);
     status = -1;
-    const tAIScanningFrontEndConfig failed(1, 2, 3, &range, 4, 5, status, 7, 8, 9, 10, 11, 12, 13, 14, &excitation,
-                                           17, 18, values, 15);
+    const tAIScanningFrontEndConfig failed(1, 2, 3, &range, 4, 5, status, 7, 8, 9, 10, 11, 12, 13, 14,
+                                           &excitation, 17, 18, values, 15);
     EXPECT_EQ(failed.inputRange.high.mantissa, 10);
     EXPECT_EQ(failed.excitation.kind, 0);
 }

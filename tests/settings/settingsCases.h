@@ -39,11 +39,13 @@ public:
         (*this)(v.value);
     }
     void operator()(nQXVEXOR100::nSettingsField::tFixedPoint& v) {
-        v = nQXVEXOR100::nSettingsField::tFixedPoint(-static_cast<std::int64_t>(next()), 0x8000000000000000ull);
+        v = nQXVEXOR100::nSettingsField::tFixedPoint(-static_cast<std::int64_t>(next()),
+                                                     0x8000000000000000ull);
     }
     void operator()(nQXVUX100::tGUID& v) {
         std::uint8_t bytes[16];
-        for (auto& b : bytes) b = static_cast<std::uint8_t>(next());
+        for (auto& b : bytes)
+            b = static_cast<std::uint8_t>(next());
         v = nQXVUX100::tGUID(bytes);
     }
     void operator()(nQXVEN100::tGeneralIdentifier& v) {
@@ -61,8 +63,7 @@ public:
         const std::wstring text = L"wide " + std::to_wstring(next());
         v.assign(text.c_str(), text.size());
     }
-    template <typename T>
-    void operator()(nQXVEXOR100::tRecordVector<T>& v) {
+    template <typename T> void operator()(nQXVEXOR100::tRecordVector<T>& v) {
         v.clear();
         for (int i = 0; i < 3; ++i) {
             T element{};
@@ -70,8 +71,7 @@ public:
             v.append(std::move(element));
         }
     }
-    template <nQXVEXOR100::nSettingsField::tRecordType R>
-    void operator()(R& record) {
+    template <nQXVEXOR100::nSettingsField::tRecordType R> void operator()(R& record) {
         std::apply([&](auto... field) { ((*this)(record.*field), ...); }, R::fields());
     }
 
@@ -91,8 +91,10 @@ public:
     virtual void destroy(nQXVEN100::tPrimitiveSettings* object) const = 0;
     virtual void fill(nQXVEN100::tPrimitiveSettings& object) const = 0;
     // Record by record (or field by field), and the base part.
-    virtual bool same(const nQXVEN100::tPrimitiveSettings& a, const nQXVEN100::tPrimitiveSettings& b) const = 0;
-    virtual void assign(nQXVEN100::tPrimitiveSettings& to, const nQXVEN100::tPrimitiveSettings& from) const = 0;
+    virtual bool same(const nQXVEN100::tPrimitiveSettings& a,
+                      const nQXVEN100::tPrimitiveSettings& b) const = 0;
+    virtual void assign(nQXVEN100::tPrimitiveSettings& to,
+                        const nQXVEN100::tPrimitiveSettings& from) const = 0;
 };
 
 const std::vector<std::unique_ptr<iSettingsCase>>& allSettingsCases();

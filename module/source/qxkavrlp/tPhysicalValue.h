@@ -20,14 +20,12 @@ struct tPhysicalValue {
     // exponent is scaled by 1000 per step of 3; exponents that cannot be aligned, and an aligned
     // mantissa outside 32 bits, report -50150 and compare unequal. Under an error already in the
     // status the stored mantissas are compared without alignment. S is tStatus2 or tStatusRef.
-    template <typename S>
-    static bool equal(const tPhysicalValue& a, const tPhysicalValue& b, S& status);
+    template <typename S> static bool equal(const tPhysicalValue& a, const tPhysicalValue& b, S& status);
 
     // Reads mantissa (signed 32-bit), exponent and unit (signed 16-bit each) from the source, each
     // read on a branch of the caller's status; all three reads are issued, and each member takes
     // what its read returned. Nothing happens when the status holds an error.
-    template <typename tSource, typename S>
-    void readExternal(tSource& source, S& status);
+    template <typename tSource, typename S> void readExternal(tSource& source, S& status);
 };
 static_assert(sizeof(tPhysicalValue) == 8, "a physical value is 8 bytes");
 
@@ -37,17 +35,17 @@ struct tInterval {
 
     // Null on either side is unequal, without touching the status; the upper bounds are compared
     // only when the lower bounds are equal.
-    template <typename S>
-    static bool equal(const tInterval* a, const tInterval* b, S& status);
+    template <typename S> static bool equal(const tInterval* a, const tInterval* b, S& status);
 };
 static_assert(sizeof(tInterval) == 16, "an interval is 16 bytes");
 
 namespace nInternal {
 
 // The code of a status of any kind the operations take.
-inline std::int32_t codeOf(const int& code) { return code; }
-template <typename S>
-std::int32_t codeOf(const S& status) {
+inline std::int32_t codeOf(const int& code) {
+    return code;
+}
+template <typename S> std::int32_t codeOf(const S& status) {
     return status.getCode();
 }
 
@@ -64,15 +62,13 @@ bool tPhysicalValue::equal(const tPhysicalValue& a, const tPhysicalValue& b, S& 
     return nInternal::alignedEqual(a, b, status);
 }
 
-template <typename S>
-bool tInterval::equal(const tInterval* a, const tInterval* b, S& status) {
+template <typename S> bool tInterval::equal(const tInterval* a, const tInterval* b, S& status) {
     if (a == nullptr || b == nullptr) return false;
     if (!tPhysicalValue::equal(a->low, b->low, status)) return false;
     return tPhysicalValue::equal(a->high, b->high, status);
 }
 
-template <typename tSource, typename S>
-void tPhysicalValue::readExternal(tSource& source, S& status) {
+template <typename tSource, typename S> void tPhysicalValue::readExternal(tSource& source, S& status) {
     if (nInternal::codeOf(status) < 0) return;
     const nQXQuarl000::tStatusRef parent(status);
     {

@@ -33,8 +33,7 @@ void deleteInstance(nQXVUX100::tObject* instance, std::int32_t& status);
 // No registration or no instance, and an instance that does not cast to Self, give -89000; a copy
 // that could not allocate all it holds is deleted again with -50352. Every instance not handed
 // out is deleted.
-template <class Self>
-nQXVUX100::iCloneable* cloneInstance(const Self& self, std::int32_t& status) {
+template <class Self> nQXVUX100::iCloneable* cloneInstance(const Self& self, std::int32_t& status) {
     if (status < 0) return nullptr;
     nQXVUX100::tClassImplementation* own = Self::___getClassImplementation();
     nQXVUX100::tObject* instance = own != nullptr ? own->newInstance(status) : nullptr;
@@ -69,7 +68,8 @@ std::tuple<tMember...> freshRecords(const std::tuple<tMember Self::*...>&);
 // Reads every record into a fresh one, then the base's part; the records are taken over only when
 // all of it succeeded, so a failed read leaves the object as it was.
 template <class tBase, class Self, class tRecords>
-void readRecordsAndBase(Self& self, nQXVUX100::iDataReader& reader, std::int32_t& status, const tRecords& records) {
+void readRecordsAndBase(Self& self, nQXVUX100::iDataReader& reader, std::int32_t& status,
+                        const tRecords& records) {
     decltype(freshRecords(records)) fresh;
     std::apply([&](auto&... record) { (record.readFields(reader, status), ...); }, fresh);
     if (status < 0) return;
@@ -77,40 +77,46 @@ void readRecordsAndBase(Self& self, nQXVUX100::iDataReader& reader, std::int32_t
     if (status < 0) return;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         ((self.*std::get<I>(records) = std::move(std::get<I>(fresh))), ...);
-    }(std::make_index_sequence<std::tuple_size_v<tRecords>>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<tRecords>>{});
 }
 
 }  // namespace nQXVEXOR100::nSettingsFrame
 
-#define QX_GENERATED_SETTINGS(Self, ...)                                                              \
-    QX_BROKER_CLASS(Self, ::nQXVEN100::tPrimitiveSettings)                                           \
-    static constexpr auto records() { return ::std::make_tuple(__VA_ARGS__); }                       \
-    Self() = default;                                                                                 \
-    Self(const Self& other) : Self() { *this = other; }                                              \
-    /* Members in declaration order, then the base's part; the tObject part stays. */                 \
-    Self& operator=(const Self& other) {                                                              \
-        if (this == &other) return *this;                                                             \
-        ::std::apply([&](auto... record) { ((this->*record = other.*record), ...); }, records());     \
-        ::nQXVEN100::tPrimitiveSettings::operator=(other);                                           \
-        return *this;                                                                                 \
-    }                                                                                                 \
-    ~Self() override = default;                                                                       \
-    void checkAllocation(std::int32_t& status) const {                                                \
-        ::std::apply([&](auto... record) { ((this->*record).checkAllocation(status), ...); }, records()); \
-    }                                                                                                 \
-    ::nQXVUX100::iCloneable* clone(std::int32_t& status) const override {                             \
-        checkAllocation(status);                                                                      \
-        return ::nQXVEXOR100::nSettingsFrame::cloneInstance(*this, status);                           \
-    }                                                                                                 \
-    void writeExternal(::nQXVUX100::iDataWriter& writer, std::int32_t& status) const override {      \
-        checkAllocation(status);                                                                      \
-        if (status < 0) return;                                                                       \
-        ::std::apply([&](auto... record) { ((this->*record).writeExternal(writer, status), ...); }, records()); \
-        ::nQXVEN100::tPrimitiveSettings::writeExternal(writer, status);                              \
-    }                                                                                                 \
-    void readExternal(::nQXVUX100::iDataReader& reader, std::int32_t& status) override {             \
-        checkAllocation(status);                                                                      \
-        if (status < 0) return;                                                                       \
-        ::nQXVEXOR100::nSettingsFrame::readRecordsAndBase<::nQXVEN100::tPrimitiveSettings>(          \
-            *this, reader, status, records());                                                        \
+#define QX_GENERATED_SETTINGS(Self, ...)                                                                     \
+    QX_BROKER_CLASS(Self, ::nQXVEN100::tPrimitiveSettings)                                                   \
+    static constexpr auto records() {                                                                        \
+        return ::std::make_tuple(__VA_ARGS__);                                                               \
+    }                                                                                                        \
+    Self() = default;                                                                                        \
+    Self(const Self& other) : Self() {                                                                       \
+        *this = other;                                                                                       \
+    }                                                                                                        \
+    /* Members in declaration order, then the base's part; the tObject part stays. */                        \
+    Self& operator=(const Self& other) {                                                                     \
+        if (this == &other) return *this;                                                                    \
+        ::std::apply([&](auto... record) { ((this->*record = other.*record), ...); }, records());            \
+        ::nQXVEN100::tPrimitiveSettings::operator=(other);                                                   \
+        return *this;                                                                                        \
+    }                                                                                                        \
+    ~Self() override = default;                                                                              \
+    void checkAllocation(std::int32_t& status) const {                                                       \
+        ::std::apply([&](auto... record) { ((this->*record).checkAllocation(status), ...); }, records());    \
+    }                                                                                                        \
+    ::nQXVUX100::iCloneable* clone(std::int32_t& status) const override {                                    \
+        checkAllocation(status);                                                                             \
+        return ::nQXVEXOR100::nSettingsFrame::cloneInstance(*this, status);                                  \
+    }                                                                                                        \
+    void writeExternal(::nQXVUX100::iDataWriter& writer, std::int32_t& status) const override {              \
+        checkAllocation(status);                                                                             \
+        if (status < 0) return;                                                                              \
+        ::std::apply([&](auto... record) { ((this->*record).writeExternal(writer, status), ...); },          \
+                     records());                                                                             \
+        ::nQXVEN100::tPrimitiveSettings::writeExternal(writer, status);                                      \
+    }                                                                                                        \
+    void readExternal(::nQXVUX100::iDataReader& reader, std::int32_t& status) override {                     \
+        checkAllocation(status);                                                                             \
+        if (status < 0) return;                                                                              \
+        ::nQXVEXOR100::nSettingsFrame::readRecordsAndBase<::nQXVEN100::tPrimitiveSettings>(                  \
+            *this, reader, status, records());                                                               \
     }

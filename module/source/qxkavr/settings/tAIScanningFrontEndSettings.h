@@ -9,7 +9,8 @@
 namespace nQXVEXOR100 {
 
 class tAIScanningFrontEndSettings : public nQXVEN100::tPrimitiveSettings {
-    QX_GENERATED_SETTINGS(tAIScanningFrontEndSettings, &tAIScanningFrontEndSettings::channelList, &tAIScanningFrontEndSettings::params)
+    QX_GENERATED_SETTINGS(tAIScanningFrontEndSettings, &tAIScanningFrontEndSettings::channelList,
+                          &tAIScanningFrontEndSettings::params)
 
     tAIScanningFrontEndConfigList channelList;
     tAIScanningFrontEndParams params;

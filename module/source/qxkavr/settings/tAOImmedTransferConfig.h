@@ -18,8 +18,7 @@ struct tAOImmedTransferConfig : nSettingsField::tRecord<tAOImmedTransferConfig> 
     static constexpr auto fields() {
         return std::make_tuple(&tAOImmedTransferConfig::valueStride,
                                &tAOImmedTransferConfig::updateAfterWrite,
-                               &tAOImmedTransferConfig::updateSuppressed,
-                               &tAOImmedTransferConfig::bankMask);
+                               &tAOImmedTransferConfig::updateSuppressed, &tAOImmedTransferConfig::bankMask);
     }
 };
 

@@ -8,7 +8,8 @@
 namespace nQXVEXOR100 {
 
 class tAOImmedTransferSettings : public nQXVEN100::tPrimitiveSettings {
-    QX_GENERATED_SETTINGS(tAOImmedTransferSettings, &tAOImmedTransferSettings::config, &tAOImmedTransferSettings::params)
+    QX_GENERATED_SETTINGS(tAOImmedTransferSettings, &tAOImmedTransferSettings::config,
+                          &tAOImmedTransferSettings::params)
 
     tAOImmedTransferConfig config;
     tAOImmedTransferParams params;

@@ -17,12 +17,10 @@ struct tAORefactorMemoryMappedConfig : nSettingsField::tRecord<tAORefactorMemory
     std::uint32_t mappedValue4 = 0;
 
     static constexpr auto fields() {
-        return std::make_tuple(&tAORefactorMemoryMappedConfig::mappedValue0,
-                               &tAORefactorMemoryMappedConfig::mappedValue1,
-                               &tAORefactorMemoryMappedConfig::mappedValue2,
-                               &tAORefactorMemoryMappedConfig::mappedValue3,
-                               &tAORefactorMemoryMappedConfig::mappedWords,
-                               &tAORefactorMemoryMappedConfig::mappedValue4);
+        return std::make_tuple(
+            &tAORefactorMemoryMappedConfig::mappedValue0, &tAORefactorMemoryMappedConfig::mappedValue1,
+            &tAORefactorMemoryMappedConfig::mappedValue2, &tAORefactorMemoryMappedConfig::mappedValue3,
+            &tAORefactorMemoryMappedConfig::mappedWords, &tAORefactorMemoryMappedConfig::mappedValue4);
     }
 };
 

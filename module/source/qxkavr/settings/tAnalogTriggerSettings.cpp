@@ -30,7 +30,8 @@ void tAnalogTriggerSettings::copyValues(const tAnalogTriggerSettings& other) {
 }
 
 void tAnalogTriggerSettings::checkAllocation(std::int32_t& status) const {
-    if (triggerIdentifier.hasAllocationFailed()) nSettingsField::mergeCode(status, nQXQuarl000::nStatusCode::kOutOfMemory);
+    if (triggerIdentifier.hasAllocationFailed())
+        nSettingsField::mergeCode(status, nQXQuarl000::nStatusCode::kOutOfMemory);
 }
 
 nQXVUX100::iCloneable* tAnalogTriggerSettings::clone(std::int32_t& status) const {

@@ -26,11 +26,11 @@ class tAnalogTriggerSettings : public nQXVEN100::tPrimitiveSettings {
     void writeExternal(nQXVUX100::iDataWriter& writer, std::int32_t& status) const override;
     void readExternal(nQXVUX100::iDataReader& reader, std::int32_t& status) override;
 
-    std::int32_t source = 0;      // what the trigger compares
-    std::int32_t condition = 0;   // through the board's condition translator
-    std::uint32_t level1 = 0;     // first threshold
-    std::uint32_t level2 = 0;     // second threshold
-    std::uint32_t channel = 0;    // the analog-input channel of source 1
+    std::int32_t source = 0;     // what the trigger compares
+    std::int32_t condition = 0;  // through the board's condition translator
+    std::uint32_t level1 = 0;    // first threshold
+    std::uint32_t level2 = 0;    // second threshold
+    std::uint32_t channel = 0;   // the analog-input channel of source 1
     std::int32_t value5 = 0;
     std::uint32_t value7 = 0xFFFFFFFF;
     std::uint32_t value8 = 0xFFFFFFFF;

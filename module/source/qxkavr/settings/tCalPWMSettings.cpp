@@ -14,7 +14,8 @@ tCalPWMSettings& tCalPWMSettings::operator=(const tCalPWMSettings& other) {
 }
 
 void tCalPWMSettings::checkAllocation(std::int32_t& status) const {
-    if (primitiveIdentifier.hasAllocationFailed()) nSettingsField::mergeCode(status, nQXQuarl000::nStatusCode::kOutOfMemory);
+    if (primitiveIdentifier.hasAllocationFailed())
+        nSettingsField::mergeCode(status, nQXQuarl000::nStatusCode::kOutOfMemory);
 }
 
 nQXVUX100::iCloneable* tCalPWMSettings::clone(std::int32_t& status) const {

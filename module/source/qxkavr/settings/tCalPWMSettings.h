@@ -1,7 +1,7 @@
 // The settings of the calibration reference PWM: the identifier of the primitive its supervisor reserves.
 #pragma once
 
-#include "source/qxkavr/settings/tIdentifierSettings.h"
+#include "source/qxkavr/settings/identifierStream.h"
 
 namespace nQXVEXOR100 {
 

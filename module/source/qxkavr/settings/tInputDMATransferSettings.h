@@ -8,7 +8,8 @@
 namespace nQXVEXOR100 {
 
 class tInputDMATransferSettings : public nQXVEN100::tPrimitiveSettings {
-    QX_GENERATED_SETTINGS(tInputDMATransferSettings, &tInputDMATransferSettings::config, &tInputDMATransferSettings::params)
+    QX_GENERATED_SETTINGS(tInputDMATransferSettings, &tInputDMATransferSettings::config,
+                          &tInputDMATransferSettings::params)
 
     tInputDMATransferConfig config;
     tInputDMATransferParams params;

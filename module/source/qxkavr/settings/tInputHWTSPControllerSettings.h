@@ -8,7 +8,8 @@
 namespace nQXVEXOR100 {
 
 class tInputHWTSPControllerSettings : public nQXVEN100::tPrimitiveSettings {
-    QX_GENERATED_SETTINGS(tInputHWTSPControllerSettings, &tInputHWTSPControllerSettings::config, &tInputHWTSPControllerSettings::params)
+    QX_GENERATED_SETTINGS(tInputHWTSPControllerSettings, &tInputHWTSPControllerSettings::config,
+                          &tInputHWTSPControllerSettings::params)
 
     tInputHWTSPControllerConfig config;
     tInputHWTSPControllerParams params;

@@ -21,16 +21,12 @@ struct tInputImmediateTransferConfig : nSettingsField::tRecord<tInputImmediateTr
     std::uint32_t pacingInterval = 0;
 
     static constexpr auto fields() {
-        return std::make_tuple(&tInputImmediateTransferConfig::waitStrategy,
-                               &tInputImmediateTransferConfig::samplesPerScan,
-                               &tInputImmediateTransferConfig::sampleWidth,
-                               &tInputImmediateTransferConfig::finite,
-                               &tInputImmediateTransferConfig::scanCount,
-                               &tInputImmediateTransferConfig::hardwareTimed,
-                               &tInputImmediateTransferConfig::sampleInterval,
-                               &tInputImmediateTransferConfig::immediateValue8,
-                               &tInputImmediateTransferConfig::pacing,
-                               &tInputImmediateTransferConfig::pacingInterval);
+        return std::make_tuple(
+            &tInputImmediateTransferConfig::waitStrategy, &tInputImmediateTransferConfig::samplesPerScan,
+            &tInputImmediateTransferConfig::sampleWidth, &tInputImmediateTransferConfig::finite,
+            &tInputImmediateTransferConfig::scanCount, &tInputImmediateTransferConfig::hardwareTimed,
+            &tInputImmediateTransferConfig::sampleInterval, &tInputImmediateTransferConfig::immediateValue8,
+            &tInputImmediateTransferConfig::pacing, &tInputImmediateTransferConfig::pacingInterval);
     }
 };
 

@@ -8,7 +8,8 @@
 namespace nQXVEXOR100 {
 
 class tInputImmediateTransferSettings : public nQXVEN100::tPrimitiveSettings {
-    QX_GENERATED_SETTINGS(tInputImmediateTransferSettings, &tInputImmediateTransferSettings::config, &tInputImmediateTransferSettings::params)
+    QX_GENERATED_SETTINGS(tInputImmediateTransferSettings, &tInputImmediateTransferSettings::config,
+                          &tInputImmediateTransferSettings::params)
 
     tInputImmediateTransferConfig config;
     tInputImmediateTransferParams params;

@@ -28,36 +28,27 @@ struct tInputTimingControllerConfig : nSettingsField::tRecord<tInputTimingContro
     std::uint32_t stopCountBase = 0;
     std::uint32_t clockObserver = 0;
     std::uint32_t routeCopy = 0;
-    tInputTimingControllerNestedConfig fifoConfig;  // the FIFO's data format
-    std::uint32_t schedulerLinkMode = 0;  // observer role
+    tInputTimingControllerNestedConfig fifoConfig;        // the FIFO's data format
+    std::uint32_t schedulerLinkMode = 0;                  // observer role
     std::uint32_t schedulerSupervisorIndex = 0xFFFFFFFF;  // 0xFFFFFFFF: no link
     std::uint32_t schedulerObserverKind = 0;
     std::uint32_t solvanderStartMode = 0;
 
     static constexpr auto fields() {
-        return std::make_tuple(&tInputTimingControllerConfig::dividerMode,
-                               &tInputTimingControllerConfig::spareModeFlag,
-                               &tInputTimingControllerConfig::dividerCount,
-                               &tInputTimingControllerConfig::si2FirstCount,
-                               &tInputTimingControllerConfig::si2ReloadCount,
-                               &tInputTimingControllerConfig::si2Use,
-                               &tInputTimingControllerConfig::mode2Bit24,
-                               &tInputTimingControllerConfig::scanCount,
-                               &tInputTimingControllerConfig::scanMode,
-                               &tInputTimingControllerConfig::secondScanCount,
-                               &tInputTimingControllerConfig::mode2Option,
-                               &tInputTimingControllerConfig::siFirstCount,
-                               &tInputTimingControllerConfig::siReloadCount,
-                               &tInputTimingControllerConfig::alternateStartMode,
-                               &tInputTimingControllerConfig::startKind,
-                               &tInputTimingControllerConfig::stopCountBase,
-                               &tInputTimingControllerConfig::clockObserver,
-                               &tInputTimingControllerConfig::routeCopy,
-                               &tInputTimingControllerConfig::fifoConfig,
-                               &tInputTimingControllerConfig::schedulerLinkMode,
-                               &tInputTimingControllerConfig::schedulerSupervisorIndex,
-                               &tInputTimingControllerConfig::schedulerObserverKind,
-                               &tInputTimingControllerConfig::solvanderStartMode);
+        return std::make_tuple(
+            &tInputTimingControllerConfig::dividerMode, &tInputTimingControllerConfig::spareModeFlag,
+            &tInputTimingControllerConfig::dividerCount, &tInputTimingControllerConfig::si2FirstCount,
+            &tInputTimingControllerConfig::si2ReloadCount, &tInputTimingControllerConfig::si2Use,
+            &tInputTimingControllerConfig::mode2Bit24, &tInputTimingControllerConfig::scanCount,
+            &tInputTimingControllerConfig::scanMode, &tInputTimingControllerConfig::secondScanCount,
+            &tInputTimingControllerConfig::mode2Option, &tInputTimingControllerConfig::siFirstCount,
+            &tInputTimingControllerConfig::siReloadCount, &tInputTimingControllerConfig::alternateStartMode,
+            &tInputTimingControllerConfig::startKind, &tInputTimingControllerConfig::stopCountBase,
+            &tInputTimingControllerConfig::clockObserver, &tInputTimingControllerConfig::routeCopy,
+            &tInputTimingControllerConfig::fifoConfig, &tInputTimingControllerConfig::schedulerLinkMode,
+            &tInputTimingControllerConfig::schedulerSupervisorIndex,
+            &tInputTimingControllerConfig::schedulerObserverKind,
+            &tInputTimingControllerConfig::solvanderStartMode);
     }
 };
 

@@ -20,15 +20,13 @@ struct tInputTimingControllerNestedConfig : nSettingsField::tRecord<tInputTiming
     std::uint32_t fifoValue9 = 0;
 
     static constexpr auto fields() {
-        return std::make_tuple(&tInputTimingControllerNestedConfig::fifoMode,
-                               &tInputTimingControllerNestedConfig::sampleWidth,
-                               &tInputTimingControllerNestedConfig::fifoValue3,
-                               &tInputTimingControllerNestedConfig::quenta16BitRequest,
-                               &tInputTimingControllerNestedConfig::quenta32BitRequest,
-                               &tInputTimingControllerNestedConfig::fifoValue6,
-                               &tInputTimingControllerNestedConfig::fifoValue7,
-                               &tInputTimingControllerNestedConfig::fifoValue8,
-                               &tInputTimingControllerNestedConfig::fifoValue9);
+        return std::make_tuple(
+            &tInputTimingControllerNestedConfig::fifoMode, &tInputTimingControllerNestedConfig::sampleWidth,
+            &tInputTimingControllerNestedConfig::fifoValue3,
+            &tInputTimingControllerNestedConfig::quenta16BitRequest,
+            &tInputTimingControllerNestedConfig::quenta32BitRequest,
+            &tInputTimingControllerNestedConfig::fifoValue6, &tInputTimingControllerNestedConfig::fifoValue7,
+            &tInputTimingControllerNestedConfig::fifoValue8, &tInputTimingControllerNestedConfig::fifoValue9);
     }
 };
 

@@ -8,7 +8,8 @@
 namespace nQXVEXOR100 {
 
 class tInputTimingControllerSettings : public nQXVEN100::tPrimitiveSettings {
-    QX_GENERATED_SETTINGS(tInputTimingControllerSettings, &tInputTimingControllerSettings::config, &tInputTimingControllerSettings::params)
+    QX_GENERATED_SETTINGS(tInputTimingControllerSettings, &tInputTimingControllerSettings::config,
+                          &tInputTimingControllerSettings::params)
 
     tInputTimingControllerConfig config;
     tInputTimingControllerParams params;

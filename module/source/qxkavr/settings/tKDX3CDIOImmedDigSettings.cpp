@@ -24,14 +24,16 @@ nQXVUX100::iCloneable* tKDX3CDIOImmedDigSettings::clone(std::int32_t& status) co
 
 void tKDX3CDIOImmedDigSettings::writeExternal(nQXVUX100::iDataWriter& writer, std::int32_t& status) const {
     if (status < 0) return;
-    for (std::uint32_t value : {modeKind, modeValue, identifierKind, value4, value5, value6}) writer.writeU32(value, status);
+    for (std::uint32_t value : {modeKind, modeValue, identifierKind, value4, value5, value6})
+        writer.writeU32(value, status);
     tImmedDigSettings::writeExternal(writer, status);
 }
 
 void tKDX3CDIOImmedDigSettings::readExternal(nQXVUX100::iDataReader& reader, std::int32_t& status) {
     if (status < 0) return;
     std::uint32_t values[6];
-    for (std::uint32_t& value : values) value = reader.readU32(status);
+    for (std::uint32_t& value : values)
+        value = reader.readU32(status);
     if (status < 0) return;
     tImmedDigSettings::readExternal(reader, status);
     if (status < 0) return;

@@ -8,7 +8,8 @@
 namespace nQXVEXOR100 {
 
 class tKDX3ChangeDetectionSettings : public nQXVEN100::tPrimitiveSettings {
-    QX_GENERATED_SETTINGS(tKDX3ChangeDetectionSettings, &tKDX3ChangeDetectionSettings::config, &tKDX3ChangeDetectionSettings::params)
+    QX_GENERATED_SETTINGS(tKDX3ChangeDetectionSettings, &tKDX3ChangeDetectionSettings::config,
+                          &tKDX3ChangeDetectionSettings::params)
 
     tKDX3ChangeDetectionConfig config;
     tKDX3ChangeDetectionParams params;

@@ -8,7 +8,8 @@
 namespace nQXVEXOR100 {
 
 class tOutputDMATransferSettings : public nQXVEN100::tPrimitiveSettings {
-    QX_GENERATED_SETTINGS(tOutputDMATransferSettings, &tOutputDMATransferSettings::config, &tOutputDMATransferSettings::params)
+    QX_GENERATED_SETTINGS(tOutputDMATransferSettings, &tOutputDMATransferSettings::config,
+                          &tOutputDMATransferSettings::params)
 
     tOutputDMATransferConfig config;
     tOutputDMATransferParams params;

@@ -15,10 +15,8 @@ struct tOutputFIFOTransferConfig : nSettingsField::tRecord<tOutputFIFOTransferCo
     std::uint64_t sampleCount = 0;
 
     static constexpr auto fields() {
-        return std::make_tuple(&tOutputFIFOTransferConfig::writeSize,
-                               &tOutputFIFOTransferConfig::sampleSize,
-                               &tOutputFIFOTransferConfig::finite,
-                               &tOutputFIFOTransferConfig::sampleCount);
+        return std::make_tuple(&tOutputFIFOTransferConfig::writeSize, &tOutputFIFOTransferConfig::sampleSize,
+                               &tOutputFIFOTransferConfig::finite, &tOutputFIFOTransferConfig::sampleCount);
     }
 };
 

@@ -8,7 +8,8 @@
 namespace nQXVEXOR100 {
 
 class tOutputFIFOTransferSettings : public nQXVEN100::tPrimitiveSettings {
-    QX_GENERATED_SETTINGS(tOutputFIFOTransferSettings, &tOutputFIFOTransferSettings::config, &tOutputFIFOTransferSettings::params)
+    QX_GENERATED_SETTINGS(tOutputFIFOTransferSettings, &tOutputFIFOTransferSettings::config,
+                          &tOutputFIFOTransferSettings::params)
 
     tOutputFIFOTransferConfig config;
     tOutputFIFOTransferParams params;

@@ -18,12 +18,10 @@ struct tOutputHWTSPControllerConfig : nSettingsField::tRecord<tOutputHWTSPContro
     tRecordVector<std::uint32_t> channelOrder;  // the output channels of one update
 
     static constexpr auto fields() {
-        return std::make_tuple(&tOutputHWTSPControllerConfig::outputValue0,
-                               &tOutputHWTSPControllerConfig::lateCheckStart,
-                               &tOutputHWTSPControllerConfig::lateAsWarning,
-                               &tOutputHWTSPControllerConfig::outputValue3,
-                               &tOutputHWTSPControllerConfig::updateWaitMode,
-                               &tOutputHWTSPControllerConfig::channelOrder);
+        return std::make_tuple(
+            &tOutputHWTSPControllerConfig::outputValue0, &tOutputHWTSPControllerConfig::lateCheckStart,
+            &tOutputHWTSPControllerConfig::lateAsWarning, &tOutputHWTSPControllerConfig::outputValue3,
+            &tOutputHWTSPControllerConfig::updateWaitMode, &tOutputHWTSPControllerConfig::channelOrder);
     }
 };
 

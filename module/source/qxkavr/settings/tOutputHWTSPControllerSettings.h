@@ -8,7 +8,8 @@
 namespace nQXVEXOR100 {
 
 class tOutputHWTSPControllerSettings : public nQXVEN100::tPrimitiveSettings {
-    QX_GENERATED_SETTINGS(tOutputHWTSPControllerSettings, &tOutputHWTSPControllerSettings::config, &tOutputHWTSPControllerSettings::params)
+    QX_GENERATED_SETTINGS(tOutputHWTSPControllerSettings, &tOutputHWTSPControllerSettings::config,
+                          &tOutputHWTSPControllerSettings::params)
 
     tOutputHWTSPControllerConfig config;
     tOutputHWTSPControllerParams params;

@@ -16,11 +16,10 @@ struct tOutputTimingControllerParams : nSettingsField::tRecord<tOutputTimingCont
     std::uint32_t paramsValue4 = 0xFFFFFFFF;
 
     static constexpr auto fields() {
-        return std::make_tuple(&tOutputTimingControllerParams::identifier,
-                               &tOutputTimingControllerParams::paramsValue1,
-                               &tOutputTimingControllerParams::sampleCountLocked,
-                               &tOutputTimingControllerParams::rejectCommit,
-                               &tOutputTimingControllerParams::paramsValue4);
+        return std::make_tuple(
+            &tOutputTimingControllerParams::identifier, &tOutputTimingControllerParams::paramsValue1,
+            &tOutputTimingControllerParams::sampleCountLocked, &tOutputTimingControllerParams::rejectCommit,
+            &tOutputTimingControllerParams::paramsValue4);
     }
 };
 

@@ -8,7 +8,8 @@
 namespace nQXVEXOR100 {
 
 class tOutputTimingControllerSettings : public nQXVEN100::tPrimitiveSettings {
-    QX_GENERATED_SETTINGS(tOutputTimingControllerSettings, &tOutputTimingControllerSettings::config, &tOutputTimingControllerSettings::params)
+    QX_GENERATED_SETTINGS(tOutputTimingControllerSettings, &tOutputTimingControllerSettings::config,
+                          &tOutputTimingControllerSettings::params)
 
     tOutputTimingControllerConfig config;
     tOutputTimingControllerParams params;

@@ -14,7 +14,8 @@ tTemperatureSensorSettings& tTemperatureSensorSettings::operator=(const tTempera
 }
 
 void tTemperatureSensorSettings::checkAllocation(std::int32_t& status) const {
-    if (primitiveIdentifier.hasAllocationFailed()) nSettingsField::mergeCode(status, nQXQuarl000::nStatusCode::kOutOfMemory);
+    if (primitiveIdentifier.hasAllocationFailed())
+        nSettingsField::mergeCode(status, nQXQuarl000::nStatusCode::kOutOfMemory);
 }
 
 nQXVUX100::iCloneable* tTemperatureSensorSettings::clone(std::int32_t& status) const {

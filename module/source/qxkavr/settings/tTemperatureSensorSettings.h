@@ -1,7 +1,7 @@
 // The settings of the board temperature sensor: the identifier of the primitive its supervisor reserves.
 #pragma once
 
-#include "source/qxkavr/settings/tIdentifierSettings.h"
+#include "source/qxkavr/settings/identifierStream.h"
 
 namespace nQXVEXOR100 {
 
@@ -9,7 +9,9 @@ class tTemperatureSensorSettings : public nQXVEN100::tPrimitiveSettings {
     QX_BROKER_CLASS(tTemperatureSensorSettings, ::nQXVEN100::tPrimitiveSettings)
 
     tTemperatureSensorSettings() = default;
-    tTemperatureSensorSettings(const tTemperatureSensorSettings& other) : tTemperatureSensorSettings() { *this = other; }
+    tTemperatureSensorSettings(const tTemperatureSensorSettings& other) : tTemperatureSensorSettings() {
+        *this = other;
+    }
     tTemperatureSensorSettings& operator=(const tTemperatureSensorSettings& other);
     ~tTemperatureSensorSettings() override = default;
 

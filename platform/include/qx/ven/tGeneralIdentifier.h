@@ -18,7 +18,8 @@ class tGeneralIdentifier {
 public:
     tGeneralIdentifier() : number_(0), failed_(false) {}
     // A name that cannot be stored reports -50352 (unless the status holds an error already).
-    tGeneralIdentifier(const nQXVUX100::tGUID& device, const char* name, std::uint32_t number, std::int32_t& status);
+    tGeneralIdentifier(const nQXVUX100::tGUID& device, const char* name, std::uint32_t number,
+                       std::int32_t& status);
     // A copy whose name cannot be stored, or of an identifier that failed, carries the flag.
     tGeneralIdentifier(const tGeneralIdentifier& other);
     tGeneralIdentifier& operator=(const tGeneralIdentifier& other);

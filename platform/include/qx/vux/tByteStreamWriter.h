@@ -18,13 +18,21 @@ class tByteStreamWriter : public iDataWriter {
 public:
     void writeString(const tStandardString<char>& value, std::int32_t& status) override;
     void writeWideString(const tStandardString<wchar_t>& value, std::int32_t& status) override;
-    void writeI8(std::int8_t value, std::int32_t& status) override { put(static_cast<std::uint8_t>(value), 1, status); }
+    void writeI8(std::int8_t value, std::int32_t& status) override {
+        put(static_cast<std::uint8_t>(value), 1, status);
+    }
     void writeU8(std::uint8_t value, std::int32_t& status) override { put(value, 1, status); }
-    void writeI16(std::int16_t value, std::int32_t& status) override { put(static_cast<std::uint16_t>(value), 2, status); }
+    void writeI16(std::int16_t value, std::int32_t& status) override {
+        put(static_cast<std::uint16_t>(value), 2, status);
+    }
     void writeU16(std::uint16_t value, std::int32_t& status) override { put(value, 2, status); }
-    void writeI32(std::int32_t value, std::int32_t& status) override { put(static_cast<std::uint32_t>(value), 4, status); }
+    void writeI32(std::int32_t value, std::int32_t& status) override {
+        put(static_cast<std::uint32_t>(value), 4, status);
+    }
     void writeU32(std::uint32_t value, std::int32_t& status) override { put(value, 4, status); }
-    void writeI64(std::int64_t value, std::int32_t& status) override { put(static_cast<std::uint64_t>(value), 8, status); }
+    void writeI64(std::int64_t value, std::int32_t& status) override {
+        put(static_cast<std::uint64_t>(value), 8, status);
+    }
     void writeU64(std::uint64_t value, std::int32_t& status) override { put(value, 8, status); }
 
     const std::vector<std::uint8_t>& getBytes() const { return bytes_; }
@@ -33,7 +41,8 @@ public:
 private:
     void put(std::uint64_t value, unsigned width, std::int32_t& status) {
         if (status < 0) return;
-        for (unsigned i = width; i-- > 0;) bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        for (unsigned i = width; i-- > 0;)
+            bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     }
 
     std::vector<std::uint8_t> bytes_;

@@ -1,11 +1,12 @@
-#include "source/qxkavr/settings/tIdentifierSettings.h"
+#include "source/qxkavr/settings/identifierStream.h"
 
 #include <utility>
 
 namespace nQXVEXOR100::nSettingsFrame {
 
-void writeIdentifierAndBase(const nQXVEN100::tGeneralIdentifier& identifier, const nQXVEN100::tPrimitiveSettings& base,
-                            nQXVUX100::iDataWriter& writer, std::int32_t& status) {
+void writeIdentifierAndBase(const nQXVEN100::tGeneralIdentifier& identifier,
+                            const nQXVEN100::tPrimitiveSettings& base, nQXVUX100::iDataWriter& writer,
+                            std::int32_t& status) {
     if (status < 0) return;
     identifier.writeExternal(writer, status);
     base.nQXVEN100::tPrimitiveSettings::writeExternal(writer, status);

@@ -11,8 +11,9 @@
 namespace nQXVEXOR100::nSettingsFrame {
 
 // Identifier, then the base's part; nothing under an error.
-void writeIdentifierAndBase(const nQXVEN100::tGeneralIdentifier& identifier, const nQXVEN100::tPrimitiveSettings& base,
-                            nQXVUX100::iDataWriter& writer, std::int32_t& status);
+void writeIdentifierAndBase(const nQXVEN100::tGeneralIdentifier& identifier,
+                            const nQXVEN100::tPrimitiveSettings& base, nQXVUX100::iDataWriter& writer,
+                            std::int32_t& status);
 // Reads into a copy of the identifier, then the base's part; the identifier is taken over only
 // when both succeeded.
 void readIdentifierAndBase(nQXVEN100::tGeneralIdentifier& identifier, nQXVEN100::tPrimitiveSettings& base,
