@@ -6,6 +6,7 @@
 
 #include "qxkdx3/tStatusWrangler.h"
 
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -37,12 +38,12 @@ TEST_F(tAccessor, AccessesGoToWindowOffsetsWithoutChecks) {
     EXPECT_EQ(accessor.read16(0x22, nullptr), 0xBEEFu);
     EXPECT_EQ(accessor.read32(0x30, &failed), 0x12345678u);
     EXPECT_EQ(accessor.flush(), 0xCAFE0001u);
-    // 64-bit accesses are plain loads and stores: the kernel layer, and so the log, never sees them.
     accessor.write64(0x18, 0x0102030405060708, nullptr);
     EXPECT_EQ(accessor.read64(0x18, nullptr), 0x0102030405060708u);
     EXPECT_EQ(log(), (tAccessLog{wr(0x01, 1, 0xAB), wr(0x22, 2, 0xBEEF), wr(0x30, 4, 0x12345678),
-                                       rd(0x01, 1, 0xAB), rd(0x22, 2, 0xBEEF), rd(0x30, 4, 0x12345678),
-                                       rd(0x0C, 4, 0xCAFE0001)}));
+                                 rd(0x01, 1, 0xAB), rd(0x22, 2, 0xBEEF), rd(0x30, 4, 0x12345678),
+                                 rd(0x0C, 4, 0xCAFE0001), wr(0x18, 8, 0x0102030405060708),
+                                 rd(0x18, 8, 0x0102030405060708)}));
     EXPECT_EQ(file_.peek(0x18, 8), 0x0102030405060708u);
     EXPECT_EQ(failed.getCode(), -7);
     EXPECT_EQ(accessor.getWindowSize(), 0x10u);
@@ -101,12 +102,12 @@ TEST_F(tAccessor, RunAtomicOperationReleasesTheLockWhateverTheOperationReports) 
 // The report keeps where the allocation failed.
 TEST_F(tAccessor, ConstructionWithoutMemoryReports52000WhereItFailed) {
     const std::int64_t live = qxbench::liveAllocations();
-    struct tCase {
+    struct tSite {
         const char* file;
         std::uint32_t line;
     };
     // The lock holder, then the spin lock.
-    const tCase cases[] = {{"qxadub/quarks/memory", 594}, {"qxadub/quarks/synchronization", 1301}};
+    const tSite sites[] = {{"qxadub/quarks/memory", 594}, {"qxadub/quarks/synchronization", 1301}};
     tAllocationFaultWalk walk;
     while (walk.next()) {
         SCOPED_TRACE(walk.step());
@@ -117,13 +118,12 @@ TEST_F(tAccessor, ConstructionWithoutMemoryReports52000WhereItFailed) {
                 EXPECT_EQ(status.getCode(), 0);
                 break;
             }
-            ASSERT_LE(walk.step(), std::size(cases));
-            const tCase& c = cases[walk.step() - 1];
             EXPECT_EQ(status.getCode(), -52000);
             ASSERT_NE(status.description, nullptr);
             EXPECT_STREQ(status.description->getComponentName(), "qxvexork");
-            EXPECT_STREQ(status.description->getFileName(), c.file);
-            EXPECT_EQ(status.description->getLineNumber(), c.line);
+            ASSERT_LE(walk.step(), std::size(sites));
+            EXPECT_STREQ(status.description->getFileName(), sites[walk.step() - 1].file);
+            EXPECT_EQ(status.description->getLineNumber(), sites[walk.step() - 1].line);
             // An accessor without a lock refuses to lock instead of taking a null lock.
             tStatus2 fresh;
             EXPECT_FALSE(accessor.lock(fresh));
@@ -137,7 +137,7 @@ TEST_F(tAccessor, ConstructionWithoutMemoryReports52000WhereItFailed) {
         status.clear();
         EXPECT_EQ(qxbench::liveAllocations(), live);
     }
-    EXPECT_EQ(walk.failures(), 2u);  // the lock holder, then the spin lock
+    EXPECT_EQ(walk.failures(), std::size(sites));
 }
 
 TEST_F(tAccessor, ConstructionUnderAnErrorMakesNoLock) {

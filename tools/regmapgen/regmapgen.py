@@ -26,7 +26,8 @@ ACCESSORS = ("set", "write")
 DEFAULT_LINES = {"field": 64, "value": 66, "markDirty": 80, "fieldTable": 90, "element": 100, "lock": 110,
                  "lockSet": 115, "lockOpen": 120}
 
-MAP_KEYS = {"name", "namespace", "source", "inline_source", "includes", "methods", "embedded", "submap", "lines"}
+MAP_KEYS = {"name", "namespace", "source", "inline_source", "includes", "methods", "embedded", "submap", "lines",
+            "window", "flush", "offsets"}
 SUBMAP_KEYS = {"class", "member", "base", "include"}
 REGISTER_KEYS = {"class", "member", "id", "offset", "width", "access", "shadow", "strobe_keep", "reset",
                  "reset_value", "elements", "stride", "group", "field0", "fields", "shadow_of"}
@@ -140,6 +141,9 @@ class Register:
         # The map never reaches the register of such an identifier: its offset, if any, is for hand-written code.
         self.offset = typed(where, table.get("offset", 0), "offset", int) if self.outside else \
             need(where, table, "offset", int)
+        self.declared_offset = "offset" in table
+        if self.offset < 0:
+            fail(where, "offsets are not negative")
         self.width = need(where, table, "width", int)
         if self.width not in WIDTHS:
             fail(where, f"width {self.width}: choose from 8, 16, 32, 64")
@@ -192,6 +196,11 @@ class Register:
         numbers = [f.id for f in self.fields]
         if len(set(numbers)) != len(numbers):
             fail(where, "a field number appears twice")
+        by_low = sorted(self.fields, key=lambda f: (f.low, f.high))
+        for lower, upper in zip(by_low, by_low[1:]):
+            if upper.low <= lower.high:
+                fail(where, f"fields {lower.id} ({lower.high}:{lower.low}) and {upper.id} ({upper.high}:{upper.low}) "
+                            "overlap")
         names = [f.name for f in self.fields if f.accessors]
         if len(set(names)) != len(names):
             fail(where, "two fields with typed accessors share a name")
@@ -199,6 +208,15 @@ class Register:
     @property
     def count(self):
         return self.elements if self.is_array else 1
+
+    @property
+    def end(self):
+        """The byte after the register (an array: after its last element), relative to the map's base."""
+        return self.offset + self.stride * (self.count - 1) + self.width // 8
+
+    @property
+    def has_offset(self):
+        return not self.outside or self.declared_offset
 
     @property
     def access_kind(self):
@@ -234,6 +252,18 @@ class Map:
         check_keys(f"{mw} lines", lines, set(DEFAULT_LINES))
         for key, value in lines.items():
             self.lines[key] = typed(f"{mw} lines", value, key, int)
+        self.window = typed(mw, m["window"], "window", int) if "window" in m else None
+        self.flush = typed(mw, m["flush"], "flush", int) if "flush" in m else None
+        self.offsets = typed(mw, m.get("offsets", False), "offsets", bool)
+        if self.window is not None and self.window < 1:
+            fail(mw, "window must be positive")
+        if self.flush is not None and self.window is None:
+            fail(mw, "flush is an offset in the window: give 'window' too")
+        if self.window is not None and self.embedded:
+            fail(mw, "an embedded map lies in its parent's window and has none of its own")
+        if self.flush is not None and not 0 <= self.flush <= self.window - 4:
+            fail(mw, f"flush 0x{self.flush:X}: the 32-bit flush register lies outside the window of "
+                     f"0x{self.window:X} bytes")
         self.submap = None
         if "submap" in m:
             sw = f"{mw} submap"
@@ -266,6 +296,20 @@ class Map:
                 seen.add(name)
         if self.submap and self.submap["member"] in seen:
             fail(mw, f"the sub-map member '{self.submap['member']}' clashes with a register")
+
+        placed = [r for r in self.registers if r.has_offset]
+        self.extent = max([0] + [r.end for r in placed])
+        if self.window is not None:
+            for reg in placed:
+                if reg.end > self.window:
+                    fail(reg.where, f"bytes 0x{reg.offset:X} to 0x{reg.end - 1:X} lie outside the window of "
+                                    f"0x{self.window:X} bytes")
+            if self.submap and self.submap["base"] >= self.window:
+                fail(mw, f"the sub-map's base 0x{self.submap['base']:X} lies outside the window")
+        if self.offsets:
+            for reg in self.registers:
+                if not reg.has_offset:
+                    fail(reg.where, "the offset table ('offsets' in [map]) needs an offset for every identifier")
 
         arrays = [r for r in self.registers if r.is_array]
         free = iter(g for g in range(1, len(arrays) + 1) if g not in {a.group for a in arrays})
@@ -352,6 +396,35 @@ def register_class(reg, m):
     return "\n".join(lines) + "\n"
 
 
+def geometry(m):
+    """The map's extent, its window and flush register, and its offset table."""
+    out = ["    // Bytes from the map's base to the end of its last register, its sub-map's included."]
+    extent = f"0x{m.extent:X}"
+    if m.submap:
+        sub = f"0x{m.submap['base']:X} + {m.submap['class']}::kExtent"
+        extent = f"({sub} > {extent} ? {sub} : {extent})"
+    out.append(f"    static constexpr std::uint32_t kExtent = {extent};")
+    if m.window is not None:
+        out.append("    // The block window the map's accessor covers.")
+        out.append(f"    static constexpr std::uint32_t kWindowSize = 0x{m.window:X};")
+        if m.submap:
+            out.append('    static_assert(kExtent <= kWindowSize, "the sub-map lies outside the window");')
+    if m.flush is not None:
+        out.append("    // The register the accessor's flush reads, as a window offset.")
+        out.append(f"    static constexpr std::uint32_t kFlushOffset = 0x{m.flush:X};")
+    if m.offsets:
+        offsets = []
+        for r in m.registers:
+            offsets += [f"0x{r.offset + r.stride * i:X}" for i in range(r.count)]
+        out.append("    // Offset of every identifier from the map's base, array elements included.")
+        out.append(f"    static constexpr std::uint32_t kRegisterOffsets[{m.count}] = {{")
+        for i in range(0, len(offsets), 12):
+            out.append("        " + ", ".join(offsets[i:i + 12]) + ",")
+        out.append("    };")
+    out.append("")
+    return out
+
+
 def layout_ns(m):
     return f"nLayout_{m.name}"
 
@@ -386,6 +459,7 @@ def header(m, desc_path):
     for r in m.registers:
         out.append(f"    static constexpr tId k{r.cls[1:] if r.cls.startswith('t') else r.cls} = {r.id};")
     out.append("")
+    out += geometry(m)
     if m.embedded:
         out.append("    // Lives inside another map, which hands it the accessor and its base offset.")
         out.append(f"    explicit {m.name}(::nQXHLOG100::tStatus2* status);")
