@@ -2,6 +2,7 @@
 
 #include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxkdx3/tDrevokConfigAccessSelector.h"
+#include "qxkdx3/tDrevokConfigPort.gen.h"
 #include "qxkdx3/tSwitchedDrevokBimRegMap.gen.h"
 #include "qxkdx3/tHardwarePollingTimer.h"
 #include "qxkdx3/tStatusWrangler.h"
@@ -27,14 +28,17 @@ constexpr std::uint32_t kBAR0 = 1;
 
 // Bridge registers, byte offsets in BAR 0, beside those of the bridge's own description.
 constexpr std::uint32_t kReadAgentMutex0 = tSwitchedDrevokBimRegMap::tReadAgentMutexRegType::kFirstOffset;
-constexpr std::uint32_t kFlashControlStatus = 0x410;  // the configuration-port block's, at 0x400 + 0x10
+constexpr std::uint32_t kFlashControlStatus = nBridge::kConfigPortBlock + tDrevokConfigPort::kFlushOffset;
 constexpr std::uint32_t kBridgeReady = 0x00010001;    // bits 0 and 16
 
 constexpr std::uint32_t kRebootStateBusy = 2;
 constexpr std::uint32_t kStartReboot = 1;
 
 // Registers cleared before the reboot: three bridge registers and the windows of ports 0 to 3.
-constexpr std::uint32_t kClearedRegisters[] = {0x100, 0x104, 0x380, 0xC0, 0xC4, 0xC8, 0xCC};
+constexpr std::uint32_t kClearedRegisters[] = {nBridge::kRebootCleared100,      nBridge::kRebootCleared104,
+                                                nBridge::kRebootCleared380,      nBridge::kPortMemoryWindow,
+                                                nBridge::kPortMemoryWindow + 4,  nBridge::kPortMemoryWindow + 8,
+                                                nBridge::kPortMemoryWindow + 12};
 
 struct tRegisterWrite {
     std::uint32_t offset;

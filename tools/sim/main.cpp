@@ -2,6 +2,7 @@
 // built, unloads it again and shows what is left.
 #include "broker/objectHelpers.h"
 #include "objects/codegen/qxvexor/version.h"
+#include "sim/boardDemo.h"
 #include "qxadub/protons/trace/tTrace.h"
 #include "source/qxkavr/settings/primitiveKindNames.h"
 #include "source/qxkavr/settings/tAIScanningFrontEndSettings.h"
@@ -108,6 +109,7 @@ int main() {
     showLoadedState();
     showVersionCheck();
     showModuleTrace();
+    const bool boardOk = qxsim::runBoardDemo();
     showSettingsRoundTrip();
 
     std::printf("qxvexork-sim: unloading the module\n");
@@ -118,5 +120,5 @@ int main() {
     std::printf("qxvexork-sim: %lld allocation(s) left after unload%s\n", left, left == 0 ? " (nothing leaked)" : "");
     const auto failures = qxbench::takeFailures();
     for (const auto& text : failures) std::printf("platform failure: %s\n", text.c_str());
-    return left == 0 && failures.empty() ? 0 : 1;
+    return left == 0 && failures.empty() && boardOk ? 0 : 1;
 }

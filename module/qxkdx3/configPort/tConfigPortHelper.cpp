@@ -55,18 +55,17 @@ constexpr std::uint32_t kI2CRead16Line = 865;
 constexpr std::uint32_t kFPGALoadLine = 916;
 constexpr std::uint32_t kFPGADataLine = 942;
 
-// Bridge registers, byte offsets in BAR 0.
-constexpr std::uint32_t kPortCountRegister = 0x18;  // bits 31:24
-constexpr std::uint32_t kWindowRegisters = 0xC0;    // + 4 * port
-constexpr std::uint32_t kTargetRegisters = 0xE0;    // + 4 * port
-constexpr std::uint32_t kConfigPortBlock = 0x400;
-constexpr std::uint32_t kPortBlocks = 0x580;  // + 16 * port
+// Bridge registers, from the bridge's description.
+namespace nBridge = nQXVEXOR100::nQXADUB000::nDREVOKBridge;
+constexpr std::uint32_t kPortCountRegister = nBridge::kPortCount;
+constexpr std::uint32_t kWindowRegisters = nBridge::kPortMemoryWindow;  // + 4 * port
+constexpr std::uint32_t kTargetRegisters = nBridge::kPortMemoryTarget;  // + 4 * port
+constexpr std::uint32_t kConfigPortBlock = nBridge::kConfigPortBlock;
+constexpr std::uint32_t kPortBlocks = nBridge::kPortBlocks;  // + 16 * port
 constexpr std::uint32_t kPortBlockSize = tDrevokConfigPortSPI::kWindowSize;
-
-// Window register: bits 4:0 log2 of the size, bit 7 enabled, bits 31:8 the offset in BAR 0.
-constexpr std::uint32_t kWindowEnabled = 0x80;
-constexpr std::uint32_t kWindowSizeBits = 0x1F;
-constexpr std::uint32_t kWindowOffsetBits = ~std::uint32_t{0xFF};
+constexpr std::uint32_t kWindowEnabled = nBridge::kPortWindowEnabled;
+constexpr std::uint32_t kWindowSizeBits = nBridge::kPortWindowSizeMask;
+constexpr std::uint32_t kWindowOffsetBits = nBridge::kPortWindowOffsetMask;
 constexpr std::uint32_t kSmallestWindowLog2 = 8;
 
 // Capability fields of port p: 6p + 1 parallel, + 2 FPGA, + 3 SPI, + 4 I2C, + 5 bit-banging.
@@ -210,7 +209,7 @@ tConfigPortHelper::tConfigPortHelper(std::uint64_t barBase,
     configPort_ = make<tDrevokConfigPort>(status, kConfigPortMemoryLine, configPortAccessor_, &status);
     if (status.isFatal() || configPort_ == nullptr) return;
 
-    std::uint32_t count = readBridge(kPortCountRegister) >> 24;
+    std::uint32_t count = readBridge(kPortCountRegister) >> nBridge::kPortCountShift;
     if (count > kMaxPorts) {
         nQXHLOG100::tTrace::getInstance()
             .startLine("warning", nQXQuarl000::kComponentName, kSource.getPath(), kPortCountLine,
