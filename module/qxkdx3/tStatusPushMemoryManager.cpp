@@ -215,6 +215,12 @@ void tStatusPushMemoryManager::fillGroup(std::uint32_t group, std::int32_t value
 void tStatusPushMemoryManager::enableGroup(std::uint32_t group, tStatus2& status) {
     if (!isGroupValid(group, kEnableGroupLine, status)) return;
     tLock guard(*mutex_);
+    // Without a table the chip has no bus address to push to (it would write wherever its table
+    // address registers point).
+    if (tableBase_ == nullptr) {
+        kSource.report(status, nCode::kMissingObject, kNoTableLine);
+        return;
+    }
     const std::uint32_t bit = 1u << group;
     const bool first = activeGroups_ == 0;
     if (first) {

@@ -64,7 +64,7 @@ public:
     void fillGroup(std::uint32_t group, std::int32_t value, nQXHLOG100::tStatus2& status);
     // Starts pushing the group (and status pushing, before the first group): the group is disabled,
     // awaited inactive (-50152 after the poll's limit), then enabled. Any failure leaves the group
-    // inactive and status pushing as it was. Already active: -50106.
+    // inactive and status pushing as it was. Already active: -50106; no table attached yet: -50004.
     void enableGroup(std::uint32_t group, nQXHLOG100::tStatus2& status);
     // Stops pushing the group and forgets its entries; after the last group, status pushing stops.
     // An inactive group is left alone.

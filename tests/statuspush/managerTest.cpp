@@ -399,6 +399,26 @@ TEST_F(tManager, ATableNotYetAttachedHasNoAddresses) {
     EXPECT_EQ(other.getCode(), -50004);
 }
 
+// Until a table is attached the chip's table address is not programmed: a group enabled then would
+// have the chip write its records to whatever bus address the registers hold.
+TEST_F(tManager, NoGroupIsEnabledBeforeTheTableIsAttached) {
+    auto& m = build();
+    engine_->takeCalls();
+    tStatus2 status;
+    m.addEntry(0, 1, 0x10, status);
+    engine_->takeCalls();
+    m.enableGroup(0, status);
+    expectReport(status, -50004, kSource, 280);
+    EXPECT_EQ(engine_->takeCalls(), tCalls{});
+    EXPECT_FALSE(engine_->pushingOn());
+    // Nothing is active: the group's entries may still change, and disabling it does nothing.
+    tStatus2 fresh;
+    m.addEntry(0, 1, 0x14, fresh);
+    m.disableGroup(0, fresh);
+    EXPECT_EQ(fresh.getCode(), 0);
+    EXPECT_EQ(engine_->takeCalls(), tCalls{"programEntry 0 8 1 1 20"});
+}
+
 // The mutex is recursive: an engine call that calls back into the manager on the same thread goes on.
 TEST_F(tManager, TheSameThreadMayCallInAgain) {
     auto& m = attached();
