@@ -253,7 +253,11 @@ void tStatusPushMemoryManager::disableGroup(std::uint32_t group, tStatus2& statu
     engine_->disableGroup(group, &status);
     setEntryCount(group, 0);
     activeGroups_ &= ~bit;
-    if (activeGroups_ == 0) engine_->disable(&status);
+    if (activeGroups_ != 0) return;
+    // Pushing stops with the last group even when the group's own disable failed: the group may
+    // still be pushing, and no later call would stop it (the destructor sees no active group).
+    tStatus2 local;
+    engine_->disable(failed(status) ? &local : &status);
 }
 
 std::uint32_t tStatusPushMemoryManager::getGroupByteOffset(std::uint32_t group, tStatus2& status) const {

@@ -291,6 +291,22 @@ TEST_F(tManager, EnablingAndDisablingGroupsWithTheHandshake) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// A group whose disable did not reach the chip may still be pushing: pushing as a whole still stops
+// with the last group, and the group's failure is what the caller sees.
+TEST_F(tManager, TheLastGroupStopsPushingEvenWhenItsDisableFailed) {
+    auto& m = attached();
+    tStatus2 status;
+    m.enableGroup(2, status);
+    ASSERT_EQ(status.getCode(), 0);
+    engine_->takeCalls();
+    engine_->disableGroupFails = -50009;
+    engine_->groupsMayStayEnabled = true;
+    m.disableGroup(2, status);
+    EXPECT_EQ(status.getCode(), -50009);
+    EXPECT_EQ(engine_->takeCalls(), (tCalls{"disableGroup 2", "disable"}));
+    EXPECT_FALSE(engine_->pushingOn());
+}
+
 // A group whose hardware stays active is reported once the poll's second has passed on the hand clock;
 // it is left inactive, and pushing is disabled again when it was enabled for this group.
 TEST_F(tManager, APollThatTimesOutRollsTheEnableBack) {
