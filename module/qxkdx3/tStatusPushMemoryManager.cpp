@@ -167,12 +167,18 @@ void tStatusPushMemoryManager::attach(tKDX3PageList* pageList, tStatus2& status)
         kSource.report(status, nCode::kInvalidArgument, kTableNotContiguousLine);
         return;
     }
+    const bool mappedHere = !pageList->isMappedToKernel();
     void* base = pageList->mapToKernel(status);
     if (base == nullptr) return;
     pageList_ = pageList;
     tableBase_ = static_cast<std::uint32_t*>(base);
     engine_->setTableAddress(static_cast<std::uint32_t>(range.address >> 32),
                              static_cast<std::uint32_t>(range.address), &status);
+    if (!failed(status)) return;
+    // The chip does not know this table: keep nothing of it, so no group is enabled to push into it.
+    pageList_ = nullptr;
+    tableBase_ = nullptr;
+    if (mappedHere) pageList->unmapFromKernel();
 }
 
 void tStatusPushMemoryManager::addEntry(std::uint32_t group, std::uint32_t kind, std::uint16_t address,

@@ -53,6 +53,7 @@ public:
     // Binds the table to pageList (at least getTotalBytes, contiguous on the bus over that length:
     // -50150 otherwise; null: -50004), maps it to the kernel and programs its bus address. A geometry
     // the endpoint cannot hold (no entries, more than 16 groups or 128 entries in all) is -50003.
+    // When the bus address does not reach the chip, nothing of the table is kept.
     void attach(tKDX3PageList* pageList, nQXHLOG100::tStatus2& status);
 
     // ---- Group operations: a group at or beyond the group count is -50003 ----

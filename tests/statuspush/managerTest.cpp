@@ -146,6 +146,27 @@ TEST_F(tManager, AttachChecksGeometryAndTableThenProgramsTheBusAddress) {
     expectReport(status, -50004, kSource, 73);
 }
 
+// A table whose bus address did not reach the chip is not the chip's table: nothing of it is kept,
+// and no group can be enabled to push into it.
+TEST_F(tManager, AnAttachWhoseBusAddressFailedKeepsNothing) {
+    auto& m = build();
+    engine_->setTableAddressFails = -50009;
+    tKDX3PageList pages;
+    tStatus2 status;
+    pages.allocate(m.getTotalBytes(), false, status, 0);
+    m.attach(&pages, status);
+    EXPECT_EQ(status.getCode(), -50009);
+    EXPECT_FALSE(pages.isMappedToKernel());
+    tStatus2 fresh;
+    EXPECT_EQ(m.getPageList(fresh), nullptr);
+    EXPECT_EQ(m.getGroupBase(0, fresh), nullptr);
+    fresh.clear();
+    engine_->takeCalls();
+    m.enableGroup(0, fresh);
+    EXPECT_EQ(fresh.getCode(), -50004);
+    EXPECT_EQ(engine_->takeCalls(), tCalls{});
+}
+
 TEST_F(tManager, ATableAbove4GigabytesGetsItsUpperHalf) {
     qxbench::setPagesAbove4G(true);
     auto& m = build();

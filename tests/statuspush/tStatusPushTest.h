@@ -90,6 +90,8 @@ public:
     bool groupsMayStayEnabled = false;
     // The code a disableGroup reports (after it is recorded, with the group left enabled); 0: none.
     std::int32_t disableGroupFails = 0;
+    // The code a setTableAddress reports after it is recorded; 0: none.
+    std::int32_t setTableAddressFails = 0;
 
     ~tScriptedEngine() override {
         if (lastCalls == nullptr) return;
@@ -175,6 +177,7 @@ public:
     void setTableAddress(std::uint32_t upper, std::uint32_t lower, nQXHLOG100::tStatus2* status) override {
         if (failed(status)) return;
         record("setTableAddress " + std::to_string(upper) + " " + std::to_string(lower));
+        if (setTableAddressFails != 0) status->setCode(setTableAddressFails, "qxvexork", "test", 1);
     }
 
 private:
