@@ -46,7 +46,8 @@ tStatusPushingInterruptResolver::~tStatusPushingInterruptResolver() {
 
 std::int32_t tStatusPushingInterruptResolver::resolve(const std::uint16_t* block,
                                                       nQXHLOG100::tStatus2& status) {
-    if (block == nullptr) return 0;
+    // An error the caller already holds stops every group, as it would stop each dispatcher.
+    if (block == nullptr || status.isFatal()) return 0;
     std::int32_t result = 0;
     for (std::int32_t group = 0; group < kGroupCount; ++group) {
         iInterruptResolver* const resolver = resolvers_[group];

@@ -28,7 +28,7 @@ public:
 
     // The pushed block of eleven words. Each group's resolver reports into a fresh status merged into
     // the caller's afterwards, so an error in one group does not silence the later ones. Returns the
-    // last non-zero result.
+    // last non-zero result; 0, calling nothing, when the status already holds an error.
     std::int32_t resolve(const std::uint16_t* block, nQXHLOG100::tStatus2& status) override;
 
     // Slot index (0 to 10) := resolver, when the status holds no error; another index reports -50150.

@@ -102,6 +102,24 @@ TEST_F(tStatusPushResolver, AFailedGroupDoesNotSilenceTheLaterOnes) {
     EXPECT_EQ(s.code, -50150);
 }
 
+// Entered with an error already in the status, resolve calls no group's resolver, returns 0 and
+// leaves the status as it was.
+TEST_F(tStatusPushResolver, AnIncomingErrorResolvesNothing) {
+    tStatus2 status;
+    tStatusPushingInterruptResolver resolver(&endpoint_->map, status);
+    std::uint16_t block[11] = {0x1, 0, 0x2, 0, 0, 0, 0, 0, 0, 0, 0x1};
+    tGroupResolver ai(block, log_), counter0(block, log_), general(block, log_);
+    resolver.setResolver(&ai, 0, status);
+    resolver.setResolver(&counter0, 2, status);
+    resolver.setResolver(&general, 10, status);
+    ASSERT_EQ(status.code, 0);
+    tStatus2 failed;
+    makeFailed(failed);
+    EXPECT_EQ(resolver.resolve(block, failed), 0);
+    EXPECT_EQ(log_, tCallLog{});
+    EXPECT_EQ(failed.code, -1);
+}
+
 TEST_F(tStatusPushResolver, SetResolverTakesElevenSlots) {
     tStatus2 status;
     tStatusPushingInterruptResolver resolver(&endpoint_->map, status);
