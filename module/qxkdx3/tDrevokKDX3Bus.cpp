@@ -381,8 +381,11 @@ void tDrevokKDX3Bus::mapRegisterSpace(tStatus2& status) {
 
 void tDrevokKDX3Bus::initializeBridge(tStatus2& status) {
     if (status.isFatal()) return;
-    const std::uint64_t windowSize =
+    std::uint64_t windowSize =
         simulated_ != 0 ? kSimulatedWindowSize : nBridge::windowSize(readBridge(nBridge::kWindowSizeLog2));
+    // The bridge's registers are reached only through the mapping: a window the bridge claims beyond
+    // it would place DMA channel registers outside the mapped space.
+    if (windowSize > mappedSize_) windowSize = mappedSize_;
     bridgeWindow_ = static_cast<nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow*>(
         _memNewUsingCRT(sizeof(nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow), 4, nullptr));
     if (bridgeWindow_ == nullptr) {

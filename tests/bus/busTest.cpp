@@ -235,6 +235,19 @@ TEST_F(tBus, TheDMAChannelCountIsClampedTo31) {
     EXPECT_EQ(bus->getInterruptManager()->getChannelCount(), 31u);
 }
 
+// A bridge that reports a register window larger than the BAR mapping gets a window no larger than
+// the mapping: the DMA channels placed beyond its end must not reach past the mapped registers.
+TEST_F(tBus, TheBridgeWindowNeverExceedsTheMapping) {
+    board_.bar().poke32(0x1090, 24);
+    // Sixteen channels, 0x8000 apart: the last ones lie beyond the mapping's end.
+    board_.bar().poke32(0x0C, (board_.bar().peek32(0x0C) & ~0xFF0000u) | (4u << 20) | (15u << 16));
+    tStatus2 status;
+    auto bus = build(status);
+    ASSERT_EQ(status.code, 0);
+    EXPECT_EQ(bus->getBridgeWindow()->size, board_.barSize());
+    EXPECT_EQ(bus->getDMAChannelCount(), 16u);
+}
+
 // Every allocation of a bind fails in turn, simulated or real: the constructor stops with an error,
 // the destructor releases what was built, nothing stays allocated, mapped or open.
 TEST_F(tBus, EveryAllocationOfABindMayFail) {
