@@ -5,6 +5,7 @@
 
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
+#include "support/tReport.h"
 
 #include "qxkdx3/tDrevokKDX3Bus.h"
 
@@ -16,10 +17,7 @@ namespace qxtest {
 
 inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file,
                          std::uint32_t line) {
-    EXPECT_EQ(status.code, code);
-    ASSERT_NE(status.description, nullptr);
-    EXPECT_STREQ(status.description->getFileName(), file);
-    EXPECT_EQ(status.description->getLineNumber(), line);
+    EXPECT_EQ(reportOf(status), (tReport{code, file, line}));
 }
 
 struct tBusDeleter {

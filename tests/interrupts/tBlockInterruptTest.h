@@ -6,6 +6,7 @@
 #include "support/makeFailed.h"
 #include "support/tBenchTest.h"
 #include "support/tRegisterAccess.h"
+#include "support/tReport.h"
 
 #include "qxkdx3/iPrimaryInterruptHandler.h"
 #include "qxkdx3/iSecondaryInterruptHandler.h"
@@ -49,10 +50,7 @@ using tSecondary = tRecordingHandler<nQXKDX3100::iSecondaryInterruptHandler>;
 
 inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file,
                          std::uint32_t line) {
-    EXPECT_EQ(status.code, code);
-    ASSERT_NE(status.description, nullptr);
-    EXPECT_STREQ(status.description->getFileName(), file);
-    EXPECT_EQ(status.description->getLineNumber(), line);
+    EXPECT_EQ(reportOf(status), (tReport{code, file, line}));
 }
 
 // One block: its accessor over the board's KDX3 window and the map over it.
