@@ -4,6 +4,7 @@
 #include "../bench/allocationFaults.h"
 #include "../bench/lockDiscipline.h"
 
+#include <qx/bench/kernelLayer.h>
 #include <qx/bench/testbench.h>
 #include <qx/wep/wepMemory.h>
 #include <qx/wep/wepSync.h>
@@ -129,6 +130,8 @@ void releaseSpin(nQXWEP_tSpinLock* lock) {
 }
 
 }  // namespace
+
+std::size_t qxbench::spinLocksHeld() { return gSpinLocksHeld; }
 
 void qxbench::detail::noteBlockingCall(const char* what) {
     if (gSpinLocksHeld != 0) qxbench::reportFailure("%s while holding a spin lock", what);

@@ -8,7 +8,7 @@ using nQXVEXOR100::nQXADUB000::tDREVOKDMAChannel;
 using nQXVEXOR100::nQXADUB000::tDREVOKLink;
 using qxtest::R;
 using qxtest::W;
-using tRegisterLog = std::vector<qxtest::tRegisterAccess>;
+using qxtest::tAccessLog;
 
 class tDMAChannelTest : public qxtest::tBridgeTest {
 protected:
@@ -49,7 +49,7 @@ TEST_F(tDMAChannelTest, LocatesItsBlockFromTheBridgeCapabilities) {
         EXPECT_EQ(stride, c.stride);
         EXPECT_EQ(static_cast<std::uint8_t*>(block) - static_cast<std::uint8_t*>(bar_.base()),
                   static_cast<std::ptrdiff_t>(c.block));
-        EXPECT_EQ(takeAccesses(), (tRegisterLog{R(0x0C, bar_.peek32(0x0C)), R(0x1C, bar_.peek32(0x1C))}));
+        EXPECT_EQ(takeAccesses(), (tAccessLog{R(0x0C, bar_.peek32(0x0C)), R(0x1C, bar_.peek32(0x1C))}));
     }
 }
 
@@ -59,7 +59,7 @@ TEST_F(tDMAChannelTest, ConstructionLocatesAndResets) {
     EXPECT_EQ(channel.getStride(), 256u);
     EXPECT_EQ(channel.getChannelIndex(), 3u);
     EXPECT_FALSE(channel.isActive());
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{R(0x0C, 0x50389030), R(0x1C, 0x2000), W(0x2354, 1), W(0x2358, 2),
+    EXPECT_EQ(takeAccesses(), (tAccessLog{R(0x0C, 0x50389030), R(0x1C, 0x2000), W(0x2354, 1), W(0x2358, 2),
                                             W(0x2354, 2)}));
 
     nQXVEXOR100::nQXADUBS100::tStatus failed;
@@ -76,7 +76,7 @@ TEST_F(tDMAChannelTest, ConstructionLocatesAndResets) {
 
     tDREVOKDMAChannel explicitBlock(static_cast<std::uint8_t*>(bar_.base()) + 0x2500, 256, 5);
     explicitBlock.setRegisterBlock(static_cast<std::uint8_t*>(bar_.base()) + 0x2600, 256);
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x2554, 1), W(0x2558, 2), W(0x2554, 2), W(0x2654, 1), W(0x2658, 2),
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x2554, 1), W(0x2558, 2), W(0x2554, 2), W(0x2654, 1), W(0x2658, 2),
                                             W(0x2654, 2)}));
 }
 
@@ -99,12 +99,12 @@ TEST_F(tDMAChannelTest, StartAndBoundaryWriteTheirAddressBeforeTheCommand) {
         channel.start(tDREVOKLink{0x123456789A00, 0x210}, c.flag);
         EXPECT_TRUE(channel.isActive());
         EXPECT_EQ(atCommand, (std::vector<std::uint64_t>{c.command, 0x123456789A00, 0x210, 0}));
-        EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x2250, 0x210), W(0x2258, c.command)}));
+        EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x2250, 0x210), W(0x2258, c.command)}));
     }
 
     channel.writeBoundaryAddress(0xFEDCBA9876543210);
     EXPECT_EQ(atCommand, (std::vector<std::uint64_t>{0x02000000, 0x123456789A00, 0x210, 0xFEDCBA9876543210}));
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x2258, 0x02000000)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x2258, 0x02000000)}));
 
     bar_.poke(0x22A0, 8, 0x1122334455667788);
     EXPECT_EQ(channel.readCurrentAddress(), 0x1122334455667788u);
@@ -114,7 +114,7 @@ TEST_F(tDMAChannelTest, StartAndBoundaryWriteTheirAddressBeforeTheCommand) {
     EXPECT_TRUE(channel.isActive());
     channel.reactivate();
     EXPECT_FALSE(channel.isActive());
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x2258, 2), W(0x2254, 1), W(0x2258, 2), W(0x2254, 2)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x2258, 2), W(0x2254, 1), W(0x2258, 2), W(0x2254, 2)}));
 }
 
 TEST_F(tDMAChannelTest, OnlyRunEndingEventsStopTheChannel) {
@@ -147,14 +147,14 @@ TEST_F(tDMAChannelTest, EventEnablesChangeOnlyTheirFieldAndOnlyWhenNew) {
     EXPECT_TRUE(takeAccesses().empty());
 
     channel.setEventEnables(0x0E008000);
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{R(0x2154, 0xFFFFFFFF), W(0x2154, 0xFEFFCFFF)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{R(0x2154, 0xFFFFFFFF), W(0x2154, 0xFEFFCFFF)}));
     channel.setEventEnables(0x0E008000);
     EXPECT_TRUE(takeAccesses().empty());
     EXPECT_EQ(channel.getEventEnables(), 0x0E008000u);
 
     bar_.poke32(0x2154, 0x00FF0800);
     channel.setEventEnables(0);
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{R(0x2154, 0x00FF0800), W(0x2154, 0x00FF0800)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{R(0x2154, 0x00FF0800), W(0x2154, 0x00FF0800)}));
 
     // reset forgets the enables without writing the field.
     channel.setEventEnables(0x00008000);
@@ -168,7 +168,7 @@ TEST_F(tDMAChannelTest, SetModeWritesTheOperandsItsBitsName) {
     tDREVOKDMAChannel channel(&window_, 0);
     struct tCase {
         std::uint32_t mode;
-        tRegisterLog writes;  // after the read of the control register
+        tAccessLog writes;  // after the read of the control register
         bool operandB;
         bool operandD;
     };
@@ -185,7 +185,7 @@ TEST_F(tDMAChannelTest, SetModeWritesTheOperandsItsBitsName) {
         bar_.poke(0x2028, 8, 0);
         takeAccesses();
         channel.setMode(c.mode, 0xA, 0xB0000000B, 0xC, 0xD0000000D);
-        tRegisterLog expected{R(0x2054, 0x0FFFB800)};
+        tAccessLog expected{R(0x2054, 0x0FFFB800)};
         expected.insert(expected.end(), c.writes.begin(), c.writes.end());
         EXPECT_EQ(takeAccesses(), expected);
         EXPECT_EQ(bar_.peek(0x2020, 8), c.operandB ? 0xB0000000Bu : 0u);

@@ -1,6 +1,7 @@
 // The interrupt-control protocol of the base class, over a bare register file whose status and
 // word registers the test answers.
 #include "support/tBenchTest.h"
+#include "support/tRegisterAccess.h"
 
 #include "qxadub/protons/DREVOK/tDREVOKInterruptManager.h"
 
@@ -11,14 +12,8 @@ namespace {
 using nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow;
 using nQXVEXOR100::nQXADUB000::tDREVOKInterruptManager;
 
-struct tWrite {
-    std::uint64_t offset;
-    std::uint64_t value;
-    bool operator==(const tWrite&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const tWrite& w) {
-    return out << "0x" << std::hex << w.offset << " := 0x" << w.value << std::dec;
-}
+using qxtest::tAccessLog;
+using qxtest::W;
 
 class tInterruptManagerTest : public qxtest::tBenchTest {
 protected:
@@ -31,13 +26,12 @@ protected:
         qxbench::startAccessLog();
     }
     // Every access since the last call: the writes, and the number of reads.
-    std::vector<tWrite> takeWrites(std::size_t* reads = nullptr) {
-        std::vector<tWrite> writes;
+    tAccessLog takeWrites(std::size_t* reads = nullptr) {
+        tAccessLog writes;
         if (reads != nullptr) *reads = 0;
-        const auto base = reinterpret_cast<std::uintptr_t>(bar_.base());
-        for (const qxbench::tAccess& a : qxbench::takeAccessLog()) {
+        for (const auto& a : qxtest::accessesIn(qxbench::takeAccessLog(), bar_.base(), bar_.size())) {
             if (a.kind == qxbench::tAccess::kWrite)
-                writes.push_back({a.address - base, a.value});
+                writes.push_back(a);
             else if (reads != nullptr)
                 ++*reads;
         }
@@ -70,7 +64,7 @@ TEST_F(tInterruptManagerTest, ConfigureInterruptsWritesOneValueOfTheSourceFlags)
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.flags);
         manager.configureInterrupts(c.flags);
-        EXPECT_EQ(takeWrites(), (std::vector<tWrite>{{0x5C, c.written}}));
+        EXPECT_EQ(takeWrites(), (tAccessLog{W(0x5C, c.written)}));
     }
 }
 
@@ -87,8 +81,8 @@ TEST_F(tInterruptManagerTest, ClaimsOnlyAnAnsweringBridgeWithBit31AndMasksIt) {
         takeWrites();
         std::size_t reads = 0;
         EXPECT_EQ(manager.claimInterrupt(), c.claimed);
-        const std::vector<tWrite> mask{{0x5C, 0x40000000}};
-        EXPECT_EQ(takeWrites(&reads), c.claimed ? mask : std::vector<tWrite>());
+        const tAccessLog mask{W(0x5C, 0x40000000)};
+        EXPECT_EQ(takeWrites(&reads), c.claimed ? mask : tAccessLog());
         EXPECT_EQ(reads, 1u);
     }
 
@@ -118,11 +112,8 @@ TEST_F(tInterruptManagerTest, LifecycleWritesOfTheControlRegister) {
         manager.deactivate();
         manager.reactivate();
     }
-    EXPECT_EQ(takeWrites(), (std::vector<tWrite>{{0x5C, 0x54000500},
-                                                 {0x5C, 0x80000000},
-                                                 {0x5C, 0x40000000},
-                                                 {0x5C, 0x54000500},
-                                                 {0x5C, 0x40000000}}));
+    EXPECT_EQ(takeWrites(), (tAccessLog{W(0x5C, 0x54000500), W(0x5C, 0x80000000), W(0x5C, 0x40000000),
+                                     W(0x5C, 0x54000500), W(0x5C, 0x40000000)}));
 }
 
 }  // namespace

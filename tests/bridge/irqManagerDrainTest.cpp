@@ -14,7 +14,7 @@ using nQXKDX3100::tDrevokInterruptProxy;
 using qxtest::R;
 using qxtest::tCallLog;
 using qxtest::W;
-using tRegisterLog = std::vector<qxtest::tRegisterAccess>;
+using qxtest::tAccessLog;
 
 constexpr std::array<std::uint16_t, 11> kGroups{0x0100, 0x0002, 0, 0, 0, 0x0040, 0, 0, 0, 0, 0x0001};
 
@@ -87,7 +87,7 @@ TEST_F(tIrqDrainTest, EachWordReachesItsHandlerThenTheBridgeIsRearmed) {
         qxbench::startAccessLog();
         ASSERT_TRUE(bridge_.raiseInterrupt(c.words, kGroups));
         EXPECT_EQ(log_, c.calls);
-        EXPECT_EQ(takeAccesses(), (tRegisterLog{R(0x5C, 0x80000000), W(0x5C, 0x40000000), W(0x5C, 0x80000001),
+        EXPECT_EQ(takeAccesses(), (tAccessLog{R(0x5C, 0x80000000), W(0x5C, 0x40000000), W(0x5C, 0x80000001),
                                                 W(0x5C, 2)}));
         qxbench::stopAccessLog();
         EXPECT_TRUE(bridge_.interruptEnabled());

@@ -2,6 +2,8 @@
 // register, what they refuse, the build-up and its failures, and that a clear waits out a drain.
 #include "tIrqTest.h"
 
+#include "support/tAllocationFaultWalk.h"
+
 #include <qx/bench/kernelLayer.h>
 
 #include <array>
@@ -145,13 +147,14 @@ TEST_F(tIrqManagerTest, EveryFailedAllocationOfTheBuildUpReportsAndLeaksNothing)
         bool operator==(const tSeen&) const = default;
     };
     std::vector<tSeen> seen;
-    for (std::uint64_t n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        qxbench::failNthAllocation(n);
+    for (qxtest::tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
         nQXHLOG100::tStatus2 status;
         auto manager = buildManager(status);
-        qxbench::clearAllocationFaults();
-        if (!status.isFatal()) break;
+        if (!walk.struck()) {
+            EXPECT_EQ(status.code, 0);
+            break;
+        }
         ASSERT_NE(status.description, nullptr);
         seen.push_back({status.code, status.description->getFileName()});
         if (manager != nullptr) {
@@ -166,7 +169,6 @@ TEST_F(tIrqManagerTest, EveryFailedAllocationOfTheBuildUpReportsAndLeaksNothing)
         status.clear();
         EXPECT_FALSE(bridge_.wordBufferOn());
         EXPECT_EQ(qxbench::liveAllocations(), live_);
-        ASSERT_LT(n, 20u) << "the build-up does not end";
     }
     const std::vector<tSeen> expected{
         {-52000, "qxadub/quarks/memory"}, {-52000, ""}, {-52000, ""}, {-52000, ""},

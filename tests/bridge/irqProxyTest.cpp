@@ -12,7 +12,7 @@ using qxtest::R;
 using qxtest::tCallLog;
 using qxtest::W;
 using qxtest::atDeferredLevel;
-using tRegisterLog = std::vector<qxtest::tRegisterAccess>;
+using qxtest::tAccessLog;
 using tWrites = std::vector<std::uint64_t>;
 
 class tIrqProxyTest : public qxtest::tIrqTest {
@@ -184,7 +184,7 @@ TEST_F(tIrqProxyTest, AttachRegistersWithThePlatformOnceAndDetachUndoesIt) {
     takeAccesses();
     proxy->detach(detachStatus);
     EXPECT_EQ(detachStatus.code, 0);
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x40000000), R(0x5C, 0x1)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x5C, 0x40000000), R(0x5C, 0x1)}));
     EXPECT_FALSE(qxbench::raiseInterrupt(device_.node()));
 
     // Detaching a detached proxy does nothing.
@@ -291,8 +291,8 @@ TEST_F(tIrqProxyTest, DestroyingTheProxyOfASimulatedDeviceEnablesTheInterrupt) {
         auto proxy = buildProxy(simulated);
         qxbench::startAccessLog();
         proxy.reset();
-        const tRegisterLog expected =
-            simulated != 0 ? tRegisterLog{W(0x5C, 0x80000000), R(0x5C, 0x1)} : tRegisterLog{R(0x5C, 0x1)};
+        const tAccessLog expected =
+            simulated != 0 ? tAccessLog{W(0x5C, 0x80000000), R(0x5C, 0x1)} : tAccessLog{R(0x5C, 0x1)};
         EXPECT_EQ(takeAccesses(), expected);
         qxbench::stopAccessLog();
     }

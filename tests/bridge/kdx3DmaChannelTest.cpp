@@ -14,7 +14,7 @@ using nQXVEXOR100::nQXADUB000::tDREVOKLink;
 using qxtest::R;
 using qxtest::tCallLog;
 using qxtest::W;
-using tRegisterLog = std::vector<qxtest::tRegisterAccess>;
+using qxtest::tAccessLog;
 
 class tRecordingObserver : public nQXKDX3100::iKDX3_DMAEventObserver {
 public:
@@ -49,21 +49,21 @@ protected:
 TEST_F(tKDX3DMAChannelTest, RegistersWithTheManagerThenEnablesItsEvents) {
     qxbench::startAccessLog();
     tKDX3_DMAChannel channel(manager_.get(), &window_, 3);
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{R(0x0C, 0x50389030), R(0x1C, 0x2000), W(0x2354, 1), W(0x2358, 2),
+    EXPECT_EQ(takeAccesses(), (tAccessLog{R(0x0C, 0x50389030), R(0x1C, 0x2000), W(0x2354, 1), W(0x2358, 2),
                                             W(0x2354, 2)}));
     EXPECT_EQ(channel.getChannelNumber(), 3u);
 
     nQXHLOG100::tStatus2 status;
     bar_.poke32(0x2354, 0x00000802);  // a mode bit the enables must keep
     channel.setObserver(&observer_, status);
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x80000000), R(0x2354, 0x802), W(0x2354, 0x0E008802)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x5C, 0x80000000), R(0x2354, 0x802), W(0x2354, 0x0E008802)}));
 
     tRecordingObserver other{"other", log_};
     channel.setObserver(&other, status);
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x80000000)})) << "the enables are written once";
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x5C, 0x80000000)})) << "the enables are written once";
 
     channel.clearObserver(status);
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{R(0x2354, 0x0E008802), W(0x2354, 0x802), W(0x5C, 0x40000000)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{R(0x2354, 0x0E008802), W(0x2354, 0x802), W(0x5C, 0x40000000)}));
     EXPECT_EQ(status.code, 0);
 }
 
@@ -148,7 +148,7 @@ TEST_F(tKDX3DMAChannelTest, RegisterOperationsOfTheStreamEngine) {
     struct tCase {
         const char* name;
         std::function<void(nQXHLOG100::tStatus2&)> operation;
-        tRegisterLog accesses;
+        tAccessLog accesses;
     };
     const tCase cases[] = {
         {"start", [&](auto& s) { channel.start(tDREVOKLink{0x123456789000, 0x40}, false, s); },
@@ -181,7 +181,7 @@ TEST_F(tKDX3DMAChannelTest, RegisterOperationsOfTheStreamEngine) {
 
     channel.writeCommand4();
     EXPECT_EQ(channel.readStatus(), 0x4000u);
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x2358, 4), R(0x2360, 0x4000)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x2358, 4), R(0x2360, 0x4000)}));
 }
 
 }  // namespace

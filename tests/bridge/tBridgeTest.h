@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/tBenchTest.h"
+#include "support/tRegisterAccess.h"
 
 #include "qxadub/protons/DREVOK/tDREVOKBridgeWindow.h"
 
@@ -12,25 +13,8 @@
 #include <qx/hw/tVirtualDevice.h>
 
 #include <cstdint>
-#include <ostream>
-#include <vector>
 
 namespace qxtest {
-
-// One logged register access, as an offset in BAR 0.
-struct tRegisterAccess {
-    char kind;  // 'R' or 'W'
-    std::uint64_t offset;
-    std::uint64_t value;
-    bool operator==(const tRegisterAccess&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const tRegisterAccess& access) {
-    return out << access.kind << " 0x" << std::hex << access.offset << " = 0x" << access.value << std::dec;
-}
-
-inline tRegisterAccess W(std::uint64_t offset, std::uint64_t value) { return {'W', offset, value}; }
-inline tRegisterAccess R(std::uint64_t offset, std::uint64_t value) { return {'R', offset, value}; }
 
 class tBridgeTest : public tBenchTest {
 protected:
@@ -38,17 +22,9 @@ protected:
 
     tBridgeTest() : device_({}, {kBarSize}), bar_(device_.bar(0)), bridge_(bar_), window_{bar_.base(), kBarSize} {}
 
-    // The 32-bit accesses the kernel layer saw since the last call; 64-bit loads and stores of the
-    // module bypass it and show only in the register file's contents.
-    std::vector<tRegisterAccess> takeAccesses() {
-        std::vector<tRegisterAccess> out;
-        const auto base = reinterpret_cast<std::uintptr_t>(bar_.base());
-        for (const qxbench::tAccess& access : qxbench::takeAccessLog()) {
-            if (access.address < base || access.address >= base + kBarSize) continue;
-            out.push_back({access.kind == qxbench::tAccess::kRead ? 'R' : 'W', access.address - base, access.value});
-        }
-        return out;
-    }
+    // The 32-bit accesses the kernel layer saw in BAR 0 since the last call; 64-bit loads and stores
+    // of the module bypass it and show only in the register file's contents.
+    tAccessLog takeAccesses() { return accessesIn(qxbench::takeAccessLog(), bar_.base(), kBarSize); }
 
     qxhw::tVirtualDevice device_;
     qxbench::tRegisterFile& bar_;

@@ -124,7 +124,7 @@ protected:
     std::vector<std::uint64_t> takeControlWrites() {
         std::vector<std::uint64_t> writes;
         for (const tRegisterAccess& access : takeAccesses())
-            if (access.kind == 'W' && access.offset == qxhw::tDrevokBridge::kInterruptControl)
+            if (access.kind == qxbench::tAccess::kWrite && access.offset == qxhw::tDrevokBridge::kInterruptControl)
                 writes.push_back(access.value);
         return writes;
     }

@@ -2,6 +2,8 @@
 // the words the bridge wrote, re-arming, the claim, and every failure of the build-up.
 #include "tBridgeTest.h"
 
+#include "support/tAllocationFaultWalk.h"
+
 #include "qxadub/protons/DREVOK/tDREVOKInterruptManagerISP.h"
 
 #include <qx/bench/kernelLayer.h>
@@ -17,7 +19,7 @@ using nQXVEXOR100::nQXADUB000::tDREVOKInterruptManagerISP;
 using nQXVEXOR100::nQXADUBS100::tStatus;
 using qxtest::R;
 using qxtest::W;
-using tRegisterLog = std::vector<qxtest::tRegisterAccess>;
+using qxtest::tAccessLog;
 
 constexpr std::array<std::uint16_t, 11> kGroups{0x0100, 0x0002, 0, 0, 0, 0x0040, 0, 0, 0, 0, 0x0001};
 
@@ -47,7 +49,7 @@ TEST_F(tWordBufferTest, ConstructionHandsTheBufferToTheBridge) {
     tStatus status(tStatus::kExtended);
     auto manager = build(status);
     ASSERT_EQ(status.code, 0);
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x54000500), W(0x3B4, 0), W(0x3B4, 0x11840), W(0x5C, 1)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x5C, 0x54000500), W(0x3B4, 0), W(0x3B4, 0x11840), W(0x5C, 1)}));
     for (std::uint64_t offset = 0x3C0; offset <= 0x3F8; offset += 8) EXPECT_EQ(bar_.peek(offset, 8), 0u) << offset;
 
     // The programmed bus address is where the processor sees the buffer.
@@ -102,7 +104,7 @@ TEST_F(tWordBufferTest, RearmEmptiesTheBufferAndHandsItBack) {
 
         qxbench::startAccessLog();
         manager->rearm();
-        EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x80000001)}));
+        EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x5C, 0x80000001)}));
         qxbench::stopAccessLog();
         EXPECT_TRUE(bridge_.interruptEnabled());
         EXPECT_EQ(manager->getWords()[0], 0u);
@@ -166,16 +168,16 @@ TEST_F(tWordBufferTest, DeactivateStopsAndReactivateReprogramsTheBuffer) {
     const std::uint64_t address = bridge_.wordBufferAddress();
     qxbench::startAccessLog();
     manager->deactivate();
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x40000000), W(0x3B4, 0), R(0x3B4, 0)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x5C, 0x40000000), W(0x3B4, 0), R(0x3B4, 0)}));
     EXPECT_FALSE(bridge_.wordBufferOn());
 
     manager->reactivate();
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x54000500), W(0x3B4, 0), W(0x3B4, 0x11840), W(0x5C, 1)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x5C, 0x54000500), W(0x3B4, 0), W(0x3B4, 0x11840), W(0x5C, 1)}));
     EXPECT_TRUE(bridge_.wordBufferOn());
     EXPECT_EQ(bridge_.wordBufferAddress(), address);
 
     manager.reset();
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x3B4, 0), R(0x3B4, 0), W(0x5C, 0x40000000)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x3B4, 0), R(0x3B4, 0), W(0x5C, 0x40000000)}));
     EXPECT_FALSE(bridge_.wordBufferOn());
 }
 
@@ -183,14 +185,14 @@ TEST_F(tWordBufferTest, DeactivateStopsAndReactivateReprogramsTheBuffer) {
 // buffer off, and the object's destruction releases what was built.
 TEST_F(tWordBufferTest, EveryFailedAllocationReportsAndLeaksNothing) {
     std::vector<std::pair<std::string, std::uint64_t>> seen;
-    for (std::uint64_t n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        qxbench::failNthAllocation(n);
+    for (qxtest::tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
         tStatus status(tStatus::kExtended);
         auto manager = build(status);
-        const bool failed = status.isFatal();
-        qxbench::clearAllocationFaults();
-        if (!failed) break;
+        if (!walk.struck()) {
+            EXPECT_EQ(status.code, 0);
+            break;
+        }
         seen.emplace_back(status.getFileName(), status.getLineNumber());
         EXPECT_EQ(status.code, -52000);
         EXPECT_FALSE(bridge_.wordBufferOn());
@@ -201,7 +203,6 @@ TEST_F(tWordBufferTest, EveryFailedAllocationReportsAndLeaksNothing) {
         EXPECT_FALSE(bridge_.wordBufferOn());
         manager.reset();
         EXPECT_EQ(qxbench::liveAllocations(), live_);
-        ASSERT_LT(n, 20u) << "the build-up does not end";
     }
     // The buffer's pages, their kernel mapping, the map's segment array.
     const std::vector<std::pair<std::string, std::uint64_t>> expected{
@@ -215,7 +216,7 @@ TEST_F(tWordBufferTest, AnIncomingErrorOrAnUnsetAddressingModeBuildsNothing) {
     incoming.code = -52013;
     auto manager = build(incoming);
     EXPECT_EQ(incoming.code, -52013);
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x54000500)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x5C, 0x54000500)}));
     manager.reset();
     takeAccesses();
 

@@ -1,5 +1,7 @@
 #include "tDMATest.h"
 
+#include "support/tAllocationFaultWalk.h"
+
 #include "qxadub/protons/dma/tDirectDMAMap.h"
 
 #include <limits>
@@ -256,25 +258,25 @@ TEST_F(tDirectMaps, EveryFailedAllocationOfALoadLeavesItUnloadedAndNothingLive) 
     configuration_.setAddressingMode(tDMAConfiguration::kAddressing32Bit);
     pages_ = makePages(3);
     const std::int64_t live = qxbench::liveAllocations();
-    std::uint64_t n = 1;
-    for (;; ++n) {
+    qxtest::tAllocationFaultWalk walk;
+    while (walk.next()) {
+        SCOPED_TRACE(walk.step());
         tStatus status(tStatus::kExtended);
-        tDirectDMAMap map(&configuration_, status);
-        qxbench::failNthAllocation(n);
+        tDirectDMAMap map(&configuration_, status);  // allocates nothing
         map.load(pages_, 0, pages_.size, kDMAToDevice, status);
-        qxbench::clearAllocationFaults();
-        if (status.code == 0) {
+        if (!walk.struck()) {
+            EXPECT_EQ(status.code, 0);
             EXPECT_EQ(map.getBounceCount(), 1u);
             break;
         }
-        EXPECT_EQ(status.code, -52000) << n;
+        EXPECT_EQ(status.code, -52000);
         EXPECT_EQ(map.numSGLSegments(), 0u);
         EXPECT_EQ(map.getSize(), 0u);
         EXPECT_EQ(map.getBounceCount(), 0u);
         map.freeSegments();
-        EXPECT_EQ(qxbench::liveAllocations(), live) << n;
+        EXPECT_EQ(qxbench::liveAllocations(), live);
     }
-    EXPECT_EQ(n, 4u);  // segment array, bounce array, bounce pages
+    EXPECT_EQ(walk.failures(), 3u);  // segment array, bounce array, bounce pages
 }
 
 }  // namespace

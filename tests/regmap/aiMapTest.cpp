@@ -25,7 +25,7 @@ TEST_F(tAIMap, ConstructionLoadsTheResetValuesAndTouchesNothing) {
     tStatus2 status;
     startLog();
     tAI map(&accessor_, &status);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(dirtyIds(map), (std::vector<std::uint32_t>{0,  2,  6,  7,  8,  9,  10, 11, 12, 14, 15,
                                                          16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}));
@@ -49,7 +49,7 @@ TEST_F(tAIMap, ConstructionUnderAnErrorResetsNothing) {
     makeFailed(failed);
     startLog();
     tAI map(&accessor_, &failed);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(dirtyIds(map), std::vector<std::uint32_t>{});
     EXPECT_EQ(dirtyIds(map.InTimer), std::vector<std::uint32_t>{});
     EXPECT_EQ(map.AI_Serial_Clock_Counter_Register.getField(0, nullptr), 0u);
@@ -61,7 +61,7 @@ TEST_F(tAIMap, FirstFlushAfterResetWritesEveryWritableRegisterOnce) {
     startLog();
     EXPECT_EQ(flushEveryRegister(*map_), (std::vector<std::uint32_t>{1, 3, 4, 5, 13}));
     EXPECT_EQ(log(),
-              (std::vector<tAt>{wr(0x00, 4, 0),      wr(0x04, 4, 0), wr(0x08, 4, 0), wr(0x0C, 4, 0),
+              (tAccessLog{wr(0x00, 4, 0),      wr(0x04, 4, 0), wr(0x08, 4, 0), wr(0x0C, 4, 0),
                                 wr(0x10, 4, 0),      wr(0x14, 2, 0), wr(0x16, 2, 0), wr(0x18, 2, 0x0303),
                                 wr(0x1A, 2, 0x000C), wr(0x1E, 2, 0), wr(0x20, 1, 0), wr(0x21, 1, 0),
                                 wr(0x22, 1, 0),      wr(0x23, 1, 0), wr(0x24, 1, 0), wr(0x25, 1, 0),
@@ -70,7 +70,7 @@ TEST_F(tAIMap, FirstFlushAfterResetWritesEveryWritableRegisterOnce) {
     EXPECT_EQ(dirtyIds(*map_), std::vector<std::uint32_t>{});
     startLog();
     flushEveryRegister(*map_);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 }
 
 // The data FIFO and the programmable flag have no shadow: each call is one access, or none.
@@ -80,7 +80,7 @@ TEST_F(tAIMap, DirectFifoRegisters) {
         const char* name;
         std::function<std::uint32_t(tAI&, tStatus2*)> act;
         std::int32_t code;
-        std::vector<tAt> accesses;
+        tAccessLog accesses;
         std::uint32_t result;
     };
     const tCase cases[] = {
@@ -192,7 +192,7 @@ TEST_F(tAIMap, StaticControlElements) {
     tStatus2 status;
     startLog();
     elements[3].writeField(1, 1, &status, false);
-    EXPECT_EQ(log(), std::vector<tAt>{wr(0x23, 1, 0x01)});
+    EXPECT_EQ(log(), tAccessLog{wr(0x23, 1, 0x01)});
     EXPECT_EQ(map_->dirty[18], 0);
     EXPECT_EQ(map_->dirty[17], 1);
     EXPECT_EQ(map_->dirty[19], 1);
@@ -225,7 +225,7 @@ TEST_F(tAIMap, StaticControlElements) {
         elements[5].setAI_Static_Control_i_Bitfield(c.value, &status);
         EXPECT_EQ(elements[5].getField(0, &status), c.stored);
         EXPECT_EQ(map_->dirty[20], c.dirty);
-        EXPECT_EQ(log(), std::vector<tAt>{});
+        EXPECT_EQ(log(), tAccessLog{});
     }
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(tAI::tAI_Static_Control_i_t::maskFor(0, nullptr), 0xFFu);
@@ -299,7 +299,7 @@ TEST_F(tAIMap, FieldChecksAndTables) {
         EXPECT_EQ(status.getCode(), c.code);
         if (c.code != 0) expectReportFrom(status, c.code, "qxkdx3/tAI");
     }
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 }
 
 TEST_F(tAIMap, SetRegisterMarksOnlyAChange) {
@@ -322,7 +322,7 @@ TEST_F(tAIMap, FifoStatusRegistersRefresh) {
     startLog();
     map_->AI_Config_FIFO_Status_Register.refresh(&status);
     map_->AI_Data_FIFO_Status_Register.refresh(&status);
-    EXPECT_EQ(log(), (std::vector<tAt>{rd(0x00, 4, 0x11110000), rd(0x04, 4, 0x00002222)}));
+    EXPECT_EQ(log(), (tAccessLog{rd(0x00, 4, 0x11110000), rd(0x04, 4, 0x00002222)}));
     EXPECT_EQ(map_->AI_Config_FIFO_Status_Register.getField(1, &status), 0x11110000u);
     EXPECT_EQ(map_->AI_Data_FIFO_Status_Register.getField(1, &status), 0x00002222u);
     // The write views at the same offsets keep their shadows and marks.
@@ -332,7 +332,7 @@ TEST_F(tAIMap, FifoStatusRegistersRefresh) {
     makeFailed(failed);
     startLog();
     map_->AI_Data_FIFO_Status_Register.refresh(&failed);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(map_->AI_Data_FIFO_Status_Register.getField(0, &status), 0xFFFFFFFFu);
     EXPECT_EQ(status.getCode(), 0);
 }
@@ -346,7 +346,7 @@ TEST_F(tAIMap, InputTimerRegistersLieAtBase0x40) {
     struct tCase {
         const char* name;
         std::function<std::uint32_t(tStatus2*)> act;
-        std::vector<tAt> accesses;
+        tAccessLog accesses;
         std::uint32_t result;
     };
     const tCase cases[] = {

@@ -5,7 +5,6 @@
 #include <qx/dub/sync.h>
 
 #include <string>
-#include <thread>
 
 namespace qxtest {
 namespace {
@@ -22,16 +21,16 @@ TEST_F(tAOMap, ConstructionMarksTheWritableShadowsAndTheirFirstFlushWritesTheRes
     tStatus2 status;
     tAO& m = build(&status);
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     std::vector<std::uint32_t> dirty = range(26, 36);
     for (const auto& ids : {range(39, 42), range(44, 46)}) dirty.insert(dirty.end(), ids.begin(), ids.end());
     EXPECT_EQ(dirtyIds(m), dirty);
     EXPECT_EQ(m.AO_DacShadow_t[0].getField(0, nullptr), 0u);
     EXPECT_EQ(tAO::kRegisterCount, 48u);
 
-    std::vector<tAt> writes = {wr(0x48, 4, 0)};
+    tAccessLog writes = {wr(0x48, 4, 0)};
     for (std::uint32_t i = 0; i < 8; ++i) writes.push_back(wr(0x4C + i, 1, 0));
-    for (const tAt a : {wr(0x54, 2, 0), wr(0x56, 2, 0), wr(0x5C, 4, 0), wr(0x60, 4, 0), wr(0x64, 4, 0),
+    for (const tRegisterAccess a : {wr(0x54, 2, 0), wr(0x56, 2, 0), wr(0x5C, 4, 0), wr(0x60, 4, 0), wr(0x64, 4, 0),
                         wr(0x68, 1, 0), wr(0x69, 1, 0), wr(0x6A, 2, 0x0100), wr(0x6C, 2, 0x1000)})
         writes.push_back(a);
     EXPECT_EQ(flushAll(m), writes);
@@ -186,7 +185,7 @@ TEST_F(tAOMap, FieldChecksAndDirectWrites) {
         {"Serial_Status refreshed under an error holds 0xFF and reads nothing",
          [](tAO& a, tStatus2* s) {
              tStatus2 failed;
-             makeError(failed);
+             makeFailed(failed);
              a.AO_Serial_Status_Register.refresh(&failed);
              return a.AO_Serial_Status_Register.getField(0, s);
          },
@@ -365,19 +364,9 @@ TEST_F(tAOLocks, TheGroupLocksExclude) {
     tAO::tLockSet set;
     m.makeLockSet(&set, {3}, &status);
     m.lock(set, &status);
-    iSync* bank = m.AO_Config_Bank_t[0].getArrayGroup()->lock;
-    iSync* dac = m.AO_DacShadow_t[0].getArrayGroup()->lock;
-    bool bankTaken = true;
-    bool dacTaken = false;
-    std::thread other([&] {
-        bankTaken = bank->lock(5, nullptr) != 0;
-        dacTaken = dac->lock(5, nullptr) != 0;
-        if (dacTaken) dac->unlock(nullptr);
-    });
-    other.join();
+    EXPECT_FALSE(lockIsFree(m.AO_Config_Bank_t[0].getArrayGroup()));
+    EXPECT_TRUE(lockIsFree(m.AO_DacShadow_t[0].getArrayGroup()));
     m.unlock(set, &status);
-    EXPECT_FALSE(bankTaken);
-    EXPECT_TRUE(dacTaken);
     EXPECT_EQ(status.getCode(), 0);
 }
 

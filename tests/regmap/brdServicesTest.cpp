@@ -41,11 +41,11 @@ TEST_F(tBoardServices, ConstructionMarksEveryWritableShadowAndTheFirstFlushWrite
     startLog();
     tStatus2 status;
     tMap m(&accessor_, &status);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(status.getCode(), 0);
     ASSERT_EQ(tMap::kRegisterCount, 48u);
     std::vector<std::uint32_t> dirty;
-    std::vector<tAt> first;
+    tAccessLog first;
     for (const auto& p : kWritableShadowed) {
         dirty.push_back(p.id);
         first.push_back(wr(p.offset, p.width, 0));
@@ -55,14 +55,14 @@ TEST_F(tBoardServices, ConstructionMarksEveryWritableShadowAndTheFirstFlushWrite
     startLog();
     m.ScratchPadRegister.flush(&status, false);
     m.ScratchPadRegister.flush(&status, false);
-    EXPECT_EQ(log(), std::vector<tAt>{wr(0x04, 4, 0)});
+    EXPECT_EQ(log(), tAccessLog{wr(0x04, 4, 0)});
     first.erase(std::find(first.begin(), first.end(), wr(0x04, 4, 0))); // the scratch pad went out above
     const std::vector<std::uint32_t> refused = {5, 6, 9, 11, 12, 13, 14, 37, 38, 41, 44, 47};
     startLog();
     EXPECT_EQ(flushEveryRegister(m), refused);
     EXPECT_EQ(log(), first);
     flushEveryRegister(m);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(status.getCode(), 0);
 }
 
@@ -79,7 +79,7 @@ TEST_F(tBoardServices, ResetStoresOrOnlyMarks) {
     flushEveryRegister(m);
     m.reset(nullptr);
     const std::set<std::uint32_t> stored = {0, 1, 2, 3, 4, 10, 30, 31, 32, 33, 34, 35, 36};
-    std::vector<tAt> expected;
+    tAccessLog expected;
     for (const auto& p : kWritableShadowed) {
         // The PRAX control's strobe bit 6 went out with the first flush and is clear in its shadow.
         const std::uint32_t kept = p.id == tMap::kPRAX_Control_Register ? 0x15 : 0x55;
@@ -126,7 +126,7 @@ TEST_F(tBoardServices, SharedOffsetsKeepSeparateRegisters) {
         m.reg[p.writeId]->writeField(0, p.written, &status, false);
         m.reg[p.readId]->refresh(&status);
         EXPECT_EQ(status.getCode(), 0);
-        EXPECT_EQ(log(), (std::vector<tAt>{wr(p.offset, p.writeWidth, p.written),
+        EXPECT_EQ(log(), (tAccessLog{wr(p.offset, p.writeWidth, p.written),
                                            rd(p.offset, p.readWidth, p.read)}));
         EXPECT_EQ(m.reg[p.writeId]->getField(0, nullptr), p.written);
         EXPECT_EQ(m.reg[p.readId]->getField(0, nullptr), p.read);
@@ -142,7 +142,7 @@ TEST_F(tBoardServices, SharedOffsetsKeepSeparateRegisters) {
     file_.poke(0x10, 1, 0x81);
     EXPECT_EQ(m.PRAX_Serial_Data_In_Register.readField(1, &status), 0x81u);
     EXPECT_EQ(m.TimeSincePowerUpRegister.readField(1, &status), 0x00ABCDEFu);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x10, 1, 0x5A), rd(0x10, 1, 0x81), rd(0x64, 4, 0x00ABCDEF)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x10, 1, 0x5A), rd(0x10, 1, 0x81), rd(0x64, 4, 0x00ABCDEF)}));
 
     // A read-only register's store stays in its shadow and never reaches the hardware.
     m.WatchDogStatusRegister.setField(1, 3, &status);
@@ -152,7 +152,7 @@ TEST_F(tBoardServices, SharedOffsetsKeepSeparateRegisters) {
     startLog();
     m.WatchDogStatusRegister.flush(&flush, true);
     EXPECT_EQ(flush.getCode(), -50012);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 }
 
 struct tWrite {
@@ -160,7 +160,7 @@ struct tWrite {
     std::uint32_t field;
     std::uint32_t value;
     std::int32_t code;
-    std::vector<tAt> accesses;
+    tAccessLog accesses;
 };
 
 TEST_F(tBoardServices, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
@@ -201,7 +201,7 @@ TEST_F(tBoardServices, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
         m.Gen_Interrupt1_Register.writeRegister(word, nullptr);
     m.Gen_Interrupt2_Register.writeRegister(1, nullptr);
     m.Gen_Interrupt2_Register.writeRegister(2, nullptr);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x70, 4, 0x10001), wr(0x70, 4, 0x20002), wr(0x70, 4, 0x10000),
+    EXPECT_EQ(log(), (tAccessLog{wr(0x70, 4, 0x10001), wr(0x70, 4, 0x20002), wr(0x70, 4, 0x10000),
                                        wr(0x70, 4, 0x20000), wr(0x74, 4, 1), wr(0x74, 4, 2)}));
     for (const std::uint32_t id : {5, 6, 12, 14, 38, 47}) {
         SCOPED_TRACE(id);
@@ -263,7 +263,7 @@ TEST_F(tBoardServices, FieldsOfShadowedRegisters) {
     EXPECT_EQ(m.Vemt_Command_Register.readField(3, &status), 0x1Fu); // write-only: from the shadow
     flushEveryRegister(m);
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x40, 4, 0x80000000), wr(0x44, 2, 0x8000), wr(0x48, 2, 0x1F00),
+    EXPECT_EQ(log(), (tAccessLog{wr(0x40, 4, 0x80000000), wr(0x44, 2, 0x8000), wr(0x48, 2, 0x1F00),
                                        wr(0x58, 4, 0x00AB0000), wr(0x14, 1, 0xF8), wr(0x6C, 2, 0x0200)}));
     tStatus2 refresh;
     m.Vemt_Command_Register.refresh(&refresh);
@@ -275,14 +275,14 @@ TEST_F(tBoardServices, FieldsOfShadowedRegisters) {
         EXPECT_EQ(m.UserModeAddressEnableRegister.getField(field, &status), 1u) << field;
     startLog();
     m.UserModeAddressEnableRegister.flush(&status, false);
-    EXPECT_EQ(log(), std::vector<tAt>{wr(0x38, 2, 0x01FF)});
+    EXPECT_EQ(log(), tAccessLog{wr(0x38, 2, 0x01FF)});
 
     // A readable register refreshes before it answers.
     file_.poke(0x40, 4, 0x80000001);
     startLog();
     EXPECT_EQ(m.Vemt_DIO_Direction.readField(32, &status), 1u);
     EXPECT_EQ(m.Vemt_DIO_Direction.getField(1, &status), 1u);
-    EXPECT_EQ(log(), std::vector<tAt>{rd(0x40, 4, 0x80000001)});
+    EXPECT_EQ(log(), tAccessLog{rd(0x40, 4, 0x80000001)});
 }
 
 TEST_F(tBoardServices, PraxControlStrobeGoesOutOnce) {
@@ -301,7 +301,7 @@ TEST_F(tBoardServices, PraxControlStrobeGoesOutOnce) {
     m.PRAX_Control_Register.writePRAX_Front_Panel_MISO_Enable(2, &status, 0);
     m.PRAX_Control_Register.writePRAX_Front_Panel_MISO_Enable(0, &status, 1);
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x12, 1, 0x41), wr(0x12, 1, 0x01), wr(0x12, 1, 0x05),
+    EXPECT_EQ(log(), (tAccessLog{wr(0x12, 1, 0x41), wr(0x12, 1, 0x01), wr(0x12, 1, 0x05),
                                        wr(0x12, 1, 0x01), wr(0x12, 1, 0x01)}));
     tStatus2 wide;
     m.PRAX_Control_Register.setField(0, 0x100, &wide);
@@ -340,7 +340,7 @@ TEST_F(tBoardServices, PwmArraysTakeTheirOffsetsIdentifiersAndGroups) {
             EXPECT_EQ(g->first, &a.element(m, 0));
             startLog();
             e.writeField(1, 0x80 + i, nullptr, false);
-            EXPECT_EQ(log(), std::vector<tAt>{wr(a.firstOffset + a.stride * i, a.width, 0x80 + i)});
+            EXPECT_EQ(log(), tAccessLog{wr(a.firstOffset + a.stride * i, a.width, 0x80 + i)});
         }
     }
     EXPECT_EQ(m.Cal_Pwm_Register.getArrayGroup(), nullptr);
@@ -356,7 +356,7 @@ TEST_F(tBoardServices, MarkDirtyChecksTheMaskedIdentifier) {
     startLog();
     m.markDirty(0x2000000 + 7, nullptr);
     m.ScratchPadRegister.flush(nullptr, false);
-    EXPECT_EQ(log(), std::vector<tAt>{wr(0x04, 4, 0)});
+    EXPECT_EQ(log(), tAccessLog{wr(0x04, 4, 0)});
 }
 
 TEST_F(tBoardServices, LockSetsCoverTheTwoGroups) {
@@ -368,16 +368,16 @@ TEST_F(tBoardServices, LockSetsCoverTheTwoGroups) {
     tStatus2 status;
     m.makeLockSet(&set, {1}, &status);
     m.lock(set, &status);
-    EXPECT_FALSE(groupLockIsFree(pwm));
-    EXPECT_TRUE(groupLockIsFree(pages));
+    EXPECT_FALSE(lockIsFree(pwm));
+    EXPECT_TRUE(lockIsFree(pages));
     m.unlock(set, &status);
     m.makeLockSet(&set, {2, 1, 0}, &status);
     m.lock(set, &status);
-    EXPECT_FALSE(groupLockIsFree(pwm));
-    EXPECT_FALSE(groupLockIsFree(pages));
+    EXPECT_FALSE(lockIsFree(pwm));
+    EXPECT_FALSE(lockIsFree(pages));
     m.unlock(set, &status);
-    EXPECT_TRUE(groupLockIsFree(pwm));
-    EXPECT_TRUE(groupLockIsFree(pages));
+    EXPECT_TRUE(lockIsFree(pwm));
+    EXPECT_TRUE(lockIsFree(pages));
     EXPECT_EQ(status.getCode(), 0);
 
     // Group 3 lies outside the set: refused, and the set stays empty.

@@ -26,7 +26,7 @@ TEST_F(tBusInterfaceMap, ConstructionTouchesNothingAndMarksNothing) {
     tStatus2 status;
     startLog();
     tBusInterface map(&accessor_, &status);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(status.getCode(), 0);
     for (std::uint32_t id = 0; id < tBusInterface::kRegisterCount; ++id) {
         SCOPED_TRACE(id);
@@ -52,7 +52,7 @@ TEST_F(tBusInterfaceMap, FlushOfEveryRegisterIsRefused) {
         EXPECT_EQ(map.reg[id]->isWritable(), id == tBusInterface::kGlobalInterruptEnable_Register);
         EXPECT_EQ(map.reg[id]->isReadable(), id != tBusInterface::kGlobalInterruptEnable_Register);
     }
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 }
 
 TEST_F(tBusInterfaceMap, EnableRegisterWritesOneFieldWithEveryOtherBitZero) {
@@ -60,7 +60,7 @@ TEST_F(tBusInterfaceMap, EnableRegisterWritesOneFieldWithEveryOtherBitZero) {
         std::uint32_t field;
         std::uint32_t value;
         std::int32_t code;
-        std::vector<tAt> accesses;
+        tAccessLog accesses;
     };
     const tCase cases[] = {
         {0, 0x7FF, 0, {wr(0x78, 4, 0x000007FF)}},        // enable all eleven groups
@@ -91,7 +91,7 @@ TEST_F(tBusInterfaceMap, EnableRegisterWritesOneFieldWithEveryOtherBitZero) {
     map.GlobalInterruptEnable_Register.writeRegister(0x20000, &status);
     EXPECT_EQ(map.GlobalInterruptEnable_Register.readField(1, &status), 0xDEADBEEFu);
     EXPECT_EQ(status.getCode(), -50009);
-    EXPECT_EQ(log(), std::vector<tAt>{wr(0x78, 4, 0x00020000)});
+    EXPECT_EQ(log(), tAccessLog{wr(0x78, 4, 0x00020000)});
 }
 
 // Each group status register reads 16 bits at its offset; fields are single bits at the table's places.
@@ -136,7 +136,7 @@ TEST_F(tBusInterfaceMap, GroupStatusRegistersReadTheirBits) {
         tStatus2 status;
         startLog();
         EXPECT_EQ(c.readField(map, c.field, &status), 1u);
-        EXPECT_EQ(log(), std::vector<tAt>{rd(c.offset, 2, c.word)});
+        EXPECT_EQ(log(), tAccessLog{rd(c.offset, 2, c.word)});
         file_.poke(c.offset, 2, static_cast<std::uint16_t>(~c.word));
         EXPECT_EQ(c.readField(map, c.field, &status), 0u);
         EXPECT_EQ(status.getCode(), 0);
@@ -160,7 +160,7 @@ TEST_F(tBusInterfaceMap, HolesAndGroups) {
         EXPECT_EQ(map.reg[h.id]->readField(h.field, &status), 0xFFFFu);
         EXPECT_EQ(status.getCode(), -50003);
     }
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(tBusInterface::tIT0_Interrupt_Status_Register::maskFor(4, nullptr), 0u);
     EXPECT_EQ(tBusInterface::tIT0_Interrupt_Status_Register::maskFor(10, nullptr), 0x4000u);
 
@@ -190,7 +190,7 @@ TEST_F(tBusInterfaceMap, StatusShadowsChangeInPlace) {
     map.Gen_Interrupt_Status_Register.refresh(&status);
     EXPECT_EQ(map.Gen_Interrupt_Status_Register.getField(0, &status), 0x0001u);
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(log(), std::vector<tAt>{rd(0x86, 2, 0x0001)});
+    EXPECT_EQ(log(), tAccessLog{rd(0x86, 2, 0x0001)});
     EXPECT_EQ(map.dirty[tBusInterface::kGen_Interrupt_Status_Register], 0);
 }
 

@@ -29,8 +29,6 @@ protected:
         return *accessor;
     }
 
-    static void makeError(nQXHLOG100::tStatus2& status) { status.setCode(-1, "test", "test", 1); }
-
     qxhw::tConfigPortBlock block_;
     nQXKDX3100::tDrevokKDX3BusAccessor blockAccessor_;
 

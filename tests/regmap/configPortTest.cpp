@@ -30,12 +30,7 @@ protected:
     }
     // Flushes every register that construction left dirty; the shadow-only identifiers have nothing to
     // write, so their marks are cleared.
-    void settle(tDrevokConfigPort& m) {
-        for (auto* r : m.reg)
-            if (r != nullptr && r->isWritable()) r->flush(nullptr, false);
-        m.dirty[tDrevokConfigPort::kShadowOnly0Register] = 0;
-        m.dirty[tDrevokConfigPort::kShadowOnly1Register] = 0;
-    }
+    void settle(tDrevokConfigPort& m) { flushEveryWritable(m); }
 
     static constexpr std::pair<std::uint32_t, std::uint32_t> kSettings[] = {
         {0x444, 0x00000001}, {0x450, 0x00011000}, {0x458, 0x00004000}, {0x500, 0x0000A5A5}, {0x504, 0x000000FF},
@@ -55,7 +50,7 @@ TEST_F(tConfigPortMap, ConstructionReadsTheBridgesSettingsAndWritesNothing) {
     tDrevokConfigPort& m = build(&status);
     EXPECT_EQ(status.getCode(), 0);
     // The 64-bit scratch registers are plain loads, which the log does not show.
-    EXPECT_EQ(log(), (std::vector<tAt>{rd(0x444, 4, 0x00000001), rd(0x450, 4, 0x00011000), rd(0x458, 4, 0x00004000),
+    EXPECT_EQ(log(), (tAccessLog{rd(0x444, 4, 0x00000001), rd(0x450, 4, 0x00011000), rd(0x458, 4, 0x00004000),
                                        rd(0x500, 4, 0x0000A5A5), rd(0x504, 4, 0x000000FF), rd(0x510, 4, 0x00000100),
                                        rd(0x514, 4, 0xFFFFFF14), rd(0x538, 4, 0x00000012)}));
 
@@ -106,7 +101,7 @@ TEST_F(tConfigPortMap, ConstructionReadsTheBridgesSettingsAndWritesNothing) {
     // The accessor's flush register is the flash control and status register.
     startLog();
     blockAccessor_.flush();
-    EXPECT_EQ(log(), std::vector<tAt>{rd(0x410, 4, 0x00010001)});
+    EXPECT_EQ(log(), tAccessLog{rd(0x410, 4, 0x00010001)});
 }
 
 // Whatever the bridge holds by then, the first flush of each register writes what construction read.
@@ -118,7 +113,7 @@ TEST_F(tConfigPortMap, TheFirstFlushWritesTheSettingsBack) {
     file_.poke(0x558, 8, 0);
     struct tCase {
         std::uint32_t id;
-        std::vector<tAt> accesses;
+        tAccessLog accesses;
     };
     const tCase cases[] = {
         {4, {wr(0x444, 4, 0x00000001)}},  {6, {wr(0x450, 4, 0x00011000)}}, {7, {wr(0x458, 4, 0x00004000)}},
@@ -136,7 +131,7 @@ TEST_F(tConfigPortMap, TheFirstFlushWritesTheSettingsBack) {
         EXPECT_EQ(m.dirty[c.id], 0);
         startLog();
         m.reg[c.id]->flush(&status, false);
-        EXPECT_EQ(log(), std::vector<tAt>{});
+        EXPECT_EQ(log(), tAccessLog{});
     }
     EXPECT_EQ(file_.peek(0x550, 8), kScratch0);
     EXPECT_EQ(file_.peek(0x558, 8), kScratch1);
@@ -155,7 +150,7 @@ TEST_F(tConfigPortMap, ResetRunsAgain) {
     file_.poke32(0x514, 0xFFFF4444);
     startLog();
     m.reset(nullptr);
-    EXPECT_EQ(log(), (std::vector<tAt>{rd(0x444, 4, 0x00000001), rd(0x450, 4, 0x00011000), rd(0x458, 4, 0x00004000),
+    EXPECT_EQ(log(), (tAccessLog{rd(0x444, 4, 0x00000001), rd(0x450, 4, 0x00011000), rd(0x458, 4, 0x00004000),
                                        rd(0x500, 4, 0x0000A5A5), rd(0x504, 4, 0x000000FF), rd(0x510, 4, 0x00000100),
                                        rd(0x514, 4, 0xFFFF4444), rd(0x538, 4, 0x00000012)}));
     EXPECT_EQ(m.ShadowOnly0Register.shadow, 0u);
@@ -172,7 +167,7 @@ struct tFieldCase {
     const char* name;
     std::function<std::uint64_t(tDrevokConfigPort&, tStatus2*)> act;
     std::int32_t code;
-    std::vector<tAt> accesses;
+    tAccessLog accesses;
     std::uint64_t result;
 };
 
@@ -422,7 +417,7 @@ TEST_F(tConfigPortFields, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
         std::uint32_t field;
         std::uint32_t value;
         std::int32_t code;
-        std::vector<tAt> accesses;
+        tAccessLog accesses;
     };
     const tCase cases[] = {
         {3, 1, 1, 0, {wr(0x440, 4, 0x1)}},  // start a load
@@ -449,7 +444,7 @@ TEST_F(tConfigPortFields, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
     m.FPGALoadingControlRegister.writeRegister(1, &status);
     EXPECT_EQ(m.FPGALoadingControlRegister.readField(1, &status), 0xDEADBEEFu);
     EXPECT_EQ(status.getCode(), -50009);
-    EXPECT_EQ(log(), std::vector<tAt>{wr(0x440, 4, 1)});
+    EXPECT_EQ(log(), tAccessLog{wr(0x440, 4, 1)});
 }
 
 // Identifiers 0, 1, 8 and 14 have no register object, yet markDirty takes them; the map reports
@@ -485,10 +480,10 @@ TEST_F(tConfigPortMap, IdentifiersOutsideTheRegisterFamily) {
 // shadow only on a read-only register, so that no later flush can write all ones into the bridge.
 TEST_F(tConfigPortMap, AnErrorInTheStatusStopsEveryOperation) {
     tStatus2 failed;
-    makeError(failed);
+    makeFailed(failed);
     startLog();
     build(&failed);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     for (std::uint32_t id = 0; id < tDrevokConfigPort::kRegisterCount; ++id) EXPECT_EQ(map_->dirty[id], 0) << id;
     EXPECT_EQ(map_->ConfigurationPortsModeRegister.shadow, 0u);
 
@@ -509,7 +504,7 @@ TEST_F(tConfigPortMap, AnErrorInTheStatusStopsEveryOperation) {
     map_->PortSpecificScratch1Register.refresh(&failed);
     map_->ConfigurationPortsCapabilityRegister.refresh(&failed);
     map_->I2CReadDataStatusRegister.refresh(&failed);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(failed.getCode(), -1);
     EXPECT_EQ(map_->ConfigurationPortsModeRegister.shadow, 0xFFFFFF14u);
     EXPECT_EQ(map_->ConfigurationActivePortRegister.shadow, 0x100u);

@@ -29,7 +29,7 @@ TEST_F(tCounterMap, ConstructionTouchesNothingAndMarksEveryWritableShadow) {
     tStatus2 status;
     startLog();
     tCounter map(&accessor_, &status);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(dirtyIds(map),
               (std::vector<std::uint32_t>{0, 1, 3, 4, 6, 8, 9, 11, 12, 14, 17, 18, 19, 20, 24, 25, 26, 27}));
@@ -47,7 +47,7 @@ TEST_F(tCounterMap, ConstructionTouchesNothingAndMarksEveryWritableShadow) {
 TEST_F(tCounterMap, FirstFlushAfterResetWritesEveryWritableRegisterOnce) {
     startLog();
     EXPECT_EQ(flushEveryRegister(*map_), (std::vector<std::uint32_t>{2, 5, 7, 10, 13, 15, 16, 21, 22, 23}));
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x00, 2, 0), wr(0x02, 2, 0), wr(0x04, 4, 0), wr(0x08, 4, 0),
+    EXPECT_EQ(log(), (tAccessLog{wr(0x00, 2, 0), wr(0x02, 2, 0), wr(0x04, 4, 0), wr(0x08, 4, 0),
                                        wr(0x0C, 2, 0), wr(0x0E, 2, 0), wr(0x10, 2, 0), wr(0x12, 2, 0),
                                        wr(0x14, 2, 0), wr(0x16, 2, 0), wr(0x1C, 2, 0), wr(0x1E, 2, 0),
                                        wr(0x20, 4, 0), wr(0x24, 4, 0), wr(0x34, 4, 0), wr(0x38, 4, 0),
@@ -55,7 +55,7 @@ TEST_F(tCounterMap, FirstFlushAfterResetWritesEveryWritableRegisterOnce) {
     EXPECT_EQ(dirtyIds(*map_), std::vector<std::uint32_t>{});
     startLog();
     flushEveryRegister(*map_);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 }
 
 // A flush writes the strobe bits once; afterwards the shadow holds only the kept bits.
@@ -77,7 +77,7 @@ TEST_F(tCounterMap, StrobeRegistersKeepOnlyTheirKeptBits) {
         map_->reg[c.id]->setField(0, 0xFFFF, &status);
         startLog();
         map_->reg[c.id]->flush(&status, false);
-        EXPECT_EQ(log(), std::vector<tAt>{wr(c.offset, 2, 0xFFFF)});
+        EXPECT_EQ(log(), tAccessLog{wr(c.offset, 2, 0xFFFF)});
         EXPECT_EQ(map_->reg[c.id]->getField(0, &status), c.keep);
         EXPECT_EQ(map_->dirty[c.id], 0);
         EXPECT_EQ(status.getCode(), 0);
@@ -89,7 +89,7 @@ TEST_F(tCounterMap, StrobeRegistersKeepOnlyTheirKeptBits) {
     map_->Gi_DMA_Config_Register.writeField(4, 1, &status, false);
     map_->Gi_SampleClockRegister.writeField(5, 1, &status, false);
     map_->Gi_AuxCtrRegister.writeField(3, 1, &status, false);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x00, 2, 0x1D6B), wr(0x14, 2, 0xFFFF), wr(0x1C, 2, 0xFFFF),
+    EXPECT_EQ(log(), (tAccessLog{wr(0x00, 2, 0x1D6B), wr(0x14, 2, 0xFFFF), wr(0x1C, 2, 0xFFFF),
                                        wr(0x1E, 2, 0xFFFF)}));
     EXPECT_EQ(map_->Gi_Command_Register.getField(1, &status), 0u);
     EXPECT_EQ(map_->Gi_DMA_Config_Register.getField(4, &status), 0u);
@@ -102,7 +102,7 @@ TEST_F(tCounterMap, CommandStrobeRightAfterConstruction) {
     tStatus2 status;
     startLog();
     map_->Gi_Command_Register.writeField(1, 1, &status, false);
-    EXPECT_EQ(log(), std::vector<tAt>{wr(0x00, 2, 0x0001)});
+    EXPECT_EQ(log(), tAccessLog{wr(0x00, 2, 0x0001)});
     EXPECT_EQ(map_->Gi_Command_Register.getField(1, &status), 0u);
     EXPECT_EQ(map_->dirty[tCounter::kGi_Command_Register], 0);
     EXPECT_EQ(status.getCode(), 0);
@@ -126,7 +126,7 @@ TEST_F(tCounterMap, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
         std::uint32_t field;
         std::uint32_t value;
         std::int32_t code;
-        std::vector<tAt> accesses;
+        tAccessLog accesses;
     };
     const tCase cases[] = {
         {"interrupt 1, field 16", interrupt1, 16, 1, 0, {wr(0x2C, 4, 0x00080000)}},
@@ -161,7 +161,7 @@ TEST_F(tCounterMap, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
     map_->Gi_Interrupt1_Register.writeRegister(0x80000400, &status);
     map_->Gi_Interrupt2_Register.writeRegister(0x400, &status);
     tCounter::tReg32IODirect32::write(map_->accessor, 0x28, 0x55, &status);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x2C, 4, 0x80000400), wr(0x30, 4, 0x400), wr(0x28, 4, 0x55)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x2C, 4, 0x80000400), wr(0x30, 4, 0x400), wr(0x28, 4, 0x55)}));
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(dirtyIds(*map_).size(), 18u);
 }
@@ -206,7 +206,7 @@ TEST_F(tCounterMap, DirectRegistersKeepTheBaseDefaults) {
         expectReportFrom(status, c.code, "qxkdx3/tCounter");
         EXPECT_EQ(status.description->getLineNumber(), c.line);
     }
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_TRUE(map_->Gi_Interrupt1_Register.isWritable());
     EXPECT_FALSE(map_->Gi_Interrupt1_Register.isReadable());
 }
@@ -237,7 +237,7 @@ TEST_F(tCounterMap, WriteAndReadViewsAtOneOffsetAreSeparateRegisters) {
         file_.poke32(c.offset, 0xC0DE0000u + c.offset);
         map_->reg[c.read]->refresh(&status);
         EXPECT_EQ(log(),
-                  (std::vector<tAt>{wr(c.offset, c.width, 0x6E66), rd(c.offset, 4, 0xC0DE0000u + c.offset)}));
+                  (tAccessLog{wr(c.offset, c.width, 0x6E66), rd(c.offset, 4, 0xC0DE0000u + c.offset)}));
         EXPECT_EQ(map_->reg[c.write]->getField(0, &status), 0x6E66u);
         EXPECT_EQ(map_->dirty[c.write], 0);
         EXPECT_EQ(map_->dirty[c.read], 0);
@@ -249,14 +249,14 @@ TEST_F(tCounterMap, WriteAndReadViewsAtOneOffsetAreSeparateRegisters) {
     map_->Gi_WrFifoRegister.writeRegister(0x11223344, &status);
     EXPECT_EQ(map_->Gi_RdFifoRegister.getField(1, &status), 0u);
     EXPECT_EQ(map_->Gi_RdFifoRegister.readField(1, &status), 0x11223344u);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x18, 4, 0x11223344), rd(0x18, 4, 0x11223344)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x18, 4, 0x11223344), rd(0x18, 4, 0x11223344)}));
     // A write-only view answers from its shadow; the status's bit 0 comes from a 32-bit read at 0x0C.
     file_.poke32(0x0C, 0x00010001);
     startLog();
     EXPECT_EQ(map_->Gi_Load_A_Register.readField(1, &status), 0x6E66u);
     EXPECT_EQ(map_->Gi_Status_Register.readField(1, &status), 1u);
     EXPECT_EQ(map_->Gi_Status_Register.readField(15, &status), 1u);
-    EXPECT_EQ(log(), (std::vector<tAt>{rd(0x0C, 4, 0x00010001), rd(0x0C, 4, 0x00010001)}));
+    EXPECT_EQ(log(), (tAccessLog{rd(0x0C, 4, 0x00010001), rd(0x0C, 4, 0x00010001)}));
     EXPECT_EQ(status.getCode(), 0);
 }
 
@@ -339,7 +339,7 @@ TEST_F(tCounterMap, FieldChecksAndTables) {
         EXPECT_EQ(status.getCode(), c.code);
         if (c.code != 0) expectReportFrom(status, c.code, "qxkdx3/tCounter");
     }
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 }
 
 // The typed setters drop the bits beyond their field without a report; a store marks only a change.
@@ -367,7 +367,7 @@ TEST_F(tCounterMap, TypedSettersAndSetRegister) {
     EXPECT_EQ(autoincrement.getField(0, &status), 0xAB34u);
     autoincrement.setGi_Autoincrement(0x01FF, &status);
     EXPECT_EQ(autoincrement.getField(0, &status), 0xABFFu);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x16, 2, 0x000F), wr(0x16, 2, 0xFFF0), wr(0x0E, 2, 0xAB00)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x16, 2, 0x000F), wr(0x16, 2, 0xFFF0), wr(0x0E, 2, 0xAB00)}));
     EXPECT_EQ(status.getCode(), 0);
 
     // The same value again marks nothing; under an error nothing is stored.
@@ -389,7 +389,7 @@ TEST_F(tCounterMap, RefreshUnderAnErrorReadsNothing) {
     startLog();
     map_->Gi_Status_Register.refresh(&failed);
     EXPECT_EQ(map_->Gi_Status_Register.readField(1, &failed), 0xFFFFFFFFu);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(map_->Gi_Status_Register.getField(0, nullptr), 0xFFFFFFFFu);
 }
 

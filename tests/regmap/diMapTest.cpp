@@ -34,7 +34,7 @@ TEST_F(tDIMap, ConstructionMarksTheWritableRegistersAndTouchesNothing) {
     tStatus2 status;
     startLog();
     tDI map(&accessor_, &status);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(dirtyIds(map), kWritableShadowed);
     for (std::uint32_t id = 0; id < tDI::kRegisterCount; ++id) {
@@ -58,7 +58,7 @@ TEST_F(tDIMap, ConstructionUnderAnErrorMarksNothing) {
     makeFailed(failed);
     startLog();
     tDI map(&accessor_, &failed);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(dirtyIds(map), std::vector<std::uint32_t>{});
     EXPECT_EQ(dirtyIds(map.InTimer), std::vector<std::uint32_t>{});
     for (std::uint32_t id = 0; id < tDI::kRegisterCount; ++id) {
@@ -71,13 +71,13 @@ TEST_F(tDIMap, ConstructionUnderAnErrorMarksNothing) {
 TEST_F(tDIMap, FirstFlushAfterResetWritesEveryWritableRegisterOnce) {
     startLog();
     EXPECT_EQ(flushEveryRegister(*map_), (std::vector<std::uint32_t>{0, 2, 4, 6, 9, 11, 13, 14, 15}));
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x10, 4, 0), wr(0x14, 4, 0), wr(0x18, 4, 0), wr(0x28, 4, 0),
+    EXPECT_EQ(log(), (tAccessLog{wr(0x10, 4, 0), wr(0x14, 4, 0), wr(0x18, 4, 0), wr(0x28, 4, 0),
                                        wr(0x00, 1, 0), wr(0x01, 1, 0), wr(0x04, 4, 0), wr(0x08, 4, 0),
                                        wr(0x0C, 4, 0), wr(0x1C, 4, 0), wr(0x20, 4, 0)}));
     EXPECT_EQ(dirtyIds(*map_), std::vector<std::uint32_t>{});
     startLog();
     flushEveryRegister(*map_);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 }
 
 // Reset loads only the personality register; the others keep a caller's value and are marked again.
@@ -100,7 +100,7 @@ TEST_F(tDIMap, FieldsLieWhereTheHardwareHasThem) {
         std::uint32_t id;
         std::uint32_t field;
         std::uint32_t value;
-        tAt write;
+        tRegisterAccess write;
     };
     const tCase cases[] = {
         {tDI::kDI_ChangeIrqRE_Register, 1, 0x12345678, wr(0x10, 4, 0x12345678)},
@@ -131,10 +131,10 @@ TEST_F(tDIMap, FieldsLieWhereTheHardwareHasThem) {
         tStatus2 status;
         startLog();
         map_->reg[c.id]->writeField(c.field, c.value, &status, false);
-        EXPECT_EQ(log(), std::vector<tAt>{c.write});
+        EXPECT_EQ(log(), tAccessLog{c.write});
         EXPECT_EQ(status.getCode(), 0);
         EXPECT_EQ(map_->reg[c.id]->readField(c.field, &status), c.value); // from the shadow
-        EXPECT_EQ(log(), std::vector<tAt>{});
+        EXPECT_EQ(log(), tAccessLog{});
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(tDIMap, HolesAndWidths) {
         EXPECT_EQ(map_->reg[c.id]->getField(0, nullptr), before);
         EXPECT_EQ(map_->dirty[c.id], 0);
     }
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     // A hole has mask and shift 0 without a report; beyond the last field is -50003.
     tStatus2 status;
     EXPECT_EQ(tDI::tDI_Trigger_Select_Register::maskFor(8, &status), 0u);
@@ -195,7 +195,7 @@ TEST_F(tDIMap, ReadOnlyRegistersRefresh) {
     struct tCase {
         std::uint32_t id;
         std::uint32_t field;
-        tAt read;
+        tRegisterAccess read;
         std::uint32_t result;
         std::uint32_t ones;  // the shadow after a refresh under an error
     };
@@ -220,7 +220,7 @@ TEST_F(tDIMap, ReadOnlyRegistersRefresh) {
         tStatus2 status;
         startLog();
         EXPECT_EQ(map_->reg[c.id]->readField(c.field, &status), c.result);
-        EXPECT_EQ(log(), std::vector<tAt>{c.read});
+        EXPECT_EQ(log(), tAccessLog{c.read});
         EXPECT_EQ(map_->reg[c.id]->getField(0, &status), static_cast<std::uint32_t>(c.read.value));
         EXPECT_EQ(map_->dirty[c.id], 0);
         EXPECT_EQ(status.getCode(), 0);
@@ -234,7 +234,7 @@ TEST_F(tDIMap, ReadOnlyRegistersRefresh) {
         makeFailed(failed);
         startLog();
         map_->reg[c.id]->refresh(&failed);
-        EXPECT_EQ(log(), std::vector<tAt>{});
+        EXPECT_EQ(log(), tAccessLog{});
         EXPECT_EQ(map_->reg[c.id]->getField(0, nullptr), c.ones);
     }
     // A read-only shadow changes in place, without a mark and without a bus access.
@@ -244,7 +244,7 @@ TEST_F(tDIMap, ReadOnlyRegistersRefresh) {
     EXPECT_EQ(map_->DI_ChangeDetectStatusRegister.getField(0, &status), 0xFFFFFFFEu);
     map_->DI_FIFO_Data_Register8.setField(0, 0x12, &status);
     EXPECT_EQ(map_->DI_FIFO_Data_Register8.getField(0, &status), 0x12u);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(dirtyIds(*map_), kWritableShadowed);
     EXPECT_EQ(status.getCode(), 0);
 }
@@ -256,7 +256,7 @@ TEST_F(tDIMap, ChangeDetectInterruptWordWritesOneBit) {
         std::uint32_t field;
         std::uint32_t value;
         std::int32_t code;
-        std::vector<tAt> accesses;
+        tAccessLog accesses;
     };
     const tCase cases[] = {
         {"acknowledge source 0", 1, 1, 0, {wr(0x24, 4, 0x01)}},
@@ -288,7 +288,7 @@ TEST_F(tDIMap, ChangeDetectInterruptWordWritesOneBit) {
     tStatus2 failed;
     makeFailed(failed);
     irq.writeRegister(0x21, &failed);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x24, 4, 0x21), wr(0x24, 4, 0x82), wr(0x24, 4, 0x10), wr(0x24, 4, 0x40),
+    EXPECT_EQ(log(), (tAccessLog{wr(0x24, 4, 0x21), wr(0x24, 4, 0x82), wr(0x24, 4, 0x10), wr(0x24, 4, 0x40),
                                        wr(0x24, 4, 0x01), wr(0x24, 4, 0x02)}));
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_TRUE(irq.isWritable());
@@ -314,7 +314,7 @@ TEST_F(tDIMap, ChangeDetectInterruptWordWritesOneBit) {
         EXPECT_EQ(d.act(&s), d.result);
         expectReportFrom(s, d.code, "qxkdx3/tDI");
     }
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(dirtyIds(*map_), kWritableShadowed);
 }
 
@@ -334,7 +334,7 @@ TEST_F(tDIMap, InputTimerRegistersLieAtBase0x30) {
     timer.Reset_Register.writeRegister(0x10, &status);
     EXPECT_EQ(timer.DIV_Save_Register.readField(1, &status), 0x0777u);
     EXPECT_EQ(timer.Status_1_Register.readField(16, &status), 1u);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x5C, 4, 0x80000040), wr(0x60, 4, 0x40), wr(0x30, 4, 0x10000),
+    EXPECT_EQ(log(), (tAccessLog{wr(0x5C, 4, 0x80000040), wr(0x60, 4, 0x40), wr(0x30, 4, 0x10000),
                                        wr(0x34, 4, 0x1), wr(0x56, 2, 0xC000), wr(0x68, 2, 0x10),
                                        rd(0x44, 2, 0x0777), rd(0x30, 4, 0x00010000)}));
     EXPECT_EQ(status.getCode(), 0);

@@ -20,9 +20,9 @@ TEST_F(tDirectStatus, EveryRegisterRefreshesFromTheSameOffset) {
     startLog();
     tStatus2 status;
     tMap m(&accessor_, &status);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     ASSERT_EQ(tMap::kRegisterCount, 5u);
-    std::vector<tAt> reads;
+    tAccessLog reads;
     startLog();
     for (std::uint32_t id = 0; id < tMap::kRegisterCount; ++id) {
         SCOPED_TRACE(id);
@@ -98,7 +98,7 @@ TEST_F(tDirectStatus, ShadowsAreReadOnly) {
     EXPECT_EQ(flush.getCode(), -50012);
     EXPECT_EQ(write.getCode(), -50012);
     EXPECT_EQ(id.getCode(), -50003);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 }
 
 } // namespace

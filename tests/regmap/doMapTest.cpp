@@ -20,10 +20,10 @@ TEST_F(tDOMap, ConstructionMarksTheWritableShadowsAndTheirFirstFlushWritesZero) 
     tStatus2 status;
     tDO& m = build(&status);
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(tDO::kRegisterCount, 15u);
     EXPECT_EQ(dirtyIds(m), (std::vector<std::uint32_t>{1, 2, 3, 4, 6, 7, 8, 11, 12, 13}));
-    EXPECT_EQ(flushAll(m), (std::vector<tAt>{wr(0x00, 1, 0), wr(0x02, 1, 0), wr(0x04, 4, 0), wr(0x08, 4, 0),
+    EXPECT_EQ(flushAll(m), (tAccessLog{wr(0x00, 1, 0), wr(0x02, 1, 0), wr(0x04, 4, 0), wr(0x08, 4, 0),
                                              wr(0x10, 4, 0), wr(0x14, 4, 0), wr(0x18, 4, 0), wr(0x24, 4, 0),
                                              wr(0x28, 4, 0), wr(0x2C, 4, 0)}));
     EXPECT_EQ(dirtyIds(m), std::vector<std::uint32_t>{});
@@ -164,7 +164,7 @@ TEST_F(tDOMap, DirectRegisters) {
         {"a failed status writes nothing",
          [](tDO& d, tStatus2* s) {
              tStatus2 failed;
-             makeError(failed);
+             makeFailed(failed);
              d.DO_DirectDataRegister.writeField(1, 1, &failed, true);
              d.DO_DirectDataRegister.writeRegister(1, &failed);
              tDO::tReg32IODirect32::write(d.accessor, 0x1C, 1, &failed);
@@ -252,7 +252,7 @@ TEST_F(tDOMap, SetFieldByKey) {
         {"an error in the status",
          [](tDO& d, tStatus2* s) {
              tStatus2 failed;
-             makeError(failed);
+             makeFailed(failed);
              d.setFieldByKey(0x0800000C, 3, &failed);
              d.setFieldByKey(0x0800000F, 3, &failed);
              return std::uint64_t{d.dirty[12]} << 8 | (failed.getCode() == -1);
@@ -300,7 +300,7 @@ TEST_F(tDOMap, TheWatchdogModeKeysOfAll32Lines) {
             startLog();
             m.DO_WDT_ModeSelect1_Register.flush(&status, false);
             m.DO_WDT_ModeSelect2_Register.flush(&status, false);
-            EXPECT_EQ(log(), std::vector<tAt>{wr(l.offset, 4, mode << l.shift)});
+            EXPECT_EQ(log(), tAccessLog{wr(l.offset, 4, mode << l.shift)});
         }
     }
 }

@@ -35,7 +35,7 @@ protected:
     static constexpr std::uint32_t kWindow = 0x2838;
     tEndpointMap() : tBlockWindowTest(kWindow, 0x2200) {}
 
-    static void settle(tKdxEndpointRegMap& m) { settleWritable(m); }
+    static void settle(tKdxEndpointRegMap& m) { flushEveryWritable(m); }
 };
 
 // A new map has written and read nothing and holds 0 everywhere; every writable register is dirty, so
@@ -46,10 +46,10 @@ TEST_F(tEndpointMap, ResetMarksEveryWritableRegisterAndTheFirstFlushWritesIt) {
     tStatus2 status;
     startLog();
     tKdxEndpointRegMap map(&accessor_, &status);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(status.getCode(), 0);
 
-    std::vector<tAt> firstRound;
+    tAccessLog firstRound;
     std::uint32_t id = 0;
     for (const tRow& row : kRows) {
         for (std::uint32_t i = 0; i < row.count; ++i, ++id) {
@@ -67,7 +67,7 @@ TEST_F(tEndpointMap, ResetMarksEveryWritableRegisterAndTheFirstFlushWritesIt) {
     EXPECT_EQ(log(), firstRound);
     startLog();
     settle(map);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 }
 
 // Each identifier reaches its own offset, as a 32-bit write or read; arrays carry their group records.
@@ -96,7 +96,7 @@ TEST_F(tEndpointMap, EveryIdentifierReachesItsOffsetAndArraysTheirGroups) {
             EXPECT_EQ(r->getArrayGroup(), group);
             tStatus2 status;
             startLog();
-            std::vector<tAt> expected;
+            tAccessLog expected;
             if (row.writable) {
                 r->setField(0, 0x80000000u | id, &status);
                 r->flush(&status, false);
@@ -159,7 +159,7 @@ TEST_F(tEndpointMap, StrobeBitsClearAfterEveryFlush) {
         r->setField(c.field, c.value, &status);
         EXPECT_EQ(map.dirty[c.id], c.after == c.written ? 0 : 1);
         r->flush(&status, false);
-        std::vector<tAt> expected{wr(c.offset, 4, c.written)};
+        tAccessLog expected{wr(c.offset, 4, c.written)};
         if (c.after != c.written) expected.push_back(wr(c.offset, 4, c.written));
         EXPECT_EQ(log(), expected);
         EXPECT_EQ(status.getCode(), 0);
@@ -176,7 +176,7 @@ TEST_F(tEndpointMap, EnablingStatusPushWritesOneAndTheShadowReadsZeroAgain) {
     EXPECT_EQ(map.StatusPushControlStatusReg.getField(1, &status), 0u);
     map.StatusPushControlStatusReg.setField(1, 1, &status);
     EXPECT_EQ(map.dirty[tKdxEndpointRegMap::kStatusPushControlStatusReg], 1);
-    EXPECT_EQ(log(), std::vector<tAt>{wr(0x2004, 4, 0x1)});
+    EXPECT_EQ(log(), tAccessLog{wr(0x2004, 4, 0x1)});
     EXPECT_EQ(status.getCode(), 0);
 }
 
@@ -194,7 +194,7 @@ TEST_F(tEndpointMap, MsiSequencesOfTheInterruptResolver) {
     map.MSI_ControlStatusReg.setField(2, 1, &status);
     map.MSI_ControlStatusReg.flush(&status, true);
     accessor_.flush();
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x2208, 4, 0), wr(0x2204, 4, 0x1), rd(0x2200, 4, 0),
+    EXPECT_EQ(log(), (tAccessLog{wr(0x2208, 4, 0), wr(0x2204, 4, 0x1), rd(0x2200, 4, 0),
                                        wr(0x2204, 4, 0x2), rd(0x2200, 4, 0)}));
     EXPECT_EQ(status.getCode(), 0);
 
@@ -249,7 +249,7 @@ TEST_F(tEndpointMap, AccessTableEntries) {
     EXPECT_EQ(fresh.getCode(), 0);
     entry.refresh(&fresh);
     EXPECT_EQ(fresh.getCode(), -50009);
-    EXPECT_EQ(log(), std::vector<tAt>{wr(0x2424, 4, 0xC003FFFF)});
+    EXPECT_EQ(log(), tAccessLog{wr(0x2424, 4, 0xC003FFFF)});
 
     // Bits 18 to 29 are reached through the whole register only.
     EXPECT_EQ(tKdxEndpointRegMap::tStatusPushAccessTable::maskFor(2, nullptr), 0u);
@@ -275,7 +275,7 @@ TEST_F(tEndpointMap, ReadOnlyRegistersAndRefreshUnderAFailedStatus) {
     tStatus2 other;
     map.MSI_CapabilitiesReg.writeField(1, 1, &other, true);
     EXPECT_EQ(other.getCode(), -50012);
-    EXPECT_EQ(log(), std::vector<tAt>{rd(0x2000, 4, 0x0B08)});
+    EXPECT_EQ(log(), tAccessLog{rd(0x2000, 4, 0x0B08)});
 
     tStatus2 failed;
     makeFailed(failed);
@@ -283,7 +283,7 @@ TEST_F(tEndpointMap, ReadOnlyRegistersAndRefreshUnderAFailedStatus) {
     for (auto* r : map.reg) {
         if (r->isReadable()) r->refresh(&failed);
     }
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(map.StatusPushCapabilitiesReg.getField(1, nullptr), 255u);
     EXPECT_EQ(map.StatusPushCapabilitiesReg.getField(2, nullptr), 255u);
     for (std::uint32_t id : {0u, 3u, 23u, 38u})

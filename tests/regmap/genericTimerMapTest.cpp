@@ -24,7 +24,7 @@ TEST_F(tGenericTimerMap, ConstructionMarksBothRegistersAndTouchesNothing) {
     tStatus2 status;
     startLog();
     tGenericTimer map(&accessor_, &status);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(dirtyIds(map), (std::vector<std::uint32_t>{0, 1}));
     EXPECT_EQ(map.Trigger_Select_Register.getField(0, &status), 0u);
@@ -41,7 +41,7 @@ TEST_F(tGenericTimerMap, ConstructionMarksBothRegistersAndTouchesNothing) {
     tGenericTimer unreset(&accessor_, &failed);
     EXPECT_EQ(dirtyIds(unreset), std::vector<std::uint32_t>{});
     EXPECT_EQ(dirtyIds(unreset.InTimer), std::vector<std::uint32_t>{});
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 }
 
 TEST_F(tGenericTimerMap, FirstFlushesWriteZeroOnce) {
@@ -53,7 +53,7 @@ TEST_F(tGenericTimerMap, FirstFlushesWriteZeroOnce) {
     map_->Trigger_Select_Register.flush(&status, false);
     map_->ConfigurationRegister.flush(&status, false);
     map_->InTimer.Mode_1_Register.flush(&status, false);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x00, 4, 0), wr(0x08, 4, 0), wr(0x14, 4, 0)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x00, 4, 0), wr(0x08, 4, 0), wr(0x14, 4, 0)}));
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(dirtyIds(*map_), std::vector<std::uint32_t>{});
 }
@@ -68,7 +68,7 @@ TEST_F(tGenericTimerMap, ResetKeepsTheShadows) {
     startLog();
     map_->Trigger_Select_Register.flush(&status, false);
     map_->ConfigurationRegister.flush(&status, false);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x00, 4, 0x80C0FFEE), wr(0x08, 4, 0x7)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x00, 4, 0x80C0FFEE), wr(0x08, 4, 0x7)}));
     EXPECT_EQ(status.getCode(), 0);
 }
 
@@ -104,7 +104,7 @@ TEST_F(tGenericTimerMap, FieldsOfTheWriteOnlyRegisters) {
     EXPECT_EQ(trigger.readField(9, &status), 0u);
     EXPECT_EQ(configuration.readField(1, &status), 5u);
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 
     // Each group of the trigger selection, as the flush puts it on the bus.
     struct tCase {
@@ -119,7 +119,7 @@ TEST_F(tGenericTimerMap, FieldsOfTheWriteOnlyRegisters) {
         SCOPED_TRACE(c.field);
         startLog();
         trigger.writeField(c.field, c.value, &status, false);
-        EXPECT_EQ(log(), std::vector<tAt>{wr(0x00, 4, c.word)});
+        EXPECT_EQ(log(), tAccessLog{wr(0x00, 4, c.word)});
     }
     EXPECT_EQ(status.getCode(), 0);
 

@@ -34,7 +34,7 @@ TEST_F(tInTimerMap, TheStatusOnlyConstructorLeavesTheMapUnattached) {
     EXPECT_EQ(timer.accessor, &accessor_);
     EXPECT_EQ(timer.baseOffset, 0x30u);
     EXPECT_EQ(dirtyIds(timer), (std::vector<std::uint32_t>{2, 4, 7, 9, 11, 12, 14, 15, 16, 17, 20}));
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(status.getCode(), 0);
 }
 
@@ -53,7 +53,7 @@ TEST_F(tInTimerMap, EveryAccessAddsTheBaseOffset) {
         timer.DIV_Save_Register.refresh(&status);
         timer.Interrupt1_Register.writeRegister(0x80000040, &status);
         timer.Command_Register.writeField(16, 1, &status, false);
-        EXPECT_EQ(log(), (std::vector<tAt>{wr(base + 0x04, 4, 0), wr(base + 0x38, 2, 0x0010),
+        EXPECT_EQ(log(), (tAccessLog{wr(base + 0x04, 4, 0), wr(base + 0x38, 2, 0x0010),
                                            rd(base + 0x14, 2, 0x0ABC), wr(base + 0x2C, 4, 0x80000040),
                                            wr(base + 0x00, 4, 0x10000)}));
         EXPECT_EQ(timer.DIV_Save_Register.getField(0, &status), 0x0ABCu);
@@ -65,13 +65,13 @@ TEST_F(tInTimerMap, FirstFlushAfterResetWritesEveryWritableRegisterOnce) {
     startLog();
     EXPECT_EQ(flushEveryRegister(*timer_),
               (std::vector<std::uint32_t>{0, 1, 3, 5, 6, 8, 10, 13, 18, 19, 21}));
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x44, 4, 0), wr(0x48, 4, 0), wr(0x4C, 4, 0), wr(0x50, 4, 0),
+    EXPECT_EQ(log(), (tAccessLog{wr(0x44, 4, 0), wr(0x48, 4, 0), wr(0x4C, 4, 0), wr(0x50, 4, 0),
                                        wr(0x54, 4, 0), wr(0x58, 4, 0), wr(0x5C, 4, 0), wr(0x60, 4, 0),
                                        wr(0x64, 2, 0), wr(0x66, 2, 0), wr(0x74, 4, 0)}));
     EXPECT_EQ(dirtyIds(*timer_), std::vector<std::uint32_t>{});
     startLog();
     flushEveryRegister(*timer_);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 }
 
 // Command, interrupt and reset words: one bit in an otherwise zero word, checked first.
@@ -92,7 +92,7 @@ TEST_F(tInTimerMap, RegistersWithoutShadowWriteOneBit) {
         std::uint32_t field;
         std::uint32_t value;
         std::int32_t code;
-        std::vector<tAt> accesses;
+        tAccessLog accesses;
     };
     const tCase cases[] = {
         {"start", command, 16, 1, 0, {wr(0x40, 4, 0x00010000)}},
@@ -158,7 +158,7 @@ TEST_F(tInTimerMap, RegistersWithoutShadowWriteOneBit) {
         EXPECT_EQ(d.act(*timer_, &status), d.result);
         expectReportFrom(status, d.code, "qxkdx3/tInTimer");
     }
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     for (const std::uint32_t id : {0u, 18u, 19u, 21u}) {
         EXPECT_TRUE(timer_->reg[id]->isWritable());
         EXPECT_FALSE(timer_->reg[id]->isReadable());
@@ -180,7 +180,7 @@ TEST_F(tInTimerMap, FieldsOfTheShadowedRegisters) {
     EXPECT_EQ(timer_->Status_1_Register.getField(10, &status), 1u);
     EXPECT_EQ(timer_->Status_1_Register.getField(11, &status), 0u);
     EXPECT_EQ(timer_->Status_2_Register.getField(3, &status), 0u);
-    EXPECT_EQ(log(), std::vector<tAt>{rd(0x40, 4, 0x00010401)});
+    EXPECT_EQ(log(), tAccessLog{rd(0x40, 4, 0x00010401)});
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(tInTimer::tPersonal_Register::maskFor(8, &status), 0xC000u);
     EXPECT_EQ(tInTimer::tStatus_2_Register::maskFor(3, &status), 0x0000001Cu);
@@ -203,7 +203,7 @@ TEST_F(tInTimerMap, RefreshUnderAnErrorReadsNothing) {
     startLog();
     timer_->DIV_Save_Register.refresh(&failed);
     timer_->SC_PreWaitCntRegister.refresh(&failed);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(timer_->DIV_Save_Register.getField(0, nullptr), 0xFFFFu);
     EXPECT_EQ(timer_->SC_PreWaitCntRegister.getField(0, nullptr), 0xFFFFFFFFu);
 }
@@ -216,14 +216,14 @@ TEST_F(tInTimerMap, InitialisingAgainKeepsTheShadowsOnlyResetMarks) {
     flushEveryRegister(*timer_);
     startLog();
     timer_->initialize(&accessor_, kBase, &status);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(timer_->Mode_1_Register.getField(0, &status), 0x1u);
     EXPECT_EQ(timer_->Personal_Register.getField(0, &status), 0u);
     EXPECT_EQ(dirtyIds(*timer_), (std::vector<std::uint32_t>{2, 4, 7, 9, 11, 12, 14, 15, 16, 17, 20}));
     startLog();
     timer_->Mode_1_Register.flush(&status, false);
     timer_->Personal_Register.flush(&status, false);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x44, 4, 0x1), wr(0x66, 2, 0)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x44, 4, 0x1), wr(0x66, 2, 0)}));
     EXPECT_EQ(status.getCode(), 0);
 }
 

@@ -6,7 +6,6 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
-#include <thread>
 
 namespace qxtest {
 namespace {
@@ -14,13 +13,11 @@ namespace {
 using nQXHLOG100::tStatus2;
 constexpr std::uint64_t kNoResult = ~std::uint64_t{0};
 
-void makeError(tStatus2& status) { status.setCode(-1, "test", "test", 1); }
-
 struct tCase {
     const char* name;
     std::function<std::uint64_t(tSampleMap&, tStatus2*)> act;
     std::int32_t code;
-    std::vector<tAt> accesses;
+    tAccessLog accesses;
     std::uint64_t result = kNoResult;
     std::function<void(tSampleMap&)> check = nullptr;
 };
@@ -157,7 +154,7 @@ TEST_F(tMachinery, ReadsAndRefresh) {
         {"refresh under an error leaves all ones in a read-only shadow",
          [](tSampleMap& m, tStatus2* s) {
              tStatus2 failed;
-             makeError(failed);
+             makeFailed(failed);
              m.Status_Register.refresh(&failed);
              return m.Status_Register.getField(2, s);
          },
@@ -166,7 +163,7 @@ TEST_F(tMachinery, ReadsAndRefresh) {
          [](tSampleMap& m, tStatus2* s) {
              m.Config_Register.setRegister(0x1234, s);
              tStatus2 failed;
-             makeError(failed);
+             makeFailed(failed);
              m.Config_Register.refresh(&failed);
              m.Config_Register.flush(s, false);
              return m.Config_Register.getField(0, s);
@@ -349,7 +346,7 @@ TEST_F(tMachinery, AnErrorInTheStatusStopsEveryOperation) {
     settle(m);
     m.Control_Register.setField(1, 7, nullptr);
     tStatus2 failed;
-    makeError(failed);
+    makeFailed(failed);
     const std::vector<std::function<std::uint64_t()>> values = {
         [&] { return m.Control_Register.getField(1, &failed); },
         [&] { return m.Control_Register.readField(1, &failed); },
@@ -381,7 +378,7 @@ TEST_F(tMachinery, AnErrorInTheStatusStopsEveryOperation) {
     startLog();
     for (const auto& value : values) EXPECT_EQ(value(), 0xFFFFFFFFu);
     for (const auto& action : actions) action();
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(failed.getCode(), -1);
     EXPECT_STREQ(failed.description->getFileName(), "test");
     EXPECT_EQ(m.Control_Register.getField(0, nullptr), 0x0107u);
@@ -402,7 +399,7 @@ TEST_F(tMachinery, ANullStatusWorksAndTakesNoReport) {
     m.Control_Register.writeField(1, 9, nullptr, false);
     m.Lane_t[0].writeEnable(0, nullptr, 0);
     EXPECT_EQ(m.Status_Register.readField(0, nullptr), 0u);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x00, 2, 0x0109), wr(0x28, 1, 0x00), rd(0x04, 4, 0)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x00, 2, 0x0109), wr(0x28, 1, 0x00), rd(0x04, 4, 0)}));
     EXPECT_EQ(m.countDirty(), 0u);
 }
 
@@ -458,7 +455,7 @@ TEST_F(tMachinery, ResetKinds) {
     startLog();
     tSampleMap& m = build();
     // Only the 16-bit read-reset register shows: the 64-bit one is a plain load.
-    EXPECT_EQ(log(), std::vector<tAt>{rd(0x0E, 2, 0xC0DE)});
+    EXPECT_EQ(log(), tAccessLog{rd(0x0E, 2, 0xC0DE)});
 
     struct tState {
         const char* name;
@@ -493,7 +490,7 @@ TEST_F(tMachinery, ResetKinds) {
     // The first flush writes every dirty register even though nothing was changed.
     startLog();
     settle(m);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x00, 2, 0x0102), wr(0x08, 4, 0), wr(0x0C, 1, 0), wr(0x0E, 2, 0xC0DE),
+    EXPECT_EQ(log(), (tAccessLog{wr(0x00, 2, 0x0102), wr(0x08, 4, 0), wr(0x0C, 1, 0), wr(0x0E, 2, 0xC0DE),
                                        wr(0x28, 1, 0x80), wr(0x29, 1, 0x80), wr(0x2A, 1, 0x80), wr(0x40, 2, 0)}));
     EXPECT_EQ(m.countDirty(), 0u);
 
@@ -507,7 +504,7 @@ TEST_F(tMachinery, ResetKinds) {
     file_.poke(0x0E, 2, 0x0BAD);
     startLog();
     m.reset(nullptr);
-    EXPECT_EQ(log(), std::vector<tAt>{rd(0x0E, 2, 0x0BAD)});
+    EXPECT_EQ(log(), tAccessLog{rd(0x0E, 2, 0x0BAD)});
     EXPECT_EQ(m.Control_Register.getField(0, nullptr), 0x0102u);
     EXPECT_EQ(m.Config_Register.getField(0, nullptr), 0xABCDu);
     EXPECT_EQ(m.Limit_Register.getField(0, nullptr), 0x55u);
@@ -521,10 +518,10 @@ TEST_F(tMachinery, ResetKinds) {
 TEST_F(tMachinery, AMapBuiltUnderAnErrorIsWiredButNotReset) {
     file_.poke(0x0E, 2, 0xC0DE);
     tStatus2 failed;
-    makeError(failed);
+    makeFailed(failed);
     startLog();
     tSampleMap& m = build(&failed);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(m.countDirty(), 0u);
     EXPECT_EQ(m.Lane_t[1].getOffset(), 0x29u);
     tStatus2 status;
@@ -532,18 +529,7 @@ TEST_F(tMachinery, AMapBuiltUnderAnErrorIsWiredButNotReset) {
     m.Lane_t[1].writeField(0, 0x42, &status, false);
     m.Timer.TimerStatus_Register.readField(1, &status);
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x29, 1, 0x42), rd(0x42, 2, 0)}));
-}
-
-// Whether another thread could take the group's lock now (it waits 5 ms of the hand clock).
-bool lockIsFree(nQXKDX3100::nRegisterMap::tArrayGroup* group) {
-    bool taken = false;
-    std::thread other([&] {
-        taken = group->lock->lock(5, nullptr) != 0;
-        if (taken) group->lock->unlock(nullptr);
-    });
-    other.join();
-    return taken;
+    EXPECT_EQ(log(), (tAccessLog{wr(0x29, 1, 0x42), rd(0x42, 2, 0)}));
 }
 
 TEST_F(tMachinery, LockSetsTakeAndReleaseTheirGroups) {
@@ -574,7 +560,7 @@ TEST_F(tMachinery, LockSetsTakeAndReleaseTheirGroups) {
     EXPECT_FALSE(lockIsFree(data));
     EXPECT_FALSE(lockIsFree(lanes));
     tStatus2 failed;
-    makeError(failed);
+    makeFailed(failed);
     m.unlock(both, &failed);  // an error: nothing is released
     EXPECT_FALSE(lockIsFree(data));
     m.unlock(both, &status);
@@ -627,7 +613,7 @@ TEST_F(tMachinery, ALockSetRefusesAGroupTheMapDoesNotHave) {
     }
     // Under an error the set is left as it is; a null set is ignored.
     tStatus2 failed;
-    makeError(failed);
+    makeFailed(failed);
     tSampleMap::tLockSet set;
     set.flags[1] = 5;
     m.makeLockSet(&set, {2}, &failed);

@@ -152,7 +152,7 @@ TYPED_TEST(tOutTimerMap, DirectFieldWritesCarryOneFieldAlone) {
         m.OutTimer.reg[c.id]->writeField(c.field, 1, &status, false);
         EXPECT_EQ(status.getCode(), 0);
         const std::uint8_t width = c.id == tOutTimer::kReset_Register ? 2 : 4;
-        EXPECT_EQ(this->log(), std::vector<tAt>{wr(TestFixture::kBase + c.offset, width, c.word)});
+        EXPECT_EQ(this->log(), tAccessLog{wr(TestFixture::kBase + c.offset, width, c.word)});
     }
     struct tRefused {
         std::uint32_t id;
@@ -171,7 +171,7 @@ TYPED_TEST(tOutTimerMap, DirectFieldWritesCarryOneFieldAlone) {
         EXPECT_EQ(status.getCode(), r.code);
         EXPECT_STREQ(status.description->getFileName(), "qxkdx3/tOutTimer");
     }
-    EXPECT_EQ(this->log(), std::vector<tAt>{});
+    EXPECT_EQ(this->log(), tAccessLog{});
 }
 
 // After initialisation ids 2, 4, 5, 7, 8, 10-14 and 17 are dirty, and their first flushes write 0;
@@ -180,18 +180,17 @@ TYPED_TEST(tOutTimerMap, ResetLeavesTheWritableShadowsDirtyAndZero) {
     this->file_.poke32(TestFixture::kBase + 0x00, 0xFFFFFFFF);
     this->startLog();
     auto& m = this->build();
-    EXPECT_EQ(this->log(), std::vector<tAt>{});
-    EXPECT_EQ(this->dirtyIds(m.OutTimer), kMarkedAtReset);
+    EXPECT_EQ(this->log(), tAccessLog{});
+    EXPECT_EQ(dirtyIds(m.OutTimer), kMarkedAtReset);
     EXPECT_EQ(m.OutTimer.Status_1_Register.getField(0, nullptr), 0u);
     const std::uint32_t b = TestFixture::kBase;
     this->startLog();
-    for (auto* r : m.OutTimer.reg)
-        if (r->isWritable()) r->flush(nullptr, false);
-    EXPECT_EQ(this->log(), (std::vector<tAt>{wr(b + 0x04, 4, 0), wr(b + 0x08, 4, 0), wr(b + 0x0C, 4, 0),
+    flushEveryWritable(m.OutTimer);
+    EXPECT_EQ(this->log(), (tAccessLog{wr(b + 0x04, 4, 0), wr(b + 0x08, 4, 0), wr(b + 0x0C, 4, 0),
                                               wr(b + 0x10, 4, 0), wr(b + 0x14, 4, 0), wr(b + 0x18, 4, 0),
                                               wr(b + 0x1C, 4, 0), wr(b + 0x20, 4, 0), wr(b + 0x24, 2, 0),
                                               wr(b + 0x26, 2, 0), wr(b + 0x30, 4, 0)}));
-    EXPECT_EQ(this->dirtyIds(m.OutTimer), std::vector<std::uint32_t>{});
+    EXPECT_EQ(dirtyIds(m.OutTimer), std::vector<std::uint32_t>{});
 }
 
 // Reset clears the read-only shadows, stores 0 into Personal and only marks the other writable ones.
@@ -203,7 +202,7 @@ TYPED_TEST(tOutTimerMap, ResetLoadsPersonalAndMarksTheOthers) {
     EXPECT_EQ(this->shadowsAfterASecondReset(m.OutTimer),
               (std::vector<std::uint32_t>{kDirect, 0, kOnes, 0, kOnes, kOnes, 0, kOnes, kOnes, 0, kOnes, kOnes,
                                           kOnes, 0, 0xFFFF, kDirect, kDirect, kOnes, kDirect}));
-    EXPECT_EQ(this->dirtyIds(m.OutTimer), kMarkedAtReset);
+    EXPECT_EQ(dirtyIds(m.OutTimer), kMarkedAtReset);
 }
 
 TYPED_TEST(tOutTimerMap, ShadowsAndDirtyMarks) {
@@ -214,13 +213,13 @@ TYPED_TEST(tOutTimerMap, ShadowsAndDirtyMarks) {
         {"markDirty of id 19 marks nothing",
          [](tOutTimer& t, tStatus2* s) {
              t.markDirty(19, s);
-             return TestFixture::dirtyIds(t).size();
+             return dirtyIds(t).size();
          },
          -50003, {}, 0},
         {"markDirty reduces the id to its low 25 bits",
          [](tOutTimer& t, tStatus2* s) {
              t.markDirty(5 | 1u << 25, s);
-             return TestFixture::dirtyIds(t) == std::vector<std::uint32_t>{5};
+             return dirtyIds(t) == std::vector<std::uint32_t>{5};
          },
          0, {}, 1},
         {"setRegister with the shadow's value leaves the register clean",
@@ -248,7 +247,7 @@ TYPED_TEST(tOutTimerMap, ShadowsAndDirtyMarks) {
         {"an error leaves every register alone",
          [](tOutTimer& t, tStatus2* s) {
              tStatus2 failed;
-             makeError(failed);
+             makeFailed(failed);
              t.Command_1_Register.writeRegister(1, &failed);
              t.Interrupt1_Register.writeField(1, 1, &failed, true);
              t.Mode_1_Register.setRegister(7, &failed);

@@ -42,7 +42,7 @@ TEST_F(tPortMaps, ConstructionReadsEveryRegisterOnceAndWritesNothing) {
     struct tCase {
         const char* name;
         tMaker make;
-        std::vector<tAt> reads;
+        tAccessLog reads;
     };
     const tCase cases[] = {
         {"parallel", make<tDrevokConfigPortParallel>,
@@ -73,10 +73,10 @@ TEST_F(tPortMaps, ConstructionReadsEveryRegisterOnceAndWritesNothing) {
             EXPECT_EQ(writes[id], wr(c.reads[id].offset, 4, c.reads[id].value));
 
         tStatus2 failed;
-        makeError(failed);
+        makeFailed(failed);
         startLog();
         tAnyMap idle = c.make(&port(1), &failed);
-        EXPECT_EQ(log(), std::vector<tAt>{});
+        EXPECT_EQ(log(), tAccessLog{});
         for (std::uint32_t id = 0; id < c.reads.size(); ++id) EXPECT_EQ(idle.core->isDirty(id), false);
     }
 }
@@ -89,9 +89,9 @@ TEST_F(tPortMaps, TheFiveMapsOfAPortShareItsBlock) {
     tDrevokConfigPortParallel parallel(&port(0), nullptr);
     tDrevokConfigPortI2C i2c(&port(0), nullptr);
     tDrevokConfigPortFPGA fpga(&port(0), nullptr);
-    const tAt r0 = rd(0x580, 4, 0x19044408), r1 = rd(0x584, 4, 0x80180808), r2 = rd(0x588, 4, 8),
+    const tRegisterAccess r0 = rd(0x580, 4, 0x19044408), r1 = rd(0x584, 4, 0x80180808), r2 = rd(0x588, 4, 8),
               r3 = rd(0x58C, 4, 0x30006);
-    EXPECT_EQ(log(), (std::vector<tAt>{r0, r0, r1, r2, r3, r0, r1, r2, r3, r0, r0, r1}));
+    EXPECT_EQ(log(), (tAccessLog{r0, r0, r1, r2, r3, r0, r1, r2, r3, r0, r0, r1}));
     // Each reads the same word with its own layout.
     EXPECT_EQ(bitBanging.Mode1Register.getField(4, nullptr), 1u);
     EXPECT_EQ(spi.BusSettingsRegister.getField(8, nullptr), 0x19u);
@@ -123,7 +123,7 @@ TEST_F(tPortMaps, FieldLayouts) {
         const char* name;
         std::function<std::uint32_t(tStatus2*)> act;
         std::int32_t code;
-        std::vector<tAt> accesses;
+        tAccessLog accesses;
         std::uint32_t result;
     };
     // Built and flushed once over port 2, whose block reads 0.

@@ -28,7 +28,7 @@ TEST_F(tShadowViews, AFlushOfEitherViewKeepsWhatTheOtherStored) {
     m.Word_Register.setField(2, 0x55AB, &status);
     m.Word_Register.flush(&status, false);
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x00, 4, 0x00ABCD34), wr(0x00, 4, 0x55ABCD34)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x00, 4, 0x00ABCD34), wr(0x00, 4, 0x55ABCD34)}));
     EXPECT_EQ(m.WordView_Register.getField(1, nullptr), 0xABCDu);
 
     // A refresh through either view updates both.
@@ -36,7 +36,7 @@ TEST_F(tShadowViews, AFlushOfEitherViewKeepsWhatTheOtherStored) {
     startLog();
     EXPECT_EQ(m.WordView_Register.readField(1, &status), 0x6543u);
     EXPECT_EQ(m.Word_Register.getField(2, &status), 0x8765u);
-    EXPECT_EQ(log(), std::vector<tAt>{rd(0x00, 4, 0x87654321)});
+    EXPECT_EQ(log(), tAccessLog{rd(0x00, 4, 0x87654321)});
 }
 
 TEST_F(tShadowViews, DirtyMarksIdentifiersAndFieldsStayEachViewsOwn) {
@@ -54,7 +54,7 @@ TEST_F(tShadowViews, DirtyMarksIdentifiersAndFieldsStayEachViewsOwn) {
     EXPECT_EQ(m.dirty[tSampleViews::kWordView_Register], 1);
     m.Word_Register.flush(&status, false); // clean: nothing written
     m.WordView_Register.flush(&status, false);
-    EXPECT_EQ(log(), std::vector<tAt>{wr(0x00, 4, 0x00000100)});
+    EXPECT_EQ(log(), tAccessLog{wr(0x00, 4, 0x00000100)});
 
     // Field numbers are each view's own: field 2 is a hole of the word view.
     m.WordView_Register.setField(2, 1, &status);
@@ -67,7 +67,7 @@ TEST_F(tShadowViews, DirtyMarksIdentifiersAndFieldsStayEachViewsOwn) {
     m.SlotView_t[1].writeField(2, 0x5, nullptr, false);
     m.SlotView_t[0].writeField(2, 0x3, nullptr, false);
     m.Slot_t[1].flush(nullptr, false);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x14, 2, 0x5ABC), wr(0x10, 2, 0x3000), wr(0x14, 2, 0x5ABC)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x14, 2, 0x5ABC), wr(0x10, 2, 0x3000), wr(0x14, 2, 0x5ABC)}));
     EXPECT_EQ(m.SlotView_t[1].getId(), 5u);
     EXPECT_EQ(m.SlotView_t[1].getOffset(), 0x14u);
     EXPECT_EQ(m.SlotView_t[1].getArrayGroup()->id, 2u);
@@ -77,14 +77,14 @@ TEST_F(tShadowViews, DirtyMarksIdentifiersAndFieldsStayEachViewsOwn) {
 // Built under an error the map skips its reset but its views already share: using them is safe.
 TEST_F(tShadowViews, AMapBuiltUnderAnErrorStillShares) {
     tStatus2 failed;
-    failed.setCode(-1, "test", "test", 1);
+    makeFailed(failed);
     tSampleViews m(&accessor_, &failed);
     tStatus2 status;
     startLog();
     m.SlotView_t[0].writeField(2, 0xF, &status, true);
     EXPECT_EQ(m.Slot_t[0].getField(0, &status), 0xF000u);
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(log(), std::vector<tAt>{wr(0x10, 2, 0xF000)});
+    EXPECT_EQ(log(), tAccessLog{wr(0x10, 2, 0xF000)});
 }
 
 } // namespace

@@ -29,7 +29,7 @@ TEST_F(tSPIPortMap, ConstructionReadsTheFourRegistersAndTheFirstFlushWritesThemB
         tStatus2 status;
         startLog();
         tDrevokConfigPortSPI m(&port(c.port), &status);
-        EXPECT_EQ(log(), (std::vector<tAt>{rd(base, 4, c.values[0]), rd(base + 4, 4, c.values[1]),
+        EXPECT_EQ(log(), (tAccessLog{rd(base, 4, c.values[0]), rd(base + 4, 4, c.values[1]),
                                            rd(base + 8, 4, c.values[2]), rd(base + 12, 4, c.values[3])}));
         for (std::uint32_t id = 0; id < 4; ++id) {
             EXPECT_EQ(m.dirty[id], 1);
@@ -39,7 +39,7 @@ TEST_F(tSPIPortMap, ConstructionReadsTheFourRegistersAndTheFirstFlushWritesThemB
         startLog();
         for (std::uint32_t id = 0; id < 4; ++id) m.reg[id]->flush(&status, false);
         for (std::uint32_t id = 0; id < 4; ++id) m.reg[id]->flush(&status, false);
-        EXPECT_EQ(log(), (std::vector<tAt>{wr(base, 4, c.values[0]), wr(base + 4, 4, c.values[1]),
+        EXPECT_EQ(log(), (tAccessLog{wr(base, 4, c.values[0]), wr(base + 4, 4, c.values[1]),
                                            wr(base + 8, 4, c.values[2]), wr(base + 12, 4, c.values[3])}));
         EXPECT_EQ(status.getCode(), 0);
     }
@@ -47,10 +47,10 @@ TEST_F(tSPIPortMap, ConstructionReadsTheFourRegistersAndTheFirstFlushWritesThemB
 
 TEST_F(tSPIPortMap, ConstructionUnderAnErrorTouchesNothing) {
     tStatus2 failed;
-    makeError(failed);
+    makeFailed(failed);
     startLog();
     tDrevokConfigPortSPI m(&port(0), &failed);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     for (std::uint32_t id = 0; id < 4; ++id) {
         EXPECT_EQ(m.dirty[id], 0);
         EXPECT_EQ(m.reg[id]->getField(0, nullptr), 0u);
@@ -63,7 +63,7 @@ TEST_F(tSPIPortMap, FieldsAndTypedAccessors) {
         const char* name;
         std::function<std::uint32_t(M&, tStatus2*)> act;
         std::int32_t code;
-        std::vector<tAt> accesses;
+        tAccessLog accesses;
         std::uint32_t result;
     };
     const tCase cases[] = {

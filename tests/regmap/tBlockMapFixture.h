@@ -9,26 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
-#include <thread>
 #include <vector>
 
 namespace qxtest {
-
-inline void makeFailed(nQXHLOG100::tStatus2& status) {
-    status.setCode(-1, "test", "test", 1);
-}
-
-// Whether another thread could take the group's lock now (it waits 5 ms of the hand clock).
-inline bool lockIsFree(const nQXKDX3100::nRegisterMap::tArrayGroup* group) {
-    bool taken = false;
-    std::thread other([&] {
-        taken = group->lock->lock(5, nullptr) != 0;
-        if (taken) group->lock->unlock(nullptr);
-    });
-    other.join();
-    return taken;
-}
 
 class tBlockWindowTest : public tWindowTest {
 protected:
@@ -37,21 +20,6 @@ protected:
 
     nQXKDX3100::tDrevokKDX3BusAccessor accessor_;
 };
-
-// The identifiers whose dirty mark is set.
-template <class tMapType> std::vector<std::uint32_t> dirtyIds(const tMapType& map) {
-    std::vector<std::uint32_t> ids;
-    for (std::uint32_t id = 0; id < tMapType::kRegisterCount; ++id)
-        if (map.dirty[id] != 0) ids.push_back(id);
-    return ids;
-}
-
-// Flushes every writable register once without force, so that all of them are clean and each later
-// write shows in the log alone.
-template <class tMapType> void settleWritable(tMapType& map) {
-    for (auto* r : map.reg)
-        if (r->isWritable()) r->flush(nullptr, false);
-}
 
 // Flushes every register once without force, in identifier order, and gives the identifiers that
 // refused (-50012: read-only and direct registers); any other report fails the test.
@@ -111,17 +79,6 @@ template <class tMapType> void expectMarkDirtyBounds(tMapType& map, std::uint32_
     makeFailed(failed);
     map.markDirty(0, &failed);
     EXPECT_EQ(map.dirty[0], 0);
-}
-
-// Whether another thread could take the group's lock now (it waits 5 ms of the hand clock).
-inline bool groupLockIsFree(nQXKDX3100::nRegisterMap::tArrayGroup* group) {
-    bool taken = false;
-    std::thread other([&] {
-        taken = group->lock->lock(5, nullptr) != 0;
-        if (taken) group->lock->unlock(nullptr);
-    });
-    other.join();
-    return taken;
 }
 
 } // namespace qxtest

@@ -29,11 +29,9 @@ template <class tTarget> struct tMapCase {
     const char* name;
     std::function<std::uint64_t(tTarget&, nQXHLOG100::tStatus2*)> act;
     std::int32_t code;
-    std::vector<tAt> accesses;  // offsets relative to the target's base
+    tAccessLog accesses;  // offsets relative to the target's base
     std::uint64_t result = kNoResult;
 };
-
-inline void makeError(nQXHLOG100::tStatus2& status) { status.setCode(-1, "test", "test", 1); }
 
 template <class tMapT> class tBlockMapTest : public tWindowTest {
 protected:
@@ -51,12 +49,7 @@ protected:
         file_.onRead(offset, [value](std::uint64_t, std::uint8_t) { return value; });
     }
     // Flushes every writable shadowed register of the map and of its output timer once.
-    static void settle(tMapT& m) {
-        for (auto* r : m.reg)
-            if (r->isWritable()) r->flush(nullptr, false);
-        for (auto* r : m.OutTimer.reg)
-            if (r->isWritable()) r->flush(nullptr, false);
-    }
+    static void settle(tMapT& m) { flushEveryWritable(m, m.OutTimer); }
 
     // Runs each case on the part that pick chooses; expected offsets are shifted by base.
     template <class tTarget>
@@ -70,7 +63,7 @@ protected:
             startLog();
             const std::uint64_t result = c.act(pick(m), &status);
             EXPECT_EQ(status.getCode(), c.code);
-            std::vector<tAt> expected = c.accesses;
+            tAccessLog expected = c.accesses;
             for (auto& a : expected) a.offset += base;
             EXPECT_EQ(log(), expected);
             if (c.result != kNoResult) {
@@ -83,10 +76,9 @@ protected:
     }
 
     // The writes of one flush of every dirty writable register of the map, in identifier order.
-    std::vector<tAt> flushAll(tMapT& m) {
+    tAccessLog flushAll(tMapT& m) {
         startLog();
-        for (auto* r : m.reg)
-            if (r->isWritable()) r->flush(nullptr, false);
+        flushEveryWritable(m);
         return log();
     }
     // Fills every shadow with all ones of its width, runs reset again and returns field 0 of every id
@@ -103,12 +95,6 @@ protected:
         std::vector<std::uint32_t> shadows;
         for (auto* r : m.reg) shadows.push_back(r->getField(0, nullptr));
         return shadows;
-    }
-    template <class tM> static std::vector<std::uint32_t> dirtyIds(const tM& m) {
-        std::vector<std::uint32_t> ids;
-        for (std::uint32_t id = 0; id < tM::kRegisterCount; ++id)
-            if (m.dirty[id] != 0) ids.push_back(id);
-        return ids;
     }
     static std::vector<std::uint32_t> range(std::uint32_t first, std::uint32_t last) {
         std::vector<std::uint32_t> ids;

@@ -56,7 +56,7 @@ protected:
     static constexpr std::uint32_t kWindow = 0x107;
     tTriggersMap() : tBlockWindowTest(kWindow, 0xDC) {}
 
-    static void settle(tTriggers& m) { settleWritable(m); }
+    static void settle(tTriggers& m) { flushEveryWritable(m); }
 };
 
 // A new map has touched nothing; every shadow is 0 but tCYA_Register's 0x0D10; the 99 writable
@@ -67,10 +67,10 @@ TEST_F(tTriggersMap, ResetStateAndTheFirstFlush) {
     tStatus2 status;
     startLog();
     tTriggers map(&accessor_, &status);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(status.getCode(), 0);
 
-    std::vector<tAt> firstRound;
+    tAccessLog firstRound;
     std::uint32_t count = 0;
     std::uint32_t dirty = 0;
     forEachId([&](std::uint32_t id, const tRow& row, std::uint32_t i) {
@@ -92,7 +92,7 @@ TEST_F(tTriggersMap, ResetStateAndTheFirstFlush) {
     EXPECT_EQ(log(), firstRound);
     startLog();
     settle(map);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 }
 
 // Reset run again on changed shadows shows its two kinds: stored registers return to their reset value,
@@ -105,7 +105,7 @@ TEST_F(tTriggersMap, ASecondResetStoresOrOnlyMarks) {
     tStatus2 status;
     startLog();
     map.reset(&status);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     forEachId([&](std::uint32_t id, const tRow& row, std::uint32_t) {
         SCOPED_TRACE(id);
         EXPECT_EQ(map.reg[id]->getField(0, nullptr), row.reset == kMark ? 0x42 : row.value);
@@ -131,7 +131,7 @@ TEST_F(tTriggersMap, OffsetTableMatchesEveryRegisterObject) {
         } else {
             r->refresh(&status);
         }
-        const std::vector<tAt> accesses = log();
+        const tAccessLog accesses = log();
         ASSERT_EQ(accesses.size(), 1u);
         EXPECT_EQ(accesses[0].kind, r->isWritable() ? qxbench::tAccess::kWrite : qxbench::tAccess::kRead);
         EXPECT_EQ(accesses[0].offset, offset);
@@ -189,7 +189,7 @@ TEST_F(tTriggersMap, LookupsByKey) {
     startLog();
     map.getRegister(0x08000029, &status)->writeField(1, 11, &status, false);
     map.getRegister(0x0800004C, &status)->writeField(1, 3, &status, false);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0xBA, 1, 11), wr(0xE4, 4, 3)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0xBA, 1, 11), wr(0xE4, 4, 3)}));
 
     // Entered with an error, the lookups answer nothing and report nothing.
     tStatus2 failed;
@@ -254,7 +254,7 @@ TEST_F(tTriggersMap, PfiLine10UnderThePfiGroupLock) {
     map.PFI_Direction_Register.writePFI10_Pin_Dir(tPinDir::kTrig_PFI_i_Pin_Dir_Input, &status, 0);
     accessor_.flush();
     map.unlock(set, &status);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0xC4, 1, 0x8B), wr(0xA4, 2, 0x0400), rd(0xDC, 4, 0), wr(0xA4, 2, 0),
+    EXPECT_EQ(log(), (tAccessLog{wr(0xC4, 1, 0x8B), wr(0xA4, 2, 0x0400), rd(0xDC, 4, 0), wr(0xA4, 2, 0),
                                        rd(0xDC, 4, 0)}));
     EXPECT_EQ(select.getField(0, nullptr), 0x8Bu);
     EXPECT_EQ(status.getCode(), 0);
@@ -343,7 +343,7 @@ TEST_F(tTriggersMap, WritePfi10PinDir) {
         bool dirtyBefore;
         std::uint32_t value;
         std::uint32_t force;
-        std::vector<tAt> accesses;
+        tAccessLog accesses;
         std::uint16_t after;
     };
     const tCase cases[] = {
@@ -375,7 +375,7 @@ TEST_F(tTriggersMap, WritePfi10PinDir) {
     makeFailed(failed);
     startLog();
     map.PFI_Direction_Register.writePFI10_Pin_Dir(tPinDir::kTrig_PFI_i_Pin_Dir_Output, &failed, 1);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(map.PFI_Direction_Register.getField(11, nullptr), 0u);
 }
 
@@ -394,7 +394,7 @@ TEST_F(tTriggersMap, AnalogTriggerControlStrobe) {
     EXPECT_EQ(control.getField(0, &status), 0x0306u);
     control.flush(&status, true);
     control.writeField(3, 1, &status, false);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0xA0, 2, 0x0326), wr(0xA0, 2, 0x0306), wr(0xA0, 2, 0x0326)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0xA0, 2, 0x0326), wr(0xA0, 2, 0x0306), wr(0xA0, 2, 0x0326)}));
     EXPECT_EQ(control.getField(0, &status), 0x0306u);
     EXPECT_EQ(status.getCode(), 0);
 }
@@ -467,7 +467,7 @@ TEST_F(tTriggersMap, SharedOffsetsAndReadOnlyRegisters) {
     EXPECT_EQ(map.PFI_DO_Register.getField(0, &status), 0x00FFu);
     EXPECT_EQ(map.PFI_DI_Register.getField(16, &status), 1u);
     EXPECT_EQ(map.PFI_DO_Register.readField(1, &status), 0x00FFu); // no bus read
-    EXPECT_EQ(log(), (std::vector<tAt>{rd(0xDC, 2, 0x0003), wr(0xDC, 4, 0x12345678), rd(0xE0, 2, 0x8421)}));
+    EXPECT_EQ(log(), (tAccessLog{rd(0xDC, 2, 0x0003), wr(0xDC, 4, 0x12345678), rd(0xE0, 2, 0x8421)}));
     EXPECT_EQ(status.getCode(), 0);
 
     startLog();
@@ -486,14 +486,14 @@ TEST_F(tTriggersMap, SharedOffsetsAndReadOnlyRegisters) {
     tStatus2 refresh;
     map.PFI_DO_Register.refresh(&refresh);
     EXPECT_EQ(refresh.getCode(), -50009);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 
     tStatus2 failed;
     makeFailed(failed);
     startLog();
     map.PLL_Status_Register.refresh(&failed);
     EXPECT_EQ(map.PLL_Status_Register.getField(0, nullptr), 0xFFFFu);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 }
 
 TEST_F(tTriggersMap, MarkDirtyAcceptsIdentifiersUpTo100) {

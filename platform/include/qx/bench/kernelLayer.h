@@ -26,6 +26,10 @@ std::size_t blockedEventWaiters();
 // the event, so they reach their deadline on their own unless a test advances the clock first.
 void setEventWatchdog(std::uint64_t milliseconds);
 
+// ---- Locks -------------------------------------------------------------------------------------
+// Spin locks the calling thread holds now.
+std::size_t spinLocksHeld();
+
 // ---- Threads -------------------------------------------------------------------------------------
 // Name the calling thread was started with by nQXWEP250_createNamedThread (empty for other threads).
 std::string currentThreadName();
