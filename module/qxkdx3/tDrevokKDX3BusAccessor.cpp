@@ -54,7 +54,7 @@ std::uint32_t tDrevokKDX3BusAccessor::read32(std::uint32_t offset, nQXHLOG100::t
     return nQXWEP100_memoryRead32(at(offset));
 }
 std::uint64_t tDrevokKDX3BusAccessor::read64(std::uint32_t offset, nQXHLOG100::tStatus2*) {
-    return *static_cast<volatile std::uint64_t*>(at(offset));
+    return nQXWEP100_memoryRead64(at(offset));
 }
 void tDrevokKDX3BusAccessor::write8(std::uint32_t offset, std::uint8_t value, nQXHLOG100::tStatus2*) {
     nQXWEP100_memoryWrite8(at(offset), value);
@@ -66,7 +66,7 @@ void tDrevokKDX3BusAccessor::write32(std::uint32_t offset, std::uint32_t value, 
     nQXWEP100_memoryWrite32(at(offset), value);
 }
 void tDrevokKDX3BusAccessor::write64(std::uint32_t offset, std::uint64_t value, nQXHLOG100::tStatus2*) {
-    *static_cast<volatile std::uint64_t*>(at(offset)) = value;
+    nQXWEP100_memoryWrite64(at(offset), value);
 }
 
 void tDrevokKDX3BusAccessor::runAtomicOperation(iAccessorAtomicOperation& operation, nQXHLOG100::tStatus2* status) {

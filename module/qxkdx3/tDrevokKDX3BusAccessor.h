@@ -22,7 +22,6 @@ public:
     std::uint8_t read8(std::uint32_t offset, nQXHLOG100::tStatus2* status) override;
     std::uint16_t read16(std::uint32_t offset, nQXHLOG100::tStatus2* status) override;
     std::uint32_t read32(std::uint32_t offset, nQXHLOG100::tStatus2* status) override;
-    // Plain 64-bit load and store: the kernel layer has no 64-bit register call.
     std::uint64_t read64(std::uint32_t offset, nQXHLOG100::tStatus2* status) override;
     void write8(std::uint32_t offset, std::uint8_t value, nQXHLOG100::tStatus2* status) override;
     void write16(std::uint32_t offset, std::uint16_t value, nQXHLOG100::tStatus2* status) override;

@@ -61,6 +61,9 @@ tDrevokBridge::tDrevokBridge(qxbench::tRegisterFile& bar, std::uint32_t dmaChann
     bar_.onWrite(kWordBufferControl, [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
         writeWordBufferControl(static_cast<std::uint32_t>(value));
     });
+    bar_.onWrite(kWordBufferAddress, [this](std::uint64_t, std::uint8_t width, std::uint64_t value) {
+        writeWordBufferAddress(width, value);
+    });
 }
 
 // Reads say whether an interrupt is the board's: bit 31 while one is pending, bit 0 while the word
@@ -91,10 +94,17 @@ void tDrevokBridge::writeWordBufferControl(std::uint32_t value) {
     bufferOn_ = (value & kBufferOn) != 0;
     armed_ = false;
     if (bufferOn_) {
-        bufferAddress_ = bar_.peek(kWordBufferAddress, 8);
+        bufferAddress_ = storedAddress_;
         wordCount_ = (value >> 10) & 0x3F;
         statusBytes_ = value & 0x3FF;
     }
+}
+
+// The buffer's bus address is one 64-bit register; the bridge takes it when the buffer is switched on.
+void tDrevokBridge::writeWordBufferAddress(std::uint8_t width, std::uint64_t value) {
+    bar_.poke(kWordBufferAddress, width, value);
+    std::lock_guard<std::mutex> guard(lock_);
+    storedAddress_ = bar_.peek(kWordBufferAddress, 8);
 }
 
 bool tDrevokBridge::interruptEnabled() const {

@@ -21,7 +21,8 @@ std::uint64_t deviceRead(const void* address, std::uint8_t width) {
         switch (width) {
         case 1: value = *static_cast<const volatile std::uint8_t*>(address); break;
         case 2: value = *static_cast<const volatile std::uint16_t*>(address); break;
-        default: value = *static_cast<const volatile std::uint32_t*>(address); break;
+        case 4: value = *static_cast<const volatile std::uint32_t*>(address); break;
+        default: value = *static_cast<const volatile std::uint64_t*>(address); break;
         }
     }
     qxbench::detail::logAccess(qxbench::tAccess::kRead, address, width, value);
@@ -40,7 +41,8 @@ void deviceWrite(void* address, std::uint8_t width, std::uint64_t value) {
         switch (width) {
         case 1: *static_cast<volatile std::uint8_t*>(address) = static_cast<std::uint8_t>(value); break;
         case 2: *static_cast<volatile std::uint16_t*>(address) = static_cast<std::uint16_t>(value); break;
-        default: *static_cast<volatile std::uint32_t*>(address) = static_cast<std::uint32_t>(value); break;
+        case 4: *static_cast<volatile std::uint32_t*>(address) = static_cast<std::uint32_t>(value); break;
+        default: *static_cast<volatile std::uint64_t*>(address) = value; break;
         }
     }
 }
@@ -51,7 +53,9 @@ extern "C" {
 std::uint8_t nQXWEP100_memoryRead8(const void* a) { return static_cast<std::uint8_t>(deviceRead(a, 1)); }
 std::uint16_t nQXWEP100_memoryRead16(const void* a) { return static_cast<std::uint16_t>(deviceRead(a, 2)); }
 std::uint32_t nQXWEP100_memoryRead32(const void* a) { return static_cast<std::uint32_t>(deviceRead(a, 4)); }
+std::uint64_t nQXWEP100_memoryRead64(const void* a) { return deviceRead(a, 8); }
 void nQXWEP100_memoryWrite8(void* a, std::uint8_t v) { deviceWrite(a, 1, v); }
 void nQXWEP100_memoryWrite16(void* a, std::uint16_t v) { deviceWrite(a, 2, v); }
 void nQXWEP100_memoryWrite32(void* a, std::uint32_t v) { deviceWrite(a, 4, v); }
+void nQXWEP100_memoryWrite64(void* a, std::uint64_t v) { deviceWrite(a, 8, v); }
 }

@@ -8,6 +8,8 @@ using nQXVEXOR100::nQXADUB000::tDREVOKDMAChannel;
 using nQXVEXOR100::nQXADUB000::tDREVOKLink;
 using qxtest::R;
 using qxtest::W;
+using qxtest::W64;
+using qxtest::R64;
 using qxtest::tAccessLog;
 
 class tDMAChannelTest : public qxtest::tBridgeTest {
@@ -80,7 +82,7 @@ TEST_F(tDMAChannelTest, ConstructionLocatesAndResets) {
                                             W(0x2654, 2)}));
 }
 
-// The 64-bit registers bypass the kernel layer: the command hook looks at them when the command comes.
+// The 64-bit address registers are written before the command: the command hook finds them set.
 TEST_F(tDMAChannelTest, StartAndBoundaryWriteTheirAddressBeforeTheCommand) {
     tDREVOKDMAChannel channel(&window_, 2);
     takeAccesses();
@@ -99,15 +101,16 @@ TEST_F(tDMAChannelTest, StartAndBoundaryWriteTheirAddressBeforeTheCommand) {
         channel.start(tDREVOKLink{0x123456789A00, 0x210}, c.flag);
         EXPECT_TRUE(channel.isActive());
         EXPECT_EQ(atCommand, (std::vector<std::uint64_t>{c.command, 0x123456789A00, 0x210, 0}));
-        EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x2250, 0x210), W(0x2258, c.command)}));
+        EXPECT_EQ(takeAccesses(), (tAccessLog{W64(0x2248, 0x123456789A00), W(0x2250, 0x210), W(0x2258, c.command)}));
     }
 
     channel.writeBoundaryAddress(0xFEDCBA9876543210);
     EXPECT_EQ(atCommand, (std::vector<std::uint64_t>{0x02000000, 0x123456789A00, 0x210, 0xFEDCBA9876543210}));
-    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x2258, 0x02000000)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W64(0x2290, 0xFEDCBA9876543210), W(0x2258, 0x02000000)}));
 
     bar_.poke(0x22A0, 8, 0x1122334455667788);
     EXPECT_EQ(channel.readCurrentAddress(), 0x1122334455667788u);
+    EXPECT_EQ(takeAccesses(), (tAccessLog{R64(0x22A0, 0x1122334455667788)}));
 
     // Stopping writes the stop command and leaves the flag to the hardware's end-of-run word.
     channel.deactivate();
@@ -174,9 +177,9 @@ TEST_F(tDMAChannelTest, SetModeWritesTheOperandsItsBitsName) {
     };
     const tCase cases[] = {
         {0x00000800, {W(0x2054, 0x0F00B800)}, false, false},
-        {0x00400000, {W(0x2030, 0xA), W(0x2034, 0xC), W(0x2054, 0x0F40B000)}, true, false},
-        {0x00800000, {W(0x2034, 0xC), W(0x2054, 0x0F80B000)}, true, false},
-        {0x00040000, {W(0x2030, 0xA), W(0x2054, 0x0F04B000)}, false, true},
+        {0x00400000, {W(0x2030, 0xA), W64(0x2020, 0xB0000000B), W(0x2034, 0xC), W(0x2054, 0x0F40B000)}, true, false},
+        {0x00800000, {W64(0x2020, 0xB0000000B), W(0x2034, 0xC), W(0x2054, 0x0F80B000)}, true, false},
+        {0x00040000, {W(0x2030, 0xA), W64(0x2028, 0xD0000000D), W(0x2054, 0x0F04B000)}, false, true},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mode);

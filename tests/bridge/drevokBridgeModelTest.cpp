@@ -15,6 +15,9 @@ protected:
     void write32(std::uint64_t offset, std::uint32_t value) {
         nQXWEP100_memoryWrite32(static_cast<std::uint8_t*>(bar_.base()) + offset, value);
     }
+    void write64(std::uint64_t offset, std::uint64_t value) {
+        nQXWEP100_memoryWrite64(static_cast<std::uint8_t*>(bar_.base()) + offset, value);
+    }
     std::uint32_t read32(std::uint64_t offset) {
         return nQXWEP100_memoryRead32(static_cast<std::uint8_t*>(bar_.base()) + offset);
     }
@@ -66,7 +69,7 @@ TEST_F(tDrevokBridgeModelTest, DeliversInterruptsIntoTheProgrammedBufferOnlyWhen
     const std::array<std::uint16_t, 11> groups{0x0100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0001};
 
     EXPECT_FALSE(bridge_.raiseInterrupt(words, groups));  // no buffer yet
-    bar_.poke(0x3B8, 8, busAddress);
+    write64(0x3B8, busAddress);
     write32(0x3B4, 0x11840);
     EXPECT_TRUE(bridge_.wordBufferOn());
     EXPECT_EQ(bridge_.wordBufferAddress(), busAddress);

@@ -14,6 +14,8 @@ using nQXVEXOR100::nQXADUB000::tDREVOKLink;
 using qxtest::R;
 using qxtest::tCallLog;
 using qxtest::W;
+using qxtest::W64;
+using qxtest::R64;
 using qxtest::tAccessLog;
 
 class tRecordingObserver : public nQXKDX3100::iKDX3_DMAEventObserver {
@@ -152,13 +154,14 @@ TEST_F(tKDX3DMAChannelTest, RegisterOperationsOfTheStreamEngine) {
     };
     const tCase cases[] = {
         {"start", [&](auto& s) { channel.start(tDREVOKLink{0x123456789000, 0x40}, false, s); },
-         {W(0x2350, 0x40), W(0x2358, 1)}},
+         {W64(0x2348, 0x123456789000), W(0x2350, 0x40), W(0x2358, 1)}},
         {"start with the flag", [&](auto& s) { channel.start(tDREVOKLink{0x2000, 0x10}, true, s); },
-         {W(0x2350, 0x10), W(0x2358, 5)}},
+         {W64(0x2348, 0x2000), W(0x2350, 0x10), W(0x2358, 5)}},
         {"stop", [&](auto& s) { channel.stop(s); }, {W(0x2358, 2)}},
-        {"boundary address", [&](auto& s) { channel.writeBoundaryAddress(0xABCD0000, s); }, {W(0x2358, 0x02000000)}},
+        {"boundary address", [&](auto& s) { channel.writeBoundaryAddress(0xABCD0000, s); },
+         {W64(0x2390, 0xABCD0000), W(0x2358, 0x02000000)}},
         {"current address", [&](auto& s) { EXPECT_EQ(channel.readCurrentAddress(s), s.isFatal() ? 0 : 0x1C0DE0000u); },
-         {}},
+         {R64(0x23A0, 0x1C0DE0000)}},
     };
     qxbench::startAccessLog();
     for (const tCase& c : cases) {

@@ -22,8 +22,7 @@ protected:
 
     tBridgeTest() : device_({}, {kBarSize}), bar_(device_.bar(0)), bridge_(bar_), window_{bar_.base(), kBarSize} {}
 
-    // The 32-bit accesses the kernel layer saw in BAR 0 since the last call; 64-bit loads and stores
-    // of the module bypass it and show only in the register file's contents.
+    // The accesses the kernel layer saw in BAR 0 since the last call.
     tAccessLog takeAccesses() { return accessesIn(qxbench::takeAccessLog(), bar_.base(), kBarSize); }
 
     qxhw::tVirtualDevice device_;

@@ -39,6 +39,17 @@ protected:
         return std::make_unique<tDREVOKInterruptManagerISP>(&window_, configuration_, 8, 3, claimAlways, status);
     }
 
+    // Handing the buffer at that bus address to the bridge: buffer off, the eight 64-bit registers
+    // behind it cleared, the address, the geometry with the enable bit, then the buffer armed.
+    static tAccessLog programmingOf(std::uint64_t address) {
+        tAccessLog accesses{W(0x3B4, 0)};
+        for (std::uint64_t offset = 0x3C0; offset <= 0x3F8; offset += 8) accesses.push_back(qxtest::W64(offset, 0));
+        accesses.push_back(qxtest::W64(0x3B8, address));
+        accesses.push_back(W(0x3B4, 0x11840));
+        accesses.push_back(W(0x5C, 1));
+        return accesses;
+    }
+
     tDMAConfiguration configuration_;
     std::int64_t live_ = 0;
 };
@@ -49,7 +60,10 @@ TEST_F(tWordBufferTest, ConstructionHandsTheBufferToTheBridge) {
     tStatus status(tStatus::kExtended);
     auto manager = build(status);
     ASSERT_EQ(status.code, 0);
-    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x5C, 0x54000500), W(0x3B4, 0), W(0x3B4, 0x11840), W(0x5C, 1)}));
+    tAccessLog expected{W(0x5C, 0x54000500)};
+    const tAccessLog programming = programmingOf(bridge_.wordBufferAddress());
+    expected.insert(expected.end(), programming.begin(), programming.end());
+    EXPECT_EQ(takeAccesses(), expected);
     for (std::uint64_t offset = 0x3C0; offset <= 0x3F8; offset += 8) EXPECT_EQ(bar_.peek(offset, 8), 0u) << offset;
 
     // The programmed bus address is where the processor sees the buffer.
@@ -172,7 +186,10 @@ TEST_F(tWordBufferTest, DeactivateStopsAndReactivateReprogramsTheBuffer) {
     EXPECT_FALSE(bridge_.wordBufferOn());
 
     manager->reactivate();
-    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x5C, 0x54000500), W(0x3B4, 0), W(0x3B4, 0x11840), W(0x5C, 1)}));
+    tAccessLog expected{W(0x5C, 0x54000500)};
+    const tAccessLog programming = programmingOf(address);
+    expected.insert(expected.end(), programming.begin(), programming.end());
+    EXPECT_EQ(takeAccesses(), expected);
     EXPECT_TRUE(bridge_.wordBufferOn());
     EXPECT_EQ(bridge_.wordBufferAddress(), address);
 

@@ -3,6 +3,8 @@
 #include <qx/wep/wepMemory.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,40 @@ TEST_F(tRegions, RegisterFileHooksSeparateReadsFromWrites) {
     EXPECT_EQ(nQXWEP100_memoryRead32(base + 0x10), 0x80u);
     bar.onRead(0x14, [](std::uint64_t, std::uint8_t) { return std::uint64_t{0xCAFE}; });
     EXPECT_EQ(nQXWEP100_memoryRead16(base + 0x14), 0xCAFEu);
+}
+
+// 64-bit accesses are one access each: logged, checked against the regions, answered by hooks.
+TEST_F(tRegions, SixtyFourBitAccessesAreLoggedCheckedAndSeenByHooks) {
+    alignas(8) std::uint8_t block[16] = {};
+    const auto token = qxbench::registerRegion(block, 12, nullptr, "block");
+    const auto a = reinterpret_cast<std::uintptr_t>(block);
+    qxbench::startAccessLog();
+    nQXWEP100_memoryWrite64(block, 0x0102030405060708);
+    EXPECT_EQ(nQXWEP100_memoryRead64(block), 0x0102030405060708u);
+    EXPECT_EQ(block[0], 0x08);
+    EXPECT_EQ(block[7], 0x01);
+    // Straddles the region's end: refused and reported, a read answers all ones.
+    nQXWEP100_memoryWrite64(block + 8, 0x1111);
+    EXPECT_EQ(nQXWEP100_memoryRead64(block + 8), ~std::uint64_t{0});
+    EXPECT_EQ(block[8], 0);
+    EXPECT_EQ(qxbench::takeFailures().size(), 2u);
+    const std::vector<tAccess> expected = {
+        {tAccess::kWrite, a, 8, 0x0102030405060708}, {tAccess::kRead, a, 8, 0x0102030405060708},
+        {tAccess::kWrite, a + 8, 8, 0x1111},         {tAccess::kRead, a + 8, 8, ~std::uint64_t{0}},
+    };
+    EXPECT_EQ(qxbench::stopAccessLog(), expected);
+    qxbench::unregisterRegion(token);
+
+    qxbench::tRegisterFile bar(0x100, "bar");
+    std::vector<std::pair<std::uint8_t, std::uint64_t>> written;
+    bar.onWrite(0x20, [&](std::uint64_t, std::uint8_t width, std::uint64_t v) { written.emplace_back(width, v); });
+    bar.onRead(0x28, [](std::uint64_t, std::uint8_t width) { return std::uint64_t{0xAB00000000000000} | width; });
+    auto* base = static_cast<std::uint8_t*>(bar.base());
+    nQXWEP100_memoryWrite64(base + 0x20, 0xFEDCBA9876543210);
+    EXPECT_EQ(written, (std::vector<std::pair<std::uint8_t, std::uint64_t>>{{8, 0xFEDCBA9876543210}}));
+    EXPECT_EQ(nQXWEP100_memoryRead64(base + 0x28), 0xAB00000000000008u);
+    nQXWEP100_memoryWrite64(base + 0x30, 0x8877665544332211);
+    EXPECT_EQ(bar.peek(0x30, 8), 0x8877665544332211u);
 }
 
 TEST_F(tRegions, FailsExactlyTheNthAllocation) {

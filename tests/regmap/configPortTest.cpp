@@ -49,10 +49,10 @@ TEST_F(tConfigPortMap, ConstructionReadsTheBridgesSettingsAndWritesNothing) {
     startLog();
     tDrevokConfigPort& m = build(&status);
     EXPECT_EQ(status.getCode(), 0);
-    // The 64-bit scratch registers are plain loads, which the log does not show.
     EXPECT_EQ(log(), (tAccessLog{rd(0x444, 4, 0x00000001), rd(0x450, 4, 0x00011000), rd(0x458, 4, 0x00004000),
-                                       rd(0x500, 4, 0x0000A5A5), rd(0x504, 4, 0x000000FF), rd(0x510, 4, 0x00000100),
-                                       rd(0x514, 4, 0xFFFFFF14), rd(0x538, 4, 0x00000012)}));
+                                 rd(0x500, 4, 0x0000A5A5), rd(0x504, 4, 0x000000FF), rd(0x510, 4, 0x00000100),
+                                 rd(0x514, 4, 0xFFFFFF14), rd(0x538, 4, 0x00000012), rd(0x550, 8, kScratch0),
+                                 rd(0x558, 8, kScratch1)}));
 
     struct tState {
         const char* name;
@@ -119,7 +119,7 @@ TEST_F(tConfigPortMap, TheFirstFlushWritesTheSettingsBack) {
         {4, {wr(0x444, 4, 0x00000001)}},  {6, {wr(0x450, 4, 0x00011000)}}, {7, {wr(0x458, 4, 0x00004000)}},
         {9, {wr(0x500, 4, 0x0000A5A5)}},  {10, {wr(0x504, 4, 0x000000FF)}}, {12, {wr(0x510, 4, 0x00000100)}},
         {13, {wr(0x514, 4, 0xFFFFFF14)}}, {16, {wr(0x530, 4, 0)}},          {18, {wr(0x538, 4, 0x00000012)}},
-        {20, {}},                          {21, {}},
+        {20, {wr(0x550, 8, kScratch0)}},  {21, {wr(0x558, 8, kScratch1)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -151,8 +151,9 @@ TEST_F(tConfigPortMap, ResetRunsAgain) {
     startLog();
     m.reset(nullptr);
     EXPECT_EQ(log(), (tAccessLog{rd(0x444, 4, 0x00000001), rd(0x450, 4, 0x00011000), rd(0x458, 4, 0x00004000),
-                                       rd(0x500, 4, 0x0000A5A5), rd(0x504, 4, 0x000000FF), rd(0x510, 4, 0x00000100),
-                                       rd(0x514, 4, 0xFFFF4444), rd(0x538, 4, 0x00000012)}));
+                                 rd(0x500, 4, 0x0000A5A5), rd(0x504, 4, 0x000000FF), rd(0x510, 4, 0x00000100),
+                                 rd(0x514, 4, 0xFFFF4444), rd(0x538, 4, 0x00000012), rd(0x550, 8, kScratch0),
+                                 rd(0x558, 8, kScratch1)}));
     EXPECT_EQ(m.ShadowOnly0Register.shadow, 0u);
     EXPECT_EQ(m.ShadowOnly14Register.shadow, 0u);
     EXPECT_EQ(m.I2CCommandRegister.shadow, 0x123u);
@@ -209,11 +210,13 @@ TEST_F(tConfigPortFields, CapabilityRegister) {
     file_.poke(0x508, 8, std::uint64_t{1} << 18);
     run({
         {"field 15 is bit 18, the SPI capability of port 2",
-         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.readField(15, s); }, 0, {}, 1},
+         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.readField(15, s); }, 0,
+         {rd(0x508, 8, std::uint64_t{1} << 18)}, 1},
         {"getField answers from the shadow",
          [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.getField(15, s); }, 0, {}, 0},
         {"field 14 is bit 17",
-         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.readField(14, s); }, 0, {}, 0},
+         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.readField(14, s); }, 0,
+         {rd(0x508, 8, std::uint64_t{1} << 18)}, 0},
         {"field 0 is no field", [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.getField(0, s); },
          -50003, {}, 0xFFFFFFFF},
         {"field 6 is a hole", [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.readField(6, s); },
@@ -226,7 +229,7 @@ TEST_F(tConfigPortFields, CapabilityRegister) {
              file_.poke(0x508, 8, std::uint64_t{1} << 60);
              return m.ConfigurationPortsCapabilityRegister.readField(47, s);
          },
-         0, {}, 1},
+         0, {rd(0x508, 8, std::uint64_t{1} << 60)}, 1},
         {"field 48 is beyond the last",
          [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.getField(48, s); }, -50003, {},
          0xFFFFFFFF},
@@ -278,13 +281,13 @@ TEST_F(tConfigPortFields, ScratchRegistersInHalves) {
              m.PortSpecificScratch0Register.writeField(2, 0x0BADC0DE, s, false);
              return file_.peek(0x550, 8) ^ m.dirty[M::kPortSpecificScratch0Register];
          },
-         0, {}, 0x0BADC0DE33334444},
+         0, {wr(0x550, 8, 0x0BADC0DE33334444)}, 0x0BADC0DE33334444},
         {"readField refreshes and returns the half",
          [this](M& m, tStatus2* s) {
              file_.poke(0x558, 8, 0x0123456789ABCDEF);
              return m.PortSpecificScratch1Register.readField(2, s);
          },
-         0, {}, 0x01234567},
+         0, {rd(0x558, 8, 0x0123456789ABCDEF)}, 0x01234567},
         {"field 0 is no field",
          [](M& m, tStatus2* s) { return m.PortSpecificScratch0Register.getField(0, s); }, -50003, {}, 0xFFFFFFFF},
         {"nor is setField of it",

@@ -81,12 +81,12 @@ TEST_F(tMachinery, FieldChecksAndTables) {
          [](tSampleMap& m, tStatus2* s) { return m.Capability_Register.getField(0, s); }, -50003, {}, 0xFFFFFFFF},
         {"and its setField of field 0",
          [](tSampleMap& m, tStatus2* s) { m.Capability_Register.setField(0, 1, s); return 0; }, -50003, {}},
-        {"its bit 40, read by a plain 64-bit load",
+        {"its bit 40, read by one 64-bit access",
          [this](tSampleMap& m, tStatus2* s) {
              file_.poke(0x38, 8, std::uint64_t{1} << 40);
              return m.Capability_Register.readField(3, s) << 1 | m.Capability_Register.getField(1, s);
          },
-         0, {}, 2},
+         0, {rd(0x38, 8, std::uint64_t{1} << 40)}, 2},
     });
 }
 
@@ -125,12 +125,12 @@ TEST_F(tMachinery, FlushWritesOnlyWhatIsDue) {
         {"the whole register through writeField, field 0",
          [](tSampleMap& m, tStatus2* s) { m.Mode_Register.writeField(0, 0xA5, s, false); return 0; }, 0,
          {wr(0x0C, 1, 0xA5)}},
-        {"a 64-bit register is a plain store the kernel layer does not see",
+        {"a 64-bit register is one 64-bit write",
          [this](tSampleMap& m, tStatus2* s) {
              m.Scratch_Register.writeField(2, 0x12345678, s, false);
              return file_.peek(0x10, 8) >> 32;
          },
-         0, {}, 0x12345678},
+         0, {wr(0x10, 8, 0x1234567800000000)}, 0x12345678},
     });
 }
 
@@ -454,8 +454,8 @@ TEST_F(tMachinery, ResetKinds) {
     file_.poke32(0x04, 0xFFFFFFFF);
     startLog();
     tSampleMap& m = build();
-    // Only the 16-bit read-reset register shows: the 64-bit one is a plain load.
-    EXPECT_EQ(log(), tAccessLog{rd(0x0E, 2, 0xC0DE)});
+    // Construction reads the read-reset registers and nothing else.
+    EXPECT_EQ(log(), (tAccessLog{rd(0x0E, 2, 0xC0DE), rd(0x10, 8, 0x1122334455667788)}));
 
     struct tState {
         const char* name;
@@ -491,7 +491,8 @@ TEST_F(tMachinery, ResetKinds) {
     startLog();
     settle(m);
     EXPECT_EQ(log(), (tAccessLog{wr(0x00, 2, 0x0102), wr(0x08, 4, 0), wr(0x0C, 1, 0), wr(0x0E, 2, 0xC0DE),
-                                       wr(0x28, 1, 0x80), wr(0x29, 1, 0x80), wr(0x2A, 1, 0x80), wr(0x40, 2, 0)}));
+                                 wr(0x10, 8, 0x1122334455667788), wr(0x28, 1, 0x80), wr(0x29, 1, 0x80),
+                                 wr(0x2A, 1, 0x80), wr(0x40, 2, 0)}));
     EXPECT_EQ(m.countDirty(), 0u);
 
     // Reset may run again: values come back, marks and "none" keep the shadow, reads read again.
@@ -504,7 +505,7 @@ TEST_F(tMachinery, ResetKinds) {
     file_.poke(0x0E, 2, 0x0BAD);
     startLog();
     m.reset(nullptr);
-    EXPECT_EQ(log(), tAccessLog{rd(0x0E, 2, 0x0BAD)});
+    EXPECT_EQ(log(), (tAccessLog{rd(0x0E, 2, 0x0BAD), rd(0x10, 8, 0x1122334455667788)}));
     EXPECT_EQ(m.Control_Register.getField(0, nullptr), 0x0102u);
     EXPECT_EQ(m.Config_Register.getField(0, nullptr), 0xABCDu);
     EXPECT_EQ(m.Limit_Register.getField(0, nullptr), 0x55u);

@@ -22,6 +22,7 @@ inline constexpr std::int32_t kItemAbsent = -50104;          // an expected item
 inline constexpr std::int32_t kGroupActive = -50106;         // the status-push group is already active
 inline constexpr std::int32_t kInvalidArgument = -50150;     // invalid argument, state or index
 inline constexpr std::int32_t kHardwareTimeout = -50152;     // the hardware did not reach the expected state in time
+inline constexpr std::int32_t kHardwareTimeoutWarning = +50152;  // the same, as a warning
 inline constexpr std::int32_t kCountTooLarge = -50175;       // a count does not fit in 32 bits
 inline constexpr std::int32_t kClockBackwards = +50202;      // the clock ran backwards while a timer measured (warning)
 inline constexpr std::int32_t kVersionTooNew = -50252;       // newer than the current version

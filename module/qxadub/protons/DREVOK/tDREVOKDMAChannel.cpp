@@ -106,7 +106,7 @@ void tDREVOKDMAChannel::writeBoundaryAddress(std::uint64_t value) {
 }
 
 std::uint64_t tDREVOKDMAChannel::readCurrentAddress() const {
-    return *static_cast<const volatile std::uint64_t*>(at(kCurrentAddress));
+    return nQXWEP100_memoryRead64(at(kCurrentAddress));
 }
 
 void tDREVOKDMAChannel::setMode(std::uint32_t mode, std::uint32_t a, std::uint64_t b, std::uint32_t c,
@@ -125,9 +125,8 @@ void tDREVOKDMAChannel::write32(std::uint32_t offset, std::uint32_t value) { nQX
 
 std::uint32_t tDREVOKDMAChannel::read32(std::uint32_t offset) const { return nQXWEP100_memoryRead32(at(offset)); }
 
-// The kernel layer has no 64-bit register call: one plain 64-bit store.
 void tDREVOKDMAChannel::write64(std::uint32_t offset, std::uint64_t value) {
-    *static_cast<volatile std::uint64_t*>(at(offset)) = value;
+    nQXWEP100_memoryWrite64(at(offset), value);
 }
 
 }  // namespace nQXVEXOR100::nQXADUB000

@@ -57,9 +57,8 @@ void tDREVOKInterruptManager::writeRegister(std::uint32_t offset, std::uint32_t 
     nQXWEP100_memoryWrite32(static_cast<std::uint8_t*>(bridgeWindow_->base) + offset, value);
 }
 
-// The kernel layer has no 64-bit register call: one plain 64-bit store.
 void tDREVOKInterruptManager::write64(std::uint32_t offset, std::uint64_t value) const {
-    *reinterpret_cast<volatile std::uint64_t*>(static_cast<std::uint8_t*>(bridgeWindow_->base) + offset) = value;
+    nQXWEP100_memoryWrite64(static_cast<std::uint8_t*>(bridgeWindow_->base) + offset, value);
 }
 
 }  // namespace nQXVEXOR100::nQXADUB000

@@ -43,8 +43,8 @@ public:
     bool interruptAsserted() const;
 
     // ---- Interrupt word buffer ----
-    // On once the driver wrote 0x3B4 with its enable bit; the bus address is the value it stored at
-    // 0x3B8 (a 64-bit store the kernel layer never sees) when it did.
+    // On once the driver wrote 0x3B4 with its enable bit; the bus address is the value it wrote to
+    // the 64-bit register 0x3B8 before it did.
     bool wordBufferOn() const;
     std::uint64_t wordBufferAddress() const;
     std::uint32_t wordCount() const;
@@ -67,6 +67,7 @@ private:
     void writeInterruptControl(std::uint32_t value);
     std::uint32_t readInterruptControl() const;
     void writeWordBufferControl(std::uint32_t value);
+    void writeWordBufferAddress(std::uint8_t width, std::uint64_t value);
 
     qxbench::tRegisterFile& bar_;
     const std::uint32_t dmaChannels_;
@@ -76,6 +77,7 @@ private:
     bool pending_ = false;
     bool armed_ = false;
     bool bufferOn_ = false;
+    std::uint64_t storedAddress_ = 0;  // as last written to 0x3B8
     std::uint64_t bufferAddress_ = 0;
     std::uint32_t wordCount_ = 0;
     std::uint32_t statusBytes_ = 0;

@@ -9,9 +9,11 @@ extern "C" {
 std::uint8_t nQXWEP100_memoryRead8(const void* address);
 std::uint16_t nQXWEP100_memoryRead16(const void* address);
 std::uint32_t nQXWEP100_memoryRead32(const void* address);
+std::uint64_t nQXWEP100_memoryRead64(const void* address);
 void nQXWEP100_memoryWrite8(void* address, std::uint8_t value);
 void nQXWEP100_memoryWrite16(void* address, std::uint16_t value);
 void nQXWEP100_memoryWrite32(void* address, std::uint32_t value);
+void nQXWEP100_memoryWrite64(void* address, std::uint64_t value);
 
 // Kernel heap. Null on failure.
 void* nQXWEP100_malloc(std::size_t bytes);

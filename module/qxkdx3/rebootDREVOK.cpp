@@ -1,0 +1,161 @@
+#include "qxkdx3/rebootDREVOK.h"
+
+#include "qxkdx3/tDrevokConfigAccessSelector.h"
+#include "qxkdx3/tHardwarePollingTimer.h"
+#include "qxkdx3/tStatusWrangler.h"
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+
+#include <qx/dub/deviceHandle.h>
+#include <qx/dub/deviceTree.h>
+#include <qx/wep/wepMemory.h>
+
+namespace nQXKDX3100 {
+namespace {
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
+
+constexpr nQXQuarl000::tReportSource kSource("qxkdx3/rebootDREVOK");
+constexpr std::uint32_t kNotReadyLine = 375;
+
+// How the bridge's registers are mapped, as the bus maps them: BAR 0 from its start.
+constexpr std::uint32_t kMapAttributes = 0x40000003;
+constexpr std::uint32_t kBAR0 = 1;
+
+// Bridge registers, byte offsets in BAR 0.
+constexpr std::uint32_t kCapabilityWord = 0x10;
+constexpr std::uint32_t kRebootControl = 0x58;  // bits 1:0: the bridge's reboot state
+constexpr std::uint32_t kRegister84 = 0x84;
+constexpr std::uint32_t kRegister90 = 0x90;
+constexpr std::uint32_t kRegisterB0 = 0xB0;
+constexpr std::uint32_t kReadAgentMutex0 = 0x740;
+constexpr std::uint32_t kFlashControlStatus = 0x410;
+constexpr std::uint32_t kBridgeReady = 0x00010001;  // bits 0 and 16
+
+constexpr std::uint32_t kRebootState = 0x3;
+constexpr std::uint32_t kRebootStateBusy = 2;
+constexpr std::uint32_t kStartReboot = 1;
+
+// Registers cleared before the reboot: three bridge registers and the windows of ports 0 to 3.
+constexpr std::uint32_t kClearedRegisters[] = {0x100, 0x104, 0x380, 0xC0, 0xC4, 0xC8, 0xCC};
+
+struct tRegisterWrite {
+    std::uint32_t offset;
+    std::uint32_t value;
+};
+// The configuration-port block as a rebooted bridge needs it: port 0 in SPI mode with its bus, read,
+// write and prefix settings; FPGA loading cleared; the FPGA role and mode on port 1, ports 2 to 7 in
+// no mode; the configuration state machine pulsed; port 1's FPGA port settings.
+constexpr tRegisterWrite kConfigPortSettings[] = {
+    {0x580, 0x19044408}, {0x584, 0x80180808}, {0x588, 0x00000008}, {0x58C, 0x00030006},
+    {0x444, 0x00000000}, {0x510, 0x00000100}, {0x514, 0xFFFFFF14}, {0x538, 0x0000001B},
+    {0x538, 0x00000000}, {0x590, 0xBEBD1480}, {0x594, 0xBEC00101},
+};
+
+// The route handshakes: route 2 (first stage only) and route 3, each a write and a poll of its
+// target register.
+constexpr std::uint32_t kRoute2Register = 0;
+constexpr std::uint32_t kRoute2Value = 1;
+constexpr std::uint32_t kRoute2Mask = 0xF1;
+constexpr std::uint32_t kRoute3Register = 4;
+constexpr std::uint32_t kRoute3Value = 0x0F021201;
+constexpr std::uint32_t kRoute3Mask = 0x81;
+
+std::uint8_t* registerAt(void* const* bridgeBase, std::uint32_t offset) {
+    return static_cast<std::uint8_t*>(*bridgeBase) + offset;
+}
+std::uint32_t read(void* const* bridgeBase, std::uint32_t offset) {
+    return nQXWEP100_memoryRead32(registerAt(bridgeBase, offset));
+}
+void write(void* const* bridgeBase, std::uint32_t offset, std::uint32_t value) {
+    nQXWEP100_memoryWrite32(registerAt(bridgeBase, offset), value);
+}
+
+// The register 0x84 value for a capability word: its low 12 bits, its bits 19:16 repeated in bits
+// 19:16, 23:20 and 27:24, and bit 28.
+std::uint32_t register84For(std::uint32_t capability) {
+    const std::uint32_t n = (capability >> 16) & 0xF;
+    return (capability & 0xFFF) | (n << 16) | (n << 20) | (n << 24) | 0x10000000;
+}
+
+// The steps between mapping and unmapping; an error ends them at once.
+void rebootMapped(void* const* base, std::uint32_t firstStage, nQXHLOG100::tStatus2& status,
+                  tStatusWrangler& wrangler, std::uint32_t timeout) {
+    if (firstStage != 0) {
+        kRoute2Selector.write(kRoute2Register, kRoute2Value, base, status);
+        kRoute2Selector.pollUntilSet(kRoute2Register, kRoute2Mask, base, status);
+        if (status.isFatal()) return;
+    }
+    kRoute3Selector.write(kRoute3Register, kRoute3Value, base, status);
+    kRoute3Selector.pollUntilSet(kRoute3Register, kRoute3Mask, base, status);
+    if (status.isFatal()) return;
+
+    for (std::uint32_t offset : kClearedRegisters) write(base, offset, 0);
+    if (wrangler.isFatal()) return;
+    write(base, kRebootControl, 0);
+
+    if ((read(base, kFlashControlStatus) & kBridgeReady) == kBridgeReady) {
+        for (const tRegisterWrite& w : kConfigPortSettings) write(base, w.offset, w.value);
+    } else {
+        kSource.report(status, nStatusCode::kInvalidArgument, kNotReadyLine);
+    }
+    if (wrangler.isFatal()) return;
+
+    write(base, kRegister90, 5);
+    write(base, kRegister84, register84For(read(base, kCapabilityWord)));
+    write(base, kRegisterB0, 10);
+    write(base, kRebootControl, kStartReboot);
+
+    tHardwarePollingTimer answer(tHardwarePollingTimer::kDefaultTimeoutCode, timeout, tHardwarePollingTimer::kYield);
+    answer.waitUntil([&] { return (read(base, kRebootControl) & kRebootState) != 0; }, status);
+}
+
+}  // namespace
+
+void waitConfigAccessIdle(void* const* bridgeBase, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    tHardwarePollingTimer grant(tHardwarePollingTimer::kDefaultTimeoutCode,
+                                tHardwarePollingTimer::kDefaultTimeoutSeconds, tHardwarePollingTimer::kYield);
+    grant.waitUntil([&] { return (read(bridgeBase, kReadAgentMutex0) & 1) != 0; }, status);
+}
+
+void rebootDREVOK(std::uint32_t simulated, iDeviceNode* node, std::uint32_t mapSize, std::uint32_t firstStage,
+                  nQXHLOG100::tStatus2& status, std::uint32_t timeout) {
+    if (status.isFatal() || simulated != 0) return;
+    // A warning the caller brought along is the caller's; only one the mapping gave may be cleared.
+    const std::int32_t entryCode = status.getCode();
+    tStatusWrangler wrangler(&status);
+    iDeviceHandle* handle = node != nullptr ? node->openHandle(&status.code) : nullptr;
+    tBARMapping* mapping = nullptr;
+    void* base = nullptr;
+
+    if (!status.isFatal() && handle != nullptr) {
+        std::int32_t code = 0;
+        mapping = handle->mapBAR(kMapAttributes, kBAR0, 0, mapSize, &code);
+        if (mapping == nullptr) wrangler.record().setCode(code, "", "", 0);
+        else base = mapping->kernelAddress;
+        if (!wrangler.isFatal() && mapping != nullptr) {
+            if (status.getCode() == nStatusCode::kHardwareTimeoutWarning && entryCode != status.getCode() &&
+                (read(&base, kRebootControl) & kRebootState) != kRebootStateBusy)
+                status.clear();
+            rebootMapped(&base, firstStage, status, wrangler, timeout);
+        }
+    }
+
+    if (mapping != nullptr) {
+        std::int32_t code = 0;
+        handle->unmapBAR(mapping, &code);
+        wrangler.record().setCode(code, "", "", 0);
+        mapping = nullptr;
+        base = nullptr;
+    }
+    if (handle != nullptr) {
+        std::int32_t code = 0;
+        node->releaseHandle(handle, &code);
+        wrangler.record().setCode(code, "", "", 0);
+        handle = nullptr;
+    }
+    wrangler.isFatal();
+}
+
+}  // namespace nQXKDX3100

@@ -1,0 +1,75 @@
+#include "qxkdx3/tDrevokConfigAccessSelector.h"
+
+#include "qxkdx3/rebootDREVOK.h"
+#include "qxkdx3/tHardwarePollingTimer.h"
+
+#include <qx/wep/wepMemory.h>
+
+namespace nQXKDX3100 {
+namespace {
+
+constexpr std::uint32_t kConfigControl = 0x688;
+constexpr std::uint32_t kConfigData = 0x68C;
+constexpr std::uint32_t kReadAgentMutex0 = 0x740;
+
+constexpr std::uint32_t kWriteCommand = 0x1;
+constexpr std::uint32_t kReadCommand = 0x2;
+constexpr std::uint32_t kReadComplete = 0x4;
+constexpr std::uint32_t kTargetShift = 24;
+constexpr std::uint32_t kReleaseMutex = 0x2;
+constexpr std::uint32_t kFirstRouteShift = 8;
+constexpr std::uint32_t kRouteFieldBits = 3;
+
+// What an attempt yields when it could not read: never a match, whatever the mask.
+constexpr std::uint32_t kNoAttempt = 0xFFFFFFFE;
+constexpr std::uint32_t kNoValue = 0xFFFFFFFF;
+
+std::uint8_t* registerAt(void* const* bridgeBase, std::uint32_t offset) {
+    return static_cast<std::uint8_t*>(*bridgeBase) + offset;
+}
+
+}  // namespace
+
+std::uint32_t tDrevokConfigAccessSelector::routeBits() const {
+    std::uint32_t bits = 0;
+    for (std::uint32_t k = 0; k < 5; ++k) bits |= route[k] << (kFirstRouteShift + kRouteFieldBits * k);
+    return bits;
+}
+
+void tDrevokConfigAccessSelector::write(std::uint32_t targetRegister, std::uint32_t value, void* const* bridgeBase,
+                                        nQXHLOG100::tStatus2& status) const {
+    if (status.isFatal()) return;
+    waitConfigAccessIdle(bridgeBase, status);
+    if (status.isFatal()) return;
+    nQXWEP100_memoryWrite32(registerAt(bridgeBase, kConfigData), value);
+    nQXWEP100_memoryWrite32(registerAt(bridgeBase, kConfigControl),
+                            routeBits() | kWriteCommand | (targetRegister << kTargetShift));
+    nQXWEP100_memoryWrite32(registerAt(bridgeBase, kReadAgentMutex0), kReleaseMutex);
+}
+
+void tDrevokConfigAccessSelector::pollUntilSet(std::uint32_t targetRegister, std::uint32_t mask,
+                                               void* const* bridgeBase, nQXHLOG100::tStatus2& status) const {
+    if (status.isFatal()) return;
+    const auto attempt = [&]() -> std::uint32_t {
+        if (status.isFatal()) return kNoAttempt;
+        waitConfigAccessIdle(bridgeBase, status);
+        if (status.isFatal()) return kNoAttempt;
+        nQXWEP100_memoryWrite32(registerAt(bridgeBase, kConfigControl),
+                                routeBits() | kReadCommand | (targetRegister << kTargetShift));
+        tHardwarePollingTimer completion(tHardwarePollingTimer::kDefaultTimeoutCode,
+                                         tHardwarePollingTimer::kDefaultTimeoutSeconds, tHardwarePollingTimer::kYield);
+        completion.waitUntil(
+            [&] { return (nQXWEP100_memoryRead32(registerAt(bridgeBase, kConfigControl)) & kReadComplete) != 0; },
+            status);
+        const std::uint32_t value =
+            status.isFatal() ? kNoValue : nQXWEP100_memoryRead32(registerAt(bridgeBase, kConfigData));
+        // Given back after every command issued, also when its completion never came.
+        nQXWEP100_memoryWrite32(registerAt(bridgeBase, kReadAgentMutex0), kReleaseMutex);
+        return value ^ 1;
+    };
+    tHardwarePollingTimer attempts(tHardwarePollingTimer::kDefaultTimeoutCode,
+                                   tHardwarePollingTimer::kDefaultTimeoutSeconds, tHardwarePollingTimer::kYield);
+    attempts.waitUntil([&] { return (attempt() & mask) == 0 || status.isFatal(); }, status);
+}
+
+}  // namespace nQXKDX3100
