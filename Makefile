@@ -1,9 +1,10 @@
-# Entry points. `make run` builds and runs the demo on a virtual board; `make test` builds and runs
-# every test twice: a release build, then an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Entry points. `make run` builds and runs the demo; `make test` builds and runs every test twice, a
+# release build then an AddressSanitizer + UndefinedBehaviorSanitizer build, and then the suites that
+# run threads or interrupts in a ThreadSanitizer build.
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all run test test-release test-asan bench clean
+.PHONY: all run test test-release test-asan test-tsan bench clean
 
 all:
 	cmake --preset release >/dev/null
@@ -12,7 +13,7 @@ all:
 run: all
 	./build/release/tools/qxvexork-sim
 
-test: test-release test-asan
+test: test-release test-asan test-tsan
 
 test-release:
 	cmake --preset release >/dev/null
@@ -23,6 +24,11 @@ test-asan:
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+test-tsan:
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 bench:
 	cmake --preset bench >/dev/null

@@ -117,6 +117,13 @@ tDrevokInterruptProxy::~tDrevokInterruptProxy() {
     }
 }
 
+// The interrupt paths walk the lists without a lock: an attached proxy refuses to change them.
+bool tDrevokInterruptProxy::isDetached(nQXHLOG100::tStatus2& status) const {
+    if (registration_ == 0) return true;
+    kSource.report(status, kInvalidArgument, kAttachedLine);
+    return false;
+}
+
 bool tDrevokInterruptProxy::isBound(nQXHLOG100::tStatus2& status) const {
     if (manager_ != nullptr && deviceHandle_ != nullptr && bridgeWindow_ != nullptr) return true;
     kSource.report(status, kNullArgument, kNullArgumentLine);
@@ -154,7 +161,7 @@ void tDrevokInterruptProxy::detach(nQXHLOG100::tStatus2& status) {
 
 void tDrevokInterruptProxy::addStatusPushHandler(iInterruptResolver* resolver, std::uint32_t byteOffset,
                                                  std::uint32_t, nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal() || !isDetached(status)) return;
     if (statusPushList_.allocationFailed()) {
         kSource.report(status, kOutOfMemory, kStatusPushListLine);
         return;
@@ -168,13 +175,13 @@ void tDrevokInterruptProxy::addStatusPushHandler(iInterruptResolver* resolver, s
 }
 
 void tDrevokInterruptProxy::removeStatusPushHandler(iInterruptResolver* resolver, nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal() || !isDetached(status)) return;
     remove(statusPushList_, resolver, status, kStatusPushRemovalLine);
 }
 
 void tDrevokInterruptProxy::addIOHandler(iInterruptResolver* resolver, std::uint32_t line,
                                          nQXHLOG100::tStatus2& status) {
-    if (status.isFatal() || !isBound(status)) return;
+    if (status.isFatal() || !isBound(status) || !isDetached(status)) return;
     if (ioList_.allocationFailed()) {
         kSource.report(status, kOutOfMemory, kIOListLine);
         return;
@@ -193,7 +200,7 @@ void tDrevokInterruptProxy::addIOHandler(iInterruptResolver* resolver, std::uint
 }
 
 void tDrevokInterruptProxy::removeIOHandler(iInterruptResolver* resolver, nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal() || !isDetached(status)) return;
     remove(ioList_, resolver, status, kIORemovalLine);
 }
 

@@ -60,6 +60,8 @@ public:
     // Undoes attach; nothing when not attached. Once it returns, no callback runs.
     void detach(nQXHLOG100::tStatus2& status);
 
+    // The four list changes are refused with -50150 while the proxy is attached: the board adds its
+    // resolvers before it attaches and removes them after it detaches.
     // The resolver is given the pushed block from byteOffset on; size is not kept. A resolver
     // already in the list reports -50004; a list that once failed to grow reports -50352.
     void addStatusPushHandler(iInterruptResolver* resolver, std::uint32_t byteOffset, std::uint32_t size,
@@ -87,6 +89,7 @@ private:
     };
 
     bool isBound(nQXHLOG100::tStatus2& status) const;
+    bool isDetached(nQXHLOG100::tStatus2& status) const;
     std::uint32_t readInterruptControl() const;
 
     iKDX3InterruptManager* manager_;

@@ -23,7 +23,8 @@ tDrevokKDX3BusAccessor::tDrevokKDX3BusAccessor(void* windowBase, std::uint64_t w
                                                std::uint32_t flushOffset, nQXHLOG100::tStatus2* status)
     : windowBase_(windowBase), windowSize_(windowSize), flushOffset_(flushOffset), holder_(nullptr) {
     if (status != nullptr && status->isFatal()) return;
-    tStatusWrangler wrangler(status);
+    // The extended record, so that the report keeps the file and line of the step that failed.
+    tStatusWrangler wrangler(status, nQXVEXOR100::nQXADUBS100::tStatus::kExtended);
     holder_ = static_cast<tSpinLockHolder*>(nQXWEP100_malloc(sizeof(tSpinLockHolder)));
     if (holder_ == nullptr) {
         wrangler.record().setCode(kResourceFailure, nQXQuarl000::kComponentName, "qxadub/quarks/memory", 594);
@@ -33,7 +34,7 @@ tDrevokKDX3BusAccessor::tDrevokKDX3BusAccessor(void* windowBase, std::uint64_t w
             wrangler.record().setCode(kResourceFailure, nQXQuarl000::kComponentName, "qxadub/quarks/synchronization",
                                       1301);
     }
-    wrangler.isFatal();
+    wrangler.merge();
 }
 
 tDrevokKDX3BusAccessor::~tDrevokKDX3BusAccessor() {

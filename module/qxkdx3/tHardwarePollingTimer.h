@@ -32,9 +32,12 @@ public:
     // whether it shows the wanted state. Returns whether it did before the time-out.
     template <typename tCondition>
     bool waitUntil(tCondition&& isMet, nQXHLOG100::tStatus2& status) {
+        // The time is taken before each read, so the read that ends the wait always follows the
+        // deadline: a wait pre-empted between a read and the check cannot time out on a stale read.
         for (;;) {
+            const bool timedOut = timeout_.isTimeout(nullptr);
             if (isMet()) return true;
-            if (timeout_.isTimeout(nullptr)) break;
+            if (timedOut) break;
             if (pause_ == kYield) tThreadUtility::yield(nullptr, nullptr);
         }
         kSource.report(status, timeoutCode_, kReportLine);

@@ -65,7 +65,7 @@ void* tKDX3PageList::mapToKernel(nQXHLOG100::tStatus2& status) {
     if (address == nullptr) {
         tStatusWrangler wrangler(&status);
         wrangler.record().setCode(kNoResource, "", "", 0);
-        wrangler.isFatal();
+        wrangler.merge();
         return nullptr;
     }
     mapping_ = static_cast<std::uint8_t*>(address) + inPage;

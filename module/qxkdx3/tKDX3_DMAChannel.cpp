@@ -1,9 +1,15 @@
 #include "qxkdx3/tKDX3_DMAChannel.h"
 
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+
 #include <qx/wep/wepMemory.h>
 
 namespace nQXKDX3100 {
 namespace {
+
+constexpr nQXQuarl000::tReportSource kSource("qxkdx3/tKDX3_DMAChannel");
+constexpr std::uint32_t kNoBlockLine = 40;
 
 // Channel registers used here directly, offsets within the channel's block.
 constexpr std::uint32_t kCommand = 0x58;
@@ -21,6 +27,12 @@ tKDX3_DMAChannel::tKDX3_DMAChannel(iKDX3InterruptManager* manager,
     : manager_(manager), observer_(nullptr), channel_(bridgeWindow, channel), channelNumber_(channel) {}
 
 tKDX3_DMAChannel::~tKDX3_DMAChannel() = default;
+
+bool tKDX3_DMAChannel::hasBlock(nQXHLOG100::tStatus2& status) const {
+    if (channel_.hasBlock()) return true;
+    kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kNoBlockLine);
+    return false;
+}
 
 void tKDX3_DMAChannel::handleInterrupt(std::uint32_t interruptWord) {
     if (observer_.load(std::memory_order_acquire) == nullptr) return;
@@ -45,7 +57,7 @@ void tKDX3_DMAChannel::handleInterrupt(std::uint32_t interruptWord) {
 }
 
 void tKDX3_DMAChannel::setObserver(iKDX3_DMAEventObserver* observer, nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal() || !hasBlock(status)) return;
     observer_.store(observer, std::memory_order_release);
     manager_->registerDMAHandler(this, channelNumber_, status);
     // Events of an unregistered channel would raise words that nobody handles.
@@ -60,34 +72,38 @@ void tKDX3_DMAChannel::clearObserver(nQXHLOG100::tStatus2& status) {
 }
 
 std::uint64_t tKDX3_DMAChannel::readCurrentAddress(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return 0;
+    if (status.isFatal() || !hasBlock(status)) return 0;
     return channel_.readCurrentAddress();
 }
 
-void tKDX3_DMAChannel::writeCommand4() { nQXWEP100_memoryWrite32(at(kCommand), kCommand4); }
+void tKDX3_DMAChannel::writeCommand4() {
+    if (channel_.hasBlock()) nQXWEP100_memoryWrite32(at(kCommand), kCommand4);
+}
 
 bool tKDX3_DMAChannel::isActive(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return false;
+    if (status.isFatal() || !hasBlock(status)) return false;
     return channel_.isActive();
 }
 
 void tKDX3_DMAChannel::start(const nQXVEXOR100::nQXADUB000::tDREVOKLink& firstLink, bool flag,
                              nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal() || !hasBlock(status)) return;
     channel_.start(firstLink, flag);
 }
 
 void tKDX3_DMAChannel::stop(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal() || !hasBlock(status)) return;
     channel_.deactivate();
 }
 
 void tKDX3_DMAChannel::writeBoundaryAddress(std::uint64_t address, nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal() || !hasBlock(status)) return;
     channel_.writeBoundaryAddress(address);
 }
 
-std::uint32_t tKDX3_DMAChannel::readStatus() { return nQXWEP100_memoryRead32(at(kChannelStatus)); }
+std::uint32_t tKDX3_DMAChannel::readStatus() {
+    return channel_.hasBlock() ? nQXWEP100_memoryRead32(at(kChannelStatus)) : 0;
+}
 
 std::uint32_t tKDX3_DMAChannel::getChannelNumber() { return channelNumber_; }
 

@@ -22,7 +22,9 @@ public:
     static constexpr std::uint32_t kEvent15 = 0x00008000;
     static constexpr std::uint32_t kObservedEvents = kEvent27 | kEvent26 | kBoundaryEvent | kEvent15;
 
-    // Locates the channel's register block from the bridge and resets the channel.
+    // Locates the channel's register block from the bridge and resets the channel. A block beyond
+    // the bridge window is not kept: every operation with a status then reports -50150, and none
+    // touches a register.
     tKDX3_DMAChannel(iKDX3InterruptManager* manager, const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow* bridgeWindow,
                      std::uint32_t channel);
     // Touches no register; neither unregisters nor changes the event enables.
@@ -47,6 +49,7 @@ public:
     std::uint32_t getChannelNumber() override;
 
 private:
+    bool hasBlock(nQXHLOG100::tStatus2& status) const;
     void* at(std::uint32_t offset) const { return static_cast<std::uint8_t*>(channel_.getBlock()) + offset; }
 
     iKDX3InterruptManager* manager_;

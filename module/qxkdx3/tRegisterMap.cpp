@@ -56,13 +56,20 @@ void fillLockSet(std::uint32_t* flags, std::uint32_t count, std::initializer_lis
 void lockGroups(tArrayGroup* groups, std::uint32_t count, const std::uint32_t* flags, const tMapSource& source,
                 tStatus2* status) {
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (flags[i + 1] == 0 || groups[i].lock == nullptr) continue;
-        if (groups[i].lock->lock(kWaitForever, codeOf(status)) != 0) continue;
+        if (flags[i + 1] == 0) continue;
+        // A group whose lock the platform could not make is never taken silently: a map built with a
+        // null status had no other way to say so.
+        const bool missing = groups[i].lock == nullptr;
+        if (!missing && groups[i].lock->lock(kWaitForever, codeOf(status)) != 0) continue;
         // Undo: release what this call took, in reverse, and say why.
         for (std::uint32_t j = i; j-- > 0;) {
             if (flags[j + 1] != 0 && groups[j].lock != nullptr) groups[j].lock->unlock(nullptr);
         }
-        if (!holdsError(status)) report(status, kLockTimedOut, source.inlineFile, source.lockLine);
+        if (holdsError(status)) return;
+        if (missing)
+            report(status, kLockNotOpened, source.file, source.lockOpenLine);
+        else
+            report(status, kLockTimedOut, source.inlineFile, source.lockLine);
         return;
     }
 }

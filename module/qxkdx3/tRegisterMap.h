@@ -127,8 +127,9 @@ template <std::uint32_t kGroupCount> struct tLockSet {
 
 // Opens and closes group locks, and takes (ascending) and releases (descending) the flagged ones of
 // groups[0 .. count-1]; flags[g] belongs to group g. A lock that cannot be taken releases those taken
-// before it and reports -50152. Groups without a lock are skipped. A lock the platform cannot make
-// stays null and is reported as -52000.
+// before it and reports -50152. A lock the platform cannot make stays null and is reported as -52000,
+// at construction and by every lock of its group (which releases those taken before it); unlock
+// skips it.
 void openGroupLocks(tArrayGroup* groups, std::uint32_t count, const tMapSource& source, tStatus2* status);
 void closeGroupLocks(tArrayGroup* groups, std::uint32_t count);
 // Clears flags[0 .. count] and flags each listed group, up to the list's end or a 0. A group outside

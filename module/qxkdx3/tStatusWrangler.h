@@ -19,8 +19,10 @@ public:
     nQXVEXOR100::nQXADUBS100::tStatus& record() { return record_; }
 
     // Merges the record into the target under the merge rule (a code-only record brings no component,
-    // file or line) and tells whether the target then holds an error.
-    bool isFatal();
+    // file or line) and tells whether the target then holds an error. Callers that only hand the
+    // record over call merge(); isFatal() is the same merge, asked as a question.
+    bool merge();
+    bool isFatal() { return merge(); }
 
 private:
     nQXHLOG100::tStatus2* target_;

@@ -196,4 +196,49 @@ TEST_F(tDMAChannelTest, SetModeWritesTheOperandsItsBitsName) {
     }
 }
 
+// Capability reads that put a channel's registers beyond the bridge window (all ones from a bridge
+// that is gone, a first block near the end) leave the channel without a block: it touches nothing.
+TEST_F(tDMAChannelTest, ABlockBeyondTheBridgeWindowIsRefused) {
+    struct tCase {
+        const char* name;
+        std::uint32_t capabilities, firstBlock, channel;
+        bool located;
+    };
+    const tCase cases[] = {
+        {"a bridge that is gone", 0xFFFFFFFF, 0xFFFFFFFF, 0, false},
+        {"the last block that fits", 0x50389030, kBarSize - 0x100, 0, true},
+        {"a block that runs past the window's end", 0x50389030, kBarSize - 0x100, 1, false},
+        {"a stride that leaves the window", 0x500F9030, 0x2000, 2, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar_.poke32(0x0C, c.capabilities);
+        bar_.poke32(0x1C, c.firstBlock);
+        takeAccesses();
+        nQXVEXOR100::nQXADUBS100::tStatus status(nQXVEXOR100::nQXADUBS100::tStatus::kExtended);
+        tDREVOKDMAChannel channel(&window_, c.channel, status);
+        EXPECT_EQ(channel.getBlock() != nullptr, c.located);
+        if (c.located) {
+            EXPECT_EQ(status.code, 0);
+            EXPECT_EQ(takeAccesses().size(), 5u);
+            continue;
+        }
+        EXPECT_EQ(status.code, -50150);
+        EXPECT_STREQ(status.getFileName(), "qxadub/protons/DREVOK/tDREVOKDMAChannel");
+        channel.start({0x1000, 64}, false);
+        channel.setEventEnables(0x0E008000);
+        channel.writeBoundaryAddress(0x2000);
+        EXPECT_EQ(channel.readCurrentAddress(), 0u);
+        EXPECT_EQ(takeAccesses(), (tRegisterLog{R(0x0C, c.capabilities), R(0x1C, c.firstBlock)}));
+        EXPECT_TRUE(qxbench::takeFailures().empty());
+
+        void* block = &status;
+        std::uint64_t stride = 1;
+        tDREVOKDMAChannel::locateChannelBlock(&window_, c.channel, block, stride);
+        EXPECT_EQ(block, nullptr);
+        EXPECT_EQ(stride, 0u);
+        takeAccesses();
+    }
+}
+
 }  // namespace

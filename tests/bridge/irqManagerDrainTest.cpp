@@ -95,6 +95,14 @@ TEST_F(tIrqDrainTest, EachWordReachesItsHandlerThenTheBridgeIsRearmed) {
     }
 }
 
+// A last word that says more follow makes the drain read the next slot: a word an earlier interrupt
+// left there must not reach its channel again.
+TEST_F(tIrqDrainTest, AWordOfAnEarlierInterruptIsNotDispatchedAgain) {
+    ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 2>{0x50000003, 0x10000005}, kGroups));
+    ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x40000000}, kGroups));
+    EXPECT_EQ(log_, (tCallLog{"pushed 0x00000100", "dma 3 0x50000003", "dma 5 0x10000005", "pushed 0x00000100"}));
+}
+
 // The proxy hands each resolver the pushed block from its byte offset on.
 TEST_F(tIrqDrainTest, ResolversOfThePushedBlockSeeItFromTheirOffset) {
     nQXHLOG100::tStatus2 status;

@@ -4,6 +4,8 @@
 #include "qxkdx3/tDrevokInterruptProxy.h"
 
 #include <array>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -351,6 +353,50 @@ TEST_F(tIrqProxyTest, AListThatFailedToGrowSaysSoOnEveryLaterChange) {
         }
         EXPECT_TRUE(call().empty()) << "the removal was made";
     }
+}
+
+// The interrupt paths walk the lists without a lock, so an attached proxy refuses every change:
+// one thread takes interrupts while another tries to change both lists.
+TEST_F(tIrqProxyTest, TheListsChangeOnlyWhileDetached) {
+    qxtest::tRecordingResolver pushed{"pushed", log_};
+    qxtest::tRecordingResolver late{"late", log_};
+    auto proxy = buildProxy();
+    nQXHLOG100::tStatus2 status;
+    proxy->addStatusPushHandler(&pushed, 0, 22, status);
+    proxy->attach(status);
+    ASSERT_EQ(status.code, 0);
+    deliverThroughThePlatform();
+
+    constexpr int kInterrupts = 200;
+    std::thread interrupts([&] {
+        for (int i = 0; i < kInterrupts; ++i)
+            bridge_.raiseInterrupt(std::array<std::uint32_t, 0>{}, std::array<std::uint16_t, 1>{0x0100});
+    });
+    const std::function<void(nQXHLOG100::tStatus2&)> changes[] = {
+        [&](auto& s) { proxy->addStatusPushHandler(&late, 0, 22, s); },
+        [&](auto& s) { proxy->addIOHandler(&late, 0, s); },
+        [&](auto& s) { proxy->removeStatusPushHandler(&pushed, s); },
+        [&](auto& s) { proxy->removeIOHandler(&late, s); },
+    };
+    std::vector<std::int32_t> codes;
+    std::vector<std::uint32_t> lines;
+    for (int round = 0; round < 50; ++round) {
+        for (const auto& change : changes) {
+            nQXHLOG100::tStatus2 s;
+            change(s);
+            codes.push_back(s.code);
+            lines.push_back(lineOf(s));
+        }
+    }
+    interrupts.join();
+    EXPECT_EQ(codes, std::vector<std::int32_t>(codes.size(), -50150));
+    EXPECT_EQ(lines, std::vector<std::uint32_t>(lines.size(), 380u));
+    EXPECT_EQ(log_, tCallLog(kInterrupts, "pushed 0x00000100"));
+
+    // Detached, the same changes are made.
+    proxy->detach(status);
+    for (const auto& change : changes) change(status);
+    EXPECT_EQ(status.code, 0);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "qxkdx3/tKDX3_DMAChannel.h"
 
 #include <array>
+#include <atomic>
+#include <thread>
+#include <functional>
 
 namespace {
 
@@ -185,6 +188,71 @@ TEST_F(tKDX3DMAChannelTest, RegisterOperationsOfTheStreamEngine) {
     channel.writeCommand4();
     EXPECT_EQ(channel.readStatus(), 0x4000u);
     EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x2358, 4), R(0x2360, 0x4000)}));
+}
+
+// A channel whose block lies beyond the bridge window reports -50150 from every operation that takes
+// a status, and touches no register of its own.
+TEST_F(tKDX3DMAChannelTest, AChannelWithoutABlockReportsAndTouchesNothing) {
+    bar_.poke32(0x0C, 0xFFFFFFFF);
+    bar_.poke32(0x1C, 0xFFFFFFFF);
+    tKDX3_DMAChannel channel(manager_.get(), &window_, 2);
+    qxbench::startAccessLog();
+    const std::function<void(nQXHLOG100::tStatus2&)> operations[] = {
+        [&](auto& s) { channel.setObserver(&observer_, s); },
+        [&](auto& s) { channel.readCurrentAddress(s); },
+        [&](auto& s) { channel.isActive(s); },
+        [&](auto& s) { channel.start({0x1000, 64}, false, s); },
+        [&](auto& s) { channel.stop(s); },
+        [&](auto& s) { channel.writeBoundaryAddress(0x2000, s); },
+    };
+    for (const auto& operation : operations) {
+        nQXHLOG100::tStatus2 status;
+        operation(status);
+        EXPECT_EQ(status.code, -50150);
+        ASSERT_NE(status.description, nullptr);
+        EXPECT_STREQ(status.description->getFileName(), "qxkdx3/tKDX3_DMAChannel");
+    }
+    channel.writeCommand4();
+    EXPECT_EQ(channel.readStatus(), 0u);
+    nQXHLOG100::tStatus2 status;
+    channel.clearObserver(status);
+    EXPECT_EQ(status.code, 0);
+    // Only the manager's own write: the channel had never enabled its source.
+    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x40000000)}));
+    EXPECT_TRUE(qxbench::takeFailures().empty());
+}
+
+// The drain reads the event enables and clears the active flag while the caller's thread changes
+// both: the ThreadSanitizer build shows any access that is neither atomic nor under the drain's lock.
+TEST_F(tKDX3DMAChannelTest, TheDrainAndTheCallersThreadShareTheFlagsSafely) {
+    tKDX3_DMAChannel channel(manager_.get(), &window_, 5);
+    nQXHLOG100::tStatus2 status;
+    channel.setObserver(&observer_, status);
+    ASSERT_EQ(status.code, 0);
+    constexpr int kRounds = 300;
+    std::atomic<bool> done{false};
+    std::thread drain([&] {
+        qxbench::tExecutionLevelScope level(qxbench::tExecutionLevel::kDeferred);
+        while (!done.load()) {
+            bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x18000005}, {});
+            manager_->handleSecondaryInterrupt();
+        }
+    });
+    int seenActive = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        nQXHLOG100::tStatus2 local;
+        channel.start(tDREVOKLink{0x1000, 64}, false, local);
+        if (channel.isActive(local)) ++seenActive;
+        channel.clearObserver(local);
+        channel.setObserver(&observer_, local);
+        EXPECT_EQ(local.code, 0);
+    }
+    done.store(true);
+    drain.join();
+    channel.clearObserver(status);
+    EXPECT_EQ(status.code, 0);
+    for (const std::string& call : log_) EXPECT_EQ(call, "observer 27");
+    EXPECT_LE(seenActive, kRounds);
 }
 
 }  // namespace

@@ -130,6 +130,28 @@ TEST_F(tWordBufferTest, RearmEmptiesTheBufferAndHandsItBack) {
     }
 }
 
+// Re-arming empties every slot the drain read, also where the bridge writes into a bounce buffer: a
+// later interrupt whose last word says more follow finds no word of an earlier one.
+TEST_F(tWordBufferTest, RearmEmptiesEverySlotTheDrainRead) {
+    for (bool bounced : {false, true}) {
+        SCOPED_TRACE(bounced);
+        configuration_.setAddressingMode(bounced ? 1 : 2);
+        qxbench::setAddressableMemOver4G(bounced);
+        if (bounced) qxbench::placeNextPagesAt(0x180000000);
+        tStatus status;
+        auto manager = build(status);
+        ASSERT_EQ(status.code, 0);
+        ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 2>{0x50000003, 0x10000005}, kGroups));
+        EXPECT_EQ(manager->dequeueInterrupt(), 0x50000003u);
+        EXPECT_EQ(manager->dequeueInterrupt(), 0x10000005u);
+        manager->rearm();
+        ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x40000000}, kGroups));
+        EXPECT_EQ(manager->dequeueInterrupt(), 0x40000000u);
+        EXPECT_EQ(manager->dequeueInterrupt(), 0u);
+        manager->rearm();
+    }
+}
+
 // The claim reads the control register: bit 31 without bit 0 is the board's interrupt.
 TEST_F(tWordBufferTest, ClaimsOnlyAnInterruptWhoseWordsAreInTheBuffer) {
     qxbench::tRegisterFile bare(0x1000, "bare bridge registers");
@@ -242,6 +264,46 @@ TEST_F(tWordBufferTest, AnIncomingErrorOrAnUnsetAddressingModeBuildsNothing) {
     manager = std::make_unique<tDREVOKInterruptManagerISP>(&window_, unset, 8, 3, false, status);
     EXPECT_EQ(status.code, -52002);
     EXPECT_FALSE(bridge_.wordBufferOn());
+}
+
+// The control word holds the word count in bits 10 to 15 and the status bytes in bits 0 to 9: a
+// geometry that does not fit is refused before anything is allocated or handed to the bridge.
+TEST_F(tWordBufferTest, AGeometryTheControlWordCannotHoldIsRefused) {
+    struct tCase {
+        const char* name;
+        std::uint32_t a, b;
+        std::int32_t code;
+        std::uint64_t control;  // the 0x3B4 value that turns the buffer on, when built
+    };
+    const tCase cases[] = {
+        {"the largest word count", 8, 31, 0, (62u << 10) | 64u | 0x10000u},
+        {"a word count that would reach the enable bit", 8, 32, -52005, 0},
+        {"the largest status area", 127, 3, 0, (6u << 10) | 1016u | 0x10000u},
+        {"a status area that would reach the word count", 128, 3, -52005, 0},
+        {"a word count past 32 bits", 8, 0x80000000u, -52005, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        qxbench::startAccessLog();
+        tStatus status(tStatus::kExtended);
+        auto manager = std::make_unique<tDREVOKInterruptManagerISP>(&window_, configuration_, c.a, c.b, false, status);
+        EXPECT_EQ(status.code, c.code);
+        std::vector<std::uint64_t> controls;
+        for (const qxtest::tRegisterAccess& access : takeAccesses())
+            if (access.kind == 'W' && access.offset == 0x3B4 && access.value != 0) controls.push_back(access.value);
+        if (c.code == 0) {
+            EXPECT_EQ(controls, (std::vector<std::uint64_t>{c.control}));
+            EXPECT_TRUE(bridge_.wordBufferOn());
+        } else {
+            EXPECT_STREQ(status.getFileName(), "qxadub/protons/DREVOK/tDREVOKInterruptManagerISP");
+            EXPECT_TRUE(controls.empty());
+            EXPECT_FALSE(bridge_.wordBufferOn());
+            EXPECT_FALSE(manager->isProgrammed());
+            EXPECT_EQ(qxbench::liveAllocations(), live_);
+        }
+        manager.reset();
+        qxbench::stopAccessLog();
+    }
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // construction when the kernel layer has no memory.
 #include "regmap/tSampleMapFixture.h"
 
-#include "support/tAllocationFaultWalk.h"
-
 #include "qxkdx3/tStatusWrangler.h"
 
 #include <optional>
@@ -14,6 +12,8 @@ namespace {
 
 using nQXHLOG100::tStatus2;
 using nQXKDX3100::tDrevokKDX3BusAccessor;
+
+void makeError(tStatus2& status) { status.setCode(-7, "test", "test", 1); }
 
 class tAccessor : public tWindowTest {
 protected:
@@ -27,7 +27,7 @@ TEST_F(tAccessor, AccessesGoToWindowOffsetsWithoutChecks) {
     // The window says 0x10 bytes; the offsets beyond it still reach base + offset.
     tDrevokKDX3BusAccessor accessor(file_.base(), 0x10, 0x0C, nullptr);
     tStatus2 failed;
-    makeFailed(failed, -7);
+    makeError(failed);
     file_.poke32(0x0C, 0xCAFE0001);
     startLog();
     accessor.write8(0x01, 0xAB, &failed);  // the accessor ignores the status
@@ -37,12 +37,12 @@ TEST_F(tAccessor, AccessesGoToWindowOffsetsWithoutChecks) {
     EXPECT_EQ(accessor.read16(0x22, nullptr), 0xBEEFu);
     EXPECT_EQ(accessor.read32(0x30, &failed), 0x12345678u);
     EXPECT_EQ(accessor.flush(), 0xCAFE0001u);
+    // 64-bit accesses are plain loads and stores: the kernel layer, and so the log, never sees them.
     accessor.write64(0x18, 0x0102030405060708, nullptr);
     EXPECT_EQ(accessor.read64(0x18, nullptr), 0x0102030405060708u);
-    EXPECT_EQ(log(), (tAccessLog{wr(0x01, 1, 0xAB), wr(0x22, 2, 0xBEEF), wr(0x30, 4, 0x12345678),
-                                 rd(0x01, 1, 0xAB), rd(0x22, 2, 0xBEEF), rd(0x30, 4, 0x12345678),
-                                 rd(0x0C, 4, 0xCAFE0001), wr(0x18, 8, 0x0102030405060708),
-                                 rd(0x18, 8, 0x0102030405060708)}));
+    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x01, 1, 0xAB), wr(0x22, 2, 0xBEEF), wr(0x30, 4, 0x12345678),
+                                       rd(0x01, 1, 0xAB), rd(0x22, 2, 0xBEEF), rd(0x30, 4, 0x12345678),
+                                       rd(0x0C, 4, 0xCAFE0001)}));
     EXPECT_EQ(file_.peek(0x18, 8), 0x0102030405060708u);
     EXPECT_EQ(failed.getCode(), -7);
     EXPECT_EQ(accessor.getWindowSize(), 0x10u);
@@ -51,7 +51,7 @@ TEST_F(tAccessor, AccessesGoToWindowOffsetsWithoutChecks) {
 TEST_F(tAccessor, LockUnderAnErrorTakesNothingAndUnlockUnderAnErrorReleasesNothing) {
     tDrevokKDX3BusAccessor accessor(file_.base(), 0x40, 0, nullptr);
     tStatus2 failed;
-    makeFailed(failed, -7);
+    makeError(failed);
     EXPECT_FALSE(accessor.lock(failed));
     accessor.unlock(failed);
     EXPECT_EQ(failures(), std::vector<std::string>{});  // nothing released that was not held
@@ -98,23 +98,27 @@ TEST_F(tAccessor, RunAtomicOperationReleasesTheLockWhateverTheOperationReports) 
     EXPECT_EQ(failures(), std::vector<std::string>{});
 }
 
-TEST_F(tAccessor, ConstructionWithoutMemoryReportsAnAnonymous52000) {
+// The report keeps where the allocation failed.
+TEST_F(tAccessor, ConstructionWithoutMemoryReports52000WhereItFailed) {
     const std::int64_t live = qxbench::liveAllocations();
-    tAllocationFaultWalk walk;
-    while (walk.next()) {
-        SCOPED_TRACE(walk.step());
+    struct tCase {
+        std::uint64_t failing;
+        const char* file;
+        std::uint32_t line;
+    };
+    // The lock holder, then the spin lock.
+    for (const tCase& c : {tCase{1, "qxadub/quarks/memory", 594}, tCase{2, "qxadub/quarks/synchronization", 1301}}) {
+        SCOPED_TRACE(c.failing);
         tStatus2 status;
+        qxbench::failNthAllocation(c.failing);
         {
             tDrevokKDX3BusAccessor accessor(file_.base(), 0x40, 0, &status);
-            if (!walk.struck()) {
-                EXPECT_EQ(status.getCode(), 0);
-                break;
-            }
+            qxbench::clearAllocationFaults();
             EXPECT_EQ(status.getCode(), -52000);
             ASSERT_NE(status.description, nullptr);
-            EXPECT_STREQ(status.description->getComponentName(), "");
-            EXPECT_STREQ(status.description->getFileName(), "");
-            EXPECT_EQ(status.description->getLineNumber(), 0u);
+            EXPECT_STREQ(status.description->getComponentName(), "qxvexork");
+            EXPECT_STREQ(status.description->getFileName(), c.file);
+            EXPECT_EQ(status.description->getLineNumber(), c.line);
             // An accessor without a lock refuses to lock instead of taking a null lock.
             tStatus2 fresh;
             EXPECT_FALSE(accessor.lock(fresh));
@@ -128,12 +132,11 @@ TEST_F(tAccessor, ConstructionWithoutMemoryReportsAnAnonymous52000) {
         status.clear();
         EXPECT_EQ(qxbench::liveAllocations(), live);
     }
-    EXPECT_EQ(walk.failures(), 2u);  // the lock holder, then the spin lock
 }
 
 TEST_F(tAccessor, ConstructionUnderAnErrorMakesNoLock) {
     tStatus2 failed;
-    makeFailed(failed, -7);
+    makeError(failed);
     const std::int64_t live = qxbench::liveAllocations();
     tDrevokKDX3BusAccessor accessor(file_.base(), 0x40, 0, &failed);
     EXPECT_EQ(qxbench::liveAllocations(), live);
@@ -166,7 +169,7 @@ TEST_F(tAccessor, WranglerMergesUnderTheMergeRule) {
         if (c.extended) wrangler.emplace(&target, nQXVEXOR100::nQXADUBS100::tStatus::kExtended);
         else wrangler.emplace(&target);
         wrangler->record().setCode(c.record, "qxvexork", "qxadub/quarks/memory", 594);
-        EXPECT_EQ(wrangler->isFatal(), c.expected < 0);
+        EXPECT_EQ(wrangler->merge(), c.expected < 0);
         EXPECT_EQ(target.getCode(), c.expected);
         if (c.file == nullptr) {
             EXPECT_EQ(target.description, nullptr);
@@ -177,7 +180,7 @@ TEST_F(tAccessor, WranglerMergesUnderTheMergeRule) {
     }
     nQXKDX3100::tStatusWrangler orphan(nullptr);
     orphan.record().setCode(-52000, "", "", 0);
-    EXPECT_TRUE(orphan.isFatal());
+    EXPECT_TRUE(orphan.merge());
 }
 
 }  // namespace

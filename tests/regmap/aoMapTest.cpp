@@ -306,7 +306,8 @@ TEST_F(tAOLocks, LockAscendsAndUnlockDescends) {
         {"all three", {2, 3, 1}, 0, 0, 0, {1, 2, 3, -3, -2, -1}},
         {"group 2 alone", {2}, 0, 0, 0, {2, -2}},
         {"the list ends at 0", {1, 0, 2}, 0, 0, 0, {1, -1}},
-        {"a group without a lock is skipped", {1, 2, 3}, 0, 2, 0, {1, 3, -3, -1}},
+        {"a group without a lock is reported and what the call took is given back", {1, 2, 3}, 0, 2, -52000,
+         {1, -1}},
         {"a refused lock gives back what the call took, and unlock releases nothing then", {1, 2, 3}, 3, 0,
          -50152, {1, 2, 3, -2, -1}},
         {"a refused first lock", {1, 3}, 1, 0, -50152, {1}},
@@ -327,7 +328,7 @@ TEST_F(tAOLocks, LockAscendsAndUnlockDescends) {
         EXPECT_EQ(status.getCode(), c.code);
         if (c.code != 0) {
             EXPECT_STREQ(status.description->getFileName(), "qxkdx3/tAO");
-            EXPECT_EQ(status.description->getLineNumber(), c.code == -50003 ? 115u : 110u);
+            EXPECT_EQ(status.description->getLineNumber(), c.code == -50003 ? 115u : c.code == -52000 ? 120u : 110u);
         }
     }
 }

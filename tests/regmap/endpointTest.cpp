@@ -356,7 +356,7 @@ TEST_F(tEndpointMap, LockSetsTakeTheThreeArrayLocks) {
 }
 
 // A group lock the platform cannot make is reported; the map is whole but not reset, and a lock set
-// naming that group skips it.
+// naming that group is refused with the same code, holding none of its locks.
 TEST_F(tEndpointMap, ALockThatCannotBeOpenedIsReported) {
     const std::int64_t live = qxbench::liveAllocations();
     {
@@ -371,11 +371,17 @@ TEST_F(tEndpointMap, ALockThatCannotBeOpenedIsReported) {
         tStatus2 local;
         map.makeLockSet(&set, {1, 2, 3}, &local);
         map.lock(set, &local);
+        expectReportFrom(local, -52000, "qxkdx3/tKdxEndpointRegMap");
+        EXPECT_TRUE(lockIsFree(map.StatusPushGroupControlStatus[0].getArrayGroup()));
+        EXPECT_TRUE(lockIsFree(map.StatusPushAccessTable[0].getArrayGroup()));
+        tStatus2 others;
+        map.makeLockSet(&set, {1, 3}, &others);
+        map.lock(set, &others);
         EXPECT_FALSE(lockIsFree(map.StatusPushGroupControlStatus[0].getArrayGroup()));
         EXPECT_FALSE(lockIsFree(map.StatusPushAccessTable[0].getArrayGroup()));
-        map.unlock(set, &local);
+        map.unlock(set, &others);
         EXPECT_TRUE(lockIsFree(map.StatusPushAccessTable[0].getArrayGroup()));
-        EXPECT_EQ(local.getCode(), 0);
+        EXPECT_EQ(others.getCode(), 0);
     }
     EXPECT_EQ(qxbench::liveAllocations(), live);
 }

@@ -624,8 +624,8 @@ TEST_F(tMachinery, ALockSetRefusesAGroupTheMapDoesNotHave) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
-// The map owns its group locks; one that the platform could not make is reported at construction
-// and skipped by lock and unlock.
+// The map owns its group locks; one that the platform could not make is reported at construction,
+// and again by every lock of its group, which then holds no lock; unlock skips it.
 TEST_F(tMachinery, AGroupWithoutALockIsReportedAndSkipped) {
     const std::int64_t live = qxbench::liveAllocations();
     qxbench::failNthAllocation(1);  // the first group's lock
@@ -642,12 +642,41 @@ TEST_F(tMachinery, AGroupWithoutALockIsReportedAndSkipped) {
     tSampleMap::tLockSet both;
     m.makeLockSet(&both, {1, 2}, &status);
     m.lock(both, &status);
-    EXPECT_FALSE(lockIsFree(m.Lane_t[0].getArrayGroup()));
-    m.unlock(both, &status);
+    EXPECT_EQ(status.getCode(), -52000);
+    EXPECT_STREQ(status.description->getFileName(), "regmap/tSampleMap");
+    EXPECT_EQ(status.description->getLineNumber(), 120u);
     EXPECT_TRUE(lockIsFree(m.Lane_t[0].getArrayGroup()));
-    EXPECT_EQ(status.getCode(), 0);
+    tStatus2 fresh;
+    tSampleMap::tLockSet lanes;
+    m.makeLockSet(&lanes, {2}, &fresh);
+    m.lock(lanes, &fresh);
+    EXPECT_FALSE(lockIsFree(m.Lane_t[0].getArrayGroup()));
+    m.unlock(lanes, &fresh);
+    EXPECT_TRUE(lockIsFree(m.Lane_t[0].getArrayGroup()));
+    EXPECT_EQ(fresh.getCode(), 0);
     map_.reset();
     built.clear();
+    status.clear();
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+}
+
+// Built with a null status, the map could not say that a lock is missing: lock says it, and takes
+// none of the set, the groups before it released again.
+TEST_F(tMachinery, ALockMissingFromAMapBuiltWithoutStatusIsReportedOnLock) {
+    const std::int64_t live = qxbench::liveAllocations();
+    qxbench::failNthAllocation(2);  // the second group's lock
+    tSampleMap& m = build(nullptr);
+    qxbench::clearAllocationFaults();
+    ASSERT_NE(m.LaneData_t[0].getArrayGroup()->lock, nullptr);
+    ASSERT_EQ(m.Lane_t[0].getArrayGroup()->lock, nullptr);
+    tStatus2 status;
+    tSampleMap::tLockSet both;
+    m.makeLockSet(&both, {1, 2}, &status);
+    m.lock(both, &status);
+    EXPECT_EQ(status.getCode(), -52000);
+    EXPECT_TRUE(lockIsFree(m.LaneData_t[0].getArrayGroup()));
+    map_.reset();
+    status.clear();
     EXPECT_EQ(qxbench::liveAllocations(), live);
 }
 

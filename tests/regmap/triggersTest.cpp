@@ -304,8 +304,8 @@ TEST_F(tTriggersMap, LockSetsOverTheSixGroups) {
     }
 }
 
-// A group lock the platform cannot make is reported at construction; a set naming every group then
-// takes the other five.
+// A group lock the platform cannot make is reported at construction; a set naming every group is then
+// refused with the same code and holds none of the other five.
 TEST_F(tTriggersMap, ALockThatCannotBeOpenedIsReported) {
     const std::int64_t live = qxbench::liveAllocations();
     for (std::uint32_t failing = 1; failing <= 6; ++failing) {
@@ -322,14 +322,14 @@ TEST_F(tTriggersMap, ALockThatCannotBeOpenedIsReported) {
             tStatus2 local;
             map.makeLockSet(&set, {1, 2, 3, 4, 5, 6}, &local);
             map.lock(set, &local);
+            expectReportFrom(local, -52000, "qxkdx3/tTriggers");
             for (std::uint32_t g = 1; g <= 6; ++g) {
                 EXPECT_EQ(groups[g - 1]->lock == nullptr, g == failing) << g;
                 if (g != failing) {
-                    EXPECT_FALSE(lockIsFree(groups[g - 1])) << g;
+                    EXPECT_TRUE(lockIsFree(groups[g - 1])) << g;
                 }
             }
-            map.unlock(set, &local);
-            EXPECT_EQ(local.getCode(), 0);
+            local.clear();
         }
         EXPECT_EQ(qxbench::liveAllocations(), live);
     }

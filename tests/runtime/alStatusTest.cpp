@@ -3,6 +3,8 @@
 #include "qxadub/protons/memoryAllocation.h"
 #include "qxadub/protons/status/tStatus.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -92,6 +94,33 @@ TEST_F(tALStatus, ConversionIntoStatus2FollowsTheMergeRule) {
     EXPECT_EQ(warned.code, -52005);
     EXPECT_STREQ(warned.description->getComponentName(), "");
     EXPECT_EQ(warned.description->getLineNumber(), 0u);
+}
+
+// A 64-bit code outside the 32-bit range keeps its kind when it becomes a tStatus2: an error stays an
+// error, a warning a warning; codes that fit are taken as they are.
+TEST_F(tALStatus, ACodeBeyond32BitsKeepsItsKind) {
+    struct tCase {
+        std::int64_t code;
+        std::int32_t converted;
+    };
+    const tCase cases[] = {
+        {-4294967296, INT32_MIN},
+        {-2147483649, INT32_MIN},
+        {INT32_MIN, INT32_MIN},
+        {2147483648, INT32_MAX},
+        {4294967296, INT32_MAX},
+        {INT32_MAX, INT32_MAX},
+        {-52000, -52000},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        tStatus record;
+        record.code = c.code;
+        nQXHLOG100::tStatus2 target;
+        nQXVEXOR100::nQXADUBS100::convertToStatus2(record, target);
+        EXPECT_EQ(target.code, c.converted);
+        EXPECT_EQ(target.isFatal(), record.isFatal());
+    }
 }
 
 TEST_F(tALStatus, AllocatorsReportIntoTheRecord) {

@@ -38,7 +38,7 @@ TEST_F(tPollingTimerTest, ReportsOnlyAConditionStillUnmetAtTheTimeOut) {
         {"met on the first read", 0, 0, true, -50152, 1, kSpin, true, 0, 1, 1, 0},
         {"met on the last read, when the time-out has just passed", kDeadline, 0, true, -50152, 1, kSpin, true, 0,
          10001, 10011, kDeadline},
-        {"met half-way", 500 * kMillisecond, 0, true, -50152, 1, kSpin, true, 0, 5000, 5002, 500 * kMillisecond},
+        {"met half-way", 500 * kMillisecond, 0, true, -50152, 1, kSpin, true, 0, 4999, 5002, 500 * kMillisecond},
         {"never met", kNever, 0, true, -50152, 1, kSpin, false, -50152, 10000, 10011, kDeadline},
         {"never met, the caller's code", kNever, 0, false, -201417, 1, kSpin, false, -201417, 10000, 10011,
          kDeadline},
@@ -83,3 +83,26 @@ TEST_F(tPollingTimerTest, ReportsOnlyAConditionStillUnmetAtTheTimeOut) {
 }
 
 }  // namespace
+
+// The wait is pre-empted after a read that found the bit clear, and the clock is past the deadline
+// when it runs again: the bit is read once more after the time-out has been seen, and found set.
+TEST_F(tPollingTimerTest, ReadsOnceMoreAfterTheDeadlineIsSeen) {
+    qxbench::resetClock();
+    nQXHLOG100::tStatus2 status;
+    std::uint64_t reads = 0;
+    bool bitSet = false;
+    auto bitIsSet = [&] {
+        ++reads;
+        const bool seen = bitSet;
+        if (!seen) {
+            // The bit rises while the wait is away, and the wait comes back past its deadline.
+            bitSet = true;
+            qxbench::advanceClock(2 * kDeadline);
+        }
+        return seen;
+    };
+    EXPECT_TRUE(tHardwarePollingTimer().waitUntil(bitIsSet, status));
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(reads, 2u);
+    EXPECT_EQ(status.description, nullptr);
+}

@@ -179,6 +179,8 @@ TEST_F(tStatusRefs, ClearEmptiesEachKind) {
 }
 
 TEST_F(tStatusRefs, CopiesReferToTheSameStatus) {
+    // The handle is constant data over a global code: each run of the test starts it from success.
+    gCode = 0;
     EXPECT_TRUE(kIntoCode.setCode(+50202, "qxvexork", "qxkdx3/tHardwarePollingTimer", 62));
     EXPECT_EQ(gCode, +50202);
 

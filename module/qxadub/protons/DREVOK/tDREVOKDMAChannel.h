@@ -6,6 +6,7 @@
 #include "qxadub/protons/DREVOK/tDREVOKBridgeWindow.h"
 #include "qxadub/protons/status/tStatus.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace nQXVEXOR100::nQXADUB000 {
@@ -22,7 +23,8 @@ public:
     static constexpr std::uint32_t kRunEndingEvents = 0x0C008000;
 
     tDREVOKDMAChannel(const tDREVOKBridgeWindow* bridgeWindow, std::uint32_t channelIndex);
-    // As above; with an error already in the status the channel keeps no block and is not reset.
+    // As above; with an error already in the status the channel keeps no block and is not reset. A
+    // block beyond the bridge window reports -50150.
     tDREVOKDMAChannel(const tDREVOKBridgeWindow* bridgeWindow, std::uint32_t channelIndex,
                       nQXADUBS100::tStatus& status);
     tDREVOKDMAChannel(void* block, std::uint64_t stride, std::uint32_t channelIndex);
@@ -37,7 +39,9 @@ public:
     virtual void handleInterruptStatus(std::uint32_t word);
 
     // The channel's block from the bridge's capability registers 0x0C (stride) and 0x1C (first block).
-    static void locateChannelBlock(const tDREVOKBridgeWindow* bridgeWindow, std::uint32_t channelIndex,
+    // A block whose registers would not lie within the bridge window is not located: block null,
+    // stride 0, false. A channel without a block touches no register.
+    static bool locateChannelBlock(const tDREVOKBridgeWindow* bridgeWindow, std::uint32_t channelIndex,
                                    void*& block, std::uint64_t& stride);
 
     void setRegisterBlock(void* block, std::uint64_t stride);
@@ -48,11 +52,12 @@ public:
     std::uint64_t readCurrentAddress() const;
     void setMode(std::uint32_t mode, std::uint32_t a, std::uint64_t b, std::uint32_t c, std::uint64_t d);
 
-    bool isActive() const { return active_; }
+    bool hasBlock() const { return block_ != nullptr; }
+    bool isActive() const { return active_.load(std::memory_order_acquire); }
     void* getBlock() const { return block_; }
     std::uint64_t getStride() const { return stride_; }
     std::uint32_t getChannelIndex() const { return channelIndex_; }
-    std::uint32_t getEventEnables() const { return eventEnables_; }
+    std::uint32_t getEventEnables() const { return eventEnables_.load(std::memory_order_acquire); }
 
 private:
     void* at(std::uint32_t offset) const { return static_cast<std::uint8_t*>(block_) + offset; }
@@ -62,10 +67,11 @@ private:
 
     void* block_;
     std::uint64_t stride_;
-    // A plain byte: set on the caller's thread, cleared at deferred level; readers poll it.
-    volatile bool active_;
+    // Set on the caller's thread, cleared at deferred level; readers poll it.
+    std::atomic<bool> active_;
     std::uint32_t channelIndex_;
-    std::uint32_t eventEnables_;
+    // Written on the caller's thread, read by the drain for each interrupt word.
+    std::atomic<std::uint32_t> eventEnables_;
 };
 
 }  // namespace nQXVEXOR100::nQXADUB000

@@ -1,6 +1,8 @@
 #include "qxadub/protons/DREVOK/tDREVOKInterruptManagerISP.h"
 
 #include "qxadub/quarks/memory.h"
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
 
 #include <qx/wep/wepMemory.h>
 
@@ -15,6 +17,12 @@ constexpr std::uint32_t kWordBufferAddress = 0x3B8;
 constexpr std::uint32_t kClearedOnProgram = 0x3C0;  // eight 64-bit registers
 constexpr std::uint32_t kClearedCount = 8;
 
+constexpr nQXQuarl000::tReportSource kSource("qxadub/protons/DREVOK/tDREVOKInterruptManagerISP");
+constexpr std::uint32_t kGeometryLine = 58;
+
+// The control word's fields: status bytes in bits 0 to 9, the word count in bits 10 to 15.
+constexpr std::uint64_t kMaxStatusBytes = 0x3FF;
+constexpr std::uint64_t kMaxWordCount = 0x3F;
 constexpr std::uint32_t kWordBufferOn = 0x10000;
 constexpr std::uint32_t kArmWordBuffer = 0x1;
 constexpr std::uint32_t kBufferFlags = 4;
@@ -34,6 +42,10 @@ tDREVOKInterruptManagerISP::tDREVOKInterruptManagerISP(const tDREVOKBridgeWindow
       readIndex_(0),
       programmed_(false) {
     if (status.isFatal()) return;
+    if (2 * std::uint64_t{b} > kMaxWordCount || 8 * std::uint64_t{a} > kMaxStatusBytes) {
+        kSource.report(status, nQXQuarl000::nStatusCode::kALInvalidArgument, kGeometryLine);
+        return;
+    }
     const std::uint64_t bytes = (std::uint64_t{a} + b) * 8;
     configuration.allocateDMABuffer(bufferPages_, bytes, kBufferFlags, status, kBufferAlignment);
     if (status.isFatal()) return;
@@ -88,9 +100,14 @@ std::uint32_t tDREVOKInterruptManagerISP::dequeueInterrupt() {
 
 void tDREVOKInterruptManagerISP::rearm() {
     dmaMap_.prepareForDMA();
+    // Every slot the drain read is emptied, also in the memory the bridge writes: a drain that finds
+    // no new word stops at once, and one whose last word says more follow finds no earlier word.
+    if (words_ != nullptr) {
+        const std::uint32_t used = readIndex_ > 1 ? readIndex_ : 1;
+        for (std::uint32_t i = 0; i < used; ++i) words_[i] = 0;
+        dmaMap_.writeThroughToDevice(4 * std::uint64_t{used});
+    }
     readIndex_ = 0;
-    // A drain that finds no new word stops at once.
-    if (words_ != nullptr) words_[0] = 0;
     writeRegister(kInterruptControl, kEnable | kArmWordBuffer);
 }
 

@@ -16,7 +16,8 @@ class tDREVOKInterruptManagerISP : public tDREVOKInterruptManager {
 public:
     // A buffer of (a + b) * 8 bytes: 2 * b interrupt words, then a status area of 8 * a bytes. The
     // buffer is allocated, mapped, loaded and handed to the bridge; failures report into the status
-    // and leave the bridge's word buffer off.
+    // and leave the bridge's word buffer off. A geometry the bridge's control word cannot hold (more
+    // than 63 words, a status area above 1023 bytes) is refused with -52005 before anything is built.
     tDREVOKInterruptManagerISP(const tDREVOKBridgeWindow* bridgeWindow, tDMAConfiguration& configuration,
                                std::uint32_t a, std::uint32_t b, bool claimAlways, nQXADUBS100::tStatus& status);
     ~tDREVOKInterruptManagerISP() override;

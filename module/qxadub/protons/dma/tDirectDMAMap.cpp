@@ -210,6 +210,14 @@ void tDirectDMAMap::completeDMA(std::uint64_t bytes) {
     }
 }
 
+void tDirectDMAMap::writeThroughToDevice(std::uint64_t bytes) {
+    for (std::uint64_t i = 0; i < bounceCount_; ++i) {
+        const tBounceRange& range = bounceRanges_[i];
+        if (range.start >= bytes) continue;
+        copyBounced(range, std::min(range.length, bytes - range.start), true);
+    }
+}
+
 // Page by page through one-page kernel mappings of both lists.
 void tDirectDMAMap::copyBounced(const tBounceRange& range, std::uint64_t length, bool toBounce) {
     const std::uint64_t page = pageSize();

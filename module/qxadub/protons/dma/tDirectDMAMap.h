@@ -32,6 +32,9 @@ public:
     void prepareForDMA() override;
     // Direction from the device: copies back the bounced parts below bytes of the range.
     void completeDMA(std::uint64_t bytes) override;
+    // Either direction: copies the bounced parts below bytes of the range into the bounce pages, so
+    // that what the processor wrote there reaches the memory the device sees.
+    void writeThroughToDevice(std::uint64_t bytes);
 
     std::uint64_t numSGLSegments() const override { return count_; }
     void resetSGLIterator() override { iterator_ = 0; }

@@ -5,7 +5,9 @@
 
 #include <qx/wep/wepMemory.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace nQXVEXOR100::nQXADUBS100 {
@@ -120,7 +122,11 @@ void destroyStatus(tStatus* status) { nQXWEP100_free(status); }
 
 void convertToStatus2(const tStatus& record, nQXHLOG100::tStatus2& status) {
     if (!nQXQuarl000::mayStoreCode(status.code, record.code)) return;
-    nQXHLOG100::tStatus2::_setCode(&status, static_cast<std::int32_t>(record.code), record.getComponentName(),
+    // A code beyond 32 bits is saturated, so that it keeps its kind: an error stays an error.
+    const std::int32_t code = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(record.code, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
+    nQXHLOG100::tStatus2::_setCode(&status, code, record.getComponentName(),
                                    record.getFileName(), static_cast<std::uint32_t>(record.getLineNumber()),
                                    nullptr);
 }
