@@ -229,7 +229,7 @@ TEST_F(tDMAChannelTest, ABlockBeyondTheBridgeWindowIsRefused) {
         channel.setEventEnables(0x0E008000);
         channel.writeBoundaryAddress(0x2000);
         EXPECT_EQ(channel.readCurrentAddress(), 0u);
-        EXPECT_EQ(takeAccesses(), (tRegisterLog{R(0x0C, c.capabilities), R(0x1C, c.firstBlock)}));
+        EXPECT_EQ(takeAccesses(), (tAccessLog{R(0x0C, c.capabilities), R(0x1C, c.firstBlock)}));
         EXPECT_TRUE(qxbench::takeFailures().empty());
 
         void* block = &status;

@@ -218,7 +218,7 @@ TEST_F(tKDX3DMAChannelTest, AChannelWithoutABlockReportsAndTouchesNothing) {
     channel.clearObserver(status);
     EXPECT_EQ(status.code, 0);
     // Only the manager's own write: the channel had never enabled its source.
-    EXPECT_EQ(takeAccesses(), (tRegisterLog{W(0x5C, 0x40000000)}));
+    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x5C, 0x40000000)}));
     EXPECT_TRUE(qxbench::takeFailures().empty());
 }
 

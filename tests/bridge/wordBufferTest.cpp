@@ -290,7 +290,7 @@ TEST_F(tWordBufferTest, AGeometryTheControlWordCannotHoldIsRefused) {
         EXPECT_EQ(status.code, c.code);
         std::vector<std::uint64_t> controls;
         for (const qxtest::tRegisterAccess& access : takeAccesses())
-            if (access.kind == 'W' && access.offset == 0x3B4 && access.value != 0) controls.push_back(access.value);
+            if (access.kind == qxbench::tAccess::kWrite && access.offset == 0x3B4 && access.value != 0) controls.push_back(access.value);
         if (c.code == 0) {
             EXPECT_EQ(controls, (std::vector<std::uint64_t>{c.control}));
             EXPECT_TRUE(bridge_.wordBufferOn());

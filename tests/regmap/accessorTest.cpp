@@ -2,6 +2,8 @@
 // construction when the kernel layer has no memory.
 #include "regmap/tSampleMapFixture.h"
 
+#include "support/tAllocationFaultWalk.h"
+
 #include "qxkdx3/tStatusWrangler.h"
 
 #include <optional>
@@ -12,8 +14,6 @@ namespace {
 
 using nQXHLOG100::tStatus2;
 using nQXKDX3100::tDrevokKDX3BusAccessor;
-
-void makeError(tStatus2& status) { status.setCode(-7, "test", "test", 1); }
 
 class tAccessor : public tWindowTest {
 protected:
@@ -27,7 +27,7 @@ TEST_F(tAccessor, AccessesGoToWindowOffsetsWithoutChecks) {
     // The window says 0x10 bytes; the offsets beyond it still reach base + offset.
     tDrevokKDX3BusAccessor accessor(file_.base(), 0x10, 0x0C, nullptr);
     tStatus2 failed;
-    makeError(failed);
+    makeFailed(failed, -7);
     file_.poke32(0x0C, 0xCAFE0001);
     startLog();
     accessor.write8(0x01, 0xAB, &failed);  // the accessor ignores the status
@@ -37,12 +37,12 @@ TEST_F(tAccessor, AccessesGoToWindowOffsetsWithoutChecks) {
     EXPECT_EQ(accessor.read16(0x22, nullptr), 0xBEEFu);
     EXPECT_EQ(accessor.read32(0x30, &failed), 0x12345678u);
     EXPECT_EQ(accessor.flush(), 0xCAFE0001u);
-    // 64-bit accesses are plain loads and stores: the kernel layer, and so the log, never sees them.
     accessor.write64(0x18, 0x0102030405060708, nullptr);
     EXPECT_EQ(accessor.read64(0x18, nullptr), 0x0102030405060708u);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x01, 1, 0xAB), wr(0x22, 2, 0xBEEF), wr(0x30, 4, 0x12345678),
-                                       rd(0x01, 1, 0xAB), rd(0x22, 2, 0xBEEF), rd(0x30, 4, 0x12345678),
-                                       rd(0x0C, 4, 0xCAFE0001)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x01, 1, 0xAB), wr(0x22, 2, 0xBEEF), wr(0x30, 4, 0x12345678),
+                                 rd(0x01, 1, 0xAB), rd(0x22, 2, 0xBEEF), rd(0x30, 4, 0x12345678),
+                                 rd(0x0C, 4, 0xCAFE0001), wr(0x18, 8, 0x0102030405060708),
+                                 rd(0x18, 8, 0x0102030405060708)}));
     EXPECT_EQ(file_.peek(0x18, 8), 0x0102030405060708u);
     EXPECT_EQ(failed.getCode(), -7);
     EXPECT_EQ(accessor.getWindowSize(), 0x10u);
@@ -51,7 +51,7 @@ TEST_F(tAccessor, AccessesGoToWindowOffsetsWithoutChecks) {
 TEST_F(tAccessor, LockUnderAnErrorTakesNothingAndUnlockUnderAnErrorReleasesNothing) {
     tDrevokKDX3BusAccessor accessor(file_.base(), 0x40, 0, nullptr);
     tStatus2 failed;
-    makeError(failed);
+    makeFailed(failed, -7);
     EXPECT_FALSE(accessor.lock(failed));
     accessor.unlock(failed);
     EXPECT_EQ(failures(), std::vector<std::string>{});  // nothing released that was not held
@@ -102,20 +102,25 @@ TEST_F(tAccessor, RunAtomicOperationReleasesTheLockWhateverTheOperationReports) 
 TEST_F(tAccessor, ConstructionWithoutMemoryReports52000WhereItFailed) {
     const std::int64_t live = qxbench::liveAllocations();
     struct tCase {
-        std::uint64_t failing;
         const char* file;
         std::uint32_t line;
     };
     // The lock holder, then the spin lock.
-    for (const tCase& c : {tCase{1, "qxadub/quarks/memory", 594}, tCase{2, "qxadub/quarks/synchronization", 1301}}) {
-        SCOPED_TRACE(c.failing);
+    const tCase cases[] = {{"qxadub/quarks/memory", 594}, {"qxadub/quarks/synchronization", 1301}};
+    tAllocationFaultWalk walk;
+    while (walk.next()) {
+        SCOPED_TRACE(walk.step());
         tStatus2 status;
-        qxbench::failNthAllocation(c.failing);
         {
             tDrevokKDX3BusAccessor accessor(file_.base(), 0x40, 0, &status);
-            qxbench::clearAllocationFaults();
+            if (!walk.struck()) {
+                EXPECT_EQ(status.getCode(), 0);
+                break;
+            }
             EXPECT_EQ(status.getCode(), -52000);
             ASSERT_NE(status.description, nullptr);
+            ASSERT_LE(walk.step(), 2u);
+            const tCase& c = cases[walk.step() - 1];
             EXPECT_STREQ(status.description->getComponentName(), "qxvexork");
             EXPECT_STREQ(status.description->getFileName(), c.file);
             EXPECT_EQ(status.description->getLineNumber(), c.line);
@@ -132,11 +137,12 @@ TEST_F(tAccessor, ConstructionWithoutMemoryReports52000WhereItFailed) {
         status.clear();
         EXPECT_EQ(qxbench::liveAllocations(), live);
     }
+    EXPECT_EQ(walk.failures(), 2u);  // the lock holder, then the spin lock
 }
 
 TEST_F(tAccessor, ConstructionUnderAnErrorMakesNoLock) {
     tStatus2 failed;
-    makeError(failed);
+    makeFailed(failed, -7);
     const std::int64_t live = qxbench::liveAllocations();
     tDrevokKDX3BusAccessor accessor(file_.base(), 0x40, 0, &failed);
     EXPECT_EQ(qxbench::liveAllocations(), live);

@@ -34,7 +34,7 @@ TEST_F(tStreamCircuit, ConstructionMarksTheResetSetAndTheFirstFlushWritesIt) {
     startLog();
     tStatus2 status;
     tMap m(&accessor_, &status);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(status.getCode(), 0);
     ASSERT_EQ(tMap::kRegisterCount, 40u);
 
@@ -47,11 +47,11 @@ TEST_F(tStreamCircuit, ConstructionMarksTheResetSetAndTheFirstFlushWritesIt) {
     // One flush without force writes the reset value and leaves the register clean.
     startLog();
     m.StreamPriorityReg.flush(&status, false);
-    EXPECT_EQ(log(), std::vector<tAt>{wr(0x82C, 4, 0)});
+    EXPECT_EQ(log(), tAccessLog{wr(0x82C, 4, 0)});
     EXPECT_EQ(m.dirty[tMap::kStreamPriorityReg], 0);
 
     // Every other one follows; the direct registers and the FIFO size refuse.
-    std::vector<tAt> first;
+    tAccessLog first;
     for (const auto& [id, offset] : kWritableShadowed)
         if (id != tMap::kStreamPriorityReg) first.push_back(wr(offset, 4, 0));
     const std::vector<std::uint32_t> refused = {0,  1,  2,  3,  4,  12, 13, 17, 18,
@@ -60,7 +60,7 @@ TEST_F(tStreamCircuit, ConstructionMarksTheResetSetAndTheFirstFlushWritesIt) {
     EXPECT_EQ(flushEveryRegister(m), refused);
     EXPECT_EQ(log(), first);
     flushEveryRegister(m);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(dirtyIds(m), std::vector<std::uint32_t>{});
 }
 
@@ -73,7 +73,7 @@ TEST_F(tStreamCircuit, ResetStoresOrOnlyMarks) {
     flushEveryRegister(m);
     m.reset(nullptr);
     const std::set<std::uint32_t> stored = {6, 7, 8, 10};
-    std::vector<tAt> expected;
+    tAccessLog expected;
     for (const auto& [id, offset] : kWritableShadowed)
         expected.push_back(wr(offset, 4, stored.count(id) ? 0 : 0x55));
     EXPECT_EQ(m.StreamFifoSizeReg.getField(0, nullptr), 0u);
@@ -88,7 +88,7 @@ struct tWrite {
     std::uint32_t field;
     std::uint32_t value;
     std::int32_t code;
-    std::vector<tAt> accesses;
+    tAccessLog accesses;
 };
 
 // Direct registers write the field's bits at once with every other bit 0; field 0 is the whole word.
@@ -138,7 +138,7 @@ TEST_F(tStreamCircuit, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
     m.StreamPeerReg.writeRegister(0x010203, nullptr);
     m.StreamDiscardReg.writeRegister(0x80000001, nullptr);
     EXPECT_EQ(log(),
-              (std::vector<tAt>{wr(0x800, 4, 0x800), wr(0x808, 4, 0x010203), wr(0x834, 4, 0x80000001)}));
+              (tAccessLog{wr(0x800, 4, 0x800), wr(0x808, 4, 0x010203), wr(0x834, 4, 0x80000001)}));
 }
 
 // Registers without shadow keep the base defaults for every shadow operation, whatever their access.
@@ -173,7 +173,7 @@ TEST_F(tStreamCircuit, DirectRegistersKeepTheBaseDefaults) {
         EXPECT_STREQ(flush.description->getFileName(), "qxkdx3/tStreamCircuitRegMap");
         EXPECT_EQ(flush.description->getLineNumber(), 20u);
     }
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 }
 
 TEST_F(tStreamCircuit, ReadableDirectRegistersReadTheHardware) {
@@ -203,7 +203,7 @@ TEST_F(tStreamCircuit, ReadableDirectRegistersReadTheHardware) {
         startLog();
         EXPECT_EQ(m.reg[c.id]->readField(c.field, &status), c.result);
         EXPECT_EQ(status.getCode(), 0);
-        EXPECT_EQ(log(), std::vector<tAt>{rd(c.offset, 4, c.word)});
+        EXPECT_EQ(log(), tAccessLog{rd(c.offset, 4, c.word)});
     }
 
     // The write-only view of 0x810 cannot be read; holes read nothing.
@@ -211,14 +211,14 @@ TEST_F(tStreamCircuit, ReadableDirectRegistersReadTheHardware) {
     startLog();
     EXPECT_EQ(m.StreamAdditiveTransferCountReg.readField(1, &additive), 0xDEADBEEFu);
     EXPECT_EQ(m.InputStreamDebug2.readField(1, &hole), 0xFFFFFFFFu);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(additive.getCode(), -50009);
     EXPECT_EQ(hole.getCode(), -50003);
     file_.poke32(0x8A0, 0xCAFE0000);
     startLog();
     EXPECT_EQ(m.InputStreamDebug.readRegister(nullptr), 0xCAFE0000u);
     EXPECT_EQ(tMap::tReg32IODirect32::read(&accessor_, 0x8A0, nullptr), 0xCAFE0000u);
-    EXPECT_EQ(log(), (std::vector<tAt>{rd(0x8A0, 4, 0xCAFE0000), rd(0x8A0, 4, 0xCAFE0000)}));
+    EXPECT_EQ(log(), (tAccessLog{rd(0x8A0, 4, 0xCAFE0000), rd(0x8A0, 4, 0xCAFE0000)}));
 }
 
 // The FIFO size has a read-only shadow: a store stays in the map; only refresh reaches the hardware.
@@ -235,14 +235,14 @@ TEST_F(tStreamCircuit, FifoSizeIsAReadOnlyShadow) {
     m.StreamFifoSizeReg.writeField(1, 1, &write, true);
     EXPECT_EQ(flush.getCode(), -50012);
     EXPECT_EQ(write.getCode(), -50012);
-    EXPECT_EQ(log(), std::vector<tAt>{});
+    EXPECT_EQ(log(), tAccessLog{});
 
     // A simulated device gets its FIFO size written through the map's accessor; refresh reads it back.
     startLog();
     accessor_.write32(0x814, 16382, nullptr);
     m.StreamFifoSizeReg.refresh(&status);
     EXPECT_EQ(m.StreamFifoSizeReg.getField(0, &status), 16382u);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x814, 4, 16382), rd(0x814, 4, 16382)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x814, 4, 16382), rd(0x814, 4, 16382)}));
 }
 
 // The input controller's configuration: refresh, change one field, flush; then a direct write and the
@@ -270,7 +270,7 @@ TEST_F(tStreamCircuit, ShadowedFieldsReachTheirRegisters) {
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(quantum, 3u);
     EXPECT_EQ(log(),
-              (std::vector<tAt>{rd(0x81C, 4, 0xAAAA0000), wr(0x81C, 4, 0xAAAA0204), rd(0x828, 4, 0x30000103),
+              (tAccessLog{rd(0x81C, 4, 0xAAAA0000), wr(0x81C, 4, 0xAAAA0204), rd(0x828, 4, 0x30000103),
                                 wr(0x828, 4, 0x30000100), rd(0x820, 4, 0x01000000), wr(0x820, 4, 0x81000000),
                                 wr(0x838, 4, 0), rd(0x800, 4, 0)}));
 
@@ -300,7 +300,7 @@ TEST_F(tStreamCircuit, ShadowedFieldsReachTheirRegisters) {
         m.reg[f.id]->flush(nullptr, true);
         startLog();
         m.reg[f.id]->writeField(f.field, f.value, &status, false);
-        EXPECT_EQ(log(), std::vector<tAt>{wr(f.offset, 4, f.word)});
+        EXPECT_EQ(log(), tAccessLog{wr(f.offset, 4, f.word)});
     }
     tStatus2 hole;
     m.StreamQuantumReg.setField(2, 1, &hole);
@@ -328,7 +328,7 @@ TEST_F(tStreamCircuit, TypedSettersDropTheBitsBeyondTheirField) {
     m.StreamPeerConfig[2].flush(&status, false);
     m.StreamPeerConfig[2].setPeerMemorySpace(1, &status); // unchanged: stays clean
     m.StreamPeerConfig[2].flush(&status, false);
-    EXPECT_EQ(log(), std::vector<tAt>{wr(0x920, 4, 1)});
+    EXPECT_EQ(log(), tAccessLog{wr(0x920, 4, 1)});
     EXPECT_EQ(status.getCode(), 0);
 }
 
@@ -364,7 +364,7 @@ TEST_F(tStreamCircuit, PeerTablesTakeTheirOffsetsIdentifiersAndGroups) {
             EXPECT_EQ(g->first, &a.element(m, 0));
             startLog();
             e.writeField(0, 0x100 + a.firstId + i, nullptr, true);
-            EXPECT_EQ(log(), std::vector<tAt>{wr(a.firstOffset + 0x10 * i, 4, 0x100 + a.firstId + i)});
+            EXPECT_EQ(log(), tAccessLog{wr(a.firstOffset + 0x10 * i, 4, 0x100 + a.firstId + i)});
         }
     }
     EXPECT_EQ(m.StreamGovernorReg.getArrayGroup(), nullptr);
@@ -384,7 +384,7 @@ TEST_F(tStreamCircuit, TheTwoViewsOfAPeerWordShareOneShadow) {
     m.StreamPeerStreamNumber[1].flush(&status, false);
     m.StreamPeerStreamNumber[2].writeField(4, 0xC, &status, false);
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(log(), (std::vector<tAt>{wr(0x914, 4, 0x50ABCDEF), wr(0x914, 4, 0x50BFFDEF),
+    EXPECT_EQ(log(), (tAccessLog{wr(0x914, 4, 0x50ABCDEF), wr(0x914, 4, 0x50BFFDEF),
                                        wr(0x924, 4, 0xC0000000)}));
     EXPECT_EQ(m.StreamPeerLocalAddress[1].getField(0, nullptr),
               m.StreamPeerStreamNumber[1].getField(0, nullptr));
@@ -434,7 +434,7 @@ TEST_F(tStreamCircuit, StreamNumberFields) {
     m.StreamPeerStreamNumber[0].flush(&status, false);
     m.StreamPeerStreamNumber[0].setField(2, 0x155, &status);
     m.StreamPeerStreamNumber[0].flush(&status, false);
-    EXPECT_EQ(log(), std::vector<tAt>{wr(0x904, 4, 0xFFD55FFF)});
+    EXPECT_EQ(log(), tAccessLog{wr(0x904, 4, 0xFFD55FFF)});
 }
 
 TEST_F(tStreamCircuit, MarkDirtyChecksTheMaskedIdentifier) {
@@ -456,11 +456,11 @@ TEST_F(tStreamCircuit, ALockSetTakesOnlyItsGroups) {
     tStatus2 status;
     m.makeLockSet(&set, {2, 0}, &status);
     m.lock(set, &status);
-    EXPECT_TRUE(groupLockIsFree(numbers));
-    EXPECT_FALSE(groupLockIsFree(addresses));
-    EXPECT_TRUE(groupLockIsFree(configs));
+    EXPECT_TRUE(lockIsFree(numbers));
+    EXPECT_FALSE(lockIsFree(addresses));
+    EXPECT_TRUE(lockIsFree(configs));
     m.unlock(set, &status);
-    EXPECT_TRUE(groupLockIsFree(addresses));
+    EXPECT_TRUE(lockIsFree(addresses));
     EXPECT_EQ(status.getCode(), 0);
 
     // Group 4 lies beyond the map's three: refused, and the set stays empty.
@@ -494,7 +494,7 @@ TEST_F(tStreamCircuit, AGroupLockThatCannotBeMadeIsReported) {
         expectReportFrom(status, -52000, "qxkdx3/tStreamCircuitRegMap");
         for (std::uint32_t g = 1; g <= 3; ++g) {
             if (g == failing) continue; // no lock to take
-            EXPECT_TRUE(groupLockIsFree(groups[g - 1])) << g;
+            EXPECT_TRUE(lockIsFree(groups[g - 1])) << g;
         }
         status.clear();
         m.reset();
