@@ -34,6 +34,8 @@ public:
     // when the mapping fails.
     void* mapToKernel(nQXHLOG100::tStatus2& status);
     void unmapFromKernel();
+    // Whether the kernel mapping is in place, so that a user of the list can leave one it did not make.
+    bool isMappedToKernel() const { return mapping_ != nullptr; }
     // {0, 0} for an offset outside the allocated bytes.
     tPhysicalRange getPhysicalAddress(std::uint64_t offset) const;
     // The size allocate was given; 0 while empty.

@@ -291,6 +291,47 @@ std::uint64_t qxbench::detail::pageListBytes(const nQXWEP_tPageList* list) {
     return list != nullptr ? list->pages * pageBytes() : 0;
 }
 
+namespace {
+// The list and kernel mapping that hold the whole range, or {null, null}. Call with gLock held.
+std::pair<nQXWEP_tPageList*, const tMapping*> findKernelRange(const void* address, std::uint64_t bytes) {
+    const auto* at = static_cast<const std::uint8_t*>(address);
+    for (const auto& [bus, ref] : gRunsByBus) {
+        for (const tMapping& mapping : ref.list->mappings) {
+            const std::uint64_t length = mapping.pages * pageBytes();
+            if (at >= mapping.address && at < mapping.address + length &&
+                bytes <= static_cast<std::uint64_t>(mapping.address + length - at))
+                return {ref.list, &mapping};
+        }
+    }
+    return {nullptr, nullptr};
+}
+}  // namespace
+
+bool qxbench::detail::liesInKernelMapping(const void* address, std::uint64_t bytes) {
+    std::lock_guard<std::mutex> guard(gLock);
+    return bytes != 0 && findKernelRange(address, bytes).first != nullptr;
+}
+
+void* qxbench::detail::mapAliasView(const void* address, std::uint64_t bytes, void** viewBase,
+                                    std::uint64_t* viewBytes) {
+    std::lock_guard<std::mutex> guard(gLock);
+    const auto [list, mapping] = bytes != 0 ? findKernelRange(address, bytes) : std::make_pair(nullptr, nullptr);
+    if (list == nullptr) return nullptr;
+    const std::uint64_t inMapping = static_cast<const std::uint8_t*>(address) - mapping->address;
+    const std::uint64_t firstByte = mapping->firstPage * pageBytes() + inMapping;
+    const std::uint64_t start = firstByte / pageBytes() * pageBytes();
+    const std::uint64_t length = (firstByte + bytes - start + pageBytes() - 1) / pageBytes() * pageBytes();
+    void* view = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, list->file, static_cast<off_t>(start));
+    if (view == MAP_FAILED) return nullptr;
+    *viewBase = view;
+    *viewBytes = length;
+    return static_cast<std::uint8_t*>(view) + (firstByte - start);
+}
+
+void qxbench::detail::releaseAliasView(void* viewBase, std::uint64_t viewBytes) {
+    if (viewBase != nullptr) munmap(viewBase, viewBytes);
+}
+
 namespace qxbench {
 
 void setPageRuns(std::vector<std::uint32_t> pagesPerRun) {

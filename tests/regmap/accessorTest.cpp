@@ -37,12 +37,12 @@ TEST_F(tAccessor, AccessesGoToWindowOffsetsWithoutChecks) {
     EXPECT_EQ(accessor.read16(0x22, nullptr), 0xBEEFu);
     EXPECT_EQ(accessor.read32(0x30, &failed), 0x12345678u);
     EXPECT_EQ(accessor.flush(), 0xCAFE0001u);
+    // 64-bit accesses are plain loads and stores: the kernel layer, and so the log, never sees them.
     accessor.write64(0x18, 0x0102030405060708, nullptr);
     EXPECT_EQ(accessor.read64(0x18, nullptr), 0x0102030405060708u);
     EXPECT_EQ(log(), (tAccessLog{wr(0x01, 1, 0xAB), wr(0x22, 2, 0xBEEF), wr(0x30, 4, 0x12345678),
-                                 rd(0x01, 1, 0xAB), rd(0x22, 2, 0xBEEF), rd(0x30, 4, 0x12345678),
-                                 rd(0x0C, 4, 0xCAFE0001), wr(0x18, 8, 0x0102030405060708),
-                                 rd(0x18, 8, 0x0102030405060708)}));
+                                       rd(0x01, 1, 0xAB), rd(0x22, 2, 0xBEEF), rd(0x30, 4, 0x12345678),
+                                       rd(0x0C, 4, 0xCAFE0001)}));
     EXPECT_EQ(file_.peek(0x18, 8), 0x0102030405060708u);
     EXPECT_EQ(failed.getCode(), -7);
     EXPECT_EQ(accessor.getWindowSize(), 0x10u);
@@ -101,12 +101,12 @@ TEST_F(tAccessor, RunAtomicOperationReleasesTheLockWhateverTheOperationReports) 
 // The report keeps where the allocation failed.
 TEST_F(tAccessor, ConstructionWithoutMemoryReports52000WhereItFailed) {
     const std::int64_t live = qxbench::liveAllocations();
-    struct tCase {
+    struct tWhere {
         const char* file;
         std::uint32_t line;
     };
     // The lock holder, then the spin lock.
-    const tCase cases[] = {{"qxadub/quarks/memory", 594}, {"qxadub/quarks/synchronization", 1301}};
+    const tWhere kWhere[] = {{"qxadub/quarks/memory", 594}, {"qxadub/quarks/synchronization", 1301}};
     tAllocationFaultWalk walk;
     while (walk.next()) {
         SCOPED_TRACE(walk.step());
@@ -117,10 +117,10 @@ TEST_F(tAccessor, ConstructionWithoutMemoryReports52000WhereItFailed) {
                 EXPECT_EQ(status.getCode(), 0);
                 break;
             }
+            ASSERT_LE(walk.step(), 2u);
+            const tWhere& c = kWhere[walk.step() - 1];
             EXPECT_EQ(status.getCode(), -52000);
             ASSERT_NE(status.description, nullptr);
-            ASSERT_LE(walk.step(), 2u);
-            const tCase& c = cases[walk.step() - 1];
             EXPECT_STREQ(status.description->getComponentName(), "qxvexork");
             EXPECT_STREQ(status.description->getFileName(), c.file);
             EXPECT_EQ(status.description->getLineNumber(), c.line);

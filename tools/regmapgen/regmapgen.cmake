@@ -32,3 +32,33 @@ function(qx_generate_register_maps target root)
   target_sources(${target} PRIVATE ${sources})
   target_include_directories(${target} PUBLIC ${gen_dir})
 endfunction()
+
+# qx_generate_register_names(<target> <description root> <description>...)
+# Generates the register name table of each description into <binary dir>/names (same relative path,
+# <stem>.names.h) for programs that name register accesses; the module never includes them.
+function(qx_generate_register_names target root)
+  set(gen_dir ${CMAKE_CURRENT_BINARY_DIR}/names)
+  set(generator ${PROJECT_SOURCE_DIR}/tools/regmapgen/regmapgen.py)
+  set(outputs)
+  foreach(desc ${ARGN})
+    file(RELATIVE_PATH rel ${root} ${desc})
+    string(REGEX REPLACE "\\.toml$" "" stem ${rel})
+    set(out_h ${gen_dir}/${stem}.names.h)
+    get_filename_component(out_dir ${out_h} DIRECTORY)
+    get_filename_component(desc_dir ${desc} DIRECTORY)
+    file(GLOB siblings ${desc_dir}/*.toml)
+    add_custom_command(
+      OUTPUT ${out_h}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+      COMMAND ${Python3_EXECUTABLE} ${generator} ${desc} --names ${out_h}
+      DEPENDS ${desc} ${siblings} ${generator}
+      COMMENT "Generating register names ${stem}"
+      VERBATIM)
+    list(APPEND outputs ${out_h})
+  endforeach()
+  if(outputs)
+    add_custom_target(${target}-regnames DEPENDS ${outputs})
+    add_dependencies(${target} ${target}-regnames)
+  endif()
+  target_include_directories(${target} PRIVATE ${gen_dir} ${PROJECT_SOURCE_DIR}/tools)
+endfunction()

@@ -1,6 +1,7 @@
 // qxvexork-sim: loads the module through the platform as the kernel would, shows what the load
 // built, unloads it again and shows what is left.
 #include "objects/codegen/qxvexor/version.h"
+#include "sim/boardDemo.h"
 #include "qxadub/protons/trace/tTrace.h"
 #include "yqMain/exitList.h"
 #include "yqMain/moduleEntry.h"
@@ -71,6 +72,7 @@ int main() {
     showLoadedState();
     showVersionCheck();
     showModuleTrace();
+    const bool boardOk = qxsim::runBoardDemo();
 
     std::printf("qxvexork-sim: unloading the module\n");
     nQXDUB100_cwepcbCleanupModule();
@@ -80,5 +82,5 @@ int main() {
     std::printf("qxvexork-sim: %lld allocation(s) left after unload%s\n", left, left == 0 ? " (nothing leaked)" : "");
     const auto failures = qxbench::takeFailures();
     for (const auto& text : failures) std::printf("platform failure: %s\n", text.c_str());
-    return left == 0 && failures.empty() ? 0 : 1;
+    return left == 0 && failures.empty() && boardOk ? 0 : 1;
 }

@@ -1,0 +1,34 @@
+// The register sequences of the analog-output block: the channel order, the trigger-select groups
+// and the block's reset, with the helper of its output timer.
+#pragma once
+
+#include "qxadub/protons/containers/tVector.h"
+#include "qxkdx3/tAO.gen.h"
+#include "qxkdx3/tKDX3OutTimerHelper.h"
+
+#include <qx/hlog/tStatus2.h>
+
+#include <cstdint>
+
+namespace nQXKDX3100 {
+
+class tKDX3AOHelper {
+public:
+    explicit tKDX3AOHelper(tAO* map);
+
+    // The control word, then each channel's low four bits, in order.
+    void writeChannelOrder(const nQXVEXOR100::nQXADUB000::tVector<std::uint32_t>& channels,
+                           nQXHLOG100::tStatus2& status);
+    void programTriggerSelect0(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
+                               nQXHLOG100::tStatus2& status);
+    void programTriggerSelect1(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
+                               nQXHLOG100::tStatus2& status);
+    void programTriggerSelect2(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status);
+    // Clears the block's writable shadows (banks to 0x80) and leaves them dirty; nothing is written.
+    void reset(nQXHLOG100::tStatus2& status);
+
+    tAO* map;
+    tKDX3OutTimerHelper outTimer;
+};
+
+}  // namespace nQXKDX3100

@@ -1,0 +1,63 @@
+#include "qxkdx3/tKDX3DIHelper.h"
+
+#include "qxkdx3/helperSequences.h"
+
+namespace nQXKDX3100 {
+
+using namespace nHelperSequence;
+
+namespace {
+constexpr std::uint32_t kDigitalInputMode1Bit0 = 0;
+constexpr std::uint32_t kIdleMode = 2;  // DI_Mode bits 14-15: bit 15 set, bit 14 clear
+}  // namespace
+
+tKDX3DIHelper::tKDX3DIHelper(tDI* diMap) : map(diMap), inTimer(&diMap->InTimer, kDigitalInputMode1Bit0) {}
+
+void tKDX3DIHelper::programTriggerSelect0(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
+                                          nQXHLOG100::tStatus2& status) {
+    programInputTriggerGroup(map->DI_Trigger_Select_Register, map->accessor, 0, source, polarity, edge, &status);
+}
+
+void tKDX3DIHelper::programTriggerSelect1(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
+                                          nQXHLOG100::tStatus2& status) {
+    programInputTriggerGroup(map->DI_Trigger_Select_Register, map->accessor, 1, source, polarity, edge, &status);
+}
+
+void tKDX3DIHelper::programTriggerSelect2(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status) {
+    programInputTriggerGroup(map->DI_Trigger_Select_Register, map->accessor, 2, source, polarity, 0, &status);
+}
+
+void tKDX3DIHelper::programTriggerSelect3(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status) {
+    programInputTriggerGroup(map->DI_Trigger_Select_Register, map->accessor, 3, source, polarity, 0, &status);
+}
+
+void tKDX3DIHelper::programChangeDetectSP(std::uint32_t high, std::uint32_t low, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    auto& reg = map->DI_ChangeDetectSP_Register;
+    storeBits(reg, 3, 2, high & 3, &status);
+    storeBits(reg, 1, 0, low & 3, &status);
+    reg.flush(&status, false);
+    flushBlock(map->accessor, &status);
+}
+
+void tKDX3DIHelper::reset(nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    storeBits(map->DI_Mode_Register, 15, 14, kIdleMode, &status);
+    map->DI_Mode_Register.flush(&status, false);
+    flushBlock(map->accessor, &status);
+}
+
+// The line masks are not marked dirty: the flush's force carries a change.
+void tKDX3DIHelper::programChangeDetection(std::uint32_t rising, std::uint32_t falling, std::uint32_t pfiRising,
+                                           std::uint32_t pfiFalling, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    storeAndForceOnChange(map->DI_ChangeIrqRE_Register, rising, &status);
+    storeAndForceOnChange(map->DI_ChangeIrqFE_Register, falling, &status);
+    auto& pfi = map->PFI_ChangeIrq_Register;
+    storeBits(pfi, 15, 0, pfiRising & 0xFFFF, &status);
+    storeBits(pfi, 31, 16, pfiFalling & 0xFFFF, &status);
+    pfi.flush(&status, false);
+    flushBlock(map->accessor, &status);
+}
+
+}  // namespace nQXKDX3100

@@ -1,0 +1,165 @@
+#include "qxkdx3/tKDX3InTimerHelper.h"
+
+#include "qxkdx3/helperSequences.h"
+#include "qxkdx3/tHardwarePollingTimer.h"
+#include "qxquarl/status/statusCodes.h"
+
+namespace nQXKDX3100 {
+
+using namespace nHelperSequence;
+
+namespace {
+// Command strobes.
+constexpr std::uint32_t kLoadSC = 0x20;
+constexpr std::uint32_t kLoadDIV = 0x80;
+constexpr std::uint32_t kLoadSI = 0x200;
+constexpr std::uint32_t kLoadSI2 = 0x800;
+constexpr std::uint32_t kArm = 0x140;
+constexpr std::uint32_t kArmSI = 0x400;
+constexpr std::uint32_t kArmSI2 = 0x1000;
+// Reset strobes.
+constexpr std::uint16_t kResetAll = 1;
+constexpr std::uint16_t kConfigurationStart = 2;
+constexpr std::uint16_t kConfigurationEnd = 4;
+constexpr std::uint16_t kConfigurationMemoryReset = 0x10;
+constexpr std::uint32_t kAllInterrupts = 0xFFFFFFFF;
+// Status_1: the timer has taken the arm.
+constexpr std::uint32_t kArmed = 0x10000;
+}  // namespace
+
+tKDX3InTimerHelper::tKDX3InTimerHelper(tInTimer* timerMap, std::uint32_t bit0)
+    : timer(timerMap), mode1Bit0(bit0), configurationNesting(0) {}
+
+void tKDX3InTimerHelper::beginConfiguration(nQXHLOG100::tStatus2& status) {
+    configurationNesting.fetch_add(1);
+    if (!status.isFatal()) timer->Reset_Register.writeRegister(kConfigurationStart, &status);
+}
+
+void tKDX3InTimerHelper::endConfiguration() {
+    configurationNesting.fetch_sub(1);
+    timer->Reset_Register.writeRegister(kConfigurationEnd, nullptr);
+}
+
+void tKDX3InTimerHelper::resetTimer(nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    tInTimer& t = *timer;
+    t.Reset_Register.writeRegister(kResetAll, &status);
+    storeBit(t.Mode_1_Register, 0, mode1Bit0, &status);
+    t.Mode_1_Register.flush(&status, false);
+    t.Mode_2_Register.setRegister(0, &status);
+    t.SI_Load_A_Register.setRegister(0, &status);
+    t.SI_Load_B_Register.setRegister(0, &status);
+    t.SC_Load_A_Register.setRegister(0, &status);
+    t.SC_Load_B_Register.setRegister(0, &status);
+    t.SI2_Load_A_Register.setRegister(0, &status);
+    t.SI2_Load_B_Register.setRegister(0, &status);
+    t.DIV_Load_A_Register.setRegister(0, &status);
+    t.Interrupt2_Register.writeRegister(kAllInterrupts, &status);
+    t.Reset_Register.writeRegister(kConfigurationMemoryReset, &status);
+    flushBlock(t.accessor, &status);
+}
+
+void tKDX3InTimerHelper::applyConfiguration(const tKDX3InTimerConfig& config, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    tInTimer& t = *timer;
+    auto& mode1 = t.Mode_1_Register;
+    auto& mode2 = t.Mode_2_Register;
+    storeBit(mode2, 7, config.mode2Bit7, &status);
+    storeBit(mode1, 12, config.divEnable, &status);
+    const std::uint16_t divCount = static_cast<std::uint16_t>(config.divCount);
+    if (config.divEnable == 1 && divCount > 1) {
+        t.DIV_Load_A_Register.setRegister(static_cast<std::uint16_t>(divCount - 1), &status);
+        t.DIV_Load_A_Register.flush(&status, false);
+    }
+    storeBit(mode1, 14, config.mode1Bit14, &status);
+    storeBit(mode1, 16, config.mode1Bit16Clear == 0 ? 1 : 0, &status);
+    if (config.scMode == 1) {
+        storeBit(mode1, 17, 0, &status);
+        storeBit(mode1, 13, 1, &status);
+        storeBit(mode1, 2, 1, &status);
+        storeBit(mode1, 1, 1, &status);
+        t.SC_Load_B_Register.setRegister(countLoad(config.scCountB), &status);
+        t.SC_Load_B_Register.flush(&status, false);
+    } else {
+        storeBit(mode1, 17, config.scMode == 2 ? 1 : 0, &status);
+        storeBit(mode1, 13, 0, &status);
+        storeBit(mode1, 2, 0, &status);
+        storeBit(mode1, 1, 0, &status);
+    }
+    mode1.flush(&status, false);
+    t.SC_Load_A_Register.setRegister(countLoad(config.scCountA), &status);
+    t.SC_Load_A_Register.flush(&status, false);
+    t.Command_Register.writeRegister(kLoadSC, &status);
+    storeBit(mode2, 18, config.mode2Bit18, &status);
+    storeBit(mode2, 17, config.mode2Bit17, &status);
+    storeBit(mode2, 19, config.mode2Bit19, &status);
+    storeBits(mode2, 21, 20, config.mode2Select & 3, &status);
+    storeBit(mode2, 30, 1, &status);
+    mode2.flush(&status, false);
+    storeBits(mode1, 26, 22, config.mode1Select & 0x1F, &status);
+    storeBit(mode1, 20, config.mode1Bit20, &status);
+    flushBlock(t.accessor, &status);
+}
+
+void tKDX3InTimerHelper::programSI(const tKDX3InTimerConfig& config, nQXHLOG100::tStatus2* status) {
+    if (holdsError(status)) return;
+    tInTimer& t = *timer;
+    auto& mode1 = t.Mode_1_Register;
+    if (config.siEnable == 0) {
+        mode1.flush(status, false);
+        return;
+    }
+    storeBit(mode1, 7, 0, status);
+    storeBits(mode1, 6, 4, config.scMode == 2 ? 0 : 6, status);
+    mode1.flush(status, false);
+    t.SI_Load_A_Register.setRegister(countLoad(config.siCountA), status);
+    t.SI_Load_A_Register.flush(status, false);
+    t.Command_Register.writeRegister(kLoadSI, status);
+    t.SI_Load_B_Register.setRegister(countLoad(config.siCountB), status);
+    t.SI_Load_B_Register.flush(status, false);
+    storeBit(mode1, 7, 1, status);
+    mode1.flush(status, false);
+}
+
+void tKDX3InTimerHelper::programSI2(const tKDX3InTimerConfig& config, nQXHLOG100::tStatus2* status) {
+    if (holdsError(status) || config.si2Enable == 0) return;
+    tInTimer& t = *timer;
+    auto& mode1 = t.Mode_1_Register;
+    storeBit(mode1, 9, 0, status);
+    storeBit(mode1, 8, 1, status);
+    mode1.flush(status, false);
+    storeBit(t.Mode_2_Register, 27, config.mode2Bit27, status);
+    t.Mode_2_Register.flush(status, false);
+    t.SI2_Load_A_Register.setRegister(countLoad(config.si2CountA), status);
+    t.SI2_Load_A_Register.flush(status, false);
+    t.Command_Register.writeRegister(kLoadSI2, status);
+    t.SI2_Load_B_Register.setRegister(countLoad(config.si2CountB), status);
+    t.SI2_Load_B_Register.flush(status, false);
+    storeBit(mode1, 9, 1, status);
+    mode1.flush(status, false);
+    flushBlock(t.accessor, status);
+}
+
+void tKDX3InTimerHelper::loadAndArm(const tKDX3InTimerConfig& config, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    tInTimer& t = *timer;
+    beginConfiguration(status);
+    endConfiguration();
+    if (static_cast<std::uint16_t>(config.divCount) > 1) t.Command_Register.writeRegister(kLoadDIV, &status);
+    programSI(config, &status);
+    programSI2(config, &status);
+    t.Command_Register.writeRegister(kLoadSC, &status);
+    const std::uint32_t arm = kArm | (config.siEnable != 0 ? kArmSI : 0) | (config.si2Enable != 0 ? kArmSI2 : 0);
+    t.Command_Register.writeRegister(arm, &status);
+    // After an earlier failure the poll only waits out its time-out: the merge rule keeps the error.
+    tHardwarePollingTimer poll(nQXQuarl000::nStatusCode::kInputTimerArmTimeout);
+    poll.waitUntil(
+        [&] {
+            if (status.isFatal()) return false;
+            t.Status_1_Register.refresh(&status);
+            return (t.Status_1_Register.shadow & kArmed) != 0;
+        },
+        status);
+}
+
+}  // namespace nQXKDX3100

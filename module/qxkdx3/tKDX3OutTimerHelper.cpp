@@ -1,0 +1,182 @@
+#include "qxkdx3/tKDX3OutTimerHelper.h"
+
+#include "qxkdx3/helperSequences.h"
+#include "qxkdx3/tHardwarePollingTimer.h"
+#include "qxquarl/status/statusCodes.h"
+
+namespace nQXKDX3100 {
+
+using namespace nHelperSequence;
+
+namespace {
+// Command_1 strobes.
+constexpr std::uint32_t kLoadBC = 0x200000;
+constexpr std::uint32_t kArmBC = 0x400000;
+constexpr std::uint32_t kReloadUC = 0x800000;
+constexpr std::uint32_t kArmUC = 0x1000000;
+constexpr std::uint32_t kLoadUI = 0x2000000;
+constexpr std::uint32_t kArmUI = 0x4000000;
+// Reset strobes.
+constexpr std::uint16_t kResetAll = 1;
+constexpr std::uint16_t kConfigurationStart = 2;
+constexpr std::uint16_t kConfigurationEnd = 4;
+constexpr std::uint16_t kConfigurationMemoryReset = 8;
+constexpr std::uint32_t kAllInterrupts = 0xFFFFFFFF;
+// Status_1 bits.
+constexpr std::uint32_t kArmed = 0x1;
+constexpr std::uint32_t kFIFOState1 = 1u << 28;
+constexpr std::uint32_t kFIFOState2 = 1u << 29;
+constexpr std::uint32_t kFIFOState3 = 1u << 30;
+constexpr std::uint32_t kStateOnError = 1;
+}  // namespace
+
+tKDX3OutTimerHelper::tKDX3OutTimerHelper(tOutTimer* timerMap)
+    : timer(timerMap), armBC(0), armUC(0), armUI(0), configurationNesting(0) {}
+
+void tKDX3OutTimerHelper::beginConfiguration(nQXHLOG100::tStatus2& status) {
+    configurationNesting.fetch_add(1);
+    if (!status.isFatal()) timer->Reset_Register.writeRegister(kConfigurationStart, &status);
+}
+
+void tKDX3OutTimerHelper::endConfiguration() {
+    configurationNesting.fetch_sub(1);
+    timer->Reset_Register.writeRegister(kConfigurationEnd, nullptr);
+}
+
+void tKDX3OutTimerHelper::resetTimer(nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    tOutTimer& t = *timer;
+    t.Reset_Register.writeRegister(kResetAll, &status);
+    t.Mode_1_Register.setRegister(0, &status);
+    t.Mode_2_Register.setRegister(0, &status);
+    storeBit(t.Output_Control_Register, 0, 1, &status);
+    t.UI_Load_A_Register.setRegister(0, &status);
+    t.UI_Load_B_Register.setRegister(0, &status);
+    t.UC_Load_A_Register.setRegister(0, &status);
+    t.UC_Load_B_Register.setRegister(0, &status);
+    t.BC_Load_A_Register.setRegister(0, &status);
+    t.BC_Load_B_Register.setRegister(0, &status);
+    t.Interrupt2_Register.writeRegister(kAllInterrupts, &status);
+    t.Reset_Register.writeRegister(kConfigurationMemoryReset, &status);
+    flushBlock(t.accessor, &status);
+}
+
+void tKDX3OutTimerHelper::arm(nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    tOutTimer& t = *timer;
+    const std::uint32_t strobe = (armBC != 0 ? kArmBC : 0) | (armUC != 0 ? kArmUC : 0) | (armUI != 0 ? kArmUI : 0);
+    t.Command_1_Register.writeRegister(strobe, &status);
+    tHardwarePollingTimer poll(nQXQuarl000::nStatusCode::kHardwareTimeout);
+    poll.waitUntil(
+        [&] {
+            if (status.isFatal()) return false;
+            t.Status_1_Register.refresh(&status);
+            return (t.Status_1_Register.shadow & kArmed) != 0;
+        },
+        status);
+}
+
+void tKDX3OutTimerHelper::loadBC(std::uint32_t count, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    tOutTimer& t = *timer;
+    storeBit(t.Mode_1_Register, 2, 0, &status);
+    storeBit(t.Mode_1_Register, 1, 0, &status);
+    t.Mode_1_Register.flush(&status, false);
+    storeAndForceOnChange(t.BC_Load_A_Register, countLoad(count), &status);
+    t.Command_1_Register.writeRegister(kLoadBC, &status);
+    flushBlock(t.accessor, &status);
+}
+
+void tKDX3OutTimerHelper::loadUC(std::uint32_t count, std::uint32_t secondCount, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    tOutTimer& t = *timer;
+    storeAndForceOnChange(t.UC_Load_A_Register, countLoad(count), &status);
+    storeAndForceOnChange(t.UC_Load_B_Register, countLoad(secondCount != 0 ? secondCount : count), &status);
+    storeBit(t.Mode_1_Register, 27, 1, &status);
+    storeBit(t.Mode_1_Register, 28, 1, &status);
+    t.Mode_1_Register.flush(&status, false);
+    flushBlock(t.accessor, &status);
+}
+
+void tKDX3OutTimerHelper::reloadUC(nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    tOutTimer& t = *timer;
+    storeBit(t.Mode_1_Register, 11, 0, &status);
+    t.Mode_1_Register.flush(&status, false);
+    t.Command_1_Register.writeRegister(kReloadUC, &status);
+    storeBit(t.Mode_1_Register, 11, 1, &status);
+    t.Mode_1_Register.flush(&status, false);
+    flushBlock(t.accessor, &status);
+}
+
+void tKDX3OutTimerHelper::loadUI(std::uint32_t first, std::uint32_t second, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    tOutTimer& t = *timer;
+    storeBit(t.Mode_1_Register, 7, 0, &status);
+    t.Mode_1_Register.flush(&status, false);
+    storeAndForceOnChange(t.UI_Load_A_Register, countLoad(first), &status);
+    t.Command_1_Register.writeRegister(kLoadUI, &status);
+    storeAndForceOnChange(t.UI_Load_B_Register, countLoad(second), &status);
+    storeBit(t.Mode_1_Register, 7, 1, &status);
+    t.Mode_1_Register.flush(&status, false);
+    flushBlock(t.accessor, &status);
+}
+
+void tKDX3OutTimerHelper::programUISource(std::uint32_t source, std::uint32_t polarity, std::uint32_t kind,
+                                          nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    tOutTimer& t = *timer;
+    storeBits(t.Mode_1_Register, 6, 4, kind == 1 ? 0 : 6, &status);
+    storeBits(t.Mode_1_Register, 26, 22, source & 0x1F, &status);
+    storeBit(t.Mode_1_Register, 19, polarity, &status);
+    t.Mode_1_Register.flush(&status, false);
+    flushBlock(t.accessor, &status);
+}
+
+void tKDX3OutTimerHelper::programMode2Select(std::uint32_t value, std::uint32_t flag, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    tOutTimer& t = *timer;
+    storeBits(t.Mode_2_Register, 8, 7, value & 3, &status);
+    storeBit(t.Mode_2_Register, 27, flag, &status);
+    t.Mode_2_Register.flush(&status, false);
+    flushBlock(t.accessor, &status);
+}
+
+void tKDX3OutTimerHelper::programModeBits(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d,
+                                          std::uint32_t e, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    tOutTimer& t = *timer;
+    storeBit(t.Mode_1_Register, 16, a, &status);
+    storeBit(t.Mode_1_Register, 17, b, &status);
+    t.Mode_1_Register.flush(&status, false);
+    storeBit(t.Mode_2_Register, 19, c, &status);
+    storeBit(t.Mode_2_Register, 20, d, &status);
+    storeBit(t.Mode_2_Register, 21, e, &status);
+    t.Mode_2_Register.flush(&status, false);
+    flushBlock(t.accessor, &status);
+}
+
+void tKDX3OutTimerHelper::programFIFOMode(std::uint32_t mode2Flag, std::uint32_t mode1Bits, std::uint32_t mode1Flag,
+                                          nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    tOutTimer& t = *timer;
+    storeBits(t.Mode_1_Register, 15, 14, mode1Bits & 3, &status);
+    storeBit(t.Mode_1_Register, 13, mode1Flag, &status);
+    t.Mode_1_Register.flush(&status, false);
+    storeBit(t.Mode_2_Register, 29, mode2Flag != 0 ? 1 : 0, &status);
+    t.Mode_2_Register.flush(&status, false);
+    flushBlock(t.accessor, &status);
+}
+
+std::uint32_t tKDX3OutTimerHelper::getFIFOState(nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return kStateOnError;
+    auto& status1 = timer->Status_1_Register;
+    status1.refresh(&status);
+    if ((status1.shadow & kFIFOState1) != 0) return 1;
+    status1.refresh(&status);
+    if ((status1.shadow & kFIFOState3) != 0) return 3;
+    status1.refresh(&status);
+    return (status1.shadow & kFIFOState2) != 0 ? 2 : 0;
+}
+
+}  // namespace nQXKDX3100

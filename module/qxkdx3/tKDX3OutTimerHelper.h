@@ -1,0 +1,51 @@
+// The register sequences of one output timing engine (the tOutTimer inside an analog-output or
+// digital-output map): idle state, the buffer, update and interval counters, mode bits, arming, and
+// the output FIFO's state.
+#pragma once
+
+#include "qxkdx3/tOutTimer.gen.h"
+
+#include <qx/hlog/tStatus2.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace nQXKDX3100 {
+
+class tKDX3OutTimerHelper {
+public:
+    explicit tKDX3OutTimerHelper(tOutTimer* timer);
+
+    // Bracket of one configuration: Reset strobes 2 and 4. The closing strobe is always written.
+    void beginConfiguration(nQXHLOG100::tStatus2& status);
+    void endConfiguration();
+    void resetTimer(nQXHLOG100::tStatus2& status);
+    // Arms the counters whose flags are set (also none) and waits for Status_1 bit 0 (-50152).
+    void arm(nQXHLOG100::tStatus2& status);
+    void loadBC(std::uint32_t count, nQXHLOG100::tStatus2& status);
+    // secondCount 0 loads the second register from count as well.
+    void loadUC(std::uint32_t count, std::uint32_t secondCount, nQXHLOG100::tStatus2& status);
+    void reloadUC(nQXHLOG100::tStatus2& status);
+    void loadUI(std::uint32_t first, std::uint32_t second, nQXHLOG100::tStatus2& status);
+    // kind 1 selects the first interval source mode, any other kind the second.
+    void programUISource(std::uint32_t source, std::uint32_t polarity, std::uint32_t kind,
+                         nQXHLOG100::tStatus2& status);
+    void programMode2Select(std::uint32_t value, std::uint32_t flag, nQXHLOG100::tStatus2& status);
+    void programModeBits(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t e,
+                         nQXHLOG100::tStatus2& status);
+    void programFIFOMode(std::uint32_t mode2Flag, std::uint32_t mode1Bits, std::uint32_t mode1Flag,
+                         nQXHLOG100::tStatus2& status);
+    // 1 when Status_1 bit 28 is set, else 3 for bit 30, else 2 for bit 29, else 0; each test reads
+    // Status_1 afresh. Entered with an error: 1, nothing read.
+    std::uint32_t getFIFOState(nQXHLOG100::tStatus2& status);
+
+    tOutTimer* timer;
+    // Counters that arm adds to its strobe; set by the output timing controller's sub-blocks.
+    std::uint32_t armBC;
+    std::uint32_t armUC;
+    std::uint32_t armUI;
+    // Open beginConfiguration calls; changed only atomically, read by nobody.
+    std::atomic<std::uint32_t> configurationNesting;
+};
+
+}  // namespace nQXKDX3100

@@ -1,0 +1,62 @@
+// A whole virtual board of the KDX3 families: a PCI device in the device tree whose BAR 0 holds the
+// DREVOK bridge (identity, capability words, DMA channels, interrupt control and word buffer), its
+// configuration ports, and one KDX3 at 0x20000 (0x20000 bytes long, 0x40000 on a Solvander board)
+// with its per-block interrupt sources, its endpoint's MSI and status-push engine (11 groups of 8
+// entries) and its stream circuits' FIFO sizes. The
+// module finds it as a device and binds it through the device handle, as real hardware.
+#pragma once
+
+#include <qx/bench/testbench.h>
+#include <qx/hw/configPortBlock.h>
+#include <qx/hw/drevokBridge.h>
+#include <qx/hw/kdx3Interrupts.h>
+#include <qx/hw/statusPushEndpoint.h>
+#include <qx/hw/tVirtualDevice.h>
+
+#include <cstdint>
+
+namespace qxhw {
+
+enum class tKDX3Layout : std::uint8_t { kStandard, kSolvander };
+
+struct tVirtualKDX3BoardOptions {
+    tKDX3Layout layout = tKDX3Layout::kStandard;
+    tVirtualDeviceIdentity identity{};
+    std::uint32_t dmaChannels = 8;
+};
+
+class tVirtualKDX3Board {
+public:
+    static constexpr std::uint64_t kKDX3Offset = 0x20000;
+    // What each stream circuit's FIFO size register (0x814 of its window) holds.
+    static constexpr std::uint32_t kStreamFifoSizes[8] = {8190, 1020, 1020, 1020, 1020, 1023, 16382, 8191};
+    static constexpr std::uint64_t kStreamCircuits = 0x4000;
+    static constexpr std::uint64_t kStreamCircuitStride = 0x2000;
+    static constexpr std::uint64_t kStreamFifoSize = 0x814;
+
+    explicit tVirtualKDX3Board(const tVirtualKDX3BoardOptions& options = {});
+    tVirtualKDX3Board(const tVirtualKDX3Board&) = delete;
+    tVirtualKDX3Board& operator=(const tVirtualKDX3Board&) = delete;
+
+    static std::uint64_t kdx3Size(tKDX3Layout layout) { return layout == tKDX3Layout::kSolvander ? 0x40000 : 0x20000; }
+
+    iDeviceNode* node() const { return device_.node(); }
+    qxbench::tRegisterFile& bar() { return bar_; }
+    tDrevokBridge& bridge() { return bridge_; }
+    tKDX3Interrupts& interrupts() { return interrupts_; }
+    tStatusPushEndpoint& statusPush() { return statusPush_; }
+    // Address of an offset of the KDX3 window in host memory (what the module's accessors reach).
+    void* kdx3(std::uint64_t offset = 0) { return static_cast<char*>(bar_.base()) + kKDX3Offset + offset; }
+    std::uint64_t barSize() const { return barSize_; }
+
+private:
+    const std::uint64_t barSize_;
+    tVirtualDevice device_;
+    qxbench::tRegisterFile& bar_;
+    tDrevokBridge bridge_;
+    tConfigPortBlock configPorts_;
+    tKDX3Interrupts interrupts_;
+    tStatusPushEndpoint statusPush_;
+};
+
+}  // namespace qxhw

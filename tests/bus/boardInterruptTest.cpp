@@ -1,0 +1,92 @@
+// A block interrupt on a bound board, end to end: the source raised in the virtual KDX3, the chip's
+// pushed group words behind the bridge's interrupt words, the platform's callbacks, the interrupt
+// manager's drain, the status-push resolver, the block's dispatcher, the handler installed for the
+// source, and the acknowledge back in the block's register.
+#include "bus/tBusTest.h"
+
+#include "support/tBoardInterruptWiring.h"
+
+#include <qx/bench/executionLevel.h>
+
+#include <string>
+
+namespace qxtest {
+namespace {
+
+using namespace nQXKDX3100;
+using nQXHLOG100::tStatus2;
+using qxhw::tKDX3Group;
+
+class tBoardInterrupt : public tBusTest {};
+
+class tNoting : public iPrimaryInterruptHandler, public iSecondaryInterruptHandler {
+public:
+    explicit tNoting(std::vector<std::string>& log) : log_(log) {}
+    void handleInterrupt() override {
+        const bool deferred = qxbench::executionLevel() == qxbench::tExecutionLevel::kDeferred;
+        log_.push_back(deferred ? "handler" : "handler (not at deferred level)");
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+// The handler registered for a counter source runs once per raise and the source is acknowledged; a
+// source not enabled, or one without a handler in another group, reaches nothing else.
+TEST_F(tBoardInterrupt, ARaisedSourceReachesItsHandlerAndIsAcknowledged) {
+    {
+        tStatus2 status;
+        auto bus = build(status);
+        ASSERT_EQ(status.code, 0);
+        {
+            tBoardInterruptWiring wiring(*bus, status);
+            ASSERT_EQ(status.code, 0);
+            auto& interrupts = board_.interrupts();
+            EXPECT_TRUE(interrupts.msiEnabled());
+            EXPECT_TRUE(interrupts.groupEnabled(tKDX3Group::kCounter2));
+
+            std::vector<std::string> log;
+            tNoting handler(log);
+            auto* record = wiring.counter(2).getInterruptData(4);
+            record->setHandlers(&handler, nullptr);
+            record->getController()->enable(true, &status);
+            ASSERT_EQ(status.code, 0);
+            EXPECT_TRUE(interrupts.enabled(tKDX3Group::kCounter2, 4));
+
+            // Not enabled: the chip pushes nothing.
+            EXPECT_FALSE(interrupts.raise(tKDX3Group::kCounter2, 5));
+            EXPECT_TRUE(log.empty());
+
+            // Source 5 is still pending when 4 comes: both are pushed, both acknowledged, 4's handler
+            // runs.
+            wiring.counter(2).getInterruptData(5)->getController()->enable(true, &status);
+            EXPECT_TRUE(interrupts.raise(tKDX3Group::kCounter2, 4));
+            EXPECT_EQ(log, std::vector<std::string>{"handler"});
+            EXPECT_FALSE(interrupts.pending(tKDX3Group::kCounter2, 4));
+            EXPECT_FALSE(interrupts.pending(tKDX3Group::kCounter2, 5));
+            EXPECT_EQ(record->primaryCount.load(), 1u);
+
+            // Another group's source with its own handler.
+            std::vector<std::string> generalLog;
+            tNoting watchdog(generalLog);
+            auto* general = wiring.general().getInterruptData(1);
+            general->setHandlers(nullptr, &watchdog);
+            general->getController()->enable(true, &status);
+            EXPECT_TRUE(interrupts.raise(tKDX3Group::kGeneral, 1));
+            EXPECT_EQ(generalLog, std::vector<std::string>{"handler"});
+            EXPECT_EQ(log.size(), 1u);
+            EXPECT_EQ(general->secondaryCount.load(), 1u);
+            EXPECT_FALSE(interrupts.pending(tKDX3Group::kGeneral, 1));
+
+            record->clearHandlers(nullptr, nullptr, &status);
+            general->clearHandlers(nullptr, nullptr, &status);
+            EXPECT_EQ(status.code, 0);
+        }
+        // The wiring's teardown disabled MSI and every group.
+        EXPECT_FALSE(board_.interrupts().msiEnabled());
+        EXPECT_FALSE(board_.interrupts().groupEnabled(tKDX3Group::kCounter2));
+    }
+}
+
+}  // namespace
+}  // namespace qxtest
