@@ -2,6 +2,7 @@
 // built, unloads it again and shows what is left.
 #include "objects/codegen/qxvexor/version.h"
 #include "sim/boardDemo.h"
+#include "sim/fpgaDemo.h"
 #include "qxadub/protons/trace/tTrace.h"
 #include "yqMain/exitList.h"
 #include "yqMain/moduleEntry.h"
@@ -73,6 +74,7 @@ int main() {
     showVersionCheck();
     showModuleTrace();
     const bool boardOk = qxsim::runBoardDemo();
+    const bool fpgaOk = qxsim::runFpgaDemo();
 
     std::printf("qxvexork-sim: unloading the module\n");
     nQXDUB100_cwepcbCleanupModule();
@@ -82,5 +84,5 @@ int main() {
     std::printf("qxvexork-sim: %lld allocation(s) left after unload%s\n", left, left == 0 ? " (nothing leaked)" : "");
     const auto failures = qxbench::takeFailures();
     for (const auto& text : failures) std::printf("platform failure: %s\n", text.c_str());
-    return left == 0 && failures.empty() && boardOk ? 0 : 1;
+    return left == 0 && failures.empty() && boardOk && fpgaOk ? 0 : 1;
 }
