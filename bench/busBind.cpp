@@ -91,6 +91,6 @@ void BM_HandlerCalledDirectly(benchmark::State& state) {
 }
 BENCHMARK(BM_HandlerCalledDirectly);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

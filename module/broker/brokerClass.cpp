@@ -1,4 +1,7 @@
 #include "broker/brokerClass.h"
+#include "qxquarl/status/statusCodes.h"
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXVUX100 {
 
@@ -15,12 +18,12 @@ std::int32_t deleteBrokerObject(tObject* object, std::int32_t& status) {
 }
 
 tObject* refuseAbstractInstance(std::int32_t& status) {
-    if (nQXQuarl000::mayStoreCode(status, kAbstractClass)) status = kAbstractClass;
+    if (nQXQuarl000::mayStoreCode(status, nStatusCode::kAbstractClass)) status = nStatusCode::kAbstractClass;
     return nullptr;
 }
 
 std::int32_t refuseAbstractDelete(tObject*, std::int32_t& status) {
-    if (nQXQuarl000::mayStoreCode(status, kAbstractClass)) status = kAbstractClass;
+    if (nQXQuarl000::mayStoreCode(status, nStatusCode::kAbstractClass)) status = nStatusCode::kAbstractClass;
     return status;
 }
 

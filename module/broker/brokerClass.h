@@ -8,6 +8,7 @@
 // and, at global scope in the class's source file, one registration line (classRegistration.h).
 #pragma once
 
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tMergeRule.h"
 #include "qxtexhun/classIdentity.h"
 
@@ -18,9 +19,6 @@
 #include <new>
 
 namespace nQXVUX100 {
-
-// Creation or deletion by name of an abstract class or interface.
-inline constexpr std::int32_t kAbstractClass = -88306;
 
 // Where a class's registration object lives: static storage with no constructor of its own, built
 // by the class's initialiser at load and destroyed by the exit list at unload.
@@ -50,7 +48,8 @@ tObject* newBrokerObject(std::int32_t& status) {
 // Delete function of a concrete class: the deleting destructor, when the status holds no error.
 std::int32_t deleteBrokerObject(tObject* object, std::int32_t& status);
 
-// Factory and delete function of an abstract class or interface: both refuse with kAbstractClass.
+// Factory and delete function of an abstract class or interface: both refuse with -88306
+// (nStatusCode::kAbstractClass).
 tObject* refuseAbstractInstance(std::int32_t& status);
 std::int32_t refuseAbstractDelete(tObject* object, std::int32_t& status);
 

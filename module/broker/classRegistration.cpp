@@ -1,12 +1,13 @@
 #include "broker/classRegistration.h"
 
+#include "qxquarl/status/statusCodes.h"
 #include "yqMain/exitList.h"
 #include "yqMain/yqMain.h"
 
+namespace nStatusCode = nQXQuarl000::nStatusCode;
+
 namespace nQXVUX100 {
 namespace {
-
-constexpr std::int32_t kOutOfMemory = -50352;
 
 // Teardown queued for every registered class: unregisters it.
 void unregisterBrokerClass(void* argument) {
@@ -29,7 +30,7 @@ void registerBrokerClass(tRegistrationSlot& slot, const char* qualifiedName, tFa
         slot.object = registration;
         if (registerExitHandler(&unregisterBrokerClass, &slot, moduleExitList()) == 0) return;
         slot.object = nullptr;
-        code = kOutOfMemory;
+        code = nStatusCode::kOutOfMemory;
     }
     registration->~tClassImplementation();
     reportInitialiserFailure(code);

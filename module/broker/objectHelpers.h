@@ -3,6 +3,7 @@
 #pragma once
 
 #include "broker/brokerClass.h"
+#include "qxquarl/status/statusCodes.h"
 
 namespace nQXVUX100 {
 
@@ -18,7 +19,7 @@ void destroyObject(T* pointer, std::int32_t& code) {
 }
 
 // A new instance of the class registered under the name, as a T; null when the code holds an
-// error, when the broker reports one, or (with kCastFailed) when there is no instance or it is not
+// error, when the broker reports one, or (with -89000, kCastFailed) when there is no instance or it is not
 // a T. An instance that is not handed out is deleted again, on a fresh code merged afterwards.
 template <class T>
 T* createObject(const char* qualifiedName, std::int32_t& code) {
@@ -31,7 +32,7 @@ T* createObject(const char* qualifiedName, std::int32_t& code) {
             if (void* object = instance->___TEXHUNDynamicCast(&T::___classID); object != nullptr)
                 return static_cast<T*>(object);
         }
-        code = nQXTEXHUN110::kCastFailed;
+        code = nQXQuarl000::nStatusCode::kCastFailed;
     }
     if (instance != nullptr) {
         std::int32_t undo = 0;

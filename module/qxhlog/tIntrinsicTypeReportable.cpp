@@ -1,6 +1,7 @@
 #include "qxhlog/tIntrinsicTypeReportable.h"
 
 #include "broker/objectHelpers.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatusRef.h"
 
@@ -11,13 +12,14 @@
 #include <new>
 #include <type_traits>
 
+namespace nStatusCode = nQXQuarl000::nStatusCode;
+
 namespace nQXHLOG100 {
 namespace {
 
 using nQXVEXOR100::nQXADUB000::tWString;
 
 constexpr nQXQuarl000::tReportSource kSource("qxhlog/tIntrinsicTypeReportable");
-constexpr std::int32_t kOutOfMemory = -50352;
 
 bool append(nQXVUX100::tStandardString<wchar_t>& text, const wchar_t* more) {
     return text.append(more, std::wcslen(more));
@@ -70,9 +72,9 @@ tIntrinsicTypeReportable<T>::tIntrinsicTypeReportable(const T* values, std::size
     if (status.isFatal()) return;
     fill(values, count);
     if (failed_)
-        kSource.report(status, kOutOfMemory, 71);
+        kSource.report(status, nStatusCode::kOutOfMemory, 71);
     else if (elementFailed())
-        kSource.report(status, kOutOfMemory, 319);
+        kSource.report(status, nStatusCode::kOutOfMemory, 319);
 }
 
 template <class T>
@@ -122,9 +124,9 @@ iVariantReportable* tIntrinsicTypeReportable<T>::clone(tStatus2& status) const {
         copy->iVariantReportable::operator=(*this);
         copy->fill(values_, count_);
         if (copy->failed_)
-            kSource.report(status, kOutOfMemory, 239);
+            kSource.report(status, nStatusCode::kOutOfMemory, 239);
         else if (copy->elementFailed())
-            kSource.report(status, kOutOfMemory, 319);
+            kSource.report(status, nStatusCode::kOutOfMemory, 319);
         else
             return copy;
     }
@@ -141,21 +143,22 @@ void tIntrinsicTypeReportable<T>::generateReport(const tReportTranslator& transl
                                                  nQXVUX100::tStandardString<wchar_t>& text, tStatus2& status) const {
     if (status.isFatal()) return;
     if (!append(text, translator.getOpeningText())) {
-        kSource.report(status, kOutOfMemory, 129);
+        kSource.report(status, nStatusCode::kOutOfMemory, 129);
         return;
     }
     if (count_ == 0) {
-        if (!append(text, translator.getEmptyValueText())) kSource.report(status, kOutOfMemory, 158);
+        if (!append(text, translator.getEmptyValueText()))
+            kSource.report(status, nStatusCode::kOutOfMemory, 158);
         return;
     }
     for (std::size_t i = 0; i < count_; ++i) {
         tValueText buffer;
         if (!append(text, valueText(translator, values_[i], buffer))) {
-            kSource.report(status, kOutOfMemory, 136);
+            kSource.report(status, nStatusCode::kOutOfMemory, 136);
             return;
         }
         if (i + 1 < count_ && !append(text, translator.getSeparatorText())) {
-            kSource.report(status, kOutOfMemory, 141);
+            kSource.report(status, nStatusCode::kOutOfMemory, 141);
             return;
         }
     }

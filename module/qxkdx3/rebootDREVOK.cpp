@@ -106,7 +106,7 @@ void rebootMapped(void* const* base, std::uint32_t firstStage, nQXHLOG100::tStat
     write(base, kRegisterB0, 10);
     write(base, kRebootControl, kStartReboot);
 
-    tHardwarePollingTimer answer(tHardwarePollingTimer::kDefaultTimeoutCode, timeout, tHardwarePollingTimer::kYield);
+    tHardwarePollingTimer answer(nQXQuarl000::nStatusCode::kHardwareTimeout, timeout, tHardwarePollingTimer::kYield);
     answer.waitUntil([&] { return (read(base, kRebootControl) & kRebootState) != 0; }, status);
 }
 
@@ -114,7 +114,7 @@ void rebootMapped(void* const* base, std::uint32_t firstStage, nQXHLOG100::tStat
 
 void waitConfigAccessIdle(void* const* bridgeBase, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    tHardwarePollingTimer grant(tHardwarePollingTimer::kDefaultTimeoutCode,
+    tHardwarePollingTimer grant(nQXQuarl000::nStatusCode::kHardwareTimeout,
                                 tHardwarePollingTimer::kDefaultTimeoutSeconds, tHardwarePollingTimer::kYield);
     grant.waitUntil([&] { return (read(bridgeBase, kReadAgentMutex0) & 1) != 0; }, status);
 }
@@ -132,12 +132,15 @@ void rebootDREVOK(std::uint32_t simulated, iDeviceNode* node, std::uint32_t mapS
     if (!status.isFatal() && handle != nullptr) {
         std::int32_t code = 0;
         mapping = handle->mapBAR(kMapAttributes, kBAR0, 0, mapSize, &code);
-        if (mapping == nullptr) wrangler.record().setCode(code, "", "", 0);
-        else base = mapping->kernelAddress;
+        // A refusal, or a warning that came with the mapping.
+        wrangler.record().setCode(code, "", "", 0);
+        if (mapping != nullptr) base = mapping->kernelAddress;
         if (!wrangler.isFatal() && mapping != nullptr) {
             if (status.getCode() == nStatusCode::kHardwareTimeoutWarning && entryCode != status.getCode() &&
-                (read(&base, kRebootControl) & kRebootState) != kRebootStateBusy)
+                (read(&base, kRebootControl) & kRebootState) != kRebootStateBusy) {
                 status.clear();
+                wrangler.record().clear();  // merged already; later merges must not bring it back
+            }
             rebootMapped(&base, firstStage, status, wrangler, timeout);
         }
     }
@@ -155,7 +158,7 @@ void rebootDREVOK(std::uint32_t simulated, iDeviceNode* node, std::uint32_t mapS
         wrangler.record().setCode(code, "", "", 0);
         handle = nullptr;
     }
-    wrangler.isFatal();
+    wrangler.merge();
 }
 
 }  // namespace nQXKDX3100

@@ -1,22 +1,24 @@
 #include "qxkdx3/tADUBMutex.h"
 
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
 #include <qx/wep/wepMemory.h>
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXKDX3100 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kMemorySource("qxadub/quarks/memory");
 constexpr nQXQuarl000::tReportSource kSynchronizationSource("qxadub/quarks/synchronization");
-constexpr std::int32_t kNoResource = -52000;
 
 }  // namespace
 
 void* tADUBMutex::operator new(std::size_t size, nQXVEXOR100::nQXADUBS100::tStatus& status) noexcept {
     if (status.isFatal()) return nullptr;
     void* memory = nQXWEP100_malloc(size);
-    if (memory == nullptr) kMemorySource.report(status, kNoResource, 594);
+    if (memory == nullptr) kMemorySource.report(status, nStatusCode::kALResourceFailure, 594);
     return memory;
 }
 
@@ -25,7 +27,7 @@ void tADUBMutex::operator delete(void* memory) noexcept { nQXWEP100_free(memory)
 tADUBMutex::tADUBMutex(nQXVEXOR100::nQXADUBS100::tStatus& status) : mutex_(nullptr), owner_(nullptr), depth_(0) {
     if (status.isFatal()) return;
     mutex_ = nQXWEP150_createMutex();
-    if (mutex_ == nullptr) kSynchronizationSource.report(status, kNoResource, 884);
+    if (mutex_ == nullptr) kSynchronizationSource.report(status, nStatusCode::kALResourceFailure, 884);
 }
 
 tADUBMutex::~tADUBMutex() {

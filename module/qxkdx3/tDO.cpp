@@ -3,8 +3,11 @@
 #include "qxkdx3/tDO.gen.h"
 
 #include "qxkdx3/registerFieldKey.h"
+#include "qxquarl/status/statusCodes.h"
 
 #include <array>
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXKDX3100 {
 
@@ -29,7 +32,7 @@ void tDO::setFieldByKey(tId key, std::uint32_t value, ::nQXHLOG100::tStatus2* st
     if (nRegisterMap::holdsError(status)) return;
     const std::uint32_t id = nRegisterMap::keyRegisterId(key);
     if (id >= kRegisterCount || reg[id] == nullptr) {
-        nRegisterMap::report(status, nRegisterMap::kUndefined, source().file, kSetFieldByKeyLine);
+        nRegisterMap::report(status, nStatusCode::kOutOfRange, source().file, kSetFieldByKeyLine);
         return;
     }
     reg[id]->setField(nRegisterMap::keyFieldId(key), value, status);

@@ -56,7 +56,7 @@ void tDrevokConfigAccessSelector::pollUntilSet(std::uint32_t targetRegister, std
         if (status.isFatal()) return kNoAttempt;
         nQXWEP100_memoryWrite32(registerAt(bridgeBase, kConfigControl),
                                 routeBits() | kReadCommand | (targetRegister << kTargetShift));
-        tHardwarePollingTimer completion(tHardwarePollingTimer::kDefaultTimeoutCode,
+        tHardwarePollingTimer completion(nQXQuarl000::nStatusCode::kHardwareTimeout,
                                          tHardwarePollingTimer::kDefaultTimeoutSeconds, tHardwarePollingTimer::kYield);
         completion.waitUntil(
             [&] { return (nQXWEP100_memoryRead32(registerAt(bridgeBase, kConfigControl)) & kReadComplete) != 0; },
@@ -67,7 +67,7 @@ void tDrevokConfigAccessSelector::pollUntilSet(std::uint32_t targetRegister, std
         nQXWEP100_memoryWrite32(registerAt(bridgeBase, kReadAgentMutex0), kReleaseMutex);
         return value ^ 1;
     };
-    tHardwarePollingTimer attempts(tHardwarePollingTimer::kDefaultTimeoutCode,
+    tHardwarePollingTimer attempts(nQXQuarl000::nStatusCode::kHardwareTimeout,
                                    tHardwarePollingTimer::kDefaultTimeoutSeconds, tHardwarePollingTimer::kYield);
     attempts.waitUntil([&] { return (attempt() & mask) == 0 || status.isFatal(); }, status);
 }

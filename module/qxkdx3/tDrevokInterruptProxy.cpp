@@ -1,16 +1,15 @@
 #include "qxkdx3/tDrevokInterruptProxy.h"
 
+#include "qxadub/protons/DREVOK/nDREVOKBridge.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
-#include <qx/wep/wepMemory.h>
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXKDX3100 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("qxkdx3/tDrevokInterruptProxy");
-constexpr std::int32_t kNullArgument = -50004;
-constexpr std::int32_t kInvalidArgument = -50150;
-constexpr std::int32_t kOutOfMemory = -50352;
 
 constexpr std::uint32_t kNullArgumentLine = 175;
 constexpr std::uint32_t kDuplicateStatusPushLine = 269;
@@ -21,15 +20,12 @@ constexpr std::uint32_t kIOListLine = 335;
 constexpr std::uint32_t kIORemovalLine = 352;
 constexpr std::uint32_t kAttachedLine = 380;
 
-constexpr std::uint32_t kInterruptControl = 0x5C;
-// What the bridge is told after each drain.
-constexpr std::uint32_t kDrainDone = 2;
-constexpr std::uint32_t kEnable = 0x80000000;
+namespace nBridge = nQXVEXOR100::nQXADUB000::nDREVOKBridge;
 // The processors that may run the callbacks: any.
 constexpr std::uint32_t kAnyProcessor = 0x7FFFFFFF;
 
-void* controlRegister(const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow* window) {
-    return static_cast<std::uint8_t*>(window->base) + kInterruptControl;
+void writeControl(const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow* window, std::uint32_t value) {
+    nBridge::write32(window->base, nBridge::kInterruptControl, value);
 }
 
 // Index of the resolver's first entry, or the list's size.
@@ -55,7 +51,7 @@ void remove(nQXVEXOR100::nQXADUB000::tVector<tEntry>& list, const iInterruptReso
             nQXHLOG100::tStatus2& status, std::uint32_t line) {
     const std::size_t i = find(list, resolver);
     if (i < list.size()) list._erase(i, 1);
-    if (list.allocationFailed()) kSource.report(status, kOutOfMemory, line);
+    if (list.allocationFailed()) kSource.report(status, nStatusCode::kOutOfMemory, line);
 }
 
 }  // namespace
@@ -77,7 +73,8 @@ void tDrevokInterruptProxy::tSecondaryInterruptHandler::bind(
 
 std::int32_t tDrevokInterruptProxy::tSecondaryInterruptHandler::resolve(std::uint32_t) {
     manager_->handleSecondaryInterrupt();
-    nQXWEP100_memoryWrite32(controlRegister(bridgeWindow_), kDrainDone);
+    // The bridge is told after each drain.
+    writeControl(bridgeWindow_, nBridge::kDrainDone);
     return 1;
 }
 
@@ -106,7 +103,7 @@ tDrevokInterruptProxy::~tDrevokInterruptProxy() {
         nQXHLOG100::tStatus2 local;
         detach(local);
     }
-    if (bridgeWindow_ != nullptr && simulated_ != 0) nQXWEP100_memoryWrite32(controlRegister(bridgeWindow_), kEnable);
+    if (bridgeWindow_ != nullptr && simulated_ != 0) writeControl(bridgeWindow_, nBridge::kInterruptEnable);
     if (manager_ == nullptr) return;
     if (bridgeWindow_ != nullptr) readInterruptControl();
     for (std::uint32_t line = 0; line < 2; ++line) {
@@ -120,25 +117,25 @@ tDrevokInterruptProxy::~tDrevokInterruptProxy() {
 // The interrupt paths walk the lists without a lock: an attached proxy refuses to change them.
 bool tDrevokInterruptProxy::isDetached(nQXHLOG100::tStatus2& status) const {
     if (registration_ == 0) return true;
-    kSource.report(status, kInvalidArgument, kAttachedLine);
+    kSource.report(status, nStatusCode::kInvalidArgument, kAttachedLine);
     return false;
 }
 
 bool tDrevokInterruptProxy::isBound(nQXHLOG100::tStatus2& status) const {
     if (manager_ != nullptr && deviceHandle_ != nullptr && bridgeWindow_ != nullptr) return true;
-    kSource.report(status, kNullArgument, kNullArgumentLine);
+    kSource.report(status, nStatusCode::kMissingObject, kNullArgumentLine);
     return false;
 }
 
 // The value is not used: the read only makes earlier writes reach the bridge.
 std::uint32_t tDrevokInterruptProxy::readInterruptControl() const {
-    return nQXWEP100_memoryRead32(controlRegister(bridgeWindow_));
+    return nBridge::read32(bridgeWindow_->base, nBridge::kInterruptControl);
 }
 
 void tDrevokInterruptProxy::attach(nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || !isBound(status)) return;
     if (registration_ != 0) {
-        kSource.report(status, kInvalidArgument, kAttachedLine);
+        kSource.report(status, nStatusCode::kInvalidArgument, kAttachedLine);
         return;
     }
     registration_ = deviceHandle_->registerInterrupt(kAnyProcessor, interruptId_, &primary_, &secondary_, &status.code);
@@ -163,15 +160,15 @@ void tDrevokInterruptProxy::addStatusPushHandler(iInterruptResolver* resolver, s
                                                  std::uint32_t, nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || !isDetached(status)) return;
     if (statusPushList_.allocationFailed()) {
-        kSource.report(status, kOutOfMemory, kStatusPushListLine);
+        kSource.report(status, nStatusCode::kOutOfMemory, kStatusPushListLine);
         return;
     }
     if (find(statusPushList_, resolver) < statusPushList_.size()) {
-        kSource.report(status, kNullArgument, kDuplicateStatusPushLine);
+        kSource.report(status, nStatusCode::kMissingObject, kDuplicateStatusPushLine);
         return;
     }
     if (!append(statusPushList_, tStatusPushEntry{resolver, byteOffset}))
-        kSource.report(status, kOutOfMemory, kStatusPushListLine);
+        kSource.report(status, nStatusCode::kOutOfMemory, kStatusPushListLine);
 }
 
 void tDrevokInterruptProxy::removeStatusPushHandler(iInterruptResolver* resolver, nQXHLOG100::tStatus2& status) {
@@ -183,11 +180,11 @@ void tDrevokInterruptProxy::addIOHandler(iInterruptResolver* resolver, std::uint
                                          nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || !isBound(status) || !isDetached(status)) return;
     if (ioList_.allocationFailed()) {
-        kSource.report(status, kOutOfMemory, kIOListLine);
+        kSource.report(status, nStatusCode::kOutOfMemory, kIOListLine);
         return;
     }
     if (find(ioList_, resolver) < ioList_.size()) {
-        kSource.report(status, kNullArgument, kDuplicateIOLine);
+        kSource.report(status, nStatusCode::kMissingObject, kDuplicateIOLine);
         return;
     }
     // The manager refuses a line other than 0 and 1.
@@ -196,7 +193,8 @@ void tDrevokInterruptProxy::addIOHandler(iInterruptResolver* resolver, std::uint
         if (status.isFatal()) return;
         lineRegistered_[line] = 1;
     }
-    if (!append(ioList_, tIOEntry{resolver, line})) kSource.report(status, kOutOfMemory, kIOListLine);
+    if (!append(ioList_, tIOEntry{resolver, line}))
+        kSource.report(status, nStatusCode::kOutOfMemory, kIOListLine);
 }
 
 void tDrevokInterruptProxy::removeIOHandler(iInterruptResolver* resolver, nQXHLOG100::tStatus2& status) {

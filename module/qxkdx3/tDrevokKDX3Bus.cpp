@@ -1,5 +1,6 @@
 #include "qxkdx3/tDrevokKDX3Bus.h"
 
+#include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxkdx3/configPort/tConfigPortHelper.h"
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 #include "qxkdx3/tKDX3AIHelper.h"
@@ -16,7 +17,6 @@
 #include "qxquarl/status/tStatusRef.h"
 
 #include <qx/dub/memory.h>
-#include <qx/wep/wepMemory.h>
 
 #include <new>
 #include <utility>
@@ -59,22 +59,12 @@ constexpr std::uint32_t kVectorLine = 560;
 constexpr std::uint32_t kObjectLine = 570;
 constexpr std::uint32_t kNoStreamAccessorLine = 647;
 
-// Bridge registers the bus reads and writes itself.
-constexpr std::uint32_t kIdentityRegister = 0x00;
-constexpr std::uint32_t kRevisionRegister = 0x04;
-constexpr std::uint32_t kCapabilityRegister = 0x0C;  // bits 20-23: log2 of the DMA channel count
-constexpr std::uint32_t kPortCapabilityRegister = 0x10;
-constexpr std::uint32_t kFirstChannelRegister = 0x1C;
-constexpr std::uint32_t kDMAEnableRegister = 0xA4;
-constexpr std::uint32_t kWindowSizeRegister = 0x1090;  // bits 0-4: log2 of the bridge window
-constexpr std::uint32_t kDMAEnableBits = 0x8000E000;
-constexpr std::uint32_t kChannelCountMask = 0xF00000;
-constexpr std::uint32_t kChannelCountShift = 20;
+namespace nBridge = nQXVEXOR100::nQXADUB000::nDREVOKBridge;
 
 // What a simulated bridge shows.
 constexpr std::uint64_t kSimulatedWindowSize = 0x10000;
-constexpr std::uint32_t kSimulatedCapabilityOneKDX3 = 0x50389030;  // eight DMA channels
-constexpr std::uint32_t kSimulatedCapabilityTwoKDX3 = 0x50489030;  // sixteen
+constexpr std::uint32_t kSimulatedCapabilityOneKDX3 = 0x50389030; // eight DMA channels
+constexpr std::uint32_t kSimulatedCapabilityTwoKDX3 = 0x50489030; // sixteen
 constexpr std::uint32_t kSimulatedPortCapability = 0x02090004;
 constexpr std::uint32_t kSimulatedRevision = 0x08022918;
 constexpr std::uint32_t kSimulatedFirstChannel = 0x2000;
@@ -113,7 +103,8 @@ template <typename T> void destroy(T*& object) {
 }
 
 // Room for count more elements, so that the appends of a block cannot fail.
-template <typename T> void reserveMore(nQXVEXOR100::nQXADUB000::tVector<T>& vector, std::size_t count, tStatus2& status) {
+template <typename T>
+void reserveMore(nQXVEXOR100::nQXADUB000::tVector<T>& vector, std::size_t count, tStatus2& status) {
     if (status.isFatal()) return;
     const std::size_t size = vector.size();
     vector._insert(size, count);
@@ -121,7 +112,8 @@ template <typename T> void reserveMore(nQXVEXOR100::nQXADUB000::tVector<T>& vect
     if (vector.allocationFailed()) kSource.report(status, nStatusCode::kOutOfMemory, kVectorLine);
 }
 
-template <typename T> bool append(nQXVEXOR100::nQXADUB000::tVector<T>& vector, const T& element, tStatus2& status) {
+template <typename T>
+bool append(nQXVEXOR100::nQXADUB000::tVector<T>& vector, const T& element, tStatus2& status) {
     const std::size_t size = vector.size();
     vector._insert(size, 1);
     if (vector.allocationFailed()) {
@@ -132,17 +124,19 @@ template <typename T> bool append(nQXVEXOR100::nQXADUB000::tVector<T>& vector, c
     return true;
 }
 
-void* offsetBy(void* base, std::uint64_t offset) { return static_cast<char*>(base) + offset; }
+void* offsetBy(void* base, std::uint64_t offset) {
+    return static_cast<char*>(base) + offset;
+}
 
 // One block without a helper: its accessors and maps, instance by instance.
 template <class tMap>
-void createBlock(void* kdx3Base, const tKDX3BlockDescriptor& record, nQXVEXOR100::nQXADUB000::tVector<tSubsystem<tMap>>& vector,
-                 tStatus2& status) {
+void createBlock(void* kdx3Base, const tKDX3BlockDescriptor& record,
+                 nQXVEXOR100::nQXADUB000::tVector<tSubsystem<tMap>>& vector, tStatus2& status) {
     reserveMore(vector, record.count, status);
     for (std::uint32_t i = 0; i < record.count && !status.isFatal(); ++i) {
         tDrevokKDX3BusAccessor* accessor = make<tDrevokKDX3BusAccessor>(
-            status, offsetBy(kdx3Base, record.base + std::uint64_t{i} * record.stride), std::uint64_t{record.window},
-            record.flush, &status);
+            status, offsetBy(kdx3Base, record.base + std::uint64_t{i} * record.stride),
+            std::uint64_t{record.window}, record.flush, &status);
         if (status.isFatal()) {
             destroy(accessor);
             return;
@@ -165,8 +159,8 @@ void createBlockWithHelper(void* kdx3Base, const tKDX3BlockDescriptor& record,
     reserveMore(vector, record.count, status);
     for (std::uint32_t i = 0; i < record.count && !status.isFatal(); ++i) {
         tDrevokKDX3BusAccessor* accessor = make<tDrevokKDX3BusAccessor>(
-            status, offsetBy(kdx3Base, record.base + std::uint64_t{i} * record.stride), std::uint64_t{record.window},
-            record.flush, &status);
+            status, offsetBy(kdx3Base, record.base + std::uint64_t{i} * record.stride),
+            std::uint64_t{record.window}, record.flush, &status);
         if (status.isFatal()) {
             destroy(accessor);
             return;
@@ -202,8 +196,8 @@ template <class tElement> void destroyBlock(nQXVEXOR100::nQXADUB000::tVector<tEl
 
 // The element of a getter, or null with -50150 at the getter's line.
 template <class tElement>
-const tElement* elementAt(const nQXVEXOR100::nQXADUB000::tVector<tElement>& vector, std::uint32_t index, std::uint32_t line,
-                          tStatus2& status) {
+const tElement* elementAt(const nQXVEXOR100::nQXADUB000::tVector<tElement>& vector, std::uint32_t index,
+                          std::uint32_t line, tStatus2& status) {
     if (status.isFatal()) return nullptr;
     if (index >= vector.size()) {
         kSource.report(status, nStatusCode::kInvalidArgument, line);
@@ -213,9 +207,11 @@ const tElement* elementAt(const nQXVEXOR100::nQXADUB000::tVector<tElement>& vect
 }
 
 // A platform code (no location of its own) into the status under the merge rule.
-void mergeCode(tStatus2& status, std::int32_t code) { nQXQuarl000::tStatusRef(status).merge(code); }
+void mergeCode(tStatus2& status, std::int32_t code) {
+    nQXQuarl000::tStatusRef(status).merge(code);
+}
 
-}  // namespace
+} // namespace
 
 void* tDrevokKDX3Bus::operator new(std::size_t size, tStatus2& status) noexcept {
     if (status.isFatal()) return nullptr;
@@ -224,24 +220,15 @@ void* tDrevokKDX3Bus::operator new(std::size_t size, tStatus2& status) noexcept 
     return memory;
 }
 
-void tDrevokKDX3Bus::operator delete(void* memory) noexcept { _memDelete(memory); }
+void tDrevokKDX3Bus::operator delete(void* memory) noexcept {
+    _memDelete(memory);
+}
 
 tDrevokKDX3Bus::tDrevokKDX3Bus(std::uint32_t simulated, iDeviceNode* node, tLayouts* layouts,
                                const nQXVUX100::tGUID& deviceGUID, tStatus2& status)
-    : kdx3Count_(0),
-      barResource_(nullptr),
-      barBase_(nullptr),
-      kdx3Base_(nullptr),
-      mappedSize_(0),
-      layouts_(layouts),
-      simulated_(simulated),
-      hostBlock_(),
-      deviceHandle_(nullptr),
-      deviceNode_(node),
-      deviceGUID_(deviceGUID),
-      barMapping_(nullptr),
-      bridgeWindow_(nullptr),
-      interruptManager_(nullptr),
+    : kdx3Count_(0), barResource_(nullptr), barBase_(nullptr), kdx3Base_(nullptr), mappedSize_(0),
+      layouts_(layouts), simulated_(simulated), hostBlock_(), deviceHandle_(nullptr), deviceNode_(node),
+      deviceGUID_(deviceGUID), barMapping_(nullptr), bridgeWindow_(nullptr), interruptManager_(nullptr),
       configPortHelper_(nullptr) {
     dmaConfiguration_.setAddressingMode(nQXVEXOR100::nQXADUB000::tDMAConfiguration::kAddressingUnset);
     if (status.isFatal()) return;
@@ -274,14 +261,16 @@ tDrevokKDX3Bus::tDrevokKDX3Bus(std::uint32_t simulated, iDeviceNode* node, tLayo
         createAOSubsystems(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kAO], ao_, status);
         if (!status.isFatal()) {
             createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kBrdServices], brdServices_, status);
-            createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kBusInterface], busInterface_, status);
+            createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kBusInterface], busInterface_,
+                        status);
             createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kCounter], counter_, status);
         }
         createDISubsystems(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kDI], di_, status);
         createDOSubsystems(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kDO], do_, status);
         if (status.isFatal()) return;
         createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kKdxEndpoint], kdxEndpoint_, status);
-        createBlockWithHelper(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kGenericTimer], genericTimer_, status);
+        createBlockWithHelper(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kGenericTimer], genericTimer_,
+                              status);
         createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kStreamCircuit], streamCircuit_, status);
         createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kTriggers], triggers_, status);
         if (status.isFatal()) return;
@@ -298,8 +287,9 @@ tDrevokKDX3Bus::tDrevokKDX3Bus(std::uint32_t simulated, iDeviceNode* node, tLayo
     }
 
     // Kept whatever its construction reported: the destructor deletes a partly built helper.
-    configPortHelper_ = new (status) tConfigPortHelper(reinterpret_cast<std::uint64_t>(barBase_), bridgeWindow_,
-                                                       kConfigPortRegionStart, first.kdx3Offset, status);
+    configPortHelper_ =
+        new (status) tConfigPortHelper(reinterpret_cast<std::uint64_t>(barBase_), bridgeWindow_,
+                                       kConfigPortRegionStart, first.kdx3Offset, status);
     presetSimulatedFifoSizes(status);
 }
 
@@ -338,10 +328,10 @@ tDrevokKDX3Bus::~tDrevokKDX3Bus() {
 }
 
 std::uint32_t tDrevokKDX3Bus::readBridge(std::uint32_t offset) const {
-    return nQXWEP100_memoryRead32(offsetBy(barBase_, offset));
+    return nBridge::read32(barBase_, offset);
 }
 void tDrevokKDX3Bus::writeBridge(std::uint32_t offset, std::uint32_t value) const {
-    nQXWEP100_memoryWrite32(offsetBy(barBase_, offset), value);
+    nBridge::write32(barBase_, offset, value);
 }
 
 void tDrevokKDX3Bus::mapRegisterSpace(tStatus2& status) {
@@ -392,7 +382,7 @@ void tDrevokKDX3Bus::mapRegisterSpace(tStatus2& status) {
 void tDrevokKDX3Bus::initializeBridge(tStatus2& status) {
     if (status.isFatal()) return;
     const std::uint64_t windowSize =
-        simulated_ != 0 ? kSimulatedWindowSize : std::uint64_t{1} << (readBridge(kWindowSizeRegister) & 31);
+        simulated_ != 0 ? kSimulatedWindowSize : nBridge::windowSize(readBridge(nBridge::kWindowSizeLog2));
     bridgeWindow_ = static_cast<nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow*>(
         _memNewUsingCRT(sizeof(nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow), 4, nullptr));
     if (bridgeWindow_ == nullptr) {
@@ -402,7 +392,7 @@ void tDrevokKDX3Bus::initializeBridge(tStatus2& status) {
     bridgeWindow_->base = barBase_;
     bridgeWindow_->size = windowSize;
     if (simulated_ != 0) writeSimulatedBridgeIdentity(status);
-    if (readBridge(kIdentityRegister) != kBridgeIdentity) {
+    if (readBridge(nBridge::kIdentityRegister) != nBridge::kIdentity) {
         kSource.report(status, nStatusCode::kHardwareTimeout, kIdentityLine);
         return;
     }
@@ -410,32 +400,36 @@ void tDrevokKDX3Bus::initializeBridge(tStatus2& status) {
     std::int32_t propertyCode = 0;
     const std::uint32_t options = deviceNode_->getU32Property(kInterruptOptionsProperty, &propertyCode);
     const bool claimAlways = propertyCode == 0 && (options & kClaimAlwaysBit) != 0;
-    std::uint32_t channels = std::uint32_t{1} << ((readBridge(kCapabilityRegister) & kChannelCountMask) >> kChannelCountShift);
+    std::uint32_t channels = nBridge::channelCount(readBridge(nBridge::kChannelCapabilities));
     // The manager's source mask has room for 31 channels.
-    if (channels > tKDX3InterruptManager::kMaximumChannels) channels = tKDX3InterruptManager::kMaximumChannels;
+    if (channels > tKDX3InterruptManager::kMaximumChannels)
+        channels = tKDX3InterruptManager::kMaximumChannels;
 
     dmaConfiguration_.setAddressingMode(nQXVEXOR100::nQXADUB000::tDMAConfiguration::kAddressingFull);
     dmaConfiguration_.setDevice(nullptr);
 
     tStatusWrangler wrangler(&status, nQXVEXOR100::nQXADUBS100::tStatus::kExtended);
-    interruptManager_ = new (wrangler.record()) tKDX3InterruptManager(
-        bridgeWindow_, dmaConfiguration_, kWordBufferWords, kWordBufferStatusWords, claimAlways, channels, status);
+    interruptManager_ =
+        new (wrangler.record()) tKDX3InterruptManager(bridgeWindow_, dmaConfiguration_, kWordBufferWords,
+                                                      kWordBufferStatusWords, claimAlways, channels, status);
     wrangler.isFatal();
 }
 
 void tDrevokKDX3Bus::writeSimulatedBridgeIdentity(tStatus2& status) {
     if (status.isFatal() || simulated_ == 0) return;
-    writeBridge(kIdentityRegister, kBridgeIdentity);
-    writeBridge(kCapabilityRegister, kdx3Count_ < 2 ? kSimulatedCapabilityOneKDX3 : kSimulatedCapabilityTwoKDX3);
-    writeBridge(kPortCapabilityRegister, kSimulatedPortCapability);
-    writeBridge(kRevisionRegister, kSimulatedRevision);
-    writeBridge(kFirstChannelRegister, kSimulatedFirstChannel);
+    writeBridge(nBridge::kIdentityRegister, nBridge::kIdentity);
+    writeBridge(nBridge::kChannelCapabilities,
+                kdx3Count_ < 2 ? kSimulatedCapabilityOneKDX3 : kSimulatedCapabilityTwoKDX3);
+    writeBridge(nBridge::kPortCapabilities, kSimulatedPortCapability);
+    writeBridge(nBridge::kRevisionRegister, kSimulatedRevision);
+    writeBridge(nBridge::kFirstChannelBlock, kSimulatedFirstChannel);
 }
 
 void tDrevokKDX3Bus::createDMAChannels(tStatus2& status) {
     if (status.isFatal()) return;
-    std::uint32_t channels = std::uint32_t{1} << ((readBridge(kCapabilityRegister) & kChannelCountMask) >> kChannelCountShift);
-    if (channels > tKDX3InterruptManager::kMaximumChannels) channels = tKDX3InterruptManager::kMaximumChannels;
+    std::uint32_t channels = nBridge::channelCount(readBridge(nBridge::kChannelCapabilities));
+    if (channels > tKDX3InterruptManager::kMaximumChannels)
+        channels = tKDX3InterruptManager::kMaximumChannels;
     reserveMore(dmaChannels_, channels, status);
     for (std::uint32_t i = 0; i < channels && !status.isFatal(); ++i) {
         tKDX3_DMAChannel* channel = make<tKDX3_DMAChannel>(status, interruptManager_, bridgeWindow_, i);
@@ -445,7 +439,7 @@ void tDrevokKDX3Bus::createDMAChannels(tStatus2& status) {
         }
         append(dmaChannels_, static_cast<iKDX3_DMAChannel*>(channel), status);
     }
-    writeBridge(kDMAEnableRegister, readBridge(kDMAEnableRegister) | kDMAEnableBits);
+    writeBridge(nBridge::kChannelSetup, readBridge(nBridge::kChannelSetup) | nBridge::kChannelSetupBits);
 }
 
 void tDrevokKDX3Bus::createAISubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record,
@@ -580,4 +574,4 @@ tStatusPushMemoryManager* tDrevokKDX3Bus::getStatusPushManager(std::uint8_t inde
     return element != nullptr ? *element : nullptr;
 }
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

@@ -51,9 +51,6 @@ class tDrevokKDX3Bus {
 public:
     using tLayouts = nQXVEXOR100::nQXADUB000::tVector<const tKDX3LayoutDescriptor*>;
 
-    // Bridge identity and the registers the bus reads and writes itself.
-    static constexpr std::uint32_t kBridgeIdentity = 0xC0107AD0;
-
     // The constructor exists in the complete-object form and the base-object form that the family
     // bus classes embedding a bus use; both behave alike.
     tDrevokKDX3Bus(std::uint32_t simulated, iDeviceNode* node, tLayouts* layouts,
@@ -109,14 +106,14 @@ private:
     void initializeBridge(nQXHLOG100::tStatus2& status);
     void writeSimulatedBridgeIdentity(nQXHLOG100::tStatus2& status);
     void createDMAChannels(nQXHLOG100::tStatus2& status);
-    void createAISubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record, tWithHelper<tAI, tKDX3AIHelper>& vector,
-                            nQXHLOG100::tStatus2& status);
-    void createAOSubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record, tWithHelper<tAO, tKDX3AOHelper>& vector,
-                            nQXHLOG100::tStatus2& status);
-    void createDISubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record, tWithHelper<tDI, tKDX3DIHelper>& vector,
-                            nQXHLOG100::tStatus2& status);
-    void createDOSubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record, tWithHelper<tDO, tKDX3DOHelper>& vector,
-                            nQXHLOG100::tStatus2& status);
+    void createAISubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record,
+                            tWithHelper<tAI, tKDX3AIHelper>& vector, nQXHLOG100::tStatus2& status);
+    void createAOSubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record,
+                            tWithHelper<tAO, tKDX3AOHelper>& vector, nQXHLOG100::tStatus2& status);
+    void createDISubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record,
+                            tWithHelper<tDI, tKDX3DIHelper>& vector, nQXHLOG100::tStatus2& status);
+    void createDOSubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record,
+                            tWithHelper<tDO, tKDX3DOHelper>& vector, nQXHLOG100::tStatus2& status);
     void presetSimulatedFifoSizes(nQXHLOG100::tStatus2& status);
     void destroyDMAChannels(nQXHLOG100::tStatus2& status);
     void destroyInterruptManager(nQXHLOG100::tStatus2& status);
@@ -156,4 +153,4 @@ private:
     nQXVEXOR100::nQXADUB000::tDMAConfiguration dmaConfiguration_;
 };
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

@@ -1,20 +1,23 @@
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 
 #include "qxkdx3/tStatusWrangler.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tStatus2.h"
 
 #include <qx/wep/wepMemory.h>
 
+namespace nStatusCode = nQXQuarl000::nStatusCode;
+
 namespace nQXKDX3100 {
 namespace {
 
-constexpr std::int32_t kResourceFailure = -52000;
 constexpr char kFile[] = "qxkdx3/tDrevokKDX3BusAccessor";
 // An accessor whose construction failed has no lock to take.
 constexpr std::uint32_t kNoLockLine = 88;
 
 void reportNoLock(nQXHLOG100::tStatus2* status) {
-    if (status != nullptr) status->setCode(kResourceFailure, nQXQuarl000::kComponentName, kFile, kNoLockLine);
+    if (status != nullptr)
+        status->setCode(nStatusCode::kALResourceFailure, nQXQuarl000::kComponentName, kFile, kNoLockLine);
 }
 
 }  // namespace
@@ -27,12 +30,13 @@ tDrevokKDX3BusAccessor::tDrevokKDX3BusAccessor(void* windowBase, std::uint64_t w
     tStatusWrangler wrangler(status, nQXVEXOR100::nQXADUBS100::tStatus::kExtended);
     holder_ = static_cast<tSpinLockHolder*>(nQXWEP100_malloc(sizeof(tSpinLockHolder)));
     if (holder_ == nullptr) {
-        wrangler.record().setCode(kResourceFailure, nQXQuarl000::kComponentName, "qxadub/quarks/memory", 594);
+        wrangler.record().setCode(nStatusCode::kALResourceFailure, nQXQuarl000::kComponentName,
+                                  "qxadub/quarks/memory", 594);
     } else {
         holder_->handle = nQXWEP100_createSpinLock();
         if (holder_->handle == nullptr)
-            wrangler.record().setCode(kResourceFailure, nQXQuarl000::kComponentName, "qxadub/quarks/synchronization",
-                                      1301);
+            wrangler.record().setCode(nStatusCode::kALResourceFailure, nQXQuarl000::kComponentName,
+                                      "qxadub/quarks/synchronization", 1301);
     }
     wrangler.merge();
 }

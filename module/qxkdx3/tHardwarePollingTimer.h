@@ -5,6 +5,7 @@
 #pragma once
 
 #include "qxdub/timer/tTimerTimeout.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatus2.h"
 
@@ -16,7 +17,6 @@ namespace nQXKDX3100 {
 
 class tHardwarePollingTimer {
 public:
-    static constexpr std::int32_t kDefaultTimeoutCode = -50152;
     static constexpr std::uint64_t kDefaultTimeoutSeconds = 1;
     static constexpr std::uint32_t kReportLine = 62;
     static constexpr nQXQuarl000::tReportSource kSource{"qxkdx3/tHardwarePollingTimer"};
@@ -24,9 +24,11 @@ public:
     // What the wait does between two reads: nothing (spin), or give up the processor once.
     enum tPause : std::uint8_t { kSpin, kYield };
 
-    explicit tHardwarePollingTimer(std::int32_t timeoutCode = kDefaultTimeoutCode,
-                                   std::uint64_t timeoutSeconds = kDefaultTimeoutSeconds, tPause pause = kSpin)
-        : timeout_(timeoutSeconds, kTimerTimeUnitSeconds, 1, nullptr), timeoutCode_(timeoutCode), pause_(pause) {}
+    explicit tHardwarePollingTimer(std::int32_t timeoutCode = nQXQuarl000::nStatusCode::kHardwareTimeout,
+                                   std::uint64_t timeoutSeconds = kDefaultTimeoutSeconds,
+                                   tPause pause = kSpin)
+        : timeout_(timeoutSeconds, kTimerTimeUnitSeconds, 1, nullptr), timeoutCode_(timeoutCode),
+          pause_(pause) {}
 
     // isMet() reads the hardware (usually a register refresh on the caller's status) and answers
     // whether it shows the wanted state. Returns whether it did before the time-out.

@@ -14,8 +14,7 @@
 
 namespace nQXKDX3100 {
 
-template <class tPrimary, class tSecondary, class tController>
-class tKDX3InterruptData {
+template <class tPrimary, class tSecondary, class tController> class tKDX3InterruptData {
 public:
     tKDX3InterruptData() : controller_(nullptr), primary_(nullptr), secondary_(nullptr) {}
     virtual ~tKDX3InterruptData() = default;
@@ -62,4 +61,4 @@ private:
     std::atomic<tSecondary*> secondary_;
 };
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

@@ -1,10 +1,12 @@
 #include "qxkdx3/tKDX3InterruptManager.h"
 
+#include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxadub/protons/synchronization/tAutoLock.h"
 #include "qxadub/quarks/memory.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
-#include <qx/wep/wepMemory.h>
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXKDX3100 {
 namespace {
@@ -14,20 +16,11 @@ using nQXVEXOR100::nQXADUB000::tDREVOKInterruptManager;
 using nQXVEXOR100::nQXADUBS100::tStatus;
 
 constexpr nQXQuarl000::tReportSource kSource("qxkdx3/tKDX3InterruptManager");
-constexpr std::int32_t kNoResource = -52000;
-constexpr std::int32_t kOutOfMemory = -50352;
-constexpr std::int32_t kInvalidArgument = -50150;
 constexpr std::uint32_t kTableLine = 127;
 constexpr std::uint32_t kLineLine = 143;
 constexpr std::uint32_t kChannelLine = 151;
 
-constexpr std::uint32_t kInterruptControl = 0x5C;
-
-// Interrupt words: a DMA channel's word carries its channel number below the I/O-line bits (9 and
-// 11) and the channel's event bits (12 to 15); any word may say more follow.
-constexpr std::uint32_t kDMAWord = 0x10000000;
-constexpr std::uint32_t kChannelField = 0x1FF;
-constexpr std::uint32_t kMoreWords = 0x40000000;
+namespace nBridge = nQXVEXOR100::nQXADUB000::nDREVOKBridge;
 
 constexpr std::uint32_t kStatusPushSource = 1;
 constexpr std::uint32_t kLineSources[2] = {tDREVOKInterruptManager::kIOLine0, tDREVOKInterruptManager::kIOLine1};
@@ -59,7 +52,7 @@ tKDX3InterruptManager::tKDX3InterruptManager(const nQXVEXOR100::nQXADUB000::tDRE
       sourceMask_(0) {
     if (!constructionStatus_.isFatal()) {
         spinLock_ = nQXWEP100_createSpinLock();
-        if (spinLock_ == nullptr) constructionStatus_.setCode(kNoResource, "", "", 0);
+        if (spinLock_ == nullptr) constructionStatus_.setCode(nStatusCode::kALResourceFailure, "", "", 0);
     }
     // The record is of the code-only form: the code arrives without component, file or line.
     nQXVEXOR100::nQXADUBS100::convertToStatus2(constructionStatus_, status);
@@ -67,8 +60,8 @@ tKDX3InterruptManager::tKDX3InterruptManager(const nQXVEXOR100::nQXADUB000::tDRE
     // More channels than the source mask has bits for are never registered.
     dmaHandlers_._insert(0, channelCount < kMaximumChannels ? channelCount : kMaximumChannels);
     if (dmaHandlers_.allocationFailed()) {
-        kSource.report(status, kOutOfMemory, kTableLine);
-        constructionStatus_.setCode(kOutOfMemory, "", "", 0);
+        kSource.report(status, nStatusCode::kOutOfMemory, kTableLine);
+        constructionStatus_.setCode(nStatusCode::kOutOfMemory, "", "", 0);
     }
 }
 
@@ -85,19 +78,19 @@ bool tKDX3InterruptManager::isUsable(nQXHLOG100::tStatus2& status) const {
 
 bool tKDX3InterruptManager::isChannelValid(std::uint32_t channel, nQXHLOG100::tStatus2& status) const {
     if (channel < dmaHandlers_.size()) return true;
-    kSource.report(status, kInvalidArgument, kChannelLine);
+    kSource.report(status, nStatusCode::kInvalidArgument, kChannelLine);
     return false;
 }
 
 bool tKDX3InterruptManager::isLineValid(std::uint32_t line, nQXHLOG100::tStatus2& status) const {
     if (line < 2) return true;
-    kSource.report(status, kInvalidArgument, kLineLine);
+    kSource.report(status, nStatusCode::kInvalidArgument, kLineLine);
     return false;
 }
 
 // The caller holds the spin lock.
 void tKDX3InterruptManager::writeControl(std::uint32_t value) {
-    nQXWEP100_memoryWrite32(static_cast<std::uint8_t*>(bridge_.getBridgeWindow()->base) + kInterruptControl, value);
+    nBridge::write32(bridge_.getBridgeWindow()->base, nBridge::kInterruptControl, value);
 }
 
 void tKDX3InterruptManager::writeControlLocked(std::uint32_t value) {
@@ -117,12 +110,12 @@ void tKDX3InterruptManager::store(tHandler*& field, tHandler* handler) {
 
 void tKDX3InterruptManager::enableSources(std::uint32_t mask) {
     sourceMask_ |= mask;
-    if (sourceMask_ != 0) writeControlLocked(tDREVOKInterruptManager::kEnable);
+    if (sourceMask_ != 0) writeControlLocked(nBridge::kInterruptEnable);
 }
 
 void tKDX3InterruptManager::disableSources(std::uint32_t mask) {
     const std::uint32_t remaining = sourceMask_ & ~mask;
-    if (remaining == 0 && ioSourceMask_ == 0) writeControlLocked(tDREVOKInterruptManager::kMask);
+    if (remaining == 0 && ioSourceMask_ == 0) writeControlLocked(nBridge::kInterruptMask);
     sourceMask_ = remaining;
 }
 
@@ -160,7 +153,7 @@ void tKDX3InterruptManager::unregisterIOHandler(std::uint32_t line, nQXHLOG100::
     nQXWEP100_acquireSpinLockDPC(spinLock_);
     // Deselecting the last line masks the interrupt; other consumers need it enabled again.
     bridge_.configureInterrupts(remaining);
-    if (remaining == 0 && sourceMask_ != 0) writeControl(tDREVOKInterruptManager::kEnable);
+    if (remaining == 0 && sourceMask_ != 0) writeControl(nBridge::kInterruptEnable);
     nQXWEP100_releaseSpinLockDPC(spinLock_);
     ioSourceMask_ = remaining;
     store<iDREVOKIOInterruptHandler>(ioHandlers_[line], nullptr);
@@ -191,8 +184,8 @@ void tKDX3InterruptManager::handleSecondaryInterrupt() {
     std::uint32_t word = 0;
     do {
         word = bridge_.dequeueInterrupt();
-        if ((word & kDMAWord) != 0) {
-            const std::uint32_t channel = word & kChannelField;
+        if ((word & nBridge::kDMAWord) != 0) {
+            const std::uint32_t channel = word & nBridge::kWordChannelField;
             // A word of a channel outside the table or without a handler is dropped.
             if (channel < dmaHandlers_.size() && dmaHandlers_.data()[channel] != nullptr)
                 dmaHandlers_.data()[channel]->handleInterrupt(word);
@@ -201,7 +194,7 @@ void tKDX3InterruptManager::handleSecondaryInterrupt() {
                 if ((word & kLineSources[line]) != 0 && ioHandlers_[line] != nullptr)
                     ioHandlers_[line]->handleIOInterrupt(line);
         }
-    } while ((word & kMoreWords) != 0);
+    } while ((word & nBridge::kMoreWords) != 0);
     bridge_.rearm();
     nQXWEP100_releaseSpinLockDPC(spinLock_);
 }

@@ -1,17 +1,18 @@
 #include "qxkdx3/tKDX3PageList.h"
 
 #include "qxkdx3/tStatusWrangler.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
 #include <qx/wep/wepMemory.h>
 #include <qx/wep/wepPageList.h>
 
+namespace nStatusCode = nQXQuarl000::nStatusCode;
+
 namespace nQXKDX3100 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("qxkdx3/tKDX3PageList");
-constexpr std::int32_t kAlreadyAllocated = -223789;
-constexpr std::int32_t kNoResource = -52000;
 constexpr std::uint32_t kKernelFlagsAdded = 4;
 
 }  // namespace
@@ -28,7 +29,7 @@ void tKDX3PageList::allocate(std::uint64_t size, bool force, nQXHLOG100::tStatus
     if (status.isFatal()) return;
     if (requestedSize_ != 0) {
         if (!force) {
-            kSource.report(status, kAlreadyAllocated, 49);
+            kSource.report(status, nStatusCode::kPageListError, 49);
             return;
         }
         destroy(status);
@@ -39,7 +40,7 @@ void tKDX3PageList::allocate(std::uint64_t size, bool force, nQXHLOG100::tStatus
     const std::uint64_t pageCount = size / pageSize + (size % pageSize != 0 ? 1 : 0);
     pages_.handle = nQXWEP220_tPageList_createFromAllocation(pageCount, kernelFlags | kKernelFlagsAdded);
     if (pages_.handle == nullptr)
-        wrangler.record().setCode(kNoResource, "", "", 0);
+        wrangler.record().setCode(nStatusCode::kALResourceFailure, "", "", 0);
     else
         pages_.size = pageCount * pageSize;
     if (!wrangler.isFatal()) requestedSize_ = size;
@@ -64,7 +65,7 @@ void* tKDX3PageList::mapToKernel(nQXHLOG100::tStatus2& status) {
                                                   (pages_.size + inPage + pageSize - 1) / pageSize);
     if (address == nullptr) {
         tStatusWrangler wrangler(&status);
-        wrangler.record().setCode(kNoResource, "", "", 0);
+        wrangler.record().setCode(nStatusCode::kALResourceFailure, "", "", 0);
         wrangler.merge();
         return nullptr;
     }

@@ -1,9 +1,8 @@
 #include "qxkdx3/tKDX3_DMAChannel.h"
 
+#include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
-
-#include <qx/wep/wepMemory.h>
 
 namespace nQXKDX3100 {
 namespace {
@@ -11,13 +10,7 @@ namespace {
 constexpr nQXQuarl000::tReportSource kSource("qxkdx3/tKDX3_DMAChannel");
 constexpr std::uint32_t kNoBlockLine = 40;
 
-// Channel registers used here directly, offsets within the channel's block.
-constexpr std::uint32_t kCommand = 0x58;
-constexpr std::uint32_t kChannelStatus = 0x60;
-constexpr std::uint32_t kCommand4 = 4;
-
-// The events the channel's enable field and interrupt words can carry.
-constexpr std::uint32_t kEventField = 0x0F00B000;
+namespace nBridge = nQXVEXOR100::nQXADUB000::nDREVOKBridge;
 
 }  // namespace
 
@@ -36,7 +29,7 @@ bool tKDX3_DMAChannel::hasBlock(nQXHLOG100::tStatus2& status) const {
 
 void tKDX3_DMAChannel::handleInterrupt(std::uint32_t interruptWord) {
     if (observer_.load(std::memory_order_acquire) == nullptr) return;
-    const std::uint32_t events = interruptWord & channel_.getEventEnables() & kEventField;
+    const std::uint32_t events = interruptWord & channel_.getEventEnables() & nBridge::kEventField;
     // The observer is read afresh before each call.
     struct tDispatch {
         std::uint32_t event;
@@ -77,7 +70,8 @@ std::uint64_t tKDX3_DMAChannel::readCurrentAddress(nQXHLOG100::tStatus2& status)
 }
 
 void tKDX3_DMAChannel::writeCommand4() {
-    if (channel_.hasBlock()) nQXWEP100_memoryWrite32(at(kCommand), kCommand4);
+    using namespace nBridge::nChannel;
+    if (channel_.hasBlock()) nBridge::write32(channel_.getBlock(), kCommand, kCommand4);
 }
 
 bool tKDX3_DMAChannel::isActive(nQXHLOG100::tStatus2& status) {
@@ -102,7 +96,7 @@ void tKDX3_DMAChannel::writeBoundaryAddress(std::uint64_t address, nQXHLOG100::t
 }
 
 std::uint32_t tKDX3_DMAChannel::readStatus() {
-    return channel_.hasBlock() ? nQXWEP100_memoryRead32(at(kChannelStatus)) : 0;
+    return channel_.hasBlock() ? nBridge::read32(channel_.getBlock(), nBridge::nChannel::kStatus) : 0;
 }
 
 std::uint32_t tKDX3_DMAChannel::getChannelNumber() { return channelNumber_; }

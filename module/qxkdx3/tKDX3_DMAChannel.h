@@ -16,10 +16,10 @@ namespace nQXKDX3100 {
 class tKDX3_DMAChannel final : public iKDX3_DMAChannel {
 public:
     // Events of the interrupt word and of the channel's event-enable field.
-    static constexpr std::uint32_t kEvent27 = 0x08000000;
-    static constexpr std::uint32_t kEvent26 = 0x04000000;
-    static constexpr std::uint32_t kBoundaryEvent = 0x02000000;
-    static constexpr std::uint32_t kEvent15 = 0x00008000;
+    static constexpr std::uint32_t kEvent27 = nQXVEXOR100::nQXADUB000::nDREVOKBridge::kEvent27;
+    static constexpr std::uint32_t kEvent26 = nQXVEXOR100::nQXADUB000::nDREVOKBridge::kEvent26;
+    static constexpr std::uint32_t kBoundaryEvent = nQXVEXOR100::nQXADUB000::nDREVOKBridge::kBoundaryEvent;
+    static constexpr std::uint32_t kEvent15 = nQXVEXOR100::nQXADUB000::nDREVOKBridge::kEvent15;
     static constexpr std::uint32_t kObservedEvents = kEvent27 | kEvent26 | kBoundaryEvent | kEvent15;
 
     // Locates the channel's register block from the bridge and resets the channel. A block beyond
@@ -50,7 +50,6 @@ public:
 
 private:
     bool hasBlock(nQXHLOG100::tStatus2& status) const;
-    void* at(std::uint32_t offset) const { return static_cast<std::uint8_t*>(channel_.getBlock()) + offset; }
 
     iKDX3InterruptManager* manager_;
     // Written on the caller's thread, read by the drain.

@@ -1,4 +1,7 @@
 #include "qxkdx3/tRegisterMap.h"
+#include "qxquarl/status/statusCodes.h"
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXKDX3100::nRegisterMap {
 
@@ -10,7 +13,7 @@ void tMapCoreBase::markDirty(std::uint32_t id, tStatus2* status) {
     if (holdsError(status)) return;
     const std::uint32_t masked = id & kIdMask;
     if (masked >= count_) {
-        report(status, kUndefined, source_->inlineFile, source_->markDirtyLine);
+        report(status, nStatusCode::kOutOfRange, source_->inlineFile, source_->markDirtyLine);
         return;
     }
     dirtyMarks_[masked] = 1;
@@ -29,7 +32,8 @@ void openGroupLocks(tArrayGroup* groups, std::uint32_t count, const tMapSource& 
         groups[i].lock = syncOpen(kLockParameters, nullptr);
         opened = opened && groups[i].lock != nullptr;
     }
-    if (!opened && !holdsError(status)) report(status, kLockNotOpened, source.file, source.lockOpenLine);
+    if (!opened && !holdsError(status))
+        report(status, nStatusCode::kALResourceFailure, source.file, source.lockOpenLine);
 }
 
 void closeGroupLocks(tArrayGroup* groups, std::uint32_t count) {
@@ -46,7 +50,7 @@ void fillLockSet(std::uint32_t* flags, std::uint32_t count, std::initializer_lis
         if (group == 0) return;
         if (group > count) {
             for (std::uint32_t g = 0; g <= count; ++g) flags[g] = 0;
-            report(status, kUndefined, source.inlineFile, source.lockSetLine);
+            report(status, nStatusCode::kOutOfRange, source.inlineFile, source.lockSetLine);
             return;
         }
         flags[group] = 1;
@@ -67,9 +71,9 @@ void lockGroups(tArrayGroup* groups, std::uint32_t count, const std::uint32_t* f
         }
         if (holdsError(status)) return;
         if (missing)
-            report(status, kLockNotOpened, source.file, source.lockOpenLine);
+            report(status, nStatusCode::kALResourceFailure, source.file, source.lockOpenLine);
         else
-            report(status, kLockTimedOut, source.inlineFile, source.lockLine);
+            report(status, nStatusCode::kHardwareTimeout, source.inlineFile, source.lockLine);
         return;
     }
 }

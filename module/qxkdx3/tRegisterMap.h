@@ -10,6 +10,7 @@
 #pragma once
 
 #include "qxkdx3/iKDX3BusAccessor.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tStatus2.h"
 
 #include <qx/dub/sync.h>
@@ -23,16 +24,11 @@
 namespace nQXKDX3100::nRegisterMap {
 
 using tStatus2 = nQXHLOG100::tStatus2;
+namespace nStatusCode = ::nQXQuarl000::nStatusCode;
 
-inline constexpr std::int32_t kUndefined = -50003;    // identifier or field that does not exist
-inline constexpr std::int32_t kTooWide = -50005;      // value wider than its field or register
-inline constexpr std::int32_t kNotReadable = -50009;
-inline constexpr std::int32_t kNotWritable = -50012;
 inline constexpr std::uint32_t kIdMask = 0x1FFFFFF;   // identifiers index tables only after this mask
 inline constexpr std::uint32_t kNotReadableValue = 0xDEADBEEF;
 inline constexpr std::uint32_t kErrorValue = 0xFFFFFFFF;
-inline constexpr std::int32_t kLockTimedOut = -50152;  // a group lock that could not be taken
-inline constexpr std::int32_t kLockNotOpened = -52000;  // a group lock the platform could not make
 
 // The six register kinds: shadowed (changed in the shadow, written by flush) or direct (written or
 // read at once by each call). Two identifiers stand outside the register family, with no register
@@ -187,22 +183,26 @@ using tMapCore = tMapCoreOf<iKDX3BusAccessor>;
 class tRegisterCore {
 public:
     virtual ~tRegisterCore() = 0;
-    virtual void flush(tStatus2* status, bool force) { reportDefault(status, kNotWritable, kFlushDefaultLine); }
-    virtual void refresh(tStatus2* status) { reportDefault(status, kNotReadable, kRefreshDefaultLine); }
+    virtual void flush(tStatus2* status, bool force) {
+        reportDefault(status, nStatusCode::kNotWritable, kFlushDefaultLine);
+    }
+    virtual void refresh(tStatus2* status) {
+        reportDefault(status, nStatusCode::kNotReadable, kRefreshDefaultLine);
+    }
     virtual void setField(std::uint32_t field, std::uint32_t value, tStatus2* status) {
-        reportDefault(status, kNotWritable, kSetFieldDefaultLine);
+        reportDefault(status, nStatusCode::kNotWritable, kSetFieldDefaultLine);
     }
     virtual void writeField(std::uint32_t field, std::uint32_t value, tStatus2* status, bool force) {
-        reportDefault(status, kNotWritable, kWriteFieldDefaultLine);
+        reportDefault(status, nStatusCode::kNotWritable, kWriteFieldDefaultLine);
     }
     virtual std::uint32_t getField(std::uint32_t field, tStatus2* status) {
         if (holdsError(status)) return kErrorValue & map_->source().valueOnes;
-        reportDefault(status, kNotReadable, kGetFieldDefaultLine);
+        reportDefault(status, nStatusCode::kNotReadable, kGetFieldDefaultLine);
         return kNotReadableValue & map_->source().valueOnes;
     }
     virtual std::uint32_t readField(std::uint32_t field, tStatus2* status) {
         if (holdsError(status)) return kErrorValue & map_->source().valueOnes;
-        reportDefault(status, kNotReadable, kReadFieldDefaultLine);
+        reportDefault(status, nStatusCode::kNotReadable, kReadFieldDefaultLine);
         return kNotReadableValue & map_->source().valueOnes;
     }
 
@@ -440,7 +440,8 @@ public:
     {
         if (holdsError(status)) return kErrorValue;
         if (field > kHighestField) {
-            report(status, kUndefined, kLayout.source->inlineFile, kLayout.source->fieldTableLine);
+            report(status, nStatusCode::kOutOfRange, kLayout.source->inlineFile,
+                   kLayout.source->fieldTableLine);
             return kErrorValue;
         }
         return kLayout.shifts[field];
@@ -450,7 +451,8 @@ public:
     {
         if (holdsError(status)) return kAllOnes;
         if (field > kHighestField) {
-            report(status, kUndefined, kLayout.source->inlineFile, kLayout.source->fieldTableLine);
+            report(status, nStatusCode::kOutOfRange, kLayout.source->inlineFile,
+                   kLayout.source->fieldTableLine);
             return kAllOnes;
         }
         return kLayout.masks[field];
@@ -509,7 +511,7 @@ private:
     bool ownId(std::uint32_t& id, tStatus2* status) const {
         id = currentId() & kIdMask;
         if (id < this->map_->registerCount()) return true;
-        report(status, kUndefined, kLayout.source->inlineFile, kLayout.source->elementLine);
+        report(status, nStatusCode::kOutOfRange, kLayout.source->inlineFile, kLayout.source->elementLine);
         return false;
     }
     void markOwnDirty(tStatus2* status) {
@@ -519,14 +521,14 @@ private:
 
     static bool fieldDefined(std::uint32_t field, tStatus2* status) {
         if (field <= kHighestField && (field == 0 ? kLayout.wholeField : kLayout.masks[field] != 0)) return true;
-        report(status, kUndefined, kLayout.source->file, kLayout.source->fieldLine);
+        report(status, nStatusCode::kOutOfRange, kLayout.source->file, kLayout.source->fieldLine);
         return false;
     }
     static bool checkField(std::uint32_t field, std::uint32_t value, tStatus2* status) {
         if (!fieldDefined(field, status)) return false;
         const std::uint64_t limit = static_cast<std::uint64_t>(kLayout.masks[field]) >> kLayout.shifts[field];
         if ((value & ~limit) == 0) return true;
-        report(status, kTooWide, kLayout.source->file, kLayout.source->valueLine);
+        report(status, nStatusCode::kValueTooWide, kLayout.source->file, kLayout.source->valueLine);
         return false;
     }
     static tValue bits(std::uint32_t field, std::uint32_t value) {

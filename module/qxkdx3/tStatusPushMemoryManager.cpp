@@ -9,6 +9,7 @@
 
 #include <qx/dub/memory.h>
 
+#include <atomic>
 #include <new>
 
 namespace nQXKDX3100 {
@@ -129,6 +130,15 @@ bool tStatusPushMemoryManager::isGroupValid(std::uint32_t group, std::uint32_t l
     return false;
 }
 
+// The counts change under the mutex; the address getters and the snapshot read them without it.
+std::uint32_t tStatusPushMemoryManager::entryCount(std::uint32_t group) const {
+    return std::atomic_ref<std::uint32_t>(entryCounts_[group]).load(std::memory_order_relaxed);
+}
+
+void tStatusPushMemoryManager::setEntryCount(std::uint32_t group, std::uint32_t count) {
+    std::atomic_ref<std::uint32_t>(entryCounts_[group]).store(count, std::memory_order_relaxed);
+}
+
 std::uint32_t* tStatusPushMemoryManager::wordOf(std::uint32_t group, std::uint32_t word) const {
     return tableBase_ + group * wordsPerGroup_ + word;
 }
@@ -177,10 +187,10 @@ void tStatusPushMemoryManager::addEntry(std::uint32_t group, std::uint32_t kind,
         kSource.report(status, nCode::kValueTooWide, kEntryKindLine);
         return;
     }
-    const std::uint32_t count = entryCounts_[group];
+    const std::uint32_t count = entryCount(group);
     if (count < entriesPerGroup_) {
         engine_->programEntry(group, entriesPerGroup_, count, kind, address, &status);
-        if (kind != 0 && !failed(status)) entryCounts_[group] = count + 1;
+        if (kind != 0 && !failed(status)) setEntryCount(group, count + 1);
     } else if (kind != 0) {
         kSource.report(status, nCode::kGroupFull, kGroupFullLine);
     }
@@ -198,7 +208,7 @@ void tStatusPushMemoryManager::fillGroup(std::uint32_t group, std::int32_t value
         return;
     }
     volatile std::uint32_t* record = wordOf(group, 0);
-    const std::uint32_t words = entryCounts_[group] + kRecordWordsBeyondEntries;
+    const std::uint32_t words = entryCount(group) + kRecordWordsBeyondEntries;
     for (std::uint32_t word = 0; word < words; ++word) record[word] = static_cast<std::uint32_t>(value);
 }
 
@@ -235,7 +245,7 @@ void tStatusPushMemoryManager::disableGroup(std::uint32_t group, tStatus2& statu
     const std::uint32_t bit = 1u << group;
     if ((activeGroups_ & bit) == 0) return;
     engine_->disableGroup(group, &status);
-    entryCounts_[group] = 0;
+    setEntryCount(group, 0);
     activeGroups_ &= ~bit;
     if (activeGroups_ == 0) engine_->disable(&status);
 }
@@ -269,7 +279,7 @@ std::uint32_t* tStatusPushMemoryManager::getGroupTrailer(std::uint32_t group, tS
         kSource.report(status, nCode::kMissingObject, kNoTableLine);
         return nullptr;
     }
-    return wordOf(group, entryCounts_[group] + 2);
+    return wordOf(group, entryCount(group) + 2);
 }
 
 bool tStatusPushMemoryManager::snapshotGroup(std::uint32_t group, std::uint32_t* dest, std::uint32_t capacity,
@@ -283,7 +293,7 @@ bool tStatusPushMemoryManager::snapshotGroup(std::uint32_t group, std::uint32_t*
         kSource.report(status, nCode::kMissingObject, kNoTableLine);
         return false;
     }
-    const std::uint32_t last = entryCounts_[group] + 2;
+    const std::uint32_t last = entryCount(group) + 2;
     if (capacity <= last) {
         kSource.report(status, nCode::kInvalidArgument, kSnapshotCapacityLine);
         return false;

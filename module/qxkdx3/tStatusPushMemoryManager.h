@@ -48,8 +48,6 @@ public:
 
     // ---- Table memory (no lock) ----
     std::uint32_t getTotalBytes() const { return totalBytes_; }
-    std::uint32_t getGroupCount() const { return groupCount_; }
-    std::uint32_t getEntriesPerGroup() const { return entriesPerGroup_; }
     // Null before attach, and on a failed status.
     tKDX3PageList* getPageList(nQXHLOG100::tStatus2& status) const;
     // Binds the table to pageList (at least getTotalBytes, contiguous on the bus over that length:
@@ -91,6 +89,8 @@ private:
     bool isGroupValid(std::uint32_t group, std::uint32_t line, nQXHLOG100::tStatus2& status) const;
     bool fitsEndpoint() const;
     std::uint32_t* wordOf(std::uint32_t group, std::uint32_t word) const;
+    std::uint32_t entryCount(std::uint32_t group) const;
+    void setEntryCount(std::uint32_t group, std::uint32_t count);
 
     tKDX3PageList* pageList_;
     std::uint32_t* tableBase_;
@@ -102,6 +102,7 @@ private:
     // Changed under the mutex only.
     std::uint32_t activeGroups_;
     tADUBMutex* mutex_;
+    // Changed under the mutex, read atomically by the getters.
     std::uint32_t* entryCounts_;
 };
 

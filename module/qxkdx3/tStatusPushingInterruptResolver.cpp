@@ -16,7 +16,7 @@ constexpr std::uint32_t kMSIEnable = 0x1;
 constexpr std::uint32_t kMSIDisable = 0x2;
 constexpr std::uint32_t kMSIBaseLowBits = 0xFF;
 
-}  // namespace
+} // namespace
 
 tStatusPushingInterruptResolver::tStatusPushingInterruptResolver(tKdxEndpointRegMap* endpoint,
                                                                  nQXHLOG100::tStatus2& status)
@@ -44,7 +44,8 @@ tStatusPushingInterruptResolver::~tStatusPushingInterruptResolver() {
     endpoint_->accessor->flush();
 }
 
-std::int32_t tStatusPushingInterruptResolver::resolve(const std::uint16_t* block, nQXHLOG100::tStatus2& status) {
+std::int32_t tStatusPushingInterruptResolver::resolve(const std::uint16_t* block,
+                                                      nQXHLOG100::tStatus2& status) {
     if (block == nullptr) return 0;
     std::int32_t result = 0;
     for (std::int32_t group = 0; group < kGroupCount; ++group) {
@@ -68,4 +69,4 @@ void tStatusPushingInterruptResolver::setResolver(iInterruptResolver* resolver, 
     resolvers_[index] = resolver;
 }
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

@@ -40,4 +40,4 @@ private:
     tKdxEndpointRegMap* endpoint_;
 };
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

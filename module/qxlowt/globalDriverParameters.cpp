@@ -2,7 +2,10 @@
 
 #include "qxlowt/impl/tGlobalDriverParametersImpl.h"
 #include "qxlowt/impl/tNoopDriverParametersDataProvider.h"
+#include "qxquarl/status/statusCodes.h"
 #include "yqMain/tModuleObject.h"
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace {
 
@@ -10,12 +13,11 @@ tModuleObject<nQXLOWT100::tNoopDriverParametersDataProvider> gProvider;
 tModuleObject<nQXLOWT100::tGlobalDriverParametersImpl> gParameters;
 
 constexpr char kFile[] = "qxlowt/globalDriverParameters";
-constexpr std::int32_t kMissingObject = -50004;
 
 // The module's cache, or null with -50004 when it is not built.
 nQXLOWT100::tGlobalDriverParametersImpl* parameters(nQXHLOG100::tStatus2& status) {
     auto* cache = gParameters.get();
-    if (cache == nullptr) status.setCode(kMissingObject, nQXQuarl000::kComponentName, kFile, 0);
+    if (cache == nullptr) status.setCode(nStatusCode::kMissingObject, nQXQuarl000::kComponentName, kFile, 0);
     return cache;
 }
 

@@ -9,13 +9,12 @@
 // const) and leaves the access public. A class without a base names only itself.
 #pragma once
 
+#include "qxquarl/status/statusCodes.h"
+
 #include <cstdint>
 #include <type_traits>
 
 namespace nQXTEXHUN110 {
-
-// A failed cast, or a creation by name whose object is missing or of the wrong class.
-inline constexpr std::int32_t kCastFailed = -89000;
 
 namespace detail {
 
@@ -51,7 +50,7 @@ public:                                                                         
     }
 
 // The object as a To, or null: null at once when the status holds an error; a null pointer or an
-// object that is not a To sets kCastFailed unless the status holds an error.
+// object that is not a To sets -89000 (kCastFailed) unless the status holds an error.
 template <class To, class From>
 To* dynamicCast(From* pointer, std::int32_t& status) {
     if (status < 0) return nullptr;
@@ -60,7 +59,7 @@ To* dynamicCast(From* pointer, std::int32_t& status) {
             static_cast<const From*>(pointer)->___TEXHUNDynamicCast(&std::remove_cv_t<To>::___classID);
         if (found != nullptr) return static_cast<To*>(const_cast<void*>(found));
     }
-    status = kCastFailed;
+    status = nQXQuarl000::nStatusCode::kCastFailed;
     return nullptr;
 }
 

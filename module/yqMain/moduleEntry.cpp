@@ -1,13 +1,15 @@
 #include "yqMain/moduleEntry.h"
 
 #include "objects/codegen/qxvexor/version.h"
+#include "qxquarl/status/statusCodes.h"
 #include "yqMain/yqMain.h"
 
 #include <qx/dub/module.h>
 
+namespace nStatusCode = nQXQuarl000::nStatusCode;
+
 namespace {
 
-constexpr std::int32_t kOutOfMemory = -50352;
 constexpr int kKernelOutOfMemory = -12;
 constexpr int kKernelNoDevice = -19;
 
@@ -28,7 +30,7 @@ int nQXDUB100_cwepcbInitModule(void* firstArgument, void* secondArgument) {
     std::int32_t status = 0;
     libRegisterModuleWithQXDUB(&gModuleInfo, &status);
     if (status >= 0) return 0;
-    return status == kOutOfMemory ? kKernelOutOfMemory : kKernelNoDevice;
+    return status == nStatusCode::kOutOfMemory ? kKernelOutOfMemory : kKernelNoDevice;
 }
 
 void nQXDUB100_cwepcbCleanupModule(void) {

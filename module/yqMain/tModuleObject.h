@@ -3,6 +3,7 @@
 // load and queues its teardown on the exit list.
 #pragma once
 
+#include "qxquarl/status/statusCodes.h"
 #include "yqMain/exitList.h"
 #include "yqMain/yqMain.h"
 
@@ -17,7 +18,7 @@ public:
         object_ = ::new (storage_) T(std::forward<tArgs>(args)...);
         if (registerExitHandler(&teardown, this, moduleExitList()) == 0) return;
         destroy();
-        reportInitialiserFailure(-50352);
+        reportInitialiserFailure(nQXQuarl000::nStatusCode::kOutOfMemory);
     }
 
     // Null while the module is not loaded.

@@ -35,8 +35,10 @@ bool waitOnHandClock(std::unique_lock<std::mutex>& guard, std::condition_variabl
         const std::uint64_t now = qxbench::clockNanoseconds();
         if (now >= deadline) return false;
         const std::uint64_t step = qxbench::wasteStep();
-        qxbench::advanceClock(step == 0 || step > deadline - now ? deadline - now : step);
+        // The clock moves with the guard released: what a clock listener does (a virtual board
+        // raising an interrupt) may signal this very object.
         guard.unlock();
+        qxbench::advanceClock(step == 0 || step > deadline - now ? deadline - now : step);
         std::this_thread::yield();
         guard.lock();
     }

@@ -29,7 +29,7 @@ tConfigAccessPath::tConfigAccessPath(qxbench::tRegisterFile& bar0) : bar_(bar0) 
 }
 
 void tConfigAccessPath::queueAnswers(std::uint32_t route, std::uint32_t target,
-                                     std::initializer_list<std::uint32_t> values) {
+                                     const std::vector<std::uint32_t>& values) {
     auto& queue = answers_[{route, target}];
     queue.insert(queue.end(), values.begin(), values.end());
 }

@@ -88,5 +88,5 @@ TEST_F(tBoardInterrupt, ARaisedSourceReachesItsHandlerAndIsAcknowledged) {
     }
 }
 
-}  // namespace
-}  // namespace qxtest
+} // namespace
+} // namespace qxtest

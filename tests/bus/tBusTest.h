@@ -14,7 +14,8 @@
 
 namespace qxtest {
 
-inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file, std::uint32_t line) {
+inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file,
+                         std::uint32_t line) {
     EXPECT_EQ(status.code, code);
     ASSERT_NE(status.description, nullptr);
     EXPECT_STREQ(status.description->getFileName(), file);
@@ -34,17 +35,20 @@ protected:
         // The layout vector allocates; it exists before the leak count starts.
         layouts_._insert(0, 1);
         layouts_.data()[0] = layout == qxhw::tKDX3Layout::kSolvander ? &nQXKDX3100::kKDX3LayoutSolvander
-                                                                    : &nQXKDX3100::kKDX3Layout;
+                                                                     : &nQXKDX3100::kKDX3Layout;
     }
 
     // The bus as the board code builds it: on the heap, deleted by the caller when it reports.
     tBusPointer build(nQXHLOG100::tStatus2& status, bool simulated = false) {
         iDeviceNode* const node = simulated ? simulatedDevice_.node() : board_.node();
-        return tBusPointer(new (status) nQXKDX3100::tDrevokKDX3Bus(simulated ? 1 : 0, node, &layouts_, guid_, status));
+        return tBusPointer(new (status)
+                               nQXKDX3100::tDrevokKDX3Bus(simulated ? 1 : 0, node, &layouts_, guid_, status));
     }
 
     // The accesses of the board's BAR since the last call, as offsets in it.
-    tAccessLog takeBarAccesses() { return accessesIn(qxbench::takeAccessLog(), board_.bar().base(), board_.barSize()); }
+    tAccessLog takeBarAccesses() {
+        return accessesIn(qxbench::takeAccessLog(), board_.bar().base(), board_.barSize());
+    }
 
     qxhw::tVirtualKDX3Board board_;
     qxhw::tVirtualDevice simulatedDevice_;
@@ -52,4 +56,4 @@ protected:
     nQXVUX100::tGUID guid_;
 };
 
-}  // namespace qxtest
+} // namespace qxtest

@@ -38,7 +38,8 @@ template <class tDispatcher, class tData> struct tInstalled {
 template <class tDispatcher>
 void installOn(tDispatcher& dispatcher, std::initializer_list<std::uint32_t> sources,
                tInstalled<tDispatcher, typename tDispatcher::tData>& handlers, tCallLog& log) {
-    for (std::uint32_t source : sources) handlers.install(dispatcher.getInterruptData(source), source, log);
+    for (std::uint32_t source : sources)
+        handlers.install(dispatcher.getInterruptData(source), source, log);
 }
 
 std::int32_t resolveWord(iInterruptResolver& dispatcher, std::uint16_t word) {
@@ -86,8 +87,8 @@ TEST_F(tDispatchers, EachBlockVisitsItsSourcesInItsOrder) {
     // Installs primary and secondary handlers on the sources of the dispatcher's own part and, for
     // the input blocks, of the in-timer part; the handlers live as long as the case.
     std::vector<std::shared_ptr<void>> keep;
-    auto onSources = [&](auto& dispatcher, std::initializer_list<std::uint32_t> own,
-                         std::initializer_list<std::uint32_t> inTimer) {
+    auto onSources = [&](auto& dispatcher, std::vector<std::uint32_t> own,
+                         std::vector<std::uint32_t> inTimer) {
         return [&dispatcher, own, inTimer, &keep](tCallLog& log, std::vector<std::function<void()>>&) {
             auto add = [&](auto* record, std::uint32_t source) {
                 ASSERT_NE(record, nullptr);
@@ -97,7 +98,8 @@ TEST_F(tDispatchers, EachBlockVisitsItsSourcesInItsOrder) {
                 keep.push_back(p);
                 keep.push_back(s);
             };
-            for (std::uint32_t source : own) add(dispatcher.getInterruptData(source), source);
+            for (std::uint32_t source : own)
+                add(dispatcher.getInterruptData(source), source);
             if constexpr (std::is_base_of_v<tKDX3InTimerInterruptDispatcher,
                                             std::remove_reference_t<decltype(dispatcher)>>) {
                 for (std::uint32_t source : inTimer)
@@ -107,30 +109,48 @@ TEST_F(tDispatchers, EachBlockVisitsItsSourcesInItsOrder) {
     };
     const tCase cases[] = {
         // In-timer source 6, then the block's 8, then 15, which has nothing to acknowledge.
-        {"AI 0x8140", onSources(ai, {8, 15}, {6}), &ai, 0x8140,
+        {"AI 0x8140",
+         onSources(ai, {8, 15}, {6}),
+         &ai,
+         0x8140,
          {"p6", "s6", "p8", "s8", "p15", "s15"},
          {W(0x2DC, 0x80000000), W(0x2DC, 0x00400000)}},
         // The whole in-timer part comes first, in its order.
-        {"AI every source", onSources(ai, {8, 13, 15}, {6, 7, 9, 10, 11, 12, 14}), &ai, 0xFFFF,
-         {"p6", "s6", "p7", "s7", "p9", "s9", "p10", "s10", "p11", "s11", "p12", "s12", "p14", "s14",
-          "p8", "s8", "p13", "s13", "p15", "s15"},
+        {"AI every source",
+         onSources(ai, {8, 13, 15}, {6, 7, 9, 10, 11, 12, 14}),
+         &ai,
+         0xFFFF,
+         {"p6",  "s6",  "p7",  "s7",  "p9", "s9", "p10", "s10", "p11", "s11",
+          "p12", "s12", "p14", "s14", "p8", "s8", "p13", "s13", "p15", "s15"},
          {W(0x2DC, 0x80000000), W(0x2DC, 0x40000000), W(0x2DC, 0x01000000), W(0x2DC, 0x02000000),
           W(0x2DC, 0x04000000), W(0x2DC, 0x08000000), W(0x2DC, 0x20000000), W(0x2DC, 0x00400000),
           W(0x2DC, 0x10000000)}},
         // Change detection is acknowledged in its own register, after the in-timer part.
-        {"DI 0x2143", onSources(di, {0, 1, 8, 13}, {6}), &di, 0x2143,
+        {"DI 0x2143",
+         onSources(di, {0, 1, 8, 13}, {6}),
+         &di,
+         0x2143,
          {"p6", "s6", "p0", "s0", "p1", "s1", "p8", "s8", "p13", "s13"},
          {W(0x58C, 0x80000000), W(0x554, 0x1), W(0x554, 0x2), W(0x58C, 0x00400000), W(0x58C, 0x10000000)}},
         // Source 13 before 9.
-        {"AO out-timer 0x2200", onSources(ao, {9, 13}, {}), &ao, 0x2200,
+        {"AO out-timer 0x2200",
+         onSources(ao, {9, 13}, {}),
+         &ao,
+         0x2200,
          {"p13", "s13", "p9", "s9"},
          {W(0x498, 0x20000000), W(0x498, 0x00010000)}},
         // Source 15 runs its handlers and is not acknowledged.
-        {"DO out-timer 0xFE00", onSources(dout, {9, 10, 11, 12, 13, 14, 15}, {}), &dout, 0xFE00,
+        {"DO out-timer 0xFE00",
+         onSources(dout, {9, 10, 11, 12, 13, 14, 15}, {}),
+         &dout,
+         0xFE00,
          {"p13", "s13", "p9", "s9", "p10", "s10", "p15", "s15", "p11", "s11", "p14", "s14", "p12", "s12"},
          {W(0x508, 0x20000000), W(0x508, 0x00010000), W(0x508, 0x01000000), W(0x508, 0x02000000),
           W(0x508, 0x00800000), W(0x508, 0x04000000)}},
-        {"general 0x0003", onSources(general, {0, 1}, {}), &general, 0x0003,
+        {"general 0x0003",
+         onSources(general, {0, 1}, {}),
+         &general,
+         0x0003,
          {"p0", "s0", "p1", "s1"},
          {W(0x70, 0x10000), W(0x70, 0x20000)}},
         // Bits of sources a block does not have are ignored.
@@ -205,7 +225,8 @@ TEST_F(tDispatchers, TheBCounterQualifiesSource6ByTheCounterStatus) {
         board_.bar().poke32(0x20000 + 0x340 + 0x0C, qualified ? 0x800 : 0);
         takeAccesses();
         EXPECT_EQ(resolveWord(dispatcher, 0x004A), 1);
-        const tCallLog expected = qualified ? tCallLog{"p1", "s1", "p3", "s3", "p6", "s6"} : tCallLog{"p1", "s1", "p3", "s3"};
+        const tCallLog expected =
+            qualified ? tCallLog{"p1", "s1", "p3", "s3", "p6", "s6"} : tCallLog{"p1", "s1", "p3", "s3"};
         EXPECT_EQ(log_, expected);
         tAccessLog writes{W(0x36C, 0x80000000), W(0x36C, 0x00100000)};
         if (qualified) writes.push_back(W(0x36C, 0x20000000));
@@ -217,7 +238,7 @@ TEST_F(tDispatchers, TheBCounterQualifiesSource6ByTheCounterStatus) {
 // the second; "none" where acknowledging writes nothing.
 struct tValues {
     std::uint32_t source;
-    std::int64_t acknowledge;  // -1: nothing written
+    std::int64_t acknowledge; // -1: nothing written
     std::uint32_t enable;
     std::uint32_t disable;
 };
@@ -271,24 +292,32 @@ TEST_F(tDispatchers, EveryControllerWritesItsSourcesValues) {
                                        {9, 0x01000000, 0x01000001, 0x1},  {10, 0x02000000, 0x02000002, 0x2},
                                        {11, 0x04000000, 0x04000004, 0x4}, {12, 0x08000000, 0x08000008, 0x8},
                                        {14, 0x20000000, 0x20000020, 0x20}};
-    const std::vector<tValues> inputOwn{{8, 0x00400000, 0x00400100, 0x100}, {13, 0x10000000, 0x10000010, 0x10},
-                                        {15, kNone, 0x80, 0x80}};
-    const std::vector<tValues> outTimer{{9, 0x00010000, 0x00010200, 0x200}, {10, 0x01000000, 0x01000001, 0x1},
-                                        {11, 0x02000000, 0x02000002, 0x2},  {12, 0x04000000, 0x04000004, 0x4},
-                                        {13, 0x20000000, 0x20000020, 0x20}, {14, 0x00800000, 0x00800040, 0x40},
-                                        {15, kNone, 0x100, 0x100}};
-    const std::vector<tValues> counterRows{
-        {0, kNone, 0x200, 0x200},           {1, 0x80000000, 0x80000400, 0x400}, {2, 0x40000000, 0x40000800, 0x800},
-        {3, 0x00080000, 0x00081000, 0x1000}, {4, 0x00200000, 0x00202000, 0x2000}, {5, 0x00400000, 0x00404000, 0x4000},
-        {6, 0x20000000, 0x20008000, 0x8000}, {7, 0x08000000, 0x08000100, 0x100},  {8, 0x10000000, 0x10000080, 0x80},
-        {9, 0x00100000, 0x00100040, 0x40},   {10, 0x04000000, 0x04000020, 0x20},  {11, 0x02000000, 0x02000010, 0x10},
-        {12, 0x01000000, 0x01000008, 0x8}};
+    const std::vector<tValues> inputOwn{
+        {8, 0x00400000, 0x00400100, 0x100}, {13, 0x10000000, 0x10000010, 0x10}, {15, kNone, 0x80, 0x80}};
+    const std::vector<tValues> outTimer{
+        {9, 0x00010000, 0x00010200, 0x200}, {10, 0x01000000, 0x01000001, 0x1},
+        {11, 0x02000000, 0x02000002, 0x2},  {12, 0x04000000, 0x04000004, 0x4},
+        {13, 0x20000000, 0x20000020, 0x20}, {14, 0x00800000, 0x00800040, 0x40},
+        {15, kNone, 0x100, 0x100}};
+    const std::vector<tValues> counterRows{{0, kNone, 0x200, 0x200},
+                                           {1, 0x80000000, 0x80000400, 0x400},
+                                           {2, 0x40000000, 0x40000800, 0x800},
+                                           {3, 0x00080000, 0x00081000, 0x1000},
+                                           {4, 0x00200000, 0x00202000, 0x2000},
+                                           {5, 0x00400000, 0x00404000, 0x4000},
+                                           {6, 0x20000000, 0x20008000, 0x8000},
+                                           {7, 0x08000000, 0x08000100, 0x100},
+                                           {8, 0x10000000, 0x10000080, 0x80},
+                                           {9, 0x00100000, 0x00100040, 0x40},
+                                           {10, 0x04000000, 0x04000020, 0x20},
+                                           {11, 0x02000000, 0x02000010, 0x10},
+                                           {12, 0x01000000, 0x01000008, 0x8}};
 
     {
         SCOPED_TRACE("AI in-timer part");
         expectControllerValues<tKDX3InTimerInterruptDispatcher::tData>(
-            *this, [&](std::uint32_t s) { return ai.tKDX3InTimerInterruptDispatcher::getInterruptData(s); }, inTimer,
-            0x2DC, 0x2E0, take);
+            *this, [&](std::uint32_t s) { return ai.tKDX3InTimerInterruptDispatcher::getInterruptData(s); },
+            inTimer, 0x2DC, 0x2E0, take);
     }
     {
         SCOPED_TRACE("AI");
@@ -298,8 +327,8 @@ TEST_F(tDispatchers, EveryControllerWritesItsSourcesValues) {
     {
         SCOPED_TRACE("DI in-timer part");
         expectControllerValues<tKDX3InTimerInterruptDispatcher::tData>(
-            *this, [&](std::uint32_t s) { return di.tKDX3InTimerInterruptDispatcher::getInterruptData(s); }, inTimer,
-            0x58C, 0x590, take);
+            *this, [&](std::uint32_t s) { return di.tKDX3InTimerInterruptDispatcher::getInterruptData(s); },
+            inTimer, 0x58C, 0x590, take);
     }
     {
         SCOPED_TRACE("DI");
@@ -313,7 +342,8 @@ TEST_F(tDispatchers, EveryControllerWritesItsSourcesValues) {
     {
         SCOPED_TRACE("counter 3");
         expectControllerValues<tKDX3CounterInterruptDispatcher::tData>(
-            *this, [&](std::uint32_t s) { return counter.getInterruptData(s); }, counterRows, 0x3EC, 0x3F0, take);
+            *this, [&](std::uint32_t s) { return counter.getInterruptData(s); }, counterRows, 0x3EC, 0x3F0,
+            take);
     }
     {
         SCOPED_TRACE("general");
@@ -335,7 +365,9 @@ TEST_F(tDispatchers, EveryControllerWritesItsSourcesValues) {
         SCOPED_TRACE("B-counter");
         expectControllerValues<tKDX3BCounterInterruptDispatcher::tData>(
             *this, [&](std::uint32_t s) { return bcounter.getInterruptData(s); },
-            {{1, 0x80000000, 0x80000400, 0x400}, {3, 0x00100000, 0x00100040, 0x40}, {6, 0x20000000, 0x20000200, 0x200}},
+            {{1, 0x80000000, 0x80000400, 0x400},
+             {3, 0x00100000, 0x00100040, 0x40},
+             {6, 0x20000000, 0x20000200, 0x200}},
             0x32C, 0x330, take);
     }
 }
@@ -362,7 +394,8 @@ TEST_F(tDispatchers, AnUnknownSourceIsRefusedAtTheControllersLine) {
     outTimer.bind(8, &ao_->map.OutTimer);
     bcounter.bind(0, &counters_[0]->map);
     auto of = [](auto& controller) {
-        return [&controller](std::function<void(tStatus2&)>& acknowledge, std::function<void(bool, tStatus2*)>& enable) {
+        return [&controller](std::function<void(tStatus2&)>& acknowledge,
+                             std::function<void(bool, tStatus2*)>& enable) {
             acknowledge = [&controller](tStatus2& s) { controller.acknowledge(s); };
             enable = [&controller](bool on, tStatus2* s) { controller.enable(on, s); };
         };
@@ -432,7 +465,8 @@ TEST_F(tDispatchers, AHandlerClearedWhileAnotherThreadResolvesIsNeverCalledAfter
         if (cleared.load()) ++callsAfterClear;
         ++calls;
         // Long enough that the clear often arrives while this resolve holds the lock.
-        for (int i = 0; i < 20; ++i) std::this_thread::yield();
+        for (int i = 0; i < 20; ++i)
+            std::this_thread::yield();
         if (cleared.load()) ++callsAfterClear;
     };
     qxbench::stopAccessLog();
@@ -447,10 +481,12 @@ TEST_F(tDispatchers, AHandlerClearedWhileAnotherThreadResolvesIsNeverCalledAfter
                 dispatcher.resolve(&word, s);
             }
         });
-        while (calls.load() == 0) std::this_thread::yield();
+        while (calls.load() == 0)
+            std::this_thread::yield();
         record->clearHandlers(nullptr, nullptr, nullptr);
         cleared = true;
-        for (int spin = 0; spin < 50; ++spin) std::this_thread::yield();
+        for (int spin = 0; spin < 50; ++spin)
+            std::this_thread::yield();
         stop = true;
         resolver.join();
         calls = 0;
@@ -459,5 +495,5 @@ TEST_F(tDispatchers, AHandlerClearedWhileAnotherThreadResolvesIsNeverCalledAfter
     qxbench::startAccessLog();
 }
 
-}  // namespace
-}  // namespace qxtest
+} // namespace
+} // namespace qxtest

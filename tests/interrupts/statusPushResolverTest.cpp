@@ -59,17 +59,24 @@ TEST_F(tStatusPushResolver, EachNonZeroWordReachesTheResolverOfItsGroup) {
     };
     const tCase cases[] = {
         {"all zero", {}, 0, {}},
-        {"AI and general", {{0, 0x0100}, {10, 0x0001}}, 1, {"group 0 word 256 status 0", "group 10 word 1 status 0"}},
+        {"AI and general",
+         {{0, 0x0100}, {10, 0x0001}},
+         1,
+         {"group 0 word 256 status 0", "group 10 word 1 status 0"}},
         // Slot 8 (input timer 0) is empty: its word is skipped.
         {"an empty slot", {{8, 0x0040}}, 0, {}},
         // The last non-zero result counts; a zero one does not replace it.
-        {"a resolver that answers 0", {{0, 0x2}, {4, 0x4}}, 1, {"group 0 word 2 status 0", "group 4 word 4 status 0"}},
+        {"a resolver that answers 0",
+         {{0, 0x2}, {4, 0x4}},
+         1,
+         {"group 0 word 2 status 0", "group 4 word 4 status 0"}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         log_.clear();
         std::fill(std::begin(block), std::end(block), 0);
-        for (auto [group, word] : c.words) block[group] = word;
+        for (auto [group, word] : c.words)
+            block[group] = word;
         tStatus2 s;
         EXPECT_EQ(resolver.resolve(block, s), c.result);
         EXPECT_EQ(log_, c.calls);
@@ -90,7 +97,8 @@ TEST_F(tStatusPushResolver, AFailedGroupDoesNotSilenceTheLaterOnes) {
     resolver.setResolver(&general, 10, status);
     tStatus2 s;
     EXPECT_EQ(resolver.resolve(block, s), 1);
-    EXPECT_EQ(log_, (tCallLog{"group 0 word 1 status 0", "group 2 word 2 status 0", "group 10 word 1 status 0"}));
+    EXPECT_EQ(log_,
+              (tCallLog{"group 0 word 1 status 0", "group 2 word 2 status 0", "group 10 word 1 status 0"}));
     EXPECT_EQ(s.code, -50150);
 }
 
@@ -137,8 +145,7 @@ TEST_F(tStatusPushResolver, BuildingEnablesAndDestroyingDisablesTheEndpointsMSI)
         takeAccesses();
         tStatus2 status;
         tStatusPushingInterruptResolver resolver(&map, status);
-        EXPECT_EQ(takeAccesses(false),
-                  (tAccessLog{W(0x2208, 0xFEE00100), W(0x2204, 0x101), R(0x2200, 0)}));
+        EXPECT_EQ(takeAccesses(false), (tAccessLog{W(0x2208, 0xFEE00100), W(0x2204, 0x101), R(0x2200, 0)}));
     }
     takeAccesses();
     {
@@ -151,5 +158,5 @@ TEST_F(tStatusPushResolver, BuildingEnablesAndDestroyingDisablesTheEndpointsMSI)
     EXPECT_EQ(takeAccesses(false), (tAccessLog{W(0x2204, 0x102), R(0x2200, 0)}));
 }
 
-}  // namespace
-}  // namespace qxtest
+} // namespace
+} // namespace qxtest

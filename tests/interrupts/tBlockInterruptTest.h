@@ -47,7 +47,8 @@ private:
 using tPrimary = tRecordingHandler<nQXKDX3100::iPrimaryInterruptHandler>;
 using tSecondary = tRecordingHandler<nQXKDX3100::iSecondaryInterruptHandler>;
 
-inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file, std::uint32_t line) {
+inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file,
+                         std::uint32_t line) {
     EXPECT_EQ(status.code, code);
     ASSERT_NE(status.description, nullptr);
     EXPECT_STREQ(status.description->getFileName(), file);
@@ -71,7 +72,8 @@ protected:
         ao_ = std::make_unique<tBlock<nQXKDX3100::tAO>>(board_, 0x400, 0xAC, 0x58);
         brd_ = std::make_unique<tBlock<nQXKDX3100::tBrdServices>>(board_, 0x000, 0x7D, 0x60);
         for (std::uint32_t i = 0; i < 4; ++i)
-            counters_[i] = std::make_unique<tBlock<nQXKDX3100::tCounter>>(board_, 0x300 + 0x40 * i, 0x40, 0x0C);
+            counters_[i] =
+                std::make_unique<tBlock<nQXKDX3100::tCounter>>(board_, 0x300 + 0x40 * i, 0x40, 0x0C);
         di_ = std::make_unique<tBlock<nQXKDX3100::tDI>>(board_, 0x530, 0x80, 0x04);
         do_ = std::make_unique<tBlock<nQXKDX3100::tDO>>(board_, 0x4AC, 0x84, 0x00);
         endpoint_ = std::make_unique<tBlock<nQXKDX3100::tKdxEndpointRegMap>>(board_, 0x000, 0x2838, 0x2200);
@@ -81,7 +83,8 @@ protected:
         endpoint_.reset();
         do_.reset();
         di_.reset();
-        for (auto& counter : counters_) counter.reset();
+        for (auto& counter : counters_)
+            counter.reset();
         brd_.reset();
         ao_.reset();
         ai_.reset();
@@ -107,4 +110,4 @@ protected:
     tCallLog log_;
 };
 
-}  // namespace qxtest
+} // namespace qxtest

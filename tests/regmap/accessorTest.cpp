@@ -6,6 +6,7 @@
 
 #include "qxkdx3/tStatusWrangler.h"
 
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -101,12 +102,12 @@ TEST_F(tAccessor, RunAtomicOperationReleasesTheLockWhateverTheOperationReports) 
 // The report keeps where the allocation failed.
 TEST_F(tAccessor, ConstructionWithoutMemoryReports52000WhereItFailed) {
     const std::int64_t live = qxbench::liveAllocations();
-    struct tWhere {
+    struct tSite {
         const char* file;
         std::uint32_t line;
     };
     // The lock holder, then the spin lock.
-    const tWhere kWhere[] = {{"qxadub/quarks/memory", 594}, {"qxadub/quarks/synchronization", 1301}};
+    const tSite sites[] = {{"qxadub/quarks/memory", 594}, {"qxadub/quarks/synchronization", 1301}};
     tAllocationFaultWalk walk;
     while (walk.next()) {
         SCOPED_TRACE(walk.step());
@@ -117,13 +118,12 @@ TEST_F(tAccessor, ConstructionWithoutMemoryReports52000WhereItFailed) {
                 EXPECT_EQ(status.getCode(), 0);
                 break;
             }
-            ASSERT_LE(walk.step(), 2u);
-            const tWhere& c = kWhere[walk.step() - 1];
             EXPECT_EQ(status.getCode(), -52000);
             ASSERT_NE(status.description, nullptr);
             EXPECT_STREQ(status.description->getComponentName(), "qxvexork");
-            EXPECT_STREQ(status.description->getFileName(), c.file);
-            EXPECT_EQ(status.description->getLineNumber(), c.line);
+            ASSERT_LE(walk.step(), std::size(sites));
+            EXPECT_STREQ(status.description->getFileName(), sites[walk.step() - 1].file);
+            EXPECT_EQ(status.description->getLineNumber(), sites[walk.step() - 1].line);
             // An accessor without a lock refuses to lock instead of taking a null lock.
             tStatus2 fresh;
             EXPECT_FALSE(accessor.lock(fresh));
@@ -137,7 +137,7 @@ TEST_F(tAccessor, ConstructionWithoutMemoryReports52000WhereItFailed) {
         status.clear();
         EXPECT_EQ(qxbench::liveAllocations(), live);
     }
-    EXPECT_EQ(walk.failures(), 2u);  // the lock holder, then the spin lock
+    EXPECT_EQ(walk.failures(), std::size(sites));
 }
 
 TEST_F(tAccessor, ConstructionUnderAnErrorMakesNoLock) {

@@ -16,7 +16,7 @@ using nQXKDX3100::tAI;
 
 class tAIMap : public tBlockWindowTest {
 protected:
-    tAIMap() : tBlockWindowTest(0x90, 0x04), map_(std::make_unique<tAI>(&accessor_, nullptr)) {}
+    tAIMap() : tBlockWindowTest(tAI::kWindowSize, tAI::kFlushOffset), map_(std::make_unique<tAI>(&accessor_, nullptr)) {}
 
     std::unique_ptr<tAI> map_;
 };

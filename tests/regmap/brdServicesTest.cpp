@@ -19,7 +19,7 @@ using tMap = nQXKDX3100::tBrdServices;
 
 class tBoardServices : public tBlockWindowTest {
 protected:
-    tBoardServices() : tBlockWindowTest(0x7D, 0x60) {}
+    tBoardServices() : tBlockWindowTest(tMap::kWindowSize, tMap::kFlushOffset) {}
 };
 
 // The writable registers with a shadow, in identifier order, with their offsets and widths in bytes.

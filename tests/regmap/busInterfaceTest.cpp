@@ -15,8 +15,9 @@ using nQXKDX3100::tBusInterface;
 
 class tBusInterfaceMap : public tWindowTest {
 protected:
-    static constexpr std::uint32_t kWindow = 0x88;
-    tBusInterfaceMap() : tWindowTest(kWindow), accessor_(file_.base(), kWindow, 0x70, nullptr) {}
+    static constexpr std::uint32_t kWindow = tBusInterface::kWindowSize;
+    tBusInterfaceMap()
+        : tWindowTest(kWindow), accessor_(file_.base(), kWindow, tBusInterface::kFlushOffset, nullptr) {}
 
     nQXKDX3100::tDrevokKDX3BusAccessor accessor_;
 };

@@ -17,7 +17,7 @@ using nQXKDX3100::nCounter::tGi_DMA_Select_t;
 
 class tCounterMap : public tBlockWindowTest {
 protected:
-    tCounterMap() : tBlockWindowTest(0x40, 0x0C), map_(std::make_unique<tCounter>(&accessor_, nullptr)) {}
+    tCounterMap() : tBlockWindowTest(tCounter::kWindowSize, tCounter::kFlushOffset), map_(std::make_unique<tCounter>(&accessor_, nullptr)) {}
 
     // Writes every writable shadowed register once, so that all of them are clean.
     void settle() { flushEveryRegister(*map_); }

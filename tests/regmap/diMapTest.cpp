@@ -19,7 +19,7 @@ const std::vector<std::uint32_t> kTimerMarked{2, 4, 7, 9, 11, 12, 14, 15, 16, 17
 
 class tDIMap : public tBlockWindowTest {
 protected:
-    tDIMap() : tBlockWindowTest(0x80, 0x04), map_(std::make_unique<tDI>(&accessor_, nullptr)) {}
+    tDIMap() : tBlockWindowTest(tDI::kWindowSize, tDI::kFlushOffset), map_(std::make_unique<tDI>(&accessor_, nullptr)) {}
 
     // Every writable register written once, so that each later write shows in the log alone.
     void settle() {

@@ -12,7 +12,7 @@ using tMap = nQXKDX3100::tStatusPushingDirectStatusRegisters;
 
 class tDirectStatus : public tBlockWindowTest {
 protected:
-    tDirectStatus() : tBlockWindowTest(0x10002, 0) {}
+    tDirectStatus() : tBlockWindowTest(tMap::kExtent, 0) {}
 };
 
 TEST_F(tDirectStatus, EveryRegisterRefreshesFromTheSameOffset) {

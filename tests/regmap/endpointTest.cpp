@@ -32,8 +32,8 @@ constexpr tRow kRows[] = {
 
 class tEndpointMap : public tBlockWindowTest {
 protected:
-    static constexpr std::uint32_t kWindow = 0x2838;
-    tEndpointMap() : tBlockWindowTest(kWindow, 0x2200) {}
+    static constexpr std::uint32_t kWindow = tKdxEndpointRegMap::kWindowSize;
+    tEndpointMap() : tBlockWindowTest(kWindow, tKdxEndpointRegMap::kFlushOffset) {}
 
     static void settle(tKdxEndpointRegMap& m) { flushEveryWritable(m); }
 };

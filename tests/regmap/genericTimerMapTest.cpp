@@ -15,7 +15,7 @@ using nQXKDX3100::tGenericTimer;
 class tGenericTimerMap : public tBlockWindowTest {
 protected:
     tGenericTimerMap()
-        : tBlockWindowTest(0x4A, 0x00), map_(std::make_unique<tGenericTimer>(&accessor_, nullptr)) {}
+        : tBlockWindowTest(tGenericTimer::kExtent, 0x00), map_(std::make_unique<tGenericTimer>(&accessor_, nullptr)) {}
 
     std::unique_ptr<tGenericTimer> map_;
 };

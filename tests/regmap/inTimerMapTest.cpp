@@ -2,6 +2,7 @@
 // accessor and a base offset. Every access lands at base + the register's offset.
 #include "regmap/tBlockMapFixture.h"
 
+#include "qxkdx3/tAI.gen.h"
 #include "qxkdx3/tInTimer.gen.h"
 
 #include <functional>
@@ -15,8 +16,9 @@ using nQXKDX3100::tInTimer;
 
 class tInTimerMap : public tBlockWindowTest {
 protected:
+    // Attached as in the analog-input window.
     static constexpr std::uint32_t kBase = 0x40;
-    tInTimerMap() : tBlockWindowTest(0x90, 0x04), timer_(std::make_unique<tInTimer>(nullptr)) {
+    tInTimerMap() : tBlockWindowTest(nQXKDX3100::tAI::kWindowSize, nQXKDX3100::tAI::kFlushOffset), timer_(std::make_unique<tInTimer>(nullptr)) {
         timer_->initialize(&accessor_, kBase, nullptr);
     }
 

@@ -11,8 +11,8 @@ using nQXHLOG100::tStatus2;
 
 class tShadowViews : public tWindowTest {
 protected:
-    static constexpr std::uint32_t kWindow = 0x20;
-    tShadowViews() : tWindowTest(kWindow), accessor_(file_.base(), kWindow, 0x00, nullptr) {}
+    static constexpr std::uint32_t kWindow = tSampleViews::kWindowSize;
+    tShadowViews() : tWindowTest(kWindow), accessor_(file_.base(), kWindow, tSampleViews::kFlushOffset, nullptr) {}
 
     nQXKDX3100::tDrevokKDX3BusAccessor accessor_;
 };

@@ -19,7 +19,7 @@ using tMap = nQXKDX3100::tStreamCircuitRegMap;
 
 class tStreamCircuit : public tBlockWindowTest {
 protected:
-    tStreamCircuit() : tBlockWindowTest(0x1000, 0x800) {}
+    tStreamCircuit() : tBlockWindowTest(tMap::kWindowSize, tMap::kFlushOffset) {}
 };
 
 // The registers with a shadow that can be written, in identifier order, with their offsets.

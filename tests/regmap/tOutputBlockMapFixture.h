@@ -12,17 +12,6 @@
 
 namespace qxtest {
 
-// The block windows as the bus builds them: size and flush register.
-template <class tMapT> struct tBlockWindow;
-template <> struct tBlockWindow<nQXKDX3100::tAO> {
-    static constexpr std::size_t kSize = 0xAC;
-    static constexpr std::uint32_t kFlush = 0x58;
-};
-template <> struct tBlockWindow<nQXKDX3100::tDO> {
-    static constexpr std::size_t kSize = 0x84;
-    static constexpr std::uint32_t kFlush = 0x00;
-};
-
 inline constexpr std::uint64_t kNoResult = ~std::uint64_t{0};
 
 template <class tTarget> struct tMapCase {
@@ -35,9 +24,9 @@ template <class tTarget> struct tMapCase {
 
 template <class tMapT> class tBlockMapTest : public tWindowTest {
 protected:
-    using tWindow = tBlockWindow<tMapT>;
+    // The block window as the bus builds it: size and flush register.
     tBlockMapTest()
-        : tWindowTest(tWindow::kSize), accessor_(file_.base(), tWindow::kSize, tWindow::kFlush, nullptr) {}
+        : tWindowTest(tMapT::kWindowSize), accessor_(file_.base(), tMapT::kWindowSize, tMapT::kFlushOffset, nullptr) {}
 
     tMapT& build(nQXHLOG100::tStatus2* status = nullptr) {
         map_ = std::make_unique<tMapT>(&accessor_, status);

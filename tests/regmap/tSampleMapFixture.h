@@ -31,8 +31,8 @@ protected:
 
 class tSampleMapTest : public tWindowTest {
 protected:
-    static constexpr std::uint32_t kWindow = 0x50;
-    tSampleMapTest() : tWindowTest(kWindow), accessor_(file_.base(), kWindow, 0x04, nullptr) {}
+    static constexpr std::uint32_t kWindow = tSampleMap::kWindowSize;
+    tSampleMapTest() : tWindowTest(kWindow), accessor_(file_.base(), kWindow, tSampleMap::kFlushOffset, nullptr) {}
 
     // Builds the map (reset reads the hardware of its read-reset registers).
     tSampleMap& build(nQXHLOG100::tStatus2* status = nullptr) {

@@ -53,8 +53,8 @@ template <class tF> void forEachId(tF f) {
 
 class tTriggersMap : public tBlockWindowTest {
 protected:
-    static constexpr std::uint32_t kWindow = 0x107;
-    tTriggersMap() : tBlockWindowTest(kWindow, 0xDC) {}
+    static constexpr std::uint32_t kWindow = tTriggers::kWindowSize;
+    tTriggersMap() : tBlockWindowTest(kWindow, tTriggers::kFlushOffset) {}
 
     static void settle(tTriggers& m) { flushEveryWritable(m); }
 };

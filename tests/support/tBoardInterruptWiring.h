@@ -36,11 +36,13 @@ public:
         ao_ = std::make_unique<tKDX3OutTimerInterruptDispatcher>(&ao->OutTimer, status);
         do_ = std::make_unique<tKDX3OutTimerInterruptDispatcher>(&dout->OutTimer, status);
         for (std::uint8_t i = 0; i < 4; ++i)
-            counters_[i] = std::make_unique<tKDX3CounterInterruptDispatcher>(bus.getCounter(i, status), status);
+            counters_[i] =
+                std::make_unique<tKDX3CounterInterruptDispatcher>(bus.getCounter(i, status), status);
         general_ = std::make_unique<tKDX3GeneralInterruptDispatcher>(bus.getBrdServices(0, status), status);
         resolver_->setResolver(ai_.get(), 0, status);
         resolver_->setResolver(ao_.get(), 1, status);
-        for (std::int32_t i = 0; i < 4; ++i) resolver_->setResolver(counters_[i].get(), 2 + i, status);
+        for (std::int32_t i = 0; i < 4; ++i)
+            resolver_->setResolver(counters_[i].get(), 2 + i, status);
         resolver_->setResolver(di_.get(), 6, status);
         resolver_->setResolver(do_.get(), 7, status);
         resolver_->setResolver(general_.get(), 10, status);
@@ -55,11 +57,13 @@ public:
         if (proxy_) {
             proxy_->detach(local);
             proxy_->removeStatusPushHandler(resolver_.get(), local);
-            if (auto* bi = bus_.getBusInterface(0, local)) bi->GlobalInterruptEnable_Register.writeRegister(kAllGroupsOff, &local);
+            if (auto* bi = bus_.getBusInterface(0, local))
+                bi->GlobalInterruptEnable_Register.writeRegister(kAllGroupsOff, &local);
         }
         proxy_.reset();
         general_.reset();
-        for (auto& counter : counters_) counter.reset();
+        for (auto& counter : counters_)
+            counter.reset();
         do_.reset();
         ao_.reset();
         di_.reset();
@@ -89,4 +93,4 @@ private:
     std::unique_ptr<nQXKDX3100::tDrevokInterruptProxy> proxy_;
 };
 
-}  // namespace qxtest
+} // namespace qxtest

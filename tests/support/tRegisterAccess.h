@@ -9,6 +9,11 @@
 #include <ostream>
 #include <vector>
 
+namespace qxbench {
+// A kind is no letter: comparing one with a character ('R', 'W') does not compile.
+bool operator==(tAccess::tKind, char) = delete;
+}  // namespace qxbench
+
 namespace qxtest {
 
 struct tRegisterAccess {

@@ -28,7 +28,7 @@ DEFAULT_LINES = {"field": 64, "value": 66, "markDirty": 80, "fieldTable": 90, "e
                  "lockSet": 115, "lockOpen": 120}
 
 MAP_KEYS = {"name", "namespace", "source", "inline_source", "includes", "methods", "embedded", "submap", "lines",
-            "accessor", "value_width", "constructors", "composite", "lock_set_builder"}
+            "window", "flush", "offsets", "accessor", "value_width", "constructors", "composite", "lock_set_builder"}
 SUBMAP_KEYS = {"class", "member", "base", "include"}
 ACCESSOR_KEYS = {"class", "include"}
 CONSTRUCTORS = ("accessor", "status")
@@ -145,6 +145,9 @@ class Register:
         # The map never reaches the register of such an identifier: its offset, if any, is for hand-written code.
         self.offset = typed(where, table.get("offset", 0), "offset", int) if self.outside else \
             need(where, table, "offset", int)
+        self.declared_offset = "offset" in table
+        if self.offset < 0:
+            fail(where, "offsets are not negative")
         self.width = need(where, table, "width", int)
         if self.width not in WIDTHS:
             fail(where, f"width {self.width}: choose from 8, 16, 32, 64")
@@ -197,6 +200,11 @@ class Register:
         numbers = [f.id for f in self.fields]
         if len(set(numbers)) != len(numbers):
             fail(where, "a field number appears twice")
+        by_low = sorted(self.fields, key=lambda f: (f.low, f.high))
+        for lower, upper in zip(by_low, by_low[1:]):
+            if upper.low <= lower.high:
+                fail(where, f"fields {lower.id} ({lower.high}:{lower.low}) and {upper.id} ({upper.high}:{upper.low}) "
+                            "overlap")
         names = [f.name for f in self.fields if f.accessors]
         if len(set(names)) != len(names):
             fail(where, "two fields with typed accessors share a name")
@@ -204,6 +212,15 @@ class Register:
     @property
     def count(self):
         return self.elements if self.is_array else 1
+
+    @property
+    def end(self):
+        """The byte after the register (an array: after its last element), relative to the map's base."""
+        return self.offset + self.stride * (self.count - 1) + self.width // 8
+
+    @property
+    def has_offset(self):
+        return not self.outside or self.declared_offset
 
     @property
     def access_kind(self):
@@ -263,6 +280,18 @@ class Map:
         check_keys(f"{mw} lines", lines, set(DEFAULT_LINES))
         for key, value in lines.items():
             self.lines[key] = typed(f"{mw} lines", value, key, int)
+        self.window = typed(mw, m["window"], "window", int) if "window" in m else None
+        self.flush = typed(mw, m["flush"], "flush", int) if "flush" in m else None
+        self.offsets = typed(mw, m.get("offsets", False), "offsets", bool)
+        if self.window is not None and self.window < 1:
+            fail(mw, "window must be positive")
+        if self.flush is not None and self.window is None:
+            fail(mw, "flush is an offset in the window: give 'window' too")
+        if self.window is not None and self.embedded:
+            fail(mw, "an embedded map lies in its parent's window and has none of its own")
+        if self.flush is not None and not 0 <= self.flush <= self.window - 4:
+            fail(mw, f"flush 0x{self.flush:X}: the 32-bit flush register lies outside the window of "
+                     f"0x{self.window:X} bytes")
         # One embedded map (a table) or several (a list of tables), built and attached in that order.
         self.submaps = []
         if "submap" in m:
@@ -292,7 +321,8 @@ class Map:
                 fail(where, "a composite map has no registers of its own")
             if not self.submaps:
                 fail(mw, "a composite map bundles at least one sub-map")
-            for key in ("embedded", "constructors", "value_width", "lock_set_builder", "lines", "inline_source"):
+            for key in ("embedded", "constructors", "value_width", "lock_set_builder", "lines", "inline_source",
+                        "window", "flush", "offsets"):
                 if key in m:
                     fail(mw, f"'{key}' does not apply to a composite map")
             self.count = 0
@@ -313,6 +343,21 @@ class Map:
         for sub in self.submaps:
             if sub["member"] in seen:
                 fail(mw, f"the sub-map member '{sub['member']}' clashes with a register")
+
+        placed = [r for r in self.registers if r.has_offset]
+        self.extent = max([0] + [r.end for r in placed])
+        if self.window is not None:
+            for reg in placed:
+                if reg.end > self.window:
+                    fail(reg.where, f"bytes 0x{reg.offset:X} to 0x{reg.end - 1:X} lie outside the window of "
+                                    f"0x{self.window:X} bytes")
+            for sub in self.submaps:
+                if sub["base"] >= self.window:
+                    fail(mw, f"the sub-map's base 0x{sub['base']:X} lies outside the window")
+        if self.offsets:
+            for reg in self.registers:
+                if not reg.has_offset:
+                    fail(reg.where, "the offset table ('offsets' in [map]) needs an offset for every identifier")
 
         # Groups are 1 to G. An array without a group takes the next free one; two arrays that name
         # one group are two views of one address range (same element count and stride) and share it.
@@ -411,6 +456,35 @@ def register_class(reg, m):
     return "\n".join(lines) + "\n"
 
 
+def geometry(m):
+    """The map's extent, its window and flush register, and its offset table."""
+    out = ["    // Bytes from the map's base to the end of its last register, its sub-map's included."]
+    extent = f"0x{m.extent:X}"
+    for submap in m.submaps:
+        sub = f"0x{submap['base']:X} + {submap['class']}::kExtent"
+        extent = f"({sub} > {extent} ? {sub} : {extent})"
+    out.append(f"    static constexpr std::uint32_t kExtent = {extent};")
+    if m.window is not None:
+        out.append("    // The block window the map's accessor covers.")
+        out.append(f"    static constexpr std::uint32_t kWindowSize = 0x{m.window:X};")
+        if m.submaps:
+            out.append('    static_assert(kExtent <= kWindowSize, "the sub-map lies outside the window");')
+    if m.flush is not None:
+        out.append("    // The register the accessor's flush reads, as a window offset.")
+        out.append(f"    static constexpr std::uint32_t kFlushOffset = 0x{m.flush:X};")
+    if m.offsets:
+        offsets = []
+        for r in m.registers:
+            offsets += [f"0x{r.offset + r.stride * i:X}" for i in range(r.count)]
+        out.append("    // Offset of every identifier from the map's base, array elements included.")
+        out.append(f"    static constexpr std::uint32_t kRegisterOffsets[{m.count}] = {{")
+        for i in range(0, len(offsets), 12):
+            out.append("        " + ", ".join(offsets[i:i + 12]) + ",")
+        out.append("    };")
+    out.append("")
+    return out
+
+
 def layout_ns(m):
     return f"nLayout_{m.name}"
 
@@ -504,6 +578,7 @@ def header(m, desc_path):
     for r in m.registers:
         out.append(f"    static constexpr tId k{r.cls[1:] if r.cls.startswith('t') else r.cls} = {r.id};")
     out.append("")
+    out += geometry(m)
     if "accessor" in m.constructors:
         out.append(f"    {m.name}({m.accessor}* accessor, ::nQXHLOG100::tStatus2* status);")
     if "status" in m.constructors:

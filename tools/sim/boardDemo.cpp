@@ -42,75 +42,78 @@ public:
     unsigned calls = 0;
 };
 
-}  // namespace
+} // namespace
 
 bool runBoardDemo() {
     bool ok = true;
     const long long liveAtStart = qxbench::liveAllocations();
     std::printf("qxvexork-sim: binding a virtual board's bus\n");
     {
-    qxhw::tVirtualKDX3Board board;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts;
-    layouts._insert(0, 1);
-    layouts.data()[0] = &nQXKDX3100::kKDX3Layout;
+        qxhw::tVirtualKDX3Board board;
+        nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts;
+        layouts._insert(0, 1);
+        layouts.data()[0] = &nQXKDX3100::kKDX3Layout;
 
-    qxbench::startAccessLog();
-    tStatus2 status;
-    auto* bus = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board.node(), &layouts, nQXVUX100::tGUID(), status);
-    const auto bindLog = qxbench::stopAccessLog();
-    std::printf("  bus built: status %d, bridge identity 0x%08X checked\n", static_cast<int>(status.code),
-                board.bar().peek32(0x00));
-    std::printf("  first register accesses of the bind:\n");
-    printTrace(bindLog, board, 8);
-    if (status.isFatal()) {
-        delete bus;
-        return false;
-    }
-    tStatus2 query;
-    std::printf("  DMA channels: %u, interrupt manager with %u channel handlers\n", bus->getDMAChannelCount(),
-                bus->getInterruptManager()->getChannelCount());
-    // Where counter 3's window lies: the address its accessor reads at offset 0.
-    qxbench::startAccessLog();
-    bus->getCounter(3, query)->accessor->read32(0, nullptr);
-    const auto probe = qxbench::stopAccessLog();
-    const auto counter3 = probe.empty() ? 0 : probe.back().address - reinterpret_cast<std::uintptr_t>(board.kdx3());
-    std::printf("  block maps: AI, AO, board services, bus interface, 4 counters (counter 3 at KDX3 + 0x%llX), DI, "
-                "DO, endpoint, 8 stream circuits, triggers\n",
-                static_cast<unsigned long long>(counter3));
-    std::printf("  status-push manager: %u groups of %u entries; configuration-port helper %s\n",
-                bus->getStatusPushManager(0, query)->getGroupCount(),
-                bus->getStatusPushManager(0, query)->getEntriesPerGroup(),
-                bus->getConfigPortHelper() != nullptr ? "built" : "missing");
-    tStatus2 beyond;
-    bus->getCounter(4, beyond);
-    std::printf("  getCounter(4): status %d (line %u)\n", static_cast<int>(beyond.code),
-                beyond.description != nullptr ? beyond.description->getLineNumber() : 0u);
-    beyond.clear();
-
-    {
-        tStatus2 wiringStatus;
-        qxtest::tBoardInterruptWiring wiring(*bus, wiringStatus);
-        tCountingHandler handler;
-        auto* record = wiring.counter(0).getInterruptData(1);
-        record->setHandlers(&handler, nullptr);
         qxbench::startAccessLog();
-        record->getController()->enable(true, &wiringStatus);
-        const bool delivered = board.interrupts().raise(qxhw::tKDX3Group::kCounter0, 1);
-        const auto irqLog = qxbench::stopAccessLog();
-        std::printf("  counter 0 source 1 enabled and raised: %s, handler called %u time(s), source %s\n",
-                    delivered ? "delivered" : "not delivered", handler.calls,
-                    board.interrupts().pending(qxhw::tKDX3Group::kCounter0, 1) ? "still pending" : "acknowledged");
-        std::printf("  register trace of the interrupt:\n");
-        printTrace(irqLog, board, 24);
-        record->clearHandlers(nullptr, nullptr, &wiringStatus);
-        ok = ok && wiringStatus.code == 0 && delivered && handler.calls == 1;
-    }
+        tStatus2 status;
+        auto* bus =
+            new (status) nQXKDX3100::tDrevokKDX3Bus(0, board.node(), &layouts, nQXVUX100::tGUID(), status);
+        const auto bindLog = qxbench::stopAccessLog();
+        std::printf("  bus built: status %d, bridge identity 0x%08X checked\n", static_cast<int>(status.code),
+                    board.bar().peek32(0x00));
+        std::printf("  first register accesses of the bind:\n");
+        printTrace(bindLog, board, 8);
+        if (status.isFatal()) {
+            delete bus;
+            return false;
+        }
+        tStatus2 query;
+        std::printf("  DMA channels: %u, interrupt manager with %u channel handlers\n",
+                    bus->getDMAChannelCount(), bus->getInterruptManager()->getChannelCount());
+        // Where counter 3's window lies: the address its accessor reads at offset 0.
+        qxbench::startAccessLog();
+        bus->getCounter(3, query)->accessor->read32(0, nullptr);
+        const auto probe = qxbench::stopAccessLog();
+        const auto counter3 =
+            probe.empty() ? 0 : probe.back().address - reinterpret_cast<std::uintptr_t>(board.kdx3());
+        std::printf("  block maps: AI, AO, board services, bus interface, 4 counters (counter 3 at KDX3 + "
+                    "0x%llX), DI, "
+                    "DO, endpoint, 8 stream circuits, triggers\n",
+                    static_cast<unsigned long long>(counter3));
+        std::printf("  status-push manager: a table of %u bytes; configuration-port helper %s\n",
+                    bus->getStatusPushManager(0, query)->getTotalBytes(),
+                    bus->getConfigPortHelper() != nullptr ? "built" : "missing");
+        tStatus2 beyond;
+        bus->getCounter(4, beyond);
+        std::printf("  getCounter(4): status %d (line %u)\n", static_cast<int>(beyond.code),
+                    beyond.description != nullptr ? beyond.description->getLineNumber() : 0u);
+        beyond.clear();
 
-    delete bus;
+        {
+            tStatus2 wiringStatus;
+            qxtest::tBoardInterruptWiring wiring(*bus, wiringStatus);
+            tCountingHandler handler;
+            auto* record = wiring.counter(0).getInterruptData(1);
+            record->setHandlers(&handler, nullptr);
+            qxbench::startAccessLog();
+            record->getController()->enable(true, &wiringStatus);
+            const bool delivered = board.interrupts().raise(qxhw::tKDX3Group::kCounter0, 1);
+            const auto irqLog = qxbench::stopAccessLog();
+            std::printf("  counter 0 source 1 enabled and raised: %s, handler called %u time(s), source %s\n",
+                        delivered ? "delivered" : "not delivered", handler.calls,
+                        board.interrupts().pending(qxhw::tKDX3Group::kCounter0, 1) ? "still pending"
+                                                                                   : "acknowledged");
+            std::printf("  register trace of the interrupt:\n");
+            printTrace(irqLog, board, 24);
+            record->clearHandlers(nullptr, nullptr, &wiringStatus);
+            ok = ok && wiringStatus.code == 0 && delivered && handler.calls == 1;
+        }
+
+        delete bus;
     }
     const long long left = qxbench::liveAllocations() - liveAtStart;
     std::printf("  bus torn down: %lld allocation(s) left\n", left);
     return ok && left == 0;
 }
 
-}  // namespace qxsim
+} // namespace qxsim

@@ -6,4 +6,4 @@ namespace qxsim {
 
 bool runBoardDemo();
 
-}  // namespace qxsim
+} // namespace qxsim

@@ -12,6 +12,7 @@
 #include "qxkdx3/tStreamCircuitRegMap.names.h"
 #include "qxkdx3/tTriggers.names.h"
 
+#include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxkdx3/tKDX3LayoutDescriptor.h"
 
 #include <cstdio>
@@ -26,11 +27,20 @@ struct tBridgeName {
     std::uint32_t offset;
     const char* name;
 };
+namespace nBridge = nQXVEXOR100::nQXADUB000::nDREVOKBridge;
 constexpr tBridgeName kBridgeRegisters[] = {
-    {0x00, "identity"},          {0x04, "revision"},           {0x0C, "capabilities"},
-    {0x10, "port capabilities"}, {0x18, "configuration ports"}, {0x1C, "first DMA channel block"},
-    {0x5C, "interrupt control"}, {0xA4, "DMA enable"},          {0x3B4, "interrupt word buffer control"},
-    {0x1090, "window size"},
+    {nBridge::kIdentityRegister, "identity"},
+    {nBridge::kRevisionRegister, "revision"},
+    {nBridge::kChannelCapabilities, "channel capabilities"},
+    {nBridge::kPortCapabilities, "port capabilities"},
+    {0x18, "configuration-port count"},
+    {nBridge::kFirstChannelBlock, "first DMA channel block"},
+    {nBridge::kRebootControl, "reboot control"},
+    {nBridge::kInterruptControl, "interrupt control"},
+    {nBridge::kChannelSetup, "channel setup"},
+    {nBridge::kWordBufferControl, "interrupt word buffer control"},
+    {nBridge::kWordBufferAddress, "interrupt word buffer address"},
+    {nBridge::kWindowSizeLog2, "window size"},
 };
 
 struct tBlockNames {
@@ -44,15 +54,17 @@ const tBlockNames kBlocks[] = {
     {nQXKDX3100::tKDX3LayoutDescriptor::kCounter, "tCounter", qxregnames::tCounter},
     {nQXKDX3100::tKDX3LayoutDescriptor::kDI, "tDI", qxregnames::tDI},
     {nQXKDX3100::tKDX3LayoutDescriptor::kDO, "tDO", qxregnames::tDO},
-    {nQXKDX3100::tKDX3LayoutDescriptor::kStreamCircuit, "tStreamCircuitRegMap", qxregnames::tStreamCircuitRegMap},
+    {nQXKDX3100::tKDX3LayoutDescriptor::kStreamCircuit, "tStreamCircuitRegMap",
+     qxregnames::tStreamCircuitRegMap},
     {nQXKDX3100::tKDX3LayoutDescriptor::kBusInterface, "tBusInterface", qxregnames::tBusInterface},
     {nQXKDX3100::tKDX3LayoutDescriptor::kBrdServices, "tBrdServices", qxregnames::tBrdServices},
     {nQXKDX3100::tKDX3LayoutDescriptor::kKdxEndpoint, "tKdxEndpointRegMap", qxregnames::tKdxEndpointRegMap},
     {nQXKDX3100::tKDX3LayoutDescriptor::kTriggers, "tTriggers", qxregnames::tTriggers},
 };
 
-const qxregnames::tRegisterName* findIn(std::span<const qxregnames::tRegisterName> table, std::uint32_t offset,
-                                        std::uint32_t width, bool write, std::uint32_t& element) {
+const qxregnames::tRegisterName* findIn(std::span<const qxregnames::tRegisterName> table,
+                                        std::uint32_t offset, std::uint32_t width, bool write,
+                                        std::uint32_t& element) {
     for (const auto& row : table) {
         if (row.width != width || (write ? !row.writable : !row.readable)) continue;
         const std::uint32_t count = row.elements == 0 ? 1 : row.elements;
@@ -66,7 +78,8 @@ const qxregnames::tRegisterName* findIn(std::span<const qxregnames::tRegisterNam
     return nullptr;
 }
 
-std::string named(const char* map, std::int64_t instance, const qxregnames::tRegisterName& row, std::uint32_t element) {
+std::string named(const char* map, std::int64_t instance, const qxregnames::tRegisterName& row,
+                  std::uint32_t element) {
     char index[16] = "";
     if (instance >= 0) std::snprintf(index, sizeof index, "[%lld]", static_cast<long long>(instance));
     char elementIndex[16] = "";
@@ -76,7 +89,7 @@ std::string named(const char* map, std::int64_t instance, const qxregnames::tReg
     return text;
 }
 
-}  // namespace
+} // namespace
 
 std::string nameAccess(std::uint64_t barOffset, std::uint8_t width, bool write) {
     char hex[32];
@@ -90,9 +103,16 @@ std::string nameAccess(std::uint64_t barOffset, std::uint8_t width, bool write) 
             return text;
         }
         if (barOffset >= 0x400 && barOffset < 0x5FF) {
-            if (const auto* row = findIn(qxregnames::tDrevokConfigPort, static_cast<std::uint32_t>(barOffset - 0x400),
-                                         width, write, element))
+            if (const auto* row =
+                    findIn(qxregnames::tDrevokConfigPort, static_cast<std::uint32_t>(barOffset - 0x400),
+                           width, write, element))
                 return named("tDrevokConfigPort", -1, *row, element);
+        }
+        const std::uint64_t clearedEnd = nBridge::kWordBufferCleared + 8 * nBridge::kWordBufferClearedCount;
+        if (barOffset >= nBridge::kWordBufferCleared && barOffset < clearedEnd) {
+            std::snprintf(hex, sizeof hex, "bridge word buffer register %llu",
+                          static_cast<unsigned long long>((barOffset - nBridge::kWordBufferCleared) / 8));
+            return hex;
         }
         if (barOffset >= 0x2000 && barOffset < 0x2000 + 32 * 0x100) {
             std::snprintf(hex, sizeof hex, "bridge DMA channel %llu +0x%llX",
@@ -108,11 +128,12 @@ std::string nameAccess(std::uint64_t barOffset, std::uint8_t width, bool write) 
         for (std::uint32_t i = 0; i < record.count; ++i) {
             const std::uint64_t base = record.base + std::uint64_t{i} * record.stride;
             if (offset < base || offset >= base + record.window) continue;
-            if (const auto* row = findIn(block.names, static_cast<std::uint32_t>(offset - base), width, write, element))
+            if (const auto* row =
+                    findIn(block.names, static_cast<std::uint32_t>(offset - base), width, write, element))
                 return named(block.map, record.count > 1 ? static_cast<std::int64_t>(i) : -1, *row, element);
         }
     }
     return hex;
 }
 
-}  // namespace qxsim
+} // namespace qxsim

@@ -1,17 +1,19 @@
 #include "qxadub/protons/memoryAllocation.h"
 
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
 #include <qx/dub/memory.h>
 
+namespace nStatusCode = nQXQuarl000::nStatusCode;
+
 namespace {
 constexpr nQXQuarl000::tReportSource kSource("qxadub/protons/memoryAllocation");
-constexpr std::int32_t kOutOfMemory = -52000;
 
 void* allocate(std::size_t size, nQXVEXOR100::nQXADUBS100::tStatus& status, std::uint32_t line) {
     if (status.isFatal()) return nullptr;
     void* memory = _memNewUsingCRT(size, 4, nullptr);
-    if (memory == nullptr) kSource.report(status, kOutOfMemory, line);
+    if (memory == nullptr) kSource.report(status, nStatusCode::kALResourceFailure, line);
     return memory;
 }
 }  // namespace

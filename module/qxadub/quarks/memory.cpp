@@ -1,15 +1,16 @@
 #include "qxadub/quarks/memory.h"
 
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
 #include <qx/wep/wepMemory.h>
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXVEXOR100::nQXADUB000 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("qxadub/quarks/memory");
-constexpr std::int32_t kOutOfMemory = -52000;
-constexpr std::int32_t kInvalidArgument = -52005;
 
 bool alignmentDividesPage(std::uint64_t alignment) {
     return alignment != 0 && nQXWEP100_getPageSize() % alignment == 0;
@@ -20,7 +21,7 @@ bool alignmentDividesPage(std::uint64_t alignment) {
 void* allocateKernelMemory(std::size_t bytes, nQXADUBS100::tStatus& status) {
     if (status.isFatal()) return nullptr;
     void* memory = nQXWEP100_malloc(bytes);
-    if (memory == nullptr) kSource.report(status, kOutOfMemory, 594);
+    if (memory == nullptr) kSource.report(status, nStatusCode::kALResourceFailure, 594);
     return memory;
 }
 
@@ -32,11 +33,11 @@ nQXWEP_tPageList* createPageList(std::uint64_t pages, std::uint32_t flags, std::
                                  nQXADUBS100::tStatus& status) {
     if (status.isFatal()) return nullptr;
     if (!alignmentDividesPage(alignment)) {
-        kSource.report(status, kInvalidArgument, 721);
+        kSource.report(status, nStatusCode::kALInvalidArgument, 721);
         return nullptr;
     }
     nQXWEP_tPageList* list = nQXWEP220_tPageList_createFromAllocation(pages, flags);
-    if (list == nullptr) kSource.report(status, kOutOfMemory, 893);
+    if (list == nullptr) kSource.report(status, nStatusCode::kALResourceFailure, 893);
     return list;
 }
 
@@ -44,11 +45,11 @@ nQXWEP_tPageList* createPageListOnNode(std::uint64_t pages, std::uint32_t flags,
                                        std::uint64_t alignment, nQXADUBS100::tStatus& status) {
     if (status.isFatal()) return nullptr;
     if (!alignmentDividesPage(alignment)) {
-        kSource.report(status, kInvalidArgument, 923);
+        kSource.report(status, nStatusCode::kALInvalidArgument, 923);
         return nullptr;
     }
     nQXWEP_tPageList* list = nQXWEP1_tPageList_createFromAllocationNUMA(pages, flags, node);
-    if (list == nullptr) kSource.report(status, kOutOfMemory, 1002);
+    if (list == nullptr) kSource.report(status, nStatusCode::kALResourceFailure, 1002);
     return list;
 }
 
@@ -60,7 +61,7 @@ void* mapPageListToKernel(const tPageList& pages, nQXADUBS100::tStatus& status) 
     auto* mapped = static_cast<std::uint8_t*>(
         nQXWEP220_tPageList_mapToKernel(pages.handle, pages.offset / pageSize, pageCount));
     if (mapped == nullptr) {
-        kSource.report(status, kOutOfMemory, 1224);
+        kSource.report(status, nStatusCode::kALResourceFailure, 1224);
         return nullptr;
     }
     return mapped + inPage;

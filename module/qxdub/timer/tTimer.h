@@ -4,6 +4,7 @@
 #pragma once
 
 #include "qxdub/timer/tTimerStatusCode.h"
+#include "qxquarl/status/statusCodes.h"
 
 #include <qx/dub/timer.h>
 
@@ -12,9 +13,6 @@
 template <typename tTimebase>
 class tTimer {
 public:
-    static constexpr std::int32_t kWrongState = -50006;
-    static constexpr std::int32_t kClockRanBackwards = +50202;  // a warning, stored only on a code of 0
-
     // Stopped, with nothing accumulated.
     tTimer() = default;
 
@@ -32,7 +30,7 @@ public:
         tTimerStatusCode code(status);
         if (code.holdsError()) return;
         if (running_ != 0) {
-            code.set(kWrongState);
+            code.set(nQXQuarl000::nStatusCode::kTimerWrongState);
             return;
         }
         start_ = now(code.get());
@@ -48,7 +46,7 @@ public:
             const std::uint64_t end = now(&local);
             if (local >= 0) accumulated_ += runningPeriod(end, code);
         } else if (!code.holdsError()) {
-            code.set(kWrongState);
+            code.set(nQXQuarl000::nStatusCode::kTimerWrongState);
         }
         start_ = 0;
         running_ = 0;
@@ -78,7 +76,7 @@ private:
     }
     // A clock that reads below the start ran backwards: nothing is added.
     std::uint64_t runningPeriod(std::uint64_t end, tTimerStatusCode& code) const {
-        if (end < start_) code.set(kClockRanBackwards);
+        if (end < start_) code.set(nQXQuarl000::nStatusCode::kClockBackwards);
         return end > start_ ? end - start_ : 0;
     }
 

@@ -4,14 +4,13 @@
 #pragma once
 
 #include "qxdub/timer/tTimer.h"
+#include "qxquarl/status/statusCodes.h"
 
 #include <cstdint>
 
 template <typename tWaster, typename tTimebase>
 class tTimerTimeout : public tTimer<tTimebase> {
 public:
-    static constexpr std::int32_t kNotRunning = -50104;
-
     // With autoStart non-zero the timer starts first; the time-out is set whatever the status holds
     // (a conversion error is merged into it afterwards).
     tTimerTimeout(std::uint64_t timeout, tTimerTimeUnit unit, std::uint32_t autoStart, std::int32_t* status) {
@@ -26,7 +25,7 @@ public:
         tTimerStatusCode code(status);
         if (code.holdsError()) return;
         if (this->isRunning()) {
-            code.set(this->kWrongState);
+            code.set(nQXQuarl000::nStatusCode::kTimerWrongState);
             return;
         }
         storeTimeout(timeout, unit, code.get());
@@ -55,7 +54,7 @@ public:
         tTimerStatusCode code(status);
         if (code.holdsError()) return false;
         if (!this->isRunning()) {
-            code.set(kNotRunning);
+            code.set(nQXQuarl000::nStatusCode::kItemAbsent);
             return false;
         }
         const tTimerTimeUnit wasterUnit = waster_.getResolutionTimeUnit(code.get());
@@ -66,7 +65,7 @@ public:
                 return !code.holdsError();
             }
             if (!waster_.canSleepNow(code.get())) {
-                code.set(this->kWrongState);
+                code.set(nQXQuarl000::nStatusCode::kTimerWrongState);
                 return false;
             }
             waster_.sleep(getRemainingTime(wasterUnit, code.get()), wasterUnit, code.get());

@@ -255,7 +255,12 @@ tConfigPortHelper::tConfigPortHelper(std::uint64_t barBase,
     // The abstraction layer's short record: a failure arrives without component, file or line.
     tStatusWrangler wrangler(&status);
     mutex_ = new (wrangler.record()) tADUBMutex(wrangler.record());
-    if (wrangler.isFatal()) return;
+    if (wrangler.isFatal()) {
+        // A mutex without its kernel mutex cannot be taken.
+        delete mutex_;
+        mutex_ = nullptr;
+        return;
+    }
     portCount_ = portSlots_;
 }
 

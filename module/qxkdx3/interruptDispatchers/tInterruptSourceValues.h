@@ -10,11 +10,11 @@ namespace nQXKDX3100 {
 
 struct tInterruptSourceValues {
     std::uint32_t source;
-    bool acknowledges;        // false: acknowledging the source writes nothing
-    std::uint32_t acknowledge;  // to the first register
-    std::uint32_t enable;       // to the first register
-    std::uint32_t disable;      // to the second register
-    std::uint32_t registerSet;  // which pair of registers, for controllers that have several (else 0)
+    bool acknowledges;         // false: acknowledging the source writes nothing
+    std::uint32_t acknowledge; // to the first register
+    std::uint32_t enable;      // to the first register
+    std::uint32_t disable;     // to the second register
+    std::uint32_t registerSet; // which pair of registers, for controllers that have several (else 0)
 };
 
 // The row of a source, or null when the table has none.
@@ -26,4 +26,4 @@ constexpr const tInterruptSourceValues* findSourceValues(const tInterruptSourceV
     return nullptr;
 }
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

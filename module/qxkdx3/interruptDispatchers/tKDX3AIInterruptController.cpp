@@ -19,7 +19,7 @@ constexpr tInterruptSourceValues kSources[] = {
     {15, false, 0x00000000, 0x00000080, 0x00000080, 0},
 };
 
-}  // namespace
+} // namespace
 
 void tKDX3AIInterruptController::acknowledge(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
@@ -44,4 +44,4 @@ void tKDX3AIInterruptController::enable(bool on, nQXHLOG100::tStatus2* status) {
         map_->InTimer.Interrupt2_Register.writeRegister(row->disable, status);
 }
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

@@ -1,7 +1,8 @@
 // The dispatcher of the analog-input group: the input-timer sources of the block's in-timer
 // (6, 7, 9, 10, 11, 12, 14), then its own sources 8, 13 and 15, all under one lock of the
 // analog-input accessor.
-// The in-timer part's records are reached through the base: dispatcher.tKDX3InTimerInterruptDispatcher::getInterruptData(6).
+// The in-timer part's records are reached through the base:
+// dispatcher.tKDX3InTimerInterruptDispatcher::getInterruptData(6).
 #pragma once
 
 #include "qxkdx3/interruptDispatchers/tKDX3AIInterruptController.h"
@@ -34,4 +35,4 @@ private:
     tAI* map_;
 };
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

@@ -19,7 +19,7 @@ constexpr tInterruptSourceValues kSources[] = {
     {6, true, 0x20000000, 0x20000200, 0x00000200, 0},
 };
 
-}  // namespace
+} // namespace
 
 void tKDX3BCounterInterruptController::acknowledge(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
@@ -44,4 +44,4 @@ void tKDX3BCounterInterruptController::enable(bool on, nQXHLOG100::tStatus2* sta
         map_->Gi_Interrupt2_Register.writeRegister(row->disable, status);
 }
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

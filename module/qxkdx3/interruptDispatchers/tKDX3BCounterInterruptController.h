@@ -43,4 +43,4 @@ private:
     tCounter* map_;
 };
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "qxkdx3/iInterruptResolver.h"
-#include "qxkdx3/interruptDispatchers/tKDX3DispatchTable.h"
 #include "qxkdx3/interruptDispatchers/tKDX3CounterInterruptController.h"
+#include "qxkdx3/interruptDispatchers/tKDX3DispatchTable.h"
 
 #include <qx/hlog/tStatus2.h>
 
@@ -36,4 +36,4 @@ private:
     tCounter* map_;
 };
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

@@ -16,14 +16,12 @@ constexpr std::uint32_t kChangeDetection = 1;
 
 // source, acknowledges, acknowledge, enable, disable, registers
 constexpr tInterruptSourceValues kSources[] = {
-    {0, true, 0x00000001, 0x00000021, 0x00000010, 1},
-    {1, true, 0x00000002, 0x00000082, 0x00000040, 1},
-    {8, true, 0x00400000, 0x00400100, 0x00000100, 0},
-    {13, true, 0x10000000, 0x10000010, 0x00000010, 0},
+    {0, true, 0x00000001, 0x00000021, 0x00000010, 1},   {1, true, 0x00000002, 0x00000082, 0x00000040, 1},
+    {8, true, 0x00400000, 0x00400100, 0x00000100, 0},   {13, true, 0x10000000, 0x10000010, 0x00000010, 0},
     {15, false, 0x00000000, 0x00000080, 0x00000080, 0},
 };
 
-}  // namespace
+} // namespace
 
 void tKDX3DIInterruptController::acknowledge(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
@@ -54,4 +52,4 @@ void tKDX3DIInterruptController::enable(bool on, nQXHLOG100::tStatus2* status) {
         map_->InTimer.Interrupt2_Register.writeRegister(row->disable, status);
 }
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

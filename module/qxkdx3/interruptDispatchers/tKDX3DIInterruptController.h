@@ -43,4 +43,4 @@ private:
     tDI* map_;
 };
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

@@ -1,7 +1,8 @@
 // The dispatcher of the digital-input group: the input-timer sources of the block's in-timer, then
 // its own sources 0, 1 (change detection), 8, 13 and 15, all under one lock of the digital-input
 // accessor.
-// The in-timer part's records are reached through the base: dispatcher.tKDX3InTimerInterruptDispatcher::getInterruptData(6).
+// The in-timer part's records are reached through the base:
+// dispatcher.tKDX3InTimerInterruptDispatcher::getInterruptData(6).
 #pragma once
 
 #include "qxkdx3/interruptDispatchers/tKDX3DIInterruptController.h"
@@ -34,4 +35,4 @@ private:
     tDI* map_;
 };
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

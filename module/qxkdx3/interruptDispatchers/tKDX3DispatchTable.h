@@ -13,8 +13,7 @@
 
 namespace nQXKDX3100 {
 
-template <class tController, class tMap, std::size_t kCount>
-struct tKDX3DispatchTable {
+template <class tController, class tMap, std::size_t kCount> struct tKDX3DispatchTable {
     using tData = tKDX3InterruptData<iPrimaryInterruptHandler, iSecondaryInterruptHandler, tController>;
 
     // Sources in the order the controllers and records are held.
@@ -83,4 +82,4 @@ inline void unlockAfterResolve(iKDX3BusAccessor* accessor, nQXHLOG100::tStatus2&
     status.assign(local);
 }
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

@@ -18,7 +18,7 @@ constexpr tInterruptSourceValues kSources[] = {
     {1, true, 0x00020000, 0x00020002, 0x00000002, 0},
 };
 
-}  // namespace
+} // namespace
 
 void tKDX3GeneralInterruptController::acknowledge(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
@@ -43,4 +43,4 @@ void tKDX3GeneralInterruptController::enable(bool on, nQXHLOG100::tStatus2* stat
         map_->Gen_Interrupt2_Register.writeRegister(row->disable, status);
 }
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

@@ -6,13 +6,15 @@ namespace {
 constexpr std::uint32_t kHeldOrder[] = {0, 1};
 constexpr std::uint32_t kVisitingOrder[] = {0, 1};
 
-}  // namespace
+} // namespace
 
-tKDX3GeneralInterruptDispatcher::tKDX3GeneralInterruptDispatcher(tBrdServices* map, nQXHLOG100::tStatus2&) : map_(map) {
+tKDX3GeneralInterruptDispatcher::tKDX3GeneralInterruptDispatcher(tBrdServices* map, nQXHLOG100::tStatus2&)
+    : map_(map) {
     table_.bind(kHeldOrder, map);
 }
 
-std::int32_t tKDX3GeneralInterruptDispatcher::resolve(const std::uint16_t* statusWords, nQXHLOG100::tStatus2& status) {
+std::int32_t tKDX3GeneralInterruptDispatcher::resolve(const std::uint16_t* statusWords,
+                                                      nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || statusWords == nullptr || map_ == nullptr) return 0;
     if (!lockForResolve(map_->accessor, status)) return 0;
     table_.visit(*statusWords, kVisitingOrder, status);
@@ -20,4 +22,4 @@ std::int32_t tKDX3GeneralInterruptDispatcher::resolve(const std::uint16_t* statu
     return 1;
 }
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

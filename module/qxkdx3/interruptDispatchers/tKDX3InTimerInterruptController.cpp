@@ -14,16 +14,13 @@ constexpr std::uint32_t kDisableLine = 97;
 
 // source, acknowledges, acknowledge, enable, disable, registers
 constexpr tInterruptSourceValues kSources[] = {
-    {6, true, 0x80000000, 0x80000040, 0x00000040, 0},
-    {7, true, 0x40000000, 0x40000200, 0x00000200, 0},
-    {9, true, 0x01000000, 0x01000001, 0x00000001, 0},
-    {10, true, 0x02000000, 0x02000002, 0x00000002, 0},
-    {11, true, 0x04000000, 0x04000004, 0x00000004, 0},
-    {12, true, 0x08000000, 0x08000008, 0x00000008, 0},
+    {6, true, 0x80000000, 0x80000040, 0x00000040, 0},  {7, true, 0x40000000, 0x40000200, 0x00000200, 0},
+    {9, true, 0x01000000, 0x01000001, 0x00000001, 0},  {10, true, 0x02000000, 0x02000002, 0x00000002, 0},
+    {11, true, 0x04000000, 0x04000004, 0x00000004, 0}, {12, true, 0x08000000, 0x08000008, 0x00000008, 0},
     {14, true, 0x20000000, 0x20000020, 0x00000020, 0},
 };
 
-}  // namespace
+} // namespace
 
 void tKDX3InTimerInterruptController::acknowledge(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
@@ -48,4 +45,4 @@ void tKDX3InTimerInterruptController::enable(bool on, nQXHLOG100::tStatus2* stat
         map_->Interrupt2_Register.writeRegister(row->disable, status);
 }
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

@@ -42,4 +42,4 @@ private:
     tOutTimer* map_;
 };
 
-}  // namespace nQXKDX3100
+} // namespace nQXKDX3100

@@ -1,6 +1,9 @@
 #include "qxlowt/impl/tGlobalDriverParametersImpl.h"
 
 #include "qxadub/protons/synchronization/tAutoLock.h"
+#include "qxquarl/status/statusCodes.h"
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXLOWT100 {
 namespace {
@@ -8,8 +11,6 @@ namespace {
 constexpr char kFile[] = "qxlowt/impl/tGlobalDriverParametersImpl";
 constexpr std::uint32_t kSetLine = 66;
 constexpr std::uint32_t kGetLine = 38;
-constexpr std::int32_t kMissingObject = -50004;
-constexpr std::int32_t kOutOfMemory = -50352;
 
 using tHeldLock = nQXVEXOR100::nQXADUB000::tAutoLock<nQXKDX3100::tADUBMutex>;
 
@@ -51,7 +52,7 @@ bool tGlobalDriverParametersImpl::enter(const wchar_t* name, const std::int32_t*
     if (status.isFatal()) return false;
     // The name and the place for the value come from outside the module.
     if (name == nullptr || value == nullptr) {
-        status.setCode(kMissingObject, nQXQuarl000::kComponentName, kFile, line);
+        status.setCode(nStatusCode::kMissingObject, nQXQuarl000::kComponentName, kFile, line);
         return false;
     }
     return true;
@@ -59,7 +60,8 @@ bool tGlobalDriverParametersImpl::enter(const wchar_t* name, const std::int32_t*
 
 void tGlobalDriverParametersImpl::cache(const wchar_t* name, std::int32_t value,
                                         nQXHLOG100::tStatus2& status) {
-    if (!cache_.store(name, value)) status.setCode(kOutOfMemory, nQXQuarl000::kComponentName, "", 0);
+    if (!cache_.store(name, value))
+        status.setCode(nStatusCode::kOutOfMemory, nQXQuarl000::kComponentName, "", 0);
 }
 
 } // namespace nQXLOWT100

@@ -6,6 +6,7 @@
 #include "qxadub/protons/serialization/tDataReader.h"
 #include "qxadub/protons/serialization/tDataWriter.h"
 #include "qxadub/protons/serialization/tGrowableArrayWriter.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatusBranch.h"
 #include "qxquarl/status/tStatusRef.h"
@@ -57,7 +58,7 @@ bool copyText(const nQXVUX100::tStandardString<tChar>& from, nQXADUB000::tBasicS
 // A standard string could not be had: -50352, as the status library's container check reports it.
 inline void reportStringFailure(const tStatusRef& status) {
     constexpr ::nQXQuarl000::tReportSource kContainerCheck("qxquarl/status/stlCheckStatus");
-    kContainerCheck.report(status, -50352, 26);
+    kContainerCheck.report(status, ::nQXQuarl000::nStatusCode::kOutOfMemory, 26);
 }
 
 } // namespace nInternal

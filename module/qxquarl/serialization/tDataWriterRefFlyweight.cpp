@@ -1,6 +1,9 @@
 #include "qxquarl/serialization/tDataWriterRefFlyweight.h"
 
+#include "qxquarl/status/statusCodes.h"
 #include "yqMain/tModuleObject.h"
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXVEXOR100::nQXQuarl000 {
 namespace {
@@ -19,7 +22,7 @@ tArrayDataWriter& arrayWriter(void* target) {
 // The wide standard string is written from an abstraction-layer copy.
 void reportWideCopyFailure(tALStatus& status) {
     constexpr ::nQXQuarl000::tReportSource kSource("qxadub/protons/containers/tBasicString");
-    kSource.report(status, -52000, 1643);
+    kSource.report(status, nStatusCode::kALResourceFailure, 1643);
 }
 
 // Converts to the standard string the interface takes and writes that; -50352 when it cannot be had.

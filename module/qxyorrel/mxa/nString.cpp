@@ -1,6 +1,9 @@
 #include "qxyorrel/mxa/nString.h"
+#include "qxquarl/status/statusCodes.h"
 
 #include <cstring>
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXYORREL_1_0::nString {
 namespace {
@@ -189,12 +192,13 @@ std::uint64_t run(const typename tFrom::tUnit* source, std::uint64_t length, typ
         typename tTo::tUnit units[4];
         const std::uint64_t written = read == 0 ? 0 : tTo::encode(value, units);
         if (written == 0) {
-            status.setCode(kBadSequence, nQXQuarl000::kComponentName, kFile, lines.badSequence);
+            status.setCode(nStatusCode::kBadCharacter, nQXQuarl000::kComponentName, kFile, lines.badSequence);
             return produced;
         }
         if (destination != nullptr) {
             if (capacity - produced < written) {
-                status.setCode(kDestinationTooSmall, nQXQuarl000::kComponentName, kFile, lines.unitDoesNotFit);
+                status.setCode(nStatusCode::kALTextConversion, nQXQuarl000::kComponentName, kFile,
+                               lines.unitDoesNotFit);
                 return produced;
             }
             for (std::uint64_t k = 0; k < written; ++k) destination[produced + k] = units[k];
@@ -205,7 +209,7 @@ std::uint64_t run(const typename tFrom::tUnit* source, std::uint64_t length, typ
     if (terminated) {
         if (destination != nullptr) {
             if (capacity == produced) {
-                status.setCode(kDestinationTooSmall, nQXQuarl000::kComponentName, kFile,
+                status.setCode(nStatusCode::kALTextConversion, nQXQuarl000::kComponentName, kFile,
                                lines.terminatorDoesNotFit);
                 return produced;
             }
@@ -247,7 +251,7 @@ void intoString(tConversion<tSource, tTarget> convert, const tSource* source, st
     if (!status.isFatal()) {
         destination.resize(count);
         if (destination.allocationFailed())
-            status.setCode(kStringAllocationFailed, nQXQuarl000::kComponentName, kFile, 1020);
+            status.setCode(nStatusCode::kOutOfMemory, nQXQuarl000::kComponentName, kFile, 1020);
         else
             convert(source, length, destination.data(), count, status, mode);
     }

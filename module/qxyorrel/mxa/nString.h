@@ -6,6 +6,7 @@
 #include "qxadub/protons/containers/tBasicString.h"
 #include "qxadub/protons/status/tStatus.h"
 #include "qxadub/quarks/strings.h"
+#include "qxquarl/status/statusCodes.h"
 
 #include <qx/dub/memory.h>
 
@@ -55,10 +56,6 @@ const char* find(const char* text, const char* what);
 // -200811: an invalid sequence or a value that is no code point of the target (surrogates, above
 // 0x10FFFF, overlong UTF-8, above 0xFF for 8-bit text). Entered with an error: nothing, 0.
 inline constexpr std::uint32_t kNulTerminated = 1;
-inline constexpr std::int64_t kDestinationTooSmall = -52019;
-inline constexpr std::int64_t kBadSequence = -200811;
-inline constexpr std::int64_t kTempBufferUnavailable = -52000;
-inline constexpr std::int64_t kStringAllocationFailed = -50352;
 
 // 8-bit text is Latin-1: bytes widen without sign, and only values up to 0xFF narrow back.
 std::uint64_t convert8BitToUTF32(const char* source, std::uint64_t sourceLength, wchar_t* destination,
@@ -115,7 +112,9 @@ public:
         heap_ = count <= SIZE_MAX / sizeof(T)
                     ? static_cast<T*>(_memNewUsingCRT(static_cast<std::size_t>(count) * sizeof(T), 4, nullptr))
                     : nullptr;
-        if (heap_ == nullptr) status.setCode(kTempBufferUnavailable, nQXQuarl000::kComponentName, kFile, 211);
+        if (heap_ == nullptr)
+            status.setCode(nQXQuarl000::nStatusCode::kALResourceFailure, nQXQuarl000::kComponentName, kFile,
+                           211);
         return heap_;
     }
 
@@ -128,7 +127,7 @@ private:
 template <typename T>
 void removeNULTerminator(nQXVEXOR100::nQXADUB000::tBasicString<T>& string, tALStatus& status) {
     if (string.allocationFailed()) {
-        status.setCode(kStringAllocationFailed, nQXQuarl000::kComponentName, kFile, 233);
+        status.setCode(nQXQuarl000::nStatusCode::kOutOfMemory, nQXQuarl000::kComponentName, kFile, 233);
         return;
     }
     const std::size_t length = string.length();

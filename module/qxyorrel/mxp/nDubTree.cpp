@@ -1,5 +1,6 @@
 #include "qxyorrel/mxp/nDubTree.h"
 
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
 #include <qx/dub/memory.h>
@@ -7,6 +8,8 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nDubTree {
 namespace {
@@ -48,7 +51,7 @@ void writeProperty(iDeviceNode* node, std::uint32_t id, std::int32_t type, const
 void setGUID(iDeviceNode* node, std::uint32_t id, const void* guid, std::int32_t type, tStatus2& status) {
     if (status.isFatal()) return;
     if (node == nullptr) {
-        kSource.report(status, kNullNode, 156);
+        kSource.report(status, nStatusCode::kMissingObject, 156);
         return;
     }
     writeProperty(node, id, type, guid, nQXVUX100::tGUID::kSize, status);
@@ -105,7 +108,7 @@ void findNode(const std::uint8_t* guid, std::uint32_t id, iDeviceNode*& node, tS
         if (local.isNotFatal() && std::memcmp(found, guid, sizeof found) == 0) node = nodes[i];
     }
     _memDelete(nodes);
-    if (node == nullptr) kSource.report(status, kNoNodeWithGUID, 214);
+    if (node == nullptr) kSource.report(status, nStatusCode::kNodeNotFound, 214);
 }
 
 } // namespace
@@ -113,7 +116,7 @@ void findNode(const std::uint8_t* guid, std::uint32_t id, iDeviceNode*& node, tS
 void getGUIDProperty(iDeviceNode* node, std::uint32_t id, tGUIDBytes& guid, tStatus2& status) {
     if (status.isFatal()) return;
     if (node == nullptr) {
-        kSource.report(status, kNullNode, 131);
+        kSource.report(status, nStatusCode::kMissingObject, 131);
         return;
     }
     std::int32_t code = 0;
@@ -123,7 +126,7 @@ void getGUIDProperty(iDeviceNode* node, std::uint32_t id, tGUIDBytes& guid, tSta
     const bool whole = record != nullptr && record->size == static_cast<std::int32_t>(sizeof guid);
     if (whole) rokaCopyMemory(record->data(), guid, sizeof guid, 0, 0);
     _memDelete(record);
-    if (!whole && status.isNotFatal()) kSource.report(status, kGUIDPropertyAbsent, 141);
+    if (!whole && status.isNotFatal()) kSource.report(status, nStatusCode::kItemAbsent, 141);
 }
 
 void getGUIDProperty(iDeviceNode* node, std::uint32_t id, nQXVUX100::tGUID& guid, tStatus2& status) {

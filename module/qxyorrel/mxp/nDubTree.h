@@ -2,6 +2,7 @@
 // Every operation returns at once when the status holds an error.
 #pragma once
 
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tStatus2.h"
 
 #include <qx/dub/deviceTree.h>
@@ -18,10 +19,6 @@ inline constexpr std::uint32_t kDeviceGUIDProperty = 0x4944;
 inline constexpr std::uint32_t kDaqNodeClass = 0x20646171;
 inline constexpr std::uint32_t kDaqxNodeClass = 0x64617178;
 inline constexpr std::uint32_t kUserNodeClass = 0x75736572;
-
-inline constexpr std::int32_t kNoNodeWithGUID = 50002; // warning
-inline constexpr std::int32_t kNullNode = -50004;
-inline constexpr std::int32_t kGUIDPropertyAbsent = -50104;
 
 // A GUID in its field form; its 16 bytes in memory are the GUID's bytes.
 struct tGUIDRecord {

@@ -1,8 +1,11 @@
 #include "objects/codegen/qxvexor/version.h"
 
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tMergeRule.h"
 
 #include <qx/hlog/tTrace.h>
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXVEXOR100 {
 namespace {
@@ -19,9 +22,6 @@ namespace {
 constexpr char kFile[] = "objects/codegen/qxvexor/version";
 constexpr std::uint32_t kLineWithoutComponent = 105;
 constexpr std::uint32_t kLineWithComponent = 117;
-constexpr std::int32_t kWrongOrder = -50000;
-constexpr std::int32_t kTooOld = -50253;
-constexpr std::int32_t kTooNew = -50252;
 
 constexpr const char* kVersionInformation[] = {
     "nQXVersion_CompanyName=qxvexork developers",
@@ -51,11 +51,11 @@ void compareVersion(const tYQVersion& upper, const tYQVersion& lower, std::int32
     if (status < 0) return;
     std::int32_t result = 0;
     if (upper.getWord() < lower.getWord())
-        result = kWrongOrder;
+        result = nStatusCode::kVersionOrder;
     else if (upper.getWord() < kOldestCompatibleVersion.getWord())
-        result = kTooOld;
+        result = nStatusCode::kVersionTooOld;
     else if (lower.getWord() > kCurrentVersion.getWord())
-        result = kTooNew;
+        result = nStatusCode::kVersionTooNew;
     if (nQXQuarl000::mayStoreCode(status, result)) status = result;
     if (result == 0) return;
 

@@ -3,6 +3,7 @@
 // whether the channel runs. No locking, no reports.
 #pragma once
 
+#include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxadub/protons/DREVOK/tDREVOKBridgeWindow.h"
 #include "qxadub/protons/status/tStatus.h"
 
@@ -20,7 +21,7 @@ struct tDREVOKLink {
 class tDREVOKDMAChannel {
 public:
     // Interrupt-word bits that end a run (events 15, 26 and 27).
-    static constexpr std::uint32_t kRunEndingEvents = 0x0C008000;
+    static constexpr std::uint32_t kRunEndingEvents = nDREVOKBridge::kRunEndingEvents;
 
     tDREVOKDMAChannel(const tDREVOKBridgeWindow* bridgeWindow, std::uint32_t channelIndex);
     // As above; with an error already in the status the channel keeps no block and is not reset. A
@@ -60,7 +61,6 @@ public:
     std::uint32_t getEventEnables() const { return eventEnables_.load(std::memory_order_acquire); }
 
 private:
-    void* at(std::uint32_t offset) const { return static_cast<std::uint8_t*>(block_) + offset; }
     void write32(std::uint32_t offset, std::uint32_t value);
     std::uint32_t read32(std::uint32_t offset) const;
     void write64(std::uint32_t offset, std::uint64_t value);

@@ -16,11 +16,6 @@ public:
     static constexpr std::uint32_t kSourceBit24 = 0x01000000;
     static constexpr std::uint32_t kSourceBit25 = 0x02000000;
 
-    // Values of the interrupt-control register.
-    static constexpr std::uint32_t kEnable = 0x80000000;
-    static constexpr std::uint32_t kMask = 0x40000000;
-    static constexpr std::uint32_t kStartValue = 0x54000500;  // masked, every source off
-
     // Masks the interrupt with every source off.
     tDREVOKInterruptManager(const tDREVOKBridgeWindow* bridgeWindow, bool claimAlways);
     // Masks the interrupt.

@@ -1,30 +1,20 @@
 #include "qxadub/protons/DREVOK/tDREVOKInterruptManagerISP.h"
 
+#include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxadub/quarks/memory.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
-
-#include <qx/wep/wepMemory.h>
 
 #include <atomic>
 
 namespace nQXVEXOR100::nQXADUB000 {
 
 namespace {
-constexpr std::uint32_t kInterruptControl = 0x5C;
-constexpr std::uint32_t kWordBufferControl = 0x3B4;
-constexpr std::uint32_t kWordBufferAddress = 0x3B8;
-constexpr std::uint32_t kClearedOnProgram = 0x3C0;  // eight 64-bit registers
-constexpr std::uint32_t kClearedCount = 8;
+using namespace nDREVOKBridge;
 
 constexpr nQXQuarl000::tReportSource kSource("qxadub/protons/DREVOK/tDREVOKInterruptManagerISP");
 constexpr std::uint32_t kGeometryLine = 58;
 
-// The control word's fields: status bytes in bits 0 to 9, the word count in bits 10 to 15.
-constexpr std::uint64_t kMaxStatusBytes = 0x3FF;
-constexpr std::uint64_t kMaxWordCount = 0x3F;
-constexpr std::uint32_t kWordBufferOn = 0x10000;
-constexpr std::uint32_t kArmWordBuffer = 0x1;
 constexpr std::uint32_t kBufferFlags = 4;
 constexpr std::uint64_t kBufferAlignment = 8;
 constexpr std::uint64_t kEverything = ~std::uint64_t{0};
@@ -42,7 +32,8 @@ tDREVOKInterruptManagerISP::tDREVOKInterruptManagerISP(const tDREVOKBridgeWindow
       readIndex_(0),
       programmed_(false) {
     if (status.isFatal()) return;
-    if (2 * std::uint64_t{b} > kMaxWordCount || 8 * std::uint64_t{a} > kMaxStatusBytes) {
+    // The control word's fields must hold the word count and the status bytes.
+    if (2 * std::uint64_t{b} > kWordBufferCountMask || 8 * std::uint64_t{a} > kWordBufferStatusBytesMask) {
         kSource.report(status, nQXQuarl000::nStatusCode::kALInvalidArgument, kGeometryLine);
         return;
     }
@@ -69,12 +60,12 @@ tDREVOKInterruptManagerISP::~tDREVOKInterruptManagerISP() {
 }
 
 void tDREVOKInterruptManagerISP::deactivate() {
-    writeRegister(kInterruptControl, kMask);
+    writeRegister(kInterruptControl, kInterruptMask);
     stopWordBuffer();
 }
 
 void tDREVOKInterruptManagerISP::reactivate() {
-    writeRegister(kInterruptControl, kStartValue);
+    writeRegister(kInterruptControl, kInterruptStart);
     programWordBuffer();
 }
 
@@ -83,8 +74,8 @@ bool tDREVOKInterruptManagerISP::claimInterrupt() {
     const std::uint32_t control = readRegister(kInterruptControl);
     // Bit 0 set means the buffer holds no interrupt of the board's; an all-ones read (a bridge that
     // no longer answers) has it set too.
-    if ((control & kEnable) == 0 || (control & kArmWordBuffer) != 0) return false;
-    writeRegister(kInterruptControl, kMask);
+    if ((control & kInterruptEnable) == 0 || (control & kArmWordBuffer) != 0) return false;
+    writeRegister(kInterruptControl, kInterruptMask);
     return true;
 }
 
@@ -108,7 +99,7 @@ void tDREVOKInterruptManagerISP::rearm() {
         dmaMap_.writeThroughToDevice(4 * std::uint64_t{used});
     }
     readIndex_ = 0;
-    writeRegister(kInterruptControl, kEnable | kArmWordBuffer);
+    writeRegister(kInterruptControl, kInterruptEnable | kArmWordBuffer);
 }
 
 void tDREVOKInterruptManagerISP::stopWordBuffer() {
@@ -123,11 +114,12 @@ void tDREVOKInterruptManagerISP::programWordBuffer() {
     readIndex_ = 0;
     dmaMap_.resetSGLIterator();
     writeRegister(kWordBufferControl, 0);
-    for (std::uint32_t i = 0; i < kClearedCount; ++i) write64(kClearedOnProgram + 8 * i, 0);
+    for (std::uint32_t i = 0; i < kWordBufferClearedCount; ++i) write64(kWordBufferCleared + 8 * i, 0);
     // The buffer is whole pages of one allocation: the first segment covers all of it.
     write64(kWordBufferAddress, dmaMap_.nextSGLSegment().address);
     writeRegister(kWordBufferControl,
-                  (wordCount_ << 10) | static_cast<std::uint32_t>(dmaMap_.getSize() - 4 * wordCount_) | kWordBufferOn);
+                  (wordCount_ << kWordBufferCountShift) |
+                      static_cast<std::uint32_t>(dmaMap_.getSize() - 4 * wordCount_) | kWordBufferOn);
     writeRegister(kInterruptControl, kArmWordBuffer);
     programmed_ = true;
 }

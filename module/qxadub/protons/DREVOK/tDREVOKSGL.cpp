@@ -4,6 +4,7 @@
 #include "qxadub/protons/dma/tDirectDMAMap.h"
 #include "qxadub/protons/memoryAllocation.h"
 #include "qxadub/quarks/memory.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
 #include <qx/wep/wepMemory.h>
@@ -12,13 +13,12 @@
 #include <atomic>
 #include <limits>
 
+namespace nStatusCode = nQXQuarl000::nStatusCode;
+
 namespace nQXVEXOR100::nQXADUB000 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("qxadub/protons/DREVOK/tDREVOKSGL");
-constexpr std::int32_t kOutOfMemory = -52000;
-constexpr std::int32_t kInvalidArgument = -52005;
-constexpr std::int32_t kNoConfiguration = -52017;
 constexpr std::uint32_t kLineLinkSize = 96;
 constexpr std::uint32_t kLineEmptyBuffer = 187;
 constexpr std::uint32_t kLineRegisterWrite = 231;
@@ -110,18 +110,18 @@ tDREVOKSGL::tLinkMemory* tDREVOKSGL::allocateLinkMemory(nQXADUBS100::tStatus& st
 tDREVOKSGLChunkyLink* tDREVOKSGL::allocateLink(nQXADUBS100::tStatus& status) {
     if (status.isFatal()) return nullptr;
     if (configuration_ == nullptr) {
-        kSource.report(status, kNoConfiguration, kLineNoConfiguration);
+        kSource.report(status, nStatusCode::kALNoDMAConfiguration, kLineNoConfiguration);
         return nullptr;
     }
     if (linkSize_ < tDREVOKSGLChunkyLink::kHeaderBytes) {
-        kSource.report(status, kInvalidArgument, kLineLinkSize);
+        kSource.report(status, nStatusCode::kALInvalidArgument, kLineLinkSize);
         return nullptr;
     }
     if (linkMemory_ == nullptr || linkMemory_->getFreeBytes() < linkSize_) {
         tLinkMemory* block = allocateLinkMemory(status);
         // A link must lie within the bus segment that the block starts with.
         if (!status.isFatal() && (block == nullptr || block->getFreeBytes() < linkSize_))
-            kSource.report(status, kOutOfMemory, kLineBlockTooShort);
+            kSource.report(status, nStatusCode::kALResourceFailure, kLineBlockTooShort);
         if (status.isFatal()) {
             delete block;
             return nullptr;
@@ -148,7 +148,7 @@ tDREVOKSGL::tEntryPosition tDREVOKSGL::appendBuffer(std::uint64_t busAddress, st
                                                     nQXADUBS100::tStatus& status, bool startNewLink) {
     if (status.isFatal()) return {nullptr, 0};
     if (byteCount == 0) {
-        kSource.report(status, kInvalidArgument, kLineEmptyBuffer);
+        kSource.report(status, nStatusCode::kALInvalidArgument, kLineEmptyBuffer);
         return {nullptr, 0};
     }
     tDREVOKSGLChunkyLink* link = linkForEntry(startNewLink, status);
@@ -169,7 +169,7 @@ tDREVOKSGL::tEntryPosition tDREVOKSGL::appendRegisterWrite(std::uint32_t registe
                                                            bool startNewLink) {
     if (status.isFatal()) return {nullptr, 0};
     if (widthCode > 4 || registerOffset > kHighestRegisterOffset) {
-        kSource.report(status, kInvalidArgument, kLineRegisterWrite);
+        kSource.report(status, nStatusCode::kALInvalidArgument, kLineRegisterWrite);
         return {nullptr, 0};
     }
     tDREVOKSGLChunkyLink* link = linkForEntry(startNewLink, status);
@@ -204,7 +204,7 @@ void tDREVOKSGL::finalizeLoop(nQXADUBS100::tStatus& status) { finalize(true, sta
 void tDREVOKSGL::finalize(bool loop, nQXADUBS100::tStatus& status) {
     // Repeating the entries of a lone link needs at least one entry; an empty chain has no loop.
     if (!hasEntries()) {
-        kSource.report(status, kInvalidArgument, kLineNothingToFinalize);
+        kSource.report(status, nStatusCode::kALInvalidArgument, kLineNothingToFinalize);
         return;
     }
     rebalance();

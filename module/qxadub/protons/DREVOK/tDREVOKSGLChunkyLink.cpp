@@ -1,17 +1,19 @@
 #include "qxadub/protons/DREVOK/tDREVOKSGLChunkyLink.h"
 
 #include "qxadub/quarks/memory.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
 #include <qx/wep/wepRuntime.h>
 
 #include <algorithm>
 
+namespace nStatusCode = nQXQuarl000::nStatusCode;
+
 namespace nQXVEXOR100::nQXADUB000 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("qxadub/protons/DREVOK/tDREVOKSGLChunkyLink");
-constexpr std::int32_t kOutOfMemory = -52000;
 constexpr std::uint32_t kFlagsAt = 4;
 constexpr std::uint32_t kKindAt = 4;  // within an entry
 
@@ -68,7 +70,7 @@ std::uint32_t tDREVOKSGLChunkyLink::getFreeBytes() const {
 std::uint32_t tDREVOKSGLChunkyLink::appendBuffer(std::uint64_t busAddress, std::uint32_t byteCount,
                                                  nQXADUBS100::tStatus& status) {
     if (getFreeBytes() < kBufferEntryBytes) {
-        kSource.report(status, kOutOfMemory, 89);
+        kSource.report(status, nStatusCode::kALResourceFailure, 89);
         return 0;
     }
     const std::uint32_t at = used_;
@@ -82,7 +84,7 @@ std::uint32_t tDREVOKSGLChunkyLink::appendBuffer(std::uint64_t busAddress, std::
 std::uint32_t tDREVOKSGLChunkyLink::appendRegisterWrite(std::uint32_t registerOffset, std::uint32_t value,
                                                         std::uint32_t widthCode, nQXADUBS100::tStatus& status) {
     if (getFreeBytes() < kRegisterWriteBytes) {
-        kSource.report(status, kOutOfMemory, 119);
+        kSource.report(status, nStatusCode::kALResourceFailure, 119);
         return 0;
     }
     const std::uint32_t at = used_;

@@ -1,21 +1,23 @@
 #include "qxadub/protons/dma/tDMAConfiguration.h"
 
 #include "qxadub/quarks/memory.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
 #include <qx/wep/wepMemory.h>
 
+namespace nStatusCode = nQXQuarl000::nStatusCode;
+
 namespace nQXVEXOR100::nQXADUB000 {
 namespace {
 constexpr nQXQuarl000::tReportSource kSource("qxadub/protons/dma/tDMAConfiguration");
-constexpr std::int32_t kNotSetUp = -52002;
 }  // namespace
 
 void tDMAConfiguration::allocateDMABuffer(tPageList& pages, std::uint64_t size, std::uint32_t kernelFlags,
                                           nQXADUBS100::tStatus& status, std::uint64_t alignment) {
     if (status.isFatal()) return;
     if (addressingMode_ == kAddressingUnset) {
-        kSource.report(status, kNotSetUp, 69);
+        kSource.report(status, nStatusCode::kALNotSupported, 69);
         return;
     }
     pages = tPageList{};

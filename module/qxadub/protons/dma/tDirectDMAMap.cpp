@@ -2,6 +2,7 @@
 
 #include "qxadub/protons/dma/tDMAConfiguration.h"
 #include "qxadub/protons/memoryAllocation.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
 #include <qx/dub/memory.h>
@@ -12,12 +13,12 @@
 #include <algorithm>
 #include <type_traits>
 
+namespace nStatusCode = nQXQuarl000::nStatusCode;
+
 namespace nQXVEXOR100::nQXADUB000 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("qxadub/protons/dma/tDirectDMAMap");
-constexpr std::int32_t kInvalidArgument = -52005;
-constexpr std::int32_t kKernelFailed = -52008;
 constexpr std::uint32_t kLineRangeOutsidePages = 131;
 constexpr std::uint32_t kLineKernelRun = 152;
 constexpr std::uint64_t k4G = 0x100000000;
@@ -105,7 +106,7 @@ void tDirectDMAMap::load(const tPageList& pages, std::uint64_t offset, std::uint
     iterator_ = 0;
     bounceCount_ = 0;
     if (offset > pages.size || size > pages.size - offset)
-        kSource.report(status, kInvalidArgument, kLineRangeOutsidePages);
+        kSource.report(status, nStatusCode::kALInvalidArgument, kLineRangeOutsidePages);
     allocateSegments(pages.size, status);
     if (!status.isFatal() && bounces() && size != 0) planBounces(status);
     if (!status.isFatal()) buildSegments(status);
@@ -125,14 +126,14 @@ bool tDirectDMAMap::runAt(const tPageList& list, std::uint64_t position, std::ui
                           nQXADUBS100::tStatus& status) const {
     run = tRun{0, 0};
     if (position >= list.size) {
-        kSource.report(status, kKernelFailed, kLineKernelRun);
+        kSource.report(status, nStatusCode::kALKernelFailed, kLineKernelRun);
         return false;
     }
     const std::int32_t result =
         nQXWEP220_tPageList_getPhysicalAddress(list.handle, list.offset + position, &run.address, &run.length);
     run.length = std::min({run.length, list.size - position, limit});
     if (result == 0 && run.length != 0) return true;
-    kSource.report(status, kKernelFailed, kLineKernelRun);
+    kSource.report(status, nStatusCode::kALKernelFailed, kLineKernelRun);
     return false;
 }
 
@@ -149,7 +150,7 @@ void tDirectDMAMap::planBounces(nQXADUBS100::tStatus& status) {
             } else if (bounceCount_ < capacity_) {
                 bounceRanges_[bounceCount_++] = tBounceRange{position, run.length, 0};
             } else {
-                kSource.report(status, kKernelFailed, kLineKernelRun);
+                kSource.report(status, nStatusCode::kALKernelFailed, kLineKernelRun);
                 return;
             }
             total += roundUpToPages(run.length);
@@ -185,7 +186,7 @@ void tDirectDMAMap::buildSegments(nQXADUBS100::tStatus& status) {
 
 void tDirectDMAMap::addSegment(const tRun& run, nQXADUBS100::tStatus& status) {
     if (count_ == capacity_) {
-        kSource.report(status, kKernelFailed, kLineKernelRun);
+        kSource.report(status, nStatusCode::kALKernelFailed, kLineKernelRun);
         return;
     }
     segments_[count_++] = tDMASegment{run.address, run.length};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "qxadub/protons/status/tStatus.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
 namespace nQXVEXOR100::nQXADUB000 {
@@ -10,7 +11,7 @@ namespace nQXVEXOR100::nQXADUB000 {
 // reports it.
 inline void reportContainerFailure(nQXADUBS100::tStatus& status) {
     constexpr ::nQXQuarl000::tReportSource kContainerCheck("qxadub/protons/status/stlStatus");
-    kContainerCheck.report(status, -52000, 34);
+    kContainerCheck.report(status, nQXQuarl000::nStatusCode::kALResourceFailure, 34);
 }
 
 } // namespace nQXVEXOR100::nQXADUB000

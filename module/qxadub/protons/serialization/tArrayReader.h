@@ -3,17 +3,16 @@
 #pragma once
 
 #include "qxadub/protons/status/tStatus.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
 #include <cstdint>
 
 namespace nQXVEXOR100::nQXADUB000 {
 
-inline constexpr std::int32_t kEndOfStream = 52012;
-
 // True once the status holds an error or the end of the stream: reads then take nothing.
 inline bool stopsReading(const nQXADUBS100::tStatus& status) {
-    return status.code < 0 || status.code == kEndOfStream;
+    return status.code < 0 || status.code == nQXQuarl000::nStatusCode::kALEndOfStream;
 }
 
 template <typename T> class tArrayReader {
@@ -47,7 +46,7 @@ public:
 private:
     static void reportEnd(nQXADUBS100::tStatus& status) {
         constexpr ::nQXQuarl000::tReportSource kSource("qxadub/protons/serialization/tArrayReader");
-        kSource.report(status, kEndOfStream, 143);
+        kSource.report(status, nQXQuarl000::nStatusCode::kALEndOfStream, 143);
     }
 
     const T* data_;

@@ -1,5 +1,6 @@
 #include "qxadub/protons/status/tStatus.h"
 
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxsdbg/qxsdbg.h"
 
@@ -10,11 +11,12 @@
 #include <limits>
 #include <new>
 
+namespace nStatusCode = nQXQuarl000::nStatusCode;
+
 namespace nQXVEXOR100::nQXADUBS100 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kMemorySource("qxadub/quarks/memory");
-constexpr std::int32_t kOutOfMemory = -52000;
 constexpr std::size_t kFileHalf = 49;
 
 void storeComponent(char (&destination)[tStatus::kComponentBytes], const char* text) {
@@ -108,7 +110,7 @@ tStatus* createStatus() {
     void* memory = nQXWEP100_malloc(tStatus::kCodeOnlySize);
     if (memory == nullptr) {
         tStatus lost;
-        kMemorySource.report(lost, kOutOfMemory, 438);
+        kMemorySource.report(lost, nStatusCode::kALResourceFailure, 438);
         return nullptr;
     }
     // Only the header exists: size and code are all a code-only record ever touches.

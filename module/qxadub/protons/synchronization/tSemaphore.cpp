@@ -1,16 +1,15 @@
 #include "qxadub/protons/synchronization/tSemaphore.h"
 
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXVEXOR100::nQXADUB000 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("qxadub/quarks/synchronization");
 constexpr nQXQuarl000::tReportSource kSemaphoreSource("qxadub/protons/synchronization/tSemaphore");
-constexpr std::int32_t kNoLock = -52000;
-constexpr std::int32_t kNotSupported = -52002;
-constexpr std::int32_t kNotAvailable = -52007;
-constexpr std::int32_t kInterrupted = -52025;
 
 }  // namespace
 
@@ -19,7 +18,7 @@ tSemaphore::tSemaphore(std::uint32_t initialCount, nQXADUBS100::tStatus& status)
       waiters_{&waiters_, &waiters_} {
     if (lock_ == nullptr) {
         nQXADUBS100::tStatus local(nQXADUBS100::tStatus::kExtended);
-        kSource.report(local, kNoLock, 2159);
+        kSource.report(local, nStatusCode::kALResourceFailure, 2159);
         status.merge(local);
     }
 }
@@ -27,7 +26,7 @@ tSemaphore::tSemaphore(std::uint32_t initialCount, nQXADUBS100::tStatus& status)
 tSemaphore::tSemaphore(std::uint32_t initialCount, std::uint32_t, std::uint32_t, std::uint32_t,
                        nQXADUBS100::tStatus& status)
     : counting_(true), count_(initialCount), savedState_(0), lock_(nullptr), waiters_{&waiters_, &waiters_} {
-    kSemaphoreSource.report(status, kNotSupported, 255);
+    kSemaphoreSource.report(status, nStatusCode::kALNotSupported, 255);
 }
 
 tSemaphore::~tSemaphore() {
@@ -73,7 +72,7 @@ bool tSemaphore::acquire(std::uint32_t timeout, bool interruptible, nQXADUBS100:
     }
     if (timeout == 0) {
         unlock();
-        kSource.report(status, kNotAvailable, 2314);
+        kSource.report(status, nStatusCode::kALNotAvailable, 2314);
         return false;
     }
     return waitForUnit(timeout, interruptible, status);
@@ -99,7 +98,7 @@ bool tSemaphore::waitForUnit(std::uint32_t timeout, bool interruptible, nQXADUBS
         if (result != nQXWEP_kEventReleased && isQueued(waiter)) {
             dequeue(waiter);
             unlock();
-            kSource.report(status, kInterrupted, 2347);
+            kSource.report(status, nStatusCode::kALWaitInterrupted, 2347);
             return false;
         }
         unlock();
@@ -114,7 +113,7 @@ bool tSemaphore::waitForUnit(std::uint32_t timeout, bool interruptible, nQXADUBS
     lock();
     if (result != nQXWEP_kEventReleased && isQueued(waiter)) {
         dequeue(waiter);
-        kSource.report(waiter.status, kInterrupted, 2410);
+        kSource.report(waiter.status, nStatusCode::kALWaitInterrupted, 2410);
     }
     unlock();
     if (!waiter.status.isFatal()) return true;
@@ -128,7 +127,7 @@ void tSemaphore::onTimeout(void* context) {
     semaphore.lock();
     if (semaphore.isQueued(waiter)) {
         semaphore.dequeue(waiter);
-        kSource.report(waiter.status, kNotAvailable, 221);
+        kSource.report(waiter.status, nStatusCode::kALNotAvailable, 221);
         nQXWEP100_releaseSingleUseEvent(&waiter.event);
     }
     semaphore.unlock();

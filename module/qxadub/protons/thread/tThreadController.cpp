@@ -1,14 +1,15 @@
 #include "qxadub/protons/thread/tThreadController.h"
 
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXVEXOR100::nQXADUB000 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("qxadub/protons/thread/tThreadController");
 constexpr nQXQuarl000::tReportSource kKernelSource("qxadub/quarks/thread");
-constexpr std::int32_t kAlreadyRunning = -52016;
-constexpr std::int32_t kNotStarted = -52008;
 
 }  // namespace
 
@@ -23,7 +24,7 @@ tThreadController::~tThreadController() {
 
 void tThreadController::start(iThread* thread, std::int32_t, const char* name, nQXADUBS100::tStatus& status) {
     if (running_) {
-        kSource.report(status, kAlreadyRunning, 56);
+        kSource.report(status, nStatusCode::kALThreadRunning, 56);
         return;
     }
     if (started_) context_.identifier = 0;
@@ -36,7 +37,7 @@ void tThreadController::start(iThread* thread, std::int32_t, const char* name, n
     record_.entry = &tThreadController::entry;
     record_.context = &context_;
     if (nQXWEP250_createNamedThread(&record_, name) < 0)
-        kKernelSource.report(status, kNotStarted, 677);
+        kKernelSource.report(status, nStatusCode::kALKernelFailed, 677);
     else
         context_.identifier = record_.identifier;
     started_ = running_ = !status.isFatal();

@@ -5,6 +5,7 @@
 #include "qxadub/protons/trace/tConsoleTraceDestination.h"
 #include "qxadub/quarks/strings.h"
 #include "qxadub/quarks/timer.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxsdbg/qxsdbg.h"
 #include "yqMain/tModuleObject.h"
@@ -14,11 +15,12 @@
 
 #include <cstdarg>
 
+namespace nStatusCode = nQXQuarl000::nStatusCode;
+
 namespace nQXVEXOR100::nQXADUB000 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSynchronization("qxadub/quarks/synchronization");
-constexpr std::int32_t kNoKernelObject = -52000;
 constexpr std::size_t kBytesPerRow = 16;
 
 tModuleObject<tTrace> gTrace;
@@ -68,7 +70,7 @@ void tTrace::createMutex() {
     mutex_ = nQXWEP150_createMutex();
     if (mutex_ == nullptr) {
         nQXADUBS100::tStatus status;
-        kSynchronization.report(status, kNoKernelObject, 884);
+        kSynchronization.report(status, nStatusCode::kALResourceFailure, 884);
         return;
     }
     useMutex_ = true;

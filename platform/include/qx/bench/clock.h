@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace qxbench {
 
@@ -16,5 +17,13 @@ void setWasteStep(std::uint64_t nanoseconds);
 std::uint64_t wasteStep();
 // Called by the platform on every spin, yield or short sleep.
 void wasteTime();
+
+// Listeners of the clock: the virtual hardware whose state advances with time (sample clocks, DMA
+// that lags behind, interrupts raised a little later). Each is called with the new time after every
+// move of the clock, on the thread that moved it, in the order added. A listener that moves the
+// clock itself does not call the listeners again; it must not add or remove listeners. Removing one
+// waits until no thread is inside it.
+std::uint64_t addClockListener(std::function<void(std::uint64_t now)> listener);
+void removeClockListener(std::uint64_t token);
 
 }  // namespace qxbench

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <initializer_list>
 #include <map>
 #include <utility>
 #include <vector>
@@ -48,7 +47,7 @@ public:
     // Reads of 0x688 after a read command before its completion bit shows.
     void setCompletionPolls(std::uint32_t polls) { completionPolls_ = polls; }
     // Values the next reads of the register answer, in order, before it answers what it holds.
-    void queueAnswers(std::uint32_t route, std::uint32_t target, std::initializer_list<std::uint32_t> values);
+    void queueAnswers(std::uint32_t route, std::uint32_t target, const std::vector<std::uint32_t>& values);
 
     std::uint32_t remoteRegister(std::uint32_t route, std::uint32_t target) const;
     const std::vector<tCommand>& commands() const { return commands_; }

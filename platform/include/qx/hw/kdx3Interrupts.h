@@ -18,8 +18,17 @@ namespace qxhw {
 
 // Groups in the order of the pushed words.
 enum class tKDX3Group : std::uint32_t {
-    kAI = 0, kAO = 1, kCounter0 = 2, kCounter1 = 3, kCounter2 = 4, kCounter3 = 5,
-    kDI = 6, kDO = 7, kInTimer0 = 8, kInTimer1 = 9, kGeneral = 10,
+    kAI = 0,
+    kAO = 1,
+    kCounter0 = 2,
+    kCounter1 = 3,
+    kCounter2 = 4,
+    kCounter3 = 5,
+    kDI = 6,
+    kDO = 7,
+    kInTimer0 = 8,
+    kInTimer1 = 9,
+    kGeneral = 10,
 };
 inline constexpr std::uint32_t kKDX3GroupCount = 11;
 
@@ -74,4 +83,4 @@ private:
     std::uint32_t pushes_ = 0;
 };
 
-}  // namespace qxhw
+} // namespace qxhw

@@ -7,13 +7,22 @@
 #pragma once
 
 #include <qx/bench/testbench.h>
+#include <qx/hw/bridgeDMAChannel.h>
+#include <qx/hw/bridgeReboot.h>
+#include <qx/hw/configAccessPath.h>
 #include <qx/hw/configPortBlock.h>
+#include <qx/hw/configPorts.h>
 #include <qx/hw/drevokBridge.h>
+#include <qx/hw/inputStreamCircuit.h>
+#include <qx/hw/inputTimer.h>
 #include <qx/hw/kdx3Interrupts.h>
+#include <qx/hw/outputTimer.h>
 #include <qx/hw/statusPushEndpoint.h>
 #include <qx/hw/tVirtualDevice.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace qxhw {
 
@@ -38,13 +47,24 @@ public:
     tVirtualKDX3Board(const tVirtualKDX3Board&) = delete;
     tVirtualKDX3Board& operator=(const tVirtualKDX3Board&) = delete;
 
-    static std::uint64_t kdx3Size(tKDX3Layout layout) { return layout == tKDX3Layout::kSolvander ? 0x40000 : 0x20000; }
+    static std::uint64_t kdx3Size(tKDX3Layout layout) {
+        return layout == tKDX3Layout::kSolvander ? 0x40000 : 0x20000;
+    }
 
     iDeviceNode* node() const { return device_.node(); }
     qxbench::tRegisterFile& bar() { return bar_; }
     tDrevokBridge& bridge() { return bridge_; }
     tKDX3Interrupts& interrupts() { return interrupts_; }
     tStatusPushEndpoint& statusPush() { return statusPush_; }
+    tConfigPorts& configPorts() { return configPortDevices_; }
+    tBridgeReboot& reboot() { return reboot_; }
+    tConfigAccessPath& configAccessPath() { return configAccessPath_; }
+    tBridgeDMAChannel& dmaChannel(std::size_t index) { return *dmaChannels_.at(index); }
+    tInputTimer& aiTimer() { return aiTimer_; }
+    tInputTimer& diTimer() { return diTimer_; }
+    tOutputTimer& aoTimer() { return aoTimer_; }
+    tOutputTimer& doTimer() { return doTimer_; }
+    tInputStreamCircuit& aiStreamCircuit() { return *aiStream_; }
     // Address of an offset of the KDX3 window in host memory (what the module's accessors reach).
     void* kdx3(std::uint64_t offset = 0) { return static_cast<char*>(bar_.base()) + kKDX3Offset + offset; }
     std::uint64_t barSize() const { return barSize_; }
@@ -55,8 +75,17 @@ private:
     qxbench::tRegisterFile& bar_;
     tDrevokBridge bridge_;
     tConfigPortBlock configPorts_;
+    tConfigPorts configPortDevices_;
+    tBridgeReboot reboot_;
+    tConfigAccessPath configAccessPath_;
     tKDX3Interrupts interrupts_;
     tStatusPushEndpoint statusPush_;
+    tInputTimer aiTimer_;
+    tInputTimer diTimer_;
+    tOutputTimer aoTimer_;
+    tOutputTimer doTimer_;
+    std::vector<std::unique_ptr<tBridgeDMAChannel>> dmaChannels_;
+    std::unique_ptr<tInputStreamCircuit> aiStream_;
 };
 
-}  // namespace qxhw
+} // namespace qxhw

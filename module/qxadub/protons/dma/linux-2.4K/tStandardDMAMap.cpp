@@ -1,16 +1,17 @@
 #include "qxadub/protons/dma/linux-2.4K/tStandardDMAMap.h"
 
 #include "qxadub/protons/dma/tDMAConfiguration.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
 #include <qx/wep/wepMemory.h>
+
+namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 namespace nQXVEXOR100::nQXADUB000 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("qxadub/protons/dma/linux-2.4K/tStandardDMAMap");
-constexpr std::int32_t kOutOfMemory = -52000;
-constexpr std::int32_t kKernelFailed = -52008;
 
 struct tTranslation {
     std::int32_t kernel;
@@ -26,7 +27,7 @@ constexpr tTranslation kTranslations[] = {
 std::int32_t translateKernelCode(std::int32_t kernelCode) {
     for (const tTranslation& t : kTranslations)
         if (t.kernel == kernelCode) return t.reported;
-    return kKernelFailed;
+    return nStatusCode::kALKernelFailed;
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ void tStandardDMAMap::allocateSegments(std::uint64_t byteCount, nQXADUBS100::tSt
     const tDMAConfiguration::tDevice* device = configuration_ != nullptr ? configuration_->getDevice() : nullptr;
     nQXWEP_tSGL* list = nQXWEP220_tSGL_createForPCI(device != nullptr ? device->pciDevice : nullptr, needed);
     if (list == nullptr) {
-        kSource.report(status, kOutOfMemory, 40);
+        kSource.report(status, nStatusCode::kALResourceFailure, 40);
         return;
     }
     nQXWEP220_tSGL_destroy(list_);

@@ -1,0 +1,132 @@
+// Cost of handing out one ready record through the input single-point controller (the pushed-word
+// check, the newest record's place, the copy, the transfer credit and the late check), against a
+// plain copy of the same bytes from the ring. The read waits without a time-out, so it reads no
+// clock. The bench stands in for the chip between reads: it writes the next record's counter word
+// and the pushed counter.
+#include "qxadub/protons/DREVOK/tDREVOKBridgeWindow.h"
+#include "qxadub/protons/dma/tDMAConfiguration.h"
+#include "qxkdx3/tDrevokInputHWTSPController.h"
+#include "qxkdx3/tDrevokKDX3BusAccessor.h"
+#include "qxkdx3/tKDX3InterruptManager.h"
+#include "qxkdx3/tKDX3PageList.h"
+#include "qxkdx3/tKDX3_DMAChannel.h"
+#include "qxkdx3/tKdxEndpointRegMap.gen.h"
+#include "qxkdx3/tStatusPushMemoryManager.h"
+#include "qxkdx3/tStreamCircuitRegMap.gen.h"
+
+#include <qx/bench/testbench.h>
+#include <qx/hw/bridgeDMAChannel.h>
+#include <qx/hw/drevokBridge.h>
+#include <qx/hw/inputStreamCircuit.h>
+#include <qx/hw/statusPushEndpoint.h>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr std::uint64_t kKdx3Base = 0x20000;
+constexpr std::uint64_t kCircuitBase = kKdx3Base + 0x4000;
+constexpr std::uint32_t kGroup = 3;
+constexpr std::uint32_t kSamples = 8;
+
+// A board with a running controller: eight samples per record, a ring of eight 36-byte records.
+struct tBoard {
+    qxbench::tRegisterFile bar{0x40000, "bench BAR 0"};
+    qxhw::tDrevokBridge bridge{bar};
+    nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow window{bar.base(), 0x40000};
+    nQXKDX3100::tDrevokKDX3BusAccessor endpointAccessor{at(kKdx3Base), 0x2838, 0x2200, nullptr};
+    nQXKDX3100::tDrevokKDX3BusAccessor circuitAccessor{at(kCircuitBase), 0x1000, 0x800, nullptr};
+    qxhw::tStatusPushEndpoint endpoint{bar, kKdx3Base};
+    qxhw::tBridgeDMAChannel dmaChannel{bar, bridge, 0};
+    qxhw::tInputStreamCircuit circuit{bar, kCircuitBase, dmaChannel, 256};
+    nQXVEXOR100::nQXADUB000::tDMAConfiguration configuration;
+    nQXHLOG100::tStatus2 status;
+    std::unique_ptr<nQXKDX3100::tKDX3InterruptManager> manager;
+    std::unique_ptr<nQXKDX3100::tKDX3_DMAChannel> channel;
+    std::unique_ptr<nQXKDX3100::tKdxEndpointRegMap> endpointMap;
+    std::unique_ptr<nQXKDX3100::tStreamCircuitRegMap> circuitMap;
+    std::unique_ptr<nQXKDX3100::tStatusPushMemoryManager> statusPush;
+    nQXKDX3100::tKDX3PageList table;
+    nQXKDX3100::tKDX3PageList ring;
+    std::unique_ptr<nQXKDX3100::tDrevokInputHWTSPController> controller;
+
+    void* at(std::uint64_t offset) { return static_cast<std::uint8_t*>(bar.base()) + offset; }
+
+    tBoard() {
+        configuration.setAddressingMode(nQXVEXOR100::nQXADUB000::tDMAConfiguration::kAddressingFull);
+        nQXVEXOR100::nQXADUBS100::tStatus allocation;
+        manager.reset(new (allocation) nQXKDX3100::tKDX3InterruptManager(&window, configuration, 8, 3, false, 8, status));
+        channel = std::make_unique<nQXKDX3100::tKDX3_DMAChannel>(manager.get(), &window, 0);
+        endpointMap = std::make_unique<nQXKDX3100::tKdxEndpointRegMap>(&endpointAccessor, &status);
+        circuitMap = std::make_unique<nQXKDX3100::tStreamCircuitRegMap>(&circuitAccessor, &status);
+        statusPush.reset(new (status) nQXKDX3100::tStatusPushMemoryManager(true, endpointMap.get(), status));
+        table.allocate(statusPush->getTotalBytes(), false, status, 0);
+        statusPush->attach(&table, status);
+        circuit.setScan(kSamples, 1000000000, 0);
+        controller = std::make_unique<nQXKDX3100::tDrevokInputHWTSPController>(
+            statusPush.get(), kGroup, nullptr, channel.get(), circuitMap.get(), 512, 64, nullptr, &configuration, status);
+        controller->samplesPerRecord = kSamples;
+        controller->recordDataBytes = 4 * kSamples;
+        controller->attachStreamCircuit(status);
+        ring.allocate(controller->ringBytes, false, status, 0);
+        controller->attachBuffer(&ring, status);
+        controller->configure(status);
+        controller->start(status);
+    }
+    ~tBoard() {
+        nQXHLOG100::tStatus2 down;
+        controller->stop(down);
+        controller->restoreStreamSettings(down);
+        controller->resetDMA(down);
+        controller->detachStreamCircuit(down);
+        controller.reset();
+        statusPush.reset();
+    }
+
+    // What the chip does for one sample: the next record's counter word, then the pushed counter.
+    void nextSample() {
+        auto& c = *controller;
+        const std::uint32_t counter = (c.consumedCount - 1) & 0xFFFFFF;
+        const std::uint32_t index = (c.readIndex + 1) % c.ringRecords;
+        std::uint8_t* record = c.ring + index * (c.recordDataBytes + 4);
+        std::memcpy(record + c.recordDataBytes, &counter, 4);
+        *c.pushedWord = counter;
+    }
+};
+
+void BM_ReadSamplesOfAReadyRecord(benchmark::State& state) {
+    tBoard board;
+    if (board.status.isFatal()) state.SkipWithError("the board did not come up");
+    std::array<std::uint16_t, kSamples> samples{};
+    for (auto _ : state) {
+        board.nextSample();
+        nQXHLOG100::tStatus2 status;
+        benchmark::DoNotOptimize(board.controller->readSamples(samples.data(), 0xFFFFFFFF, status));
+        benchmark::DoNotOptimize(samples);
+    }
+}
+BENCHMARK(BM_ReadSamplesOfAReadyRecord);
+
+// The same bytes copied straight out of the ring: the floor of any read.
+void BM_PlainCopyFromTheRing(benchmark::State& state) {
+    tBoard board;
+    std::array<std::uint16_t, kSamples> samples{};
+    const auto* ring = reinterpret_cast<const volatile std::uint32_t*>(board.controller->ring);
+    std::uint32_t index = 0;
+    for (auto _ : state) {
+        const volatile std::uint32_t* record = ring + index * (kSamples + 1);
+        for (std::uint32_t i = 0; i < kSamples; ++i) samples[i] = static_cast<std::uint16_t>(record[i]);
+        benchmark::DoNotOptimize(samples);
+        index = (index + 1) % board.controller->ringRecords;
+    }
+}
+BENCHMARK(BM_PlainCopyFromTheRing);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,509 @@
+// The input single-point controller on the virtual board: a stream circuit that writes one record
+// per sample clock of the hand clock into the ring through the DMA channel's looping chain, and
+// pushes its counter into the controller's status-push group.
+#include "tHWTSPBoard.h"
+
+#include "support/tAllocationFaultWalk.h"
+
+#include "qxkdx3/tDrevokInputHWTSPController.h"
+
+#include <array>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXKDX3100::tDrevokInputHWTSPController;
+
+constexpr const char* kController = "qxkdx3/tDrevokInputHWTSPController";
+constexpr std::uint64_t kMillisecond = 1000000;
+
+class tRecordingResolver : public nQXKDX3100::iInputHWTSPErrorResolver {
+public:
+    void resolveError(std::uint32_t word, std::uint32_t counter, std::uint32_t records, tStatus2& status) override {
+        calls.push_back({word, counter, records});
+        if (code != 0) status.setCode(code, "resolver", "resolver", 1);
+    }
+    std::vector<std::array<std::uint32_t, 3>> calls;
+    std::int32_t code = 0;
+};
+
+class tInputHWTSP : public tHWTSPBoard {
+protected:
+    void TearDown() override {
+        tearDownController();
+        tHWTSPBoard::TearDown();
+    }
+
+    // Three samples per record: 16-byte records, a four-record ring over the 64-byte FIFO.
+    tDrevokInputHWTSPController& build(tStatus2& status) {
+        controller_ = std::make_unique<tDrevokInputHWTSPController>(statusPush_.get(), kGroup, &resolver_,
+                                                                    channel_.get(), circuitMap_.get(), 512, 64,
+                                                                    sampleWaiter_, &configuration_, status);
+        controller_->samplesPerRecord = 3;
+        controller_->recordDataBytes = 12;
+        return *controller_;
+    }
+    // The owner's road up to a running stream.
+    tDrevokInputHWTSPController& running(std::uint32_t waitMode = 0, std::uint32_t dataWaitMode = 0,
+                                         std::uint64_t period = kMillisecond, std::uint32_t counterMode = 0) {
+        tStatus2 status;
+        auto& c = build(status);
+        c.waitMode = waitMode;
+        c.dataWaitMode = dataWaitMode;
+        c.counterMode = counterMode;
+        circuit_.setScan(3, period, counterMode != 0 ? 0xFFFFFF : 0);
+        bringUp(status);
+        EXPECT_EQ(status.getCode(), 0);
+        return c;
+    }
+    void bringUp(tStatus2& status) {
+        controller_->attachStreamCircuit(status);
+        ring_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
+        ring_->allocate(controller_->ringBytes, false, status, 0);
+        controller_->attachBuffer(ring_.get(), status);
+        controller_->configure(status);
+        controller_->start(status);
+    }
+    // The owner's road back: each step on a status of its own.
+    void tearDownController() {
+        if (!controller_) return;
+        tStatus2 stop;
+        if (circuit_.started()) controller_->stop(stop);
+        tStatus2 rest;
+        controller_->restoreStreamSettings(rest);
+        controller_->resetDMA(rest);
+        controller_->detachStreamCircuit(rest);
+        controller_.reset();
+        ring_.reset();
+    }
+    std::uint32_t read(tStatus2& status, std::uint32_t timeout = 20) {
+        samples_.fill(0xEEEE);
+        return controller_->readSamples(samples_.data(), timeout, status);
+    }
+
+    tRecordingResolver resolver_;
+    std::unique_ptr<tDrevokInputHWTSPController> controller_;
+    std::unique_ptr<nQXKDX3100::tKDX3PageList> ring_;
+    std::array<std::uint16_t, 4> samples_{};
+};
+
+TEST_F(tInputHWTSP, ConstructionTakesTheFIFOSizeAndTheDefaults) {
+    tStatus2 status;
+    auto& c = build(status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(c.fifoBytes, kFifoBytes);
+    EXPECT_EQ(c.lateThreshold, 0xFFFFFFFFu);
+    EXPECT_EQ(c.errorMask, 0xFF000000u);
+    EXPECT_EQ(c.waitTimeout, -1);
+    EXPECT_EQ(c.pushedCount, 0xFFFFFFFFu);
+}
+
+// The ring is the smallest power of two of records (at least two) that covers the FIFO, or one
+// record when a record alone is larger; configure refuses a geometry of another record size.
+TEST_F(tInputHWTSP, RingGeometry) {
+    struct tCase {
+        std::uint32_t dataBytes;
+        std::uint32_t records;
+    };
+    for (const tCase c : {tCase{12, 4}, tCase{8, 8}, tCase{28, 2}, tCase{60, 1}, tCase{100, 1}, tCase{16, 4}}) {
+        SCOPED_TRACE(c.dataBytes);
+        tStatus2 status;
+        auto& controller = build(status);
+        controller.recordDataBytes = c.dataBytes;
+        controller.samplesPerRecord = 1;
+        controller.attachStreamCircuit(status);
+        EXPECT_EQ(controller.ringRecords, c.records);
+        EXPECT_EQ(controller.ringBytes, c.records * (c.dataBytes + 4));
+        controller.recordDataBytes += 4;
+        controller.configure(status);
+        expectReport(status, -50150, kController, 668);
+        tStatus2 detach;
+        controller.detachStreamCircuit(detach);
+        EXPECT_EQ(detach.getCode(), 0);
+    }
+    tStatus2 status;
+    build(status).configure(status);
+    expectReport(status, -50150, kController, 668) ;
+}
+
+TEST_F(tInputHWTSP, ConfigureRefusesWhatItCannotServe) {
+    struct tCase {
+        const char* name;
+        std::function<void(tDrevokInputHWTSPController&)> set;
+        std::uint32_t line;
+    };
+    const tCase cases[] = {
+        {"wait mode 3", [](auto& c) { c.waitMode = 3; }, 637},
+        {"record wait mode 3", [](auto& c) { c.dataWaitMode = 3; }, 655},
+        {"three-byte samples", [](auto& c) { c.outputSampleBytes = 3; }, 660},
+        {"more samples than the record holds", [](auto& c) { c.samplesPerRecord = 4; }, 660},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        auto& controller = build(status);
+        controller.attachStreamCircuit(status);
+        c.set(controller);
+        qxbench::startAccessLog();
+        controller.configure(status);
+        expectReport(status, -50003, kController, c.line);
+        EXPECT_TRUE(qxbench::stopAccessLog().empty()) << "nothing is changed in the stream circuit";
+        tStatus2 detach;
+        controller.detachStreamCircuit(detach);
+    }
+}
+
+// Configure saves and changes the transfer limit (to the record size's divisor of the quantum
+// limit), the quantum and the eviction bit; restore puts them back.
+TEST_F(tInputHWTSP, ConfigureAndRestoreTheStreamSettings) {
+    bar_.poke32(kCircuitBase + 0x81C, 0xABCD0100);
+    bar_.poke32(kCircuitBase + 0x828, 0x00000103);
+    bar_.poke32(kCircuitBase + 0x820, 0x00000005);
+    tStatus2 status;
+    auto& c = build(status);
+    c.attachStreamCircuit(status);
+    c.configure(status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(bar_.peek32(kCircuitBase + 0x81C), 0xABCD0010u) << "gcd(16, 64)";
+    EXPECT_EQ(bar_.peek32(kCircuitBase + 0x828), 0x00000100u);
+    EXPECT_EQ(bar_.peek32(kCircuitBase + 0x820), 0x80000005u);
+    c.restoreStreamSettings(status);
+    EXPECT_EQ(bar_.peek32(kCircuitBase + 0x81C), 0xABCD0100u);
+    EXPECT_EQ(bar_.peek32(kCircuitBase + 0x828), 0x00000103u);
+    EXPECT_EQ(bar_.peek32(kCircuitBase + 0x820), 0x00000005u);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+// A controller without a ring, or with a ring of another geometry, is not started; a ring smaller
+// than the geometry is not attached.
+TEST_F(tInputHWTSP, StartAndAttachBufferRefuseAMismatchedRing) {
+    tStatus2 status;
+    auto& c = build(status);
+    c.attachStreamCircuit(status);
+    c.configure(status);
+    c.start(status);
+    expectReport(status, -50150, kController, 700);
+    EXPECT_FALSE(endpoint_.groupActive(kGroup));
+
+    nQXKDX3100::tKDX3PageList small;
+    tStatus2 attach;
+    small.allocate(c.ringBytes - 4, false, attach, 0);
+    c.attachBuffer(&small, attach);
+    expectReport(attach, -50150, kController, 590);
+    EXPECT_EQ(c.ring, nullptr);
+
+    nQXKDX3100::tKDX3PageList pages;
+    tStatus2 later;
+    pages.allocate(4096, false, later, 0);
+    c.attachBuffer(&pages, later);
+    EXPECT_EQ(c.dmaMap.getSize(), c.ringBytes) << "exactly the ring is described to the DMA";
+    c.recordDataBytes = 8;  // the geometry no longer matches
+    c.start(later);
+    expectReport(later, -50150, kController, 700);
+    tStatus2 rest;
+    c.resetDMA(rest);
+    c.detachStreamCircuit(rest);
+    tStatus2 destroy;
+    small.destroy(destroy);
+    pages.destroy(destroy);
+}
+
+// Samples arrive on the hand clock; each read returns the newest record, gives its bytes back as
+// credit, and moves the boundary; the DMA goes round the ring.
+TEST_F(tInputHWTSP, SamplesArriveAndTheNewestRecordIsRead) {
+    auto& c = running();
+    EXPECT_TRUE(circuit_.started());
+    EXPECT_EQ(circuit_.credit(), 64u) << "the whole ring is free at the start";
+    tStatus2 status;
+    ASSERT_EQ(read(status), 1u);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(samples_, (std::array<std::uint16_t, 4>{0x000, 0x001, 0x002, 0xEEEE}));
+    EXPECT_EQ(c.consumedCount, 0xFFFFFFu);
+    EXPECT_EQ(c.boundary, 16u);
+    EXPECT_EQ(circuit_.credit(), 64u);
+
+    for (std::uint32_t record = 1; record < 10; ++record) {
+        SCOPED_TRACE(record);
+        ASSERT_EQ(read(status), 1u);
+        EXPECT_EQ(samples_[0], static_cast<std::uint16_t>(record << 8));
+        EXPECT_EQ(samples_[2], static_cast<std::uint16_t>(record << 8 | 2));
+    }
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(c.readIndex, 9u % 4);
+    EXPECT_EQ(c.readCount, 10u);
+    EXPECT_EQ(dmaChannel_.bytesWritten(), 160u);
+    EXPECT_TRUE(resolver_.calls.empty());
+}
+
+TEST_F(tInputHWTSP, ThirtyTwoBitSamplesAreCopiedWhole) {
+    circuit_.setSampleSource([](std::uint64_t record, std::uint32_t* samples) {
+        for (std::uint32_t i = 0; i < 3; ++i) samples[i] = 0xA0000000u | static_cast<std::uint32_t>(record << 4 | i);
+    });
+    tStatus2 status;
+    auto& c = build(status);
+    c.outputSampleBytes = 4;
+    circuit_.setScan(3, kMillisecond, 0);
+    bringUp(status);
+    std::array<std::uint32_t, 3> words{};
+    ASSERT_EQ(c.readSamples(words.data(), 20, status), 1u);
+    EXPECT_EQ(words, (std::array<std::uint32_t, 3>{0xA0000000, 0xA0000001, 0xA0000002}));
+}
+
+// Two samples between reads: the newer record, two records of credit and boundary, and a late
+// sample once the warm-up reads are done.
+TEST_F(tInputHWTSP, ALateReaderGetsTheNewerRecordAndALateReport) {
+    auto& c = running();
+    c.lateCheckEnable = 1;
+    c.lateThreshold = 1;
+    tStatus2 status;
+    ASSERT_EQ(read(status), 1u);
+    qxbench::advanceClock(2 * kMillisecond);
+    const std::uint64_t before = c.boundary;
+    ASSERT_EQ(read(status), 1u);
+    EXPECT_EQ(samples_[0], 0x200);
+    EXPECT_EQ(c.boundary - before, 32u);
+    EXPECT_EQ(circuit_.credit(), 64u);
+    expectReport(status, -209800, kController, 139);
+
+    c.lateIsWarning = 1;
+    qxbench::advanceClock(3 * kMillisecond);
+    tStatus2 warning;
+    ASSERT_EQ(read(warning), 1u);
+    EXPECT_EQ(samples_[0], 0x500);
+    expectReport(warning, 209800, kController, 135);
+}
+
+// The rule of the read path: nothing before the warm-up reads are done or on an error; the warning
+// or the error by the flag; a warning gives way only to the error.
+TEST_F(tInputHWTSP, WarningOrErrorRule) {
+    struct tCase {
+        std::int32_t initial;
+        std::uint32_t readCount;
+        std::uint32_t threshold;
+        std::uint32_t flag;
+        std::int32_t expected;
+    };
+    const tCase cases[] = {
+        {0, 100, 100, 1, 209800},          {0, 100, 100, 0, -209800},       {0, 99, 100, 1, 0},
+        {0, 99, 100, 0, 0},                {209800, 100, 100, 1, 209800},   {209800, 100, 100, 0, -209800},
+        {-5, 100, 100, 0, -5},             {-5, 100, 100, 1, -5},           {0, 0, 0, 0, -209800},
+        {0, 5000, 0xFFFFFFFF, 0, 0},       {0, 0xFFFFFFFF, 0xFFFFFFFF, 1, 209800},
+    };
+    tStatus2 building;
+    auto& c = build(building);
+    for (const tCase& t : cases) {
+        SCOPED_TRACE(testing::Message() << t.initial << " " << t.readCount << "/" << t.threshold << " flag " << t.flag);
+        c.readCount = t.readCount;
+        c.lateThreshold = t.threshold;
+        tStatus2 status;
+        if (t.initial != 0) status.setCode(t.initial, "test", "test", 1);
+        c.setWarningOrError(209800, -209800, t.flag, status);
+        EXPECT_EQ(status.getCode(), t.expected);
+        if (t.expected != t.initial) {
+            EXPECT_EQ(status.description->getLineNumber(), t.flag != 0 ? 135u : 139u);
+        }
+    }
+}
+
+// In counter mode 1 a read without a new sample hands out the same record again, with a warning.
+TEST_F(tInputHWTSP, CounterModeOneReportsTheSameSampleTwice) {
+    auto& c = running(0, 0, kMillisecond, 1);
+    qxbench::advanceClock(kMillisecond);  // the first sample comes before the first read
+    tStatus2 status;
+    ASSERT_EQ(read(status), 1u);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(c.consumedCount, 0xFFFFFEu);
+    ASSERT_EQ(read(status), 1u);
+    expectReport(status, 200060, kController, 507);
+    EXPECT_EQ(samples_[0], 0x000);
+}
+
+// The pushed word's error bits go to the resolver with the consumed count and the ring size.
+TEST_F(tInputHWTSP, ErrorBitsOfThePushedWordGoToTheResolver) {
+    running();
+    pushedErrorBits_ = 0x01000000;
+    resolver_.code = -200279;
+    tStatus2 status;
+    EXPECT_EQ(read(status), 0u);
+    EXPECT_EQ(status.getCode(), -200279);
+    ASSERT_EQ(resolver_.calls.size(), 1u);
+    EXPECT_EQ(resolver_.calls[0], (std::array<std::uint32_t, 3>{0x01FFFFFF, 0, 4}));
+}
+
+// Each sample wait × what happens while it waits. A sample that arrives in the pass in which the
+// time runs out is still delivered.
+TEST_F(tInputHWTSP, SampleWaitModes) {
+    enum tOutcome { kArrives, kTimesOut, kAborted, kArrivesInTheLastPass };
+    struct tCase {
+        std::uint32_t mode;
+        tOutcome outcome;
+        std::uint32_t delivered;
+        std::int32_t code;
+        std::uint32_t line;
+    };
+    const tCase cases[] = {
+        {0, kArrives, 1, 0, 0},           {1, kArrives, 1, 0, 0},           {2, kArrives, 1, 0, 0},
+        {0, kTimesOut, 0, -200474, 1034}, {1, kTimesOut, 0, -200474, 1087}, {2, kTimesOut, 0, -200474, 1145},
+        {0, kAborted, 0, 0, 0},           {1, kAborted, 0, 0, 0},           {2, kAborted, 0, 0, 0},
+        {0, kArrivesInTheLastPass, 1, 0, 0}, {1, kArrivesInTheLastPass, 1, 0, 0},
+        {2, kArrivesInTheLastPass, 1, 0, 0},
+    };
+    for (const tCase& t : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << t.mode << " outcome " << t.outcome);
+        const std::uint64_t period = t.outcome == kArrives ? 2 * kMillisecond : 1000 * kMillisecond;
+        auto& c = running(t.mode, 0, period);
+        signalOnSample_ = t.outcome != kArrivesInTheLastPass;
+        std::unique_ptr<tClockHook> hook;
+        const std::uint64_t start = qxbench::clockNanoseconds();
+        if (t.outcome == kAborted)
+            hook = std::make_unique<tClockHook>([start] { return qxbench::clockNanoseconds() > start + 2 * kMillisecond; },
+                                                [&c] { c.abort(); });
+        if (t.outcome == kArrivesInTheLastPass)
+            hook = std::make_unique<tClockHook>(
+                [&c] {
+                    if (c.activeTimer == nullptr) return false;
+                    return c.activeTimer->getRemainingTime(kTimerTimeUnitMilliseconds, nullptr) == 0;
+                },
+                [this] { circuit_.sampleClock(); });
+        tStatus2 status;
+        EXPECT_EQ(read(status, 5), t.delivered);
+        if (t.code == 0) EXPECT_EQ(status.getCode(), 0);
+        else expectReport(status, t.code, kController, t.line);
+        if (hook) {
+            EXPECT_TRUE(hook->done());
+        }
+        if (t.delivered == 1) {
+            EXPECT_EQ(samples_[1], 0x001);
+        }
+        hook.reset();
+        signalOnSample_ = true;
+        tearDownController();
+    }
+}
+
+// The record comes a while after its counter was pushed: each record wait waits for it (the event
+// form on the channel's boundary event), and one that does not come in time is a time-out.
+TEST_F(tInputHWTSP, RecordWaitModes) {
+    struct tCase {
+        std::uint32_t mode;
+        std::uint64_t lag;
+        std::uint32_t delivered;
+        std::int32_t code;
+        std::uint32_t line;
+    };
+    const tCase cases[] = {
+        {0, kMillisecond, 1, 0, 0},          {1, kMillisecond, 1, 0, 0},          {2, kMillisecond, 1, 0, 0},
+        {0, 50 * kMillisecond, 0, -200474, 1216}, {1, 50 * kMillisecond, 0, -200474, 1252},
+        {2, 50 * kMillisecond, 0, -200474, 1298},
+    };
+    for (const tCase& t : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << t.mode << " lag " << t.lag);
+        circuit_.setDMALag(t.lag);
+        auto& c = running(0, t.mode);
+        tStatus2 status;
+        EXPECT_EQ(read(status, 10), t.delivered);
+        if (t.code == 0) {
+            EXPECT_EQ(status.getCode(), 0);
+            EXPECT_EQ(samples_[2], 0x002);
+            if (t.mode == 2) {
+                EXPECT_EQ(dmaChannel_.boundary(), 16u) << "the boundary is the bytes consumed";
+            }
+        } else {
+            expectReport(status, t.code, kController, t.line);
+            EXPECT_EQ(resolver_.calls.size(), 1u) << "the resolver is asked about the pushed word";
+        }
+        EXPECT_EQ(c.readCount, t.delivered);
+        resolver_.calls.clear();
+        tearDownController();
+    }
+    circuit_.setDMALag(0);
+}
+
+// A wait without time-out ends only by a sample or an abort from another thread.
+TEST_F(tInputHWTSP, AWaitWithoutTimeOutEndsByAbort) {
+    auto& c = running(2, 0, 1000 * kMillisecond);
+    tStatus2 status;
+    std::thread other([&c] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        c.abort();
+    });
+    EXPECT_EQ(read(status, 0xFFFFFFFF), 0u);
+    other.join();
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(c.activeTimer, nullptr);
+}
+
+// waitForSample reports a missed sample clock from its own lines, without the late-check switch.
+TEST_F(tInputHWTSP, WaitForSampleReportsMissedClocks) {
+    auto& c = running();
+    c.lateThreshold = 0;
+    c.setTimeout(10, *std::make_unique<tStatus2>());
+    tStatus2 status;
+    c.waitForSample(status);
+    EXPECT_EQ(status.getCode(), 0) << "one step from the start is no missed clock";
+    qxbench::advanceClock(3 * kMillisecond);
+    c.waitForSample(status);
+    expectReport(status, -209802, kController, 139);
+}
+
+TEST_F(tInputHWTSP, StopEndsTheStreamAndDisablesTheGroup) {
+    auto& c = running();
+    tStatus2 status;
+    ASSERT_EQ(read(status), 1u);
+    EXPECT_TRUE(endpoint_.groupActive(kGroup));
+    c.stop(status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_FALSE(circuit_.started());
+    EXPECT_FALSE(c.channel->isActive(status));
+    EXPECT_FALSE(endpoint_.groupActive(kGroup));
+    std::uint32_t offset = 0;
+    EXPECT_EQ(c.getStatusPushMemory(&offset, status), table_.get());
+    EXPECT_EQ(offset, kGroup * 64u);
+}
+
+// A channel that stays active after the stream stopped: -50400, and the group stays enabled.
+TEST_F(tInputHWTSP, StopWithAChannelThatStaysActive) {
+    auto& c = running();
+    circuit_.keepChannelActiveOnStop(true);
+    qxbench::setWasteStep(100000);  // the second of the stop's wait in fewer yields
+    tStatus2 status;
+    c.stop(status);
+    expectReport(status, -50400, kController, 835);
+    EXPECT_TRUE(endpoint_.groupActive(kGroup));
+    EXPECT_TRUE(c.channel->isActive(*std::make_unique<tStatus2>()));
+    tStatus2 disable;
+    statusPush_->disableGroup(kGroup, disable);
+    circuit_.keepChannelActiveOnStop(false);
+}
+
+// Every allocation of the owner's road failed in turn: the first failure is reported, nothing is
+// left switched on, and the road back frees everything.
+TEST_F(tInputHWTSP, AllocationFailuresLeaveNothingBehind) {
+    circuit_.setScan(3, kMillisecond, 0);
+    tAllocationFaultWalk walk;
+    while (walk.next()) {
+        SCOPED_TRACE(walk.step());
+        const std::int64_t live = qxbench::liveAllocations();
+        tStatus2 status;
+        build(status);
+        if (!status.isFatal()) bringUp(status);
+        if (!walk.struck()) {
+            EXPECT_EQ(status.getCode(), 0);
+            break;
+        }
+        EXPECT_TRUE(status.getCode() == -50352 || status.getCode() == -52000) << status.getCode();
+        EXPECT_FALSE(circuit_.started());
+        EXPECT_FALSE(endpoint_.groupActive(kGroup));
+        tearDownController();
+        status.clear();  // its description is an allocation of its own
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
+    EXPECT_GE(walk.failures(), 4u) << "the event, the chain's links, the ring's pages and map";
+}
+
+}  // namespace
+}  // namespace qxtest

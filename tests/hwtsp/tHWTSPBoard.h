@@ -1,0 +1,159 @@
+// A board's BAR 0 with the parts the single-point controllers run on: the bridge with DMA channel 0
+// and the interrupt manager behind it, and in the KDX3 window at 0x20000 the status-push endpoint
+// and input stream circuit 0, each with the map the bus builds over its window; the status-push
+// manager with its table attached. Interrupts the bridge raises are drained at once, at deferred
+// level, as the platform's secondary callback would.
+#pragma once
+
+#include "support/makeFailed.h"
+#include "support/tLeakCheckedTest.h"
+
+#include "qxadub/protons/DREVOK/tDREVOKBridgeWindow.h"
+#include "qxadub/protons/dma/tDMAConfiguration.h"
+#include "qxkdx3/tDrevokKDX3BusAccessor.h"
+#include "qxkdx3/tKDX3InterruptManager.h"
+#include "qxkdx3/tKDX3PageList.h"
+#include "qxkdx3/tKDX3_DMAChannel.h"
+#include "qxkdx3/tKdxEndpointRegMap.gen.h"
+#include "qxkdx3/tStatusPushMemoryManager.h"
+#include "qxkdx3/tStreamCircuitRegMap.gen.h"
+
+#include <qx/bench/clock.h>
+#include <qx/bench/executionLevel.h>
+#include <qx/bench/kernelLayer.h>
+#include <qx/bench/testbench.h>
+#include <qx/dub/sync.h>
+#include <qx/hw/bridgeDMAChannel.h>
+#include <qx/hw/drevokBridge.h>
+#include <qx/hw/inputStreamCircuit.h>
+#include <qx/hw/statusPushEndpoint.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace qxtest {
+
+inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file, std::uint32_t line) {
+    EXPECT_EQ(status.getCode(), code);
+    ASSERT_NE(status.description, nullptr);
+    EXPECT_STREQ(status.description->getComponentName(), "qxvexork");
+    EXPECT_STREQ(status.description->getFileName(), file);
+    EXPECT_EQ(status.description->getLineNumber(), line);
+}
+
+// Runs work once, on the first move of the hand clock at which when() holds.
+class tClockHook {
+public:
+    tClockHook(std::function<bool()> when, std::function<void()> work)
+        : when_(std::move(when)), work_(std::move(work)),
+          token_(qxbench::addClockListener([this](std::uint64_t) {
+              if (!done_ && when_()) {
+                  done_ = true;
+                  work_();
+              }
+          })) {}
+    ~tClockHook() { qxbench::removeClockListener(token_); }
+    tClockHook(const tClockHook&) = delete;
+    tClockHook& operator=(const tClockHook&) = delete;
+    bool done() const { return done_; }
+
+private:
+    std::function<bool()> when_;
+    std::function<void()> work_;
+    bool done_ = false;
+    std::uint64_t token_;
+};
+
+class tHWTSPBoard : public tLeakCheckedTest {
+public:
+    static constexpr std::uint64_t kKdx3Base = 0x20000;
+    static constexpr std::uint64_t kCircuitBase = kKdx3Base + 0x4000;
+    static constexpr std::uint64_t kBarSize = 0x40000;
+    static constexpr std::uint32_t kGroup = 3;
+    static constexpr std::uint32_t kFifoBytes = 64;
+
+protected:
+
+    tHWTSPBoard()
+        : bar_(kBarSize, "board BAR 0"),
+          bridge_(bar_),
+          window_{bar_.base(), kBarSize},
+          endpointAccessor_(at(kKdx3Base), 0x2838, 0x2200, nullptr),
+          circuitAccessor_(at(kCircuitBase), 0x1000, 0x800, nullptr),
+          endpoint_(bar_, kKdx3Base),
+          dmaChannel_(bar_, bridge_, 0),
+          circuit_(bar_, kCircuitBase, dmaChannel_, kFifoBytes) {}
+
+    void SetUp() override {
+        tLeakCheckedTest::SetUp();
+        configuration_.setAddressingMode(nQXVEXOR100::nQXADUB000::tDMAConfiguration::kAddressingFull);
+        nQXHLOG100::tStatus2 status;
+        nQXVEXOR100::nQXADUBS100::tStatus allocation(nQXVEXOR100::nQXADUBS100::tStatus::kExtended);
+        interrupts_.reset(new (allocation)
+                              nQXKDX3100::tKDX3InterruptManager(&window_, configuration_, 8, 3, false, 8, status));
+        nQXVEXOR100::nQXADUBS100::convertToStatus2(allocation, status);
+        bridge_.setInterruptCallback([this] {
+            qxbench::tExecutionLevelScope level(qxbench::tExecutionLevel::kDeferred);
+            interrupts_->handleSecondaryInterrupt();
+        });
+        channel_ = std::make_unique<nQXKDX3100::tKDX3_DMAChannel>(interrupts_.get(), &window_, 0);
+        endpointMap_ = std::make_unique<nQXKDX3100::tKdxEndpointRegMap>(&endpointAccessor_, &status);
+        circuitMap_ = std::make_unique<nQXKDX3100::tStreamCircuitRegMap>(&circuitAccessor_, &status);
+        statusPush_.reset(new (status) nQXKDX3100::tStatusPushMemoryManager(true, endpointMap_.get(), status));
+        table_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
+        table_->allocate(statusPush_->getTotalBytes(), false, status, 0);
+        statusPush_->attach(table_.get(), status);
+        std::int32_t code = 0;
+        sampleWaiter_ = syncOpen(iSync::tParam{1, iSync::kEvent, 12, 0, 0, 0}, &code);
+        ASSERT_EQ(status.getCode(), 0);
+        ASSERT_NE(sampleWaiter_, nullptr);
+        // The group's data word takes each sample's counter, as the chip pushes it; the owner's
+        // interrupt handler signals the waiter.
+        circuit_.onCounterPush([this](std::uint32_t word) {
+            if (!endpoint_.pushingEnabled() || !endpoint_.groupActive(kGroup)) return;
+            const std::uint32_t value = word | pushedErrorBits_;
+            qxbench::dmaWrite(endpoint_.tableAddress() + groupByteOffset() + 4, &value, sizeof value);
+            if (signalOnSample_) sampleWaiter_->signal(nullptr);
+        });
+    }
+    void TearDown() override {
+        syncClose(sampleWaiter_, nullptr);
+        statusPush_.reset();
+        table_.reset();
+        circuitMap_.reset();
+        endpointMap_.reset();
+        channel_.reset();
+        interrupts_.reset();
+        tLeakCheckedTest::TearDown();
+    }
+
+    void* at(std::uint64_t offset) { return static_cast<std::uint8_t*>(bar_.base()) + offset; }
+    std::uint32_t groupByteOffset() {
+        nQXHLOG100::tStatus2 status;
+        return statusPush_->getGroupByteOffset(kGroup, status);
+    }
+
+    qxbench::tRegisterFile bar_;
+    qxhw::tDrevokBridge bridge_;
+    nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow window_;
+    nQXKDX3100::tDrevokKDX3BusAccessor endpointAccessor_;
+    nQXKDX3100::tDrevokKDX3BusAccessor circuitAccessor_;
+    qxhw::tStatusPushEndpoint endpoint_;
+    qxhw::tBridgeDMAChannel dmaChannel_;
+    qxhw::tInputStreamCircuit circuit_;
+    nQXVEXOR100::nQXADUB000::tDMAConfiguration configuration_;
+    std::unique_ptr<nQXKDX3100::tKDX3InterruptManager> interrupts_;
+    std::unique_ptr<nQXKDX3100::tKDX3_DMAChannel> channel_;
+    std::unique_ptr<nQXKDX3100::tKdxEndpointRegMap> endpointMap_;
+    std::unique_ptr<nQXKDX3100::tStreamCircuitRegMap> circuitMap_;
+    std::unique_ptr<nQXKDX3100::tStatusPushMemoryManager> statusPush_;
+    std::unique_ptr<nQXKDX3100::tKDX3PageList> table_;
+    iSync* sampleWaiter_ = nullptr;
+    std::uint32_t pushedErrorBits_ = 0;
+    bool signalOnSample_ = true;
+};
+
+}  // namespace qxtest
