@@ -194,6 +194,7 @@ TEST_F(tQuentaMaps, SimulatedDeviceReadsCC) {
 TEST_F(tMalvoraMap, HolesResetTriggerAndTemperature) {
     tMalvora& m = malvora();
     tStatus2 status;
+    EXPECT_EQ(dirtyIds(m), (std::vector<std::uint32_t>{3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 15, 21, 26, 27, 40, 44}));
     startLog();
     m.AiSources.flush(&status, false);
     m.AiSources.flush(&status, false);

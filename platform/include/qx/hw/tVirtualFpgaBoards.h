@@ -13,20 +13,19 @@ namespace qxhw {
 class tVirtualQuentaBoard {
 public:
     explicit tVirtualQuentaBoard(const tQuentaFpgaContents& fpga = {}, const tVirtualKDX3BoardOptions& options = {})
-        : board_(options), ports_(board_.bar()), fpga_(fpga) {
-        ports_.attach(1, &fpga_);
+        : board_(options), fpga_(fpga) {
+        board_.configPorts().attach(1, &fpga_);
     }
-    ~tVirtualQuentaBoard() { ports_.detach(1); }
+    ~tVirtualQuentaBoard() { board_.configPorts().detach(1); }
     tVirtualQuentaBoard(const tVirtualQuentaBoard&) = delete;
     tVirtualQuentaBoard& operator=(const tVirtualQuentaBoard&) = delete;
 
     tVirtualKDX3Board& board() { return board_; }
-    tConfigPorts& ports() { return ports_; }
+    tConfigPorts& ports() { return board_.configPorts(); }
     tQuentaFpga& fpga() { return fpga_; }
 
 private:
     tVirtualKDX3Board board_;
-    tConfigPorts ports_;
     tQuentaFpga fpga_;
 };
 
