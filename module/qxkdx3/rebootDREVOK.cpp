@@ -1,6 +1,9 @@
 #include "qxkdx3/rebootDREVOK.h"
 
+#include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxkdx3/tDrevokConfigAccessSelector.h"
+#include "qxkdx3/tDrevokConfigPort.gen.h"
+#include "qxkdx3/tSwitchedDrevokBimRegMap.gen.h"
 #include "qxkdx3/tHardwarePollingTimer.h"
 #include "qxkdx3/tStatusWrangler.h"
 #include "qxquarl/status/statusCodes.h"
@@ -14,6 +17,7 @@ namespace nQXKDX3100 {
 namespace {
 
 namespace nStatusCode = nQXQuarl000::nStatusCode;
+namespace nBridge = nQXVEXOR100::nQXADUB000::nDREVOKBridge;
 
 constexpr nQXQuarl000::tReportSource kSource("qxkdx3/rebootDREVOK");
 constexpr std::uint32_t kNotReadyLine = 375;
@@ -22,22 +26,19 @@ constexpr std::uint32_t kNotReadyLine = 375;
 constexpr std::uint32_t kMapAttributes = 0x40000003;
 constexpr std::uint32_t kBAR0 = 1;
 
-// Bridge registers, byte offsets in BAR 0.
-constexpr std::uint32_t kCapabilityWord = 0x10;
-constexpr std::uint32_t kRebootControl = 0x58;  // bits 1:0: the bridge's reboot state
-constexpr std::uint32_t kRegister84 = 0x84;
-constexpr std::uint32_t kRegister90 = 0x90;
-constexpr std::uint32_t kRegisterB0 = 0xB0;
-constexpr std::uint32_t kReadAgentMutex0 = 0x740;
-constexpr std::uint32_t kFlashControlStatus = 0x410;
-constexpr std::uint32_t kBridgeReady = 0x00010001;  // bits 0 and 16
+// Bridge registers, byte offsets in BAR 0, beside those of the bridge's own description.
+constexpr std::uint32_t kReadAgentMutex0 = tSwitchedDrevokBimRegMap::tReadAgentMutexRegType::kFirstOffset;
+constexpr std::uint32_t kFlashControlStatus = nBridge::kConfigPortBlock + tDrevokConfigPort::kFlushOffset;
+constexpr std::uint32_t kBridgeReady = 0x00010001;    // bits 0 and 16
 
-constexpr std::uint32_t kRebootState = 0x3;
 constexpr std::uint32_t kRebootStateBusy = 2;
 constexpr std::uint32_t kStartReboot = 1;
 
 // Registers cleared before the reboot: three bridge registers and the windows of ports 0 to 3.
-constexpr std::uint32_t kClearedRegisters[] = {0x100, 0x104, 0x380, 0xC0, 0xC4, 0xC8, 0xCC};
+constexpr std::uint32_t kClearedRegisters[] = {nBridge::kRebootCleared100,      nBridge::kRebootCleared104,
+                                                nBridge::kRebootCleared380,      nBridge::kPortMemoryWindow,
+                                                nBridge::kPortMemoryWindow + 4,  nBridge::kPortMemoryWindow + 8,
+                                                nBridge::kPortMemoryWindow + 12};
 
 struct tRegisterWrite {
     std::uint32_t offset;
@@ -61,14 +62,9 @@ constexpr std::uint32_t kRoute3Register = 4;
 constexpr std::uint32_t kRoute3Value = 0x0F021201;
 constexpr std::uint32_t kRoute3Mask = 0x81;
 
-std::uint8_t* registerAt(void* const* bridgeBase, std::uint32_t offset) {
-    return static_cast<std::uint8_t*>(*bridgeBase) + offset;
-}
-std::uint32_t read(void* const* bridgeBase, std::uint32_t offset) {
-    return nQXWEP100_memoryRead32(registerAt(bridgeBase, offset));
-}
+std::uint32_t read(void* const* bridgeBase, std::uint32_t offset) { return nBridge::read32(*bridgeBase, offset); }
 void write(void* const* bridgeBase, std::uint32_t offset, std::uint32_t value) {
-    nQXWEP100_memoryWrite32(registerAt(bridgeBase, offset), value);
+    nBridge::write32(*bridgeBase, offset, value);
 }
 
 // The register 0x84 value for a capability word: its low 12 bits, its bits 19:16 repeated in bits
@@ -92,7 +88,7 @@ void rebootMapped(void* const* base, std::uint32_t firstStage, nQXHLOG100::tStat
 
     for (std::uint32_t offset : kClearedRegisters) write(base, offset, 0);
     if (wrangler.isFatal()) return;
-    write(base, kRebootControl, 0);
+    write(base, nBridge::kRebootControl, 0);
 
     if ((read(base, kFlashControlStatus) & kBridgeReady) == kBridgeReady) {
         for (const tRegisterWrite& w : kConfigPortSettings) write(base, w.offset, w.value);
@@ -101,20 +97,20 @@ void rebootMapped(void* const* base, std::uint32_t firstStage, nQXHLOG100::tStat
     }
     if (wrangler.isFatal()) return;
 
-    write(base, kRegister90, 5);
-    write(base, kRegister84, register84For(read(base, kCapabilityWord)));
-    write(base, kRegisterB0, 10);
-    write(base, kRebootControl, kStartReboot);
+    write(base, nBridge::kSetup90, 5);
+    write(base, nBridge::kSetup84, register84For(read(base, nBridge::kPortCapabilities)));
+    write(base, nBridge::kSetupB0, 10);
+    write(base, nBridge::kRebootControl, kStartReboot);
 
-    tHardwarePollingTimer answer(nQXQuarl000::nStatusCode::kHardwareTimeout, timeout, tHardwarePollingTimer::kYield);
-    answer.waitUntil([&] { return (read(base, kRebootControl) & kRebootState) != 0; }, status);
+    tHardwarePollingTimer answer(nStatusCode::kHardwareTimeout, timeout, tHardwarePollingTimer::kYield);
+    answer.waitUntil([&] { return (read(base, nBridge::kRebootControl) & nBridge::kRebootState) != 0; }, status);
 }
 
 }  // namespace
 
 void waitConfigAccessIdle(void* const* bridgeBase, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    tHardwarePollingTimer grant(nQXQuarl000::nStatusCode::kHardwareTimeout,
+    tHardwarePollingTimer grant(nStatusCode::kHardwareTimeout,
                                 tHardwarePollingTimer::kDefaultTimeoutSeconds, tHardwarePollingTimer::kYield);
     grant.waitUntil([&] { return (read(bridgeBase, kReadAgentMutex0) & 1) != 0; }, status);
 }
@@ -137,7 +133,7 @@ void rebootDREVOK(std::uint32_t simulated, iDeviceNode* node, std::uint32_t mapS
         if (mapping != nullptr) base = mapping->kernelAddress;
         if (!wrangler.isFatal() && mapping != nullptr) {
             if (status.getCode() == nStatusCode::kHardwareTimeoutWarning && entryCode != status.getCode() &&
-                (read(&base, kRebootControl) & kRebootState) != kRebootStateBusy) {
+                (read(&base, nBridge::kRebootControl) & nBridge::kRebootState) != kRebootStateBusy) {
                 status.clear();
                 wrangler.record().clear();  // merged already; later merges must not bring it back
             }

@@ -1,16 +1,20 @@
 #include "qxkdx3/tDrevokConfigAccessSelector.h"
 
+#include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxkdx3/rebootDREVOK.h"
 #include "qxkdx3/tHardwarePollingTimer.h"
-
-#include <qx/wep/wepMemory.h>
+#include "qxkdx3/tSwitchedDrevokBimRegMap.gen.h"
+#include "qxquarl/status/statusCodes.h"
 
 namespace nQXKDX3100 {
 namespace {
 
-constexpr std::uint32_t kConfigControl = 0x688;
-constexpr std::uint32_t kConfigData = 0x68C;
-constexpr std::uint32_t kReadAgentMutex0 = 0x740;
+namespace nBridge = nQXVEXOR100::nQXADUB000::nDREVOKBridge;
+
+// The path's registers, where the switched bridge map describes them.
+constexpr std::uint32_t kConfigControl = tSwitchedDrevokBimRegMap::tConfigControlReg::kFirstOffset;
+constexpr std::uint32_t kConfigData = tSwitchedDrevokBimRegMap::tConfigDataReg::kFirstOffset;
+constexpr std::uint32_t kReadAgentMutex0 = tSwitchedDrevokBimRegMap::tReadAgentMutexRegType::kFirstOffset;
 
 constexpr std::uint32_t kWriteCommand = 0x1;
 constexpr std::uint32_t kReadCommand = 0x2;
@@ -24,8 +28,9 @@ constexpr std::uint32_t kRouteFieldBits = 3;
 constexpr std::uint32_t kNoAttempt = 0xFFFFFFFE;
 constexpr std::uint32_t kNoValue = 0xFFFFFFFF;
 
-std::uint8_t* registerAt(void* const* bridgeBase, std::uint32_t offset) {
-    return static_cast<std::uint8_t*>(*bridgeBase) + offset;
+std::uint32_t readRegister(void* const* bridgeBase, std::uint32_t offset) { return nBridge::read32(*bridgeBase, offset); }
+void writeRegister(void* const* bridgeBase, std::uint32_t offset, std::uint32_t value) {
+    nBridge::write32(*bridgeBase, offset, value);
 }
 
 }  // namespace
@@ -41,10 +46,9 @@ void tDrevokConfigAccessSelector::write(std::uint32_t targetRegister, std::uint3
     if (status.isFatal()) return;
     waitConfigAccessIdle(bridgeBase, status);
     if (status.isFatal()) return;
-    nQXWEP100_memoryWrite32(registerAt(bridgeBase, kConfigData), value);
-    nQXWEP100_memoryWrite32(registerAt(bridgeBase, kConfigControl),
-                            routeBits() | kWriteCommand | (targetRegister << kTargetShift));
-    nQXWEP100_memoryWrite32(registerAt(bridgeBase, kReadAgentMutex0), kReleaseMutex);
+    writeRegister(bridgeBase, kConfigData, value);
+    writeRegister(bridgeBase, kConfigControl, routeBits() | kWriteCommand | (targetRegister << kTargetShift));
+    writeRegister(bridgeBase, kReadAgentMutex0, kReleaseMutex);
 }
 
 void tDrevokConfigAccessSelector::pollUntilSet(std::uint32_t targetRegister, std::uint32_t mask,
@@ -54,17 +58,16 @@ void tDrevokConfigAccessSelector::pollUntilSet(std::uint32_t targetRegister, std
         if (status.isFatal()) return kNoAttempt;
         waitConfigAccessIdle(bridgeBase, status);
         if (status.isFatal()) return kNoAttempt;
-        nQXWEP100_memoryWrite32(registerAt(bridgeBase, kConfigControl),
-                                routeBits() | kReadCommand | (targetRegister << kTargetShift));
+        writeRegister(bridgeBase, kConfigControl, routeBits() | kReadCommand | (targetRegister << kTargetShift));
         tHardwarePollingTimer completion(nQXQuarl000::nStatusCode::kHardwareTimeout,
                                          tHardwarePollingTimer::kDefaultTimeoutSeconds, tHardwarePollingTimer::kYield);
         completion.waitUntil(
-            [&] { return (nQXWEP100_memoryRead32(registerAt(bridgeBase, kConfigControl)) & kReadComplete) != 0; },
+            [&] { return (readRegister(bridgeBase, kConfigControl) & kReadComplete) != 0; },
             status);
         const std::uint32_t value =
-            status.isFatal() ? kNoValue : nQXWEP100_memoryRead32(registerAt(bridgeBase, kConfigData));
+            status.isFatal() ? kNoValue : readRegister(bridgeBase, kConfigData);
         // Given back after every command issued, also when its completion never came.
-        nQXWEP100_memoryWrite32(registerAt(bridgeBase, kReadAgentMutex0), kReleaseMutex);
+        writeRegister(bridgeBase, kReadAgentMutex0, kReleaseMutex);
         return value ^ 1;
     };
     tHardwarePollingTimer attempts(nQXQuarl000::nStatusCode::kHardwareTimeout,

@@ -123,7 +123,7 @@ TEST_F(tI2CTest, ABusyMasterTimesOutAndAMissingAcknowledgeIsReported) {
     };
     const tCase cases[] = {
         {"busy for good", [](qxhw::tScriptedI2CDevice& d) { d.setBusyPolls(qxhw::iPortDevice::kForever); },
-         pollReport()},
+         kPollingTimeout},
         {"no acknowledge", [](qxhw::tScriptedI2CDevice& d) { d.setAcknowledge(false); },
          helperReport(-50152, 184)},
     };
@@ -218,7 +218,7 @@ TEST_F(tFPGALoadTest, ALoadThatNeverEndsTimesOutAndOnlyTheFPGAPortLoads) {
     tStatus2 status;
     helper_->writeFPGAData(kPort, 0x1122334455667788, status);
     helper_->startFPGALoad(kPort, 0, 8, status);
-    EXPECT_EQ(reportOf(status), pollReport());
+    EXPECT_EQ(reportOf(status), kPollingTimeout);
     EXPECT_FALSE(sink_.serial());
 
     for (std::uint8_t port : {0, 2, 8}) {

@@ -6,6 +6,7 @@
 #include "support/tAllocationFaultWalk.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
+#include "support/tReport.h"
 
 #include "qxkdx3/rebootDREVOK.h"
 #include "qxkdx3/tDrevokConfigAccessSelector.h"
@@ -26,20 +27,6 @@ namespace {
 
 using nQXHLOG100::tStatus2;
 using tCommand = qxhw::tConfigAccessPath::tCommand;
-
-struct tReport {
-    std::int32_t code;
-    std::string file;
-    std::uint32_t line;
-    bool operator==(const tReport&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const tReport& r) { return out << r.code << " at " << r.file << ":" << r.line; }
-tReport reportOf(const tStatus2& status) {
-    if (status.description == nullptr) return {status.getCode(), "", 0};
-    return {status.getCode(), status.description->getFileName(), status.description->getLineNumber()};
-}
-const tReport kClean{0, "", 0};
-const tReport kTimedOut{-50152, "qxkdx3/tHardwarePollingTimer", 62};
 
 class tRebootTest : public tLeakCheckedTest {
 protected:
@@ -157,7 +144,7 @@ TEST_F(tRebootTest, ABridgeThatNeverAnswersTimesOutAfterTheCallersTimeOut) {
     tStatus2 status;
     const std::uint64_t start = qxbench::clockNanoseconds();
     run(status, 1, 0, 3);
-    EXPECT_EQ(reportOf(status), kTimedOut);
+    EXPECT_EQ(reportOf(status), kPollingTimeout);
     EXPECT_GE(qxbench::clockNanoseconds() - start, 3000000000u);
     EXPECT_LT(qxbench::clockNanoseconds() - start, 4000000000u);
     EXPECT_EQ(reboot_.rebootsStarted(), 1u);
@@ -191,7 +178,7 @@ TEST_F(tRebootTest, AHandshakeThatDoesNotCompleteEndsTheReboot) {
         qxbench::startAccessLog();
         nQXKDX3100::rebootDREVOK(0, device.node(), kBarSize, 0, status, 20);
         const tAccessLog log = accessesIn(qxbench::stopAccessLog(), device.bar(0).base(), kBarSize);
-        EXPECT_EQ(reportOf(status), kTimedOut);
+        EXPECT_EQ(reportOf(status), kPollingTimeout);
         EXPECT_FALSE(wroteAt(log, 0x100));
         EXPECT_FALSE(path.mutexHeld());
         EXPECT_EQ(reboot.rebootsStarted(), 0u);

@@ -17,7 +17,7 @@ using tMap = nQXKDX3100::tSwitchedDrevokBimRegMap;
 
 class tSwitchedMapTest : public tBenchTest {
 protected:
-    static constexpr std::size_t kWindow = 0x780;
+    static constexpr std::size_t kWindow = tMap::kWindowSize;
     tSwitchedMapTest() : bar_(0x1000, "switched bridge registers"), accessor_(bar_.base(), kWindow, 0, nullptr) {}
 
     tMap& build(tStatus2* status = nullptr) {

@@ -7,6 +7,7 @@
 #include "support/makeFailed.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
+#include "support/tReport.h"
 
 #include "qxkdx3/configPort/tConfigPortHelper.h"
 
@@ -80,24 +81,8 @@ protected:
     std::unique_ptr<tConfigPortBoard> board_;
 };
 
-// The report a status holds: code, file and line.
-struct tReport {
-    std::int32_t code;
-    std::string file;
-    std::uint32_t line;
-    bool operator==(const tReport&) const = default;
-};
-inline std::ostream& operator<<(std::ostream& out, const tReport& r) {
-    return out << r.code << " at " << r.file << ":" << r.line;
-}
-inline tReport reportOf(const nQXHLOG100::tStatus2& status) {
-    if (status.description == nullptr) return {status.getCode(), "", 0};
-    return {status.getCode(), status.description->getFileName(), status.description->getLineNumber()};
-}
 inline tReport helperReport(std::int32_t code, std::uint32_t line) {
     return {code, "qxkdx3/configPort/tConfigPortHelper", line};
 }
-inline tReport pollReport() { return {-50152, "qxkdx3/tHardwarePollingTimer", 62}; }
-inline const tReport kClean{0, "", 0};
 
 }  // namespace qxtest

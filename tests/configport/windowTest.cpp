@@ -110,6 +110,12 @@ TEST_F(tWindowTest, AWindowNeedsAReservedPortWithoutOne) {
     EXPECT_EQ(reportOf(status), kClean);
     helper->unmapPortMemory(0, status);
     EXPECT_EQ(reportOf(status), helperReport(-50150, 661));
+    // Unmapped, a port maps again elsewhere.
+    status.clear();
+    helper->unmapPortMemory(1, status);
+    EXPECT_NE(helper->mapPortMemory(1, 0x200, status, 0x11000), nullptr);
+    EXPECT_EQ(windowRegister(1), 0x11089u);
+    EXPECT_EQ(reportOf(status), kClean);
 }
 
 TEST_F(tWindowTest, UnmappingAnInconsistentWindowRegisterIsRefused) {

@@ -1,5 +1,7 @@
 #include "dubFixture.h"
 
+#include "support/tAllocationFaultWalk.h"
+
 #include <qx/dub/deviceHandle.h>
 #include <qx/dub/deviceTree.h>
 #include <qx/hw/tVirtualDevice.h>
@@ -126,18 +128,21 @@ TEST_F(tDeviceHandle, UnmappingAlwaysActsAndRefusesForeignRecords) {
 
 TEST_F(tDeviceHandle, OpeningAndMappingUnderAllocationFailuresLeaveNothingLive) {
     const auto live = qxbench::liveAllocations();
-    for (std::uint64_t n = 1; n <= 3; ++n) {
-        SCOPED_TRACE(n);
-        qxbench::failNthAllocation(n);
+    qxtest::tAllocationFaultWalk walk;
+    while (walk.next()) {
+        SCOPED_TRACE(walk.step());
         std::int32_t status = 0;
         iDeviceHandle* opened = board->node()->openHandle(&status);
         tBARMapping* mapping =
             opened != nullptr ? opened->mapBAR(kMapAttributes, 1, 0, 0x1000, &status) : nullptr;
-        EXPECT_EQ(status, n <= 2 ? -50352 : 0);
+        const bool struck = walk.struck();
+        EXPECT_EQ(status, struck ? -50352 : 0);
         if (mapping != nullptr) opened->unmapBAR(mapping, &status);
         board->node()->releaseHandle(opened, nullptr);
         EXPECT_EQ(qxbench::liveAllocations(), live);
+        if (!struck) break;
     }
+    EXPECT_EQ(walk.failures(), 2u);  // the handle, the mapping
 }
 
 TEST_F(tDeviceHandle, ReleasingAHandleWithMappingsUndoesThemAndIsRecorded) {

@@ -1,3 +1,4 @@
+#include "support/tAllocationFaultWalk.h"
 #include "support/tBenchTest.h"
 #include "tRuntimeTest.h"
 
@@ -5,6 +6,7 @@
 #include "qxlowt/impl/tGlobalDriverParametersImpl.h"
 #include "qxlowt/impl/tNoopDriverParametersDataProvider.h"
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -289,22 +291,29 @@ TEST_F(tGlobalDriverParameters, ModuleWideCacheLivesFromItsInitialiserToTheExitL
 
 TEST_F(tGlobalDriverParameters, InitialiserFailsCleanlyAtEveryAllocation) {
     // In order: the provider's exit node, the cache's mutex and map block, the cache's exit node.
-    for (std::uint64_t n = 1; n <= 4; ++n) {
-        SCOPED_TRACE(n);
-        qxbench::failNthAllocation(n);
+    // A teardown that cannot be queued undoes its object at once; the cache itself keeps a failed
+    // mutex or map and reports it on use.
+    const std::int32_t expected[] = {0, -52000, -50352, -50004};
+    qxtest::tAllocationFaultWalk walk;
+    while (walk.next()) {
+        SCOPED_TRACE(walk.step());
         initGlobalDriverParameters();
-        qxbench::clearAllocationFaults();
+        const bool struck = walk.struck();
         {
             tStatus2 status;
             setGlobalDriverParameter(L"A", 1, status);
-            // A teardown that cannot be queued undoes its object at once; the cache itself keeps a
-            // failed mutex or map and reports it on use.
-            const std::int32_t expected[] = {0, -52000, -50352, -50004};
-            EXPECT_EQ(status.getCode(), expected[n - 1]);
+            if (struck) {
+                ASSERT_LE(walk.step(), std::size(expected));
+                EXPECT_EQ(status.getCode(), expected[walk.step() - 1]);
+            } else {
+                EXPECT_EQ(status.getCode(), 0);
+            }
         }
         runExitList(moduleExitList());
         EXPECT_EQ(qxbench::liveAllocations(), liveAtStart_);
+        if (!struck) break;
     }
+    EXPECT_EQ(walk.failures(), std::size(expected));
 }
 
 } // namespace

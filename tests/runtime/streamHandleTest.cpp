@@ -1,5 +1,7 @@
 #include "tRuntimeTest.h"
 
+#include "support/tAllocationFaultWalk.h"
+
 #include "qxquarl/serialization/tDataReaderRef.h"
 #include "qxquarl/serialization/tDataReaderRefFlyweight.h"
 #include "qxquarl/serialization/tDataWriterRef.h"
@@ -88,15 +90,18 @@ TEST_F(tStreamHandle, SharedObjectsLiveFromTheirInitialisersToTheExitList) {
     runExitList(moduleExitList());
     EXPECT_EQ(sharedCount(), 0);
     // A teardown that cannot be queued destroys its object at once.
-    for (std::uint64_t n = 1; n <= 6; ++n) {
-        qxbench::failNthAllocation(n);
+    qxtest::tAllocationFaultWalk walk;
+    while (walk.next()) {
+        SCOPED_TRACE(walk.step());
         runStreamInitialisers();
-        qxbench::clearAllocationFaults();
-        EXPECT_EQ(sharedCount(), 5) << n;
-        EXPECT_EQ(exitListDepth(), 5u) << n;
+        if (!walk.struck()) break;  // every teardown node has failed once; this load is whole
+        EXPECT_EQ(sharedCount(), 5);
+        EXPECT_EQ(exitListDepth(), 5u);
         runExitList(moduleExitList());
     }
-    runStreamInitialisers();
+    EXPECT_EQ(walk.failures(), 6u);
+    EXPECT_EQ(sharedCount(), 6);
+    EXPECT_EQ(exitListDepth(), 6u);
 }
 
 TEST_F(tStreamHandle, ArrayReaderReportsIntoEveryKindOfStatus) {

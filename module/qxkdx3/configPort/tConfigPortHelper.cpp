@@ -1,5 +1,6 @@
 #include "qxkdx3/configPort/tConfigPortHelper.h"
 
+#include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxkdx3/tADUBMutex.h"
 #include "qxkdx3/tDrevokConfigPort.gen.h"
 #include "qxkdx3/tDrevokConfigPortBitBanging.gen.h"
@@ -15,7 +16,6 @@
 
 #include <qx/dub/memory.h>
 #include <qx/hlog/tTrace.h>
-#include <qx/wep/wepMemory.h>
 
 #include <new>
 #include <utility>
@@ -55,20 +55,17 @@ constexpr std::uint32_t kI2CRead16Line = 865;
 constexpr std::uint32_t kFPGALoadLine = 916;
 constexpr std::uint32_t kFPGADataLine = 942;
 
-// Bridge registers, byte offsets in BAR 0.
-constexpr std::uint32_t kPortCountRegister = 0x18;  // bits 31:24
-constexpr std::uint32_t kWindowRegisters = 0xC0;    // + 4 * port
-constexpr std::uint32_t kTargetRegisters = 0xE0;    // + 4 * port
-constexpr std::uint32_t kConfigPortBlock = 0x400;
-constexpr std::uint32_t kConfigPortWindow = 0x1FF;
-constexpr std::uint32_t kConfigPortFlush = 0x10;
-constexpr std::uint32_t kPortBlocks = 0x580;  // + 16 * port
-constexpr std::uint32_t kPortBlockSize = 16;
-
-// Window register: bits 4:0 log2 of the size, bit 7 enabled, bits 31:8 the offset in BAR 0.
-constexpr std::uint32_t kWindowEnabled = 0x80;
-constexpr std::uint32_t kWindowSizeBits = 0x1F;
-constexpr std::uint32_t kWindowOffsetBits = ~std::uint32_t{0xFF};
+// Bridge registers, from the bridge's description.
+namespace nBridge = nQXVEXOR100::nQXADUB000::nDREVOKBridge;
+constexpr std::uint32_t kPortCountRegister = nBridge::kPortCount;
+constexpr std::uint32_t kWindowRegisters = nBridge::kPortMemoryWindow;  // + 4 * port
+constexpr std::uint32_t kTargetRegisters = nBridge::kPortMemoryTarget;  // + 4 * port
+constexpr std::uint32_t kConfigPortBlock = nBridge::kConfigPortBlock;
+constexpr std::uint32_t kPortBlocks = nBridge::kPortBlocks;  // + 16 * port
+constexpr std::uint32_t kPortBlockSize = tDrevokConfigPortSPI::kWindowSize;
+constexpr std::uint32_t kWindowEnabled = nBridge::kPortWindowEnabled;
+constexpr std::uint32_t kWindowSizeBits = nBridge::kPortWindowSizeMask;
+constexpr std::uint32_t kWindowOffsetBits = nBridge::kPortWindowOffsetMask;
 constexpr std::uint32_t kSmallestWindowLog2 = 8;
 
 // Capability fields of port p: 6p + 1 parallel, + 2 FPGA, + 3 SPI, + 4 I2C, + 5 bit-banging.
@@ -207,11 +204,12 @@ tConfigPortHelper::tConfigPortHelper(std::uint64_t barBase,
     }
 
     configPortAccessor_ = make<tDrevokKDX3BusAccessor>(status, kConfigPortMemoryLine, at(kConfigPortBlock),
-                                                       kConfigPortWindow, kConfigPortFlush, &status);
+                                                       tDrevokConfigPort::kWindowSize, tDrevokConfigPort::kFlushOffset,
+                                                       &status);
     configPort_ = make<tDrevokConfigPort>(status, kConfigPortMemoryLine, configPortAccessor_, &status);
     if (status.isFatal() || configPort_ == nullptr) return;
 
-    std::uint32_t count = readBridge(kPortCountRegister) >> 24;
+    std::uint32_t count = readBridge(kPortCountRegister) >> nBridge::kPortCountShift;
     if (count > kMaxPorts) {
         nQXHLOG100::tTrace::getInstance()
             .startLine("warning", nQXQuarl000::kComponentName, kSource.getPath(), kPortCountLine,
@@ -238,7 +236,8 @@ tConfigPortHelper::tConfigPortHelper(std::uint64_t barBase,
         writeBridge(kTargetRegisters + 4 * p, 0);
         reserved_[p] = 0;
         void* block = at(kPortBlocks + kPortBlockSize * p);
-        portAccessors_[p] = make<tDrevokKDX3BusAccessor>(status, kPortObjectsMemoryLine, block, kPortBlockSize, 0, &status);
+        portAccessors_[p] = make<tDrevokKDX3BusAccessor>(status, kPortObjectsMemoryLine, block, kPortBlockSize,
+                                                          tDrevokConfigPortSPI::kFlushOffset, &status);
         if (status.isFatal() || portAccessors_[p] == nullptr) return;
         tDrevokKDX3BusAccessor* accessor = portAccessors_[p];
         bitBangingMaps_[p] = make<tDrevokConfigPortBitBanging>(status, kPortObjectsMemoryLine, accessor, &status);
@@ -307,11 +306,11 @@ void* tConfigPortHelper::at(std::uint32_t offset) const {
 }
 
 std::uint32_t tConfigPortHelper::readBridge(std::uint32_t offset) const {
-    return nQXWEP100_memoryRead32(static_cast<std::uint8_t*>(bridgeWindow_->base) + offset);
+    return nQXVEXOR100::nQXADUB000::nDREVOKBridge::read32(bridgeWindow_->base, offset);
 }
 
 void tConfigPortHelper::writeBridge(std::uint32_t offset, std::uint32_t value) const {
-    nQXWEP100_memoryWrite32(static_cast<std::uint8_t*>(bridgeWindow_->base) + offset, value);
+    nQXVEXOR100::nQXADUB000::nDREVOKBridge::write32(bridgeWindow_->base, offset, value);
 }
 
 // ---- Reservation ---------------------------------------------------------------------------------

@@ -50,6 +50,27 @@ inline constexpr std::uint32_t kSetupB0 = 0xB0;
 inline constexpr std::uint32_t kChannelSetup = 0xA4;
 inline constexpr std::uint32_t kChannelSetupBits = 0x8000E000;
 
+// ---- Configuration ports ------------------------------------------------------------------------
+// The number of configuration ports, in bits 31:24.
+inline constexpr std::uint32_t kPortCount = 0x18;
+inline constexpr std::uint32_t kPortCountShift = 24;
+// Per port (+ 4 * port) its memory window: bits 4:0 log2 of the window size, bit 7 enabled, bits
+// 31:8 the window's byte offset in BAR 0; and its memory target, the device address the window's
+// first byte shows.
+inline constexpr std::uint32_t kPortMemoryWindow = 0xC0;
+inline constexpr std::uint32_t kPortMemoryTarget = 0xE0;
+inline constexpr std::uint32_t kPortWindowSizeMask = 0x1F;
+inline constexpr std::uint32_t kPortWindowEnabled = 0x80;
+inline constexpr std::uint32_t kPortWindowOffsetMask = 0xFFFFFF00;
+// The configuration-port block (its map: tDrevokConfigPort) and the ports' own 16-byte blocks
+// (+ 16 * port; their maps: one per port mode).
+inline constexpr std::uint32_t kConfigPortBlock = 0x400;
+inline constexpr std::uint32_t kPortBlocks = 0x580;
+// Bridge registers a reboot clears; their meaning is not documented.
+inline constexpr std::uint32_t kRebootCleared100 = 0x100;
+inline constexpr std::uint32_t kRebootCleared104 = 0x104;
+inline constexpr std::uint32_t kRebootCleared380 = 0x380;
+
 // ---- Interrupt control (0x5C) --------------------------------------------------------------------
 // Written: enable, mask, per source an on and an off bit, the word buffer handed over (bit 0) and
 // the end of a drain (bit 1). Read: bit 31 while an interrupt of the board is pending, bit 0 while
