@@ -163,12 +163,16 @@ TEST_F(tAIHelper, ApplyConfigurationLeavesTheMode1SelectorForTheArm) {
     timerHelper().programSI(config, &status);
     EXPECT_EQ(log(), (tAccessLog{wr(kMode1, 4, 0x1531000)})) << "programSI without SI still flushes Mode_1";
 
-    // Without the divider enable, a divider count loads nothing.
-    config.divEnable = 0;
-    startLog();
-    timerHelper().applyConfiguration(config, status);
-    const tAccessLog second = log();
-    for (const tRegisterAccess& a : second) EXPECT_NE(a.offset, 0x64u);
+    // Without the divider enable, or with a count of 0 or 1, nothing is loaded into the divider.
+    for (const auto& [enable, count] : {std::pair{0u, 9u}, std::pair{1u, 1u}, std::pair{1u, 0u}}) {
+        config.divEnable = enable;
+        config.divCount = count;
+        map_->InTimer.DIV_Load_A_Register.setRegister(0, nullptr);
+        flushEveryWritable(map_->InTimer);
+        startLog();
+        timerHelper().applyConfiguration(config, status);
+        for (const tRegisterAccess& a : log()) EXPECT_NE(a.offset, 0x64u) << enable << " " << count;
+    }
 }
 
 TEST_F(tAIHelper, ProgramSI2WithoutSI2TouchesNothingAndTakesANullStatus) {

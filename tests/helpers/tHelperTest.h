@@ -7,6 +7,7 @@
 #include "support/makeFailed.h"
 #include "support/tBenchTest.h"
 #include "support/tRegisterAccess.h"
+#include "support/tReport.h"
 
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 
@@ -18,10 +19,7 @@
 namespace qxtest {
 
 inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file, std::uint32_t line) {
-    EXPECT_EQ(status.getCode(), code);
-    ASSERT_NE(status.description, nullptr);
-    EXPECT_STREQ(status.description->getFileName(), file);
-    EXPECT_EQ(status.description->getLineNumber(), line);
+    EXPECT_EQ(reportOf(status), (tReport{code, file, line}));
 }
 
 template <class tMapType, class tHelperType, class tTimerModel> class tHelperTest : public tBenchTest {

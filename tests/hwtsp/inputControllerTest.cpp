@@ -480,6 +480,65 @@ TEST_F(tInputHWTSP, StopWithAChannelThatStaysActive) {
     circuit_.keepChannelActiveOnStop(false);
 }
 
+// The second form reserves its channel when it attaches, tells the stream circuit the channel's
+// number, and gives the channel back when it detaches or when the attach fails.
+class tReserver : public nQXKDX3100::iKDX3_DMAChannelReserver {
+public:
+    explicit tReserver(nQXKDX3100::iKDX3_DMAChannel* channel) : channel_(channel) {}
+    nQXKDX3100::iKDX3_DMAChannel* reserveChannel(tStatus2& status) override {
+        ++reserved;
+        if (code != 0) {
+            status.setCode(code, "reserver", "reserver", 1);
+            return nullptr;
+        }
+        return channel_;
+    }
+    void releaseChannel(nQXKDX3100::iKDX3_DMAChannel* channel, tStatus2&) override {
+        if (channel == channel_) ++released;
+    }
+    std::int32_t code = 0;
+    std::uint32_t reserved = 0;
+    std::uint32_t released = 0;
+
+private:
+    nQXKDX3100::iKDX3_DMAChannel* channel_;
+};
+
+TEST_F(tInputHWTSP, TheReservingFormTakesItsChannelForTheAttachment) {
+    nQXKDX3100::tKDX3_DMAChannel five(interrupts_.get(), &window_, 5);
+    tReserver reserver(&five);
+    tStatus2 status;
+    tDrevokInputHWTSPController c(statusPush_.get(), kGroup, &resolver_, &reserver, circuitMap_.get(), 512, 64,
+                                  sampleWaiter_, &configuration_, status);
+    c.recordDataBytes = 12;
+    EXPECT_EQ(c.channel, nullptr);
+    c.attachStreamCircuit(status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(c.channel, &five);
+    EXPECT_EQ(bar_.peek32(kCircuitBase + 0x904) & 0x3FF000u, 0x5000u) << "the peer stream number";
+    EXPECT_EQ(c.ringRecords, 4u);
+    c.detachStreamCircuit(status);
+    EXPECT_EQ(reserver.released, 1u);
+    EXPECT_EQ(c.channel, nullptr);
+
+    // An attachment that fails gives the channel back at once.
+    c.recordDataBytes = 0xFFFFFFFC;  // a record, and so the ring, beyond 32 bits
+    tStatus2 failing;
+    c.attachStreamCircuit(failing);
+    expectReport(failing, -50150, kController, 545);
+    EXPECT_EQ(reserver.released, 2u);
+    EXPECT_EQ(c.channel, nullptr);
+    tStatus2 detach;
+    five.clearObserver(detach);
+
+    reserver.code = -50150;
+    tStatus2 refused;
+    c.attachStreamCircuit(refused);
+    EXPECT_EQ(refused.getCode(), -50150);
+    EXPECT_EQ(reserver.released, 2u);
+    EXPECT_EQ(reserver.reserved, 3u);
+}
+
 // Every allocation of the owner's road failed in turn: the first failure is reported, nothing is
 // left switched on, and the road back frees everything.
 TEST_F(tInputHWTSP, AllocationFailuresLeaveNothingBehind) {

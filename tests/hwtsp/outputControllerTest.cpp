@@ -224,8 +224,9 @@ TEST_F(tOutputHWTSP, AnUpdateInTheLastPassIsReturned) {
     }
 }
 
-// Without a time-out the spin form waits without limit and the event form passes the endless wait.
+// Without a time-out the polling forms wait without limit and the event form passes the endless wait.
 TEST_F(tOutputHWTSP, WithoutATimeOutTheWaitEndsByAnUpdateOrAnAbort) {
+    qxbench::setWasteStep(100000);  // three seconds of the hand clock in fewer yields
     auto& c = running(2, -1, 0);
     EXPECT_EQ(c.activeTimer, nullptr);
     tStatus2 status;
@@ -242,16 +243,14 @@ TEST_F(tOutputHWTSP, WithoutATimeOutTheWaitEndsByAnUpdateOrAnAbort) {
     c.waitForUpdate(status);
     EXPECT_EQ(c.lastSequence, 1u) << "an abort found before the wait returns at once";
 
-    // The spin form looks at no clock: only the board, from elsewhere, ends it.
-    auto& spin = running(0, -1, 0);
-    std::thread board([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        update();
-    });
-    EXPECT_EQ(spin.waitForUpdate(status), kDataWord);
-    board.join();
+    // The yield form waits past any time-out it could have had, until the update comes.
+    auto& yield = running(1, -1, 0);
+    const std::uint64_t start = qxbench::clockNanoseconds();
+    tClockHook late([start] { return qxbench::clockNanoseconds() > start + 3000 * kMillisecond; }, [this] { update(); });
+    EXPECT_EQ(yield.waitForUpdate(status), kDataWord);
+    EXPECT_TRUE(late.done());
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(spin.lastSequence, 1u);
+    EXPECT_EQ(yield.lastSequence, 1u);
 }
 
 TEST_F(tOutputHWTSP, ConfigureAndTheReadsBeforeIt) {

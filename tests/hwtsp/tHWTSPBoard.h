@@ -7,6 +7,7 @@
 
 #include "support/makeFailed.h"
 #include "support/tLeakCheckedTest.h"
+#include "support/tReport.h"
 
 #include "qxadub/protons/DREVOK/tDREVOKBridgeWindow.h"
 #include "qxadub/protons/dma/tDMAConfiguration.h"
@@ -37,11 +38,10 @@
 namespace qxtest {
 
 inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file, std::uint32_t line) {
-    EXPECT_EQ(status.getCode(), code);
-    ASSERT_NE(status.description, nullptr);
-    EXPECT_STREQ(status.description->getComponentName(), "qxvexork");
-    EXPECT_STREQ(status.description->getFileName(), file);
-    EXPECT_EQ(status.description->getLineNumber(), line);
+    EXPECT_EQ(reportOf(status), (tReport{code, file, line}));
+    if (status.description != nullptr) {
+        EXPECT_STREQ(status.description->getComponentName(), "qxvexork");
+    }
 }
 
 // Runs work once, on the first move of the hand clock at which when() holds.
