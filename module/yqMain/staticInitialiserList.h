@@ -9,6 +9,31 @@
 
 // ---- Class registrations and module-wide objects of the subsystems ----
 
+// The names of the primitive kinds, under which resource pools are registered.
+QX_INITIALISER(initPrimitiveKindNames)
+
+// Settings classes, created by name by the user-mode driver.
+QX_CLASS_REGISTRATION(nQXVEXOR100, tAIScanningFrontEndSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tKDX3ChangeDetectionSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tRemotingCalibrationManagerSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tAOImmedTransferSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tAORefactorMemoryMappedSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tInputHWTSPControllerSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tOutputHWTSPControllerSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tInputTimingControllerSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tOutputTimingControllerSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tInputImmediateTransferSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tOutputFIFOTransferSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tInputDMATransferSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tOutputDMATransferSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tKDX3CDIOImmedDigSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tCalPWMSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tTemperatureSensorSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tEEPROMSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tAnalogTriggerSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tAORefactorDACSettings)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tAOBankSettings)
+
 // Stream reader and writer flyweights.
 QX_INITIALISER(initDataReaderRefFlyweights)
 QX_INITIALISER(initNullDataReaderRefFlyweight)

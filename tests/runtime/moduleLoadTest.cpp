@@ -213,7 +213,10 @@ TEST_F(tModuleLoad, AllocationFailureSweepOverLoadAndUnload) {
     EXPECT_GE(failAt - 1, 1 + own + 2 * nQXTEST100::kTestClassCount);
     const std::vector<std::string> expected = {nQXTEST100::kAbstractShapeName, nQXTEST100::kCircleName,
                                                nQXTEST100::kSquareName};
-    EXPECT_EQ(qxbench::registeredClassNames(), expected);
+    // The module's own classes register before the test classes (their lines come later in the list).
+    const std::vector<std::string> names = qxbench::registeredClassNames();
+    ASSERT_GE(names.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()), expected);
     EXPECT_EQ(exitListDepth(), own + nQXTEST100::kTestClassCount);
     nQXDUB100_cwepcbCleanupModule();
     EXPECT_TRUE(qxbench::registeredClassNames().empty());

@@ -1,9 +1,12 @@
 // qxvexork-sim: loads the module through the platform as the kernel would, shows what the load
 // built, unloads it again and shows what is left.
+#include "broker/objectHelpers.h"
 #include "objects/codegen/qxvexor/version.h"
 #include "sim/boardDemo.h"
 #include "sim/fpgaDemo.h"
 #include "qxadub/protons/trace/tTrace.h"
+#include "source/qxkavr/settings/primitiveKindNames.h"
+#include "source/qxkavr/settings/tAIScanningFrontEndSettings.h"
 #include "yqMain/exitList.h"
 #include "yqMain/moduleEntry.h"
 #include "yqMain/yqMain.h"
@@ -13,6 +16,8 @@
 #include <qx/bench/modules.h>
 #include <qx/bench/testbench.h>
 #include <qx/bench/trace.h>
+#include <qx/vux/tByteStreamReader.h>
+#include <qx/vux/tByteStreamWriter.h>
 
 #include <cstdio>
 
@@ -60,6 +65,38 @@ void showModuleTrace() {
     qxbench::takeDebuggerLines();
 }
 
+// As the user-mode driver does it: an analog-input front-end settings object made by its class
+// name, filled with a channel list, streamed, and read back into a second object made by name.
+void showSettingsRoundTrip() {
+    using nQXVEXOR100::tAIScanningFrontEndSettings;
+    constexpr char kName[] = "nQXVEXOR100::tAIScanningFrontEndSettings";
+    std::int32_t status = 0;
+    tAIScanningFrontEndSettings* sent = nQXVUX100::createObject<tAIScanningFrontEndSettings>(kName, status);
+    tAIScanningFrontEndSettings* received = nQXVUX100::createObject<tAIScanningFrontEndSettings>(kName, status);
+    if (sent != nullptr && received != nullptr) {
+        const auto* kind = nQXVEXOR100::getPrimitiveKindName(nQXVEXOR100::tPrimitiveKind::kAIScanningFrontEnd);
+        sent->params.frontEndIdentifier = nQXVEN100::tGeneralIdentifier(nQXVUX100::tGUID(), kind->c_str(), 0, status);
+        for (std::uint32_t channel = 0; channel < 4; ++channel) {
+            nQXVEXOP100::tAIScanningFrontEndConfig entry;
+            entry.physicalChannel = channel;
+            entry.positiveTerminal = static_cast<std::int32_t>(channel);
+            entry.inputRange = {{-(5000 >> channel), -3, 1}, {5000 >> channel, -3, 1}};
+            sent->channelList.entries.append(std::move(entry));
+        }
+        sent->channelList.settlingTime = 1000;
+        nQXVUX100::tByteStreamWriter writer;
+        sent->writeExternal(writer, status);
+        nQXVUX100::tByteStreamReader reader(writer.getBytes().data(), writer.getBytes().size());
+        received->readExternal(reader, status);
+        const bool equal = sent->channelList == received->channelList && sent->params == received->params;
+        std::printf("  %s \"%s\": %zu channel(s) in %zu bytes, read back %s (status %d)\n", kName,
+                    received->params.frontEndIdentifier.getName(), received->channelList.entries.size(),
+                    writer.getBytes().size(), equal ? "equal" : "DIFFERENT", static_cast<int>(status));
+    }
+    nQXVUX100::destroyObject(sent, status);
+    nQXVUX100::destroyObject(received, status);
+}
+
 }  // namespace
 
 int main() {
@@ -75,6 +112,7 @@ int main() {
     showModuleTrace();
     const bool boardOk = qxsim::runBoardDemo();
     const bool fpgaOk = qxsim::runFpgaDemo();
+    showSettingsRoundTrip();
 
     std::printf("qxvexork-sim: unloading the module\n");
     nQXDUB100_cwepcbCleanupModule();

@@ -6,6 +6,9 @@
 
 namespace nQXVUX100 {
 
+class iDataReader;
+class iDataWriter;
+
 class tGUID {
 public:
     static constexpr std::size_t kSize = 16;
@@ -19,6 +22,12 @@ public:
     // Two GUIDs are equal when their 16 bytes are.
     bool operator==(const tGUID& other) const;
     bool operator!=(const tGUID& other) const { return !(*this == other); }
+
+    // Stream form: two U64, bytes 0 to 7 and bytes 8 to 15, each with its first byte most
+    // significant. Nothing happens when the status holds an error; a read that fails leaves the
+    // GUID as it was.
+    void writeExternal(iDataWriter& writer, std::int32_t& status) const;
+    void readExternal(iDataReader& reader, std::int32_t& status);
 
 private:
     std::uint64_t header_;  // the value's byte count, 16; the bytes follow the header

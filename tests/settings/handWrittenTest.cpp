@@ -1,0 +1,230 @@
+#include "tSettingsTest.h"
+
+#include "support/settingsWire.h"
+
+#include "broker/objectHelpers.h"
+
+#include "source/qxkavr/aoRefactor/tAORefactorDACSettings.h"
+#include "source/qxkavr/settings/tAnalogTriggerSettings.h"
+#include "source/qxkavr/settings/tEEPROMSettings.h"
+#include "source/qxkavr/settings/tKDX3CDIOImmedDigSettings.h"
+#include "source/qxkavr/tarvel/tAOBankSettings.h"
+
+#include <qx/vux/tByteStreamReader.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace nQXVEXOR100;
+using namespace qxtest;
+using nQXVUX100::tByteStreamReader;
+using nQXVUX100::tByteStreamWriter;
+constexpr std::uint32_t kAll = 0xFFFFFFFF;
+
+using tHandWritten = tSettingsTest;
+
+template <typename T> std::vector<std::uint8_t> bytes(const T& object) {
+    tByteStreamWriter writer;
+    std::int32_t status = 0;
+    object.writeExternal(writer, status);
+    EXPECT_EQ(status, 0);
+    return writer.getBytes();
+}
+
+nQXVEN100::tGeneralIdentifier identifierNamed(const char* name) {
+    std::int32_t status = 0;
+    return nQXVEN100::tGeneralIdentifier(nQXVUX100::tGUID(), name, 1, status);
+}
+
+// An identifier whose name could not be stored.
+nQXVEN100::tGeneralIdentifier starvedIdentifier() {
+    const nQXVEN100::tGeneralIdentifier named = identifierNamed("AO_DAC");
+    qxbench::failNthAllocation(1);
+    nQXVEN100::tGeneralIdentifier copy(named);
+    qxbench::clearAllocationFaults();
+    return copy;
+}
+
+TEST_F(tHandWritten, EntryStreamsCarryRecordThenIdentifier) {
+    tAORefactorDACSettings dac;
+    tAORefactorDACSettings::tAO_DACData entry;
+    entry.config.bits0to2Select = 3;
+    entry.identifier = identifierNamed("AO_DAC");
+    dac.entries().append(std::move(entry));
+    dac.dacWord2 = 9;
+    tRecordingWriter writer;
+    std::int32_t status = 0;
+    dac.writeExternal(writer, status);
+    EXPECT_EQ(writer.rows, u32(1) + u32(0) + i32(0) + i32(1) + i32(0) + i32(0) + i32(3) +
+                               identifier("AO_DAC", 1) + u32(kAll) + u32(9) + u32(kAll) + basePart());
+    tAOBankSettings bank;
+    tAOBankSettings::tAOBankData bankEntry;
+    bankEntry.config.updateMode = 1;
+    bank.entries().append(std::move(bankEntry));
+    tRecordingWriter bankWriter;
+    bank.writeExternal(bankWriter, status);
+    EXPECT_EQ(bankWriter.rows, u32(1) + u32(0) + i32(1) + identifier() + basePart());
+    // A count of 0 empties the entries and keeps the words read after it.
+    const auto empty = bytes(tAORefactorDACSettings());
+    tByteStreamReader reader(empty.data(), empty.size());
+    dac.readExternal(reader, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(dac.entries().empty());
+    EXPECT_EQ(dac.dacWord2, kAll);
+}
+
+TEST_F(tHandWritten, ValidationRunsItsChecksOncePerChange) {
+    tAORefactorDACSettings dac;
+    dac.entries().append(tAORefactorDACSettings::tAO_DACData{});
+    nQXHLOG100::tStatus2 first;
+    dac.validate(first);
+    EXPECT_EQ(first.getCode(), 0);
+    // A change behind the settings' back is not seen until the next change: the checks ran once.
+    dac.entries()[0].identifier = starvedIdentifier();
+    nQXHLOG100::tStatus2 second;
+    dac.validate(second);
+    EXPECT_EQ(second.getCode(), 0);
+    const tAORefactorDACSettings changed(dac);  // a copy is a change
+    tAORefactorDACSettings copy;
+    copy = changed;
+    nQXHLOG100::tStatus2 third;
+    copy.validate(third);
+    EXPECT_EQ(third.getCode(), -50352);
+    ASSERT_NE(third.description, nullptr);
+    EXPECT_EQ(third.description->getLineNumber(), 191u);
+    EXPECT_STREQ(third.description->getFileName(), "source/qxkavr/aoRefactor/tAORefactorDACSettings");
+    // An error already in the status: nothing happens.
+    nQXHLOG100::tStatus2 failed;
+    failed.code = -1;
+    copy.validate(failed);
+    EXPECT_EQ(failed.getCode(), -1);
+}
+
+TEST_F(tHandWritten, AFailedEntryVectorFailsEveryStreamOperationAgainAndAgain) {
+    tAOBankSettings bank;
+    qxbench::failNthAllocation(1);
+    bank.entries().append(tAOBankSettings::tAOBankData{});
+    qxbench::clearAllocationFaults();
+    nQXHLOG100::tStatus2 status;
+    bank.validate(status);
+    EXPECT_EQ(status.getCode(), -50352);
+    ASSERT_NE(status.description, nullptr);
+    EXPECT_EQ(status.description->getLineNumber(), 166u);
+    for (int time = 0; time < 2; ++time) {
+        SCOPED_TRACE(time);
+        tRecordingWriter writer;
+        std::int32_t code = 0;
+        bank.writeExternal(writer, code);
+        EXPECT_EQ(code, -50352);
+        EXPECT_TRUE(writer.rows.empty());
+        code = 0;
+        EXPECT_EQ(bank.clone(code), nullptr);
+        EXPECT_EQ(code, -50352);
+        // Reading is refused while the content it would replace fails validation.
+        const auto fine = bytes(tAOBankSettings());
+        tByteStreamReader reader(fine.data(), fine.size());
+        code = 0;
+        bank.readExternal(reader, code);
+        EXPECT_EQ(code, -50352);
+        EXPECT_EQ(reader.getRemaining(), fine.size());
+    }
+}
+
+TEST_F(tHandWritten, TheCacheHoldsOnlyTheOutcomeOfTheLastRun) {
+    // A warning the caller brought along is not cached.
+    tAORefactorDACSettings dac;
+    nQXHLOG100::tStatus2 warned;
+    warned.code = 5;
+    dac.validate(warned);
+    EXPECT_EQ(warned.getCode(), 5);
+    nQXHLOG100::tStatus2 later;
+    dac.validate(later);
+    EXPECT_EQ(later.getCode(), 0);
+    // A clean run after a change replaces a recorded error.
+    tAORefactorDACSettings::tAO_DACData entry;
+    entry.identifier = starvedIdentifier();
+    dac.entries().append(std::move(entry));
+    dac = tAORefactorDACSettings(dac);  // marked as changed
+    nQXHLOG100::tStatus2 failed;
+    dac.validate(failed);
+    EXPECT_EQ(failed.getCode(), -50352);
+    tAORefactorDACSettings good;
+    good.entries().append(tAORefactorDACSettings::tAO_DACData{});
+    dac = good;
+    nQXHLOG100::tStatus2 clean;
+    dac.validate(clean);
+    EXPECT_EQ(clean.getCode(), 0);
+    std::int32_t code = 0;
+    EXPECT_FALSE(bytes(dac).empty());
+    nQXVUX100::iCloneable* clone = dac.clone(code);
+    EXPECT_NE(clone, nullptr);
+    nQXVUX100::destroyObject(clone, code);
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(tHandWritten, ImmediateDigitalSettingsWriteTheirValuesBeforeTheBase) {
+    tKDX3CDIOImmedDigSettings settings;
+    settings.modeKind = 4;
+    settings.setLineMask(0xF0);
+    settings.setFrameworkOptions(2);
+    tRecordingWriter writer;
+    std::int32_t status = 0;
+    settings.writeExternal(writer, status);
+    EXPECT_EQ(writer.rows,
+              u32(4) + u32(0) + u32(0) + u32(kAll) + u32(kAll) + u32(0) + u32(0xF0) + basePart(2));
+    // Under an error nothing is read, not even the base part.
+    const auto stream = bytes(settings);
+    tKDX3CDIOImmedDigSettings target;
+    tByteStreamReader reader(stream.data(), stream.size());
+    status = -1;
+    target.readExternal(reader, status);
+    EXPECT_EQ(reader.getRemaining(), stream.size());
+    EXPECT_EQ(target.modeKind, 0u);
+    EXPECT_EQ(target.getLineMask(), 0u);
+}
+
+TEST_F(tHandWritten, EEPROMSettingsCompareTheirTextsAndReportATextThatCannotBeStored) {
+    tEEPROMSettings a, b;
+    a.eepromString.assign(L"board A", 7);
+    b.eepromString.assign(L"board B", 7);
+    EXPECT_FALSE(a == b);
+    b.eepromString.assign(L"board A", 7);
+    EXPECT_TRUE(a == b);
+    b.setFrameworkOptions(9);  // the base part is not compared
+    EXPECT_TRUE(a == b);
+    b.eepromValue = 1;
+    EXPECT_TRUE(a != b);
+    // The text arrives but cannot be stored: -50352, and the base part is not read.
+    const auto stream = bytes(a);
+    tEEPROMSettings target;
+    tByteStreamReader reader(stream.data(), stream.size());
+    std::int32_t status = 0;
+    qxbench::failNthAllocation(1);
+    target.readExternal(reader, status);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(status, -50352);
+    EXPECT_GE(reader.getRemaining(), 4u);  // the base part is not read
+    EXPECT_EQ(target.eepromString.size(), 0u);
+}
+
+TEST_F(tHandWritten, AnalogTriggerStreamsValue5BeforeTheChannel) {
+    tAnalogTriggerSettings trigger;
+    trigger.source = 1;
+    trigger.channel = 19;
+    trigger.value5 = -5;
+    tRecordingWriter writer;
+    std::int32_t status = 0;
+    trigger.writeExternal(writer, status);
+    EXPECT_EQ(tWire(writer.rows.begin(), writer.rows.begin() + 6),
+              i32(1) + i32(0) + u32(0) + u32(0) + i32(-5) + u32(19));
+    const auto stream = bytes(trigger);
+    tAnalogTriggerSettings back;
+    tByteStreamReader reader(stream.data(), stream.size());
+    back.readExternal(reader, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(back.channel, 19u);
+    EXPECT_EQ(back.value5, -5);
+}
+
+}  // namespace

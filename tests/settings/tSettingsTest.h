@@ -1,0 +1,36 @@
+// Fixture of the settings tests: the module loaded as the kernel loads it (every settings class
+// registered, the kind names built), unloaded again at the end with nothing left behind.
+#pragma once
+
+#include "support/tBenchTest.h"
+#include "yqMain/exitList.h"
+#include "yqMain/yqMain.h"
+
+#include <qx/bench/broker.h>
+#include <qx/bench/testbench.h>
+
+#include <cstdint>
+
+namespace qxtest {
+
+class tSettingsTest : public tBenchTest {
+protected:
+    void SetUp() override {
+        tBenchTest::SetUp();
+        liveAtStart_ = qxbench::liveAllocations();
+        ASSERT_EQ(yqMain(0), 0);
+    }
+    void TearDown() override {
+        qxbench::clearAllocationFaults();
+        while (moduleLoadCount() > 0)
+            yqMain(1);
+        EXPECT_EQ(exitListDepth(), 0u);
+        EXPECT_TRUE(qxbench::registeredClassNames().empty());
+        EXPECT_EQ(qxbench::liveAllocations(), liveAtStart_) << "allocations leaked";
+        tBenchTest::TearDown();
+    }
+
+    std::int64_t liveAtStart_ = 0;
+};
+
+}  // namespace qxtest
