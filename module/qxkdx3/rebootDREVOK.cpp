@@ -20,6 +20,7 @@ namespace nStatusCode = nQXQuarl000::nStatusCode;
 namespace nBridge = nQXVEXOR100::nQXADUB000::nDREVOKBridge;
 
 constexpr nQXQuarl000::tReportSource kSource("qxkdx3/rebootDREVOK");
+constexpr std::uint32_t kNoHandleLine = 318;
 constexpr std::uint32_t kNotReadyLine = 375;
 
 // How the bridge's registers are mapped, as the bus maps them: BAR 0 from its start.
@@ -124,6 +125,8 @@ void rebootDREVOK(std::uint32_t simulated, iDeviceNode* node, std::uint32_t mapS
     iDeviceHandle* handle = node != nullptr ? node->openHandle(&status.code) : nullptr;
     tBARMapping* mapping = nullptr;
     void* base = nullptr;
+    // No device to reboot is a failure: the caller must not go on as if the bridge had rebooted.
+    if (handle == nullptr) kSource.report(status, nStatusCode::kMissingObject, kNoHandleLine);
 
     if (!status.isFatal() && handle != nullptr) {
         std::int32_t code = 0;

@@ -14,7 +14,8 @@ class iDeviceNode;
 namespace nQXKDX3100 {
 
 // firstStage non-zero adds the route-2 handshake; timeout bounds the wait for the bridge's answer,
-// in seconds. Every path after the handle was opened unmaps the bridge and releases the handle.
+// in seconds. Every path after the handle was opened unmaps the bridge and releases the handle. No
+// node, or no handle opened on it, is -50004 (unless opening reported its own error).
 void rebootDREVOK(std::uint32_t simulated, iDeviceNode* node, std::uint32_t mapSize, std::uint32_t firstStage,
                   nQXHLOG100::tStatus2& status, std::uint32_t timeout);
 

@@ -167,12 +167,18 @@ void tStatusPushMemoryManager::attach(tKDX3PageList* pageList, tStatus2& status)
         kSource.report(status, nCode::kInvalidArgument, kTableNotContiguousLine);
         return;
     }
+    const bool mappedHere = !pageList->isMappedToKernel();
     void* base = pageList->mapToKernel(status);
     if (base == nullptr) return;
     pageList_ = pageList;
     tableBase_ = static_cast<std::uint32_t*>(base);
     engine_->setTableAddress(static_cast<std::uint32_t>(range.address >> 32),
                              static_cast<std::uint32_t>(range.address), &status);
+    if (!failed(status)) return;
+    // The chip does not know this table: keep nothing of it, so no group is enabled to push into it.
+    pageList_ = nullptr;
+    tableBase_ = nullptr;
+    if (mappedHere) pageList->unmapFromKernel();
 }
 
 void tStatusPushMemoryManager::addEntry(std::uint32_t group, std::uint32_t kind, std::uint16_t address,
@@ -215,6 +221,12 @@ void tStatusPushMemoryManager::fillGroup(std::uint32_t group, std::int32_t value
 void tStatusPushMemoryManager::enableGroup(std::uint32_t group, tStatus2& status) {
     if (!isGroupValid(group, kEnableGroupLine, status)) return;
     tLock guard(*mutex_);
+    // Without a table the chip has no bus address to push to (it would write wherever its table
+    // address registers point).
+    if (tableBase_ == nullptr) {
+        kSource.report(status, nCode::kMissingObject, kNoTableLine);
+        return;
+    }
     const std::uint32_t bit = 1u << group;
     const bool first = activeGroups_ == 0;
     if (first) {
@@ -247,7 +259,11 @@ void tStatusPushMemoryManager::disableGroup(std::uint32_t group, tStatus2& statu
     engine_->disableGroup(group, &status);
     setEntryCount(group, 0);
     activeGroups_ &= ~bit;
-    if (activeGroups_ == 0) engine_->disable(&status);
+    if (activeGroups_ != 0) return;
+    // Pushing stops with the last group even when the group's own disable failed: the group may
+    // still be pushing, and no later call would stop it (the destructor sees no active group).
+    tStatus2 local;
+    engine_->disable(failed(status) ? &local : &status);
 }
 
 std::uint32_t tStatusPushMemoryManager::getGroupByteOffset(std::uint32_t group, tStatus2& status) const {

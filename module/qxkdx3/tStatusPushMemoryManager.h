@@ -53,6 +53,7 @@ public:
     // Binds the table to pageList (at least getTotalBytes, contiguous on the bus over that length:
     // -50150 otherwise; null: -50004), maps it to the kernel and programs its bus address. A geometry
     // the endpoint cannot hold (no entries, more than 16 groups or 128 entries in all) is -50003.
+    // When the bus address does not reach the chip, nothing of the table is kept.
     void attach(tKDX3PageList* pageList, nQXHLOG100::tStatus2& status);
 
     // ---- Group operations: a group at or beyond the group count is -50003 ----
@@ -64,7 +65,7 @@ public:
     void fillGroup(std::uint32_t group, std::int32_t value, nQXHLOG100::tStatus2& status);
     // Starts pushing the group (and status pushing, before the first group): the group is disabled,
     // awaited inactive (-50152 after the poll's limit), then enabled. Any failure leaves the group
-    // inactive and status pushing as it was. Already active: -50106.
+    // inactive and status pushing as it was. Already active: -50106; no table attached yet: -50004.
     void enableGroup(std::uint32_t group, nQXHLOG100::tStatus2& status);
     // Stops pushing the group and forgets its entries; after the last group, status pushing stops.
     // An inactive group is left alone.

@@ -100,6 +100,8 @@ void tStatusPushEndpoint::writeGroupControl(std::uint32_t group, std::uint32_t v
         }
     }
     if ((value & kEnable) != 0) {
+        // A group enabled anew starts its sequence again: its first record carries 1.
+        if (!g.active) g.pushes = 0;
         g.active = true;
         g.disabling = false;
     }

@@ -199,6 +199,16 @@ TEST_F(tRebootTest, ASimulatedDeviceOrAnIncomingErrorRebootsNothing) {
     EXPECT_EQ(qxbench::liveAllocations(), live_ + 2);  // the two descriptions
 }
 
+// Without a device node there is nothing to reboot: that is an error, not a reboot done.
+TEST_F(tRebootTest, NoDeviceNodeIsAnError) {
+    tStatus2 status;
+    qxbench::startAccessLog();
+    nQXKDX3100::rebootDREVOK(0, nullptr, kBarSize, 1, status, 20);
+    EXPECT_EQ(reportOf(status), (tReport{-50004, "qxkdx3/rebootDREVOK", 318}));
+    EXPECT_EQ(takeLog(), tAccessLog{});
+    EXPECT_EQ(reboot_.rebootsStarted(), 0u);
+}
+
 // +50152 is cleared when the mapping step gave it and the bridge is not in state 2; a warning the
 // caller brought along survives.
 TEST_F(tRebootTest, AWarningOfTheMappingIsClearedUnlessTheBridgeIsInState2) {

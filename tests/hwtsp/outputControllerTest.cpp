@@ -46,8 +46,7 @@ protected:
         tHWTSPBoard::TearDown();
     }
 
-    // Each controller takes a group of its own: the virtual endpoint keeps counting a group's pushes
-    // across a disable and an enable, where the chip starts the sequence again.
+    // Each controller takes a group of its own, so no case meets the records an earlier case left.
     tDrevokOutputHWTSPController& running(std::uint32_t mode, std::int32_t timeout = 5, std::uint64_t period = kMillisecond) {
         if (controller_) {
             tStatus2 stop;

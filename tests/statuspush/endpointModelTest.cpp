@@ -97,6 +97,10 @@ TEST_F(tEndpointModel, WhatIsPushedAndWhen) {
     write(0x2084, 0x2);
     EXPECT_EQ(read(0x2084), 0x0u);
     EXPECT_FALSE(endpoint_.pushGroup(1));
+    write(0x2084, 0x1);  // enabled again: the sequence starts over
+    EXPECT_TRUE(endpoint_.pushGroup(1));
+    EXPECT_EQ(record(1, 3), (std::vector<std::uint32_t>{1, 0x300, 1}));
+    write(0x2084, 0x2);
     write(0x20A8, 0x1);  // group 10 of 11
     write(0x20AC, 0x1);  // group 11 lies beyond the geometry
     EXPECT_EQ(endpoint_.push(), 1u);
@@ -108,7 +112,7 @@ TEST_F(tEndpointModel, WhatIsPushedAndWhen) {
     write(0x2084, 0x1);
     entry(16, 0, 0x304);
     EXPECT_TRUE(endpoint_.pushGroup(1));
-    EXPECT_EQ(std::vector<std::uint32_t>(table_ + 32, table_ + 35), (std::vector<std::uint32_t>{2, 0x304, 2}));
+    EXPECT_EQ(std::vector<std::uint32_t>(table_ + 32, table_ + 35), (std::vector<std::uint32_t>{1, 0x304, 1}));
     EXPECT_EQ(endpoint_.entry(16).kind, 0u);
     EXPECT_EQ(endpoint_.entry(16).address, 0x304u);
     EXPECT_TRUE(endpoint_.entry(16).programmed);

@@ -146,6 +146,27 @@ TEST_F(tManager, AttachChecksGeometryAndTableThenProgramsTheBusAddress) {
     expectReport(status, -50004, kSource, 73);
 }
 
+// A table whose bus address did not reach the chip is not the chip's table: nothing of it is kept,
+// and no group can be enabled to push into it.
+TEST_F(tManager, AnAttachWhoseBusAddressFailedKeepsNothing) {
+    auto& m = build();
+    engine_->setTableAddressFails = -50009;
+    tKDX3PageList pages;
+    tStatus2 status;
+    pages.allocate(m.getTotalBytes(), false, status, 0);
+    m.attach(&pages, status);
+    EXPECT_EQ(status.getCode(), -50009);
+    EXPECT_FALSE(pages.isMappedToKernel());
+    tStatus2 fresh;
+    EXPECT_EQ(m.getPageList(fresh), nullptr);
+    EXPECT_EQ(m.getGroupBase(0, fresh), nullptr);
+    fresh.clear();
+    engine_->takeCalls();
+    m.enableGroup(0, fresh);
+    EXPECT_EQ(fresh.getCode(), -50004);
+    EXPECT_EQ(engine_->takeCalls(), tCalls{});
+}
+
 TEST_F(tManager, ATableAbove4GigabytesGetsItsUpperHalf) {
     qxbench::setPagesAbove4G(true);
     auto& m = build();
@@ -291,6 +312,22 @@ TEST_F(tManager, EnablingAndDisablingGroupsWithTheHandshake) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// A group whose disable did not reach the chip may still be pushing: pushing as a whole still stops
+// with the last group, and the group's failure is what the caller sees.
+TEST_F(tManager, TheLastGroupStopsPushingEvenWhenItsDisableFailed) {
+    auto& m = attached();
+    tStatus2 status;
+    m.enableGroup(2, status);
+    ASSERT_EQ(status.getCode(), 0);
+    engine_->takeCalls();
+    engine_->disableGroupFails = -50009;
+    engine_->groupsMayStayEnabled = true;
+    m.disableGroup(2, status);
+    EXPECT_EQ(status.getCode(), -50009);
+    EXPECT_EQ(engine_->takeCalls(), (tCalls{"disableGroup 2", "disable"}));
+    EXPECT_FALSE(engine_->pushingOn());
+}
+
 // A group whose hardware stays active is reported once the poll's second has passed on the hand clock;
 // it is left inactive, and pushing is disabled again when it was enabled for this group.
 TEST_F(tManager, APollThatTimesOutRollsTheEnableBack) {
@@ -397,6 +434,26 @@ TEST_F(tManager, ATableNotYetAttachedHasNoAddresses) {
     tStatus2 other;
     EXPECT_FALSE(m.snapshotGroup(0, word, 4, other));
     EXPECT_EQ(other.getCode(), -50004);
+}
+
+// Until a table is attached the chip's table address is not programmed: a group enabled then would
+// have the chip write its records to whatever bus address the registers hold.
+TEST_F(tManager, NoGroupIsEnabledBeforeTheTableIsAttached) {
+    auto& m = build();
+    engine_->takeCalls();
+    tStatus2 status;
+    m.addEntry(0, 1, 0x10, status);
+    engine_->takeCalls();
+    m.enableGroup(0, status);
+    expectReport(status, -50004, kSource, 280);
+    EXPECT_EQ(engine_->takeCalls(), tCalls{});
+    EXPECT_FALSE(engine_->pushingOn());
+    // Nothing is active: the group's entries may still change, and disabling it does nothing.
+    tStatus2 fresh;
+    m.addEntry(0, 1, 0x14, fresh);
+    m.disableGroup(0, fresh);
+    EXPECT_EQ(fresh.getCode(), 0);
+    EXPECT_EQ(engine_->takeCalls(), tCalls{"programEntry 0 8 1 1 20"});
 }
 
 // The mutex is recursive: an engine call that calls back into the manager on the same thread goes on.

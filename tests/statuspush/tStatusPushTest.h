@@ -88,6 +88,10 @@ public:
     std::vector<std::string>* lastCalls = nullptr;
     // Pushing may be disabled with groups still enabled (as a manager's destructor does).
     bool groupsMayStayEnabled = false;
+    // The code a disableGroup reports (after it is recorded, with the group left enabled); 0: none.
+    std::int32_t disableGroupFails = 0;
+    // The code a setTableAddress reports after it is recorded; 0: none.
+    std::int32_t setTableAddressFails = 0;
 
     ~tScriptedEngine() override {
         if (lastCalls == nullptr) return;
@@ -135,6 +139,10 @@ public:
         if (failed(status)) return;
         std::lock_guard<std::mutex> guard(lock_);
         calls_.push_back("disableGroup " + std::to_string(group));
+        if (disableGroupFails != 0) {
+            status->setCode(disableGroupFails, "qxvexork", "test", 1);
+            return;
+        }
         enabled_.erase(group);
         pendingReads_[group] = activeReads[group];
         readInactive_.erase(group);
@@ -169,6 +177,7 @@ public:
     void setTableAddress(std::uint32_t upper, std::uint32_t lower, nQXHLOG100::tStatus2* status) override {
         if (failed(status)) return;
         record("setTableAddress " + std::to_string(upper) + " " + std::to_string(lower));
+        if (setTableAddressFails != 0) status->setCode(setTableAddressFails, "qxvexork", "test", 1);
     }
 
 private:
