@@ -93,8 +93,11 @@ void showSettingsRoundTrip() {
                     received->params.frontEndIdentifier.getName(), received->channelList.entries.size(),
                     writer.getBytes().size(), equal ? "equal" : "DIFFERENT", static_cast<int>(status));
     }
-    nQXVUX100::destroyObject(sent, status);
-    nQXVUX100::destroyObject(received, status);
+    // Each object goes on a fresh code: under the round trip's error the delete would do nothing.
+    std::int32_t undo = 0;
+    nQXVUX100::destroyObject(sent, undo);
+    undo = 0;
+    nQXVUX100::destroyObject(received, undo);
 }
 
 }  // namespace
