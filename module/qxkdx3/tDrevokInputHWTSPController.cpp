@@ -307,10 +307,14 @@ void tDrevokInputHWTSPController::stop(nQXHLOG100::tStatus2& status) {
         status);
     if (status.isFatal()) return;
     tTimerTimeout<tTimerTimeWasterSleep, tTimerTimebaseEfficient> deadline(1, kTimerTimeUnitSeconds, 1, nullptr);
-    bool active = channel->isActive(status);
-    while (active && !deadline.isTimeout(nullptr)) {
-        yieldProcessor();
+    // The time is taken before each look at the channel: one that ended in the step in which the
+    // time ran out stopped in time.
+    bool active = true;
+    for (;;) {
+        const bool timeUp = deadline.isTimeout(nullptr);
         active = channel->isActive(status);
+        if (!active || timeUp) break;
+        yieldProcessor();
     }
     if (active) {
         kSource.report(status, kDMAStillActive, kStillActiveLine);

@@ -480,6 +480,26 @@ TEST_F(tInputHWTSP, StopWithAChannelThatStaysActive) {
     circuit_.keepChannelActiveOnStop(false);
 }
 
+// A channel that goes inactive in the very step of the hand clock in which the stop's second runs
+// out stopped in time: the stop looks at the channel once more after its time ran out. With half a
+// second per step, the steps after the stream stopped are: the poll's start and its one look, the
+// second's start, half a second gone, the second gone.
+TEST_F(tInputHWTSP, StopWithAChannelThatEndsAsItsTimeRunsOut) {
+    constexpr std::uint32_t kStepThatEndsTheSecond = 5;
+    auto& c = running();
+    circuit_.keepChannelActiveOnStop(true);
+    qxbench::setWasteStep(500 * kMillisecond);
+    std::uint32_t steps = 0;
+    tClockHook hook([&] { return !circuit_.started() && ++steps == kStepThatEndsTheSecond; },
+                    [this] { dmaChannel_.endRun(false); });
+    tStatus2 status;
+    c.stop(status);
+    EXPECT_TRUE(hook.done());
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_FALSE(endpoint_.groupActive(kGroup));
+    circuit_.keepChannelActiveOnStop(false);
+}
+
 // The second form reserves its channel when it attaches, tells the stream circuit the channel's
 // number, and gives the channel back when it detaches or when the attach fails.
 class tReserver : public nQXKDX3100::iKDX3_DMAChannelReserver {
