@@ -392,9 +392,12 @@ bool tDrevokInputHWTSPController::sleepForSample(std::uint32_t waitWhile, std::u
             timeout = remaining >= kSyncWaitForever ? kSyncWaitForever - 1 : static_cast<std::uint32_t>(remaining);
         }
         const bool signalled = waiter != nullptr && waiter->wait(timeout, nullptr) != 0;
+        // A waiter that stays signalled (or is signalled for something else) does not stretch the
+        // wait past its time.
+        const bool timeUp = !signalled || timeIsUp();
         pushed = readPushedWord();
         if (counterOf(pushed) != waitWhile) break;
-        if (!signalled) {
+        if (timeUp) {
             pushedCount = counterOf(pushed);
             kSource.report(status, kWaitTimedOut, kEventSampleLine);
             return pushedCount != compareValue;

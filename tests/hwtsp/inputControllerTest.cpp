@@ -423,6 +423,27 @@ TEST_F(tInputHWTSP, RecordWaitModes) {
     circuit_.setDMALag(0);
 }
 
+// The owner's waiter may be an event that stays signalled: the event sample wait still ends at its
+// time-out, not only at the next sample. (The abort is a guard, far past the time-out.)
+TEST_F(tInputHWTSP, AnEventSampleWaitOnAWaiterThatStaysSignalledTimesOut) {
+    std::int32_t code = 0;
+    iSync* manual = syncOpen(iSync::tParam{1, iSync::kManualResetEvent, 12, 0, 0, 0}, &code);
+    ASSERT_NE(manual, nullptr);
+    std::swap(sampleWaiter_, manual);
+    auto& c = running(2, 0, 1000 * kMillisecond);
+    sampleWaiter_->signal(nullptr);
+    const std::uint64_t start = qxbench::clockNanoseconds();
+    tClockHook guard([start] { return qxbench::clockNanoseconds() > start + 100 * kMillisecond; },
+                     [&c] { c.abort(); });
+    tStatus2 status;
+    EXPECT_EQ(read(status, 5), 0u);
+    expectReport(status, -200474, kController, 1145);
+    EXPECT_FALSE(guard.done());
+    tearDownController();
+    std::swap(sampleWaiter_, manual);
+    syncClose(manual, nullptr);
+}
+
 // A wait without time-out ends only by a sample or an abort from another thread.
 TEST_F(tInputHWTSP, AWaitWithoutTimeOutEndsByAbort) {
     auto& c = running(2, 0, 1000 * kMillisecond);
