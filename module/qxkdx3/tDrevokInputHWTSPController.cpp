@@ -74,7 +74,7 @@ tDrevokInputHWTSPController::tDrevokInputHWTSPController(
       lateIsWarning(0), lateThreshold(0xFFFFFFFF), readCount(0), counterMode(0), errorMask(0xFF000000),
       errorMask2(0), group(groupIndex), statusPush(manager), channel(dmaChannel), channelReserver(nullptr),
       sampleWaiter(waiter), dmaEvent(nullptr), boundary(0), linkSize(links), quantumLimit(quantum),
-      savedTransferLimit(0), savedQuantumBits(0), savedEvictionBit(0), sgl(), dmaStatus(),
+      savedTransferLimit(0), savedQuantumBits(0), savedEvictionBit(0), streamSettingsSaved(false), sgl(), dmaStatus(),
       dmaMap(configuration, dmaStatus) {
     construct(configuration, status);
 }
@@ -224,6 +224,7 @@ void tDrevokInputHWTSPController::configure(nQXHLOG100::tStatus2& status) {
     tStreamCircuitRegMap& circuit = *streamCircuit;
     circuit.StreamTransferLimitReg.refresh(nullptr);
     savedTransferLimit = circuit.StreamTransferLimitReg.shadow;
+    streamSettingsSaved = true;
     const std::uint32_t quantum = nQXVEXOP100::greatestCommonDivisor(recordBytes(), quantumLimit);
     storeBits(circuit.StreamTransferLimitReg, 15, 0, quantum, &status);
     circuit.StreamTransferLimitReg.flush(&status, false);
@@ -239,8 +240,11 @@ void tDrevokInputHWTSPController::configure(nQXHLOG100::tStatus2& status) {
     nHelperSequence::flushBlock(circuit.accessor, &status);
 }
 
+// Only what configure saved is put back: a circuit that configure never changed keeps its settings.
 void tDrevokInputHWTSPController::restoreStreamSettings(nQXHLOG100::tStatus2& status) {
     using nHelperSequence::storeBits;
+    if (!streamSettingsSaved) return;
+    streamSettingsSaved = false;
     nQXHLOG100::tStatus2 local;
     tStreamCircuitRegMap& circuit = *streamCircuit;
     storeBits(circuit.StreamQuantumReg, 1, 0, savedQuantumBits, &local);

@@ -178,6 +178,25 @@ TEST_F(tInputHWTSP, ConfigureAndRestoreTheStreamSettings) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// Settings that configure never saved are not "restored": the circuit keeps what it has.
+TEST_F(tInputHWTSP, RestoreAfterAFailedConfigureLeavesTheStreamSettings) {
+    bar_.poke32(kCircuitBase + 0x81C, 0xABCD0100);
+    bar_.poke32(kCircuitBase + 0x828, 0x00000103);
+    bar_.poke32(kCircuitBase + 0x820, 0x80000005);
+    tStatus2 status;
+    auto& c = build(status);
+    c.attachStreamCircuit(status);
+    c.waitMode = 7;
+    c.configure(status);
+    EXPECT_EQ(status.getCode(), -50003);
+    tStatus2 restore;
+    c.restoreStreamSettings(restore);
+    EXPECT_EQ(restore.getCode(), 0);
+    EXPECT_EQ(bar_.peek32(kCircuitBase + 0x81C), 0xABCD0100u);
+    EXPECT_EQ(bar_.peek32(kCircuitBase + 0x828), 0x00000103u);
+    EXPECT_EQ(bar_.peek32(kCircuitBase + 0x820), 0x80000005u);
+}
+
 // A controller without a ring, or with a ring of another geometry, is not started; a ring smaller
 // than the geometry is not attached.
 TEST_F(tInputHWTSP, StartAndAttachBufferRefuseAMismatchedRing) {
