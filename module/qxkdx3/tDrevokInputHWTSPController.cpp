@@ -33,6 +33,7 @@ constexpr std::uint32_t kDataWaitModeLine = 655;
 constexpr std::uint32_t kReadWidthLine = 660;
 constexpr std::uint32_t kGeometryLine = 668;
 constexpr std::uint32_t kStartGeometryLine = 700;
+constexpr std::uint32_t kStillRunningLine = 702;
 constexpr std::uint32_t kStillActiveLine = 835;
 constexpr std::uint32_t kSpinSampleLine = 1034;
 constexpr std::uint32_t kYieldSampleLine = 1087;
@@ -261,6 +262,13 @@ void tDrevokInputHWTSPController::start(nQXHLOG100::tStatus2& status) {
     if (ring == nullptr || channel == nullptr || dmaEvent == nullptr || ringBytes == 0 ||
         std::uint64_t{recordBytes()} * ringRecords != ringBytes || dmaMap.getSize() != ringBytes) {
         kSource.report(status, kInvalidArgument, kStartGeometryLine);
+        return;
+    }
+    // A stream whose channel still runs keeps its ring, counters and group.
+    const bool stillRunning = channel->isActive(status);
+    if (status.isFatal()) return;
+    if (stillRunning) {
+        kSource.report(status, kInvalidArgument, kStillRunningLine);
         return;
     }
     std::memset(ring, 0, ringBytes);

@@ -197,6 +197,24 @@ TEST_F(tInputHWTSP, RestoreAfterAFailedConfigureLeavesTheStreamSettings) {
     EXPECT_EQ(bar_.peek32(kCircuitBase + 0x820), 0x80000005u);
 }
 
+// A start of a stream that still runs is refused and leaves the running stream as it was.
+TEST_F(tInputHWTSP, AStartOfARunningStreamIsRefused) {
+    auto& c = running();
+    tStatus2 status;
+    qxbench::advanceClock(kMillisecond);
+    ASSERT_EQ(read(status), 1u);
+    const std::uint32_t consumed = c.consumedCount;
+    c.start(status);
+    expectReport(status, -50150, kController, 702);
+    EXPECT_EQ(c.consumedCount, consumed);
+    EXPECT_TRUE(endpoint_.groupActive(kGroup));
+    tStatus2 next;
+    qxbench::advanceClock(kMillisecond);
+    EXPECT_EQ(read(next), 1u);
+    EXPECT_EQ(next.getCode(), 0);
+    EXPECT_EQ(samples_[0], 0x100) << "the second record, whole";
+}
+
 // A controller without a ring, or with a ring of another geometry, is not started; a ring smaller
 // than the geometry is not attached.
 TEST_F(tInputHWTSP, StartAndAttachBufferRefuseAMismatchedRing) {
