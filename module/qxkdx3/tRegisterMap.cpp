@@ -9,7 +9,7 @@ void report(tStatus2* status, std::int32_t code, const char* file, std::uint32_t
     if (status != nullptr) status->setCode(code, nQXQuarl000::kComponentName, file, line);
 }
 
-void tMapCore::markDirty(std::uint32_t id, tStatus2* status) {
+void tMapCoreBase::markDirty(std::uint32_t id, tStatus2* status) {
     if (holdsError(status)) return;
     const std::uint32_t masked = id & kIdMask;
     if (masked >= count_) {

@@ -66,6 +66,9 @@ struct tMapSource {
     std::uint32_t lockLine;        // -50152: a group lock that could not be taken
     std::uint32_t lockSetLine;     // -50003: a lock set naming a group the map does not have
     std::uint32_t lockOpenLine;    // -52000: a group lock the platform could not make (file, not inlineFile)
+    // All ones at the width of the map's values: what value operations return under an error, and the
+    // part of 0xDEADBEEF a register that cannot be read answers with (0xFF in the 8-bit maps).
+    std::uint32_t valueOnes = 0xFFFFFFFF;
 };
 
 // Lines of the base defaults; they are the same in every map.
@@ -81,16 +84,18 @@ inline bool holdsError(const tStatus2* status) { return status != nullptr && sta
 void report(tStatus2* status, std::int32_t code, const char* file, std::uint32_t line);
 
 // Direct accessor I/O of one width (the maps offer them as tReg8IODirect32, tReg16IODirect32 and
-// tReg32IODirect32): nothing, or all ones, when the status holds an error.
-template <typename tValue> struct tRegIODirect32 {
-    static void write(iKDX3BusAccessor* accessor, std::uint32_t offset, tValue value, tStatus2* status) {
+// tReg32IODirect32): nothing, or all ones, when the status holds an error. A map over another kind of
+// accessor than the bus accessor (the board FPGAs behind a configuration port) names it here; that
+// accessor offers the read and write operations of the widths its map uses.
+template <typename tValue, class tAccessor = iKDX3BusAccessor> struct tRegIODirect32 {
+    static void write(tAccessor* accessor, std::uint32_t offset, tValue value, tStatus2* status) {
         if (holdsError(status)) return;
         if constexpr (sizeof(tValue) == 1) accessor->write8(offset, value, status);
         else if constexpr (sizeof(tValue) == 2) accessor->write16(offset, value, status);
         else if constexpr (sizeof(tValue) == 4) accessor->write32(offset, value, status);
         else accessor->write64(offset, value, status);
     }
-    static tValue read(iKDX3BusAccessor* accessor, std::uint32_t offset, tStatus2* status) {
+    static tValue read(tAccessor* accessor, std::uint32_t offset, tStatus2* status) {
         if (holdsError(status)) return static_cast<tValue>(~tValue{0});
         if constexpr (sizeof(tValue) == 1) return accessor->read8(offset, status);
         else if constexpr (sizeof(tValue) == 2) return accessor->read16(offset, status);
@@ -102,11 +107,13 @@ template <typename tValue> struct tRegIODirect32 {
 class tRegisterCore;
 
 // One register array of a map: its group identifier (1, 2, 3 ...), its lock (null when the platform
-// could not make one), its first element.
+// could not make one), its first element. A group over two arrays (two views of one address range)
+// also holds the first element of its second array.
 struct tArrayGroup {
     std::uint32_t id;
     iSync* lock;
     tRegisterCore* first;
+    tRegisterCore* second;
 };
 
 // Flags indexed by group identifier, 0 (no group) to the map's highest group.
@@ -129,13 +136,13 @@ void lockGroups(tArrayGroup* groups, std::uint32_t count, const std::uint32_t* f
                 tStatus2* status);
 void unlockGroups(tArrayGroup* groups, std::uint32_t count, const std::uint32_t* flags, tStatus2* status);
 
-// What every register reaches through its back pointer: the accessor, the base offset of a sub-map,
-// the dirty marks and the report source.
-class tMapCore {
+// What every register reaches through its back pointer: the base offset of a sub-map, the dirty marks
+// and the report source; tMapCoreOf adds the accessor.
+class tMapCoreBase {
 public:
-    virtual ~tMapCore() = default;
-    tMapCore(const tMapCore&) = delete;
-    tMapCore& operator=(const tMapCore&) = delete;
+    virtual ~tMapCoreBase() = default;
+    tMapCoreBase(const tMapCoreBase&) = delete;
+    tMapCoreBase& operator=(const tMapCoreBase&) = delete;
 
     // Marks register (id & 0x1FFFFFF) dirty; -50003 when there is no such register.
     void markDirty(std::uint32_t id, tStatus2* status);
@@ -146,18 +153,30 @@ public:
     void setDirty(std::uint32_t id) { dirtyMarks_[id] = 1; }
     void clearDirty(std::uint32_t id) { dirtyMarks_[id] = 0; }
 
-    iKDX3BusAccessor* accessor;  // not owned
     std::uint32_t baseOffset;    // added to every register offset; set by the parent of a sub-map
 
 protected:
-    tMapCore(const tMapSource& source, std::uint8_t* dirtyMarks, std::uint32_t count)
-        : accessor(nullptr), baseOffset(0), source_(&source), dirtyMarks_(dirtyMarks), count_(count) {}
+    tMapCoreBase(const tMapSource& source, std::uint8_t* dirtyMarks, std::uint32_t count)
+        : baseOffset(0), source_(&source), dirtyMarks_(dirtyMarks), count_(count) {}
 
 private:
     const tMapSource* source_;
     std::uint8_t* dirtyMarks_;
     std::uint32_t count_;
 };
+
+template <class tAccessor> class tMapCoreOf : public tMapCoreBase {
+public:
+    using tAccessorType = tAccessor;
+    tAccessor* accessor;  // not owned
+
+protected:
+    tMapCoreOf(const tMapSource& source, std::uint8_t* dirtyMarks, std::uint32_t count)
+        : tMapCoreBase(source, dirtyMarks, count), accessor(nullptr) {}
+};
+
+// The maps over the bus accessor (every chip map and the memory-window board FPGAs).
+using tMapCore = tMapCoreOf<iKDX3BusAccessor>;
 
 // The register base. Its defaults report that the register cannot be written (-50012) or read
 // (-50009); each register kind overrides what it has.
@@ -177,26 +196,26 @@ public:
         reportDefault(status, nStatusCode::kNotWritable, kWriteFieldDefaultLine);
     }
     virtual std::uint32_t getField(std::uint32_t field, tStatus2* status) {
-        if (holdsError(status)) return kErrorValue;
+        if (holdsError(status)) return kErrorValue & map_->source().valueOnes;
         reportDefault(status, nStatusCode::kNotReadable, kGetFieldDefaultLine);
-        return kNotReadableValue;
+        return kNotReadableValue & map_->source().valueOnes;
     }
     virtual std::uint32_t readField(std::uint32_t field, tStatus2* status) {
-        if (holdsError(status)) return kErrorValue;
+        if (holdsError(status)) return kErrorValue & map_->source().valueOnes;
         reportDefault(status, nStatusCode::kNotReadable, kReadFieldDefaultLine);
-        return kNotReadableValue;
+        return kNotReadableValue & map_->source().valueOnes;
     }
 
-    tMapCore* getMap() const { return map_; }
+    tMapCoreBase* getMap() const { return map_; }
     // Set by the map's init.
-    void bindMap(tMapCore* map) { map_ = map; }
+    void bindMap(tMapCoreBase* map) { map_ = map; }
 
 protected:
     tRegisterCore() : map_(nullptr) {}
     tRegisterCore(const tRegisterCore&) = delete;
     tRegisterCore& operator=(const tRegisterCore&) = delete;
 
-    tMapCore* map_;
+    tMapCoreBase* map_;
 
 private:
     void reportDefault(tStatus2* status, std::int32_t code, std::uint32_t line) const {
@@ -206,17 +225,20 @@ private:
 
 inline tRegisterCore::~tRegisterCore() = default;
 
-// The map's nested tRegister: ten entries, or eleven (with getArrayGroup) in a map with arrays.
-template <bool kWithArrayGroup> class tRegister;
+// The map's nested tRegister: ten entries, or eleven (with getArrayGroup) in a map with arrays. It
+// names the accessor kind its map reaches the hardware through.
+template <bool kWithArrayGroup, class tAccessor = iKDX3BusAccessor> class tRegister;
 
-template <> class tRegister<false> : public tRegisterCore {
+template <class tAccessor> class tRegister<false, tAccessor> : public tRegisterCore {
 public:
+    using tAccessorType = tAccessor;
     virtual bool isWritable() { return false; }
     virtual bool isReadable() { return false; }
 };
 
-template <> class tRegister<true> : public tRegisterCore {
+template <class tAccessor> class tRegister<true, tAccessor> : public tRegisterCore {
 public:
+    using tAccessorType = tAccessor;
     virtual tArrayGroup* getArrayGroup() { return nullptr; }
     virtual bool isWritable() { return false; }
     virtual bool isReadable() { return false; }
@@ -246,13 +268,13 @@ template <typename tValueType, std::size_t kFieldSlots> struct tLayout {
 // What an array element adds: its own offset, identifier and group, filled by the map's init.
 template <class tBase, bool kElement> class tSlot : public tBase {};
 
-template <> class tSlot<tRegister<true>, true> : public tRegister<true> {
+template <class tAccessor> class tSlot<tRegister<true, tAccessor>, true> : public tRegister<true, tAccessor> {
 public:
     tArrayGroup* getArrayGroup() override { return group_; }
     std::uint32_t getOffset() const { return offset_; }
     std::uint32_t getId() const { return id_; }
-    void bindElement(tMapCore* map, std::uint32_t offset, std::uint32_t id, tArrayGroup* group) {
-        bindMap(map);
+    void bindElement(tMapCoreBase* map, std::uint32_t offset, std::uint32_t id, tArrayGroup* group) {
+        this->bindMap(map);
         offset_ = offset;
         id_ = id;
         group_ = group;
@@ -296,7 +318,10 @@ public:
     static constexpr tValue kAllOnes = static_cast<tValue>(~tValue{0});
     // All ones of the register width, as a field result.
     static constexpr std::uint32_t kWidthOnes = static_cast<std::uint32_t>(kAllOnes);
-    using tIO = tRegIODirect32<tValue>;
+    using tAccessor = typename tBase::tAccessorType;
+    using tIO = tRegIODirect32<tValue, tAccessor>;
+    // All ones of the map's value width: what the field operations answer under an error.
+    static constexpr std::uint32_t kErrorResult = kErrorValue & kLayout.source->valueOnes;
     static_assert(kLayout.access != tAccess::kShadowOnly && kLayout.access != tAccess::kIdentifierOnly,
                   "an identifier outside the register family is a tShadowOnly or a tIdentifierOnly");
 
@@ -308,7 +333,7 @@ public:
             std::uint32_t id;
             if (!ownId(id, status)) return;
             if (!force && !this->map_->isDirty(id)) return;
-            tIO::write(this->map_->accessor, hardwareOffset(), word(), status);
+            tIO::write(mapOf()->accessor, hardwareOffset(), word(), status);
             if constexpr (kLayout.strobe) word() &= kLayout.keep;
             if (!holdsError(status)) this->map_->clearDirty(id);
         }
@@ -324,7 +349,7 @@ public:
                 if constexpr (!kWritable) word() = kAllOnes;
                 return;
             }
-            word() = tIO::read(this->map_->accessor, hardwareOffset(), status);
+            word() = tIO::read(mapOf()->accessor, hardwareOffset(), status);
         }
     }
 
@@ -359,7 +384,7 @@ public:
         if constexpr (!kShadowed) {
             return tRegisterCore::getField(field, status);
         } else {
-            if (holdsError(status)) return kErrorValue;
+            if (holdsError(status)) return kErrorResult;
             if (!fieldDefined(field, status)) return kWidthOnes;
             return extract(word(), field);
         }
@@ -370,7 +395,7 @@ public:
         if constexpr (!kShadowed && !kReadable) {
             return tRegisterCore::readField(field, status);
         } else {
-            if (holdsError(status)) return kErrorValue;
+            if (holdsError(status)) return kErrorResult;
             if (!fieldDefined(field, status)) return kWidthOnes;
             if constexpr (!kShadowed) {
                 return extract(readRegister(status), field);
@@ -384,6 +409,9 @@ public:
     bool isWritable() override { return kWritable; }
     bool isReadable() override { return kReadable; }
 
+    // The map with its accessor.
+    tMapCoreOf<tAccessor>* getMap() const { return mapOf(); }
+
     // Whole-register store; marks dirty only when the shadow changes.
     void setRegister(tValue value, tStatus2* status)
         requires(kShadowed && kWritable)
@@ -396,13 +424,13 @@ public:
     void writeRegister(tValue value, tStatus2* status)
         requires(!kShadowed && kWritable)
     {
-        tIO::write(this->map_->accessor, hardwareOffset(), value, status);
+        tIO::write(mapOf()->accessor, hardwareOffset(), value, status);
     }
 
     tValue readRegister(tStatus2* status)
         requires(!kShadowed && kReadable)
     {
-        return tIO::read(this->map_->accessor, hardwareOffset(), status);
+        return tIO::read(mapOf()->accessor, hardwareOffset(), status);
     }
 
     // Field tables; a hole gives 0 without a report. A 64-bit register has none: its field operations
@@ -439,7 +467,7 @@ public:
                 if constexpr (kLayout.reset == tReset::kZero || kLayout.reset == tReset::kValue)
                     setRegister(kLayout.resetValue, status);
                 else if constexpr (kLayout.reset == tReset::kRead)
-                    word() = tIO::read(this->map_->accessor, hardwareOffset(), status);
+                    word() = tIO::read(mapOf()->accessor, hardwareOffset(), status);
                 this->map_->markDirty(currentId(), status);
             }
         }
@@ -462,6 +490,7 @@ protected:
     }
 
 private:
+    tMapCoreOf<tAccessor>* mapOf() const { return static_cast<tMapCoreOf<tAccessor>*>(this->map_); }
     tValue& word() {
         if constexpr (kLayout.sharesShadow) return *this->shared_;
         else return this->shadow;
@@ -521,7 +550,7 @@ public:
     using tValue = typename std::remove_cvref_t<decltype(kLayout)>::tValue;
     static constexpr std::uint32_t kFirstId = kLayout.id;
 
-    void bindMap(tMapCore* map) { map_ = map; }
+    void bindMap(tMapCoreBase* map) { map_ = map; }
     void applyReset(tStatus2* status) {
         if constexpr (kLayout.reset == tReset::kZero) {
             shadow = 0;
@@ -539,7 +568,7 @@ protected:
     tShadowOnly& operator=(const tShadowOnly&) = delete;
 
 private:
-    tMapCore* map_ = nullptr;
+    tMapCoreBase* map_ = nullptr;
 };
 
 // An identifier that keeps nothing but its back pointer: no register operation reaches it, its reg
@@ -566,15 +595,15 @@ private:
 
 // The map skeleton over a generated map class (tDerived), which lists its register objects in
 // identifier order through forEachRegister.
-template <class tDerived, std::uint32_t kCount, std::uint32_t kGroupCount>
-class tMap : public tMapCore {
+template <class tDerived, std::uint32_t kCount, std::uint32_t kGroupCount, class tAccessor = iKDX3BusAccessor>
+class tMap : public tMapCoreOf<tAccessor> {
 public:
     using tId = std::uint32_t;
-    using tRegister = nRegisterMap::tRegister<(kGroupCount > 0)>;
+    using tRegister = nRegisterMap::tRegister<(kGroupCount > 0), tAccessor>;
     using tLockSet = nRegisterMap::tLockSet<kGroupCount>;
-    using tReg8IODirect32 = tRegIODirect32<std::uint8_t>;
-    using tReg16IODirect32 = tRegIODirect32<std::uint16_t>;
-    using tReg32IODirect32 = tRegIODirect32<std::uint32_t>;
+    using tReg8IODirect32 = tRegIODirect32<std::uint8_t, tAccessor>;
+    using tReg16IODirect32 = tRegIODirect32<std::uint16_t, tAccessor>;
+    using tReg32IODirect32 = tRegIODirect32<std::uint32_t, tAccessor>;
     static constexpr std::uint32_t kRegisterCount = kCount;
     static constexpr std::uint32_t kGroupCountOfMap = kGroupCount;
 
@@ -600,13 +629,13 @@ public:
     void makeLockSet(tLockSet* set, std::initializer_list<std::uint32_t> groups, tStatus2* status)
         requires(kGroupCount > 0)
     {
-        if (!holdsError(status) && set != nullptr) fillLockSet(set->flags, kGroupCount, groups, source(), status);
+        if (!holdsError(status) && set != nullptr) fillLockSet(set->flags, kGroupCount, groups, this->source(), status);
     }
     // Takes the flagged group locks in ascending group order, waiting without limit.
     void lock(const tLockSet& set, tStatus2* status)
         requires(kGroupCount > 0)
     {
-        if (!holdsError(status)) lockGroups(groups_.data(), kGroupCount, set.flags, source(), status);
+        if (!holdsError(status)) lockGroups(groups_.data(), kGroupCount, set.flags, this->source(), status);
     }
     // Releases the flagged group locks in descending order; with an error in the status it releases
     // nothing, so holders release with a fresh local status.
@@ -621,15 +650,16 @@ public:
 
 protected:
     // Opens one lock per array group; a lock the platform cannot make stays null and is reported.
-    tMap(const tMapSource& source, tStatus2* status) : tMapCore(source, dirty, kCount), dirty{}, reg{}, groups_{} {
+    tMap(const tMapSource& source, tStatus2* status)
+        : tMapCoreOf<tAccessor>(source, dirty, kCount), dirty{}, reg{}, groups_{} {
         openGroupLocks(groups_.data(), kGroupCount, source, status);
     }
     ~tMap() override { closeGroupLocks(groups_.data(), kGroupCount); }
 
     // For a map that lives inside another: its accessor and base offset come from the parent.
-    void attach(iKDX3BusAccessor* parentAccessor, std::uint32_t base, tStatus2* status) {
-        accessor = parentAccessor;
-        baseOffset = base;
+    void attach(tAccessor* parentAccessor, std::uint32_t base, tStatus2* status) {
+        this->accessor = parentAccessor;
+        this->baseOffset = base;
         init(status);
     }
 
@@ -649,7 +679,9 @@ private:
         template <class tReg, std::size_t kElements> void operator()(tReg (&elements)[kElements], std::uint32_t group) {
             tArrayGroup& g = map->groups_[group - 1];
             g.id = group;
-            g.first = &elements[0];
+            // A group over two arrays keeps the first element of each, in declaration order.
+            if (g.first == nullptr || g.first == &elements[0]) g.first = &elements[0];
+            else g.second = &elements[0];
             for (std::uint32_t i = 0; i < kElements; ++i) {
                 elements[i].bindElement(map, tReg::kFirstOffset + i * tReg::kStride, tReg::kFirstId + i, &g);
                 map->reg[tReg::kFirstId + i] = &elements[i];

@@ -28,8 +28,11 @@ DEFAULT_LINES = {"field": 64, "value": 66, "markDirty": 80, "fieldTable": 90, "e
                  "lockSet": 115, "lockOpen": 120}
 
 MAP_KEYS = {"name", "namespace", "source", "inline_source", "includes", "methods", "embedded", "submap", "lines",
-            "window", "flush", "offsets"}
+            "window", "flush", "offsets", "accessor", "value_width", "constructors", "composite", "lock_set_builder"}
 SUBMAP_KEYS = {"class", "member", "base", "include"}
+ACCESSOR_KEYS = {"class", "include"}
+CONSTRUCTORS = ("accessor", "status")
+BUS_ACCESSOR = "::nQXKDX3100::iKDX3BusAccessor"
 REGISTER_KEYS = {"class", "member", "id", "offset", "width", "access", "shadow", "strobe_keep", "reset",
                  "reset_value", "elements", "stride", "group", "field0", "fields", "shadow_of"}
 FIELD_KEYS = {"id", "bits", "name", "accessors", "type"}
@@ -248,6 +251,30 @@ class Map:
         for text in self.includes + self.methods:
             typed(mw, text, "includes/methods entries", str)
         self.embedded = typed(mw, m.get("embedded", False), "embedded", bool)
+        # Which constructors the map has: (accessor, status), and the status-only one with initialize.
+        if "constructors" in m and "embedded" in m:
+            fail(mw, "give 'constructors' or 'embedded', not both")
+        self.constructors = typed(mw, m.get("constructors", ["status"] if self.embedded else ["accessor"]),
+                                  "constructors", list)
+        if not self.constructors or len(set(self.constructors)) != len(self.constructors) or \
+                any(c not in CONSTRUCTORS for c in self.constructors):
+            fail(mw, f"constructors {self.constructors!r}: one or both of {', '.join(CONSTRUCTORS)}, each once")
+        self.accessor = BUS_ACCESSOR
+        self.accessor_include = None
+        if "accessor" in m:
+            aw = f"{mw} accessor"
+            a = typed(aw, m["accessor"], "accessor", dict)
+            check_keys(aw, a, ACCESSOR_KEYS)
+            self.accessor = "::" + need(aw, a, "class", str).lstrip(":")
+            if not QUALIFIED.match(self.accessor[2:]):
+                fail(aw, f"class '{self.accessor}' is not a C++ type name")
+            self.accessor_include = need(aw, a, "include", str)
+        self.value_width = typed(mw, m.get("value_width", 32), "value_width", int)
+        if self.value_width not in (8, 16, 32):
+            fail(mw, f"value_width {self.value_width}: choose from 8, 16, 32")
+        self.composite = typed(mw, m.get("composite", False), "composite", bool)
+        self.lock_set_builder = typed(mw, m.get("lock_set_builder", "makeLockSet"), "lock_set_builder", str)
+        identifier(mw, self.lock_set_builder, "lock_set_builder")
         self.lines = dict(DEFAULT_LINES)
         lines = typed(mw, m.get("lines", {}), "lines", dict)
         check_keys(f"{mw} lines", lines, set(DEFAULT_LINES))
@@ -265,17 +292,22 @@ class Map:
         if self.flush is not None and not 0 <= self.flush <= self.window - 4:
             fail(mw, f"flush 0x{self.flush:X}: the 32-bit flush register lies outside the window of "
                      f"0x{self.window:X} bytes")
-        self.submap = None
+        # One embedded map (a table) or several (a list of tables), built and attached in that order.
+        self.submaps = []
         if "submap" in m:
-            sw = f"{mw} submap"
-            s = m["submap"]
-            check_keys(sw, s, SUBMAP_KEYS)
-            self.submap = {
-                "class": identifier(sw, need(sw, s, "class", str), "class"),
-                "member": identifier(sw, need(sw, s, "member", str), "member"),
-                "base": need(sw, s, "base", int),
-                "include": need(sw, s, "include", str),
-            }
+            entries = m["submap"] if isinstance(m["submap"], list) else [m["submap"]]
+            for index, s in enumerate(entries):
+                sw = f"{mw} submap #{index + 1}"
+                check_keys(sw, s, SUBMAP_KEYS)
+                self.submaps.append({
+                    "class": identifier(sw, need(sw, s, "class", str), "class"),
+                    "member": identifier(sw, need(sw, s, "member", str), "member"),
+                    "base": need(sw, s, "base", int),
+                    "include": need(sw, s, "include", str),
+                })
+            members = [s["member"] for s in self.submaps]
+            if len(set(members)) != len(members):
+                fail(mw, "two sub-maps share a member name")
 
         self.registers = []
         next_id = 0
@@ -283,6 +315,19 @@ class Map:
             reg = Register(f"{where} register #{index + 1}", table, next_id)
             self.registers.append(reg)
             next_id += reg.count
+        if self.composite:
+            # A composite only bundles sub-maps over one accessor: no registers, no map operations.
+            if self.registers:
+                fail(where, "a composite map has no registers of its own")
+            if not self.submaps:
+                fail(mw, "a composite map bundles at least one sub-map")
+            for key in ("embedded", "constructors", "value_width", "lock_set_builder", "lines", "inline_source",
+                        "window", "flush", "offsets"):
+                if key in m:
+                    fail(mw, f"'{key}' does not apply to a composite map")
+            self.count = 0
+            self.group_count = 0
+            return
         if not self.registers:
             fail(where, "a map has at least one register")
         self.count = next_id
@@ -295,8 +340,9 @@ class Map:
                 if name in seen or name == self.name:
                     fail(reg.where, f"the name '{name}' is used twice")
                 seen.add(name)
-        if self.submap and self.submap["member"] in seen:
-            fail(mw, f"the sub-map member '{self.submap['member']}' clashes with a register")
+        for sub in self.submaps:
+            if sub["member"] in seen:
+                fail(mw, f"the sub-map member '{sub['member']}' clashes with a register")
 
         placed = [r for r in self.registers if r.has_offset]
         self.extent = max([0] + [r.end for r in placed])
@@ -305,22 +351,35 @@ class Map:
                 if reg.end > self.window:
                     fail(reg.where, f"bytes 0x{reg.offset:X} to 0x{reg.end - 1:X} lie outside the window of "
                                     f"0x{self.window:X} bytes")
-            if self.submap and self.submap["base"] >= self.window:
-                fail(mw, f"the sub-map's base 0x{self.submap['base']:X} lies outside the window")
+            for sub in self.submaps:
+                if sub["base"] >= self.window:
+                    fail(mw, f"the sub-map's base 0x{sub['base']:X} lies outside the window")
         if self.offsets:
             for reg in self.registers:
                 if not reg.has_offset:
                     fail(reg.where, "the offset table ('offsets' in [map]) needs an offset for every identifier")
 
+        # Groups are 1 to G. An array without a group takes the next free one; two arrays that name
+        # one group are two views of one address range (same element count and stride) and share it.
         arrays = [r for r in self.registers if r.is_array]
-        free = iter(g for g in range(1, len(arrays) + 1) if g not in {a.group for a in arrays})
+        named = {a.group for a in arrays if a.group}
+        free = iter(g for g in range(1, len(arrays) + 1) if g not in named)
         for reg in arrays:
             if reg.group == 0:
                 reg.group = next(free)
-        groups = sorted(a.group for a in arrays)
-        if groups != list(range(1, len(arrays) + 1)):
-            fail(where, f"array groups are numbered 1 to {len(arrays)}, each once; found {groups}")
-        self.group_count = len(arrays)
+        members = {}
+        for reg in arrays:
+            members.setdefault(reg.group, []).append(reg)
+        self.group_count = len(members)
+        if sorted(members) != list(range(1, self.group_count + 1)):
+            fail(where, f"array groups are numbered 1 to {self.group_count}; found {sorted(members)}")
+        for group, regs in members.items():
+            if len(regs) > 2:
+                fail(regs[2].where, f"group {group} already holds two arrays")
+            if len(regs) == 2 and (regs[0].elements, regs[0].stride) != (regs[1].elements, regs[1].stride):
+                fail(regs[1].where, f"the two arrays of group {group} differ in elements or stride")
+        if self.lock_set_builder != "makeLockSet" and not arrays:
+            fail(mw, "lock_set_builder belongs to a map with arrays")
 
         # A view shares the shadow of the register it names: the same word, so the same offset, width,
         # kind and array geometry; the viewed register is no view itself.
@@ -401,14 +460,14 @@ def geometry(m):
     """The map's extent, its window and flush register, and its offset table."""
     out = ["    // Bytes from the map's base to the end of its last register, its sub-map's included."]
     extent = f"0x{m.extent:X}"
-    if m.submap:
-        sub = f"0x{m.submap['base']:X} + {m.submap['class']}::kExtent"
+    for submap in m.submaps:
+        sub = f"0x{submap['base']:X} + {submap['class']}::kExtent"
         extent = f"({sub} > {extent} ? {sub} : {extent})"
     out.append(f"    static constexpr std::uint32_t kExtent = {extent};")
     if m.window is not None:
         out.append("    // The block window the map's accessor covers.")
         out.append(f"    static constexpr std::uint32_t kWindowSize = 0x{m.window:X};")
-        if m.submap:
+        if m.submaps:
             out.append('    static_assert(kExtent <= kWindowSize, "the sub-map lies outside the window");')
     if m.flush is not None:
         out.append("    // The register the accessor's flush reads, as a window offset.")
@@ -430,8 +489,7 @@ def layout_ns(m):
     return f"nLayout_{m.name}"
 
 
-def header(m, desc_path):
-    base = f"::nQXKDX3100::nRegisterMap::tMap<{m.name}, {m.count}, {m.group_count}>"
+def composite_header(m, desc_path):
     out = [
         f"// Generated by tools/regmapgen from {desc_path}; do not edit.",
         "#pragma once",
@@ -439,14 +497,74 @@ def header(m, desc_path):
         '#include "qxkdx3/tRegisterMap.h"',
     ]
     out += [f'#include "{i}"' for i in m.includes]
-    if m.submap:
-        out.append(f'#include "{m.submap["include"]}"')
+    out += [f'#include "{sub["include"]}"' for sub in m.submaps]
     out += ["", "#include <cstdint>", "", f"namespace {m.namespace} {{", ""]
+    out.append("// Sub-maps over one accessor, each at its base offset; no registers of its own.")
+    out.append(f"class {m.name} {{")
+    out.append("public:")
+    out.append(f"    {m.name}({m.accessor}* accessor, ::nQXHLOG100::tStatus2* status);")
+    out.append(f"    virtual ~{m.name}();")
+    out.append(f"    {m.name}(const {m.name}&) = delete;")
+    out.append(f"    {m.name}& operator=(const {m.name}&) = delete;")
+    out.append("")
+    out.append("    // Attaches every sub-map to the accessor at its base, in member order; nothing under an error.")
+    out.append("    void initialize(::nQXHLOG100::tStatus2* status);")
+    if m.methods:
+        out.append("")
+        out.append("    // Written by hand.")
+        out += [f"    {text}" for text in m.methods]
+    out.append("")
+    out += [f"    {sub['class']} {sub['member']};" for sub in m.submaps]
+    out.append(f"    {m.accessor}* accessor;  // not owned")
+    out.append("};")
+    out += ["", f"}}  // namespace {m.namespace}", ""]
+    return "\n".join(out)
+
+
+def composite_source(m, desc_path, include_name):
+    members = ", ".join(f"{sub['member']}(status)" for sub in m.submaps)
+    out = [
+        f"// Generated by tools/regmapgen from {desc_path}; do not edit.",
+        f'#include "{include_name}"',
+        "",
+        f"namespace {m.namespace} {{",
+        "",
+        f"{m.name}::{m.name}({m.accessor}* accessor, ::nQXHLOG100::tStatus2* status)",
+        f"    : {members}, accessor(accessor) {{",
+        "    initialize(status);",
+        "}",
+        "",
+        f"{m.name}::~{m.name}() = default;",
+        "",
+        f"void {m.name}::initialize(::nQXHLOG100::tStatus2* status) {{",
+        "    if (::nQXKDX3100::nRegisterMap::holdsError(status)) return;",
+    ]
+    out += [f"    {sub['member']}.initialize(accessor, 0x{sub['base']:X}, status);" for sub in m.submaps]
+    out += ["}", "", f"}}  // namespace {m.namespace}", ""]
+    return "\n".join(out)
+
+
+def header(m, desc_path):
+    if m.composite:
+        return composite_header(m, desc_path)
+    base = f"::nQXKDX3100::nRegisterMap::tMap<{m.name}, {m.count}, {m.group_count}, {m.accessor}>"
+    out = [
+        f"// Generated by tools/regmapgen from {desc_path}; do not edit.",
+        "#pragma once",
+        "",
+        '#include "qxkdx3/tRegisterMap.h"',
+    ]
+    if m.accessor_include:
+        out.append(f'#include "{m.accessor_include}"')
+    out += [f'#include "{i}"' for i in m.includes]
+    out += [f'#include "{sub["include"]}"' for sub in m.submaps]
+    out += ["", "#include <cstdint>", "#include <initializer_list>", "", f"namespace {m.namespace} {{", ""]
     out.append(f"namespace {layout_ns(m)} {{")
     l = m.lines
     out.append(f'inline constexpr ::nQXKDX3100::nRegisterMap::tMapSource kSource{{"{m.source}", "{m.inline_source}", '
                f'{l["field"]}, {l["value"]}, {l["markDirty"]}, {l["fieldTable"]}, {l["element"]}, {l["lock"]}, '
-               f'{l["lockSet"]}, {l["lockOpen"]}}};')
+               f'{l["lockSet"]}, {l["lockOpen"]}'
+               + (f', 0x{(1 << m.value_width) - 1:X}' if m.value_width != 32 else '') + '};')
     out += [layout(r, m) for r in m.registers]
     out += [f"}}  // namespace {layout_ns(m)}", ""]
 
@@ -461,30 +579,36 @@ def header(m, desc_path):
         out.append(f"    static constexpr tId k{r.cls[1:] if r.cls.startswith('t') else r.cls} = {r.id};")
     out.append("")
     out += geometry(m)
-    if m.embedded:
-        out.append("    // Lives inside another map, which hands it the accessor and its base offset.")
+    if "accessor" in m.constructors:
+        out.append(f"    {m.name}({m.accessor}* accessor, ::nQXHLOG100::tStatus2* status);")
+    if "status" in m.constructors:
+        out.append("    // Usable once initialize has handed it the accessor and its base offset (a parent map does).")
         out.append(f"    explicit {m.name}(::nQXHLOG100::tStatus2* status);")
-        out.append("    void initialize(::nQXKDX3100::iKDX3BusAccessor* accessor, std::uint32_t base, ::nQXHLOG100::tStatus2* status) {")
+        out.append(f"    void initialize({m.accessor}* accessor, std::uint32_t base, ::nQXHLOG100::tStatus2* status) {{")
         out.append("        attach(accessor, base, status);")
         out.append("    }")
-    else:
-        out.append(f"    {m.name}(::nQXKDX3100::iKDX3BusAccessor* accessor, ::nQXHLOG100::tStatus2* status);")
     out.append(f"    ~{m.name}() override;")
+    if m.lock_set_builder != "makeLockSet":
+        out.append("    // Clears the set, then flags each listed group up to a terminating 0 (-50003: a group the map lacks).")
+        out.append(f"    void {m.lock_set_builder}(tLockSet& set, std::initializer_list<std::uint32_t> groups, "
+                   "::nQXHLOG100::tStatus2* status) {")
+        out.append("        makeLockSet(&set, groups, status);")
+        out.append("    }")
     if m.methods:
         out.append("")
         out.append("    // Written by hand.")
         out += [f"    {text}" for text in m.methods]
     out.append("")
-    if m.submap:
-        out.append(f"    {m.submap['class']} {m.submap['member']};")
+    for sub in m.submaps:
+        out.append(f"    {sub['class']} {sub['member']};")
     for r in m.registers:
         suffix = f"[{r.elements}]" if r.is_array else ""
         out.append(f"    {r.cls} {r.member}{suffix};")
     out.append("")
     out.append("private:")
     out.append("    template <class tVisitor> void forEachRegister(tVisitor& visit) {")
-    if m.submap:
-        out.append(f"        visit.subMap({m.submap['member']}, 0x{m.submap['base']:X});")
+    for sub in m.submaps:
+        out.append(f"        visit.subMap({sub['member']}, 0x{sub['base']:X});")
     for r in m.registers:
         out.append(f"        visit({r.member}, {r.group});" if r.is_array else f"        visit({r.member});")
     members = {r.cls: r.member for r in m.registers}
@@ -498,6 +622,8 @@ def header(m, desc_path):
 
 
 def source(m, desc_path, include_name):
+    if m.composite:
+        return composite_source(m, desc_path, include_name)
     out = [
         f"// Generated by tools/regmapgen from {desc_path}; do not edit.",
         f'#include "{include_name}"',
@@ -507,12 +633,12 @@ def source(m, desc_path, include_name):
     ]
     # The sub-map is built with the same status; the parent's init attaches it. The base opens the group
     # locks and reports one it could not open into the status.
-    members = f", {m.submap['member']}(status)" if m.submap else ""
-    if m.embedded:
+    members = "".join(f", {sub['member']}(status)" for sub in m.submaps)
+    if "status" in m.constructors:
         out.append(f"{m.name}::{m.name}(::nQXHLOG100::tStatus2* status)")
         out.append(f"    : tMapBase({layout_ns(m)}::kSource, status){members} {{}}")
-    else:
-        out.append(f"{m.name}::{m.name}(::nQXKDX3100::iKDX3BusAccessor* accessor, ::nQXHLOG100::tStatus2* status)")
+    if "accessor" in m.constructors:
+        out.append(f"{m.name}::{m.name}({m.accessor}* accessor, ::nQXHLOG100::tStatus2* status)")
         out.append(f"    : tMapBase({layout_ns(m)}::kSource, status){members} {{")
         out.append("    this->accessor = accessor;")
         out.append("    init(status);")
@@ -533,15 +659,17 @@ def names(m, path):
     def writes(r):
         return "true" if r.writable else "false"
 
-    rows = [(r.offset, r.width // 8, r.count if r.is_array else 0, r.stride, reads(r), writes(r), r.cls)
-            for r in m.registers if not r.outside]
-    if m.submap is not None:
-        sub_path = os.path.join(os.path.dirname(path), m.submap["class"] + ".toml")
-        with open(sub_path, "rb") as f:
-            sub = Map(sub_path, tomllib.load(f))
-        base = m.submap["base"]
-        rows += [(base + r.offset, r.width // 8, r.count if r.is_array else 0, r.stride, reads(r), writes(r),
-                  f"{sub.name}.{r.cls}") for r in sub.registers if not r.outside]
+    def rows_of(m, path, base, prefix):
+        rows = [(base + r.offset, r.width // 8, r.count if r.is_array else 0, r.stride, reads(r), writes(r),
+                 prefix + r.cls) for r in m.registers if not r.outside]
+        for submap in m.submaps:
+            sub_path = os.path.join(os.path.dirname(path), submap["class"] + ".toml")
+            with open(sub_path, "rb") as f:
+                sub = Map(sub_path, tomllib.load(f))
+            rows += rows_of(sub, sub_path, base + submap["base"], f"{prefix}{sub.name}.")
+        return rows
+
+    rows = rows_of(m, path, 0, "")
     out = ["// Generated by regmapgen from " + os.path.basename(path) + ": do not edit.", "#pragma once", "",
            '#include "regmapgen/registerName.h"', "", "namespace qxregnames {", "",
            f"inline constexpr tRegisterName {m.name}[] = {{"]

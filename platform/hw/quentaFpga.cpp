@@ -1,0 +1,94 @@
+#include <qx/hw/quentaFpga.h>
+
+namespace qxhw {
+
+namespace {
+constexpr std::uint32_t kBusSettings = 0x0404440C;
+constexpr std::uint32_t kBusSettingsFree = 0x40000000;  // bit 30 is not part of the format
+constexpr std::uint32_t kReadMode = 0x08060102;
+constexpr std::uint32_t kWriteMode = 0x08060002;
+constexpr std::uint32_t kPrefixFields = 0x00FF00FF;     // write prefix bits 7:0, read prefix bits 23:16
+constexpr std::uint32_t kPrefix = 0x00000003;
+}  // namespace
+
+tQuentaFpgaContents tQuentaFpgaContents::malvora() {
+    tQuentaFpgaContents contents;
+    contents.twoSided = {0x0E, 0x14, 0x17, 0x1A, 0x1B, 0x1C};
+    return contents;
+}
+
+tQuentaFpga::tQuentaFpga(const tQuentaFpgaContents& contents) {
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        readSide_[i] = contents.signature[i];
+        readSide_[4 + i] = contents.revision[i];
+        readSide_[8 + i] = contents.oldestCompatibleRevision[i];
+    }
+    for (const std::uint8_t address : contents.twoSided) twoSided_[address] = true;
+}
+
+bool tQuentaFpga::speaksFormat(const tPortState& port) {
+    return port.inMode(tPortMode::kSPI) && (port.settings[0] & ~kBusSettingsFree) == kBusSettings &&
+           port.settings[1] == kReadMode && port.settings[2] == kWriteMode &&
+           (port.settings[3] & kPrefixFields) == kPrefix;
+}
+
+std::uint64_t tQuentaFpga::windowRead(const tPortState& port, std::uint32_t address, std::uint8_t width) {
+    const std::lock_guard guard(lock_);
+    if (width != 1 || address >= kRegisters || !speaksFormat(port)) {
+        ++lost_;
+        return ~std::uint64_t{0} >> (64 - 8 * width);
+    }
+    ++transfers_;
+    return readSide_[address];
+}
+
+void tQuentaFpga::windowWrite(const tPortState& port, std::uint32_t address, std::uint8_t width, std::uint64_t value) {
+    tWriteHook hook;
+    const auto byte = static_cast<std::uint8_t>(value);
+    {
+        const std::lock_guard guard(lock_);
+        if (width != 1 || address >= kRegisters || !speaksFormat(port)) {
+            ++lost_;
+            return;
+        }
+        ++transfers_;
+        writes_[static_cast<std::uint8_t>(address)].push_back(byte);
+        if (!twoSided_[address]) readSide_[address] = byte;
+        const auto found = hooks_.find(static_cast<std::uint8_t>(address));
+        if (found != hooks_.end()) hook = found->second;
+    }
+    if (hook) hook(byte);
+}
+
+void tQuentaFpga::setReadSide(std::uint8_t address, std::uint8_t value) {
+    const std::lock_guard guard(lock_);
+    readSide_[address] = value;
+}
+
+std::uint8_t tQuentaFpga::readSide(std::uint8_t address) const {
+    const std::lock_guard guard(lock_);
+    return readSide_[address];
+}
+
+std::vector<std::uint8_t> tQuentaFpga::writesAt(std::uint8_t address) const {
+    const std::lock_guard guard(lock_);
+    const auto found = writes_.find(address);
+    return found == writes_.end() ? std::vector<std::uint8_t>{} : found->second;
+}
+
+void tQuentaFpga::onWrite(std::uint8_t address, tWriteHook hook) {
+    const std::lock_guard guard(lock_);
+    hooks_[address] = std::move(hook);
+}
+
+std::uint64_t tQuentaFpga::transfers() const {
+    const std::lock_guard guard(lock_);
+    return transfers_;
+}
+
+std::uint64_t tQuentaFpga::lostTransfers() const {
+    const std::lock_guard guard(lock_);
+    return lost_;
+}
+
+}  // namespace qxhw

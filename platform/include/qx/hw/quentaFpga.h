@@ -1,0 +1,73 @@
+// The 8-bit board FPGA of a virtual Quenta or Malvora board: a device on configuration port 1 of the
+// bridge that the bridge reaches through the port's memory window, one SPI transfer per byte. It
+// answers only while the port is in SPI mode with the FPGA's transfer format (bus settings 0x0404440C
+// apart from bit 30, read mode 0x08060102, write mode 0x08060002, write prefix 3 and read prefix 0);
+// otherwise reads give 0xFF and writes are lost. The device address is the FPGA register address.
+//
+// Its registers: 256 bytes. The date stamps at 0x00-0x0B are the identity the test sets, the scratch
+// at 0x0C and every other plain register read back what was written. At the addresses with two sides
+// (control written, status read) writes are recorded and reads answer what the test set; a write hook
+// on an address lets a later model raise busy or done bits.
+#pragma once
+
+#include <qx/hw/configPorts.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace qxhw {
+
+struct tQuentaFpgaContents {
+    // Year, month, day, hour of the signature, the revision and the oldest compatible revision.
+    std::array<std::uint8_t, 4> signature{0x24, 0x03, 0x15, 0x10};
+    std::array<std::uint8_t, 4> revision{0x24, 0x05, 0x02, 0x09};
+    std::array<std::uint8_t, 4> oldestCompatibleRevision{0x23, 0x11, 0x20, 0x08};
+    // The addresses with two sides: channel configuration, FIFO, calibration, temperature sensor,
+    // interrupts, acquisition and clock-manager control.
+    std::vector<std::uint8_t> twoSided{0x0E, 0x14, 0x15, 0x17, 0x1A, 0x1B, 0x1C};
+
+    // The Malvora FPGA: the same identity block; 0x15 and 0x16 are plain (AI configuration and sources).
+    static tQuentaFpgaContents malvora();
+};
+
+class tQuentaFpga : public iPortDevice {
+public:
+    static constexpr std::uint32_t kRegisters = 256;
+    static constexpr std::uint8_t kUnanswered = 0xFF;
+    using tWriteHook = std::function<void(std::uint8_t value)>;
+
+    explicit tQuentaFpga(const tQuentaFpgaContents& contents = {});
+
+    // Whether a transfer through this port would reach the FPGA now.
+    static bool speaksFormat(const tPortState& port);
+
+    std::uint64_t windowRead(const tPortState& port, std::uint32_t address, std::uint8_t width) override;
+    void windowWrite(const tPortState& port, std::uint32_t address, std::uint8_t width, std::uint64_t value) override;
+
+    // Read side of an address (for a plain register: its content).
+    void setReadSide(std::uint8_t address, std::uint8_t value);
+    // What a read of the address answers now, without a transfer.
+    std::uint8_t readSide(std::uint8_t address) const;
+    // Every byte written to the address through the port, oldest first.
+    std::vector<std::uint8_t> writesAt(std::uint8_t address) const;
+    // Called with each byte written to the address, after it is recorded (and stored, for a plain one).
+    void onWrite(std::uint8_t address, tWriteHook hook);
+    // Transfers answered, and those lost because the port was not set up for the FPGA.
+    std::uint64_t transfers() const;
+    std::uint64_t lostTransfers() const;
+
+private:
+    mutable std::mutex lock_;
+    std::array<std::uint8_t, kRegisters> readSide_{};
+    std::array<bool, kRegisters> twoSided_{};
+    std::map<std::uint8_t, std::vector<std::uint8_t>> writes_;
+    std::map<std::uint8_t, tWriteHook> hooks_;
+    std::uint64_t transfers_ = 0;
+    std::uint64_t lost_ = 0;
+};
+
+}  // namespace qxhw
