@@ -33,6 +33,7 @@ constexpr std::uint32_t kDataWaitModeLine = 655;
 constexpr std::uint32_t kReadWidthLine = 660;
 constexpr std::uint32_t kGeometryLine = 668;
 constexpr std::uint32_t kStartGeometryLine = 700;
+constexpr std::uint32_t kStillRunningLine = 702;
 constexpr std::uint32_t kStillActiveLine = 835;
 constexpr std::uint32_t kSpinSampleLine = 1034;
 constexpr std::uint32_t kYieldSampleLine = 1087;
@@ -74,7 +75,7 @@ tDrevokInputHWTSPController::tDrevokInputHWTSPController(
       lateIsWarning(0), lateThreshold(0xFFFFFFFF), readCount(0), counterMode(0), errorMask(0xFF000000),
       errorMask2(0), group(groupIndex), statusPush(manager), channel(dmaChannel), channelReserver(nullptr),
       sampleWaiter(waiter), dmaEvent(nullptr), boundary(0), linkSize(links), quantumLimit(quantum),
-      savedTransferLimit(0), savedQuantumBits(0), savedEvictionBit(0), sgl(), dmaStatus(),
+      savedTransferLimit(0), savedQuantumBits(0), savedEvictionBit(0), streamSettingsSaved(false), sgl(), dmaStatus(),
       dmaMap(configuration, dmaStatus) {
     construct(configuration, status);
 }
@@ -224,6 +225,7 @@ void tDrevokInputHWTSPController::configure(nQXHLOG100::tStatus2& status) {
     tStreamCircuitRegMap& circuit = *streamCircuit;
     circuit.StreamTransferLimitReg.refresh(nullptr);
     savedTransferLimit = circuit.StreamTransferLimitReg.shadow;
+    streamSettingsSaved = true;
     const std::uint32_t quantum = nQXVEXOP100::greatestCommonDivisor(recordBytes(), quantumLimit);
     storeBits(circuit.StreamTransferLimitReg, 15, 0, quantum, &status);
     circuit.StreamTransferLimitReg.flush(&status, false);
@@ -239,8 +241,11 @@ void tDrevokInputHWTSPController::configure(nQXHLOG100::tStatus2& status) {
     nHelperSequence::flushBlock(circuit.accessor, &status);
 }
 
+// Only what configure saved is put back: a circuit that configure never changed keeps its settings.
 void tDrevokInputHWTSPController::restoreStreamSettings(nQXHLOG100::tStatus2& status) {
     using nHelperSequence::storeBits;
+    if (!streamSettingsSaved) return;
+    streamSettingsSaved = false;
     nQXHLOG100::tStatus2 local;
     tStreamCircuitRegMap& circuit = *streamCircuit;
     storeBits(circuit.StreamQuantumReg, 1, 0, savedQuantumBits, &local);
@@ -257,6 +262,13 @@ void tDrevokInputHWTSPController::start(nQXHLOG100::tStatus2& status) {
     if (ring == nullptr || channel == nullptr || dmaEvent == nullptr || ringBytes == 0 ||
         std::uint64_t{recordBytes()} * ringRecords != ringBytes || dmaMap.getSize() != ringBytes) {
         kSource.report(status, kInvalidArgument, kStartGeometryLine);
+        return;
+    }
+    // A stream whose channel still runs keeps its ring, counters and group.
+    const bool stillRunning = channel->isActive(status);
+    if (status.isFatal()) return;
+    if (stillRunning) {
+        kSource.report(status, kInvalidArgument, kStillRunningLine);
         return;
     }
     std::memset(ring, 0, ringBytes);
@@ -307,10 +319,14 @@ void tDrevokInputHWTSPController::stop(nQXHLOG100::tStatus2& status) {
         status);
     if (status.isFatal()) return;
     tTimerTimeout<tTimerTimeWasterSleep, tTimerTimebaseEfficient> deadline(1, kTimerTimeUnitSeconds, 1, nullptr);
-    bool active = channel->isActive(status);
-    while (active && !deadline.isTimeout(nullptr)) {
-        yieldProcessor();
+    // The time is taken before each look at the channel: one that ended in the step in which the
+    // time ran out stopped in time.
+    bool active = true;
+    for (;;) {
+        const bool timeUp = deadline.isTimeout(nullptr);
         active = channel->isActive(status);
+        if (!active || timeUp) break;
+        yieldProcessor();
     }
     if (active) {
         kSource.report(status, kDMAStillActive, kStillActiveLine);
@@ -388,9 +404,12 @@ bool tDrevokInputHWTSPController::sleepForSample(std::uint32_t waitWhile, std::u
             timeout = remaining >= kSyncWaitForever ? kSyncWaitForever - 1 : static_cast<std::uint32_t>(remaining);
         }
         const bool signalled = waiter != nullptr && waiter->wait(timeout, nullptr) != 0;
+        // A waiter that stays signalled (or is signalled for something else) does not stretch the
+        // wait past its time.
+        const bool timeUp = !signalled || timeIsUp();
         pushed = readPushedWord();
         if (counterOf(pushed) != waitWhile) break;
-        if (!signalled) {
+        if (timeUp) {
             pushedCount = counterOf(pushed);
             kSource.report(status, kWaitTimedOut, kEventSampleLine);
             return pushedCount != compareValue;

@@ -130,6 +130,8 @@ public:
     std::uint32_t savedTransferLimit;
     std::uint32_t savedQuantumBits;
     std::uint32_t savedEvictionBit;
+    // Whether configure saved the stream settings that restoreStreamSettings puts back.
+    bool streamSettingsSaved;
     nQXVEXOR100::nQXADUB000::tDREVOKSGL sgl;
     nQXVEXOR100::nQXADUBS100::tStatus dmaStatus;
     nQXVEXOR100::nQXADUB000::tDirectDMAMap dmaMap;

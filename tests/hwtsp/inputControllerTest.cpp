@@ -178,6 +178,43 @@ TEST_F(tInputHWTSP, ConfigureAndRestoreTheStreamSettings) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// Settings that configure never saved are not "restored": the circuit keeps what it has.
+TEST_F(tInputHWTSP, RestoreAfterAFailedConfigureLeavesTheStreamSettings) {
+    bar_.poke32(kCircuitBase + 0x81C, 0xABCD0100);
+    bar_.poke32(kCircuitBase + 0x828, 0x00000103);
+    bar_.poke32(kCircuitBase + 0x820, 0x80000005);
+    tStatus2 status;
+    auto& c = build(status);
+    c.attachStreamCircuit(status);
+    c.waitMode = 7;
+    c.configure(status);
+    EXPECT_EQ(status.getCode(), -50003);
+    tStatus2 restore;
+    c.restoreStreamSettings(restore);
+    EXPECT_EQ(restore.getCode(), 0);
+    EXPECT_EQ(bar_.peek32(kCircuitBase + 0x81C), 0xABCD0100u);
+    EXPECT_EQ(bar_.peek32(kCircuitBase + 0x828), 0x00000103u);
+    EXPECT_EQ(bar_.peek32(kCircuitBase + 0x820), 0x80000005u);
+}
+
+// A start of a stream that still runs is refused and leaves the running stream as it was.
+TEST_F(tInputHWTSP, AStartOfARunningStreamIsRefused) {
+    auto& c = running();
+    tStatus2 status;
+    qxbench::advanceClock(kMillisecond);
+    ASSERT_EQ(read(status), 1u);
+    const std::uint32_t consumed = c.consumedCount;
+    c.start(status);
+    expectReport(status, -50150, kController, 702);
+    EXPECT_EQ(c.consumedCount, consumed);
+    EXPECT_TRUE(endpoint_.groupActive(kGroup));
+    tStatus2 next;
+    qxbench::advanceClock(kMillisecond);
+    EXPECT_EQ(read(next), 1u);
+    EXPECT_EQ(next.getCode(), 0);
+    EXPECT_EQ(samples_[0], 0x100) << "the second record, whole";
+}
+
 // A controller without a ring, or with a ring of another geometry, is not started; a ring smaller
 // than the geometry is not attached.
 TEST_F(tInputHWTSP, StartAndAttachBufferRefuseAMismatchedRing) {
@@ -423,6 +460,27 @@ TEST_F(tInputHWTSP, RecordWaitModes) {
     circuit_.setDMALag(0);
 }
 
+// The owner's waiter may be an event that stays signalled: the event sample wait still ends at its
+// time-out, not only at the next sample. (The abort is a guard, far past the time-out.)
+TEST_F(tInputHWTSP, AnEventSampleWaitOnAWaiterThatStaysSignalledTimesOut) {
+    std::int32_t code = 0;
+    iSync* manual = syncOpen(iSync::tParam{1, iSync::kManualResetEvent, 12, 0, 0, 0}, &code);
+    ASSERT_NE(manual, nullptr);
+    std::swap(sampleWaiter_, manual);
+    auto& c = running(2, 0, 1000 * kMillisecond);
+    sampleWaiter_->signal(nullptr);
+    const std::uint64_t start = qxbench::clockNanoseconds();
+    tClockHook guard([start] { return qxbench::clockNanoseconds() > start + 100 * kMillisecond; },
+                     [&c] { c.abort(); });
+    tStatus2 status;
+    EXPECT_EQ(read(status, 5), 0u);
+    expectReport(status, -200474, kController, 1145);
+    EXPECT_FALSE(guard.done());
+    tearDownController();
+    std::swap(sampleWaiter_, manual);
+    syncClose(manual, nullptr);
+}
+
 // A wait without time-out ends only by a sample or an abort from another thread.
 TEST_F(tInputHWTSP, AWaitWithoutTimeOutEndsByAbort) {
     auto& c = running(2, 0, 1000 * kMillisecond);
@@ -477,6 +535,26 @@ TEST_F(tInputHWTSP, StopWithAChannelThatStaysActive) {
     EXPECT_TRUE(c.channel->isActive(*std::make_unique<tStatus2>()));
     tStatus2 disable;
     statusPush_->disableGroup(kGroup, disable);
+    circuit_.keepChannelActiveOnStop(false);
+}
+
+// A channel that goes inactive in the very step of the hand clock in which the stop's second runs
+// out stopped in time: the stop looks at the channel once more after its time ran out. With half a
+// second per step, the steps after the stream stopped are: the poll's start and its one look, the
+// second's start, half a second gone, the second gone.
+TEST_F(tInputHWTSP, StopWithAChannelThatEndsAsItsTimeRunsOut) {
+    constexpr std::uint32_t kStepThatEndsTheSecond = 5;
+    auto& c = running();
+    circuit_.keepChannelActiveOnStop(true);
+    qxbench::setWasteStep(500 * kMillisecond);
+    std::uint32_t steps = 0;
+    tClockHook hook([&] { return !circuit_.started() && ++steps == kStepThatEndsTheSecond; },
+                    [this] { dmaChannel_.endRun(false); });
+    tStatus2 status;
+    c.stop(status);
+    EXPECT_TRUE(hook.done());
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_FALSE(endpoint_.groupActive(kGroup));
     circuit_.keepChannelActiveOnStop(false);
 }
 
