@@ -3,6 +3,9 @@
 // and the high bits acknowledge it, so each enable value carries the acknowledge bit as well.
 #pragma once
 
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +27,33 @@ constexpr const tInterruptSourceValues* findSourceValues(const tInterruptSourceV
     for (const tInterruptSourceValues& row : table)
         if (row.source == source) return &row;
     return nullptr;
+}
+
+// The row a controller acts on: null, reported as -50150 at the caller's line, for a source the
+// table does not hold or a controller without a map.
+template <std::size_t kRows>
+const tInterruptSourceValues* sourceRowOrReport(const tInterruptSourceValues (&table)[kRows], std::uint32_t source,
+                                                const void* map, const nQXQuarl000::tReportSource& report,
+                                                std::uint32_t line, nQXHLOG100::tStatus2* status) {
+    const tInterruptSourceValues* const row = findSourceValues(table, source);
+    if (row != nullptr && map != nullptr) return row;
+    report.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, line);
+    return nullptr;
+}
+
+// The writes of a source whose acknowledge and enable go to the block's first interrupt register
+// and whose disable goes to the second.
+template <typename tFirst>
+void acknowledgeSource(const tInterruptSourceValues& row, tFirst& first, nQXHLOG100::tStatus2& status) {
+    if (row.acknowledges) first.writeRegister(row.acknowledge, &status);
+}
+template <typename tFirst, typename tSecond>
+void enableSource(const tInterruptSourceValues& row, bool on, tFirst& first, tSecond& second,
+                  nQXHLOG100::tStatus2* status) {
+    if (on)
+        first.writeRegister(row.enable, status);
+    else
+        second.writeRegister(row.disable, status);
 }
 
 } // namespace nQXKDX3100

@@ -1,8 +1,6 @@
 #include "qxkdx3/interruptDispatchers/tKDX3DIInterruptController.h"
 
 #include "qxkdx3/interruptDispatchers/tInterruptSourceValues.h"
-#include "qxquarl/status/statusCodes.h"
-#include "qxquarl/status/tReportSource.h"
 
 namespace nQXKDX3100 {
 namespace {
@@ -25,31 +23,24 @@ constexpr tInterruptSourceValues kSources[] = {
 
 void tKDX3DIInterruptController::acknowledge(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    const tInterruptSourceValues* const row = findSourceValues(kSources, source_);
-    if (row == nullptr || map_ == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kAcknowledgeLine);
-        return;
-    }
-    if (!row->acknowledges) return;
+    const tInterruptSourceValues* const row =
+        sourceRowOrReport(kSources, source_, map_, kSource, kAcknowledgeLine, &status);
+    if (row == nullptr) return;
     if (row->registerSet == kChangeDetection)
-        map_->DI_ChangeDetectIRQ_Register.writeRegister(row->acknowledge, &status);
+        acknowledgeSource(*row, map_->DI_ChangeDetectIRQ_Register, status);
     else
-        map_->InTimer.Interrupt1_Register.writeRegister(row->acknowledge, &status);
+        acknowledgeSource(*row, map_->InTimer.Interrupt1_Register, status);
 }
 
 void tKDX3DIInterruptController::enable(bool on, nQXHLOG100::tStatus2* status) {
     if (status != nullptr && status->isFatal()) return;
-    const tInterruptSourceValues* const row = findSourceValues(kSources, source_);
-    if (row == nullptr || map_ == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, on ? kEnableLine : kDisableLine);
-        return;
-    }
+    const tInterruptSourceValues* const row =
+        sourceRowOrReport(kSources, source_, map_, kSource, on ? kEnableLine : kDisableLine, status);
+    if (row == nullptr) return;
     if (row->registerSet == kChangeDetection)
         map_->DI_ChangeDetectIRQ_Register.writeRegister(on ? row->enable : row->disable, status);
-    else if (on)
-        map_->InTimer.Interrupt1_Register.writeRegister(row->enable, status);
     else
-        map_->InTimer.Interrupt2_Register.writeRegister(row->disable, status);
+        enableSource(*row, on, map_->InTimer.Interrupt1_Register, map_->InTimer.Interrupt2_Register, status);
 }
 
 } // namespace nQXKDX3100

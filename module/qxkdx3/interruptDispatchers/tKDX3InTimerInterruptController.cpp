@@ -1,8 +1,6 @@
 #include "qxkdx3/interruptDispatchers/tKDX3InTimerInterruptController.h"
 
 #include "qxkdx3/interruptDispatchers/tInterruptSourceValues.h"
-#include "qxquarl/status/statusCodes.h"
-#include "qxquarl/status/tReportSource.h"
 
 namespace nQXKDX3100 {
 namespace {
@@ -24,25 +22,16 @@ constexpr tInterruptSourceValues kSources[] = {
 
 void tKDX3InTimerInterruptController::acknowledge(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    const tInterruptSourceValues* const row = findSourceValues(kSources, source_);
-    if (row == nullptr || map_ == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kAcknowledgeLine);
-        return;
-    }
-    if (row->acknowledges) map_->Interrupt1_Register.writeRegister(row->acknowledge, &status);
+    const tInterruptSourceValues* const row =
+        sourceRowOrReport(kSources, source_, map_, kSource, kAcknowledgeLine, &status);
+    if (row != nullptr) acknowledgeSource(*row, map_->Interrupt1_Register, status);
 }
 
 void tKDX3InTimerInterruptController::enable(bool on, nQXHLOG100::tStatus2* status) {
     if (status != nullptr && status->isFatal()) return;
-    const tInterruptSourceValues* const row = findSourceValues(kSources, source_);
-    if (row == nullptr || map_ == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, on ? kEnableLine : kDisableLine);
-        return;
-    }
-    if (on)
-        map_->Interrupt1_Register.writeRegister(row->enable, status);
-    else
-        map_->Interrupt2_Register.writeRegister(row->disable, status);
+    const tInterruptSourceValues* const row =
+        sourceRowOrReport(kSources, source_, map_, kSource, on ? kEnableLine : kDisableLine, status);
+    if (row != nullptr) enableSource(*row, on, map_->Interrupt1_Register, map_->Interrupt2_Register, status);
 }
 
 } // namespace nQXKDX3100
