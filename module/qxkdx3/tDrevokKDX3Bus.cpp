@@ -1,6 +1,7 @@
 #include "qxkdx3/tDrevokKDX3Bus.h"
 
 #include "qxadub/protons/DREVOK/nDREVOKBridge.h"
+#include "qxkdx3/platformObject.h"
 #include "qxkdx3/configPort/tConfigPortHelper.h"
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 #include "qxkdx3/tKDX3AIHelper.h"
@@ -86,21 +87,10 @@ constexpr std::uint32_t kConfigPortRegionStart = 0x5000;
 
 // Objects of the bus come from the platform allocator, built in place.
 template <typename T, typename... tArgs> T* make(tStatus2& status, tArgs&&... args) {
-    if (status.isFatal()) return nullptr;
-    void* memory = _memNewUsingCRT(sizeof(T), 4, nullptr);
-    if (memory == nullptr) {
-        kSource.report(status, nStatusCode::kOutOfMemory, kObjectLine);
-        return nullptr;
-    }
-    return ::new (memory) T(std::forward<tArgs>(args)...);
+    return makePlatformObject<T>(status, kSource, kObjectLine, std::forward<tArgs>(args)...);
 }
 
-template <typename T> void destroy(T*& object) {
-    if (object == nullptr) return;
-    object->~T();
-    _memDelete(object);
-    object = nullptr;
-}
+template <typename T> void destroy(T*& object) { destroyPlatformObject(object); }
 
 // Room for count more elements, so that the appends of a block cannot fail.
 template <typename T>

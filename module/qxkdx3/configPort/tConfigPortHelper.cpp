@@ -1,6 +1,7 @@
 #include "qxkdx3/configPort/tConfigPortHelper.h"
 
 #include "qxadub/protons/DREVOK/nDREVOKBridge.h"
+#include "qxkdx3/platformObject.h"
 #include "qxkdx3/tADUBMutex.h"
 #include "qxkdx3/tDrevokConfigPort.gen.h"
 #include "qxkdx3/tDrevokConfigPortBitBanging.gen.h"
@@ -90,21 +91,10 @@ constexpr std::uint32_t kStartFPGALoad = 1;
 
 // Objects of the helper come from the platform allocator, built in place.
 template <typename T, typename... tArgs> T* make(tStatus2& status, std::uint32_t line, tArgs&&... args) {
-    if (status.isFatal()) return nullptr;
-    void* memory = _memNewUsingCRT(sizeof(T), 4, nullptr);
-    if (memory == nullptr) {
-        kSource.report(status, nStatusCode::kOutOfMemory, line);
-        return nullptr;
-    }
-    return ::new (memory) T(std::forward<tArgs>(args)...);
+    return makePlatformObject<T>(status, kSource, line, std::forward<tArgs>(args)...);
 }
 
-template <typename T> void destroy(T*& object) {
-    if (object == nullptr) return;
-    object->~T();
-    _memDelete(object);
-    object = nullptr;
-}
+template <typename T> void destroy(T*& object) { destroyPlatformObject(object); }
 
 // Zero-filled; null without a report for 0 entries.
 template <typename T> T* makeArray(std::uint32_t count, bool& failed) {
