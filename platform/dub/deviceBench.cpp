@@ -91,4 +91,7 @@ bool raiseInterrupt(iDeviceNode* node) {
     return own != nullptr && own->raiseInterrupt();
 }
 
+// Boards deliver at once for now, so nothing waits here.
+std::size_t deliverPendingInterrupts() { return 0; }
+
 }  // namespace qxbench

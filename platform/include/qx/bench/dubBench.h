@@ -57,4 +57,9 @@ void setUnmapStatus(iDeviceNode* node, std::int32_t code);
 // one of the device's callbacks is delivered after the current one.
 bool raiseInterrupt(iDeviceNode* node);
 
+// Delivers the interrupts that virtual boards have raised and not yet delivered, in the order
+// raised, on the calling thread; returns how many were delivered. Tests and the demo call it where a
+// device would have interrupted the processor after the access that raised the interrupt.
+std::size_t deliverPendingInterrupts();
+
 }  // namespace qxbench
