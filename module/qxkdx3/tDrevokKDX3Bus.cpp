@@ -1,6 +1,7 @@
 #include "qxkdx3/tDrevokKDX3Bus.h"
 
 #include "qxadub/protons/DREVOK/nDREVOKBridge.h"
+#include "qxadub/protons/DREVOK/tDREVOKDMAChannel.h"
 #include "qxkdx3/platformObject.h"
 #include "qxkdx3/configPort/tConfigPortHelper.h"
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
@@ -56,6 +57,7 @@ constexpr std::uint32_t kNoBARLine = 426;
 constexpr std::uint32_t kUnmapRefusedLine = 451;
 constexpr std::uint32_t kBridgeWindowLine = 480;
 constexpr std::uint32_t kIdentityLine = 506;
+constexpr std::uint32_t kChannelGeometryLine = 512;
 constexpr std::uint32_t kVectorLine = 560;
 constexpr std::uint32_t kObjectLine = 570;
 constexpr std::uint32_t kNoStreamAccessorLine = 647;
@@ -387,6 +389,16 @@ void tDrevokKDX3Bus::initializeBridge(tStatus2& status) {
     if (simulated_ != 0) writeSimulatedBridgeIdentity(status);
     if (readBridge(nBridge::kIdentityRegister) != nBridge::kIdentity) {
         kSource.report(status, nStatusCode::kHardwareTimeout, kIdentityLine);
+        return;
+    }
+    // Channel blocks over the bridge's own registers, over each other or outside its window would
+    // turn the channels' resets into writes elsewhere: such a bridge is refused before anything is
+    // written. Channels beyond the window's end merely get no block.
+    void* firstChannelBlock = nullptr;
+    std::uint64_t channelStride = 0;
+    if (!nQXVEXOR100::nQXADUB000::tDREVOKDMAChannel::locateChannelBlock(bridgeWindow_, 0, firstChannelBlock,
+                                                                        channelStride)) {
+        kSource.report(status, nStatusCode::kInvalidArgument, kChannelGeometryLine);
         return;
     }
     // A node without the property claims only its own interrupts.

@@ -52,7 +52,9 @@ public:
     using tLayouts = nQXVEXOR100::nQXADUB000::tVector<const tKDX3LayoutDescriptor*>;
 
     // The constructor exists in the complete-object form and the base-object form that the family
-    // bus classes embedding a bus use; both behave alike.
+    // bus classes embedding a bus use; both behave alike. A bridge whose DMA channel blocks would lie
+    // over its own registers, over each other, or whose first block lies outside its window reports
+    // -50150 before anything is written to it.
     tDrevokKDX3Bus(std::uint32_t simulated, iDeviceNode* node, tLayouts* layouts,
                    const nQXVUX100::tGUID& deviceGUID, nQXHLOG100::tStatus2& status);
     // Tears everything down in reverse; reports nothing.

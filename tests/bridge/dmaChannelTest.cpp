@@ -24,33 +24,40 @@ protected:
 };
 
 TEST_F(tDMAChannelTest, LocatesItsBlockFromTheBridgeCapabilities) {
+    constexpr std::int64_t kNotLocated = -1;
     struct tCase {
         std::uint32_t capabilities;  // 0 keeps the bridge's own registers
         std::uint32_t firstBlock;
         std::uint32_t channel;
-        std::uint64_t stride;
-        std::uint64_t block;
+        std::uint64_t stride;  // 0 when not located
+        std::int64_t block;
     };
     const tCase cases[] = {
         {0, 0, 0, 256, 0x2000},
         {0, 0, 3, 256, 0x2300},
         {0, 0, 7, 256, 0x2700},
         {0x500A9030, 0x4000, 2, 1024, 0x4800},
-        // The offset is a 32-bit sum: it wraps instead of leaving the BAR.
-        {0x50389030, 0xFFFFFF00, 1, 256, 0},
+        // The offset is a 64-bit sum: a block past 4 GiB does not wrap back into the window.
+        {0x50389030, 0xFFFFFF00, 1, 0, kNotLocated},
+        {0xFFFFFFFF, 0xFFFFFFFF, 1, 0, kNotLocated},  // 32 bits would give 0x7FFF
+        // Over the bridge's own registers, or over the neighbouring channel's block.
+        {0x50389030, 0x608, 0, 0, kNotLocated},
+        {0x50379030, 0x2000, 0, 0, kNotLocated},
+        {0x50389030, 0xFF58, 0, 256, 0xFF58},
+        {0x50389030, 0xFF58, 1, 0, kNotLocated},
     };
     for (const tCase& c : cases) {
-        SCOPED_TRACE(c.channel);
+        SCOPED_TRACE(::testing::Message() << std::hex << c.capabilities << " " << c.firstBlock << " " << c.channel);
         if (c.capabilities != 0) {
             bar_.poke32(0x0C, c.capabilities);
             bar_.poke32(0x1C, c.firstBlock);
         }
         void* block = nullptr;
         std::uint64_t stride = 0;
-        tDREVOKDMAChannel::locateChannelBlock(&window_, c.channel, block, stride);
+        EXPECT_EQ(tDREVOKDMAChannel::locateChannelBlock(&window_, c.channel, block, stride), c.block != kNotLocated);
         EXPECT_EQ(stride, c.stride);
-        EXPECT_EQ(static_cast<std::uint8_t*>(block) - static_cast<std::uint8_t*>(bar_.base()),
-                  static_cast<std::ptrdiff_t>(c.block));
+        EXPECT_EQ(block == nullptr ? kNotLocated : static_cast<std::uint8_t*>(block) - static_cast<std::uint8_t*>(bar_.base()),
+                  c.block);
         EXPECT_EQ(takeAccesses(), (tAccessLog{R(0x0C, bar_.peek32(0x0C)), R(0x1C, bar_.peek32(0x1C))}));
     }
 }

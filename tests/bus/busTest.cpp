@@ -248,6 +248,55 @@ TEST_F(tBus, TheBridgeWindowNeverExceedsTheMapping) {
     EXPECT_EQ(bus->getDMAChannelCount(), 16u);
 }
 
+// Capability words that place the DMA channel blocks over the bridge's own registers, over each
+// other, or a first block outside the window: the bind is refused with -50150 at line 512 before any
+// register is written, and its teardown writes nothing either. The bounds themselves bind.
+TEST_F(tBus, GarbageChannelGeometryIsRefusedBeforeAnythingIsWritten) {
+    constexpr std::uint32_t kEightChannels = 0x50389030;  // stride 256, as the board has it
+    struct tCase {
+        const char* name;
+        std::uint32_t capabilities;  // register 0x0C
+        std::uint32_t firstBlock;    // register 0x1C
+        bool binds;
+    };
+    const tCase cases[] = {
+        {"4-byte stride over the indirect configuration registers", 0xFF823001, 0x608, false},
+        {"4-byte stride over interrupt control and the port windows", 0xFF823001, 0x40, false},
+        {"blocks over the indirect configuration registers", kEightChannels, 0x608, false},
+        {"blocks over interrupt control and the port windows", kEightChannels, 0x40, false},
+        {"the first block just below the bridge's registers' end", kEightChannels, 0x77F, false},
+        {"a 128-byte stride: blocks overlap", (kEightChannels & ~0xF0000u) | (7u << 16), 0x2000, false},
+        {"all ones", 0xFFFFFFFF, 0xFFFFFFFF, false},
+        {"the first block beyond the window", kEightChannels, 0x10000, false},
+        {"the first block at the bridge's registers' end", kEightChannels, 0x780, true},
+        {"the first block ending at the window's end", kEightChannels, 0x10000 - 0xA8, true},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        board_.bar().poke32(0x0C, c.capabilities);
+        board_.bar().poke32(0x1C, c.firstBlock);
+        qxbench::startAccessLog();
+        tStatus2 status;
+        auto bus = build(status);
+        if (c.binds) {
+            EXPECT_EQ(status.code, 0);
+            ASSERT_NE(bus->getDMAChannel(0, status), nullptr);
+            bus.reset();
+            qxbench::stopAccessLog();
+            continue;
+        }
+        expectReport(status, -50150, kBusFile, 512);
+        EXPECT_EQ(bus->getDMAChannelCount(), 0u);
+        EXPECT_EQ(bus->getInterruptManager(), nullptr);
+        EXPECT_EQ(bus->getConfigPortHelper(), nullptr);
+        bus.reset();
+        const tAccessLog log = accessesIn(qxbench::stopAccessLog(), board_.bar().base(), board_.barSize());
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [](const tRegisterAccess& a) { return a.kind == qxbench::tAccess::kWrite; }),
+                  0);
+    }
+}
+
 // Every allocation of a bind fails in turn, simulated or real: the constructor stops with an error,
 // the destructor releases what was built, nothing stays allocated, mapped or open.
 TEST_F(tBus, EveryAllocationOfABindMayFail) {

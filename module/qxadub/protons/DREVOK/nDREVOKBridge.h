@@ -24,6 +24,9 @@ inline constexpr std::uint32_t kLog2Mask = 0xF;
 inline constexpr std::uint32_t kPortCapabilities = 0x10;
 // Offset of DMA channel 0's register block.
 inline constexpr std::uint32_t kFirstChannelBlock = 0x1C;
+// The bridge's own registers end with the four read agents of its indirect configuration path
+// (0x740 + 0x10 * agent): DMA channel blocks lie at or above this offset.
+inline constexpr std::uint32_t kOwnRegistersEnd = 0x780;
 // log2 of the size of the bridge's register window, in bits 4:0.
 inline constexpr std::uint32_t kWindowSizeLog2 = 0x1090;
 inline constexpr std::uint32_t kWindowSizeLog2Mask = 31;

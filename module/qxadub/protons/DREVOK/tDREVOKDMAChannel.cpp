@@ -1,5 +1,6 @@
 #include "qxadub/protons/DREVOK/tDREVOKDMAChannel.h"
 
+#include "qxadub/protons/DREVOK/deviceRange.h"
 #include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
@@ -37,21 +38,27 @@ tDREVOKDMAChannel::tDREVOKDMAChannel(void* block, std::uint64_t stride, std::uin
 
 tDREVOKDMAChannel::~tDREVOKDMAChannel() = default;
 
+bool tDREVOKDMAChannel::isChannelGeometrySound(std::uint64_t stride, std::uint32_t firstBlock) {
+    return stride >= kBlockBytes && firstBlock >= nDREVOKBridge::kOwnRegistersEnd;
+}
+
 bool tDREVOKDMAChannel::locateChannelBlock(const tDREVOKBridgeWindow* bridgeWindow, std::uint32_t channelIndex,
                                            void*& block, std::uint64_t& stride) {
+    block = nullptr;
+    stride = 0;
+    if (bridgeWindow == nullptr || bridgeWindow->base == nullptr) return false;
     void* const base = bridgeWindow->base;
     const std::uint32_t capabilities = nDREVOKBridge::read32(base, kChannelCapabilities);
     const std::uint32_t firstBlock = nDREVOKBridge::read32(base, kFirstChannelBlock);
-    stride = nDREVOKBridge::channelStride(capabilities);
-    // The offset is a 32-bit sum, as the bridge computes it.
-    const std::uint32_t offset = channelIndex * static_cast<std::uint32_t>(stride) + firstBlock;
-    // A bridge that no longer answers reads all ones: such a block would lie far beyond the BAR.
-    if (std::uint64_t{offset} + kBlockBytes > bridgeWindow->size) {
-        block = nullptr;
-        stride = 0;
-        return false;
-    }
-    block = nDREVOKBridge::at(base, offset);
+    const std::uint64_t channelStride = nDREVOKBridge::channelStride(capabilities);
+    if (!isChannelGeometrySound(channelStride, firstBlock)) return false;
+    // In 64 bits: a bridge that no longer answers reads all ones, and a 32-bit sum would wrap such a
+    // block back into the window.
+    const std::uint64_t offset = std::uint64_t{firstBlock} + std::uint64_t{channelIndex} * channelStride;
+    void* const located = deviceRange(base, offset, kBlockBytes, bridgeWindow->size);
+    if (located == nullptr) return false;
+    block = located;
+    stride = channelStride;
     return true;
 }
 

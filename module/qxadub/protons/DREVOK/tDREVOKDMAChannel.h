@@ -39,11 +39,15 @@ public:
     // Called with each interrupt word of this channel.
     virtual void handleInterruptStatus(std::uint32_t word);
 
-    // The channel's block from the bridge's capability registers 0x0C (stride) and 0x1C (first block).
-    // A block whose registers would not lie within the bridge window is not located: block null,
-    // stride 0, false. A channel without a block touches no register.
+    // The channel's block from the bridge's capability registers 0x0C (stride) and 0x1C (first block),
+    // at first block + index * stride in 64 bits. A block that is not sound (below) or whose registers
+    // would not lie within the bridge window is not located: block null, stride 0, false. A channel
+    // without a block touches no register.
     static bool locateChannelBlock(const tDREVOKBridgeWindow* bridgeWindow, std::uint32_t channelIndex,
                                    void*& block, std::uint64_t& stride);
+    // Channel blocks that neither overlap each other (a stride of at least a block) nor lie over the
+    // bridge's own registers (the first block at or above their end).
+    static bool isChannelGeometrySound(std::uint64_t stride, std::uint32_t firstBlock);
 
     void setRegisterBlock(void* block, std::uint64_t stride);
     void reset();
