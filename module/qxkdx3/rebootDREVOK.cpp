@@ -22,6 +22,7 @@ namespace nBridge = nQXVEXOR100::nQXADUB000::nDREVOKBridge;
 constexpr nQXQuarl000::tReportSource kSource("qxkdx3/rebootDREVOK");
 constexpr std::uint32_t kNoHandleLine = 318;
 constexpr std::uint32_t kNotReadyLine = 375;
+constexpr std::uint32_t kNoBridgeLine = 340;
 
 // How the bridge's registers are mapped, as the bus maps them: BAR 0 from its start.
 constexpr std::uint32_t kMapAttributes = 0x40000003;
@@ -111,6 +112,10 @@ void rebootMapped(void* const* base, std::uint32_t firstStage, nQXHLOG100::tStat
 
 void waitConfigAccessIdle(void* const* bridgeBase, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
+    if (bridgeBase == nullptr || *bridgeBase == nullptr) {
+        kSource.report(status, nStatusCode::kMissingObject, kNoBridgeLine);
+        return;
+    }
     tHardwarePollingTimer grant(nStatusCode::kHardwareTimeout,
                                 tHardwarePollingTimer::kDefaultTimeoutSeconds, tHardwarePollingTimer::kYield);
     grant.waitUntil([&] { return (read(bridgeBase, kReadAgentMutex0) & 1) != 0; }, status);

@@ -21,7 +21,7 @@ void rebootDREVOK(std::uint32_t simulated, iDeviceNode* node, std::uint32_t mapS
 
 // Waits (up to a second, giving up the processor between reads) until read-agent mutex 0 (register
 // 0x740) grants the bridge's indirect configuration path: bit 0 reads 1. bridgeBase points at the
-// variable that holds the mapped base.
+// variable that holds the mapped base; without either, -50004 and nothing is read.
 void waitConfigAccessIdle(void* const* bridgeBase, nQXHLOG100::tStatus2& status);
 
 }  // namespace nQXKDX3100

@@ -3,12 +3,14 @@
 // build-up and of a window failed in turn.
 #include "tConfigPortHelperTest.h"
 
+#include "qxkdx3/rebootDREVOK.h"
 #include "qxkdx3/tDrevokConfigPortSPI.gen.h"
 
 #include "support/tAllocationFaultWalk.h"
 
 #include <qx/bench/trace.h>
 
+#include <functional>
 #include <vector>
 
 namespace qxtest {
@@ -62,6 +64,46 @@ TEST_F(tLifecycleTest, TheDestructorRemovesEveryWindowAndRestoresPort0) {
                                               W(0x584, 0x80180808), W(0x588, 8), W(0x58C, 0x30006)}));
     EXPECT_FALSE(ports().windowEnabled(0));
     EXPECT_FALSE(ports().windowEnabled(2));
+}
+
+// Without the bridge's registers nothing is followed: -50004, no access, and a helper so built serves
+// no port.
+TEST_F(tLifecycleTest, NullCollaboratorsAreReportedAndNothingIsTouched) {
+    const std::uint64_t barBase = reinterpret_cast<std::uintptr_t>(bar().base());
+    const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow noBase{nullptr, kBarSize};
+    void* const nullBase = nullptr;
+    const auto helperWith = [&](std::uint64_t base, const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow* window) {
+        return [=](tStatus2& status) {
+            tHelper helper(base, window, kRegionStart, kRegionEnd, status);
+            EXPECT_EQ(helper.getPortCount(), 0u);
+            tStatus2 refused;
+            EXPECT_EQ(helper.reserveSPIPort(0, 0, refused), nullptr);
+            EXPECT_EQ(refused.getCode(), -50150);
+        };
+    };
+    const tReport waitReport{-50004, "qxkdx3/rebootDREVOK", 340};
+    struct tCase {
+        const char* name;
+        std::function<void(tStatus2&)> call;
+        tReport report;
+    };
+    const tCase cases[] = {
+        {"a helper without a bridge window", helperWith(barBase, nullptr), helperReport(-50004, 120)},
+        {"a helper over a window without base", helperWith(barBase, &noBase), helperReport(-50004, 120)},
+        {"a helper without a BAR base", helperWith(0, &board_->window), helperReport(-50004, 120)},
+        {"waiting without the base's variable",
+         [](tStatus2& s) { nQXKDX3100::waitConfigAccessIdle(nullptr, s); }, waitReport},
+        {"waiting on a null base", [&](tStatus2& s) { nQXKDX3100::waitConfigAccessIdle(&nullBase, s); }, waitReport},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startLog();
+        tStatus2 status;
+        c.call(status);
+        EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_EQ(takeLog(), tAccessLog{});
+        EXPECT_TRUE(qxbench::takeFailures().empty());
+    }
 }
 
 TEST_F(tLifecycleTest, AnIncomingErrorBuildsNothingAndTheDestructorThenTouchesNothing) {

@@ -31,6 +31,7 @@ constexpr nQXQuarl000::tReportSource kSource("qxkdx3/configPort/tConfigPortHelpe
 
 // Report lines.
 constexpr std::uint32_t kHelperMemoryLine = 96;
+constexpr std::uint32_t kNoBridgeLine = 120;
 constexpr std::uint32_t kPageFlagsMemoryLine = 131;
 constexpr std::uint32_t kConfigPortMemoryLine = 138;
 constexpr std::uint32_t kPortCountLine = 145;
@@ -176,6 +177,11 @@ tConfigPortHelper::tConfigPortHelper(std::uint64_t barBase,
       windowAccessors_(nullptr),
       mutex_(nullptr) {
     if (status.isFatal()) return;
+    // Without the bridge's registers there is nothing to arbitrate; the helper serves no port.
+    if (barBase_ == 0 || bridgeWindow_ == nullptr || bridgeWindow_->base == nullptr) {
+        kSource.report(status, nStatusCode::kMissingObject, kNoBridgeLine);
+        return;
+    }
 
     for (std::uint32_t i = 0; i < 4; ++i) savedPort0_[i] = readBridge(kPortBlocks + 4 * i);
     savedPort0Valid_ = true;

@@ -45,8 +45,9 @@ public:
     // bridgeWindow: the bus's record of the mapped bridge registers; regionStart and regionEnd: byte
     // offsets in BAR 0 of the page region that windows are taken from (rounded inwards to pages).
     // Saves port 0's four SPI words, builds the port-block map and, per port, an accessor and the
-    // five mode maps; the only registers written are the ports' memory targets (to 0). A partly
-    // built helper (after an error) is deleted like a whole one.
+    // five mode maps; the only registers written are the ports' memory targets (to 0). A null BAR
+    // base, bridge window or window base reports -50004 and touches nothing. A partly built helper
+    // (after an error) is deleted like a whole one.
     tConfigPortHelper(std::uint64_t barBase, const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow* bridgeWindow,
                       std::uint32_t regionStart, std::uint32_t regionEnd, nQXHLOG100::tStatus2& status);
     // Takes no lock and does not look at reservations: removes every window (target and window
