@@ -174,7 +174,8 @@ TEST_F(tLifecycleTest, EveryFailedAllocationOfTheBuildUpReportsAndLeaksNothing) 
     const tReport mutex{-52000, "", 0};
     std::vector<tReport> expected{helperReport(-50352, 96), helperReport(-50352, 131), helperReport(-50352, 138),
                                   holder, lock, helperReport(-50352, 138)};
-    for (int i = 0; i < 8; ++i) expected.push_back(helperReport(-50352, 149));
+    // The reserved flags, the seven per-port arrays and the record of each port's window pages.
+    for (int i = 0; i < 9; ++i) expected.push_back(helperReport(-50352, 149));
     for (int p = 0; p < 4; ++p) {
         expected.insert(expected.end(), {helperReport(-50352, 160), holder, lock});
         for (int m = 0; m < 5; ++m) expected.push_back(helperReport(-50352, 160));

@@ -8,6 +8,8 @@
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
 
+#include "qxkavrlp/vexory/tQuentaFPGARegisterAccessor.h"
+#include "qxkdx3/configPort/tConfigPortHelper.h"
 #include "qxkdx3/rebootDREVOK.h"
 #include "qxkdx3/tDrevokConfigAccessSelector.h"
 
@@ -20,6 +22,7 @@
 #include <qx/hw/drevokBridge.h>
 #include <qx/hw/tVirtualDevice.h>
 
+#include <memory>
 #include <vector>
 
 namespace qxtest {
@@ -276,6 +279,29 @@ TEST_F(tRebootTest, EveryFailedAllocationEndsTheRebootAndLeaksNothing) {
         EXPECT_EQ(qxbench::liveAllocations(), live_);
     }
     EXPECT_EQ(seen, (std::vector<std::int32_t>{-50352, -50352}));
+}
+
+// A reboot under a live board clears the port windows; the FPGA accessor of port 1 still unmaps its
+// window and releases its port, and the pages it had are free again.
+TEST_F(tRebootTest, TheFpgaAccessorGivesBackItsPortAfterARebootClearedTheWindows) {
+    nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow window{bar_.base(), kBarSize};
+    tStatus2 status;
+    nQXKDX3100::tConfigPortHelper helper(reinterpret_cast<std::uintptr_t>(bar_.base()), &window, 0x5000,
+                                         kBarSize, status);
+    auto accessor = std::make_unique<nQXVEXORLP100::tQuentaFPGARegisterAccessor>(&helper, 0, &status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(bar_.peek32(0xC4), 0x11088u);
+    run(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(bar_.peek32(0xC4), 0u);
+
+    accessor.reset();
+    ASSERT_NE(helper.reserveSPIPort(1, 0, status), nullptr);
+    EXPECT_NE(helper.mapPortMemory(1, 100, status, 0x11000), nullptr);
+    EXPECT_EQ(bar_.peek32(0xC4), 0x11088u);
+    helper.unmapPortMemory(1, status);
+    helper.releasePort(1, status);
+    EXPECT_EQ(reportOf(status), kClean);
 }
 
 TEST(tDrevokConfigAccessSelector, TheRouteFieldsSitThreeBitsApartFromBit8) {

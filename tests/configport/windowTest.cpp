@@ -1,6 +1,6 @@
 // Memory windows of the configuration ports: placement in the page region as a table, the states a
-// window operation refuses, the inconsistent window registers that unmapping meets, moving the
-// target, and transfers through a window to an SPI memory on the port.
+// window operation refuses, unmapping from the helper's own record whatever the window register
+// holds, moving the target, and transfers through a window to an SPI memory on the port.
 #include "tConfigPortHelperTest.h"
 
 #include "qxkdx3/iKDX3BusAccessor.h"
@@ -118,32 +118,41 @@ TEST_F(tWindowTest, AWindowNeedsAReservedPortWithoutOne) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
-TEST_F(tWindowTest, UnmappingAnInconsistentWindowRegisterIsRefused) {
+// Unmapping frees the pages the helper mapped the window on, whatever the window register holds by
+// then (a reboot clears it): port 0's page is free again for port 2, port 1's stays in use.
+TEST_F(tWindowTest, UnmappingFollowsTheHelpersOwnRecordWhateverTheWindowRegisterHolds) {
     struct tCase {
         const char* name;
         std::uint32_t poked;  // into port 0's window register after mapping 0x5088
-        std::uint32_t line;
-        bool windowRemoved;
     };
     const tCase cases[] = {
-        {"window disabled", 0x5008, 669, false},
-        {"window below the region", 0x4088, 678, false},
-        {"window beyond the region", 0x20088, 678, false},
-        {"window ending at the region's end", 0x1F88C, 687, false},
-        {"window over free pages", 0x6088, 706, true},
+        {"cleared, as a reboot leaves it", 0},
+        {"window disabled", 0x5008},
+        {"window below the region", 0x4088},
+        {"window beyond the region", 0x20088},
+        {"window ending at the region's end", 0x1F88C},
+        {"window over another port's page", 0x5188},
+        {"window over free pages", 0x6088},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto helper = buildReserved();
         tStatus2 status;
         ASSERT_NE(helper->mapPortMemory(0, 100, status, 0), nullptr);
+        ASSERT_NE(helper->mapPortMemory(1, 100, status, 0), nullptr);
+        ASSERT_EQ(windowRegister(1), 0x5188u);
         bar().poke32(0xC0, c.poked);
+        startLog();
         helper->unmapPortMemory(0, status);
-        EXPECT_EQ(reportOf(status), helperReport(-50150, c.line));
-        status.clear();
-        // Only a freeing step that met a free page has already removed the window.
+        EXPECT_EQ(takeLog(), (tAccessLog{W(0xE0, 0), W(0xC0, 0)}));
+        EXPECT_EQ(reportOf(status), kClean);
         helper->releasePort(0, status);
-        EXPECT_EQ(status.getCode(), c.windowRemoved ? 0 : -50150);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_NE(helper->mapPortMemory(2, 100, status, 0), nullptr);
+        EXPECT_EQ(windowRegister(2), 0x5088u);
+        EXPECT_NE(helper->mapPortMemory(3, 0x200, status, 0), nullptr);
+        EXPECT_EQ(windowRegister(3), 0x5289u);
+        EXPECT_EQ(reportOf(status), kClean);
     }
 }
 

@@ -44,9 +44,6 @@ constexpr std::uint32_t kNoRoomLine = 607;
 constexpr std::uint32_t kWindowRefusedLine = 615;
 constexpr std::uint32_t kWindowMemoryLine = 625;
 constexpr std::uint32_t kUnmapStateLine = 661;
-constexpr std::uint32_t kWindowDisabledLine = 669;
-constexpr std::uint32_t kWindowStartLine = 678;
-constexpr std::uint32_t kWindowEndLine = 687;
 constexpr std::uint32_t kPageNotInUseLine = 706;
 constexpr std::uint32_t kTargetStateLine = 727;
 constexpr std::uint32_t kTargetWindowLine = 735;
@@ -175,6 +172,7 @@ tConfigPortHelper::tConfigPortHelper(std::uint64_t barBase,
       i2cMaps_(nullptr),
       fpgaMaps_(nullptr),
       windowAccessors_(nullptr),
+      windowPages_(nullptr),
       mutex_(nullptr) {
     if (status.isFatal()) return;
     // Without the bridge's registers there is nothing to arbitrate; the helper serves no port.
@@ -222,6 +220,7 @@ tConfigPortHelper::tConfigPortHelper(std::uint64_t barBase,
     i2cMaps_ = makeArray<tDrevokConfigPortI2C*>(count, failed);
     fpgaMaps_ = makeArray<tDrevokConfigPortFPGA*>(count, failed);
     windowAccessors_ = makeArray<tDrevokKDX3BusAccessor*>(count, failed);
+    windowPages_ = makeArray<tWindowPages>(count, failed);
     if (failed) {
         kSource.report(status, nStatusCode::kOutOfMemory, kPortArraysMemoryLine);
         return;
@@ -242,6 +241,7 @@ tConfigPortHelper::tConfigPortHelper(std::uint64_t barBase,
         i2cMaps_[p] = make<tDrevokConfigPortI2C>(status, kPortObjectsMemoryLine, accessor, &status);
         fpgaMaps_[p] = make<tDrevokConfigPortFPGA>(status, kPortObjectsMemoryLine, accessor, &status);
         windowAccessors_[p] = nullptr;
+        windowPages_[p] = tWindowPages{0, 0};
         if (status.isFatal() || bitBangingMaps_[p] == nullptr || spiMaps_[p] == nullptr ||
             parallelMaps_[p] == nullptr || i2cMaps_[p] == nullptr || fpgaMaps_[p] == nullptr)
             return;
@@ -272,6 +272,7 @@ tConfigPortHelper::~tConfigPortHelper() {
     freeArray(i2cMaps_);
     freeArray(fpgaMaps_);
     freeArray(windowAccessors_);
+    freeArray(windowPages_);
     portSlots_ = 0;
     destroy(configPort_);
     destroy(configPortAccessor_);
@@ -450,6 +451,7 @@ iKDX3BusAccessor* tConfigPortHelper::mapPortMemory(std::uint8_t port, std::uint3
     }
     for (std::uint64_t page = first; page < first + pages; ++page) pageFlags_[page] = 1;
     windowAccessors_[port] = window;
+    windowPages_[port] = tWindowPages{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(pages)};
     return window;
 }
 
@@ -460,31 +462,17 @@ void tConfigPortHelper::unmapPortMemory(std::uint8_t port, tStatus2& status) {
         kSource.report(status, nStatusCode::kInvalidArgument, kUnmapStateLine);
         return;
     }
-    const std::uint32_t windowRegister = kWindowRegisters + 4u * port;
-    const std::uint32_t value = readBridge(windowRegister);
-    if ((value & kWindowEnabled) == 0) {
-        kSource.report(status, nStatusCode::kInvalidArgument, kWindowDisabledLine);
-        return;
-    }
-    // Offsets below the region wrap to large page numbers, which the bound refuses.
-    const std::uint64_t first = std::uint32_t((value & kWindowOffsetBits) - regionStart_) / kPageSize;
-    if (first >= pageCount_) {
-        kSource.report(status, nStatusCode::kInvalidArgument, kWindowStartLine);
-        return;
-    }
-    const std::uint64_t end = first + (std::uint64_t{1} << (value & kWindowSizeBits)) / kPageSize;
-    if (end >= pageCount_) {
-        kSource.report(status, nStatusCode::kInvalidArgument, kWindowEndLine);
-        return;
-    }
-
+    // The pages are those this helper took, whatever the window register holds now: a bridge reboot
+    // clears it, and a range rebuilt from it would free another window's pages, or none.
+    const tWindowPages pages = windowPages_[port];
     writeBridge(kTargetRegisters + 4u * port, 0);
     // The window goes too: its pages may next be mapped for another port, and the bridge must no
     // longer show this port's device there.
-    writeBridge(windowRegister, 0);
+    writeBridge(kWindowRegisters + 4u * port, 0);
     destroy(windowAccessors_[port]);
-    for (std::uint64_t page = first; page < end; ++page) {
-        if (pageFlags_[page] == 0) {
+    windowPages_[port] = tWindowPages{0, 0};
+    for (std::uint64_t page = pages.first; page < std::uint64_t{pages.first} + pages.count; ++page) {
+        if (page >= pageCount_ || pageFlags_[page] == 0) {
             kSource.report(status, nStatusCode::kInvalidArgument, kPageNotInUseLine);
             return;
         }

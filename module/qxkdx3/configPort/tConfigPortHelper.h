@@ -73,7 +73,9 @@ public:
     // not take the window.
     iKDX3BusAccessor* mapPortMemory(std::uint8_t port, std::uint32_t size, nQXHLOG100::tStatus2& status,
                                     std::uint32_t lowestAddress);
-    // Removes the port's window (target and window registers cleared) and frees its pages.
+    // Removes the port's window (target and window registers cleared) and frees the pages it was
+    // mapped on, as the helper recorded them: what the window register holds meanwhile (a reboot
+    // clears it) does not matter.
     void unmapPortMemory(std::uint8_t port, nQXHLOG100::tStatus2& status);
     // Moves the window over the device: deviceAddress (a multiple of 256) shows at window offset 0.
     void setPortMemoryTarget(std::uint8_t port, std::uint32_t deviceAddress, nQXHLOG100::tStatus2& status);
@@ -106,6 +108,11 @@ private:
     enum tRole : std::uint8_t { kParallelRole, kI2CRole, kFPGARole, kExclusiveSPIRole, kRoleCount, kNoRole };
 
     struct tReservation;
+    // The pages of the region a port's window was mapped on.
+    struct tWindowPages {
+        std::uint32_t first;
+        std::uint32_t count;
+    };
     class tHold;
     bool reserve(std::uint8_t port, const tReservation& kind, std::uint32_t exclusive, nQXHLOG100::tStatus2& status);
     bool isRoleHolder(std::uint32_t port, tRole role) const;
@@ -139,6 +146,7 @@ private:
     tDrevokConfigPortI2C** i2cMaps_;
     tDrevokConfigPortFPGA** fpgaMaps_;
     tDrevokKDX3BusAccessor** windowAccessors_;
+    tWindowPages* windowPages_;
     tADUBMutex* mutex_;
 };
 
