@@ -3,11 +3,13 @@
 #include "vexory/tQuentaBoardFixture.h"
 
 #include "support/makeFailed.h"
+#include "support/tReport.h"
 
 #include "qxkavrlp/vexory/tQuenta.gen.h"
 #include "qxkavrlp/vexory/tQuentaFPGARegisterAccessor.h"
 #include "qxkdx3/tDrevokConfigPortSPI.gen.h"
 
+#include <functional>
 #include <memory>
 
 namespace qxtest {
@@ -16,6 +18,8 @@ namespace {
 using nQXHLOG100::tStatus2;
 using nQXVEXORLP100::tQuenta;
 using nQXVEXORLP100::tQuentaFPGARegisterAccessor;
+
+const tReport kRefusedAccess{-50150, "qxkavrlp/vexory/tQuentaFPGARegisterAccessor", 120};
 
 class tQuentaAccessor : public tQuentaBoardTest {
 protected:
@@ -97,7 +101,8 @@ TEST_F(tQuentaAccessor, DisabledTouchesNoPort) {
     EXPECT_EQ(other.getCode(), 0);
 }
 
-// An error on entry: the helper is kept, nothing is reserved, and destruction calls nothing.
+// An error on entry: the helper is kept, nothing is reserved, destruction calls nothing, and the
+// accessor that never opened reads all ones.
 TEST_F(tQuentaAccessor, ConstructionUnderAnError) {
     tStatus2 failed;
     makeFailed(failed);
@@ -107,7 +112,7 @@ TEST_F(tQuentaAccessor, ConstructionUnderAnError) {
         EXPECT_EQ(accessor.portHelper, helper_);
         EXPECT_EQ(accessor.spiPort, nullptr);
         EXPECT_EQ(accessor.window, nullptr);
-        EXPECT_EQ(tQuenta::tReg8IODirect32::read(&accessor, 0x00, nullptr), 0xCC);
+        EXPECT_EQ(tQuenta::tReg8IODirect32::read(&accessor, 0x00, nullptr), 0xFF);
     }
     EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(failed.getCode(), kIncomingError);
@@ -145,6 +150,90 @@ TEST_F(tQuentaAccessor, NoHelper) {
     EXPECT_EQ(tQuenta::tReg8IODirect32::read(&simulated, 0x1A, nullptr), 0xCC);
 }
 
+// A construction that failed gives back at once what it took (its port pointer cleared with the port)
+// and refuses every access with -50150 instead of answering as an absent device would.
+TEST_F(tQuentaAccessor, AFailedConstructionHoldsNothingAndReportsEveryAccess) {
+    tStatus2 other;
+    struct tCase {
+        const char* name;
+        std::function<std::unique_ptr<tQuentaFPGARegisterAccessor>(tStatus2&)> build;
+        std::int32_t code;
+        bool port1FreeAfter;
+    };
+    const tCase cases[] = {
+        {"an incoming error",
+         [&](tStatus2& s) {
+             makeFailed(s);
+             return std::make_unique<tQuentaFPGARegisterAccessor>(helper_, 0, &s);
+         },
+         kIncomingError, true},
+        {"no helper", [&](tStatus2& s) { return std::make_unique<tQuentaFPGARegisterAccessor>(nullptr, 0, &s); },
+         -50004, true},
+        {"port 1 held by another user",
+         [&](tStatus2& s) {
+             EXPECT_NE(helper_->reserveSPIPort(1, 0, other), nullptr);
+             return std::make_unique<tQuentaFPGARegisterAccessor>(helper_, 0, &s);
+         },
+         -50150, false},
+        {"the window's accessor not allocated",
+         [&](tStatus2& s) {
+             qxbench::failNthAllocation(1);
+             auto accessor = std::make_unique<tQuentaFPGARegisterAccessor>(helper_, 0, &s);
+             qxbench::clearAllocationFaults();
+             return accessor;
+         },
+         -50352, true},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        auto accessor = c.build(status);
+        EXPECT_EQ(status.getCode(), c.code);
+        EXPECT_EQ(accessor->spiPort, nullptr);
+        EXPECT_EQ(accessor->window, nullptr);
+        EXPECT_FALSE(ports_.windowEnabled(1));
+        EXPECT_EQ(port1Free(), c.port1FreeAfter);
+
+        startLog();
+        tStatus2 read, write;
+        EXPECT_EQ(tQuenta::tReg8IODirect32::read(accessor.get(), 0x00, &read), 0xFF);
+        tQuenta::tReg8IODirect32::write(accessor.get(), 0x0C, 0x5A, &write);
+        EXPECT_EQ(log(), tAccessLog{});
+        EXPECT_EQ(reportOf(read), kRefusedAccess);
+        EXPECT_EQ(reportOf(write), kRefusedAccess);
+        accessor.reset();
+        if (!c.port1FreeAfter) helper_->releasePort(1, other);
+        EXPECT_TRUE(port1Free());
+        EXPECT_EQ(other.getCode(), 0);
+    }
+}
+
+// Only the window's 256 bytes are FPGA addresses: one past its end, or far past, is refused with
+// -50150 and reaches nothing (it would land on BAR 0 beyond the window); its last byte is reached.
+TEST_F(tQuentaAccessor, AddressesPastTheWindowAreRefused) {
+    tStatus2 status;
+    auto accessor = std::make_unique<tQuentaFPGARegisterAccessor>(helper_, 0, &status);
+    ASSERT_EQ(status.getCode(), 0);
+    for (const std::uint32_t address : {0x100u, 0xFF0u, 0x1000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(address);
+        startLog();
+        tStatus2 read, write;
+        EXPECT_EQ(accessor->read8(address, &read), 0xFF);
+        accessor->write8(address, 0x5A, &write);
+        EXPECT_EQ(log(), tAccessLog{});
+        EXPECT_EQ(reportOf(read), kRefusedAccess);
+        EXPECT_EQ(reportOf(write), kRefusedAccess);
+    }
+    startLog();
+    accessor->write8(0xFF, 0x5A, &status);
+    accessor->read8(0xFF, &status);
+    const tAccessLog last = fpgaAccesses(log());
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_EQ(last[0].offset, 0xFFu);
+    EXPECT_EQ(last[1].offset, 0xFFu);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 // The FPGA speaks only its format: a port reprogrammed behind the accessor's back reads all ones and
 // loses writes.
 TEST_F(tQuentaAccessor, TheFpgaAnswersOnlyInItsFormat) {
@@ -172,7 +261,10 @@ TEST_F(tQuentaAccessorWithoutRoom, WindowNotEnabled) {
     EXPECT_EQ(status.getCode(), -50150);
     EXPECT_EQ(accessor->window, nullptr);
     EXPECT_FALSE(ports_.windowEnabled(1));
-    EXPECT_EQ(tQuenta::tReg8IODirect32::read(accessor.get(), 0x00, nullptr), 0xCC);
+    EXPECT_TRUE(port1Free());
+    tStatus2 read;
+    EXPECT_EQ(tQuenta::tReg8IODirect32::read(accessor.get(), 0x00, &read), 0xFF);
+    EXPECT_EQ(reportOf(read), kRefusedAccess);
     accessor.reset();
     EXPECT_TRUE(port1Free());
 }

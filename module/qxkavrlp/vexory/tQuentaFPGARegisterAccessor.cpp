@@ -12,6 +12,8 @@ namespace {
 constexpr nQXQuarl000::tReportSource kSource("qxkavrlp/vexory/tQuentaFPGARegisterAccessor");
 // An enabled accessor without a configuration-port helper.
 constexpr std::uint32_t kNoHelperLine = 48;
+// An access past the window, or through an accessor whose construction failed.
+constexpr std::uint32_t kRefusedAccessLine = 120;
 
 // The window: 100 bytes asked for (the helper rounds up to 256), at or above this port-memory address.
 constexpr std::uint32_t kWindowSize = 100;
@@ -42,8 +44,11 @@ void program(tRegister& reg, const tFieldValue (&fields)[kCount], nQXHLOG100::tS
 
 tQuentaFPGARegisterAccessor::tQuentaFPGARegisterAccessor(nQXKDX3100::tConfigPortHelper* portHelper,
                                                          std::uint32_t disabled, nQXHLOG100::tStatus2* status)
-    : spiPort(nullptr), window(nullptr), portHelper(portHelper), disabled(disabled), reserved_(false), mapped_(false) {
-    if ((status != nullptr && status->isFatal()) || disabled != 0) return;
+    : spiPort(nullptr), window(nullptr), portHelper(portHelper), disabled(disabled), reserved_(false), mapped_(false),
+      failed_(false) {
+    if (disabled != 0) return;
+    failed_ = true;
+    if (status != nullptr && status->isFatal()) return;
     if (portHelper == nullptr) {
         kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoHelperLine);
         return;
@@ -53,22 +58,34 @@ tQuentaFPGARegisterAccessor::tQuentaFPGARegisterAccessor(nQXKDX3100::tConfigPort
     nQXHLOG100::tStatus2& s = status != nullptr ? *status : unreported;
 
     spiPort = portHelper->reserveSPIPort(kSPIPort, 0, s);
-    if (s.isFatal()) return;
-    reserved_ = true;
-    window = portHelper->mapPortMemory(kSPIPort, kWindowSize, s, kLowestWindowAddress);
-    if (s.isFatal()) return;
-    mapped_ = window != nullptr;
-
-    program(spiPort->BusSettingsRegister, kBusSettings, s);
-    program(spiPort->ReadModeRegister, kReadMode, s);
-    program(spiPort->WriteModeRegister, kWriteMode, s);
-    program(spiPort->PrefixRegister, kPrefix, s);
+    reserved_ = !s.isFatal() && spiPort != nullptr;
+    if (reserved_) {
+        window = portHelper->mapPortMemory(kSPIPort, kWindowSize, s, kLowestWindowAddress);
+        mapped_ = !s.isFatal() && window != nullptr;
+    }
+    if (!s.isFatal()) {
+        program(spiPort->BusSettingsRegister, kBusSettings, s);
+        program(spiPort->ReadModeRegister, kReadMode, s);
+        program(spiPort->WriteModeRegister, kWriteMode, s);
+        program(spiPort->PrefixRegister, kPrefix, s);
+    }
+    // A path half opened is given back at once: nothing of port 1 stays with an accessor that failed.
+    if (s.isFatal()) {
+        giveBack();
+        return;
+    }
+    failed_ = false;
 }
 
 // Gives back only what this accessor took: a second accessor whose reservation failed must not tear
 // down the first one's window and port.
 tQuentaFPGARegisterAccessor::~tQuentaFPGARegisterAccessor() {
-    if (disabled == 0 && portHelper != nullptr) {
+    giveBack();
+    portHelper = nullptr;
+}
+
+void tQuentaFPGARegisterAccessor::giveBack() {
+    if (portHelper != nullptr) {
         if (mapped_) {
             nQXHLOG100::tStatus2 discarded;
             portHelper->unmapPortMemory(kSPIPort, discarded);
@@ -78,9 +95,33 @@ tQuentaFPGARegisterAccessor::~tQuentaFPGARegisterAccessor() {
             portHelper->releasePort(kSPIPort, discarded);
         }
     }
-    portHelper = nullptr;
-    spiPort = nullptr;
+    mapped_ = false;
+    reserved_ = false;
     window = nullptr;
+    spiPort = nullptr;
+}
+
+tQuentaFPGARegisterAccessor::tPath tQuentaFPGARegisterAccessor::pathOf(std::uint32_t address,
+                                                                       nQXHLOG100::tStatus2* status) const {
+    if (status != nullptr && status->isFatal()) return tPath::kRefused;
+    if (failed_ || address >= kWindowBytes) {
+        kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kRefusedAccessLine);
+        return tPath::kRefused;
+    }
+    return disabled == 0 && window != nullptr ? tPath::kWindow : tPath::kNoDevice;
+}
+
+void tQuentaFPGARegisterAccessor::write8(std::uint32_t address, std::uint8_t value, nQXHLOG100::tStatus2* status) {
+    if (pathOf(address, status) == tPath::kWindow) window->write8(address, value, nullptr);
+}
+
+std::uint8_t tQuentaFPGARegisterAccessor::read8(std::uint32_t address, nQXHLOG100::tStatus2* status) {
+    switch (pathOf(address, status)) {
+    case tPath::kWindow: return window->read8(address, nullptr);
+    case tPath::kNoDevice: return kNoDevice;
+    case tPath::kRefused: break;
+    }
+    return kAllOnes;
 }
 
 }  // namespace nQXVEXORLP100
