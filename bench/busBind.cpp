@@ -53,8 +53,18 @@ void BM_DrainBlockInterruptToItsHandler(benchmark::State& state) {
     tBoard board;
     tStatus2 status;
     auto* bus = board.bind(status);
-    {
+    if (status.isFatal()) {
+        state.SkipWithError("the bus did not bind");
+        delete bus;
+        return;
+    }
+    // One pass, left early when the wiring fails: the wiring goes first, the bus after it.
+    do {
         qxtest::tBoardInterruptWiring wiring(*bus, status);
+        if (status.isFatal()) {
+            state.SkipWithError("the interrupt wiring failed");
+            break;
+        }
         tCountingHandler handler;
         auto* record = wiring.counter(0).getInterruptData(1);
         record->setHandlers(&handler, nullptr);
@@ -75,7 +85,7 @@ void BM_DrainBlockInterruptToItsHandler(benchmark::State& state) {
         }
         if (handler.calls != state.iterations()) state.SkipWithError("the handler missed interrupts");
         record->clearHandlers(nullptr, nullptr, nullptr);
-    }
+    } while (false);
     delete bus;
 }
 BENCHMARK(BM_DrainBlockInterruptToItsHandler);

@@ -4,6 +4,7 @@
 // source, and the acknowledge back in the block's register.
 #include "bus/tBusTest.h"
 
+#include "support/tAllocationFaultWalk.h"
 #include "support/tBoardInterruptWiring.h"
 
 #include <qx/bench/executionLevel.h>
@@ -86,6 +87,36 @@ TEST_F(tBoardInterrupt, ARaisedSourceReachesItsHandlerAndIsAcknowledged) {
         EXPECT_FALSE(board_.interrupts().msiEnabled());
         EXPECT_FALSE(board_.interrupts().groupEnabled(tKDX3Group::kCounter2));
     }
+}
+
+// The wiring allocates from the platform: every allocation of building it fails in turn, building
+// stops there with the report, and teardown leaves nothing live and the board's interrupts off.
+TEST_F(tBoardInterrupt, EveryFailedAllocationOfTheWiringStopsItCleanly) {
+    tStatus2 status;
+    auto bus = build(status);
+    ASSERT_EQ(status.code, 0);
+    const std::int64_t live = qxbench::liveAllocations();
+    tAllocationFaultWalk walk;
+    while (walk.next()) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 wiringStatus;
+        {
+            tBoardInterruptWiring wiring(*bus, wiringStatus);
+            if (!walk.struck()) {
+                EXPECT_EQ(wiringStatus.code, 0);
+                EXPECT_TRUE(board_.interrupts().msiEnabled());
+                break;
+            }
+            EXPECT_TRUE(wiringStatus.code == -50352 || wiringStatus.code == -52000) << wiringStatus.code;
+        }
+        EXPECT_FALSE(board_.interrupts().msiEnabled());
+        EXPECT_FALSE(board_.interrupts().groupEnabled(tKDX3Group::kCounter2));
+        wiringStatus.clear();
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
+    // At least one allocation per object: the resolver, eight dispatchers and the proxy.
+    EXPECT_GE(walk.failures(), 10u);
+    EXPECT_TRUE(qxbench::takeFailures().empty());
 }
 
 } // namespace

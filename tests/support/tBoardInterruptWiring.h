@@ -3,6 +3,10 @@
 // endpoint map 0, one dispatcher per interrupting block in its resolver slot (slots 8 and 9, the
 // input timers, stay empty), and every group enabled in the bus interface. Torn down in reverse.
 // Header-only and free of the test framework, so that programs outside the test suites can use it.
+//
+// It stands in for the board composition until that exists, and allocates as the module does, from
+// the platform allocator, so that an allocation-failure walk reaches it. Building stops at its first
+// failure (the status then holds it); the dispatcher getters are for a wiring built without one.
 #pragma once
 
 #include "qxkdx3/interruptDispatchers/tKDX3AIInterruptDispatcher.h"
@@ -10,13 +14,16 @@
 #include "qxkdx3/interruptDispatchers/tKDX3DIInterruptDispatcher.h"
 #include "qxkdx3/interruptDispatchers/tKDX3GeneralInterruptDispatcher.h"
 #include "qxkdx3/interruptDispatchers/tKDX3OutTimerInterruptDispatcher.h"
+#include "qxkdx3/platformObject.h"
 #include "qxkdx3/tDrevokInterruptProxy.h"
 #include "qxkdx3/tDrevokKDX3Bus.h"
 #include "qxkdx3/tKDX3InterruptManager.h"
 #include "qxkdx3/tStatusPushingInterruptResolver.h"
+#include "qxquarl/status/tReportSource.h"
 
 #include <array>
-#include <memory>
+#include <cstdint>
+#include <utility>
 
 namespace qxtest {
 
@@ -24,51 +31,68 @@ class tBoardInterruptWiring {
 public:
     static constexpr std::uint32_t kAllGroupsOn = 0x7FF;
     static constexpr std::uint32_t kAllGroupsOff = 0x7FF0000;
+    static constexpr std::size_t kCounters = 4;
 
-    tBoardInterruptWiring(nQXKDX3100::tDrevokKDX3Bus& bus, nQXHLOG100::tStatus2& status) : bus_(bus) {
+    tBoardInterruptWiring(nQXKDX3100::tDrevokKDX3Bus& bus, nQXHLOG100::tStatus2& status) {
         using namespace nQXKDX3100;
-        resolver_ = std::make_unique<tStatusPushingInterruptResolver>(bus.getKdxEndpoint(0, status), status);
-        ai_ = std::make_unique<tKDX3AIInterruptDispatcher>(bus.getAI(0, status), status);
-        di_ = std::make_unique<tKDX3DIInterruptDispatcher>(bus.getDI(0, status), status);
-        tAO* ao = bus.getAO(0, status);
-        tDO* dout = bus.getDO(0, status);
         if (status.isFatal()) return;
-        ao_ = std::make_unique<tKDX3OutTimerInterruptDispatcher>(&ao->OutTimer, status);
-        do_ = std::make_unique<tKDX3OutTimerInterruptDispatcher>(&dout->OutTimer, status);
-        for (std::uint8_t i = 0; i < 4; ++i)
-            counters_[i] =
-                std::make_unique<tKDX3CounterInterruptDispatcher>(bus.getCounter(i, status), status);
-        general_ = std::make_unique<tKDX3GeneralInterruptDispatcher>(bus.getBrdServices(0, status), status);
-        resolver_->setResolver(ai_.get(), 0, status);
-        resolver_->setResolver(ao_.get(), 1, status);
-        for (std::int32_t i = 0; i < 4; ++i)
-            resolver_->setResolver(counters_[i].get(), 2 + i, status);
-        resolver_->setResolver(di_.get(), 6, status);
-        resolver_->setResolver(do_.get(), 7, status);
-        resolver_->setResolver(general_.get(), 10, status);
-        proxy_ = std::make_unique<tDrevokInterruptProxy>(bus.getInterruptManager(), 1, bus.getDeviceHandle(),
-                                                         bus.getBridgeWindow(), bus.isSimulated(), status);
-        proxy_->addStatusPushHandler(resolver_.get(), 0, 22, status);
+        tKdxEndpointRegMap* const endpoint = bus.getKdxEndpoint(0, status);
+        tAI* const ai = bus.getAI(0, status);
+        tDI* const di = bus.getDI(0, status);
+        tAO* const ao = bus.getAO(0, status);
+        tDO* const dout = bus.getDO(0, status);
+        std::array<tCounter*, kCounters> counters{};
+        for (std::uint8_t i = 0; i < kCounters; ++i) counters[i] = bus.getCounter(i, status);
+        tBrdServices* const brdServices = bus.getBrdServices(0, status);
+        tBusInterface* const busInterface = bus.getBusInterface(0, status);
+        if (status.isFatal()) return;
+
+        resolver_ = make<tStatusPushingInterruptResolver>(status, endpoint, status);
+        ai_ = make<tKDX3AIInterruptDispatcher>(status, ai, status);
+        di_ = make<tKDX3DIInterruptDispatcher>(status, di, status);
+        ao_ = make<tKDX3OutTimerInterruptDispatcher>(status, &ao->OutTimer, status);
+        do_ = make<tKDX3OutTimerInterruptDispatcher>(status, &dout->OutTimer, status);
+        for (std::size_t i = 0; i < kCounters; ++i)
+            counters_[i] = make<tKDX3CounterInterruptDispatcher>(status, counters[i], status);
+        general_ = make<tKDX3GeneralInterruptDispatcher>(status, brdServices, status);
+        if (status.isFatal()) return;
+
+        resolver_->setResolver(ai_, 0, status);
+        resolver_->setResolver(ao_, 1, status);
+        for (std::size_t i = 0; i < kCounters; ++i)
+            resolver_->setResolver(counters_[i], static_cast<std::int32_t>(2 + i), status);
+        resolver_->setResolver(di_, 6, status);
+        resolver_->setResolver(do_, 7, status);
+        resolver_->setResolver(general_, 10, status);
+        if (status.isFatal()) return;
+
+        proxy_ = make<tDrevokInterruptProxy>(status, bus.getInterruptManager(), 1, bus.getDeviceHandle(),
+                                             bus.getBridgeWindow(), bus.isSimulated(), status);
+        if (status.isFatal()) return;
+        proxy_->addStatusPushHandler(resolver_, 0, 22, status);
+        if (status.isFatal()) return;
+        resolverAdded_ = true;
         proxy_->attach(status);
-        bus.getBusInterface(0, status)->GlobalInterruptEnable_Register.writeRegister(kAllGroupsOn, &status);
+        if (status.isFatal()) return;
+        busInterface_ = busInterface;
+        busInterface_->GlobalInterruptEnable_Register.writeRegister(kAllGroupsOn, &status);
     }
     ~tBoardInterruptWiring() {
         nQXHLOG100::tStatus2 local;
-        if (proxy_) {
+        if (proxy_ != nullptr) {
             proxy_->detach(local);
-            proxy_->removeStatusPushHandler(resolver_.get(), local);
-            if (auto* bi = bus_.getBusInterface(0, local))
-                bi->GlobalInterruptEnable_Register.writeRegister(kAllGroupsOff, &local);
+            if (resolverAdded_) proxy_->removeStatusPushHandler(resolver_, local);
         }
-        proxy_.reset();
-        general_.reset();
-        for (auto& counter : counters_)
-            counter.reset();
-        do_.reset();
-        ao_.reset();
-        di_.reset();
-        ai_.reset();
-        resolver_.reset();
+        if (busInterface_ != nullptr)
+            busInterface_->GlobalInterruptEnable_Register.writeRegister(kAllGroupsOff, &local);
+        nQXKDX3100::destroyPlatformObject(proxy_);
+        nQXKDX3100::destroyPlatformObject(general_);
+        for (auto& counter : counters_) nQXKDX3100::destroyPlatformObject(counter);
+        nQXKDX3100::destroyPlatformObject(do_);
+        nQXKDX3100::destroyPlatformObject(ao_);
+        nQXKDX3100::destroyPlatformObject(di_);
+        nQXKDX3100::destroyPlatformObject(ai_);
+        nQXKDX3100::destroyPlatformObject(resolver_);
     }
     tBoardInterruptWiring(const tBoardInterruptWiring&) = delete;
     tBoardInterruptWiring& operator=(const tBoardInterruptWiring&) = delete;
@@ -82,15 +106,25 @@ public:
     nQXKDX3100::tStatusPushingInterruptResolver& resolver() { return *resolver_; }
 
 private:
-    nQXKDX3100::tDrevokKDX3Bus& bus_;
-    std::unique_ptr<nQXKDX3100::tStatusPushingInterruptResolver> resolver_;
-    std::unique_ptr<nQXKDX3100::tKDX3AIInterruptDispatcher> ai_;
-    std::unique_ptr<nQXKDX3100::tKDX3DIInterruptDispatcher> di_;
-    std::unique_ptr<nQXKDX3100::tKDX3OutTimerInterruptDispatcher> ao_;
-    std::unique_ptr<nQXKDX3100::tKDX3OutTimerInterruptDispatcher> do_;
-    std::array<std::unique_ptr<nQXKDX3100::tKDX3CounterInterruptDispatcher>, 4> counters_;
-    std::unique_ptr<nQXKDX3100::tKDX3GeneralInterruptDispatcher> general_;
-    std::unique_ptr<nQXKDX3100::tDrevokInterruptProxy> proxy_;
+    static constexpr nQXQuarl000::tReportSource kSource{"support/tBoardInterruptWiring"};
+    static constexpr std::uint32_t kObjectLine = 1;
+
+    // Null at once on an error; null with -50352 when the platform allocator has no memory.
+    template <typename T, typename... tArgs> static T* make(nQXHLOG100::tStatus2& status, tArgs&&... args) {
+        return nQXKDX3100::makePlatformObject<T>(status, kSource, kObjectLine, std::forward<tArgs>(args)...);
+    }
+
+    nQXKDX3100::tStatusPushingInterruptResolver* resolver_ = nullptr;
+    nQXKDX3100::tKDX3AIInterruptDispatcher* ai_ = nullptr;
+    nQXKDX3100::tKDX3DIInterruptDispatcher* di_ = nullptr;
+    nQXKDX3100::tKDX3OutTimerInterruptDispatcher* ao_ = nullptr;
+    nQXKDX3100::tKDX3OutTimerInterruptDispatcher* do_ = nullptr;
+    std::array<nQXKDX3100::tKDX3CounterInterruptDispatcher*, kCounters> counters_{};
+    nQXKDX3100::tKDX3GeneralInterruptDispatcher* general_ = nullptr;
+    nQXKDX3100::tDrevokInterruptProxy* proxy_ = nullptr;
+    // What building reached, so that teardown undoes only that.
+    bool resolverAdded_ = false;
+    nQXKDX3100::tBusInterface* busInterface_ = nullptr;
 };
 
 } // namespace qxtest

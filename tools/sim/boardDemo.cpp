@@ -89,9 +89,15 @@ bool runBoardDemo() {
                     beyond.description != nullptr ? beyond.description->getLineNumber() : 0u);
         beyond.clear();
 
-        {
+        // One pass, left early when the wiring fails: the wiring goes first, the bus after it.
+        do {
             tStatus2 wiringStatus;
             qxtest::tBoardInterruptWiring wiring(*bus, wiringStatus);
+            if (wiringStatus.isFatal()) {
+                std::printf("  interrupt wiring failed: status %d\n", static_cast<int>(wiringStatus.code));
+                ok = false;
+                break;
+            }
             tCountingHandler handler;
             auto* record = wiring.counter(0).getInterruptData(1);
             record->setHandlers(&handler, nullptr);
@@ -107,7 +113,7 @@ bool runBoardDemo() {
             printTrace(irqLog, board, 24);
             record->clearHandlers(nullptr, nullptr, &wiringStatus);
             ok = ok && wiringStatus.code == 0 && delivered && handler.calls == 1;
-        }
+        } while (false);
 
         delete bus;
     }
