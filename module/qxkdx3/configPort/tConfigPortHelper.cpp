@@ -64,7 +64,6 @@ constexpr std::uint32_t kPortBlocks = nBridge::kPortBlocks;  // + 16 * port
 constexpr std::uint32_t kPortBlockSize = tDrevokConfigPortSPI::kWindowSize;
 constexpr std::uint32_t kWindowEnabled = nBridge::kPortWindowEnabled;
 constexpr std::uint32_t kWindowSizeBits = nBridge::kPortWindowSizeMask;
-constexpr std::uint32_t kWindowOffsetBits = nBridge::kPortWindowOffsetMask;
 constexpr std::uint32_t kSmallestWindowLog2 = 8;
 
 // Capability fields of port p: 6p + 1 parallel, + 2 FPGA, + 3 SPI, + 4 I2C, + 5 bit-banging.
