@@ -114,8 +114,8 @@ TEST_F(tBoardInterrupt, EveryFailedAllocationOfTheWiringStopsItCleanly) {
         wiringStatus.clear();
         EXPECT_EQ(qxbench::liveAllocations(), live);
     }
-    // At least one allocation per object: the resolver, eight dispatchers and the proxy.
-    EXPECT_GE(walk.failures(), 10u);
+    // At least one allocation per object: the resolver, nine dispatchers and the proxy.
+    EXPECT_GE(walk.failures(), 11u);
     EXPECT_TRUE(qxbench::takeFailures().empty());
 }
 
