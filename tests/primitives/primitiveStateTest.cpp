@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -11,18 +12,29 @@ namespace {
 
 using nQXVEXOP100::tPrimitiveState;
 
-using tSetter = void (tPrimitiveState::*)();
-using tTest = bool (tPrimitiveState::*)() const;
-
-constexpr tSetter kSetters[] = {&tPrimitiveState::setState0, &tPrimitiveState::setState1, &tPrimitiveState::setState2,
-                                &tPrimitiveState::setState3, &tPrimitiveState::setState4, &tPrimitiveState::setState5};
-constexpr tTest kTests[] = {&tPrimitiveState::isState0, &tPrimitiveState::isState1, &tPrimitiveState::isState2,
-                            &tPrimitiveState::isState3, &tPrimitiveState::isState4, &tPrimitiveState::isState5};
+// The setters and tests called directly, as the primitives call them (kSet, kIs), and as member
+// pointers, whose slots the table fixes (kSetters, kTests).
+using tState = tPrimitiveState;
+constexpr void (*kSet[])(tState&) = {[](tState& s) { s.setState0(); }, [](tState& s) { s.setState1(); },
+                                     [](tState& s) { s.setState2(); }, [](tState& s) { s.setState3(); },
+                                     [](tState& s) { s.setState4(); }, [](tState& s) { s.setState5(); }};
+constexpr bool (*kIs[])(const tState&) = {
+    [](const tState& s) { return s.isState0(); }, [](const tState& s) { return s.isState1(); },
+    [](const tState& s) { return s.isState2(); }, [](const tState& s) { return s.isState3(); },
+    [](const tState& s) { return s.isState4(); }, [](const tState& s) { return s.isState5(); }};
+constexpr void (tState::*kSetters[])() = {&tState::setState0, &tState::setState1, &tState::setState2,
+                                          &tState::setState3, &tState::setState4, &tState::setState5};
+constexpr bool (tState::*kTests[])() const = {&tState::isState0, &tState::isState1, &tState::isState2,
+                                              &tState::isState3, &tState::isState4, &tState::isState5};
 
 // Exactly the test of the value held answers true.
 void expectOnly(const tPrimitiveState& state, std::uint32_t value) {
     EXPECT_EQ(state.getState(), value);
-    for (std::uint32_t v = 0; v < 6; ++v) EXPECT_EQ((state.*kTests[v])(), v == value) << "isState" << v;
+    std::array<bool, 6> answers{};
+    std::array<bool, 6> expected{};
+    for (std::size_t v = 0; v < 6; ++v) answers[v] = kIs[v](state);
+    expected[value] = true;
+    EXPECT_EQ(answers, expected) << "isState0 to isState5";
 }
 
 TEST(tPrimitiveState, IsBuiltAtFive) {
@@ -36,8 +48,8 @@ TEST(tPrimitiveState, EachSetterStoresItsValue) {
         for (std::uint32_t to = 0; to < 6; ++to) {
             SCOPED_TRACE(testing::Message() << from << " -> " << to);
             tPrimitiveState state;
-            (state.*kSetters[from])();
-            (state.*kSetters[to])();
+            kSet[from](state);
+            kSet[to](state);
             expectOnly(state, to);
         }
     }
