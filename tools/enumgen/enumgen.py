@@ -48,7 +48,7 @@ def check_keys(where, table, allowed):
 def typed(where, value, key, kind):
     if (kind is int and isinstance(value, bool)) or not isinstance(value, kind):
         names = {int: "an integer", str: "a string", list: "a list", dict: "a table"}
-        fail(where, f"'{key}' must be {names[kind]}")
+        fail(where, f"'{key}' must be {names.get(kind, 'an integer, a string or a list')}")
     return value
 
 

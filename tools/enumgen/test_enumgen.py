@@ -98,6 +98,8 @@ class tTables(unittest.TestCase):
             ("", "shift = [{ from = 1, add = -2 }]", "", "the field value of 1 -1 does not fit"),
             ("", 'map = [[1, 2]]\nshift = [{ from = "0-1", add = 1 }]', "", "settings value 1 is already mapped"),
             ("", "accept = [-1, 0]", "", "the field value of -1 -1 does not fit"),
+            ("", "shift = [{ from = 1.5, add = 1 }]", "", "'from' must be an integer, a string or a list"),
+            ("", "shift = [{ from = 1 }]", "", "shift #1: missing 'add'"),
             ("", "line = 0", "", "line must be positive"),
             ("", "", "line = 30", "line 30 cannot be reached (after first at line 30)"),
             ("", "line = 10", "", "line 10 cannot be reached; its return statement comes at line"),
