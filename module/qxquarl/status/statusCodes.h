@@ -55,6 +55,9 @@ inline constexpr std::int32_t kInputTimerArmTimeout = -201417;  // the input tim
 inline constexpr std::int32_t kLateSample = 209800;          // a sample was read late (+ warning, - error)
 inline constexpr std::int32_t kLateUpdate = 209802;          // an update was written late (+ warning, - error)
 
+// Device catalog.
+inline constexpr std::int32_t kNoCapsEntry = -223749;        // no capability entry given (null) where a lookup needs one
+
 // Memory shared with the hardware and with user processes.
 inline constexpr std::int32_t kMappedByOtherProcess = -223787;  // the memory is mapped by another process
 inline constexpr std::int32_t kPageListError = -223789;      // the page list is in the wrong state for the request

@@ -1,0 +1,13 @@
+// Routing capabilities of a catalog row. Constant catalog data, without virtual operations.
+#pragma once
+
+#include <cstdint>
+
+namespace nQXVEXORLP100 {
+
+struct tRoutingCaps {
+    const char* registrarClassName;          // the family driver creates the routing registrar by it
+    std::uint8_t flags[2];                   // not read
+};
+
+}  // namespace nQXVEXORLP100

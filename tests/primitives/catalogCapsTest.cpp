@@ -1,0 +1,141 @@
+#include "source/qxkavr/tDeviceInfoBlock.h"
+#include "source/qxkavrlp/tAIFrontEndCaps.h"
+#include "source/qxkavrlp/tDeviceCaps.h"
+
+#include "support/catalogRecords.h"
+#include "support/makeFailed.h"
+#include "support/tReport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXORLP100::tAIFrontEndCaps;
+using nQXVEXORLP100::tInterval;
+using qxtest::reportOf;
+using qxtest::tReport;
+namespace catalog = qxtest::catalog;
+
+constexpr std::uint16_t kUntouched = 0xA5A5;
+const tReport kNoRange{-223749, "source/qxkavrlp/tAIFrontEndCaps", 34};
+const tReport kNotInTable{-50150, "source/qxkavrlp/tAIFrontEndCaps", 55};
+const tReport kNotAlignable{-50150, "source/qxkavrlp/tPhysicalValue", 121};
+const tReport kEarlierError{qxtest::kIncomingError, "test", 1};
+const tReport kEarlierWarning{50152, "test", 2};
+
+constexpr tInterval kPlusMinus10VInMillivoltSteps{{-10000, -3, 1}, {10000, -3, 1}};
+constexpr tInterval kPlusMinus3V = catalog::volts(3);
+constexpr tInterval kPlusMinus10InUnit2{{-10, 0, 2}, {10, 0, 2}};
+// +/-30 V as 3 * 10^1: exponent 1 is no step of 3 from the rows' 0 (and no row holds mantissa 3).
+constexpr tInterval kPlusMinus30VExponent1{{-3, 1, 1}, {3, 1, 1}};
+constexpr tInterval kZeroToTenV{{0, 0, 1}, {10, 0, 1}};
+
+// Two rows of one range: the first is taken.
+constexpr tAIFrontEndCaps::tRangeCode kTwiceTen[] = {
+    {&catalog::kPlusMinus5V, 9, 0}, {&catalog::kPlusMinus10V, 4, 1}, {&catalog::kPlusMinus10V, 6, 0}, {nullptr, 0, 0}};
+constexpr tAIFrontEndCaps::tRangeSet kTwiceTenSet{catalog::kFourRanges, kTwiceTen};
+constexpr tAIFrontEndCaps kTwiceTenCaps{0, {}, nullptr, nullptr, {}, &kTwiceTenSet};
+constexpr tAIFrontEndCaps::tRangeSet kNoCodesSet{catalog::kFourRanges, nullptr};
+constexpr tAIFrontEndCaps kNoCodesCaps{0, {}, nullptr, nullptr, {}, &kNoCodesSet};
+constexpr tAIFrontEndCaps kNoRangeSetCaps{0, {}, nullptr, nullptr, {}, nullptr};
+
+struct tRangeCase {
+    const char* what;
+    const tAIFrontEndCaps& caps;
+    const tInterval* range;
+    tReport before;
+    std::uint16_t rangeCode;   // kUntouched: not written
+    std::uint16_t secondCode;
+    tReport after;
+};
+
+const tRangeCase kRangeCases[] = {
+    {"Zenk: +/-10 V written with exponent -3", catalog::kZenkFrontEnd, &kPlusMinus10VInMillivoltSteps, qxtest::kClean,
+     1, 0, qxtest::kClean},
+    {"Zenk: +/-100 mV, the last row", catalog::kZenkFrontEnd, &catalog::kPlusMinus100mV, qxtest::kClean, 7, 0,
+     qxtest::kClean},
+    {"Quenta: +/-10 V", catalog::kQuentaFrontEnd, &catalog::kPlusMinus10V, qxtest::kClean, 1, 0, qxtest::kClean},
+    {"Quenta: +/-5 V", catalog::kQuentaFrontEnd, &catalog::kPlusMinus5V, qxtest::kClean, 0, 0, qxtest::kClean},
+    {"Solvander: +/-10 V", catalog::kSolvanderFrontEnd, &catalog::kPlusMinus10V, qxtest::kClean, 3, 0,
+     qxtest::kClean},
+    {"the first equal row wins", kTwiceTenCaps, &catalog::kPlusMinus10V, qxtest::kClean, 4, 1, qxtest::kClean},
+    {"a match keeps an earlier warning", catalog::kZenkFrontEnd, &catalog::kPlusMinus2V, kEarlierWarning, 3, 0,
+     kEarlierWarning},
+    {"+/-3 V is in no row", catalog::kZenkFrontEnd, &kPlusMinus3V, qxtest::kClean, kUntouched, kUntouched,
+     kNotInTable},
+    {"0 to 10 V is in no row", catalog::kQuentaFrontEnd, &kZeroToTenV, qxtest::kClean, kUntouched, kUntouched,
+     kNotInTable},
+    {"+/-10 in another unit", catalog::kZenkFrontEnd, &kPlusMinus10InUnit2, qxtest::kClean, kUntouched, kUntouched,
+     kNotInTable},
+    {"a miss replaces a warning", catalog::kZenkFrontEnd, &kPlusMinus3V, kEarlierWarning, kUntouched, kUntouched,
+     kNotInTable},
+    {"no code table", kNoCodesCaps, &catalog::kPlusMinus10V, qxtest::kClean, kUntouched, kUntouched, kNotInTable},
+    {"no range set", kNoRangeSetCaps, &catalog::kPlusMinus10V, qxtest::kClean, kUntouched, kUntouched,
+     kNotInTable},
+    {"exponents that cannot be aligned report first", catalog::kZenkFrontEnd, &kPlusMinus30VExponent1,
+     qxtest::kClean, kUntouched, kUntouched, kNotAlignable},
+    {"null range", catalog::kZenkFrontEnd, nullptr, qxtest::kClean, kUntouched, kUntouched, kNoRange},
+    {"an earlier error: nothing happens", catalog::kZenkFrontEnd, &catalog::kPlusMinus10V, kEarlierError, kUntouched,
+     kUntouched, kEarlierError},
+    {"an earlier error and a null range", catalog::kZenkFrontEnd, nullptr, kEarlierError, kUntouched, kUntouched,
+     kEarlierError},
+};
+
+TEST(tAIFrontEndCaps, GetRangeCodes) {
+    for (const tRangeCase& c : kRangeCases) {
+        SCOPED_TRACE(c.what);
+        tStatus2 status;
+        if (c.before.code != 0) status.setCode(c.before.code, "qxvexork", c.before.file.c_str(), c.before.line);
+        std::uint16_t rangeCode = kUntouched;
+        std::uint16_t secondCode = kUntouched;
+        c.caps.getRangeCodes(c.range, &rangeCode, &secondCode, status);
+        EXPECT_EQ(rangeCode, c.rangeCode);
+        EXPECT_EQ(secondCode, c.secondCode);
+        EXPECT_EQ(reportOf(status), c.after);
+    }
+}
+
+// Nowhere to write the codes is refused like a missing range, and nothing is written.
+TEST(tAIFrontEndCaps, NullOutputsAreRefused) {
+    for (const bool nullRangeCode : {true, false}) {
+        tStatus2 status;
+        std::uint16_t code = kUntouched;
+        catalog::kZenkFrontEnd.getRangeCodes(&catalog::kPlusMinus10V, nullRangeCode ? nullptr : &code,
+                                             nullRangeCode ? &code : nullptr, status);
+        EXPECT_EQ(code, kUntouched);
+        EXPECT_EQ(reportOf(status), kNoRange);
+    }
+}
+
+// The accessors the primitives read a row through answer null for a record that lacks the member.
+TEST(tDeviceCaps, AccessorsFollowTheirRecords) {
+    EXPECT_EQ(catalog::kZenkRow.busKind(), 8u);
+    EXPECT_EQ(catalog::kQuentaRow.busKind(), 7u);
+    EXPECT_EQ(catalog::kZenkRow.analogInput->frontEndCaps(), &catalog::kZenkFrontEnd);
+    EXPECT_STREQ(catalog::kTarvelRow.analogInput->frontEndClassName(), "nQXVEXOP100::tTarvelAIScanningFrontEndPrimitive");
+
+    nQXVEXORLP100::tDeviceCaps noBus = catalog::kZenkRow;
+    noBus.bus = nullptr;
+    EXPECT_EQ(noBus.busKind(), 0u);
+    nQXVEXORLP100::tAICaps bare = catalog::kZenkAI;
+    bare.frontEndPair = nullptr;
+    bare.classNames = nullptr;
+    EXPECT_EQ(bare.frontEndCaps(), nullptr);
+    EXPECT_EQ(bare.frontEndClassName(), nullptr);
+}
+
+TEST(tDeviceInfoBlock, StartsWithoutDevice) {
+    const nQXVEXOR100::tDeviceInfoBlock info;
+    EXPECT_EQ(info.identity, nullptr);
+    EXPECT_EQ(info.deviceNumber, -1);
+    EXPECT_EQ(info.node, nullptr);
+    EXPECT_EQ(info.simulated, 0u);
+    EXPECT_EQ(info.caps, nullptr);
+    EXPECT_EQ(info.word, 0u);
+}
+
+}  // namespace
