@@ -49,10 +49,20 @@ struct tRegisterWrite {
 // The configuration-port block as a rebooted bridge needs it: port 0 in SPI mode with its bus, read,
 // write and prefix settings; FPGA loading cleared; the FPGA role and mode on port 1, ports 2 to 7 in
 // no mode; the configuration state machine pulsed; port 1's FPGA port settings.
+constexpr std::uint32_t kSPIPortBlock = nBridge::portBlock(nBridge::kRebootSPIPort);
+constexpr std::uint32_t kFPGAPortBlock = nBridge::portBlock(nBridge::kRebootFPGAPort);
 constexpr tRegisterWrite kConfigPortSettings[] = {
-    {0x580, 0x19044408}, {0x584, 0x80180808}, {0x588, 0x00000008}, {0x58C, 0x00030006},
-    {0x444, 0x00000000}, {0x510, 0x00000100}, {0x514, 0xFFFFFF14}, {0x538, 0x0000001B},
-    {0x538, 0x00000000}, {0x590, 0xBEBD1480}, {0x594, 0xBEC00101},
+    {kSPIPortBlock + nBridge::nPortBlock::kBusSettings, nBridge::kRebootBusSettings},
+    {kSPIPortBlock + nBridge::nPortBlock::kReadMode, nBridge::kRebootReadMode},
+    {kSPIPortBlock + nBridge::nPortBlock::kWriteMode, nBridge::kRebootWriteMode},
+    {kSPIPortBlock + nBridge::nPortBlock::kPrefix, nBridge::kRebootPrefix},
+    {nBridge::kFPGALoadingMode, nBridge::kRebootFPGALoadingMode},
+    {nBridge::kConfigurationActivePort, nBridge::kRebootActivePorts},
+    {nBridge::kConfigurationPortsMode, nBridge::kRebootPortModes},
+    {nBridge::kConfigStateMachineControlStatus, nBridge::kStateMachinePulse},
+    {nBridge::kConfigStateMachineControlStatus, 0},
+    {kFPGAPortBlock + nBridge::nPortBlock::kFPGAMode1, nBridge::kRebootFPGAMode1},
+    {kFPGAPortBlock + nBridge::nPortBlock::kFPGAMode2, nBridge::kRebootFPGAMode2},
 };
 
 // The route handshakes: route 2 (first stage only) and route 3, each a write and a poll of its

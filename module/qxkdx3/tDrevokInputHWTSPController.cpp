@@ -50,7 +50,6 @@ constexpr std::uint32_t kStreamStop = 0x800;
 constexpr std::uint32_t kStreamStopped = 0x400;
 // The channel's status once it runs.
 constexpr std::uint32_t kChannelRunning = 0x4000;
-constexpr std::uint32_t kPeerStreamNumberField = 2;
 
 constexpr iSync::tParam kEventParam{1, iSync::kEvent, 12, 0, 0};
 constexpr std::uint32_t kEntryKindNone = 0;
@@ -131,7 +130,8 @@ void tDrevokInputHWTSPController::attachStreamCircuit(nQXHLOG100::tStatus2& stat
         if (channel != nullptr) {
             const std::uint32_t number = channel->getChannelNumber();
             auto& peer = streamCircuit->StreamPeerStreamNumber[0];
-            peer.setField(kPeerStreamNumberField, number & 0x3FF, &status);
+            peer.setField(tStreamCircuitRegMap::tStreamPeerStreamNumber::kStreamNumberField, number & 0x3FF,
+                          &status);
             peer.flush(&status, false);
         }
     }

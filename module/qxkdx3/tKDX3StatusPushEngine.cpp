@@ -14,8 +14,9 @@ using nQXHLOG100::tStatus2;
 constexpr std::uint32_t kEnableWord = 0x1;
 constexpr std::uint32_t kDisableWord = 0x2;
 constexpr std::uint32_t kByteField = 0xFF;
-constexpr std::uint32_t kKindField = 3;
-constexpr std::uint32_t kAddressField = 1;
+using tCapabilities = tKdxEndpointRegMap::tStatusPushCapabilitiesReg;
+using tGroupControl = tKdxEndpointRegMap::tStatusPushGroupControlStatus;
+using tAccessEntry = tKdxEndpointRegMap::tStatusPushAccessTable;
 constexpr std::uint32_t kKindBits = 0x3;
 constexpr std::uint32_t kAddressBits = 0x3FFFF;
 
@@ -27,7 +28,7 @@ template <class tReg> void writeWord(tReg& reg, std::uint32_t word, tStatus2* st
 }
 
 template <class tReg> void writeHalf(tReg& reg, std::uint32_t value, tStatus2* status) {
-    const bool changed = reg.getField(0, nullptr) != value;
+    const bool changed = reg.getField(tReg::kWholeField, nullptr) != value;
     reg.setRegister(value, status);
     reg.flush(status, changed);
 }
@@ -50,12 +51,12 @@ void tKDX3StatusPushEngine::enable(tStatus2* status) { writeWord(map_->StatusPus
 // A refresh under a failed status reads nothing and leaves all ones, and so does the field read.
 std::uint32_t tKDX3StatusPushEngine::getNumberOfGroups(tStatus2* status) {
     map_->StatusPushCapabilitiesReg.refresh(status);
-    return map_->StatusPushCapabilitiesReg.getField(2, status) & kByteField;
+    return map_->StatusPushCapabilitiesReg.getField(tCapabilities::kNumberOfGroupsField, status) & kByteField;
 }
 
 std::uint32_t tKDX3StatusPushEngine::getEntriesPerGroup(tStatus2* status) {
     map_->StatusPushCapabilitiesReg.refresh(status);
-    return map_->StatusPushCapabilitiesReg.getField(1, status) & kByteField;
+    return map_->StatusPushCapabilitiesReg.getField(tCapabilities::kEntriesPerGroupField, status) & kByteField;
 }
 
 void tKDX3StatusPushEngine::disableGroup(std::uint32_t group, tStatus2* status) {
@@ -69,14 +70,14 @@ void tKDX3StatusPushEngine::enableGroup(std::uint32_t group, tStatus2* status) {
 bool tKDX3StatusPushEngine::isGroupActive(std::uint32_t group, tStatus2* status) {
     auto& control = map_->StatusPushGroupControlStatus[group];
     control.refresh(status);
-    return control.getField(1, status) != 0;
+    return control.getField(tGroupControl::kActiveField, status) != 0;
 }
 
 void tKDX3StatusPushEngine::programEntry(std::uint32_t group, std::uint32_t entriesPerGroup, std::uint32_t index,
                                          std::uint32_t kind, std::uint32_t address, tStatus2* status) {
     auto& entry = map_->StatusPushAccessTable[group * entriesPerGroup + index];
-    if (!failed(status)) entry.setField(kKindField, kind & kKindBits, status);
-    if (!failed(status)) entry.setField(kAddressField, address & kAddressBits, status);
+    if (!failed(status)) entry.setField(tAccessEntry::kKindField, kind & kKindBits, status);
+    if (!failed(status)) entry.setField(tAccessEntry::kAddressField, address & kAddressBits, status);
     entry.flush(status, true);
 }
 

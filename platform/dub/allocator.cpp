@@ -1,22 +1,19 @@
 #include "../bench/allocationFaults.h"
+#include "../statusCodes.h"
 
 #include <qx/dub/memory.h>
 
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-constexpr std::int32_t kOutOfMemory = -50352;
-}
-
 void* _memNewUsingCRT(std::size_t size, std::uint32_t flags, std::int32_t* status) {
     if (!qxbench::detail::allocationMayProceed()) {
-        if (status != nullptr && *status >= 0) *status = kOutOfMemory;
+        if (status != nullptr && *status >= 0) *status = qxstatus::kOutOfMemory;
         return nullptr;
     }
     void* memory = std::calloc(1, size == 0 ? 1 : size);
     if (memory == nullptr) {
-        if (status != nullptr && *status >= 0) *status = kOutOfMemory;
+        if (status != nullptr && *status >= 0) *status = qxstatus::kOutOfMemory;
         return nullptr;
     }
     qxbench::detail::allocationMade();

@@ -1,3 +1,5 @@
+#include "../statusCodes.h"
+
 #include <qx/bench/modules.h>
 #include <qx/dub/memory.h>
 #include <qx/dub/module.h>
@@ -6,9 +8,9 @@
 
 namespace {
 
-constexpr std::int32_t kOutOfMemory = -50352;
-constexpr std::int32_t kMissingObject = -50004;
-constexpr std::int32_t kInvalidState = -50150;
+using qxstatus::kInvalidArgument;
+using qxstatus::kNullArgument;
+using qxstatus::kOutOfMemory;
 
 // One registered record; nodes come from the platform allocator, so fault injection reaches them.
 struct tRegistryNode {
@@ -55,10 +57,10 @@ void libRegisterModuleWithQXDUB(_tLibLinuxModuleInfo* record, std::int32_t* stat
         gForcedStatus = 0;
     }
     if (forced < 0) return report(status, forced);
-    if (record == nullptr || record->eventCallback == nullptr) return report(status, kMissingObject);
+    if (record == nullptr || record->eventCallback == nullptr) return report(status, kNullArgument);
     {
         std::lock_guard<std::mutex> guard(gLock);
-        if (findLink(record) != nullptr) return report(status, kInvalidState);
+        if (findLink(record) != nullptr) return report(status, kInvalidArgument);
         auto* node = static_cast<tRegistryNode*>(_memNewUsingCRT(sizeof(tRegistryNode), 4, status));
         if (node == nullptr) return report(status, kOutOfMemory);
         node->record = record;
@@ -81,7 +83,7 @@ void libUnregisterModuleWithQXDUB(_tLibLinuxModuleInfo* record, std::int32_t* st
         std::lock_guard<std::mutex> guard(gLock);
         registered = record != nullptr && findLink(record) != nullptr;
     }
-    if (!registered) return report(status, record == nullptr ? kMissingObject : kInvalidState);
+    if (!registered) return report(status, record == nullptr ? kNullArgument : kInvalidArgument);
     record->eventCallback(1);
     _memDelete(unlink(record));
 }

@@ -1,13 +1,15 @@
 // Internal to the platform layer: how its operations treat the caller's int32 status code word.
 #pragma once
 
+#include "../statusCodes.h"
+
 #include <cstdint>
 
 namespace qxdub {
 
-inline constexpr std::int32_t kNullArgument = -50004;
-inline constexpr std::int32_t kInvalidArgument = -50150;
-inline constexpr std::int32_t kOutOfMemory = -50352;
+using qxstatus::kInvalidArgument;
+using qxstatus::kNullArgument;
+using qxstatus::kOutOfMemory;
 
 // True when the caller's code already holds an error; a null status never does.
 inline bool holdsError(const std::int32_t* status) {

@@ -1,12 +1,14 @@
 // Internal to the platform: how the status library reports into a tStatus2.
 #pragma once
 
+#include "../statusCodes.h"
+
 #include <qx/hlog/tStatus2.h>
 
 namespace nQXHLOG100::detail {
 
-inline constexpr std::int32_t kOutOfMemory = -50352;
-inline constexpr std::int32_t kCastFailed = -89000;
+using qxstatus::kCastFailed;
+using qxstatus::kOutOfMemory;
 inline constexpr char kComponent[] = "hlog";
 
 // Stores an error unless the status holds one already (the library's operations return at once on

@@ -1,19 +1,16 @@
+#include "../statusCodes.h"
+
 #include <qx/ven/tGeneralIdentifier.h>
 
 #include <cstring>
 #include <utility>
 
 namespace nQXVEN100 {
-namespace {
-
-constexpr std::int32_t kOutOfMemory = -50352;
-
-}  // namespace
 
 tGeneralIdentifier::tGeneralIdentifier(const nQXVUX100::tGUID& device, const char* name, std::uint32_t number,
                                        std::int32_t& status)
     : device_(device), number_(number), failed_(false) {
-    if (!name_.assign(name, std::strlen(name)) && status >= 0) status = kOutOfMemory;
+    if (!name_.assign(name, std::strlen(name)) && status >= 0) status = qxstatus::kOutOfMemory;
 }
 
 tGeneralIdentifier::tGeneralIdentifier(const tGeneralIdentifier& other) : tGeneralIdentifier() {

@@ -1,5 +1,7 @@
 #include "classTable.h"
 
+#include "../statusCodes.h"
+
 #include <qx/bench/broker.h>
 #include <qx/dub/memory.h>
 
@@ -8,8 +10,6 @@
 
 namespace nQXVUX100::detail {
 namespace {
-
-constexpr std::int32_t kOutOfMemory = -50352;
 
 // One registered class; the name is stored right behind the entry, in the same allocation.
 struct tEntry {
@@ -34,7 +34,7 @@ std::int32_t addClass(tClassImplementation* implementation, const char* qualifie
     if (find(qualifiedName) != nullptr) return kClassNameTaken;
     const std::size_t length = std::strlen(qualifiedName);
     auto* entry = static_cast<tEntry*>(_memNewUsingCRT(sizeof(tEntry) + length + 1, 4, nullptr));
-    if (entry == nullptr) return kOutOfMemory;
+    if (entry == nullptr) return qxstatus::kOutOfMemory;
     entry->next = nullptr;
     entry->implementation = implementation;
     std::memcpy(entry->name(), qualifiedName, length + 1);

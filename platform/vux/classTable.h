@@ -9,7 +9,7 @@
 namespace nQXVUX100::detail {
 
 // Adds a class under a copy of its name; on success *storedName points to the copy. Returns 0,
-// -50352 when the entry cannot be allocated, or kClassNameTaken.
+// qxstatus::kOutOfMemory when the entry cannot be allocated, or kClassNameTaken.
 std::int32_t addClass(tClassImplementation* implementation, const char* qualifiedName, const char** storedName);
 void removeClass(const tClassImplementation* implementation);
 tClassImplementation* findClass(const char* qualifiedName);

@@ -1,11 +1,13 @@
+#include "../statusCodes.h"
+
 #include <qx/vux/tByteStreamReader.h>
 #include <qx/vux/tByteStreamWriter.h>
 
 namespace nQXVUX100 {
 namespace {
 
-constexpr std::int32_t kOutOfMemory = -50352;
-constexpr std::int32_t kCountTooLarge = -50175;
+using qxstatus::kCountTooLarge;
+using qxstatus::kOutOfMemory;
 
 }  // namespace
 

@@ -1,18 +1,17 @@
 #include "classTable.h"
 
+#include "../statusCodes.h"
+
 #include <qx/vux/tClassImplementation.h>
 
 namespace nQXVUX100 {
-namespace {
-constexpr std::int32_t kInvalidArgument = -50150;
-}
 
 tClassImplementation::tClassImplementation(const char* qualifiedName, tFactory factory,
                                            tDeleteFunction deleteFunction, void* const* classID)
     : tClass(this), factory_(factory), deleteFunction_(deleteFunction), classID_(classID), name_(""),
       registrationStatus_(0), listed_(false) {
     if (qualifiedName == nullptr || qualifiedName[0] == '\0' || factory == nullptr || deleteFunction == nullptr) {
-        registrationStatus_ = kInvalidArgument;
+        registrationStatus_ = qxstatus::kInvalidArgument;
         return;
     }
     registrationStatus_ = detail::addClass(this, qualifiedName, &name_);

@@ -3,6 +3,7 @@
 // mapping has its own address and an access after its unmap cannot pass unnoticed. Bus addresses are
 // made up: runs of pages that are contiguous on the bus, with gaps, in a pattern the bench steers.
 #include "../bench/allocationFaults.h"
+#include "../statusCodes.h"
 #include "kernelBench.h"
 #include "pageListInternal.h"
 
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr std::int32_t kOutsideTheList = -51009;
+constexpr std::int32_t kOutsideTheList = qxstatus::kKernelInvalidArgument;
 constexpr std::uint64_t kMaxPages = 65536;  // 256 MB per list is more than any buffer here needs
 constexpr std::uint64_t kLowStart = 0x10000000;
 constexpr std::uint64_t kHighStart = 0x100000000;  // 4 GB

@@ -1,6 +1,7 @@
 // Kernel threads over host threads, and the identity of the calling thread.
 #include "../bench/allocationFaults.h"
 #include "../bench/lockDiscipline.h"
+#include "../statusCodes.h"
 
 #include <qx/bench/kernelLayer.h>
 #include <qx/bench/testbench.h>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr std::int32_t kNoThread = -51352;
+constexpr std::int32_t kNoThread = qxstatus::kKernelNoResources;
 constexpr std::size_t kNameCapacity = 64;
 
 std::atomic<std::uint64_t> gNextThreadID{1};

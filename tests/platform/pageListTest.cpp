@@ -224,7 +224,7 @@ TEST_F(tPageLists, MisuseIsRecordedAndAnsweredSafely) {
          [](nQXWEP_tPageList* l) {
              std::uint64_t address = 1;
              std::uint64_t length = 1;
-             EXPECT_LT(nQXWEP220_tPageList_getPhysicalAddress(l, 2 * kPage, &address, &length), 0);
+             EXPECT_EQ(nQXWEP220_tPageList_getPhysicalAddress(l, 2 * kPage, &address, &length), -51009);
              EXPECT_EQ(address, 0u);
              EXPECT_EQ(length, 0u);
          }},

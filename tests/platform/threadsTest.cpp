@@ -45,7 +45,7 @@ TEST_F(tThreads, FailedCreationStartsNothingAndKeepsNothing) {
     tBody body;
     nQXWEP_tThreadRecord record{&tBody::run, &body, nullptr, 0};
     qxbench::failNthAllocation(1);
-    EXPECT_LT(nQXWEP250_createNamedThread(&record, "qxvexork"), 0);
+    EXPECT_EQ(nQXWEP250_createNamedThread(&record, "qxvexork"), -51352);  // the kernel layer has no resources
     EXPECT_EQ(record.identifier, 0u);
     EXPECT_EQ(record.kernelThread, nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -34,8 +34,14 @@ ACCESSOR_KEYS = {"class", "include"}
 CONSTRUCTORS = ("accessor", "status")
 BUS_ACCESSOR = "::nQXKDX3100::iKDX3BusAccessor"
 REGISTER_KEYS = {"class", "member", "id", "offset", "width", "access", "shadow", "strobe_keep", "reset",
-                 "reset_value", "elements", "stride", "group", "field0", "fields", "shadow_of"}
+                 "reset_value", "elements", "stride", "group", "field0", "fields", "shadow_of", "field_arrays"}
 FIELD_KEYS = {"id", "bits", "name", "accessors", "type"}
+FIELD_ARRAY_KEYS = {"name", "count", "stride", "members"}
+MEMBER_KEYS = {"offset", "name"}
+# Names the machinery's register classes use already: a field constant or a field-array function of the
+# same name would hide them.
+RESERVED_FIELD_NAMES = {"Highest", "Whole"}
+RESERVED_FUNCTIONS = {"setField", "writeField", "getField", "readField", "checkField"}
 IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*$")
 QUALIFIED = re.compile(r"[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
 
@@ -100,14 +106,18 @@ class Field:
         if self.id < 1:
             fail(where, "field numbers start at 1 (field 0 is the whole register)")
         self.high, self.low = parse_bits(where, need(where, table, "bits", (str, int)), register.width)
+        # A named field gets the constant k<name>Field; an unnamed one is known by its number only.
+        self.named = "name" in table
         self.name = typed(where, table.get("name", f"field {self.id}"), "name", str)
+        if self.named:
+            identifier(where, self.name, "the field name")
         self.accessors = typed(where, table.get("accessors", []), "accessors", list)
         self.type = typed(where, table.get("type", "std::uint32_t"), "type", str)
         for accessor in self.accessors:
             if accessor not in ACCESSORS:
                 fail(where, f"accessor '{accessor}': choose from {', '.join(ACCESSORS)}")
-        if self.accessors:
-            identifier(where, self.name, "a field with typed accessors needs a name; the name")
+        if self.accessors and not self.named:
+            fail(where, "a field with typed accessors needs a name")
             if not (register.shadowed and register.writable):
                 fail(where, "typed accessors need a writable register with a shadow")
         if "type" in table and not QUALIFIED.match(self.type):
@@ -116,6 +126,44 @@ class Field:
     @property
     def mask(self):
         return ((1 << (self.high - self.low + 1)) - 1) << self.low
+
+
+class FieldArray:
+    """Fields that repeat per element of something inside one register (a port, a channel): member m of
+    element i is field stride * i + m. It names the members and gives the function that numbers them."""
+
+    def __init__(self, where, table, register):
+        check_keys(where, table, FIELD_ARRAY_KEYS)
+        self.name = identifier(where, need(where, table, "name", str), "the field array's name")
+        where = f"{where} ({self.name})"
+        self.count = need(where, table, "count", int)
+        self.stride = need(where, table, "stride", int)
+        if self.count < 1 or self.stride < 1:
+            fail(where, "count and stride must be positive")
+        self.function = self.name[0].lower() + self.name[1:] + "Field"
+        if self.function in RESERVED_FUNCTIONS:
+            fail(where, f"'{self.function}' is a field operation of the register machinery")
+        members = typed(where, need(where, table, "members", list), "members", list)
+        if not members:
+            fail(where, "a field array has at least one member")
+        self.constants = []
+        for m in members:
+            check_keys(where, m, MEMBER_KEYS)
+            name = identifier(where, need(where, m, "name", str), "the member name")
+            offset = need(where, m, "offset", int)
+            # 1 to stride: every element's fields differ from every other's, and none is field 0.
+            if not 1 <= offset <= self.stride:
+                fail(where, f"member '{name}': offset {offset} lies outside 1 to the stride {self.stride}")
+            self.constants.append((offset, f"k{name}In{self.name}", name))
+        offsets = [c[0] for c in self.constants]
+        if len(set(offsets)) != len(offsets):
+            fail(where, "two members share an offset")
+        listed = {f.id for f in register.fields}
+        for i in range(self.count):
+            for offset, _, name in self.constants:
+                if self.stride * i + offset not in listed:
+                    fail(where, f"member '{name}' of element {i} is field {self.stride * i + offset}, "
+                                "which the register does not list")
 
 
 class Register:
@@ -195,7 +243,7 @@ class Register:
 
         self.field0 = typed(where, table.get("field0", True), "field0", bool)
         self.fields = [Field(where, f, self) for f in typed(where, table.get("fields", []), "fields", list)]
-        if self.outside and (self.fields or self.is_array or "field0" in table):
+        if self.outside and (self.fields or self.is_array or "field0" in table or "field_arrays" in table):
             fail(where, "an identifier outside the register family has no fields and is no array")
         numbers = [f.id for f in self.fields]
         if len(set(numbers)) != len(numbers):
@@ -205,9 +253,18 @@ class Register:
             if upper.low <= lower.high:
                 fail(where, f"fields {lower.id} ({lower.high}:{lower.low}) and {upper.id} ({upper.high}:{upper.low}) "
                             "overlap")
-        names = [f.name for f in self.fields if f.accessors]
+        names = [f.name for f in self.fields if f.named]
         if len(set(names)) != len(names):
-            fail(where, "two fields with typed accessors share a name")
+            fail(where, "two fields share a name")
+        for name in names:
+            if name in RESERVED_FIELD_NAMES:
+                fail(where, f"the field name '{name}' is taken by the register machinery")
+        self.field_arrays = [FieldArray(f"{where} field array #{index + 1}", a, self) for index, a in
+                             enumerate(typed(where, table.get("field_arrays", []), "field_arrays", list))]
+        constants = [f"k{name}Field" for name in names] + \
+            [c for a in self.field_arrays for c in [a.function] + [m[1] for m in a.constants]]
+        if len(set(constants)) != len(constants):
+            fail(where, "two field names or field-array names give the same C++ name")
 
     @property
     def count(self):
@@ -444,6 +501,7 @@ def register_class(reg, m):
         "    public:",
         f"        ~{reg.cls}() override;",
     ]
+    lines += field_numbers(reg)
     for f in reg.fields:
         value = "static_cast<std::uint32_t>(value)"
         if "set" in f.accessors:
@@ -454,6 +512,25 @@ def register_class(reg, m):
             lines.append("        }")
     lines.append("    };")
     return "\n".join(lines) + "\n"
+
+
+def field_numbers(reg):
+    """The field numbers a call site names: field 0 (the whole register) where it is a field, each named
+    field, and per field array its members and the function that numbers them."""
+    u32 = "static constexpr std::uint32_t"
+    lines = []
+    if reg.field0:
+        lines.append(f"        {u32} kWholeField = 0;")
+    lines += [f"        {u32} k{f.name}Field = {f.id};" for f in sorted(reg.fields, key=lambda f: f.id) if f.named]
+    for a in reg.field_arrays:
+        index = a.name[0].lower() + a.name[1:]
+        index = "element" if index == "member" else index
+        lines.append(f"        // {a.name} i (0 to {a.count - 1}): its member m is field {a.stride} * i + m.")
+        lines += [f"        {u32} {constant} = {offset};" for offset, constant, _ in a.constants]
+        lines.append(f"        static constexpr std::uint32_t {a.function}(std::uint32_t {index}, std::uint32_t member) {{")
+        lines.append(f"            return {a.stride} * {index} + member;")
+        lines.append("        }")
+    return lines
 
 
 def geometry(m):

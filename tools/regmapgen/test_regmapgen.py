@@ -109,6 +109,85 @@ class tFields(unittest.TestCase):
         build("", more)
 
 
+PORTS = """
+[[register]]
+class = "tC_Register"
+id = 5
+offset = 0x08
+width = 32
+access = "RW"
+{field0}
+fields = [ {fields} ]
+{arrays}
+"""
+# Two ports of three fields each, the third a hole.
+PORT_FIELDS = '{ id = 1, bits = "0" }, { id = 2, bits = "1" }, { id = 4, bits = "8" }, { id = 5, bits = "9" }'
+PORT_ARRAY = 'field_arrays = [ {{ name = "Port", count = 2, stride = 3, members = [ {members} ] }} ]'
+PORT_MEMBERS = '{ offset = 1, name = "Read" }, { offset = 2, name = "Write" }'
+
+
+def ports(fields=PORT_FIELDS, members=PORT_MEMBERS, arrays=None, field0=""):
+    arrays = PORT_ARRAY.format(members=members) if arrays is None else arrays
+    return PORTS.format(fields=fields, arrays=arrays, field0=field0)
+
+
+def register_text(text, cls):
+    """The generated class of one register, up to its closing brace."""
+    start = text.index(f"    class {cls} final")
+    return text[start:text.index("    };", start)]
+
+
+class tFieldNames(unittest.TestCase):
+    def test_named_fields_and_the_whole_register_get_constants(self):
+        fields = '{ id = 1, bits = "3:0", name = "Count" }, { id = 3, bits = "4" }, { id = 2, bits = "31:8", ' \
+                 'name = "Address" }'
+        text = register_text(regmapgen.header(build("", ports(fields, arrays="")), "t.toml"), "tC_Register")
+        self.assertIn("static constexpr std::uint32_t kWholeField = 0;", text)
+        self.assertIn("static constexpr std::uint32_t kCountField = 1;", text)
+        self.assertIn("static constexpr std::uint32_t kAddressField = 2;", text)
+        # An unnamed field is known by its number only.
+        self.assertEqual(text.count("Field = "), 3)
+
+    def test_without_field_0_there_is_no_whole_field(self):
+        text = regmapgen.header(build("", ports(field0="field0 = false", arrays="")), "t.toml")
+        self.assertNotIn("kWholeField", register_text(text, "tC_Register"))
+
+    def test_a_field_array_names_its_members_and_numbers_them(self):
+        text = register_text(regmapgen.header(build("", ports()), "t.toml"), "tC_Register")
+        self.assertIn("static constexpr std::uint32_t kReadInPort = 1;", text)
+        self.assertIn("static constexpr std::uint32_t kWriteInPort = 2;", text)
+        self.assertIn("static constexpr std::uint32_t portField(std::uint32_t port, std::uint32_t member) {\n"
+                      "            return 3 * port + member;", text)
+
+    def test_refused_names_and_field_arrays(self):
+        one = '{ id = 1, bits = "0", name = "%s" }, { id = 2, bits = "1", name = "%s" }'
+        cases = [
+            (ports(one % ("Count", "field 2"), arrays=""), "the field name 'field 2' is not a C++ identifier"),
+            (ports(one % ("Count", "Count"), arrays=""), "two fields share a name"),
+            (ports(one % ("Whole", "Count"), arrays=""), "'Whole' is taken by the register machinery"),
+            (ports(one % ("Highest", "Count"), arrays=""), "'Highest' is taken by the register machinery"),
+            (ports(members='{ offset = 0, name = "Read" }'), "offset 0 lies outside 1 to the stride 3"),
+            (ports(members='{ offset = 4, name = "Read" }'), "offset 4 lies outside 1 to the stride 3"),
+            (ports(members='{ offset = 1, name = "Read" }, { offset = 1, name = "Write" }'),
+             "two members share an offset"),
+            # Offset 3 is the hole of each port.
+            (ports(members='{ offset = 3, name = "Other" }'),
+             "member 'Other' of element 0 is field 3, which the register does not list"),
+            (ports(PORT_FIELDS.replace('{ id = 5, bits = "9" }', '{ id = 6, bits = "9" }')),
+             "member 'Write' of element 1 is field 5, which the register does not list"),
+            (ports(arrays='field_arrays = [ { name = "Set", count = 1, stride = 1, members = [ { offset = 1, '
+                          'name = "A" } ] } ]'), "'setField' is a field operation of the register machinery"),
+            (ports(arrays=f'field_arrays = [ {{ name = "Port", count = 2, stride = 3, members = [ {PORT_MEMBERS} ] }},'
+                          f' {{ name = "Port", count = 1, stride = 3, members = [ {PORT_MEMBERS} ] }} ]'),
+             "give the same C++ name"),
+            (ports(arrays='field_arrays = [ { name = "Port", count = 0, stride = 3, members = [] } ]'),
+             "count and stride must be positive"),
+        ]
+        for more, message in cases:
+            with self.subTest(message):
+                self.assertIn(message, refusal("", more))
+
+
 class tOffsetTable(unittest.TestCase):
     def test_every_identifier_has_its_offset_array_elements_included(self):
         more = '[[register]]\nclass = "tHand_Register"\nid = 5\noffset = 0x1C\nwidth = 32\naccess = "none"\n' \

@@ -38,6 +38,11 @@ constexpr std::uint32_t kPortCountLine = 145;
 constexpr std::uint32_t kPortArraysMemoryLine = 149;
 constexpr std::uint32_t kPortObjectsMemoryLine = 160;
 constexpr std::uint32_t kNoAcknowledgeLine = 184;
+constexpr std::uint32_t kReserveBitBangingLine = 339;
+constexpr std::uint32_t kReserveSPILine = 377;
+constexpr std::uint32_t kReserveParallelLine = 420;
+constexpr std::uint32_t kReserveI2CLine = 460;
+constexpr std::uint32_t kReserveFPGALine = 500;
 constexpr std::uint32_t kReleaseLine = 527;
 constexpr std::uint32_t kMapStateLine = 570;
 constexpr std::uint32_t kNoRoomLine = 607;
@@ -66,13 +71,14 @@ constexpr std::uint32_t kWindowEnabled = nBridge::kPortWindowEnabled;
 constexpr std::uint32_t kWindowSizeBits = nBridge::kPortWindowSizeMask;
 constexpr std::uint32_t kSmallestWindowLog2 = 8;
 
-// Capability fields of port p: 6p + 1 parallel, + 2 FPGA, + 3 SPI, + 4 I2C, + 5 bit-banging.
-constexpr std::uint32_t kParallelCapability = 1;
-constexpr std::uint32_t kFPGACapability = 2;
-constexpr std::uint32_t kSPICapability = 3;
-constexpr std::uint32_t kI2CCapability = 4;
-constexpr std::uint32_t kBitBangingCapability = 5;
-constexpr std::uint32_t kCapabilityFieldsPerPort = 6;
+// A port's capability field of each mode, and its mode field.
+using tCapabilities = tDrevokConfigPort::tConfigurationPortsCapabilityRegister;
+using tPortModes = tDrevokConfigPort::tConfigurationPortsModeRegister;
+constexpr std::uint32_t kParallelCapability = tCapabilities::kParallelInPort;
+constexpr std::uint32_t kFPGACapability = tCapabilities::kFPGAInPort;
+constexpr std::uint32_t kSPICapability = tCapabilities::kSPIInPort;
+constexpr std::uint32_t kI2CCapability = tCapabilities::kI2CInPort;
+constexpr std::uint32_t kBitBangingCapability = tCapabilities::kBitBangingInPort;
 
 // I2C command bits: the byte, acknowledge of a byte received, transmit; status bits: acknowledge of
 // the byte sent, busy.
@@ -320,13 +326,14 @@ bool tConfigPortHelper::reserve(std::uint8_t port, const tReservation& kind, std
     const bool exclusiveSPI = kind.mode == kSPI && exclusive != 0;
     if (port >= portCount_ || reserved_[port] != 0 || (kind.role != kNoRole && markers_[kind.role] != kNoPort) ||
         configPort_->ConfigurationPortsCapabilityRegister.readField(
-            kCapabilityFieldsPerPort * port + kind.capability, &status) == 0 ||
+            tCapabilities::portField(port, kind.capability), &status) == 0 ||
         status.isFatal() || (exclusiveSPI && markers_[kExclusiveSPIRole] != kNoPort)) {
         kSource.report(status, nStatusCode::kInvalidArgument, kind.line);
         return false;
     }
 
-    configPort_->ConfigurationPortsModeRegister.writeField(port + 1u, kind.mode, &status, false);
+    configPort_->ConfigurationPortsModeRegister.writeField(
+        tPortModes::portField(port, tPortModes::kModeInPort), kind.mode, &status, false);
     if (kind.activePortShift != kNoActivePort) {
         auto& active = configPort_->ConfigurationActivePortRegister;
         const std::uint32_t shift = static_cast<std::uint32_t>(kind.activePortShift);
@@ -345,35 +352,36 @@ bool tConfigPortHelper::reserve(std::uint8_t port, const tReservation& kind, std
 }
 
 tDrevokConfigPortParallel* tConfigPortHelper::reserveParallelPort(std::uint8_t port, tStatus2& status) {
-    static constexpr tReservation kKind{kParallel, kParallelCapability, 0, kParallelRole, 420};
+    static constexpr tReservation kKind{kParallel, kParallelCapability, 0, kParallelRole, kReserveParallelLine};
     if (status.isFatal()) return nullptr;
     tHold hold(mutex_);
     return reserve(port, kKind, 0, status) ? parallelMaps_[port] : nullptr;
 }
 
 tDrevokConfigPortFPGA* tConfigPortHelper::reserveFPGAPort(std::uint8_t port, tStatus2& status) {
-    static constexpr tReservation kKind{kFPGA, kFPGACapability, 8, kFPGARole, 500};
+    static constexpr tReservation kKind{kFPGA, kFPGACapability, 8, kFPGARole, kReserveFPGALine};
     if (status.isFatal()) return nullptr;
     tHold hold(mutex_);
     return reserve(port, kKind, 0, status) ? fpgaMaps_[port] : nullptr;
 }
 
 tDrevokConfigPortI2C* tConfigPortHelper::reserveI2CPort(std::uint8_t port, tStatus2& status) {
-    static constexpr tReservation kKind{kI2C, kI2CCapability, 16, kI2CRole, 460};
+    static constexpr tReservation kKind{kI2C, kI2CCapability, 16, kI2CRole, kReserveI2CLine};
     if (status.isFatal()) return nullptr;
     tHold hold(mutex_);
     return reserve(port, kKind, 0, status) ? i2cMaps_[port] : nullptr;
 }
 
 tDrevokConfigPortSPI* tConfigPortHelper::reserveSPIPort(std::uint8_t port, std::uint32_t exclusive, tStatus2& status) {
-    static constexpr tReservation kKind{kSPI, kSPICapability, kNoActivePort, kNoRole, 377};
+    static constexpr tReservation kKind{kSPI, kSPICapability, kNoActivePort, kNoRole, kReserveSPILine};
     if (status.isFatal()) return nullptr;
     tHold hold(mutex_);
     return reserve(port, kKind, exclusive, status) ? spiMaps_[port] : nullptr;
 }
 
 tDrevokConfigPortBitBanging* tConfigPortHelper::reserveBitBangingPort(std::uint8_t port, tStatus2& status) {
-    static constexpr tReservation kKind{kBitBanging, kBitBangingCapability, kNoActivePort, kNoRole, 339};
+    static constexpr tReservation kKind{kBitBanging, kBitBangingCapability, kNoActivePort, kNoRole,
+                                        kReserveBitBangingLine};
     if (status.isFatal()) return nullptr;
     tHold hold(mutex_);
     return reserve(port, kKind, 0, status) ? bitBangingMaps_[port] : nullptr;

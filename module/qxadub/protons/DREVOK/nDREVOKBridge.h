@@ -69,10 +69,53 @@ inline constexpr std::uint32_t kPortWindowOffsetMask = 0xFFFFFF00;
 // (+ 16 * port; their maps: one per port mode).
 inline constexpr std::uint32_t kConfigPortBlock = 0x400;
 inline constexpr std::uint32_t kPortBlocks = 0x580;
+inline constexpr std::uint32_t kPortBlockStride = 16;
+constexpr std::uint32_t portBlock(std::uint32_t port) { return kPortBlocks + kPortBlockStride * port; }
+// Registers of the configuration-port block, as offsets in BAR 0.
+inline constexpr std::uint32_t kFPGALoadingMode = kConfigPortBlock + 0x44;
+inline constexpr std::uint32_t kConfigurationActivePort = kConfigPortBlock + 0x110;
+inline constexpr std::uint32_t kConfigurationPortsMode = kConfigPortBlock + 0x114;
+inline constexpr std::uint32_t kConfigStateMachineControlStatus = kConfigPortBlock + 0x138;
+// Port p's mode in bits 4p + 3:4p; the FPGA role's port in bits 10:8 of the active-port register.
+inline constexpr std::uint32_t kPortModeBits = 4;
+inline constexpr std::uint32_t kModeFPGALoading = 1;
+inline constexpr std::uint32_t kModeSPI = 4;
+inline constexpr std::uint32_t kModeNone = 0xF;
+inline constexpr std::uint32_t kActiveFPGAPortShift = 8;
 // Bridge registers a reboot clears; their meaning is not documented.
 inline constexpr std::uint32_t kRebootCleared100 = 0x100;
 inline constexpr std::uint32_t kRebootCleared104 = 0x104;
 inline constexpr std::uint32_t kRebootCleared380 = 0x380;
+
+// ---- A configuration port's block (at portBlock(port)) ------------------------------------------
+namespace nPortBlock {
+// In SPI mode (its map: tDrevokConfigPortSPI).
+inline constexpr std::uint32_t kBusSettings = 0x0;
+inline constexpr std::uint32_t kReadMode = 0x4;
+inline constexpr std::uint32_t kWriteMode = 0x8;
+inline constexpr std::uint32_t kPrefix = 0xC;
+// In FPGA-loading mode (its map: tDrevokConfigPortFPGA).
+inline constexpr std::uint32_t kFPGAMode1 = 0x0;
+inline constexpr std::uint32_t kFPGAMode2 = 0x4;
+} // namespace nPortBlock
+
+// ---- The configuration ports as a reboot sets them ----------------------------------------------
+// Port 0 in SPI mode, port 1 loading the FPGA and holding the FPGA role, ports 2 to 7 in no mode;
+// FPGA loading cleared; the configuration state machine pulsed (its four fields, bits 0, 1, 3 and 4,
+// set, then cleared).
+inline constexpr std::uint32_t kRebootSPIPort = 0;
+inline constexpr std::uint32_t kRebootFPGAPort = 1;
+inline constexpr std::uint32_t kRebootPortModes = 0xFFFFFF14;
+inline constexpr std::uint32_t kRebootActivePorts = 0x100;
+inline constexpr std::uint32_t kRebootFPGALoadingMode = 0;
+inline constexpr std::uint32_t kStateMachinePulse = 0x1B;
+// Port 0's SPI settings, and port 1's FPGA-loading settings.
+inline constexpr std::uint32_t kRebootBusSettings = 0x19044408;
+inline constexpr std::uint32_t kRebootReadMode = 0x80180808;
+inline constexpr std::uint32_t kRebootWriteMode = 0x00000008;
+inline constexpr std::uint32_t kRebootPrefix = 0x00030006;
+inline constexpr std::uint32_t kRebootFPGAMode1 = 0xBEBD1480;
+inline constexpr std::uint32_t kRebootFPGAMode2 = 0xBEC00101;
 
 // ---- Interrupt control (0x5C) --------------------------------------------------------------------
 // Written: enable, mask, per source an on and an off bit, the word buffer handed over (bit 0) and
