@@ -12,6 +12,7 @@ using nQXVEXOR100::nQXADUB000::kDMAFromDevice;
 using nQXVEXOR100::nQXADUB000::kDMAToDevice;
 using nQXVEXOR100::nQXADUB000::tDirectDMAMap;
 using qxtest::deviceBytes;
+using qxtest::expectReport;
 using qxtest::k4G;
 using qxtest::kPage;
 using qxtest::segmentsOf;

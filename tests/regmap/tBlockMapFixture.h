@@ -3,6 +3,7 @@
 #pragma once
 
 #include "regmap/tSampleMapFixture.h"
+#include "support/tReport.h"
 
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 
@@ -34,12 +35,6 @@ template <class tMapType> std::vector<std::uint32_t> flushEveryRegister(tMapType
             EXPECT_EQ(status.getCode(), 0) << "identifier " << id;
     }
     return refused;
-}
-
-inline void expectReportFrom(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file) {
-    EXPECT_EQ(status.getCode(), code);
-    ASSERT_NE(status.description, nullptr);
-    EXPECT_STREQ(status.description->getFileName(), file);
 }
 
 // markDirty at the edges of a map's identifiers: the last one and its masked forms mark it, the count
