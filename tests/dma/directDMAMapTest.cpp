@@ -321,8 +321,8 @@ TEST_F(tDirectMaps, AKernelAnswerThatCannotDescribeTheRangeFailsTheLoadAndUnload
         // Two bytes below 4 GB, then a page and two bytes above in two runs; bounce pages that start a
         // byte before a page's end need three segments for them: four in all, one more than the list's
         // size has room for.
-        {"more segments than the list's size has room for", 1, 0xFFFFF000, 3, kPage + 4, kPage - 2, kPage - 1, 0,
-         0},
+        {"more segments than the list's size has room for", 1, 0xFFFFF000, 3, kPage + 4, kPage - 2, kPage - 1,
+         0, 0},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
