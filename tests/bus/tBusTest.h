@@ -15,11 +15,6 @@
 
 namespace qxtest {
 
-inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file,
-                         std::uint32_t line) {
-    EXPECT_EQ(reportOf(status), (tReport{code, file, line}));
-}
-
 struct tBusDeleter {
     void operator()(nQXKDX3100::tDrevokKDX3Bus* bus) const { delete bus; }
 };

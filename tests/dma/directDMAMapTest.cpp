@@ -12,6 +12,7 @@ using nQXVEXOR100::nQXADUB000::kDMAFromDevice;
 using nQXVEXOR100::nQXADUB000::kDMAToDevice;
 using nQXVEXOR100::nQXADUB000::tDirectDMAMap;
 using qxtest::deviceBytes;
+using qxtest::expectReport;
 using qxtest::k4G;
 using qxtest::kPage;
 using qxtest::segmentsOf;
@@ -249,6 +250,110 @@ TEST_F(tBounceCopies, FromTheDeviceBelowTheByteCount) {
         std::vector<std::uint8_t> expected(sent.begin(), sent.begin() + kBounceStart + c.copied);
         expected.resize(kSize, 0);
         EXPECT_EQ(host, expected) << c.bytes;
+    }
+}
+
+// A second load that fits what the first one sized (the same size, or less; after an unload or over
+// the loaded map) reuses the segment and bounce arrays and the bounce pages: it allocates nothing.
+TEST_F(tDirectMaps, AReloadThatFitsAllocatesNothing) {
+    qxbench::setAddressableMemOver4G(true);
+    qxbench::setPagesAbove4G(true);
+    configuration_.setAddressingMode(tDMAConfiguration::kAddressing32Bit);
+    pages_ = makePages(3);
+    tStatus status;
+    tDirectDMAMap map(&configuration_, status);
+    map.load(pages_, 0, pages_.size, kDMAToDevice, status);
+    ASSERT_EQ(status.code, 0);
+    ASSERT_EQ(map.getBounceCount(), 1u);
+    const std::vector<tDMASegment> first = segmentsOf(map);
+    struct tReload {
+        std::uint64_t size;
+        bool unloadFirst;
+    };
+    for (const tReload& r : {tReload{pages_.size, true}, tReload{pages_.size, false}, tReload{kPage, true}}) {
+        SCOPED_TRACE(testing::Message() << r.size << (r.unloadFirst ? " after an unload" : " over the load"));
+        if (r.unloadFirst) map.unload();
+        const std::int64_t live = qxbench::liveAllocations();
+        qxbench::clearAllocationFaults();  // attempts count from here
+        map.load(pages_, 0, r.size, kDMAToDevice, status);
+        EXPECT_EQ(status.code, 0);
+        EXPECT_EQ(qxbench::allocationAttempts(), 0u);
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+        if (r.size == pages_.size) {
+            EXPECT_EQ(segmentsOf(map), first);
+        }
+    }
+    map.unload();
+}
+
+// A configuration whose buffers the map must not take on trust: they start lead bytes into their
+// first page, and end short bytes before the size asked for.
+class tOddBuffers : public tDMAConfiguration {
+public:
+    std::uint64_t lead = 0;
+    std::uint64_t shortBy = 0;
+    void allocateDMABuffer(tPageList& pages, std::uint64_t size, std::uint32_t flags, tStatus& status,
+                           std::uint64_t alignment) override {
+        tDMAConfiguration::allocateDMABuffer(pages, size + lead, flags, status, alignment);
+        if (status.isFatal()) return;
+        pages.offset = lead;
+        pages.size = size - shortBy;
+    }
+};
+
+// Kernel answers that cannot describe the range: the load reports -52008 at line 152 and leaves the
+// map unloaded, with nothing to hand out and no bounce range kept.
+TEST_F(tDirectMaps, AKernelAnswerThatCannotDescribeTheRangeFailsTheLoadAndUnloads) {
+    struct tCase {
+        const char* what;
+        std::uint32_t pagesPerRun;  // of every list made, the map's bounce pages included
+        std::uint64_t place;        // bus address of the caller's pages; 0: above 4 GB
+        std::uint64_t handlePages;
+        std::uint64_t size;         // what the caller's list claims, from its offset on
+        std::uint64_t offset;
+        std::uint64_t lead;         // of the bounce pages
+        std::uint64_t shortBy;
+        std::size_t platformFailures;  // address lookups outside a list, which the platform records
+    };
+    const tCase cases[] = {
+        {"an address lookup past the pages of the caller's list", 3, 0x80000000, 2, 3 * kPage, 0, 0, 0, 1},
+        {"a bounced range longer than the bounce pages", 2, 0, 2, 2 * kPage, 0, 0, kPage, 0},
+        // Two bytes below 4 GB, then a page and two bytes above in two runs; bounce pages that start a
+        // byte before a page's end need three segments for them: four in all, one more than the list's
+        // size has room for.
+        {"more segments than the list's size has room for", 1, 0xFFFFF000, 3, kPage + 4, kPage - 2, kPage - 1,
+         0, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        qxbench::resetKernelLayer();
+        qxbench::setAddressableMemOver4G(true);
+        qxbench::setPageRuns({c.pagesPerRun});
+        if (c.place != 0)
+            qxbench::placeNextPagesAt(c.place);
+        else
+            qxbench::setPagesAbove4G(true);
+        pages_ = makePages(c.handlePages);
+        const tPageList claimed{c.size, c.offset, pages_.handle};
+        tOddBuffers odd;
+        odd.setAddressingMode(tDMAConfiguration::kAddressing32Bit);
+        odd.lead = c.lead;
+        odd.shortBy = c.shortBy;
+        {
+            tStatus status(tStatus::kExtended);
+            tDirectDMAMap map(&odd, status);
+            map.load(claimed, 0, claimed.size, kDMAToDevice, status);
+            expectReport(status, -52008, "qxadub/protons/dma/tDirectDMAMap", 152);
+            EXPECT_EQ(map.numSGLSegments(), 0u);
+            EXPECT_FALSE(map.moreSGLSegments());
+            EXPECT_EQ(map.getSize(), 0u);
+            EXPECT_EQ(map.getBounceCount(), 0u);
+            if (map.getBounceRanges() != nullptr) {
+                EXPECT_EQ(map.getBounceRanges()[0].length, 0u);
+            }
+            EXPECT_EQ(qxbench::takeFailures().size(), c.platformFailures);
+        }
+        destroyPages(pages_);
     }
 }
 

@@ -3,6 +3,7 @@
 namespace {
 
 using qxtest::kPage;
+using qxtest::expectReport;
 using qxtest::tDMAConfiguration;
 using qxtest::tPageList;
 using qxtest::tStatus;

@@ -4,6 +4,7 @@ namespace {
 
 using qxtest::buffer;
 using qxtest::entryCounts;
+using qxtest::expectReport;
 using qxtest::kPage;
 using qxtest::tDMAConfiguration;
 using qxtest::tDREVOKSGL;

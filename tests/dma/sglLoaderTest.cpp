@@ -9,6 +9,7 @@ using nQXVEXOR100::nQXADUB000::kDMAFromDevice;
 using nQXVEXOP100::greatestCommonDivisor;
 using nQXVEXOP100::loadScatterGatherList;
 using qxtest::buffer;
+using qxtest::expectReport;
 using qxtest::kPage;
 using qxtest::segmentsOf;
 using qxtest::tDMASegment;

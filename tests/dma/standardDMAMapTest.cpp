@@ -10,6 +10,7 @@ using nQXVEXOR100::nQXADUB000::kDMAToDevice;
 using nQXVEXOR100::nQXADUB000::tDirectDMAMap;
 using nQXVEXOR100::nQXADUB000::tStandardDMAMap;
 using qxtest::kPage;
+using qxtest::expectReport;
 using qxtest::segmentsOf;
 using qxtest::tDMASegment;
 using qxtest::tPageList;

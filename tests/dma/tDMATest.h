@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/tLeakCheckedTest.h"
+#include "support/tReport.h"
 
 #include "qxadub/protons/dma/tDMAConfiguration.h"
 #include "qxadub/protons/dma/tDMAMapCore.h"
@@ -90,13 +91,6 @@ protected:
         std::vector<std::uint8_t> bytes(n);
         for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 7 + i / 251);
         return bytes;
-    }
-
-    static void expectReport(const tStatus& status, std::int64_t code, const char* file, std::uint64_t line) {
-        EXPECT_EQ(status.code, code);
-        EXPECT_STREQ(status.file, file);
-        EXPECT_EQ(status.line, line);
-        EXPECT_STREQ(status.component, "qxvexork");
     }
 
     tDMAConfiguration configuration_;

@@ -18,10 +18,6 @@
 
 namespace qxtest {
 
-inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file, std::uint32_t line) {
-    EXPECT_EQ(reportOf(status), (tReport{code, file, line}));
-}
-
 template <class tMapType, class tHelperType, class tTimerModel> class tHelperTest : public tBenchTest {
 protected:
     tHelperTest(std::size_t window, std::uint32_t flushOffset, std::uint64_t timerBase)

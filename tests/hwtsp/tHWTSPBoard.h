@@ -37,13 +37,6 @@
 
 namespace qxtest {
 
-inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file, std::uint32_t line) {
-    EXPECT_EQ(reportOf(status), (tReport{code, file, line}));
-    if (status.description != nullptr) {
-        EXPECT_STREQ(status.description->getComponentName(), "qxvexork");
-    }
-}
-
 // Runs work once, on the first move of the hand clock at which when() holds.
 class tClockHook {
 public:

@@ -66,7 +66,8 @@ TEST_F(tDispatchers, ACounterWordRunsItsSourcesInOrderAndAcknowledgesEach) {
     EXPECT_EQ(dispatcher.getInterruptData(13), nullptr);
 }
 
-// The golden words of each dispatcher: the handlers in visiting order and the acknowledge writes.
+// The golden words of each dispatcher: the handlers in visiting order and the acknowledge writes. A
+// word with every bit set runs each source of every dispatcher once, in the block's order.
 TEST_F(tDispatchers, EachBlockVisitsItsSourcesInItsOrder) {
     tStatus2 status;
     tKDX3AIInterruptDispatcher ai(&ai_->map, status);
@@ -74,7 +75,12 @@ TEST_F(tDispatchers, EachBlockVisitsItsSourcesInItsOrder) {
     tKDX3OutTimerInterruptDispatcher ao(&ao_->map.OutTimer, status);
     tKDX3OutTimerInterruptDispatcher dout(&do_->map.OutTimer, status);
     tKDX3GeneralInterruptDispatcher general(&brd_->map, status);
+    tKDX3CounterInterruptDispatcher counter(&counters_[2]->map, status);
+    tKDX3InTimerInterruptDispatcher inTimer(&ai_->map.InTimer, status, true);
+    tKDX3BCounterInterruptDispatcher bcounter(&counters_[1]->map);
     ASSERT_EQ(status.code, 0);
+    // Source 6 of the B-counter counts only with bit 11 of its counter's status register set.
+    board_.bar().poke32(0x20000 + 0x340 + 0x0C, 0x800);
 
     struct tCase {
         const char* name;
@@ -155,6 +161,52 @@ TEST_F(tDispatchers, EachBlockVisitsItsSourcesInItsOrder) {
          {W(0x70, 0x10000), W(0x70, 0x20000)}},
         // Bits of sources a block does not have are ignored.
         {"general 0xFFFC", onSources(general, {}, {}), &general, 0xFFFC, {}, {}},
+        {"general every source",
+         onSources(general, {0, 1}, {}),
+         &general,
+         0xFFFF,
+         {"p0", "s0", "p1", "s1"},
+         {W(0x70, 0x10000), W(0x70, 0x20000)}},
+        // Source 0 has nothing to acknowledge.
+        {"counter every source",
+         onSources(counter, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}),
+         &counter,
+         0xFFFF,
+         {"p0", "s0", "p1", "s1", "p2",  "s2",  "p3",  "s3",  "p4",  "s4",  "p5",  "s5",  "p6",
+          "s6", "p7", "s7", "p8", "s8", "p9", "s9", "p10", "s10", "p11", "s11", "p12", "s12"},
+         {W(0x3AC, 0x80000000), W(0x3AC, 0x40000000), W(0x3AC, 0x00080000), W(0x3AC, 0x00200000),
+          W(0x3AC, 0x00400000), W(0x3AC, 0x20000000), W(0x3AC, 0x08000000), W(0x3AC, 0x10000000),
+          W(0x3AC, 0x00100000), W(0x3AC, 0x04000000), W(0x3AC, 0x02000000), W(0x3AC, 0x01000000)}},
+        {"B-counter every source",
+         onSources(bcounter, {1, 3, 6}, {}),
+         &bcounter,
+         0xFFFF,
+         {"p1", "s1", "p3", "s3", "p6", "s6"},
+         {W(0x36C, 0x80000000), W(0x36C, 0x00100000), W(0x36C, 0x20000000)}},
+        {"in-timer every source",
+         onSources(inTimer, {}, {6, 7, 9, 10, 11, 12, 14}),
+         &inTimer,
+         0xFFFF,
+         {"p6", "s6", "p7", "s7", "p9", "s9", "p10", "s10", "p11", "s11", "p12", "s12", "p14", "s14"},
+         {W(0x2DC, 0x80000000), W(0x2DC, 0x40000000), W(0x2DC, 0x01000000), W(0x2DC, 0x02000000),
+          W(0x2DC, 0x04000000), W(0x2DC, 0x08000000), W(0x2DC, 0x20000000)}},
+        // The in-timer part first, then change detection, then the block's own 8, 13 and 15.
+        {"DI every source",
+         onSources(di, {0, 1, 8, 13, 15}, {6, 7, 9, 10, 11, 12, 14}),
+         &di,
+         0xFFFF,
+         {"p6",  "s6",  "p7", "s7", "p9", "s9", "p10", "s10", "p11", "s11", "p12", "s12",
+          "p14", "s14", "p0", "s0", "p1", "s1", "p8",  "s8",  "p13", "s13", "p15", "s15"},
+         {W(0x58C, 0x80000000), W(0x58C, 0x40000000), W(0x58C, 0x01000000), W(0x58C, 0x02000000),
+          W(0x58C, 0x04000000), W(0x58C, 0x08000000), W(0x58C, 0x20000000), W(0x554, 0x1), W(0x554, 0x2),
+          W(0x58C, 0x00400000), W(0x58C, 0x10000000)}},
+        {"AO out-timer every source",
+         onSources(ao, {9, 10, 11, 12, 13, 14, 15}, {}),
+         &ao,
+         0xFFFF,
+         {"p13", "s13", "p9", "s9", "p10", "s10", "p15", "s15", "p11", "s11", "p14", "s14", "p12", "s12"},
+         {W(0x498, 0x20000000), W(0x498, 0x00010000), W(0x498, 0x01000000), W(0x498, 0x02000000),
+          W(0x498, 0x00800000), W(0x498, 0x04000000)}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);

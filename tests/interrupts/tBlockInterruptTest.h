@@ -48,11 +48,6 @@ private:
 using tPrimary = tRecordingHandler<nQXKDX3100::iPrimaryInterruptHandler>;
 using tSecondary = tRecordingHandler<nQXKDX3100::iSecondaryInterruptHandler>;
 
-inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file,
-                         std::uint32_t line) {
-    EXPECT_EQ(reportOf(status), (tReport{code, file, line}));
-}
-
 // One block: its accessor over the board's KDX3 window and the map over it.
 template <class tMap> struct tBlock {
     tBlock(qxhw::tVirtualKDX3Board& board, std::uint32_t base, std::uint32_t window, std::uint32_t flush)

@@ -5,7 +5,6 @@
 
 #include "qxkdx3/tAI.gen.h"
 
-#include <functional>
 #include <memory>
 
 namespace qxtest {
@@ -13,6 +12,7 @@ namespace {
 
 using nQXHLOG100::tStatus2;
 using nQXKDX3100::tAI;
+using nQXKDX3100::tInTimer;
 
 class tAIMap : public tBlockWindowTest {
 protected:
@@ -58,32 +58,20 @@ TEST_F(tAIMap, ConstructionUnderAnErrorResetsNothing) {
 }
 
 TEST_F(tAIMap, FirstFlushAfterResetWritesEveryWritableRegisterOnce) {
-    startLog();
-    EXPECT_EQ(flushEveryRegister(*map_), (std::vector<std::uint32_t>{1, 3, 4, 5, 13}));
-    EXPECT_EQ(log(),
-              (tAccessLog{wr(0x00, 4, 0),      wr(0x04, 4, 0), wr(0x08, 4, 0), wr(0x0C, 4, 0),
-                                wr(0x10, 4, 0),      wr(0x14, 2, 0), wr(0x16, 2, 0), wr(0x18, 2, 0x0303),
-                                wr(0x1A, 2, 0x000C), wr(0x1E, 2, 0), wr(0x20, 1, 0), wr(0x21, 1, 0),
-                                wr(0x22, 1, 0),      wr(0x23, 1, 0), wr(0x24, 1, 0), wr(0x25, 1, 0),
-                                wr(0x26, 1, 0),      wr(0x27, 1, 0), wr(0x28, 4, 0), wr(0x2C, 4, 0),
-                                wr(0x30, 4, 0),      wr(0x34, 4, 0)}));
-    EXPECT_EQ(dirtyIds(*map_), std::vector<std::uint32_t>{});
-    startLog();
-    flushEveryRegister(*map_);
-    EXPECT_EQ(log(), tAccessLog{});
+    expectFirstFlush(*map_, {1, 3, 4, 5, 13},
+                     {wr(0x00, 4, 0), wr(0x04, 4, 0), wr(0x08, 4, 0), wr(0x0C, 4, 0),
+                      wr(0x10, 4, 0), wr(0x14, 2, 0), wr(0x16, 2, 0), wr(0x18, 2, 0x0303),
+                      wr(0x1A, 2, 0x000C), wr(0x1E, 2, 0), wr(0x20, 1, 0), wr(0x21, 1, 0),
+                      wr(0x22, 1, 0), wr(0x23, 1, 0), wr(0x24, 1, 0), wr(0x25, 1, 0),
+                      wr(0x26, 1, 0), wr(0x27, 1, 0), wr(0x28, 4, 0), wr(0x2C, 4, 0),
+                      wr(0x30, 4, 0), wr(0x34, 4, 0)});
 }
 
 // The data FIFO and the programmable flag have no shadow: each call is one access, or none.
 TEST_F(tAIMap, DirectFifoRegisters) {
-    file_.poke32(0x08, 0x8765ABCD);
-    struct tCase {
-        const char* name;
-        std::function<std::uint32_t(tAI&, tStatus2*)> act;
-        std::int32_t code;
-        tAccessLog accesses;
-        std::uint32_t result;
-    };
-    const tCase cases[] = {
+    tMapCaseRun<tAI> where = casesOn(file_, *map_, "qxkdx3/tAI");
+    where.before = [this] { file_.poke32(0x08, 0x8765ABCD); };
+    runMapCases<tAI>(where, {
         {"16-bit FIFO data, field 0",
          [](tAI& m, tStatus2* s) { return m.AI_FIFO_Data_Register16.readField(0, s); },
          0,
@@ -173,17 +161,7 @@ TEST_F(tAIMap, DirectFifoRegisters) {
          0,
          {wr(0x08, 4, 0x80000000)},
          0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        file_.poke32(0x08, 0x8765ABCD);
-        tStatus2 status;
-        startLog();
-        EXPECT_EQ(c.act(*map_, &status), c.result);
-        EXPECT_EQ(log(), c.accesses);
-        EXPECT_EQ(status.getCode(), c.code);
-        if (c.code != 0) expectReportFrom(status, c.code, "qxkdx3/tAI");
-    }
+    });
 }
 
 TEST_F(tAIMap, StaticControlElements) {
@@ -247,59 +225,44 @@ TEST_F(tAIMap, StaticControlElements) {
 }
 
 TEST_F(tAIMap, FieldChecksAndTables) {
-    struct tCase {
-        const char* name;
-        std::function<std::uint32_t(tAI&, tStatus2*)> act;
-        std::int32_t code;
-        std::uint32_t result;
-    };
-    const tCase cases[] = {
+    runMapCases(casesOn(file_, *map_, "qxkdx3/tAI"), {
         {"a hole of the bypass",
          [](tAI& m, tStatus2* s) {
              m.AI_Config_FIFO_Bypass_Register.setField(24, 1, s);
              return 0u;
          },
-         -50003, 0},
+         -50003, {}, 0},
         {"its last field is bit 31",
          [](tAI& m, tStatus2* s) {
              m.AI_Config_FIFO_Bypass_Register.setField(25, 1, s);
              return m.AI_Config_FIFO_Bypass_Register.getField(0, s);
          },
-         0, 0x80000000},
+         0, {}, 0x80000000},
         {"polarity field 3",
          [](tAI&, tStatus2* s) {
              return tAI::tAI_Config_Polarity_Register::maskFor(3, s) << 8 |
                     tAI::tAI_Config_Polarity_Register::offsetFor(3, s);
          },
-         0, 0x7004},
+         0, {}, 0x7004},
         {"polarity hole 2",
          [](tAI&, tStatus2* s) {
              return tAI::tAI_Config_Polarity_Register::maskFor(2, s) |
                     tAI::tAI_Config_Polarity_Register::offsetFor(2, s);
          },
-         0, 0},
+         0, {}, 0},
         {"polarity field 15 is beyond the last",
-         [](tAI&, tStatus2* s) { return tAI::tAI_Config_Polarity_Register::maskFor(15, s); }, -50003,
+         [](tAI&, tStatus2* s) { return tAI::tAI_Config_Polarity_Register::maskFor(15, s); }, -50003, {},
          0xFFFFFFFF},
         {"a 16-bit mask table",
-         [](tAI&, tStatus2* s) { return tAI::tAI_Serial_Control_Register::maskFor(9, s); }, 0, 0x1F00},
+         [](tAI&, tStatus2* s) { return tAI::tAI_Serial_Control_Register::maskFor(9, s); }, 0, {}, 0x1F00},
         {"and its width", [](tAI&, tStatus2* s) { return tAI::tAI_Serial_Control_Register::maskFor(0, s); },
-         0, 0xFFFF},
+         0, {}, 0xFFFF},
         {"the second trigger select starts with a hole",
-         [](tAI& m, tStatus2* s) { return m.AI_Trigger_Select_Register2.getField(1, s); }, -50003,
+         [](tAI& m, tStatus2* s) { return m.AI_Trigger_Select_Register2.getField(1, s); }, -50003, {},
          0xFFFFFFFF},
         {"the ADC configuration's field 2 over the reset value",
-         [](tAI& m, tStatus2* s) { return m.AI_ADC_Configuration_Register.getField(2, s); }, 0, 6},
-    };
-    startLog();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        tStatus2 status;
-        EXPECT_EQ(c.act(*map_, &status), c.result);
-        EXPECT_EQ(status.getCode(), c.code);
-        if (c.code != 0) expectReportFrom(status, c.code, "qxkdx3/tAI");
-    }
-    EXPECT_EQ(log(), tAccessLog{});
+         [](tAI& m, tStatus2* s) { return m.AI_ADC_Configuration_Register.getField(2, s); }, 0, {}, 6},
+    });
 }
 
 TEST_F(tAIMap, SetRegisterMarksOnlyAChange) {
@@ -341,78 +304,72 @@ TEST_F(tAIMap, FifoStatusRegistersRefresh) {
 // and marks are its own.
 TEST_F(tAIMap, InputTimerRegistersLieAtBase0x40) {
     auto& timer = map_->InTimer;
-    file_.poke32(0x40, 0x00010000);
     file_.poke(0x54, 2, 0x0777);
-    struct tCase {
-        const char* name;
-        std::function<std::uint32_t(tStatus2*)> act;
-        tAccessLog accesses;
-        std::uint32_t result;
-    };
-    const tCase cases[] = {
+    tMapCaseRun<tInTimer> where = casesOn(file_, timer);
+    where.before = [this] { file_.poke32(0x40, 0x00010000); };
+    runMapCases<tInTimer>(where, {
         {"interrupt 1",
-         [&](tStatus2* s) {
-             timer.Interrupt1_Register.writeRegister(0x80000040, s);
+         [](tInTimer& t, tStatus2* s) {
+             t.Interrupt1_Register.writeRegister(0x80000040, s);
              return 0u;
          },
+         0,
          {wr(0x6C, 4, 0x80000040)},
          0},
         {"interrupt 2",
-         [&](tStatus2* s) {
-             timer.Interrupt2_Register.writeRegister(0x40, s);
+         [](tInTimer& t, tStatus2* s) {
+             t.Interrupt2_Register.writeRegister(0x40, s);
              return 0u;
          },
+         0,
          {wr(0x70, 4, 0x40)},
          0},
         {"reset word",
-         [&](tStatus2* s) {
-             timer.Reset_Register.writeRegister(0x10, s);
+         [](tInTimer& t, tStatus2* s) {
+             t.Reset_Register.writeRegister(0x10, s);
              return 0u;
          },
+         0,
          {wr(0x78, 2, 0x10)},
          0},
         {"command",
-         [&](tStatus2* s) {
-             timer.Command_Register.writeField(16, 1, s, false);
+         [](tInTimer& t, tStatus2* s) {
+             t.Command_Register.writeField(16, 1, s, false);
              return 0u;
          },
+         0,
          {wr(0x40, 4, 0x10000)},
          0},
         {"mode 1",
-         [&](tStatus2* s) {
-             timer.Mode_1_Register.flush(s, false);
+         [](tInTimer& t, tStatus2* s) {
+             t.Mode_1_Register.flush(s, false);
              return 0u;
          },
+         0,
          {wr(0x44, 4, 0)},
          0},
         {"status 1, polled bit",
-         [&](tStatus2* s) { return timer.Status_1_Register.readField(16, s); },
+         [](tInTimer& t, tStatus2* s) { return t.Status_1_Register.readField(16, s); },
+         0,
          {rd(0x40, 4, 0x00010000)},
          1},
         {"DIV save",
-         [&](tStatus2* s) {
-             timer.DIV_Save_Register.refresh(s);
-             return timer.DIV_Save_Register.getField(1, s);
+         [](tInTimer& t, tStatus2* s) {
+             t.DIV_Save_Register.refresh(s);
+             return t.DIV_Save_Register.getField(1, s);
          },
+         0,
          {rd(0x54, 2, 0x0777)},
          0x0777},
         {"status pushing",
-         [&](tStatus2* s) {
-             timer.StatusPushingEnable_Register.flush(s, false);
+         [](tInTimer& t, tStatus2* s) {
+             t.StatusPushingEnable_Register.flush(s, false);
              return 0u;
          },
+         0,
          {wr(0x74, 4, 0)},
          0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        file_.poke32(0x40, 0x00010000);
-        tStatus2 status;
-        startLog();
-        EXPECT_EQ(c.act(&status), c.result);
-        EXPECT_EQ(log(), c.accesses);
-        EXPECT_EQ(status.getCode(), 0);
-    }
+    });
     flushEveryRegister(*map_);
     flushEveryRegister(timer);
     timer.markDirty(1, nullptr);

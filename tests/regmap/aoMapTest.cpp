@@ -10,40 +10,31 @@ namespace qxtest {
 namespace {
 
 using nQXHLOG100::tStatus2;
+using nQXKDX3100::nAO::tAO_DMA_Select_t;
 using nQXKDX3100::tAO;
 using nQXKDX3100::nRegisterMap::tArrayGroup;
 
-class tAOMap : public tBlockMapTest<tAO> {};
+class tAOMap : public tBlockMapTest<tAO> {
+protected:
+    tAOMap() : tBlockMapTest("qxkdx3/tAO") {}
+};
 
 TEST_F(tAOMap, ConstructionMarksTheWritableShadowsAndTheirFirstFlushWritesTheResetValues) {
-    file_.poke32(0x00, 0xFFFFFFFF);
-    startLog();
-    tStatus2 status;
-    tAO& m = build(&status);
-    EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(log(), tAccessLog{});
     std::vector<std::uint32_t> dirty = range(26, 36);
     for (const auto& ids : {range(39, 42), range(44, 46)}) dirty.insert(dirty.end(), ids.begin(), ids.end());
-    EXPECT_EQ(dirtyIds(m), dirty);
-    EXPECT_EQ(m.AO_DacShadow_t[0].getField(0, nullptr), 0u);
-    EXPECT_EQ(tAO::kRegisterCount, 48u);
-
     tAccessLog writes = {wr(0x48, 4, 0)};
     for (std::uint32_t i = 0; i < 8; ++i) writes.push_back(wr(0x4C + i, 1, 0));
     for (const tRegisterAccess a : {wr(0x54, 2, 0), wr(0x56, 2, 0), wr(0x5C, 4, 0), wr(0x60, 4, 0), wr(0x64, 4, 0),
                         wr(0x68, 1, 0), wr(0x69, 1, 0), wr(0x6A, 2, 0x0100), wr(0x6C, 2, 0x1000)})
         writes.push_back(a);
-    EXPECT_EQ(flushAll(m), writes);
-    EXPECT_EQ(dirtyIds(m), std::vector<std::uint32_t>{});
-    // The output timer keeps its own flags.
-    EXPECT_EQ(dirtyIds(m.OutTimer).size(), 11u);
+    tAO& m = expectConstruction(dirty, writes);
+    EXPECT_EQ(m.AO_DacShadow_t[0].getField(0, nullptr), 0u);
+    EXPECT_EQ(tAO::kRegisterCount, 48u);
 }
 
 // Reset clears the read-only shadows, stores the serial registers and the two configuration words and
 // only marks trigger select, the bank, DMA select and calibration.
 TEST_F(tAOMap, ResetLoadsSomeRegistersAndMarksTheOthers) {
-    tAO& m = build();
-    settle(m);
     constexpr std::uint32_t kDirect = 0xDEADBEEF;
     std::vector<std::uint32_t> expected(8, 0);                  // 0-7 read-back
     expected.insert(expected.end(), 18, kDirect);               // 8-25 direct data, order, control
@@ -51,7 +42,7 @@ TEST_F(tAOMap, ResetLoadsSomeRegistersAndMarksTheOthers) {
     expected.insert(expected.end(), 8, 0xFF);                   // 27-34 bank
     for (const std::uint32_t v : {0u, 0u, kDirect, 0u, 0u, 0u, 0u, 0xFFu, 0u, 0xFFu, 0x100u, 0x1000u, kDirect})
         expected.push_back(v);  // 35-47
-    EXPECT_EQ(shadowsAfterASecondReset(m), expected);
+    EXPECT_EQ(shadowsAfterASecondReset(), expected);
 }
 
 TEST_F(tAOMap, ArrayElementsTakeTheirOffsetsIdsAndGroups) {
@@ -211,7 +202,6 @@ TEST_F(tAOMap, FieldChecksAndDirectWrites) {
 
 // The typed setters drop the bits beyond their fields without a report.
 TEST_F(tAOMap, TypedSetters) {
-    using nQXKDX3100::nAO::tAO_DMA_Select_t;
     run({
         {"DMA select 0x1F keeps bits 0-3 and stores 0xF",
          [](tAO& a, tStatus2* s) {

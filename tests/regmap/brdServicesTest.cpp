@@ -6,7 +6,6 @@
 #include "qxkdx3/tBrdServices.gen.h"
 
 #include <algorithm>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -57,12 +56,7 @@ TEST_F(tBoardServices, ConstructionMarksEveryWritableShadowAndTheFirstFlushWrite
     m.ScratchPadRegister.flush(&status, false);
     EXPECT_EQ(log(), tAccessLog{wr(0x04, 4, 0)});
     first.erase(std::find(first.begin(), first.end(), wr(0x04, 4, 0))); // the scratch pad went out above
-    const std::vector<std::uint32_t> refused = {5, 6, 9, 11, 12, 13, 14, 37, 38, 41, 44, 47};
-    startLog();
-    EXPECT_EQ(flushEveryRegister(m), refused);
-    EXPECT_EQ(log(), first);
-    flushEveryRegister(m);
-    EXPECT_EQ(log(), tAccessLog{});
+    expectFirstFlush(m, {5, 6, 9, 11, 12, 13, 14, 37, 38, 41, 44, 47}, first);
     EXPECT_EQ(status.getCode(), 0);
 }
 
@@ -155,16 +149,9 @@ TEST_F(tBoardServices, SharedOffsetsKeepSeparateRegisters) {
     EXPECT_EQ(log(), tAccessLog{});
 }
 
-struct tWrite {
-    std::uint32_t id;
-    std::uint32_t field;
-    std::uint32_t value;
-    std::int32_t code;
-    tAccessLog accesses;
-};
-
 TEST_F(tBoardServices, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
-    const tWrite cases[] = {
+    tMap m(&accessor_, nullptr);
+    runFieldWrites(casesOn(file_, m, "qxkdx3/tBrdServices"), {
         {tMap::kGen_Interrupt1_Register, 4, 1, 0, {wr(0x70, 4, 0x10000)}}, // acknowledge source 0
         {tMap::kGen_Interrupt1_Register, 5, 1, 0, {wr(0x70, 4, 0x20000)}},
         {tMap::kGen_Interrupt1_Register, 1, 1, 0, {wr(0x70, 4, 0x1)}},
@@ -183,17 +170,7 @@ TEST_F(tBoardServices, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
         {tMap::kPRAX_Serial_Data_Out_Register, 0, 0x5A, 0, {wr(0x10, 1, 0x5A)}},
         {tMap::kWatchDogControl, 1, 0xBEEF, 0, {wr(0x6E, 2, 0xBEEF)}},
         {tMap::kWatchDogControl, 2, 1, -50003, {}},
-    };
-    tMap m(&accessor_, nullptr);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "id " << c.id << " field " << c.field << " value " << c.value);
-        tStatus2 status;
-        startLog();
-        m.reg[c.id]->writeField(c.field, c.value, &status, false);
-        EXPECT_EQ(status.getCode(), c.code);
-        EXPECT_EQ(log(), c.accesses);
-        EXPECT_EQ(m.dirty[c.id], 0);
-    }
+    });
 
     // The general interrupt controller's words, through writeRegister; no state is kept.
     startLog();
@@ -310,39 +287,18 @@ TEST_F(tBoardServices, PraxControlStrobeGoesOutOnce) {
 }
 
 TEST_F(tBoardServices, PwmArraysTakeTheirOffsetsIdentifiersAndGroups) {
-    struct tArray {
-        const char* name;
-        std::function<tMap::tRegister&(tMap&, std::uint32_t)> element;
-        std::uint32_t firstId;
-        std::uint32_t firstOffset;
-        std::uint32_t stride;
-        std::uint8_t width;
-        std::uint32_t group;
-    };
-    const tArray arrays[] = {
-        {"page-spec registers",
-         [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.GenPwmPageSpec_i[i]; }, 15, 0x18, 1, 1,
-         2},
-        {"general PWM", [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.Gen_PWM_i[i]; }, 23, 0x24,
-         2, 2, 1},
-    };
     tMap m(&accessor_, nullptr);
     EXPECT_EQ(m.Gen_PWM_i[6].getId(), 29u);
     EXPECT_EQ(m.GenPwmPageSpec_i[6].getId(), 21u);
-    for (const auto& a : arrays) {
-        for (std::uint32_t i = 0; i < 7; ++i) {
-            SCOPED_TRACE(testing::Message() << a.name << " " << i);
-            tMap::tRegister& e = a.element(m, i);
-            EXPECT_EQ(m.reg[a.firstId + i], &e);
-            nQXKDX3100::nRegisterMap::tArrayGroup* g = e.getArrayGroup();
-            ASSERT_NE(g, nullptr);
-            EXPECT_EQ(g->id, a.group);
-            EXPECT_EQ(g->first, &a.element(m, 0));
-            startLog();
-            e.writeField(1, 0x80 + i, nullptr, false);
-            EXPECT_EQ(log(), tAccessLog{wr(a.firstOffset + a.stride * i, a.width, 0x80 + i)});
-        }
-    }
+    expectRegisterArrays<tMap>(
+        m, file_,
+        {{"page-spec registers",
+          [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.GenPwmPageSpec_i[i]; },
+          7, 15, 0x18, 1, 1, 2},
+         {"general PWM",
+          [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.Gen_PWM_i[i]; },
+          7, 23, 0x24, 2, 2, 1}},
+        1, false);
     EXPECT_EQ(m.Cal_Pwm_Register.getArrayGroup(), nullptr);
     tStatus2 wide;
     m.GenPwmPageSpec_i[0].setField(1, 0x100, &wide);

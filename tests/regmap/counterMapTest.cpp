@@ -5,7 +5,6 @@
 
 #include "qxkdx3/tCounter.gen.h"
 
-#include <functional>
 #include <memory>
 
 namespace qxtest {
@@ -45,17 +44,12 @@ TEST_F(tCounterMap, ConstructionTouchesNothingAndMarksEveryWritableShadow) {
 
 // Reset stores nothing: each writable register's first flush writes 0 at its offset and width.
 TEST_F(tCounterMap, FirstFlushAfterResetWritesEveryWritableRegisterOnce) {
-    startLog();
-    EXPECT_EQ(flushEveryRegister(*map_), (std::vector<std::uint32_t>{2, 5, 7, 10, 13, 15, 16, 21, 22, 23}));
-    EXPECT_EQ(log(), (tAccessLog{wr(0x00, 2, 0), wr(0x02, 2, 0), wr(0x04, 4, 0), wr(0x08, 4, 0),
-                                       wr(0x0C, 2, 0), wr(0x0E, 2, 0), wr(0x10, 2, 0), wr(0x12, 2, 0),
-                                       wr(0x14, 2, 0), wr(0x16, 2, 0), wr(0x1C, 2, 0), wr(0x1E, 2, 0),
-                                       wr(0x20, 4, 0), wr(0x24, 4, 0), wr(0x34, 4, 0), wr(0x38, 4, 0),
-                                       wr(0x3C, 2, 0), wr(0x3E, 2, 0)}));
-    EXPECT_EQ(dirtyIds(*map_), std::vector<std::uint32_t>{});
-    startLog();
-    flushEveryRegister(*map_);
-    EXPECT_EQ(log(), tAccessLog{});
+    expectFirstFlush(*map_, {2, 5, 7, 10, 13, 15, 16, 21, 22, 23},
+                     {wr(0x00, 2, 0), wr(0x02, 2, 0), wr(0x04, 4, 0), wr(0x08, 4, 0),
+                      wr(0x0C, 2, 0), wr(0x0E, 2, 0), wr(0x10, 2, 0), wr(0x12, 2, 0),
+                      wr(0x14, 2, 0), wr(0x16, 2, 0), wr(0x1C, 2, 0), wr(0x1E, 2, 0),
+                      wr(0x20, 4, 0), wr(0x24, 4, 0), wr(0x34, 4, 0), wr(0x38, 4, 0),
+                      wr(0x3C, 2, 0), wr(0x3E, 2, 0)});
 }
 
 // A flush writes the strobe bits once; afterwards the shadow holds only the kept bits.
@@ -110,51 +104,28 @@ TEST_F(tCounterMap, CommandStrobeRightAfterConstruction) {
 
 // The four registers without shadow write at once: one field's bits, every other bit 0, whatever the force.
 TEST_F(tCounterMap, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
-    using tWrite = std::function<void(tCounter&, std::uint32_t, std::uint32_t, tStatus2*)>;
-    const auto writer = [](auto member) {
-        return tWrite([member](tCounter& m, std::uint32_t f, std::uint32_t v, tStatus2* s) {
-            (m.*member).writeField(f, v, s, false);
-        });
-    };
-    const tWrite interrupt1 = writer(&tCounter::Gi_Interrupt1_Register);
-    const tWrite interrupt2 = writer(&tCounter::Gi_Interrupt2_Register);
-    const tWrite wrFifo = writer(&tCounter::Gi_WrFifoRegister);
-    const tWrite autoLoad = writer(&tCounter::Gi_AutomaticLoadRegister);
-    struct tCase {
-        const char* name;
-        tWrite write;
-        std::uint32_t field;
-        std::uint32_t value;
-        std::int32_t code;
-        tAccessLog accesses;
-    };
-    const tCase cases[] = {
-        {"interrupt 1, field 16", interrupt1, 16, 1, 0, {wr(0x2C, 4, 0x00080000)}},
-        {"interrupt 1, field 2", interrupt1, 2, 1, 0, {wr(0x2C, 4, 0x00000008)}},
-        {"interrupt 1, field 28", interrupt1, 28, 1, 0, {wr(0x2C, 4, 0x80000000)}},
-        {"interrupt 1, field 0", interrupt1, 0, 0x80000400, 0, {wr(0x2C, 4, 0x80000400)}},
-        {"interrupt 1, a hole", interrupt1, 20, 1, -50003, {}},
-        {"interrupt 1, the first hole", interrupt1, 1, 1, -50003, {}},
-        {"interrupt 1, above the last field", interrupt1, 29, 1, -50003, {}},
-        {"interrupt 1, too wide", interrupt1, 2, 2, -50005, {}},
-        {"interrupt 2, field 21", interrupt2, 21, 1, 0, {wr(0x30, 4, 0x01000000)}},
-        {"interrupt 2, field 14", interrupt2, 14, 1, 0, {wr(0x30, 4, 0x00008000)}},
-        {"interrupt 2, hole 15", interrupt2, 15, 1, -50003, {}},
-        {"FIFO write, field 1", wrFifo, 1, 0xA5A5F00F, 0, {wr(0x18, 4, 0xA5A5F00F)}},
-        {"FIFO write, field 0", wrFifo, 0, 0x12345678, 0, {wr(0x18, 4, 0x12345678)}},
-        {"FIFO write, field 2", wrFifo, 2, 1, -50003, {}},
-        {"automatic load, field 1", autoLoad, 1, 0xFFFFFFFF, 0, {wr(0x28, 4, 0xFFFFFFFF)}},
-        {"automatic load, field 2", autoLoad, 2, 0, -50003, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        tStatus2 status;
-        startLog();
-        c.write(*map_, c.field, c.value, &status);
-        EXPECT_EQ(log(), c.accesses);
-        EXPECT_EQ(status.getCode(), c.code);
-        if (c.code != 0) expectReportFrom(status, c.code, "qxkdx3/tCounter");
-    }
+    constexpr std::uint32_t kInterrupt1 = tCounter::kGi_Interrupt1_Register;
+    constexpr std::uint32_t kInterrupt2 = tCounter::kGi_Interrupt2_Register;
+    constexpr std::uint32_t kWrFifo = tCounter::kGi_WrFifoRegister;
+    constexpr std::uint32_t kAutoLoad = tCounter::kGi_AutomaticLoadRegister;
+    runFieldWrites(casesOn(file_, *map_, "qxkdx3/tCounter"), {
+        {kInterrupt1, 16, 1, 0, {wr(0x2C, 4, 0x00080000)}},
+        {kInterrupt1, 2, 1, 0, {wr(0x2C, 4, 0x00000008)}},
+        {kInterrupt1, 28, 1, 0, {wr(0x2C, 4, 0x80000000)}},
+        {kInterrupt1, 0, 0x80000400, 0, {wr(0x2C, 4, 0x80000400)}},
+        {kInterrupt1, 20, 1, -50003, {}},  // a hole
+        {kInterrupt1, 1, 1, -50003, {}},  // the first hole
+        {kInterrupt1, 29, 1, -50003, {}},  // above the last field
+        {kInterrupt1, 2, 2, -50005, {}},  // too wide
+        {kInterrupt2, 21, 1, 0, {wr(0x30, 4, 0x01000000)}},
+        {kInterrupt2, 14, 1, 0, {wr(0x30, 4, 0x00008000)}},
+        {kInterrupt2, 15, 1, -50003, {}},  // a hole
+        {kWrFifo, 1, 0xA5A5F00F, 0, {wr(0x18, 4, 0xA5A5F00F)}},
+        {kWrFifo, 0, 0x12345678, 0, {wr(0x18, 4, 0x12345678)}},
+        {kWrFifo, 2, 1, -50003, {}},
+        {kAutoLoad, 1, 0xFFFFFFFF, 0, {wr(0x28, 4, 0xFFFFFFFF)}},
+        {kAutoLoad, 2, 0, -50003, {}},
+    });
     // Enabling and disabling source 1 as the interrupt controller does, and the map's 32-bit helper.
     tStatus2 status;
     startLog();
@@ -167,46 +138,30 @@ TEST_F(tCounterMap, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
 }
 
 TEST_F(tCounterMap, DirectRegistersKeepTheBaseDefaults) {
-    struct tCase {
-        const char* name;
-        std::function<std::uint32_t(tCounter&, tStatus2*)> act;
-        std::int32_t code;
-        std::uint32_t line;
-        std::uint32_t result;
-    };
-    const tCase cases[] = {
+    runMapCases(casesOn(file_, *map_, "qxkdx3/tCounter"), {
         {"setField",
          [](tCounter& m, tStatus2* s) {
              m.Gi_Interrupt1_Register.setField(2, 1, s);
              return 0u;
          },
-         -50012, 32, 0},
+         -50012, {}, 0, 32},
         {"flush",
          [](tCounter& m, tStatus2* s) {
              m.Gi_Interrupt1_Register.flush(s, true);
              return 0u;
          },
-         -50012, 20, 0},
-        {"getField", [](tCounter& m, tStatus2* s) { return m.Gi_Interrupt1_Register.getField(2, s); }, -50009,
-         46, 0xDEADBEEF},
-        {"readField", [](tCounter& m, tStatus2* s) { return m.Gi_WrFifoRegister.readField(1, s); }, -50009,
-         53, 0xDEADBEEF},
+         -50012, {}, 0, 20},
+        {"getField", [](tCounter& m, tStatus2* s) { return m.Gi_Interrupt1_Register.getField(2, s); },
+         -50009, {}, 0xDEADBEEF, 46},
+        {"readField", [](tCounter& m, tStatus2* s) { return m.Gi_WrFifoRegister.readField(1, s); },
+         -50009, {}, 0xDEADBEEF, 53},
         {"refresh",
          [](tCounter& m, tStatus2* s) {
              m.Gi_AutomaticLoadRegister.refresh(s);
              return 0u;
          },
-         -50009, 25, 0},
-    };
-    startLog();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        tStatus2 status;
-        EXPECT_EQ(c.act(*map_, &status), c.result);
-        expectReportFrom(status, c.code, "qxkdx3/tCounter");
-        EXPECT_EQ(status.description->getLineNumber(), c.line);
-    }
-    EXPECT_EQ(log(), tAccessLog{});
+         -50009, {}, 0, 25},
+    });
     EXPECT_TRUE(map_->Gi_Interrupt1_Register.isWritable());
     EXPECT_FALSE(map_->Gi_Interrupt1_Register.isReadable());
 }
@@ -261,85 +216,70 @@ TEST_F(tCounterMap, WriteAndReadViewsAtOneOffsetAreSeparateRegisters) {
 }
 
 TEST_F(tCounterMap, FieldChecksAndTables) {
-    struct tCase {
-        const char* name;
-        std::function<std::uint32_t(tCounter&, tStatus2*)> act;
-        std::int32_t code;
-        std::uint32_t result;
-    };
-    const tCase cases[] = {
+    runMapCases(casesOn(file_, *map_, "qxkdx3/tCounter"), {
         {"setField on a hole of the command",
          [](tCounter& m, tStatus2* s) {
              m.Gi_Command_Register.setField(2, 1, s);
              return m.Gi_Command_Register.getField(0, nullptr);
          },
-         -50003, 0},
+         -50003, {}, 0},
         {"maskFor of that hole",
-         [](tCounter&, tStatus2* s) { return tCounter::tGi_Command_Register::maskFor(2, s); }, 0, 0},
+         [](tCounter&, tStatus2* s) { return tCounter::tGi_Command_Register::maskFor(2, s); }, 0, {}, 0},
         {"maskFor above the command's last field",
-         [](tCounter&, tStatus2* s) { return tCounter::tGi_Command_Register::maskFor(14, s); }, -50003,
+         [](tCounter&, tStatus2* s) { return tCounter::tGi_Command_Register::maskFor(14, s); }, -50003, {},
          0xFFFF},
         {"a two-bit field of the mode takes no 4",
          [](tCounter& m, tStatus2* s) {
              m.Gi_Mode_Register.setField(4, 4, s);
              return m.Gi_Mode_Register.getField(0, nullptr);
          },
-         -50005, 0},
+         -50005, {}, 0},
         {"field 0 of a 16-bit register takes no 0x10000",
          [](tCounter& m, tStatus2* s) {
              m.Gi_Mode_Register.setField(0, 0x10000, s);
              return 0u;
          },
-         -50005, 0},
+         -50005, {}, 0},
         {"a two-bit field of the mode",
          [](tCounter& m, tStatus2* s) {
              m.Gi_Mode_Register.setField(4, 3, s);
              return m.Gi_Mode_Register.getField(0, s);
          },
-         0, 0x0060},
+         0, {}, 0x0060},
         {"the status's last field",
          [](tCounter&, tStatus2* s) {
              return tCounter::tGi_Status_Register::maskFor(28, s) |
                     tCounter::tGi_Status_Register::offsetFor(28, s);
          },
-         0, 0x40000000 | 30},
+         0, {}, 0x40000000 | 30},
         {"beyond it, maskFor",
-         [](tCounter&, tStatus2* s) { return tCounter::tGi_Status_Register::maskFor(29, s); }, -50003,
+         [](tCounter&, tStatus2* s) { return tCounter::tGi_Status_Register::maskFor(29, s); }, -50003, {},
          0xFFFFFFFF},
         {"beyond it, offsetFor",
-         [](tCounter&, tStatus2* s) { return tCounter::tGi_Status_Register::offsetFor(29, s); }, -50003,
+         [](tCounter&, tStatus2* s) { return tCounter::tGi_Status_Register::offsetFor(29, s); }, -50003, {},
          0xFFFFFFFF},
         {"a hole of the status",
          [](tCounter&, tStatus2* s) {
              return tCounter::tGi_Status_Register::maskFor(2, s) |
                     tCounter::tGi_Status_Register::offsetFor(2, s);
          },
-         0, 0},
+         0, {}, 0},
         {"a wide field of the sample-clock count",
-         [](tCounter&, tStatus2* s) { return tCounter::tGi_SampleClockCountRegister::maskFor(1, s); }, 0,
+         [](tCounter&, tStatus2* s) { return tCounter::tGi_SampleClockCountRegister::maskFor(1, s); }, 0, {},
          0x00FFFFFF},
         {"the ABZ select's third field",
          [](tCounter&, tStatus2* s) {
              return tCounter::tGi_ABZ_Select_Register::maskFor(5, s) |
                     tCounter::tGi_ABZ_Select_Register::offsetFor(5, s);
          },
-         0, 0x003F0000 | 16},
+         0, {}, 0x003F0000 | 16},
         {"a read-only register is not written",
          [](tCounter& m, tStatus2* s) {
              m.Gi_Status_Register.writeField(1, 1, s, true);
              return 0u;
          },
-         -50012, 0},
-    };
-    startLog();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        tStatus2 status;
-        EXPECT_EQ(c.act(*map_, &status), c.result);
-        EXPECT_EQ(status.getCode(), c.code);
-        if (c.code != 0) expectReportFrom(status, c.code, "qxkdx3/tCounter");
-    }
-    EXPECT_EQ(log(), tAccessLog{});
+         -50012, {}, 0},
+    });
 }
 
 // The typed setters drop the bits beyond their field without a report; a store marks only a change.

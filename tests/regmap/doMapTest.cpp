@@ -9,37 +9,30 @@ namespace qxtest {
 namespace {
 
 using nQXHLOG100::tStatus2;
+using nQXKDX3100::nDO::tDO_DMA_Select_t;
 using nQXKDX3100::tDO;
 namespace nMap = nQXKDX3100::nRegisterMap;
 
-class tDOMap : public tBlockMapTest<tDO> {};
+class tDOMap : public tBlockMapTest<tDO> {
+protected:
+    tDOMap() : tBlockMapTest("qxkdx3/tDO") {}
+};
 
 TEST_F(tDOMap, ConstructionMarksTheWritableShadowsAndTheirFirstFlushWritesZero) {
-    file_.poke32(0x00, 0xFFFFFFFF);
-    startLog();
-    tStatus2 status;
-    tDO& m = build(&status);
-    EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(tDO::kRegisterCount, 15u);
-    EXPECT_EQ(dirtyIds(m), (std::vector<std::uint32_t>{1, 2, 3, 4, 6, 7, 8, 11, 12, 13}));
-    EXPECT_EQ(flushAll(m), (tAccessLog{wr(0x00, 1, 0), wr(0x02, 1, 0), wr(0x04, 4, 0), wr(0x08, 4, 0),
-                                             wr(0x10, 4, 0), wr(0x14, 4, 0), wr(0x18, 4, 0), wr(0x24, 4, 0),
-                                             wr(0x28, 4, 0), wr(0x2C, 4, 0)}));
-    EXPECT_EQ(dirtyIds(m), std::vector<std::uint32_t>{});
-    EXPECT_EQ(dirtyIds(m.OutTimer).size(), 11u);
+    expectConstruction({1, 2, 3, 4, 6, 7, 8, 11, 12, 13},
+                       {wr(0x00, 1, 0), wr(0x02, 1, 0), wr(0x04, 4, 0), wr(0x08, 4, 0), wr(0x10, 4, 0),
+                        wr(0x14, 4, 0), wr(0x18, 4, 0), wr(0x24, 4, 0), wr(0x28, 4, 0), wr(0x2C, 4, 0)});
 }
 
 // Reset clears the FIFO status, stores 0 into the static value and the direction and only marks the
 // other writable registers.
 TEST_F(tDOMap, ResetLoadsSomeRegistersAndMarksTheOthers) {
-    tDO& m = build();
-    settle(m);
     constexpr std::uint32_t kDirect = 0xDEADBEEF;
     constexpr std::uint32_t kOnes = 0xFFFFFFFF;
     const std::vector<std::uint32_t> expected = {0,     0xFF,    0xFF,    0,     0,     kDirect, kOnes, kOnes,
                                                  kOnes, kDirect, kDirect, kOnes, kOnes, kOnes,   kDirect};
-    EXPECT_EQ(shadowsAfterASecondReset(m), expected);
+    EXPECT_EQ(shadowsAfterASecondReset(), expected);
 }
 
 TEST_F(tDOMap, Registers) {
@@ -175,7 +168,6 @@ TEST_F(tDOMap, DirectRegisters) {
 }
 
 TEST_F(tDOMap, TheDMASelectSetterDropsBitsBeyondItsField) {
-    using nQXKDX3100::nDO::tDO_DMA_Select_t;
     run({
         {"0x13 on a shadow of 0x05",
          [](tDO& d, tStatus2* s) {

@@ -5,7 +5,6 @@
 #include "qxkdx3/tAI.gen.h"
 #include "qxkdx3/tInTimer.gen.h"
 
-#include <functional>
 #include <memory>
 
 namespace qxtest {
@@ -64,103 +63,56 @@ TEST_F(tInTimerMap, EveryAccessAddsTheBaseOffset) {
 }
 
 TEST_F(tInTimerMap, FirstFlushAfterResetWritesEveryWritableRegisterOnce) {
-    startLog();
-    EXPECT_EQ(flushEveryRegister(*timer_),
-              (std::vector<std::uint32_t>{0, 1, 3, 5, 6, 8, 10, 13, 18, 19, 21}));
-    EXPECT_EQ(log(), (tAccessLog{wr(0x44, 4, 0), wr(0x48, 4, 0), wr(0x4C, 4, 0), wr(0x50, 4, 0),
-                                       wr(0x54, 4, 0), wr(0x58, 4, 0), wr(0x5C, 4, 0), wr(0x60, 4, 0),
-                                       wr(0x64, 2, 0), wr(0x66, 2, 0), wr(0x74, 4, 0)}));
-    EXPECT_EQ(dirtyIds(*timer_), std::vector<std::uint32_t>{});
-    startLog();
-    flushEveryRegister(*timer_);
-    EXPECT_EQ(log(), tAccessLog{});
+    expectFirstFlush(*timer_, {0, 1, 3, 5, 6, 8, 10, 13, 18, 19, 21},
+                     {wr(0x44, 4, 0), wr(0x48, 4, 0), wr(0x4C, 4, 0), wr(0x50, 4, 0),
+                      wr(0x54, 4, 0), wr(0x58, 4, 0), wr(0x5C, 4, 0), wr(0x60, 4, 0),
+                      wr(0x64, 2, 0), wr(0x66, 2, 0), wr(0x74, 4, 0)});
 }
 
 // Command, interrupt and reset words: one bit in an otherwise zero word, checked first.
 TEST_F(tInTimerMap, RegistersWithoutShadowWriteOneBit) {
-    using tWrite = std::function<void(tInTimer&, std::uint32_t, std::uint32_t, tStatus2*)>;
-    const auto writer = [](auto member) {
-        return tWrite([member](tInTimer& m, std::uint32_t f, std::uint32_t v, tStatus2* s) {
-            (m.*member).writeField(f, v, s, true);
-        });
-    };
-    const tWrite command = writer(&tInTimer::Command_Register);
-    const tWrite interrupt1 = writer(&tInTimer::Interrupt1_Register);
-    const tWrite interrupt2 = writer(&tInTimer::Interrupt2_Register);
-    const tWrite reset = writer(&tInTimer::Reset_Register);
-    struct tCase {
-        const char* name;
-        tWrite write;
-        std::uint32_t field;
-        std::uint32_t value;
-        std::int32_t code;
-        tAccessLog accesses;
-    };
-    const tCase cases[] = {
-        {"start", command, 16, 1, 0, {wr(0x40, 4, 0x00010000)}},
-        {"start with 2", command, 16, 2, -50005, {}},
-        {"a hole of the command", command, 5, 1, -50003, {}},
-        {"stop", command, 14, 1, 0, {wr(0x40, 4, 0x00002000)}},
-        {"the command's last field", command, 28, 1, 0, {wr(0x40, 4, 0x80000000)}},
-        {"SI2 strobe", command, 12, 1, 0, {wr(0x40, 4, 0x00000800)}},
-        {"an interrupt acknowledge bit", interrupt1, 21, 1, 0, {wr(0x6C, 4, 0x80000000)}},
-        {"an interrupt enable bit", interrupt1, 10, 1, 0, {wr(0x6C, 4, 0x00000200)}},
-        {"the first upper interrupt bit", interrupt1, 12, 1, 0, {wr(0x6C, 4, 0x00400000)}},
-        {"the interrupt hole", interrupt2, 11, 1, -50003, {}},
-        {"an interrupt disable bit", interrupt2, 7, 1, 0, {wr(0x70, 4, 0x00000040)}},
-        {"the reset word takes 16 bits", reset, 0, 0x10000, -50005, {}},
-        {"the reset word", reset, 0, 0x10, 0, {wr(0x78, 2, 0x0010)}},
-        {"begin configuration", reset, 2, 1, 0, {wr(0x78, 2, 0x0002)}},
-        {"the reset word's last field", reset, 5, 1, 0, {wr(0x78, 2, 0x0010)}},
-        {"beyond it", reset, 6, 1, -50003, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        tStatus2 status;
-        startLog();
-        c.write(*timer_, c.field, c.value, &status);
-        EXPECT_EQ(log(), c.accesses);
-        EXPECT_EQ(status.getCode(), c.code);
-        if (c.code != 0) expectReportFrom(status, c.code, "qxkdx3/tInTimer");
-    }
-    struct tDefault {
-        const char* name;
-        std::function<std::uint32_t(tInTimer&, tStatus2*)> act;
-        std::int32_t code;
-        std::uint32_t result;
-    };
-    const tDefault defaults[] = {
+    runFieldWrites(casesOn(file_, *timer_, "qxkdx3/tInTimer"), {
+        {tInTimer::kCommand_Register, 16, 1, 0, {wr(0x40, 4, 0x00010000)}},  // start
+        {tInTimer::kCommand_Register, 16, 2, -50005, {}},  // start with 2
+        {tInTimer::kCommand_Register, 5, 1, -50003, {}},  // a hole of the command
+        {tInTimer::kCommand_Register, 14, 1, 0, {wr(0x40, 4, 0x00002000)}},  // stop
+        {tInTimer::kCommand_Register, 28, 1, 0, {wr(0x40, 4, 0x80000000)}},  // the command's last field
+        {tInTimer::kCommand_Register, 12, 1, 0, {wr(0x40, 4, 0x00000800)}},  // SI2 strobe
+        {tInTimer::kInterrupt1_Register, 21, 1, 0, {wr(0x6C, 4, 0x80000000)}},  // an acknowledge bit
+        {tInTimer::kInterrupt1_Register, 10, 1, 0, {wr(0x6C, 4, 0x00000200)}},  // an enable bit
+        {tInTimer::kInterrupt1_Register, 12, 1, 0, {wr(0x6C, 4, 0x00400000)}},  // the first upper bit
+        {tInTimer::kInterrupt2_Register, 11, 1, -50003, {}},  // the interrupt hole
+        {tInTimer::kInterrupt2_Register, 7, 1, 0, {wr(0x70, 4, 0x00000040)}},  // a disable bit
+        {tInTimer::kReset_Register, 0, 0x10000, -50005, {}},  // the reset word takes 16 bits
+        {tInTimer::kReset_Register, 0, 0x10, 0, {wr(0x78, 2, 0x0010)}},
+        {tInTimer::kReset_Register, 2, 1, 0, {wr(0x78, 2, 0x0002)}},  // begin configuration
+        {tInTimer::kReset_Register, 5, 1, 0, {wr(0x78, 2, 0x0010)}},  // the reset word's last field
+        {tInTimer::kReset_Register, 6, 1, -50003, {}},  // beyond it
+    }, true);
+    runMapCases(casesOn(file_, *timer_, "qxkdx3/tInTimer"), {
         {"flush",
          [](tInTimer& m, tStatus2* s) {
              m.Command_Register.flush(s, true);
              return 0u;
          },
-         -50012, 0},
+         -50012, {}, 0},
         {"setField",
          [](tInTimer& m, tStatus2* s) {
              m.Reset_Register.setField(1, 1, s);
              return 0u;
          },
-         -50012, 0},
+         -50012, {}, 0},
         {"refresh",
          [](tInTimer& m, tStatus2* s) {
              m.Interrupt1_Register.refresh(s);
              return 0u;
          },
-         -50009, 0},
-        {"getField", [](tInTimer& m, tStatus2* s) { return m.Interrupt2_Register.getField(1, s); }, -50009,
-         0xDEADBEEF},
-        {"readField", [](tInTimer& m, tStatus2* s) { return m.Command_Register.readField(1, s); }, -50009,
-         0xDEADBEEF},
-    };
-    startLog();
-    for (const auto& d : defaults) {
-        SCOPED_TRACE(d.name);
-        tStatus2 status;
-        EXPECT_EQ(d.act(*timer_, &status), d.result);
-        expectReportFrom(status, d.code, "qxkdx3/tInTimer");
-    }
-    EXPECT_EQ(log(), tAccessLog{});
+         -50009, {}, 0},
+        {"getField", [](tInTimer& m, tStatus2* s) { return m.Interrupt2_Register.getField(1, s); },
+         -50009, {}, 0xDEADBEEF},
+        {"readField", [](tInTimer& m, tStatus2* s) { return m.Command_Register.readField(1, s); },
+         -50009, {}, 0xDEADBEEF},
+    });
     for (const std::uint32_t id : {0u, 18u, 19u, 21u}) {
         EXPECT_TRUE(timer_->reg[id]->isWritable());
         EXPECT_FALSE(timer_->reg[id]->isReadable());

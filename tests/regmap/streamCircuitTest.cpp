@@ -5,7 +5,6 @@
 
 #include "qxkdx3/tStreamCircuitRegMap.gen.h"
 
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -54,14 +53,7 @@ TEST_F(tStreamCircuit, ConstructionMarksTheResetSetAndTheFirstFlushWritesIt) {
     tAccessLog first;
     for (const auto& [id, offset] : kWritableShadowed)
         if (id != tMap::kStreamPriorityReg) first.push_back(wr(offset, 4, 0));
-    const std::vector<std::uint32_t> refused = {0,  1,  2,  3,  4,  12, 13, 17, 18,
-                                                19, 20, 21, 22, 23, 24, 25, 26, 27};
-    startLog();
-    EXPECT_EQ(flushEveryRegister(m), refused);
-    EXPECT_EQ(log(), first);
-    flushEveryRegister(m);
-    EXPECT_EQ(log(), tAccessLog{});
-    EXPECT_EQ(dirtyIds(m), std::vector<std::uint32_t>{});
+    expectFirstFlush(m, {0, 1, 2, 3, 4, 12, 13, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27}, first);
 }
 
 // Reset stores 0 in 6, 7, 8 and 10, only marks the other writable registers and clears the FIFO size.
@@ -83,17 +75,10 @@ TEST_F(tStreamCircuit, ResetStoresOrOnlyMarks) {
     EXPECT_EQ(log(), expected);
 }
 
-struct tWrite {
-    std::uint32_t id;
-    std::uint32_t field;
-    std::uint32_t value;
-    std::int32_t code;
-    tAccessLog accesses;
-};
-
 // Direct registers write the field's bits at once with every other bit 0; field 0 is the whole word.
 TEST_F(tStreamCircuit, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
-    const tWrite cases[] = {
+    tMap m(&accessor_, nullptr);
+    runFieldWrites(casesOn(file_, m, "qxkdx3/tStreamCircuitRegMap"), {
         {tMap::kStreamControlStatusReg, 3, 1, 0, {wr(0x800, 4, 0x4)}}, // start: first 4, then 1
         {tMap::kStreamControlStatusReg, 1, 1, 0, {wr(0x800, 4, 0x1)}},
         {tMap::kStreamControlStatusReg, 6, 1, 0, {wr(0x800, 4, 0x100)}}, // the DMA stream runs
@@ -122,17 +107,7 @@ TEST_F(tStreamCircuit, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
         {tMap::kStreamPacketAlignmentReg, 3, 1, 0, {wr(0x838, 4, 0x80000000)}},
         {tMap::kStreamTransferCountReg, 1, 1, -50012, {}},
         {tMap::kOutputStreamDebug, 1, 1, -50012, {}},
-    };
-    tMap m(&accessor_, nullptr);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "id " << c.id << " field " << c.field << " value " << c.value);
-        tStatus2 status;
-        startLog();
-        m.reg[c.id]->writeField(c.field, c.value, &status, false);
-        EXPECT_EQ(status.getCode(), c.code);
-        EXPECT_EQ(log(), c.accesses);
-        EXPECT_EQ(m.dirty[c.id], 0);
-    }
+    });
     startLog();
     m.StreamControlStatusReg.writeRegister(0x800, nullptr);
     m.StreamPeerReg.writeRegister(0x010203, nullptr);
@@ -333,40 +308,21 @@ TEST_F(tStreamCircuit, TypedSettersDropTheBitsBeyondTheirField) {
 }
 
 TEST_F(tStreamCircuit, PeerTablesTakeTheirOffsetsIdentifiersAndGroups) {
-    struct tArray {
-        const char* name;
-        std::function<tMap::tRegister&(tMap&, std::uint32_t)> element;
-        std::uint32_t firstId;
-        std::uint32_t firstOffset;
-        std::uint32_t group;
-    };
-    const tArray arrays[] = {
-        {"peer configuration",
-         [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerConfig[i]; }, 28, 0x900, 3},
-        {"local address",
-         [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerLocalAddress[i]; }, 32, 0x904,
-         2},
-        {"stream number",
-         [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerStreamNumber[i]; }, 36, 0x904,
-         1},
-    };
     tMap m(&accessor_, nullptr);
     EXPECT_EQ(m.StreamPeerConfig[3].getId(), 31u);
     EXPECT_EQ(m.StreamPeerStreamNumber[3].getOffset(), 0x934u);
-    for (const auto& a : arrays) {
-        for (std::uint32_t i = 0; i < 4; ++i) {
-            SCOPED_TRACE(testing::Message() << a.name << " " << i);
-            tMap::tRegister& e = a.element(m, i);
-            EXPECT_EQ(m.reg[a.firstId + i], &e);
-            nQXKDX3100::nRegisterMap::tArrayGroup* g = e.getArrayGroup();
-            ASSERT_NE(g, nullptr);
-            EXPECT_EQ(g->id, a.group);
-            EXPECT_EQ(g->first, &a.element(m, 0));
-            startLog();
-            e.writeField(0, 0x100 + a.firstId + i, nullptr, true);
-            EXPECT_EQ(log(), tAccessLog{wr(a.firstOffset + 0x10 * i, 4, 0x100 + a.firstId + i)});
-        }
-    }
+    expectRegisterArrays<tMap>(
+        m, file_,
+        {{"peer configuration",
+          [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerConfig[i]; },
+          4, 28, 0x900, 0x10, 4, 3},
+         {"local address",
+          [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerLocalAddress[i]; },
+          4, 32, 0x904, 0x10, 4, 2},
+         {"stream number",
+          [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerStreamNumber[i]; },
+          4, 36, 0x904, 0x10, 4, 1}},
+        0, true);
     EXPECT_EQ(m.StreamGovernorReg.getArrayGroup(), nullptr);
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "regmap/tSampleMapFixture.h"
+#include "support/tMapCases.h"
+#include "support/tReport.h"
 
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 
@@ -12,14 +14,6 @@
 #include <vector>
 
 namespace qxtest {
-
-class tBlockWindowTest : public tWindowTest {
-protected:
-    tBlockWindowTest(std::uint32_t window, std::uint32_t flushOffset)
-        : tWindowTest(window), accessor_(file_.base(), window, flushOffset, nullptr) {}
-
-    nQXKDX3100::tDrevokKDX3BusAccessor accessor_;
-};
 
 // Flushes every register once without force, in identifier order, and gives the identifiers that
 // refused (-50012: read-only and direct registers); any other report fails the test.
@@ -36,11 +30,27 @@ template <class tMapType> std::vector<std::uint32_t> flushEveryRegister(tMapType
     return refused;
 }
 
-inline void expectReportFrom(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file) {
-    EXPECT_EQ(status.getCode(), code);
-    ASSERT_NE(status.description, nullptr);
-    EXPECT_STREQ(status.description->getFileName(), file);
-}
+class tBlockWindowTest : public tWindowTest {
+protected:
+    tBlockWindowTest(std::uint32_t window, std::uint32_t flushOffset)
+        : tWindowTest(window), accessor_(file_.base(), window, flushOffset, nullptr) {}
+
+    // The first flush of every register after reset: the identifiers that refuse, exactly the writes
+    // given, and a clean map that a second flush leaves alone.
+    template <class tMapType>
+    void expectFirstFlush(tMapType& map, const std::vector<std::uint32_t>& refused,
+                          const tAccessLog& writes) {
+        startLog();
+        EXPECT_EQ(flushEveryRegister(map), refused);
+        EXPECT_EQ(log(), writes);
+        EXPECT_EQ(dirtyIds(map), std::vector<std::uint32_t>{});
+        startLog();
+        flushEveryRegister(map);
+        EXPECT_EQ(log(), tAccessLog{});
+    }
+
+    nQXKDX3100::tDrevokKDX3BusAccessor accessor_;
+};
 
 // markDirty at the edges of a map's identifiers: the last one and its masked forms mark it, the count
 // and the count with bit 25 report -50003 under the map's source and mark nothing.

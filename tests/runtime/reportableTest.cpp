@@ -4,6 +4,7 @@
 #include "tRuntimeTest.h"
 
 #include "broker/objectHelpers.h"
+#include "support/tReport.h"
 #include "qxhlog/tIntrinsicTypeReportable.h"
 
 #include <qx/hlog/tReportTranslator.h>
@@ -38,11 +39,7 @@ struct tWideValues {
 };
 
 void expectReport(const tStatus2& status, std::int32_t code, std::uint32_t line) {
-    EXPECT_EQ(status.code, code);
-    ASSERT_NE(status.description, nullptr);
-    EXPECT_STREQ(status.description->getComponentName(), "qxvexork");
-    EXPECT_STREQ(status.description->getFileName(), kFile);
-    EXPECT_EQ(status.description->getLineNumber(), line);
+    qxtest::expectReport(status, code, kFile, line);
 }
 
 // Reports the class of another reportable as its own, without being of that class.

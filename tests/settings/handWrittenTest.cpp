@@ -101,6 +101,22 @@ TEST_F(tHandWritten, ValidationRunsItsChecksOncePerChange) {
     EXPECT_EQ(failed.getCode(), -1);
 }
 
+// Clone validates first, which clears the change mark: a change behind the settings' back after a
+// clone is not seen by the next validation.
+TEST_F(tHandWritten, CloneValidatesFirstAndSoClearsTheChangeMark) {
+    tAORefactorDACSettings dac;  // marked as changed from the start
+    dac.entries().append(tAORefactorDACSettings::tAO_DACData{});
+    std::int32_t code = 0;
+    nQXVUX100::iCloneable* clone = dac.clone(code);
+    ASSERT_NE(clone, nullptr);
+    nQXVUX100::destroyObject(clone, code);
+    EXPECT_EQ(code, 0);
+    dac.entries()[0].identifier = starvedIdentifier();
+    nQXHLOG100::tStatus2 status;
+    dac.validate(status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 TEST_F(tHandWritten, AFailedEntryVectorFailsEveryStreamOperationAgainAndAgain) {
     tAOBankSettings bank;
     qxbench::failNthAllocation(1);

@@ -255,4 +255,52 @@ TEST_F(tPhysicalValueTest, RangeTableHoldsItsIntervalsInOrder) {
     EXPECT_EQ(std::memcmp(&kFixedRanges[33], &nQXVEXORLP100::kEmptyVoltageRange, sizeof(tInterval)), 0);
 }
 
+// Every interval of the fixed range table, in table order and bit for bit: +-(m, e) runs from (-m, e)
+// to (m, e), up(m, e) from (0, 0) to (m, e), both in the unit given.
+TEST_F(tPhysicalValueTest, RangeTableHoldsEveryIntervalAsDocumented) {
+    const auto pm = [](std::int32_t m, std::int16_t e, std::uint16_t u) {
+        return tInterval{pv(-m, e, u), pv(m, e, u)};
+    };
+    const auto up = [](std::int32_t m, std::int16_t e, std::uint16_t u) {
+        return tInterval{pv(0, 0, u), pv(m, e, u)};
+    };
+    constexpr std::uint16_t kMinus2 = 0xFFFE;
+    const tInterval documented[] = {
+        // unit 1
+        pm(425, 0, 1), pm(60, 0, 1), pm(50, 0, 1), pm(30, 0, 1), pm(20, 0, 1), pm(15, 0, 1), pm(10400, -3, 1),
+        pm(10470, -3, 1), pm(10600, -3, 1), pm(10, 0, 1), pm(5, 0, 1), pm(4, 0, 1), pm(2500, -3, 1),
+        pm(2, 0, 1), pm(1250, -3, 1), pm(1, 0, 1), pm(500, -3, 1), pm(250, -3, 1), pm(200, -3, 1),
+        pm(125, -3, 1), pm(100, -3, 1), pm(80, -3, 1), pm(78125, -6, 1), pm(50, -3, 1), up(20, 0, 1),
+        up(10, 0, 1), up(5, 0, 1), up(2, 0, 1), up(1024, -3, 1), up(1, 0, 1), up(500, -3, 1), up(200, -3, 1),
+        up(100, -3, 1), up(0, 0, 1),
+        // unit 2
+        pm(5000, -3, 2), pm(1, 0, 2), pm(200, -3, 2), pm(25, -3, 2), pm(22, -3, 2), pm(20, -3, 2),
+        up(20, -3, 2),
+        // unit 3
+        pm(20, 0, 3), pm(2, 0, 3), pm(200, -3, 3),
+        // unit 4
+        pm(1, 0, 4), pm(200, -3, 4), pm(20, -3, 4),
+        // unit 5
+        pm(500, 0, 5), pm(412500, -3, 5), up(20, 6, 5), up(2, 6, 5), up(200, 3, 5), up(20, 3, 5),
+        up(10500, 0, 5), up(5050, 0, 5), up(2, 3, 5), up(1050, 0, 5), up(505, 0, 5), up(390, 0, 5),
+        up(200, 0, 5), up(150, 0, 5),
+        // unit 0
+        pm(1, 0, 0), up(1, 0, 0),
+        // unit -2
+        pm(500, -3, kMinus2), pm(100, -3, kMinus2), pm(62500, -6, kMinus2), pm(29400, -6, kMinus2),
+        pm(25, -3, kMinus2), pm(7812500, -9, kMinus2),
+    };
+    ASSERT_EQ(nQXVEXORLP100::kFixedRangeCount, std::size(documented));
+    for (std::size_t i = 0; i < std::size(documented); ++i) {
+        SCOPED_TRACE(i);
+        const tInterval& held = nQXVEXORLP100::kFixedRanges[i];
+        for (const auto& [got, want] :
+             {std::pair{held.low, documented[i].low}, std::pair{held.high, documented[i].high}}) {
+            EXPECT_EQ(got.mantissa, want.mantissa);
+            EXPECT_EQ(got.exponent, want.exponent);
+            EXPECT_EQ(got.unit, want.unit);
+        }
+    }
+}
+
 }  // namespace

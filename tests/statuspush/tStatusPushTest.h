@@ -6,6 +6,7 @@
 #include "support/makeFailed.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
+#include "support/tReport.h"
 
 #include "qxkdx3/iStatusPushEngine.h"
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
@@ -27,14 +28,6 @@
 #include <vector>
 
 namespace qxtest {
-
-inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file, std::uint32_t line) {
-    EXPECT_EQ(status.getCode(), code);
-    ASSERT_NE(status.description, nullptr);
-    EXPECT_STREQ(status.description->getComponentName(), "qxvexork");
-    EXPECT_STREQ(status.description->getFileName(), file);
-    EXPECT_EQ(status.description->getLineNumber(), line);
-}
 
 // A board's BAR 0 with a KDX3 register window at kKdx3Base, the bus's accessor over the window and
 // the endpoint map over the accessor.

@@ -1,8 +1,13 @@
 // The report a status holds, as a test states it: code, source file and line (empty and 0 when the
-// status carries no location), comparable in one expectation.
+// status carries no location), comparable in one expectation; and the checks of a report that every
+// suite shares.
 #pragma once
 
+#include "qxadub/protons/status/tStatus.h"
+
 #include <qx/hlog/tStatus2.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
@@ -30,5 +35,33 @@ inline tReport reportOf(const nQXHLOG100::tStatus2& status) {
 inline const tReport kClean{0, "", 0};
 // The time-out of the chip library's polling wait.
 inline const tReport kPollingTimeout{-50152, "qxkdx3/tHardwarePollingTimer", 62};
+
+// The component every report of the system carries.
+inline constexpr const char* kComponent = "qxvexork";
+
+// The status holds this report, and it is the system's own: a located report carries its component.
+inline void expectReport(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file,
+                         std::uint32_t line) {
+    EXPECT_EQ(reportOf(status), (tReport{code, file, line}));
+    if (status.description != nullptr) {
+        EXPECT_STREQ(status.description->getComponentName(), kComponent);
+    }
+}
+
+// The same for a record of the abstraction layer, which keeps its location in its extended form.
+inline void expectReport(const nQXVEXOR100::nQXADUBS100::tStatus& status, std::int64_t code, const char* file,
+                         std::uint64_t line) {
+    EXPECT_EQ(status.code, code);
+    EXPECT_STREQ(status.getFileName(), file);
+    EXPECT_EQ(status.getLineNumber(), line);
+    EXPECT_STREQ(status.getComponentName(), kComponent);
+}
+
+// Only the code and the source file, where a test leaves the line open.
+inline void expectReportFrom(const nQXHLOG100::tStatus2& status, std::int32_t code, const char* file) {
+    EXPECT_EQ(status.getCode(), code);
+    ASSERT_NE(status.description, nullptr);
+    EXPECT_STREQ(status.description->getFileName(), file);
+}
 
 }  // namespace qxtest

@@ -41,19 +41,17 @@ const tInterruptSourceValues* sourceRowOrReport(const tInterruptSourceValues (&t
     return nullptr;
 }
 
-// The writes of a source whose acknowledge and enable go to the block's first interrupt register
-// and whose disable goes to the second.
-template <typename tFirst>
-void acknowledgeSource(const tInterruptSourceValues& row, tFirst& first, nQXHLOG100::tStatus2& status) {
-    if (row.acknowledges) first.writeRegister(row.acknowledge, &status);
-}
-template <typename tFirst, typename tSecond>
-void enableSource(const tInterruptSourceValues& row, bool on, tFirst& first, tSecond& second,
-                  nQXHLOG100::tStatus2* status) {
-    if (on)
-        first.writeRegister(row.enable, status);
-    else
-        second.writeRegister(row.disable, status);
-}
+// The writes of a block whose sources all use one pair of its map's direct registers: acknowledge
+// and enable write the first, disable the second.
+template <auto kFirst, auto kSecond> struct tInterruptRegisterPair {
+    template <class tMap>
+    static void write(tMap& map, const tInterruptSourceValues&, bool first, std::uint32_t value,
+                      nQXHLOG100::tStatus2* status) {
+        if (first)
+            (map.*kFirst).writeRegister(value, status);
+        else
+            (map.*kSecond).writeRegister(value, status);
+    }
+};
 
 } // namespace nQXKDX3100

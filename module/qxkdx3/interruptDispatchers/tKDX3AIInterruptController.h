@@ -1,45 +1,17 @@
 // One analog-input source of its own (8, 13, 15), through the interrupt registers of the block's
 // input timer (0x6C and 0x70 of the analog-input window).
-// The dispatcher that owns the controller calls acknowledge under the block accessor's spin lock;
-// observers call enable under whatever lock they hold.
 #pragma once
 
+#include "qxkdx3/interruptDispatchers/tKDX3BlockInterruptController.h"
 #include "qxkdx3/tAI.gen.h"
-
-#include <qx/hlog/tStatus2.h>
-
-#include <cstdint>
 
 namespace nQXKDX3100 {
 
-class tKDX3AIInterruptController {
-public:
-    tKDX3AIInterruptController() : source_(0), map_(nullptr) {}
-    virtual ~tKDX3AIInterruptController() = default;
-    tKDX3AIInterruptController(const tKDX3AIInterruptController&) = delete;
-    tKDX3AIInterruptController& operator=(const tKDX3AIInterruptController&) = delete;
+// The block's table and registers, defined with the controller.
+struct tKDX3AIInterruptSources;
 
-    // Set once by the dispatcher that owns the controller.
-    void bind(std::uint32_t source, tAI* map) {
-        source_ = source;
-        map_ = map;
-    }
+class tKDX3AIInterruptController : public tKDX3BlockInterruptController<tAI, tKDX3AIInterruptSources> {};
 
-    // Nothing when the status holds an error; a source the controller does not know, or a controller
-    // without its map, reports -50150 and writes nothing.
-    void acknowledge(nQXHLOG100::tStatus2& status);
-    // on: the enable value to the first register; off: the disable value to the second. Nothing when
-    // a status is given and holds an error.
-    void enable(bool on, nQXHLOG100::tStatus2* status);
-
-    std::uint32_t getSource() const { return source_; }
-    tAI* getMap() const { return map_; }
-    // The accessor whose spin lock serialises the block's interrupt work.
-    iKDX3BusAccessor* getAccessor() const { return map_ != nullptr ? map_->accessor : nullptr; }
-
-private:
-    std::uint32_t source_;
-    tAI* map_;
-};
+extern template class tKDX3BlockInterruptController<tAI, tKDX3AIInterruptSources>;
 
 } // namespace nQXKDX3100

@@ -1,45 +1,18 @@
 // One general source of board services (the watchdog's): tGen_Interrupt1 (0x70) acknowledges and
 // enables, tGen_Interrupt2 (0x74) disables.
-// The dispatcher that owns the controller calls acknowledge under the block accessor's spin lock;
-// observers call enable under whatever lock they hold.
 #pragma once
 
+#include "qxkdx3/interruptDispatchers/tKDX3BlockInterruptController.h"
 #include "qxkdx3/tBrdServices.gen.h"
-
-#include <qx/hlog/tStatus2.h>
-
-#include <cstdint>
 
 namespace nQXKDX3100 {
 
-class tKDX3GeneralInterruptController {
-public:
-    tKDX3GeneralInterruptController() : source_(0), map_(nullptr) {}
-    virtual ~tKDX3GeneralInterruptController() = default;
-    tKDX3GeneralInterruptController(const tKDX3GeneralInterruptController&) = delete;
-    tKDX3GeneralInterruptController& operator=(const tKDX3GeneralInterruptController&) = delete;
+// The block's table and registers, defined with the controller.
+struct tKDX3GeneralInterruptSources;
 
-    // Set once by the dispatcher that owns the controller.
-    void bind(std::uint32_t source, tBrdServices* map) {
-        source_ = source;
-        map_ = map;
-    }
+class tKDX3GeneralInterruptController
+    : public tKDX3BlockInterruptController<tBrdServices, tKDX3GeneralInterruptSources> {};
 
-    // Nothing when the status holds an error; a source the controller does not know, or a controller
-    // without its map, reports -50150 and writes nothing.
-    void acknowledge(nQXHLOG100::tStatus2& status);
-    // on: the enable value to the first register; off: the disable value to the second. Nothing when
-    // a status is given and holds an error.
-    void enable(bool on, nQXHLOG100::tStatus2* status);
-
-    std::uint32_t getSource() const { return source_; }
-    tBrdServices* getMap() const { return map_; }
-    // The accessor whose spin lock serialises the block's interrupt work.
-    iKDX3BusAccessor* getAccessor() const { return map_ != nullptr ? map_->accessor : nullptr; }
-
-private:
-    std::uint32_t source_;
-    tBrdServices* map_;
-};
+extern template class tKDX3BlockInterruptController<tBrdServices, tKDX3GeneralInterruptSources>;
 
 } // namespace nQXKDX3100

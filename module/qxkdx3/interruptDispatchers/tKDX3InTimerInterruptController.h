@@ -1,45 +1,23 @@
 // One source of an input timer: acknowledged and enabled through tInterrupt1, disabled through
 // tInterrupt2 of the timer (sub-map base + 0x2C and + 0x30).
-// The dispatcher that owns the controller calls acknowledge under the block accessor's spin lock;
-// observers call enable under whatever lock they hold.
 #pragma once
 
+#include "qxkdx3/interruptDispatchers/tKDX3BlockInterruptController.h"
 #include "qxkdx3/tInTimer.gen.h"
-
-#include <qx/hlog/tStatus2.h>
-
-#include <cstdint>
 
 namespace nQXKDX3100 {
 
-class tKDX3InTimerInterruptController {
-public:
-    tKDX3InTimerInterruptController() : source_(0), map_(nullptr) {}
-    virtual ~tKDX3InTimerInterruptController() = default;
-    tKDX3InTimerInterruptController(const tKDX3InTimerInterruptController&) = delete;
-    tKDX3InTimerInterruptController& operator=(const tKDX3InTimerInterruptController&) = delete;
+// The block's table and registers, defined with the controller.
+struct tKDX3InTimerInterruptSources;
 
-    // Set once by the dispatcher that owns the controller.
-    void bind(std::uint32_t source, tInTimer* map) {
-        source_ = source;
-        map_ = map;
-    }
+// The pair of interrupt registers of an input timer, which the analog- and digital-input controllers
+// write for their own sources as well.
+using tInTimerInterruptRegisters =
+    tInterruptRegisterPair<&tInTimer::Interrupt1_Register, &tInTimer::Interrupt2_Register>;
 
-    // Nothing when the status holds an error; a source the controller does not know, or a controller
-    // without its map, reports -50150 and writes nothing.
-    void acknowledge(nQXHLOG100::tStatus2& status);
-    // on: the enable value to the first register; off: the disable value to the second. Nothing when
-    // a status is given and holds an error.
-    void enable(bool on, nQXHLOG100::tStatus2* status);
+class tKDX3InTimerInterruptController
+    : public tKDX3BlockInterruptController<tInTimer, tKDX3InTimerInterruptSources> {};
 
-    std::uint32_t getSource() const { return source_; }
-    tInTimer* getMap() const { return map_; }
-    // The accessor whose spin lock serialises the block's interrupt work.
-    iKDX3BusAccessor* getAccessor() const { return map_ != nullptr ? map_->accessor : nullptr; }
-
-private:
-    std::uint32_t source_;
-    tInTimer* map_;
-};
+extern template class tKDX3BlockInterruptController<tInTimer, tKDX3InTimerInterruptSources>;
 
 } // namespace nQXKDX3100
