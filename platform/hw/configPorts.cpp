@@ -78,10 +78,13 @@ tConfigPorts::tConfigPorts(qxbench::tRegisterFile& bar0) : bar_(bar0) {
         writeFPGAControl(static_cast<std::uint32_t>(value));
     });
     bar_.onRead(kFPGALoadStatus, [this](std::uint64_t, std::uint8_t) { return readFPGAStatus(); });
-    bar_.onWrite(kFPGALoadingData, [this](std::uint64_t, std::uint8_t width, std::uint64_t value) {
-        bar_.poke(kFPGALoadingData, width, value);
-        if (iPortDevice* device = roleDevice(kFPGAPortShift, tPortMode::kFPGALoading)) device->fpgaData(value);
-    });
+    bar_.onWrite(
+        kFPGALoadingData,
+        [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
+            bar_.poke(kFPGALoadingData, 8, value);
+            if (iPortDevice* device = roleDevice(kFPGAPortShift, tPortMode::kFPGALoading)) device->fpgaData(value);
+        },
+        8);
 }
 
 tConfigPorts::~tConfigPorts() = default;
