@@ -48,7 +48,7 @@ public:
     // The sources switched on, as configureInterrupts names them: 0x200 (I/O line 0), 0x800 (line 1),
     // 0x01000000 and 0x02000000.
     std::uint32_t enabledSources() const;
-    // An interrupt has been delivered and the driver has not re-armed the word buffer since.
+    // An interrupt has been taken into the word buffer and the driver has not re-armed it since.
     bool interruptPending() const;
     // The interrupt line: pending while enabled.
     bool interruptAsserted() const;
@@ -63,8 +63,8 @@ public:
     // The driver has handed the buffer over (bit 0 of 0x5C) and not yet been given an interrupt in it.
     bool wordBufferArmed() const;
 
-    // Called, on the thread that pumps the bench's interrupt queue, for each assertion of the
-    // interrupt that is still asserted then. It never runs inside a register access of the driver,
+    // Called, on a thread that pumps the bench's interrupt queue (a test, or the module's thread
+    // while it waits), for each assertion of the interrupt that is still asserted then. It never runs inside a register access of the driver,
     // so a driver that writes 0x5C under a lock is not re-entered.
     void setInterruptCallback(std::function<void()> callback);
 
