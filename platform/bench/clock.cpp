@@ -1,3 +1,5 @@
+#include "../dub/interruptQueue.h"
+
 #include <qx/bench/clock.h>
 
 #include <atomic>
@@ -41,7 +43,11 @@ void resetClock() {
 }
 void setWasteStep(std::uint64_t nanoseconds) { gStep = nanoseconds; }
 std::uint64_t wasteStep() { return gStep; }
-void wasteTime() { moved(gNow += gStep); }
+// The module's own waits: a processor takes pending interrupts meanwhile (not from inside a listener).
+void wasteTime() {
+    moved(gNow += gStep);
+    if (!tNotifying) detail::deliverWhileWaiting();
+}
 
 std::uint64_t addClockListener(std::function<void(std::uint64_t now)> listener) {
     tListeners& all = listeners();

@@ -1,6 +1,7 @@
 #include "regions.h"
 
 #include <atomic>
+#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -99,15 +100,74 @@ void logAccess(tAccess::tKind kind, const void* address, std::uint8_t width, std
 
 // ---- tRegisterFile -------------------------------------------------------------------------------
 
-tRegisterFile::tRegisterFile(std::size_t size, const char* name) : storage_(size, 0) {
+tRegisterFile::tRegisterFile(std::size_t size, const char* name) : storage_(size, 0), name_(name ? name : "") {
     token_ = registerRegion(storage_.data(), storage_.size(), this, name);
 }
 
 tRegisterFile::~tRegisterFile() { unregisterRegion(token_); }
 
-void tRegisterFile::onRead(std::uint64_t offset, tReadHook hook) { readHooks_.emplace_back(offset, std::move(hook)); }
-void tRegisterFile::onWrite(std::uint64_t offset, tWriteHook hook) {
-    writeHooks_.emplace_back(offset, std::move(hook));
+template <typename tHook>
+void tRegisterFile::add(tRegisters<tHook>& registers, const char* direction, std::uint64_t offset,
+                        tRegister<tHook> entry) {
+    const std::uint8_t width = entry.width;
+    if ((width != 1 && width != 2 && width != 4 && width != 8) || offset % width != 0 || offset + width > size()) {
+        reportFailure("%s: a %u-byte %s register cannot lie at offset 0x%llx", name_.c_str(), width, direction,
+                      static_cast<unsigned long long>(offset));
+        return;
+    }
+    // The register below, and every one that starts inside the new one, must keep clear of it.
+    auto above = registers.lower_bound(offset);
+    if (above != registers.end() && above->first == offset && above->second.placeholder) {
+        above->second = std::move(entry);
+        return;
+    }
+    const bool clashAbove = above != registers.end() && above->first < offset + width;
+    const bool clashBelow = above != registers.begin() && [&] {
+        const auto below = std::prev(above);
+        return below->first + below->second.width > offset;
+    }();
+    if (clashAbove || clashBelow) {
+        reportFailure("%s: a second %s register overlaps offset 0x%llx", name_.c_str(), direction,
+                      static_cast<unsigned long long>(offset));
+        return;
+    }
+    registers.emplace(offset, std::move(entry));
+}
+
+template <typename tHook>
+tRegisterFile::tRegister<tHook>* tRegisterFile::reached(tRegisters<tHook>& registers, const char* direction,
+                                                        std::uint64_t offset, std::uint8_t width, bool& mismatched) {
+    mismatched = false;
+    if (registers.empty()) return nullptr;
+    // Registers of one direction do not overlap: only the last one starting inside the access can touch it.
+    auto it = registers.upper_bound(offset + width - 1);
+    if (it == registers.begin()) return nullptr;
+    --it;
+    if (it->first + it->second.width <= offset) return nullptr;
+    if (it->first == offset && it->second.width == width) return &it->second;
+    mismatched = true;
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(storage_.data()) + offset;
+    reportFailure("%s%u at 0x%zx (offset 0x%llx of %s) does not match the %u-bit register at offset 0x%llx",
+                  direction, 8u * width, static_cast<std::size_t>(address), static_cast<unsigned long long>(offset),
+                  name_.c_str(), 8u * it->second.width, static_cast<unsigned long long>(it->first));
+    return nullptr;
+}
+
+void tRegisterFile::onRead(std::uint64_t offset, tReadHook hook, std::uint8_t width) {
+    add(readHooks_, "read", offset, tRegister<tReadHook>{width, std::move(hook), false});
+}
+
+void tRegisterFile::onWrite(std::uint64_t offset, tWriteHook hook, std::uint8_t width) {
+    add(writeHooks_, "write", offset, tRegister<tWriteHook>{width, std::move(hook), false});
+}
+
+void tRegisterFile::readOnly(std::uint64_t offset, std::uint8_t width) {
+    add(writeHooks_, "write", offset, tRegister<tWriteHook>{width, [](std::uint64_t, std::uint8_t, std::uint64_t) {}, true});
+    // Reads are checked against the register's width as well; a read hook may take their place.
+    const auto found = readHooks_.find(offset);
+    if (found != readHooks_.end() && found->second.width == width) return;
+    add(readHooks_, "read", offset,
+        tRegister<tReadHook>{width, [this](std::uint64_t at, std::uint8_t w) { return peek(at, w); }, true});
 }
 
 std::uint64_t tRegisterFile::peek(std::uint64_t offset, std::uint8_t width) const {
@@ -121,19 +181,18 @@ void tRegisterFile::poke(std::uint64_t offset, std::uint8_t width, std::uint64_t
 }
 
 std::uint64_t tRegisterFile::read(std::uint64_t offset, std::uint8_t width) {
-    for (auto& [at, hook] : readHooks_)
-        if (at == offset) return hook(offset, width);
+    bool mismatched = false;
+    if (auto* reg = reached(readHooks_, "read", offset, width, mismatched)) return reg->hook(offset, width);
     return peek(offset, width);
 }
 
 void tRegisterFile::write(std::uint64_t offset, std::uint8_t width, std::uint64_t value) {
-    for (auto& [at, hook] : writeHooks_) {
-        if (at == offset) {
-            hook(offset, width, value);
-            return;
-        }
+    bool mismatched = false;
+    if (auto* reg = reached(writeHooks_, "write", offset, width, mismatched)) {
+        reg->hook(offset, width, value);
+        return;
     }
-    poke(offset, width, value);
+    if (!mismatched) poke(offset, width, value);
 }
 
 }  // namespace qxbench

@@ -1,6 +1,8 @@
 // Internal to the platform layer: a wait on a host condition whose time-out runs on the hand clock.
 #pragma once
 
+#include "interruptQueue.h"
+
 #include <qx/bench/clock.h>
 #include <qx/dub/sync.h>
 
@@ -21,6 +23,10 @@ bool waitOnHandClock(std::unique_lock<std::mutex>& guard, std::condition_variabl
                      std::uint32_t timeout, tReady ready) {
     if (ready()) return true;
     if (timeout == kSyncWaitForever) {
+        // The interrupt this wait is for may be waiting for a pump: the thread takes it before it sleeps.
+        guard.unlock();
+        qxbench::detail::deliverWhileWaiting();
+        guard.lock();
         changed.wait(guard, ready);
         return true;
     }
@@ -36,9 +42,11 @@ bool waitOnHandClock(std::unique_lock<std::mutex>& guard, std::condition_variabl
         if (now >= deadline) return false;
         const std::uint64_t step = qxbench::wasteStep();
         // The clock moves with the guard released: what a clock listener does (a virtual board
-        // raising an interrupt) may signal this very object.
+        // raising an interrupt) may signal this very object, and so may the interrupt the waiting
+        // thread takes meanwhile.
         guard.unlock();
         qxbench::advanceClock(step == 0 || step > deadline - now ? deadline - now : step);
+        qxbench::detail::deliverWhileWaiting();
         std::this_thread::yield();
         guard.lock();
     }

@@ -1,5 +1,7 @@
 #include "timerSettings.h"
 
+#include "interruptQueue.h"
+
 #include <qx/bench/clock.h>
 #include <qx/bench/dubBench.h>
 #include <qx/bench/testbench.h>
@@ -46,6 +48,8 @@ void wasteFor(std::uint64_t nanoseconds) {
     const std::uint64_t total = nanoseconds > kMax - step ? kMax : nanoseconds + step;
     const std::uint64_t room = kMax - qxbench::clockNanoseconds();
     qxbench::advanceClock(total < room ? total : room);
+    // A spin or a sleep of the module: the processor takes pending interrupts meanwhile.
+    qxbench::detail::deliverWhileWaiting();
 }
 
 }  // namespace qxdub

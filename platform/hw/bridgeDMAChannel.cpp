@@ -25,10 +25,16 @@ tBridgeDMAChannel::tBridgeDMAChannel(qxbench::tRegisterFile& bar, tDrevokBridge&
         writeCommand(static_cast<std::uint32_t>(value));
     });
     bar_.onRead(block_ + kStatus, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return running() ? kRunning : 0; });
-    clockToken_ = qxbench::addClockListener([this](std::uint64_t) { clockMoved(); });
+    bar_.readOnly(block_ + kStatus);
+    bar_.readOnly(block_ + kCurrentAddress, 8);
+    clockToken_ = qxbench::addClockListener([this](std::uint64_t) { deliverWords(); });
+    armToken_ = bridge_.addArmListener([this] { deliverWords(); });
 }
 
-tBridgeDMAChannel::~tBridgeDMAChannel() { qxbench::removeClockListener(clockToken_); }
+tBridgeDMAChannel::~tBridgeDMAChannel() {
+    bridge_.removeArmListener(armToken_);
+    qxbench::removeClockListener(clockToken_);
+}
 
 bool tBridgeDMAChannel::running() const {
     std::lock_guard<std::mutex> guard(lock_);
@@ -145,7 +151,8 @@ void tBridgeDMAChannel::checkBoundary() {
 }
 
 // One word per interrupt; a word the bridge cannot take yet (its buffer not re-armed) waits.
-void tBridgeDMAChannel::clockMoved() {
+void tBridgeDMAChannel::deliverWords() {
+    std::lock_guard<std::mutex> delivery(deliveryLock_);
     for (;;) {
         std::uint32_t word;
         {

@@ -10,6 +10,7 @@ tConfigPortBlock::tConfigPortBlock(qxbench::tRegisterFile& bar0, const tConfigPo
     }
     const std::uint32_t identity = bar0.peek32(kConfigPortCountRegister) & 0x00FFFFFF;
     bar0.poke32(kConfigPortCountRegister, identity | std::uint32_t{contents.portCount} << 24);
+    bar0.readOnly(kConfigPortCountRegister);
     std::uint64_t capabilities = 0;
     for (std::uint32_t p = 0; p < kMaxConfigPorts; ++p)
         capabilities |= std::uint64_t{contents.capabilities[p]} << (8 * p);

@@ -78,10 +78,13 @@ tConfigPorts::tConfigPorts(qxbench::tRegisterFile& bar0) : bar_(bar0) {
         writeFPGAControl(static_cast<std::uint32_t>(value));
     });
     bar_.onRead(kFPGALoadStatus, [this](std::uint64_t, std::uint8_t) { return readFPGAStatus(); });
-    bar_.onWrite(kFPGALoadingData, [this](std::uint64_t, std::uint8_t width, std::uint64_t value) {
-        bar_.poke(kFPGALoadingData, width, value);
-        if (iPortDevice* device = roleDevice(kFPGAPortShift, tPortMode::kFPGALoading)) device->fpgaData(value);
-    });
+    bar_.onWrite(
+        kFPGALoadingData,
+        [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
+            bar_.poke(kFPGALoadingData, 8, value);
+            if (iPortDevice* device = roleDevice(kFPGAPortShift, tPortMode::kFPGALoading)) device->fpgaData(value);
+        },
+        8);
 }
 
 tConfigPorts::~tConfigPorts() = default;
@@ -128,17 +131,24 @@ iPortDevice* tConfigPorts::roleDevice(std::uint32_t shift, tPortMode mode) const
 }
 
 // One step of the I2C master: a byte sent (with a start before it when asked) or received, then a
-// stop when asked. No device on the I2C port: nothing acknowledges, reads see 0xFF.
+// stop when asked. After a byte that nobody acknowledged there is nothing to receive: a receive with
+// a stop then puts only the stop on the bus, which ends the transfer. No device on the I2C port:
+// nothing acknowledges, reads see 0xFF.
 void tConfigPorts::writeI2CCommand(std::uint32_t value) {
     bar_.poke32(kI2CCommand, value);
     iPortDevice* device = roleDevice(kI2CPortShift, tPortMode::kI2C);
+    const bool stop = (value & kI2CStop) != 0;
     if ((value & kI2CTransmit) != 0) {
         const auto byte = static_cast<std::uint8_t>(value & kI2CByte);
         i2cAcknowledged_ = device != nullptr && device->i2cSend((value & kI2CStart) != 0, byte);
-    } else {
+        i2cRefused_ = !i2cAcknowledged_;
+    } else if (!(i2cRefused_ && stop)) {
         i2cReceived_ = device != nullptr ? device->i2cReceive((value & kI2CAcknowledgeReceived) != 0) : 0xFF;
     }
-    if ((value & kI2CStop) != 0 && device != nullptr) device->i2cStop();
+    if (stop) {
+        if (device != nullptr) device->i2cStop();
+        i2cRefused_ = false;
+    }
     i2cBusy_ = device != nullptr ? device->i2cBusyPolls() : 0;
 }
 

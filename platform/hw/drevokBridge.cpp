@@ -1,5 +1,8 @@
+#include <qx/bench/dubBench.h>
 #include <qx/bench/kernelLayer.h>
 #include <qx/hw/drevokBridge.h>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -53,6 +56,9 @@ tDrevokBridge::tDrevokBridge(qxbench::tRegisterFile& bar, std::uint32_t dmaChann
     bar_.poke32(kPortCapabilities, 0x02090004);
     bar_.poke32(kFirstChannelBlockRegister, static_cast<std::uint32_t>(kFirstChannelBlock));
     bar_.poke32(kWindowSizeRegister, kWindowSizeLog2);
+    for (std::uint64_t offset : {kIdentityRegister, kRevision, kCapabilities, kPortCapabilities,
+                                 kFirstChannelBlockRegister, kWindowSizeRegister})
+        bar_.readOnly(offset);
 
     bar_.onRead(kInterruptControl, [this](std::uint64_t, std::uint8_t) { return readInterruptControl(); });
     bar_.onWrite(kInterruptControl, [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
@@ -61,10 +67,12 @@ tDrevokBridge::tDrevokBridge(qxbench::tRegisterFile& bar, std::uint32_t dmaChann
     bar_.onWrite(kWordBufferControl, [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
         writeWordBufferControl(static_cast<std::uint32_t>(value));
     });
-    bar_.onWrite(kWordBufferAddress, [this](std::uint64_t, std::uint8_t width, std::uint64_t value) {
-        writeWordBufferAddress(width, value);
-    });
+    bar_.onWrite(
+        kWordBufferAddress, [this](std::uint64_t, std::uint8_t, std::uint64_t value) { writeWordBufferAddress(value); },
+        8);
 }
+
+tDrevokBridge::~tDrevokBridge() { qxbench::cancelInterrupts(this); }
 
 // Reads say whether an interrupt is the board's: bit 31 while one is pending, bit 0 while the word
 // buffer is armed, that is, holds no undelivered interrupt.
@@ -74,18 +82,29 @@ std::uint32_t tDrevokBridge::readInterruptControl() const {
 }
 
 void tDrevokBridge::writeInterruptControl(std::uint32_t value) {
-    std::lock_guard<std::mutex> guard(lock_);
-    if ((value & kEnable) != 0) enabled_ = true;
-    if ((value & kMask) != 0) enabled_ = false;
-    for (const tSourceBits& bits : kSources) {
-        if ((value & bits.on) != 0) sources_ |= bits.source;
-        if ((value & bits.off) != 0) sources_ &= ~bits.source;
+    bool raised = false;
+    bool handedBack = false;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        const bool wasAsserted = pending_ && enabled_;
+        if ((value & kEnable) != 0) enabled_ = true;
+        if ((value & kMask) != 0) enabled_ = false;
+        for (const tSourceBits& bits : kSources) {
+            if ((value & bits.on) != 0) sources_ |= bits.source;
+            if ((value & bits.off) != 0) sources_ &= ~bits.source;
+        }
+        // The driver has read the last interrupt's words: the buffer is free for the next one.
+        if ((value & kArmWordBuffer) != 0) {
+            armed_ = true;
+            pending_ = false;
+            handedBack = true;
+        }
+        raised = !wasAsserted && pending_ && enabled_;
     }
-    // The driver has read the last interrupt's words: the buffer is free for the next one.
-    if ((value & kArmWordBuffer) != 0) {
-        armed_ = true;
-        pending_ = false;
-    }
+    if (raised) assertLine();
+    if (!handedBack) return;
+    std::lock_guard<std::recursive_mutex> listeners(listenerLock_);
+    for (auto& entry : armListeners_) entry.second();
 }
 
 void tDrevokBridge::writeWordBufferControl(std::uint32_t value) {
@@ -101,10 +120,10 @@ void tDrevokBridge::writeWordBufferControl(std::uint32_t value) {
 }
 
 // The buffer's bus address is one 64-bit register; the bridge takes it when the buffer is switched on.
-void tDrevokBridge::writeWordBufferAddress(std::uint8_t width, std::uint64_t value) {
-    bar_.poke(kWordBufferAddress, width, value);
+void tDrevokBridge::writeWordBufferAddress(std::uint64_t value) {
+    bar_.poke(kWordBufferAddress, 8, value);
     std::lock_guard<std::mutex> guard(lock_);
-    storedAddress_ = bar_.peek(kWordBufferAddress, 8);
+    storedAddress_ = value;
 }
 
 bool tDrevokBridge::interruptEnabled() const {
@@ -149,8 +168,38 @@ void tDrevokBridge::setInterruptCallback(std::function<void()> callback) {
     callback_ = std::move(callback);
 }
 
-bool tDrevokBridge::raiseInterrupt(std::span<const std::uint32_t> words, std::span<const std::uint16_t> statusWords) {
+std::uint64_t tDrevokBridge::addArmListener(std::function<void()> listener) {
+    std::lock_guard<std::recursive_mutex> listeners(listenerLock_);
+    const std::uint64_t token = nextListener_++;
+    armListeners_.emplace_back(token, std::move(listener));
+    return token;
+}
+
+void tDrevokBridge::removeArmListener(std::uint64_t token) {
+    std::lock_guard<std::recursive_mutex> listeners(listenerLock_);
+    armListeners_.erase(std::remove_if(armListeners_.begin(), armListeners_.end(),
+                                       [token](const auto& entry) { return entry.first == token; }),
+                        armListeners_.end());
+}
+
+void tDrevokBridge::assertLine() {
+    qxbench::queueInterrupt(this, [this] { return deliver(); });
+}
+
+// A level: what was masked or handed back before the queue reached it is not delivered.
+bool tDrevokBridge::deliver() {
     std::function<void()> callback;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!pending_ || !enabled_) return false;
+        callback = callback_;
+    }
+    if (callback) callback();
+    return true;
+}
+
+bool tDrevokBridge::raiseInterrupt(std::span<const std::uint32_t> words, std::span<const std::uint16_t> statusWords) {
+    bool raised = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (!bufferOn_ || !armed_) return false;
@@ -170,11 +219,12 @@ bool tDrevokBridge::raiseInterrupt(std::span<const std::uint32_t> words, std::sp
             for (int i = 0; i < 2; ++i) bytes.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
         if (!bytes.empty() && !qxbench::dmaWrite(bufferAddress_ + 4 * wordCount_, bytes.data(), bytes.size()))
             return false;
+        const bool wasAsserted = pending_ && enabled_;
         armed_ = false;
         pending_ = true;
-        if (enabled_) callback = callback_;
+        raised = !wasAsserted && enabled_;
     }
-    if (callback) callback();
+    if (raised) assertLine();
     return true;
 }
 

@@ -15,6 +15,7 @@ tInputStreamCircuit::tInputStreamCircuit(qxbench::tRegisterFile& file, std::uint
                                          std::uint32_t fifoBytes)
     : channel_(channel), fifoBytes_(fifoBytes) {
     file.poke32(base + kFifoSize, fifoBytes);
+    file.readOnly(base + kFifoSize);
     file.onWrite(base + kControlStatus, [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
         writeControl(static_cast<std::uint32_t>(value));
     });

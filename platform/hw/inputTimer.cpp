@@ -11,9 +11,10 @@ tInputTimer::tInputTimer(qxbench::tRegisterFile& file, std::uint64_t base) {
     file.onWrite(base + kCommand, [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
         writeCommand(static_cast<std::uint32_t>(value));
     });
-    file.onWrite(base + kReset, [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
-        writeReset(static_cast<std::uint32_t>(value));
-    });
+    file.onWrite(
+        base + kReset,
+        [this](std::uint64_t, std::uint8_t, std::uint64_t value) { writeReset(static_cast<std::uint32_t>(value)); },
+        2);
 }
 
 void tInputTimer::setArmedAfterReads(std::uint32_t reads) {

@@ -81,32 +81,49 @@ tKDX3Interrupts::tKDX3Interrupts(qxbench::tRegisterFile& bar, std::uint64_t kdx3
         if (layout.first != 0) hook(g, layout.first, kFirst);
         if (layout.second != 0) hook(g, layout.second, kSecond);
         if (layout.changeDetection != 0) hook(g, layout.changeDetection, kChangeDetection);
-        bar_.onRead(kdx3_ + layout.statusWord, [this, g](std::uint64_t, std::uint8_t) -> std::uint64_t {
-            std::lock_guard<std::mutex> guard(lock_);
-            return wordLocked(g);
-        });
+        bar_.onRead(
+            kdx3_ + layout.statusWord,
+            [this, g](std::uint64_t, std::uint8_t) -> std::uint64_t {
+                std::lock_guard<std::mutex> guard(lock_);
+                return wordLocked(g);
+            },
+            2);
     }
-    bar_.onRead(kdx3_ + kGlobalInterruptStatus, [this](std::uint64_t, std::uint8_t) -> std::uint64_t {
-        std::lock_guard<std::mutex> guard(lock_);
-        return globalWordLocked();
-    });
+    bar_.onRead(
+        kdx3_ + kGlobalInterruptStatus,
+        [this](std::uint64_t, std::uint8_t) -> std::uint64_t {
+            std::lock_guard<std::mutex> guard(lock_);
+            return globalWordLocked();
+        },
+        2);
     bar_.onWrite(kdx3_ + kGlobalInterruptEnable, [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
-        std::lock_guard<std::mutex> guard(lock_);
-        const auto word = static_cast<std::uint32_t>(value);
-        groupEnables_ |= word & 0x7FF;
-        groupEnables_ &= ~((word >> 16) & 0x7FF);
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            const auto word = static_cast<std::uint32_t>(value);
+            groupEnables_ |= word & 0x7FF;
+            groupEnables_ &= ~((word >> 16) & 0x7FF);
+        }
+        push();
     });
     bar_.onWrite(kdx3_ + kMSIControl, [this](std::uint64_t offset, std::uint8_t width, std::uint64_t value) {
         bar_.poke(offset, width, value & ~std::uint64_t{kMSIOn | kMSIOff});
-        std::lock_guard<std::mutex> guard(lock_);
-        if ((value & kMSIOn) != 0) msi_ = true;
-        if ((value & kMSIOff) != 0) msi_ = false;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if ((value & kMSIOn) != 0) msi_ = true;
+            if ((value & kMSIOff) != 0) msi_ = false;
+        }
+        push();
     });
+    // A source still pending goes with the next push the bridge can take.
+    armListener_ = bridge_.addArmListener([this] { push(); });
 }
+
+tKDX3Interrupts::~tKDX3Interrupts() { bridge_.removeArmListener(armListener_); }
 
 void tKDX3Interrupts::hook(std::uint32_t group, std::uint64_t offset, std::uint32_t role) {
     bar_.onWrite(kdx3_ + offset, [this, group, role](std::uint64_t, std::uint8_t, std::uint64_t value) {
         written(group, role, static_cast<std::uint32_t>(value));
+        push();
     });
 }
 
@@ -171,15 +188,17 @@ bool tKDX3Interrupts::push() {
             any = any || words[g] != 0;
         }
         if (!any) return false;
-        // Sources with nothing to acknowledge are events: they go with the push that carries them.
-        for (std::uint32_t g = 0; g < kKDX3GroupCount; ++g)
-            for (const tSourceBits& bits : kGroups[g].sources)
-                if (bits.acknowledge == 0 && (words[g] & (1u << bits.source)) != 0)
-                    groups_[g].pending &= static_cast<std::uint16_t>(~(1u << bits.source));
-        ++pushes_;
     }
     const std::uint32_t noInterruptWord[] = {0};
-    return bridge_.raiseInterrupt(noInterruptWord, words);
+    if (!bridge_.raiseInterrupt(noInterruptWord, words)) return false;
+    std::lock_guard<std::mutex> guard(lock_);
+    // Sources with nothing to acknowledge are events: they go with the push that carries them.
+    for (std::uint32_t g = 0; g < kKDX3GroupCount; ++g)
+        for (const tSourceBits& bits : kGroups[g].sources)
+            if (bits.acknowledge == 0 && (words[g] & (1u << bits.source)) != 0)
+                groups_[g].pending &= static_cast<std::uint16_t>(~(1u << bits.source));
+    ++pushes_;
+    return true;
 }
 
 std::uint16_t tKDX3Interrupts::groupWord(tKDX3Group group) const {

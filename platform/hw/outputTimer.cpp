@@ -12,9 +12,10 @@ tOutputTimer::tOutputTimer(qxbench::tRegisterFile& file, std::uint64_t base) {
     file.onWrite(base + kCommand1, [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
         writeCommand(static_cast<std::uint32_t>(value));
     });
-    file.onWrite(base + kReset, [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
-        writeReset(static_cast<std::uint32_t>(value));
-    });
+    file.onWrite(
+        base + kReset,
+        [this](std::uint64_t, std::uint8_t, std::uint64_t value) { writeReset(static_cast<std::uint32_t>(value)); },
+        2);
     clockToken_ = qxbench::addClockListener([this](std::uint64_t now) { clockMoved(now); });
 }
 

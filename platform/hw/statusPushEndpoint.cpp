@@ -151,6 +151,8 @@ bool tStatusPushEndpoint::pushGroup(std::uint32_t group) {
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (!enabled_ || group >= groups_ || group >= kGroups || !group_[group].active) return false;
+        // No table has been given yet: the endpoint has nowhere to push to.
+        if (lower_ == 0 && upper_ == 0) return false;
         const std::uint64_t stride = 2 * std::uint64_t{entriesPerGroup_};
         for (std::uint32_t i = 0; i < entriesPerGroup_ && !closed; ++i) {
             const std::uint64_t index = std::uint64_t{group} * entriesPerGroup_ + i;

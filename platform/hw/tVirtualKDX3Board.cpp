@@ -14,9 +14,11 @@ tVirtualKDX3Board::tVirtualKDX3Board(const tVirtualKDX3BoardOptions& options)
       aoTimer_(bar_, kKDX3Offset + 0x400 + 0x70), doTimer_(bar_, kKDX3Offset + 0x4AC + 0x34) {
     for (std::uint32_t i = 0; i < options.dmaChannels; ++i)
         dmaChannels_.push_back(std::make_unique<tBridgeDMAChannel>(bar_, bridge_, i));
-    for (std::uint64_t j = 0; j < 8; ++j)
-        bar_.poke32(kKDX3Offset + kStreamCircuits + kStreamCircuitStride * j + kStreamFifoSize,
-                    kStreamFifoSizes[j]);
+    for (std::uint64_t j = 0; j < 8; ++j) {
+        const std::uint64_t fifoSize = kKDX3Offset + kStreamCircuits + kStreamCircuitStride * j + kStreamFifoSize;
+        bar_.poke32(fifoSize, kStreamFifoSizes[j]);
+        bar_.readOnly(fifoSize);
+    }
     // Stream circuit i pairs with bridge DMA channel i; the analog-input one runs acquisitions.
     if (!dmaChannels_.empty())
         aiStream_ = std::make_unique<tInputStreamCircuit>(bar_, kKDX3Offset + kStreamCircuits,

@@ -45,16 +45,15 @@ tTarvelFpga::tTarvelFpga(qxbench::tRegisterFile& bar, const tTarvelFpgaIdentity&
             strobeWrites_.emplace_back(i, static_cast<std::uint32_t>(value));
         });
     }
-    // The port takes 16-bit samples only.
-    bar.onWrite(base + kFifoPort, [this](std::uint64_t, std::uint8_t width, std::uint64_t value) {
-        if (width != 2) {
-            qxbench::reportFailure("Tarvel FPGA: a %u-byte write to the FIFO port, which takes 16 bits", width);
-            return;
-        }
-        const std::lock_guard guard(lock_);
-        samples_.push_back(static_cast<std::uint16_t>(value));
-    });
-    bar.onRead(base + kFifoPort, [](std::uint64_t, std::uint8_t) -> std::uint64_t { return 0; });
+    // The port takes 16-bit samples only: a wider write is a recorded failure of the register file.
+    bar.onWrite(
+        base + kFifoPort,
+        [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
+            const std::lock_guard guard(lock_);
+            samples_.push_back(static_cast<std::uint16_t>(value));
+        },
+        2);
+    bar.onRead(base + kFifoPort, [](std::uint64_t, std::uint8_t) -> std::uint64_t { return 0; }, 2);
 }
 
 void tTarvelFpga::setFifoStatus(std::uint32_t bits) {

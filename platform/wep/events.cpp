@@ -2,6 +2,7 @@
 // interruption wakes every waiter, and each looks at its own event. Timed waits run on the hand
 // clock: each look moves it by the waste step, so a time-out passes without real waiting.
 #include "../bench/lockDiscipline.h"
+#include "../dub/interruptQueue.h"
 #include "kernelBench.h"
 
 #include <qx/bench/clock.h>
@@ -50,6 +51,9 @@ std::int32_t waitFor(nQXWEP_tSingleUseEvent* event, const tWait& wait) {
         qxbench::clockNanoseconds() + std::uint64_t{wait.timeoutMilliseconds} * kNanosecondsPerMillisecond;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(gWatchdogMilliseconds);
     bool expired = false;
+    // The thread takes the interrupts waiting for a processor before it sleeps (a timed wait takes
+    // them at each step of the clock): the event may be one that their handlers release.
+    if (!wait.timed) qxbench::detail::deliverWhileWaiting();
 
     std::unique_lock<std::mutex> guard(gLock);
     if (event == nullptr || event->check != kInitialized) {

@@ -1,11 +1,15 @@
 // The virtual board's bridge as the driver meets it, driven by hand through the kernel layer.
 #include "tBridgeTest.h"
 
+#include <qx/bench/clock.h>
+#include <qx/hw/bridgeDMAChannel.h>
+
 #include <qx/bench/kernelLayer.h>
 #include <qx/wep/wepMemory.h>
 #include <qx/wep/wepPageList.h>
 
 #include <array>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -97,8 +101,10 @@ TEST_F(tDrevokBridgeModelTest, DeliversInterruptsIntoTheProgrammedBufferOnlyWhen
     EXPECT_FALSE(bridge_.interruptPending());
     EXPECT_EQ(read32(0x5C), 1u);
     EXPECT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x10000001}, {}));
-    EXPECT_EQ(raised, 1);
     EXPECT_TRUE(bridge_.interruptAsserted());
+    EXPECT_EQ(raised, 0);  // delivered by the bench, not from inside the raise
+    EXPECT_EQ(qxbench::deliverPendingInterrupts(), 1u);
+    EXPECT_EQ(raised, 1);
 
     // A bridge cannot put more into the buffer than its geometry holds.
     write32(0x5C, 0x80000001);
@@ -111,6 +117,104 @@ TEST_F(tDrevokBridgeModelTest, DeliversInterruptsIntoTheProgrammedBufferOnlyWhen
     EXPECT_FALSE(bridge_.wordBufferOn());
     EXPECT_FALSE(bridge_.raiseInterrupt(words, groups));
     nQXWEP220_tPageList_destroy(pages);
+}
+
+// The interrupt is a level: pending and enabled. An enable write raises one taken while masked, a
+// mask before the bench delivers withdraws it, a hand-back ends it; each delivery runs when the
+// bench pumps, after the write that asserted it. Each hand-back tells the arm listeners.
+TEST_F(tDrevokBridgeModelTest, TheInterruptIsALevelThatTheBenchDelivers) {
+    nQXWEP_tPageList* pages = nQXWEP220_tPageList_createFromAllocation(1, 4);
+    ASSERT_NE(pages, nullptr);
+    std::uint64_t busAddress = 0;
+    ASSERT_EQ(nQXWEP220_tPageList_getPhysicalAddress(pages, 0, &busAddress, nullptr), 0);
+    write64(0x3B8, busAddress);
+    write32(0x3B4, 0x11840);
+    int raised = 0;
+    int handedBack = 0;
+    bridge_.setInterruptCallback([&] { ++raised; });
+    const std::uint64_t listener = bridge_.addArmListener([&] { ++handedBack; });
+    const std::array<std::uint32_t, 1> word{0x10000001};
+
+    struct tStep {
+        const char* name;
+        std::function<void()> act;
+        std::size_t delivered;  // by the pump after the step
+        bool asserted;
+    };
+    const tStep steps[] = {
+        {"taken while masked", [&] { write32(0x5C, 0x1); EXPECT_TRUE(bridge_.raiseInterrupt(word, {})); }, 0, false},
+        {"the enable raises it", [&] { write32(0x5C, 0x80000000); }, 1, true},
+        {"enabled once more: still the same interrupt", [&] { write32(0x5C, 0x80000000); }, 0, true},
+        {"a mask before the pump withdraws it", [&] {
+             write32(0x5C, 0x40000000);
+             write32(0x5C, 0x80000000);
+             write32(0x5C, 0x40000000);
+         }, 0, false},
+        {"handed back and enabled: nothing pending", [&] { write32(0x5C, 0x80000001); }, 0, false},
+        {"taken while enabled", [&] { EXPECT_TRUE(bridge_.raiseInterrupt(word, {})); }, 1, true},
+    };
+    for (const tStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = raised;
+        step.act();
+        EXPECT_EQ(raised, before) << "no delivery from inside the step";
+        EXPECT_EQ(qxbench::deliverPendingInterrupts(), step.delivered);
+        EXPECT_EQ(raised, before + static_cast<int>(step.delivered));
+        EXPECT_EQ(bridge_.interruptAsserted(), step.asserted);
+    }
+    EXPECT_EQ(handedBack, 2);
+    bridge_.removeArmListener(listener);
+    write32(0x5C, 0x1);
+    EXPECT_EQ(handedBack, 2);
+    nQXWEP220_tPageList_destroy(pages);
+}
+
+// A DMA channel's word waits while the bridge's buffer holds an undelivered interrupt, and goes as
+// soon as the driver hands the buffer back, without waiting for the clock. The channel's status and
+// current address are read-only.
+TEST_F(tDrevokBridgeModelTest, AChannelWordTheBridgeRefusedGoesWhenTheBufferIsHandedBack) {
+    qxhw::tBridgeDMAChannel channel(bar_, bridge_, 2);
+    nQXWEP_tPageList* pages = nQXWEP220_tPageList_createFromAllocation(1, 4);
+    ASSERT_NE(pages, nullptr);
+    std::uint64_t busAddress = 0;
+    ASSERT_EQ(nQXWEP220_tPageList_getPhysicalAddress(pages, 0, &busAddress, nullptr), 0);
+    write64(0x3B8, busAddress);
+    write32(0x3B4, 0x11840);
+    write32(0x5C, 0x1);
+    const auto firstWord = [&] {
+        std::uint32_t word = 0;
+        qxbench::dmaRead(busAddress, &word, sizeof word);
+        return word;
+    };
+
+    channel.endRun(false);
+    qxbench::advanceClock(1);
+    EXPECT_EQ(firstWord(), 0x10008002u);
+    EXPECT_TRUE(bridge_.interruptPending());
+    qxbench::dmaWrite(busAddress, std::array<std::uint32_t, 1>{0}.data(), 4);
+    channel.endRun(false);
+    qxbench::advanceClock(1);
+    EXPECT_EQ(firstWord(), 0u) << "refused: the buffer still holds the first";
+    write32(0x5C, 0x1);
+    EXPECT_EQ(firstWord(), 0x10008002u);
+    EXPECT_TRUE(bridge_.interruptPending());
+
+    write32(0x2260, 0x4000);
+    EXPECT_EQ(read32(0x2260), 0u);
+    write64(0x22A0, 0x1234);
+    EXPECT_EQ(bar_.peek(0x22A0, 8), 0u);
+    nQXWEP220_tPageList_destroy(pages);
+}
+
+// The identity and capability words are read-only: a write leaves them as they are.
+TEST_F(tDrevokBridgeModelTest, IdentityAndCapabilityWordsAreReadOnly) {
+    for (std::uint64_t offset : {0x00, 0x04, 0x0C, 0x10, 0x1C, 0x1090}) {
+        SCOPED_TRACE(offset);
+        const std::uint32_t before = read32(offset);
+        write32(offset, ~before);
+        EXPECT_EQ(read32(offset), before);
+        EXPECT_EQ(bar_.peek32(offset), before);
+    }
 }
 
 }  // namespace

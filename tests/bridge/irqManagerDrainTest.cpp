@@ -1,6 +1,6 @@
 // Interrupts as the board takes them: the bridge writes the words into the buffer and raises its
-// interrupt, the platform calls the proxy's callbacks, the manager drains the words to the handlers
-// and re-arms. Also the lock discipline of handlers called from the drain.
+// interrupt, the platform calls the proxy's callbacks when the bench delivers it, the manager drains
+// the words to the handlers and re-arms. Also the lock discipline of handlers called from the drain.
 #include "tIrqTest.h"
 
 #include "qxkdx3/tDrevokInterruptProxy.h"
@@ -86,6 +86,8 @@ TEST_F(tIrqDrainTest, EachWordReachesItsHandlerThenTheBridgeIsRearmed) {
         log_.clear();
         qxbench::startAccessLog();
         ASSERT_TRUE(bridge_.raiseInterrupt(c.words, kGroups));
+        EXPECT_TRUE(log_.empty()) << "nothing runs before the bench delivers";
+        EXPECT_EQ(qxbench::deliverPendingInterrupts(), 1u);
         EXPECT_EQ(log_, c.calls);
         EXPECT_EQ(takeAccesses(), (tAccessLog{R(0x5C, 0x80000000), W(0x5C, 0x40000000), W(0x5C, 0x80000001),
                                                 W(0x5C, 2)}));
@@ -99,7 +101,9 @@ TEST_F(tIrqDrainTest, EachWordReachesItsHandlerThenTheBridgeIsRearmed) {
 // left there must not reach its channel again.
 TEST_F(tIrqDrainTest, AWordOfAnEarlierInterruptIsNotDispatchedAgain) {
     ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 2>{0x50000003, 0x10000005}, kGroups));
+    qxbench::deliverPendingInterrupts();
     ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x40000000}, kGroups));
+    qxbench::deliverPendingInterrupts();
     EXPECT_EQ(log_, (tCallLog{"pushed 0x00000100", "dma 3 0x50000003", "dma 5 0x10000005", "pushed 0x00000100"}));
 }
 
@@ -113,6 +117,7 @@ TEST_F(tIrqDrainTest, ResolversOfThePushedBlockSeeItFromTheirOffset) {
     ASSERT_EQ(status.code, 0);
     log_.clear();
     ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 0>{}, kGroups));
+    qxbench::deliverPendingInterrupts();
     EXPECT_EQ(log_, (tCallLog{"pushed 0x00000100", "counter 3 group 0x00000040"}));
     proxy_->detach(status);
     proxy_->removeStatusPushHandler(&counters, status);
@@ -127,6 +132,7 @@ TEST_F(tIrqDrainTest, AHandlerThatTakesTheRegistrationMutexIsCaught) {
         manager_->registerDMAHandler(&other, 6, status);
     };
     ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x10000003}, kGroups));
+    qxbench::deliverPendingInterrupts();
     dma3_.action = nullptr;
     const auto failures = qxbench::takeFailures();
     const bool caught = std::any_of(failures.begin(), failures.end(), [](const std::string& f) {
@@ -148,6 +154,7 @@ TEST_F(tIrqDrainTest, BlockAccessorLocksComeAfterTheManagersLocks) {
         if (accessor.lock(local)) accessor.unlock(local);
     };
     ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x10000003}, kGroups));
+    qxbench::deliverPendingInterrupts();
     manager_->registerIOHandler(proxy_.get(), 1, status);
     EXPECT_TRUE(qxbench::takeFailures().empty()) << "the system's own order";
 

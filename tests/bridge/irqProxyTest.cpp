@@ -180,6 +180,7 @@ TEST_F(tIrqProxyTest, AttachRegistersWithThePlatformOnceAndDetachUndoesIt) {
     // The first registration stands: the bridge's interrupt is claimed and drained.
     deliverThroughThePlatform();
     ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x200}, {}));
+    EXPECT_EQ(qxbench::deliverPendingInterrupts(), 1u);
     EXPECT_FALSE(bridge_.interruptPending());
 
     nQXHLOG100::tStatus2 detachStatus;
@@ -233,6 +234,7 @@ TEST_F(tIrqProxyTest, ARefusedRegistrationLeavesTheProxyDetached) {
     EXPECT_EQ(again.code, 0);
     deliverThroughThePlatform();
     ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 0>{}, std::array<std::uint16_t, 1>{0x0100}));
+    qxbench::deliverPendingInterrupts();
     EXPECT_EQ(log_, (tCallLog{"pushed 0x00000100"}));
     proxy->detach(again);
 }
@@ -369,8 +371,10 @@ TEST_F(tIrqProxyTest, TheListsChangeOnlyWhileDetached) {
 
     constexpr int kInterrupts = 200;
     std::thread interrupts([&] {
-        for (int i = 0; i < kInterrupts; ++i)
+        for (int i = 0; i < kInterrupts; ++i) {
             bridge_.raiseInterrupt(std::array<std::uint32_t, 0>{}, std::array<std::uint16_t, 1>{0x0100});
+            qxbench::deliverPendingInterrupts();
+        }
     });
     const std::function<void(nQXHLOG100::tStatus2&)> changes[] = {
         [&](auto& s) { proxy->addStatusPushHandler(&late, 0, 22, s); },

@@ -129,7 +129,7 @@ protected:
         return writes;
     }
 
-    // The bridge raises each delivered interrupt through the platform.
+    // The bridge raises each interrupt it asserted through the platform, when the bench delivers it.
     void deliverThroughThePlatform() {
         bridge_.setInterruptCallback([this] { qxbench::raiseInterrupt(device_.node()); });
     }

@@ -192,6 +192,7 @@ TEST_F(tWordBufferTest, ClaimsOnlyAnInterruptWhoseWordsAreInTheBuffer) {
     bridge_.setInterruptCallback([&] { claimed = onBridge->claimInterrupt(); });
     onBridge->rearm();
     ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x00000200}, kGroups));
+    EXPECT_EQ(qxbench::deliverPendingInterrupts(), 1u);
     EXPECT_TRUE(claimed);
     EXPECT_FALSE(bridge_.interruptEnabled());
     onBridge->rearm();

@@ -32,8 +32,9 @@ private:
     std::vector<std::string>& log_;
 };
 
-// The handler registered for a counter source runs once per raise and the source is acknowledged; a
-// source not enabled, or one without a handler in another group, reaches nothing else.
+// The handler registered for a counter source runs once per raise, when the bench delivers the
+// interrupt, and the source is acknowledged; a source not enabled reaches nothing, and its enable
+// acknowledges it.
 TEST_F(tBoardInterrupt, ARaisedSourceReachesItsHandlerAndIsAcknowledged) {
     {
         tStatus2 status;
@@ -56,15 +57,20 @@ TEST_F(tBoardInterrupt, ARaisedSourceReachesItsHandlerAndIsAcknowledged) {
 
             // Not enabled: the chip pushes nothing.
             EXPECT_FALSE(interrupts.raise(tKDX3Group::kCounter2, 5));
+            EXPECT_EQ(qxbench::deliverPendingInterrupts(), 0u);
             EXPECT_TRUE(log.empty());
 
-            // Source 5 is still pending when 4 comes: both are pushed, both acknowledged, 4's handler
-            // runs.
+            // Enabling acknowledges as well: what was pending before is dropped, nothing is pushed.
             wiring.counter(2).getInterruptData(5)->getController()->enable(true, &status);
+            EXPECT_FALSE(interrupts.pending(tKDX3Group::kCounter2, 5));
+            EXPECT_EQ(qxbench::deliverPendingInterrupts(), 0u);
+            EXPECT_EQ(interrupts.pushCount(), 0u);
+
             EXPECT_TRUE(interrupts.raise(tKDX3Group::kCounter2, 4));
+            EXPECT_TRUE(log.empty()) << "no handler runs inside the raise";
+            EXPECT_EQ(qxbench::deliverPendingInterrupts(), 1u);
             EXPECT_EQ(log, std::vector<std::string>{"handler"});
             EXPECT_FALSE(interrupts.pending(tKDX3Group::kCounter2, 4));
-            EXPECT_FALSE(interrupts.pending(tKDX3Group::kCounter2, 5));
             EXPECT_EQ(record->primaryCount.load(), 1u);
 
             // Another group's source with its own handler.
@@ -74,6 +80,7 @@ TEST_F(tBoardInterrupt, ARaisedSourceReachesItsHandlerAndIsAcknowledged) {
             general->setHandlers(nullptr, &watchdog);
             general->getController()->enable(true, &status);
             EXPECT_TRUE(interrupts.raise(tKDX3Group::kGeneral, 1));
+            EXPECT_EQ(qxbench::deliverPendingInterrupts(), 1u);
             EXPECT_EQ(generalLog, std::vector<std::string>{"handler"});
             EXPECT_EQ(log.size(), 1u);
             EXPECT_EQ(general->secondaryCount.load(), 1u);

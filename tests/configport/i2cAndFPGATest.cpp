@@ -113,35 +113,57 @@ TEST_F(tI2CTest, ASixteenBitReadIsOneTransactionWithARepeatedStart) {
     EXPECT_EQ(device_.events(), expected);
 }
 
-// A failure ends the operation's traffic: the later steps do nothing on the status in error.
+// A failure skips the operation's later steps, and the transfer still ends with a stop: after a
+// byte without acknowledge the stop alone, after a master that stays busy the receive with a stop.
+// The bus is free again, and the first error is the one reported.
 TEST_F(tI2CTest, ABusyMasterTimesOutAndAMissingAcknowledgeIsReported) {
     qxbench::setWasteStep(1000000);  // 1 ms per poll: the second-long wait ends after a thousand polls
     struct tCase {
         const char* name;
         std::function<void(qxhw::tScriptedI2CDevice&)> script;
         tReport report;
+        std::vector<tEvent> events;
+        std::uint8_t result;  // the data register as the last receive left it
     };
     const tCase cases[] = {
         {"busy for good", [](qxhw::tScriptedI2CDevice& d) { d.setBusyPolls(qxhw::iPortDevice::kForever); },
-         kPollingTimeout},
-        {"no acknowledge", [](qxhw::tScriptedI2CDevice& d) { d.setAcknowledge(false); },
-         helperReport(-50152, 184)},
+         kPollingTimeout,
+         {{tEvent::kStart, 0}, {tEvent::kByte, 0xA0}, {tEvent::kReceive, 0xFF}, {tEvent::kStop, 0}}, 0},
+        {"no acknowledge", [](qxhw::tScriptedI2CDevice& d) { d.setAcknowledge(false); }, helperReport(-50152, 184),
+         {{tEvent::kStart, 0}, {tEvent::kByte, 0xA0}, {tEvent::kStop, 0}}, 0xFF},
     };
+    std::size_t seen = 0;
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         c.script(device_);
         tStatus2 status;
         startLog();
-        EXPECT_EQ(helper_->i2cRead8(kPort, 0xA0, 0x30, status), 0);
+        EXPECT_EQ(helper_->i2cRead8(kPort, 0xA0, 0x30, status), c.result);
         EXPECT_EQ(reportOf(status), c.report);
-        EXPECT_EQ(traffic().commands, std::vector<std::uint32_t>{0xCA0});
+        EXPECT_EQ(traffic().commands, (std::vector<std::uint32_t>{0xCA0, 0x100}));
+        EXPECT_EQ(std::vector<tEvent>(device_.events().begin() + static_cast<std::ptrdiff_t>(seen),
+                                      device_.events().end()),
+                  c.events);
+        EXPECT_FALSE(device_.transferOpen());
+        seen = device_.events().size();
         device_.setBusyPolls(0);
         device_.setAcknowledge(true);
     }
-    // A device that answers to another address does not acknowledge either.
-    tStatus2 status;
-    helper_->i2cWrite8(kPort, 0xA2, 0x10, 0x5A, status);
-    EXPECT_EQ(reportOf(status), helperReport(-50152, 184));
+    // A device that answers to another address does not acknowledge either; every operation ends
+    // its failed transfer.
+    const std::function<void(tHelper&, tStatus2&)> others[] = {
+        [](tHelper& h, tStatus2& s) { h.i2cWrite8(kPort, 0xA2, 0x10, 0x5A, s); },
+        [](tHelper& h, tStatus2& s) { h.i2cWrite16(kPort, 0xA2, 0x10, 0x5A5A, s); },
+        [](tHelper& h, tStatus2& s) { h.i2cRead16(kPort, 0xA2, 0x10, s); },
+    };
+    for (const auto& run : others) {
+        tStatus2 status;
+        startLog();
+        run(*helper_, status);
+        EXPECT_EQ(reportOf(status), helperReport(-50152, 184));
+        EXPECT_EQ(traffic().commands, (std::vector<std::uint32_t>{0xCA2, 0x100}));
+        EXPECT_FALSE(device_.transferOpen());
+    }
 }
 
 TEST_F(tI2CTest, OnlyThePortOfTheI2CRoleServesTheMaster) {

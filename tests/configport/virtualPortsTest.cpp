@@ -1,13 +1,15 @@
 // The virtual bridge's configuration ports as a device on a port meets them, driven by hand through
 // the kernel layer: the port state handed to the device, which windows the bridge takes, an empty
-// port, and the reboot register.
+// port, the framing an I2C device holds the bus to, and the reboot register.
 #include "support/tBenchTest.h"
 
 #include <qx/hw/bridgeReboot.h>
 #include <qx/hw/configPortBlock.h>
 #include <qx/hw/configPorts.h>
+#include <qx/hw/scriptedI2CDevice.h>
 #include <qx/wep/wepMemory.h>
 
+#include <string>
 #include <vector>
 
 namespace qxtest {
@@ -91,13 +93,53 @@ TEST_F(tVirtualPortsTest, AnEmptyPortAnswersAsNothingConnected) {
     write32(0xC8, 0x9088);
     EXPECT_EQ(read32(0x9000), 0xFFFFFFFFu);
     EXPECT_EQ(ports_.windowTransfers(), 0u);
-    // The I2C role on port 2 with nothing attached: no acknowledge, 0xFF received, never busy.
+    // The I2C role on port 2 with nothing attached: no acknowledge, 0xFF received, never busy. After
+    // the byte nobody acknowledged a receive with a stop is the stop alone.
     write32(0x510, 0x20100);
     write32(0x514, 0xFFFFF314);
     write32(0x530, 0xCA0);
     EXPECT_EQ(read32(0x534), 0u);  // not acknowledged, not busy
     write32(0x530, 0x100);
+    EXPECT_EQ(read32(0x534), 0u);
+    write32(0x530, 0x100);
     EXPECT_EQ(read32(0x534), 0xFFu);
+}
+
+// An I2C device holds the bus to its framing: a transfer opens with a START and ends with a STOP,
+// also one cut short by a NAK, after which only the STOP may come; one still open when the device
+// goes is reported too. Commands: 0xCA0 start and send 0xA0 (0xCA2: an address nobody answers), 0x810
+// send 0x10, 0x95A send 0x5A and stop, 0x100 receive and stop (the stop alone after a NAK).
+TEST_F(tVirtualPortsTest, AnI2CDeviceHoldsTheBusToItsFraming) {
+    write32(0x510, 0x20100);
+    write32(0x514, 0xFFFFF314);
+    struct tCase {
+        const char* name;
+        std::vector<std::uint32_t> commands;
+        std::vector<const char*> failures;
+    };
+    const tCase cases[] = {
+        {"a whole write", {0xCA0, 0x810, 0x95A}, {}},
+        {"a NAK, then the stop", {0xCA2, 0x100}, {}},
+        {"a byte with no START", {0x810}, {"0x10 outside a transfer"}},
+        {"a byte after a NAK", {0xCA2, 0x810, 0x100}, {"0x10 after a NAK"}},
+        {"a START after a NAK", {0xCA2, 0xCA0, 0x95A}, {"a START after a NAK without a STOP"}},
+        {"a STOP with no transfer", {0xCA0, 0x95A, 0x95A},
+         {"0x5A outside a transfer", "a STOP with no transfer open"}},
+        {"left open", {0xCA0, 0x810}, {"left open"}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            qxhw::tScriptedI2CDevice device(0xA0);
+            ports_.attach(2, &device);
+            for (std::uint32_t command : c.commands) write32(0x530, command);
+            ports_.detach(2);
+        }
+        const auto failures = qxbench::takeFailures();
+        ASSERT_EQ(failures.size(), c.failures.size());
+        for (std::size_t i = 0; i < failures.size(); ++i)
+            EXPECT_NE(failures[i].find(c.failures[i]), std::string::npos) << failures[i];
+    }
 }
 
 TEST_F(tVirtualPortsTest, TheRebootRegisterAnswersAfterItsPolls) {

@@ -3,7 +3,11 @@
 #include <qx/bench/executionLevel.h>
 #include <qx/dub/deviceHandle.h>
 #include <qx/dub/deviceTree.h>
+#include <qx/dub/thread.h>
+#include <qx/dub/timer.h>
 #include <qx/hw/tVirtualDevice.h>
+#include <qx/wep/wepEvent.h>
+#include <qx/wep/wepSync.h>
 
 #include <functional>
 #include <string>
@@ -144,6 +148,129 @@ TEST_F(tInterrupts, ReleasingAHandleThatStillHoldsARegistrationUndoesItAndIsReco
     EXPECT_EQ(qxbench::takeFailures().size(), 1u);
     EXPECT_FALSE(qxbench::raiseInterrupt(board.node()));
     EXPECT_TRUE(calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The queue of interrupts that virtual boards asserted: each owner queues deliveries that note their
+// name and answer whether they delivered.
+class tInterruptQueue : public qxtest::tDubTest {
+protected:
+    void TearDown() override {
+        for (const int& owner : owners) qxbench::cancelInterrupts(&owner);
+        tDubTest::TearDown();
+    }
+    void queue(int owner, std::string name, bool delivers = true) {
+        qxbench::queueInterrupt(&owners[owner], [this, name, delivers] {
+            calls.push_back(name);
+            return delivers;
+        });
+    }
+
+    int owners[3] = {};
+    std::vector<std::string> calls;
+};
+
+// Deliveries wait for the pump and run in the order queued; an owner's delivery waits once however
+// often its line is asserted; one whose level fell meanwhile is not counted; what a delivery queues
+// runs in the same pump, and a pump inside a delivery does nothing.
+TEST_F(tInterruptQueue, ThePumpRunsEachWaitingDeliveryOnceInOrder) {
+    queue(0, "a");
+    queue(1, "b", false);
+    queue(0, "a again");
+    queue(2, "c");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(qxbench::deliverPendingInterrupts(), 2u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c"}));
+
+    calls.clear();
+    qxbench::queueInterrupt(&owners[0], [this] {
+        calls.push_back("first");
+        EXPECT_EQ(qxbench::deliverPendingInterrupts(), 0u);
+        queue(0, "queued by the first");
+        return true;
+    });
+    EXPECT_EQ(qxbench::deliverPendingInterrupts(), 2u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "queued by the first"}));
+    EXPECT_EQ(qxbench::deliverPendingInterrupts(), 0u);
+}
+
+TEST_F(tInterruptQueue, CancellingDropsOnlyTheOwnersDelivery) {
+    queue(0, "a");
+    queue(1, "b");
+    qxbench::cancelInterrupts(&owners[0]);
+    EXPECT_EQ(qxbench::deliverPendingInterrupts(), 1u);
+    EXPECT_EQ(calls, std::vector<std::string>{"b"});
+}
+
+// A line that each of its deliveries asserts again never ends: the pump records the storm and drops
+// the queue.
+TEST_F(tInterruptQueue, AStormIsRecordedAndTheQueueDropped) {
+    std::function<bool()> again = [&] {
+        qxbench::queueInterrupt(&owners[0], again);
+        return true;
+    };
+    qxbench::queueInterrupt(&owners[0], again);
+    queue(1, "behind the storm");
+    EXPECT_EQ(qxbench::deliverPendingInterrupts(), qxbench::kInterruptStorm);
+    const auto failures = qxbench::takeFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("interrupt storm"), std::string::npos);
+    EXPECT_EQ(qxbench::deliverPendingInterrupts(), 0u);
+}
+
+// The module's thread takes the waiting interrupts while it waits, as a processor would: in a yield,
+// a spin, a time-base read, a timed wait, and before a wait without time-out blocks; not while it
+// holds a spin lock or runs above thread level, and not in a test's own step of the clock.
+TEST_F(tInterruptQueue, AWaitingThreadTakesTheInterruptsUnlessItHoldsASpinLock) {
+    nQXWEP_tSpinLock* lock = nQXWEP100_createSpinLock();
+    ASSERT_NE(lock, nullptr);
+    const tTimerTimeWasterSpin spin;
+    const tTimerTimebasePrecise timebase;
+    nQXWEP_tSingleUseEvent event;
+    struct tCase {
+        const char* name;
+        std::function<void()> wait;
+        bool takes;
+    };
+    const tCase cases[] = {
+        {"a yield", [] { tThreadUtility::yield(nullptr, nullptr); }, true},
+        {"a spin", [&] { spin.sleep(1, kTimerTimeUnitMicroseconds, nullptr); }, true},
+        {"a time-base read", [&] { timebase.getCounterValue(nullptr); }, true},
+        {"a timed event wait", [&] {
+             nQXWEP100_initializeSingleUseEvent(&event);
+             nQXWEP100_waitForSingleUseEventTimeout(&event, 1, nullptr);
+         }, true},
+        {"a spin under a spin lock", [&] {
+             nQXWEP100_acquireSpinLockDPC(lock);
+             spin.sleep(1, kTimerTimeUnitMicroseconds, nullptr);
+             nQXWEP100_releaseSpinLockDPC(lock);
+         }, false},
+        {"a spin at deferred level", [&] {
+             qxbench::tExecutionLevelScope level(tExecutionLevel::kDeferred);
+             spin.sleep(1, kTimerTimeUnitMicroseconds, nullptr);
+         }, false},
+        {"the test's own step of the clock", [] { qxbench::advanceClock(1000000); }, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        queue(0, "taken");
+        c.wait();
+        EXPECT_EQ(calls.size(), c.takes ? 1u : 0u);
+        qxbench::deliverPendingInterrupts();
+    }
+    nQXWEP100_destroySpinLock(lock);
+
+    // A wait without time-out for what the waiting interrupt's handler releases ends at once.
+    nQXWEP100_initializeSingleUseEvent(&event);
+    qxbench::queueInterrupt(&owners[1], [&] {
+        nQXWEP100_releaseSingleUseEvent(&event);
+        return true;
+    });
+    EXPECT_EQ(nQXWEP100_waitForSingleUseEvent(&event), nQXWEP_kEventReleased);
 }
 
 }  // namespace

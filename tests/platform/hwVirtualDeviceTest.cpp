@@ -3,8 +3,12 @@
 #include <qx/dub/deviceTree.h>
 #include <qx/dub/memory.h>
 #include <qx/hw/tVirtualDevice.h>
+#include <qx/hw/tVirtualKDX3Board.h>
+#include <qx/wep/wepMemory.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,6 +49,34 @@ TEST_F(tVirtualDevice, DestructionTakesTheNodeOutOfTheTree) {
         EXPECT_EQ(iDeviceTree::getDeviceTree()->listNodes(4, nullptr, 0, nullptr), 1u);
     }
     EXPECT_EQ(iDeviceTree::getDeviceTree()->listNodes(4, nullptr, 0, nullptr), 0u);
+}
+
+// A KDX3 board's read-only registers keep their value when the module writes them; the access log
+// still shows the write. Tests steer them with the register file's poke.
+TEST_F(tVirtualDevice, AKDX3BoardsReadOnlyRegistersKeepTheirValue) {
+    qxhw::tVirtualKDX3Board board;
+    std::vector<std::pair<const char*, std::uint64_t>> registers = {
+        {"bridge identity", 0x00},      {"channel capabilities", 0x0C}, {"port capabilities", 0x10},
+        {"port count", 0x18},           {"window size", 0x1090},        {"channel 0 status", 0x2060},
+    };
+    for (std::uint64_t j = 0; j < 8; ++j)
+        registers.emplace_back("a stream circuit's FIFO size", qxhw::tVirtualKDX3Board::kKDX3Offset +
+                                                                  qxhw::tVirtualKDX3Board::kStreamCircuits +
+                                                                  qxhw::tVirtualKDX3Board::kStreamCircuitStride * j +
+                                                                  qxhw::tVirtualKDX3Board::kStreamFifoSize);
+    auto* base = static_cast<std::uint8_t*>(board.bar().base());
+    for (const auto& [name, offset] : registers) {
+        SCOPED_TRACE(::testing::Message() << name << " at 0x" << std::hex << offset);
+        const std::uint32_t before = nQXWEP100_memoryRead32(base + offset);
+        qxbench::startAccessLog();
+        nQXWEP100_memoryWrite32(base + offset, ~before);
+        EXPECT_EQ(qxbench::stopAccessLog().size(), 1u);
+        EXPECT_EQ(nQXWEP100_memoryRead32(base + offset), before);
+    }
+    nQXWEP100_memoryWrite64(base + 0x20A0, 0x1234);
+    EXPECT_EQ(nQXWEP100_memoryRead64(base + 0x20A0), 0u);
+    board.bar().poke32(0x18, 0x02000000);
+    EXPECT_EQ(nQXWEP100_memoryRead32(base + 0x18), 0x02000000u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <qx/wep/wepMemory.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -53,8 +55,88 @@ TEST_F(tRegions, RegisterFileHooksSeparateReadsFromWrites) {
     nQXWEP100_memoryWrite32(base + 0x10, 0x3);
     EXPECT_EQ(command, 0x3u);
     EXPECT_EQ(nQXWEP100_memoryRead32(base + 0x10), 0x80u);
-    bar.onRead(0x14, [](std::uint64_t, std::uint8_t) { return std::uint64_t{0xCAFE}; });
+    bar.onRead(0x14, [](std::uint64_t, std::uint8_t) { return std::uint64_t{0xCAFE}; }, 2);
     EXPECT_EQ(nQXWEP100_memoryRead16(base + 0x14), 0xCAFEu);
+}
+
+// A hook is a register of its width: an access that touches it without matching it (narrower,
+// misaligned, wider, straddling) reaches no hook, changes nothing and is reported with its address.
+TEST_F(tRegions, AnAccessThatDoesNotMatchAHookedRegisterIsReported) {
+    qxbench::tRegisterFile bar(0x100, "bar");
+    auto* base = static_cast<std::uint8_t*>(bar.base());
+    std::vector<std::uint64_t> written;
+    bar.onWrite(0x40, [&](std::uint64_t, std::uint8_t, std::uint64_t v) { written.push_back(v); });
+    bar.onRead(0x40, [](std::uint64_t, std::uint8_t) { return std::uint64_t{0x11223344}; });
+    bar.poke32(0x40, 0xAABBCCDD);
+    struct tCase {
+        const char* name;
+        bool write;
+        std::uint32_t offset;
+        std::uint8_t width;
+    };
+    const tCase cases[] = {
+        {"byte write", true, 0x40, 1},          {"byte read", false, 0x41, 1},
+        {"misaligned write", true, 0x42, 4},    {"16-bit read", false, 0x40, 2},
+        {"64-bit write over it", true, 0x40, 8}, {"read straddling its start", false, 0x3E, 4},
+        {"write straddling its end", true, 0x43, 2},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t read = 0;
+        if (c.write) {
+            switch (c.width) {
+            case 1: nQXWEP100_memoryWrite8(base + c.offset, 0x5A); break;
+            case 2: nQXWEP100_memoryWrite16(base + c.offset, 0x5A5A); break;
+            case 4: nQXWEP100_memoryWrite32(base + c.offset, 0x5A5A5A5A); break;
+            default: nQXWEP100_memoryWrite64(base + c.offset, 0x5A5A5A5A5A5A5A5A); break;
+            }
+        } else {
+            read = c.width == 1 ? nQXWEP100_memoryRead8(base + c.offset)
+                   : c.width == 2 ? nQXWEP100_memoryRead16(base + c.offset)
+                                  : nQXWEP100_memoryRead32(base + c.offset);
+            EXPECT_EQ(read, bar.peek(c.offset, c.width)) << "a read answers the stored bytes";
+        }
+        EXPECT_TRUE(written.empty());
+        EXPECT_EQ(bar.peek(0x3C, 8), 0xAABBCCDD00000000u) << "nothing was stored";
+        const auto failures = qxbench::takeFailures();
+        ASSERT_EQ(failures.size(), 1u);
+        char address[32];
+        std::snprintf(address, sizeof address, "0x%zx", reinterpret_cast<std::size_t>(base + c.offset));
+        EXPECT_NE(failures[0].find(address), std::string::npos) << failures[0];
+        EXPECT_NE(failures[0].find("32-bit register at offset 0x40"), std::string::npos) << failures[0];
+    }
+    // The exact access reaches the hooks; one beside the register touches plain storage only.
+    nQXWEP100_memoryWrite32(base + 0x40, 7);
+    EXPECT_EQ(nQXWEP100_memoryRead32(base + 0x40), 0x11223344u);
+    nQXWEP100_memoryWrite8(base + 0x44, 9);
+    EXPECT_EQ(written, std::vector<std::uint64_t>{7});
+    EXPECT_EQ(bar.peek(0x44, 1), 9u);
+
+    // Hooks of one direction do not overlap.
+    bar.onWrite(0x42, [](std::uint64_t, std::uint8_t, std::uint64_t) {}, 2);
+    bar.onRead(0x3C, [](std::uint64_t, std::uint8_t) { return std::uint64_t{0}; }, 8);
+    EXPECT_EQ(qxbench::takeFailures().size(), 2u);
+}
+
+// A read-only register keeps its value when written; the log still shows the write, and poke
+// steers it.
+TEST_F(tRegions, AReadOnlyRegisterKeepsItsValueWhenWritten) {
+    qxbench::tRegisterFile bar(0x100, "bar");
+    auto* base = static_cast<std::uint8_t*>(bar.base());
+    bar.poke32(0x10, 0xC0FFEE);
+    bar.readOnly(0x10);
+    bar.readOnly(0x10);  // once more changes nothing
+    qxbench::startAccessLog();
+    nQXWEP100_memoryWrite32(base + 0x10, 0x12345678);
+    EXPECT_EQ(nQXWEP100_memoryRead32(base + 0x10), 0xC0FFEEu);
+    const auto a = reinterpret_cast<std::uintptr_t>(base + 0x10);
+    EXPECT_EQ(qxbench::stopAccessLog(),
+              (std::vector<tAccess>{{tAccess::kWrite, a, 4, 0x12345678}, {tAccess::kRead, a, 4, 0xC0FFEE}}));
+    bar.poke32(0x10, 5);
+    EXPECT_EQ(nQXWEP100_memoryRead32(base + 0x10), 5u);
+    nQXWEP100_memoryWrite16(base + 0x10, 1);
+    EXPECT_EQ(qxbench::takeFailures().size(), 1u);
+    EXPECT_EQ(bar.peek32(0x10), 5u);
 }
 
 // 64-bit accesses are one access each: logged, checked against the regions, answered by hooks.
@@ -81,8 +163,8 @@ TEST_F(tRegions, SixtyFourBitAccessesAreLoggedCheckedAndSeenByHooks) {
 
     qxbench::tRegisterFile bar(0x100, "bar");
     std::vector<std::pair<std::uint8_t, std::uint64_t>> written;
-    bar.onWrite(0x20, [&](std::uint64_t, std::uint8_t width, std::uint64_t v) { written.emplace_back(width, v); });
-    bar.onRead(0x28, [](std::uint64_t, std::uint8_t width) { return std::uint64_t{0xAB00000000000000} | width; });
+    bar.onWrite(0x20, [&](std::uint64_t, std::uint8_t width, std::uint64_t v) { written.emplace_back(width, v); }, 8);
+    bar.onRead(0x28, [](std::uint64_t, std::uint8_t width) { return std::uint64_t{0xAB00000000000000} | width; }, 8);
     auto* base = static_cast<std::uint8_t*>(bar.base());
     nQXWEP100_memoryWrite64(base + 0x20, 0xFEDCBA9876543210);
     EXPECT_EQ(written, (std::vector<std::pair<std::uint8_t, std::uint64_t>>{{8, 0xFEDCBA9876543210}}));

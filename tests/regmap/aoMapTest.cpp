@@ -105,7 +105,7 @@ TEST_F(tAOMap, ArrayElementsTakeTheirOffsetsIdsAndGroups) {
 }
 
 TEST_F(tAOMap, FieldChecksAndDirectWrites) {
-    answerReads(0x68, 0xA5);
+    answerReads(0x68, 0xA5, 1);
     run({
         {"a trigger source of 7 bits changes nothing",
          [](tAO& a, tStatus2* s) {

@@ -113,8 +113,8 @@ TEST_F(tBoardServices, SharedOffsetsKeepSeparateRegisters) {
     flushEveryRegister(m);
     for (const auto& p : pairs) {
         SCOPED_TRACE(p.name);
-        file_.onRead(p.offset,
-                     [read = p.read](std::uint64_t, std::uint8_t) -> std::uint64_t { return read; });
+        file_.onRead(
+            p.offset, [read = p.read](std::uint64_t, std::uint8_t) -> std::uint64_t { return read; }, p.readWidth);
         tStatus2 status;
         startLog();
         m.reg[p.writeId]->writeField(0, p.written, &status, false);

@@ -24,10 +24,10 @@ protected:
         map_ = std::make_unique<tMapT>(&accessor_, status);
         return *map_;
     }
-    // A status register that shares its offset with a command register: reads answer the value
-    // whatever is written there.
-    void answerReads(std::uint32_t offset, std::uint64_t value) {
-        file_.onRead(offset, [value](std::uint64_t, std::uint8_t) { return value; });
+    // A status register (of width bytes) that shares its offset with a command register: reads
+    // answer the value whatever is written there.
+    void answerReads(std::uint32_t offset, std::uint64_t value, std::uint8_t width = 4) {
+        file_.onRead(offset, [value](std::uint64_t, std::uint8_t) { return value; }, width);
     }
     // Flushes every writable shadowed register of the map and of its output timer once.
     static void settle(tMapT& m) { flushEveryWritable(m, m.OutTimer); }

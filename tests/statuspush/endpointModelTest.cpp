@@ -142,5 +142,21 @@ TEST_F(tEndpointModel, WritesTheModelRefusesAreRecorded) {
     EXPECT_GE(qxbench::takeFailures().size(), 1u);
 }
 
+// Before the driver gives a table address (0) the endpoint has nowhere to push: nothing is written
+// and nothing counted, and the sequence starts with the first record once the table is there.
+TEST_F(tEndpointModel, NothingIsPushedToTableAddressZero) {
+    entry(0, 0, 0x300);
+    write(0x2080, 0x1);
+    write(0x2008, 0);
+    write(0x200C, 0);
+    EXPECT_FALSE(endpoint_.pushGroup(0));
+    EXPECT_EQ(endpoint_.push(), 0u);
+    EXPECT_EQ(endpoint_.pushCount(0), 0u);
+    write(0x200C, static_cast<std::uint32_t>(bus_ >> 32));
+    write(0x2008, static_cast<std::uint32_t>(bus_));
+    EXPECT_TRUE(endpoint_.pushGroup(0));
+    EXPECT_EQ(record(0, 3), (std::vector<std::uint32_t>{1, 0x300, 1}));
+}
+
 }  // namespace
 }  // namespace qxtest

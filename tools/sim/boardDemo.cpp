@@ -8,6 +8,7 @@
 #include "qxkdx3/tKDX3InterruptManager.h"
 #include "qxkdx3/tStatusPushMemoryManager.h"
 
+#include <qx/bench/dubBench.h>
 #include <qx/bench/testbench.h>
 #include <qx/hw/tVirtualKDX3Board.h>
 
@@ -103,16 +104,19 @@ bool runBoardDemo() {
             record->setHandlers(&handler, nullptr);
             qxbench::startAccessLog();
             record->getController()->enable(true, &wiringStatus);
-            const bool delivered = board.interrupts().raise(qxhw::tKDX3Group::kCounter0, 1);
+            const bool pushed = board.interrupts().raise(qxhw::tKDX3Group::kCounter0, 1);
+            // The processor takes the board's interrupt after the raise, as the bench delivers it.
+            const std::size_t delivered = qxbench::deliverPendingInterrupts();
             const auto irqLog = qxbench::stopAccessLog();
-            std::printf("  counter 0 source 1 enabled and raised: %s, handler called %u time(s), source %s\n",
-                        delivered ? "delivered" : "not delivered", handler.calls,
+            std::printf("  counter 0 source 1 enabled and raised: %s, %zu interrupt(s) delivered, handler called %u "
+                        "time(s), source %s\n",
+                        pushed ? "pushed" : "not pushed", delivered, handler.calls,
                         board.interrupts().pending(qxhw::tKDX3Group::kCounter0, 1) ? "still pending"
                                                                                    : "acknowledged");
             std::printf("  register trace of the interrupt:\n");
             printTrace(irqLog, board, 24);
             record->clearHandlers(nullptr, nullptr, &wiringStatus);
-            ok = ok && wiringStatus.code == 0 && delivered && handler.calls == 1;
+            ok = ok && wiringStatus.code == 0 && pushed && delivered == 1 && handler.calls == 1;
         } while (false);
 
         delete bus;

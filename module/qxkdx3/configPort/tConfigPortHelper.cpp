@@ -544,6 +544,24 @@ void tConfigPortHelper::startFPGALoad(std::uint8_t port, std::uint32_t serial, s
 
 // ---- I2C master ----------------------------------------------------------------------------------
 
+namespace {
+
+// A transfer whose start went out ends with a stop also when a step failed before the last command,
+// which would have carried it: otherwise the bus stays held. The stop goes with the command that
+// receives a byte, which after a byte the device did not acknowledge puts only the stop on the bus.
+// On a fresh status, merged into the caller's, whose error stands.
+template <typename tCommand>
+void endFailedTransfer(tConfigPortHelper& helper, tCommand& command, tStatus2& status) {
+    tStatus2 local;
+    command.setRegister(0, &local);
+    command.setSendStop(1, &local);
+    command.flush(&local, true);
+    helper._i2cWaitForNotBusy(local);
+    status.assign(local);
+}
+
+}  // namespace
+
 void tConfigPortHelper::_i2cWaitForNotBusy(tStatus2& status) {
     if (status.isFatal()) return;
     auto& readData = configPort_->I2CReadDataStatusRegister;
@@ -583,9 +601,11 @@ void tConfigPortHelper::i2cWrite8(std::uint32_t port, std::uint32_t device, std:
     _i2cWriteCommand(device, status);
     command.setRegister(0, &status);
     _i2cWriteCommand(reg, status);
+    const bool failedBeforeStop = status.isFatal();
     command.setRegister(0, &status);
     command.setSendStop(1, &status);
     _i2cWriteCommand(value, status);
+    if (failedBeforeStop) endFailedTransfer(*this, command, status);
 }
 
 void tConfigPortHelper::i2cWrite16(std::uint32_t port, std::uint32_t device, std::uint32_t reg, std::uint32_t value,
@@ -604,9 +624,11 @@ void tConfigPortHelper::i2cWrite16(std::uint32_t port, std::uint32_t device, std
     _i2cWriteCommand(reg, status);
     command.setRegister(0, &status);
     _i2cWriteCommand((value >> 8) & kI2CByte, status);
+    const bool failedBeforeStop = status.isFatal();
     command.setRegister(0, &status);
     command.setSendStop(1, &status);
     _i2cWriteCommand(value & kI2CByte, status);
+    if (failedBeforeStop) endFailedTransfer(*this, command, status);
 }
 
 std::uint8_t tConfigPortHelper::i2cRead8(std::uint32_t port, std::uint32_t device, std::uint32_t reg,
@@ -626,12 +648,15 @@ std::uint8_t tConfigPortHelper::i2cRead8(std::uint32_t port, std::uint32_t devic
     command.setRegister(0, &status);
     command.setSendStart(1, &status);
     _i2cWriteCommand(device | kI2CReadBit, status);
+    const bool failedBeforeStop = status.isFatal();
     // A command without the transmit bit receives a byte.
     command.setRegister(0, &status);
     command.setSendStop(1, &status);
     command.flush(&status, true);
     _i2cWaitForNotBusy(status);
-    return static_cast<std::uint8_t>(configPort_->I2CReadDataStatusRegister.shadow & kI2CByte);
+    const auto result = static_cast<std::uint8_t>(configPort_->I2CReadDataStatusRegister.shadow & kI2CByte);
+    if (failedBeforeStop) endFailedTransfer(*this, command, status);
+    return result;
 }
 
 std::uint16_t tConfigPortHelper::i2cRead16(std::uint32_t port, std::uint32_t device, std::uint32_t reg,
@@ -658,11 +683,13 @@ std::uint16_t tConfigPortHelper::i2cRead16(std::uint32_t port, std::uint32_t dev
     command.flush(&status, true);
     _i2cWaitForNotBusy(status);
     const std::uint32_t high = readData.shadow & kI2CByte;
+    const bool failedBeforeStop = status.isFatal();
     command.setRegister(0, &status);
     command.setSendStop(1, &status);
     command.flush(&status, true);
     _i2cWaitForNotBusy(status);
     const std::uint32_t low = readData.shadow & kI2CByte;
+    if (failedBeforeStop) endFailedTransfer(*this, command, status);
     return static_cast<std::uint16_t>(high << 8 | low);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class iDeviceNode;
 
@@ -54,12 +55,30 @@ void setUnmapStatus(iDeviceNode* node, std::int32_t code);
 // Raises the device's interrupt: calls the registered primary resolver at interrupt level and, when it
 // claims the interrupt, the secondary resolver at deferred level, on the calling thread. Returns
 // whether the primary claimed it (false when nothing is registered). An interrupt raised from within
-// one of the device's callbacks is delivered after the current one.
+// one of the device's callbacks is delivered after the current one. A test that calls it stands where
+// the device's interrupt line is: the delivery is at once.
 bool raiseInterrupt(iDeviceNode* node);
 
-// Delivers the interrupts that virtual boards have raised and not yet delivered, in the order
-// raised, on the calling thread; returns how many were delivered. Tests and the demo call it where a
-// device would have interrupted the processor after the access that raised the interrupt.
+// The interrupt lines of virtual boards. A board asserts its line from inside a register access or a
+// move of the clock; the bench queues the delivery (the board's own call, which raises the device's
+// interrupt and answers whether it did: a level that fell meanwhile is not delivered) and runs it later, on a thread that pumps the queue, so that no handler runs nested in
+// the access that asserted it. One delivery per owner waits at a time: a line asserted again before
+// its delivery ran is the same interrupt. cancelInterrupts drops the owner's waiting delivery and waits
+// for one in progress on another thread; the owner calls it before it goes.
+void queueInterrupt(const void* owner, std::function<bool()> delivery);
+void cancelInterrupts(const void* owner);
+
+// Runs the queued deliveries, in the order queued, on the calling thread, also those queued while it
+// runs; returns how many delivered an interrupt. Tests and the demo call it where a device would have interrupted the
+// processor after the access that raised the interrupt. Called from within a delivery it does nothing
+// (the outer pump goes on). A storm, a line that is asserted again by every delivery of it without
+// end, is a recorded failure after kInterruptStorm deliveries in one call, and the queue is dropped.
 std::size_t deliverPendingInterrupts();
+inline constexpr std::size_t kInterruptStorm = 4096;
+
+// The module's thread also takes interrupts while it waits, as a processor would: each spin, yield,
+// sleep, time-base read or timed wait that moves the hand clock pumps the queue, and so does a wait
+// without time-out before it blocks, when the thread runs at thread level and holds no spin lock. A
+// test's own moves of the clock (advanceClock) do not pump.
 
 }  // namespace qxbench

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,12 @@ void unregisterRegion(std::uint64_t token);
 
 // A register file: the BAR of a virtual device. Every offset holds a stored value that reads return
 // unless a read hook answers; writes store the value unless a write hook takes it. Hooks are per
-// offset, so a status register and a command register can share one offset.
+// offset and direction, so a status register and a command register can share one offset.
+//
+// A hook is a register of the width it is given: only an access of that width at its offset reaches
+// it. Any other access that touches it (a byte or misaligned access, a wider one, one that straddles
+// it) is a recorded failure with its address: a write is dropped, a read answers the stored bytes.
+// Hooks of one direction do not overlap; one that would is a recorded failure and is not added.
 class tRegisterFile : public iRegionHandler {
 public:
     using tReadHook = std::function<std::uint64_t(std::uint64_t offset, std::uint8_t width)>;
@@ -73,8 +79,11 @@ public:
     void* base() { return storage_.data(); }
     std::size_t size() const { return storage_.size(); }
 
-    void onRead(std::uint64_t offset, tReadHook hook);
-    void onWrite(std::uint64_t offset, tWriteHook hook);
+    void onRead(std::uint64_t offset, tReadHook hook, std::uint8_t width = 4);
+    void onWrite(std::uint64_t offset, tWriteHook hook, std::uint8_t width = 4);
+    // A read-only register: writes leave its stored value as it is (the access log still shows
+    // them); reads answer it unless a read hook does. Steer its value with poke.
+    void readOnly(std::uint64_t offset, std::uint8_t width = 4);
 
     // Stored contents, untouched by hooks and not logged.
     std::uint64_t peek(std::uint64_t offset, std::uint8_t width) const;
@@ -86,9 +95,25 @@ public:
     void write(std::uint64_t offset, std::uint8_t width, std::uint64_t value) override;
 
 private:
+    template <typename tHook> struct tRegister {
+        std::uint8_t width;
+        tHook hook;
+        bool placeholder;  // a side of a read-only register, which a hook of that side replaces
+    };
+    template <typename tHook> using tRegisters = std::map<std::uint64_t, tRegister<tHook>>;
+
+    template <typename tHook>
+    void add(tRegisters<tHook>& registers, const char* direction, std::uint64_t offset, tRegister<tHook> entry);
+    // The register the access reaches, null when it touches none; a failure is recorded, and
+    // mismatched set, for an access that touches one without matching it.
+    template <typename tHook>
+    tRegister<tHook>* reached(tRegisters<tHook>& registers, const char* direction, std::uint64_t offset,
+                              std::uint8_t width, bool& mismatched);
+
     std::vector<std::uint8_t> storage_;
-    std::vector<std::pair<std::uint64_t, tReadHook>> readHooks_;
-    std::vector<std::pair<std::uint64_t, tWriteHook>> writeHooks_;
+    std::string name_;
+    tRegisters<tReadHook> readHooks_;
+    tRegisters<tWriteHook> writeHooks_;
     std::uint64_t token_;
 };
 

@@ -6,7 +6,9 @@
 // the boundary (+0x90, bytes since the start): once the bytes written reach it, the channel raises
 // its boundary event. The end of a run raises event 15. Events reach the driver as interrupt words
 // (0x10000000 | events | channel) through the bridge, on the next move of the hand clock, one word
-// per interrupt.
+// per interrupt; a word the bridge refuses (its buffer not handed back yet) waits, and goes when the
+// driver hands the buffer back or at a later move of the clock. The status (+0x60) and the current
+// address (+0xA0, 64 bits) are read-only.
 #pragma once
 
 #include <qx/bench/testbench.h>
@@ -26,6 +28,7 @@ public:
     static constexpr std::uint64_t kCommand = 0x58;
     static constexpr std::uint64_t kStatus = 0x60;
     static constexpr std::uint64_t kBoundaryAddress = 0x90;
+    static constexpr std::uint64_t kCurrentAddress = 0xA0;
     static constexpr std::uint32_t kRunning = 0x4000;
     static constexpr std::uint32_t kBoundaryEvent = 0x02000000;
     static constexpr std::uint32_t kEndOfRunEvent = 0x00008000;
@@ -57,13 +60,15 @@ private:
     void writeCommand(std::uint32_t value);
     bool nextEntry();  // under the lock
     void checkBoundary();  // under the lock
-    void clockMoved();
+    // Hands the waiting words to the bridge, one per interrupt, while it takes them.
+    void deliverWords();
 
     qxbench::tRegisterFile& bar_;
     tDrevokBridge& bridge_;
     const std::uint32_t channel_;
     const std::uint64_t block_;
     mutable std::mutex lock_;
+    std::mutex deliveryLock_;  // one delivery of words at a time: a word goes once
     bool running_ = false;
     std::uint64_t linkAddress_ = 0;
     std::uint32_t linkSize_ = 0;
@@ -75,6 +80,7 @@ private:
     bool boundaryArmed_ = false;
     std::deque<std::uint32_t> pending_;
     std::uint64_t clockToken_;
+    std::uint64_t armToken_;
 };
 
 }  // namespace qxhw

@@ -1,6 +1,7 @@
 // The DREVOK bridge's configuration ports in BAR 0 of a virtual board: the configuration-port block at
 // 0x400 (capabilities, port modes and roles, FPGA loading, I/O, SPI status, I2C, scratch), one 16-byte
-// register block per port at 0x580 + 16 * port, and the port count in bits 31:24 of register 0x18.
+// register block per port at 0x580 + 16 * port, and the port count in bits 31:24 of register 0x18
+// (read-only).
 // It loads the contents a bridge holds after its reboot; the module's maps take them as their first
 // shadows, as they do on a real bridge.
 #pragma once

@@ -115,10 +115,11 @@ private:
     std::array<iPortDevice*, kPorts> devices_{};
     std::array<std::unique_ptr<tWindow>, kPorts> windows_;
     std::uint64_t windowTransfers_ = 0;
-    // The I2C master: status reads left busy, the acknowledge of the last byte sent, the last byte
-    // received.
+    // The I2C master: status reads left busy, the acknowledge of the last byte sent, whether the
+    // transfer has met a byte nobody acknowledged since its start, the last byte received.
     std::uint32_t i2cBusy_ = 0;
     bool i2cAcknowledged_ = false;
+    bool i2cRefused_ = false;
     std::uint8_t i2cReceived_ = 0;
 };
 

@@ -1,6 +1,13 @@
-// The DREVOK bridge of a virtual board: its identity and DMA-channel capability registers, the
-// interrupt-control register 0x5C and the interrupt word buffer in host memory. It lives in the
-// board's BAR 0 register file; the driver binds it as real hardware.
+// The DREVOK bridge of a virtual board: its identity and DMA-channel capability registers (read-only:
+// 0x00, 0x04, 0x0C, 0x10, 0x1C and 0x1090 keep their value when written), the interrupt-control
+// register 0x5C and the interrupt word buffer in host memory. It lives in the board's BAR 0 register
+// file; the driver binds it as real hardware.
+//
+// The interrupt is a level: it is asserted while an interrupt the bridge took into the word buffer
+// is pending and the interrupt is enabled, so one taken while masked is raised when 0x5C enables it
+// again. Each assertion is queued with the bench (qxbench::queueInterrupt) and reaches the callback
+// when the queue is pumped, never inside the register access or the clock step that asserted it; an
+// interrupt no longer asserted by then is not delivered.
 #pragma once
 
 #include <qx/bench/testbench.h>
@@ -9,6 +16,8 @@
 #include <functional>
 #include <mutex>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace qxhw {
 
@@ -27,6 +36,8 @@ public:
     // registers. dmaChannels is a power of two below 2^16. The file must not be accessed once the
     // bridge is gone.
     explicit tDrevokBridge(qxbench::tRegisterFile& bar, std::uint32_t dmaChannels = 8);
+    // An assertion still queued is dropped.
+    ~tDrevokBridge();
     tDrevokBridge(const tDrevokBridge&) = delete;
     tDrevokBridge& operator=(const tDrevokBridge&) = delete;
 
@@ -37,7 +48,7 @@ public:
     // The sources switched on, as configureInterrupts names them: 0x200 (I/O line 0), 0x800 (line 1),
     // 0x01000000 and 0x02000000.
     std::uint32_t enabledSources() const;
-    // An interrupt has been delivered and the driver has not re-armed the word buffer since.
+    // An interrupt has been taken into the word buffer and the driver has not re-armed it since.
     bool interruptPending() const;
     // The interrupt line: pending while enabled.
     bool interruptAsserted() const;
@@ -52,22 +63,32 @@ public:
     // The driver has handed the buffer over (bit 0 of 0x5C) and not yet been given an interrupt in it.
     bool wordBufferArmed() const;
 
-    // Called when an interrupt is raised while enabled. It runs from raiseInterrupt only, never from
-    // inside a register access of the driver, so a driver that writes 0x5C under a lock is not
-    // re-entered; an interrupt that becomes asserted by an enable write shows in interruptAsserted.
+    // Called, on a thread that pumps the bench's interrupt queue (a test, or the module's thread
+    // while it waits), for each assertion of the interrupt that is still asserted then. It never runs inside a register access of the driver,
+    // so a driver that writes 0x5C under a lock is not re-entered.
     void setInterruptCallback(std::function<void()> callback);
 
-    // Delivers one interrupt: writes the interrupt words from the start of the word buffer and the
+    // Takes one interrupt: writes the interrupt words from the start of the word buffer and the
     // status words (the chip's group status words first) from the start of its status area, through
-    // the bus, then raises the interrupt. False, with nothing written, when the buffer is off or not
-    // armed; a failure is recorded when the words do not fit the buffer's geometry.
+    // the bus; the interrupt is then pending, and asserted while enabled. False, with nothing
+    // written, when the buffer is off or not armed (the buffer holds an interrupt the driver has not
+    // handed back); a failure is recorded when the words do not fit the buffer's geometry.
     bool raiseInterrupt(std::span<const std::uint32_t> words, std::span<const std::uint16_t> statusWords);
+
+    // Called after each write of 0x5C that hands the word buffer back, outside the bridge's lock, so
+    // that an interrupt the bridge refused can now be taken. Removing one waits until no thread is
+    // inside it; whoever adds one removes it before it goes.
+    std::uint64_t addArmListener(std::function<void()> listener);
+    void removeArmListener(std::uint64_t token);
 
 private:
     void writeInterruptControl(std::uint32_t value);
     std::uint32_t readInterruptControl() const;
     void writeWordBufferControl(std::uint32_t value);
-    void writeWordBufferAddress(std::uint8_t width, std::uint64_t value);
+    void writeWordBufferAddress(std::uint64_t value);
+    // Queues the delivery of an assertion (outside the lock).
+    void assertLine();
+    bool deliver();
 
     qxbench::tRegisterFile& bar_;
     const std::uint32_t dmaChannels_;
@@ -82,6 +103,9 @@ private:
     std::uint32_t wordCount_ = 0;
     std::uint32_t statusBytes_ = 0;
     std::function<void()> callback_;
+    std::recursive_mutex listenerLock_;  // held while the arm listeners run
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> armListeners_;
+    std::uint64_t nextListener_ = 1;
 };
 
 }  // namespace qxhw

@@ -1,6 +1,6 @@
 // An input stream circuit of a virtual KDX3 running hardware-timed single-point acquisition, over
 // the circuit's registers at its base in a register file (control and status at +0x800, additive
-// transfer credit at +0x810, FIFO size at +0x814) and paired with its bridge DMA channel.
+// transfer credit at +0x810, FIFO size at +0x814, read-only) and paired with its bridge DMA channel.
 //
 // Started (control 0x100 after 4 and 1), it takes one sample per period of the hand clock: its
 // 24-bit counter steps down by one, the record (the scan's samples, then the counter word) enters the

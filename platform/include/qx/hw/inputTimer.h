@@ -2,7 +2,7 @@
 // the timer's registers at their base in a register file: the command word and Status_1 share the
 // base offset, the reset word lies at base + 0x38. A command with the arm bit (0x100) arms the timer;
 // Status_1 then shows bit 16 once the number of reads the test chose has passed, or never. A reset
-// strobe with bit 0 disarms it.
+// strobe (16 bits) with bit 0 disarms it.
 #pragma once
 
 #include <qx/bench/testbench.h>

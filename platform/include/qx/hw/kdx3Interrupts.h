@@ -5,6 +5,11 @@
 // the group status words it shows at 0x70 to 0x86, and the endpoint's MSI enable (0x2204: bit 0 on,
 // bit 1 off). While MSI is on, a raised source that is enabled in an enabled group makes the chip push
 // its eleven group status words behind the bridge's interrupt words and raise the bridge interrupt.
+//
+// Sources are levels: the chip pushes whenever such a source is pending and the bridge takes the
+// push, that is when the source is raised, when a register write unmasks it (its enable bit, its
+// group's enable, MSI on) and when the driver hands the bridge's word buffer back. A push the bridge
+// refuses changes nothing: the sources stay pending and go with the next one.
 #pragma once
 
 #include <qx/bench/testbench.h>
@@ -42,14 +47,16 @@ public:
     // Hooks the interrupt registers of the KDX3 window at kdx3Offset of BAR 0; the bridge carries the
     // pushes. Both must outlive the model's use.
     tKDX3Interrupts(qxbench::tRegisterFile& bar, std::uint64_t kdx3Offset, tDrevokBridge& bridge);
+    ~tKDX3Interrupts();
     tKDX3Interrupts(const tKDX3Interrupts&) = delete;
     tKDX3Interrupts& operator=(const tKDX3Interrupts&) = delete;
 
     // The block's source becomes pending, and the chip pushes when it may. A group or source the
-    // block does not have is a recorded failure. Returns whether an interrupt was delivered.
+    // block does not have is a recorded failure. Returns whether the bridge took a push.
     bool raise(tKDX3Group group, std::uint32_t source);
     // Pushes the current group words when some source is pending, enabled and in an enabled group,
-    // and MSI is on; returns whether an interrupt was delivered.
+    // and MSI is on; returns whether the bridge took them. Sources with nothing to acknowledge go
+    // with the push that the bridge took.
     bool push();
 
     // The group status word as the chip shows and pushes it: pending and enabled sources of an
@@ -59,6 +66,7 @@ public:
     bool enabled(tKDX3Group group, std::uint32_t source) const;
     bool groupEnabled(tKDX3Group group) const;
     bool msiEnabled() const;
+    // Pushes the bridge took.
     std::uint32_t pushCount() const;
 
 private:
@@ -81,6 +89,7 @@ private:
     std::uint32_t groupEnables_ = 0;
     bool msi_ = false;
     std::uint32_t pushes_ = 0;
+    std::uint64_t armListener_ = 0;
 };
 
 } // namespace qxhw

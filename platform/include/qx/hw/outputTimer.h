@@ -1,6 +1,6 @@
 // The output timing engine of a virtual KDX3 block (analog or digital output), over the timer's
 // registers at their base in a register file: Command_1 and Status_1 share the base offset, the
-// reset word lies at base + 0x34. A Command_1 write that carries only arm bits (the buffer, update
+// 16-bit reset word lies at base + 0x34. A Command_1 write that carries only arm bits (the buffer, update
 // and interval counters: 0x400000, 0x1000000, 0x4000000; also none of them) arms the timer; Status_1
 // then shows bit 0 once the number of reads the test chose has passed, or never. Status_1 also
 // carries the output FIFO's state bits (28, 29, 30) as the test sets them. While armed, with an

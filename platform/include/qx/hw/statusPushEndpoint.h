@@ -71,8 +71,8 @@ public:
 
     // ---- Pushing ----
     // One record of the group, when pushing is enabled, the group is active and lies within the
-    // geometry; false otherwise, with nothing written. A record outside host memory is a recorded
-    // failure.
+    // geometry and the table address is not 0; false otherwise, with nothing written and nothing
+    // counted. A record outside host memory is a recorded failure.
     bool pushGroup(std::uint32_t group);
     // One record of every such group, in group order; the records written.
     std::uint32_t push();

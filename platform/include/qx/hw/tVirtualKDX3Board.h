@@ -37,7 +37,7 @@ struct tVirtualKDX3BoardOptions {
 class tVirtualKDX3Board {
 public:
     static constexpr std::uint64_t kKDX3Offset = 0x20000;
-    // What each stream circuit's FIFO size register (0x814 of its window) holds.
+    // What each stream circuit's FIFO size register (0x814 of its window, read-only) holds.
     static constexpr std::uint32_t kStreamFifoSizes[8] = {8190, 1020, 1020, 1020, 1020, 1023, 16382, 8191};
     static constexpr std::uint64_t kStreamCircuits = 0x4000;
     static constexpr std::uint64_t kStreamCircuitStride = 0x2000;
