@@ -799,8 +799,9 @@ TEST_P(tInputHWTSP, TheChannelKeepsNoObserverOfAControllerThatIsGone) {
         c.leave();
         const std::uint64_t control = qxhw::tDrevokBridge::kFirstChannelBlock + 0x100 * c.channel + 0x54;
         EXPECT_EQ(bar_.peek32(control) & 0x0E008000u, 0u) << "the channel's events are off";
-        // A boundary word of the channel, drained at once.
+        // A boundary word of the channel, drained as it is delivered.
         ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x12000000u | c.channel}, {}));
+        qxbench::deliverPendingInterrupts();
     }
     interrupts_->unregisterIOHandler(0, status);
     EXPECT_EQ(status.getCode(), 0);
