@@ -4,8 +4,9 @@
 // they have left, and opens it again when it is done. A wait that finds the gate closed, or sees it
 // close while it runs, ends as an aborted wait does.
 //
-// Changes come from one thread at a time (the owner's). Neither side allocates, blocks or moves the
-// clock: a change spins until the waits have left, which they do as soon as they are woken.
+// Changes come from one thread at a time (the owner's), never from within a wait (an error resolver
+// called by the wait would wait for itself). Neither side allocates, blocks or moves the clock: a
+// change spins until the waits have left, which they do as soon as they are woken.
 #pragma once
 
 #include <atomic>
