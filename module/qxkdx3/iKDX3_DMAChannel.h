@@ -20,7 +20,8 @@ public:
     // Receives the channel's interrupt words and turns on its four events.
     virtual void setObserver(iKDX3_DMAEventObserver* observer, nQXHLOG100::tStatus2& status) = 0;
     // Turns the events off and stops the channel's interrupt words; once it returns, the observer
-    // is not running and is not called again.
+    // is not running and is not called again. Works on a status of its own, whatever the caller's
+    // holds (an owner that tears down after an error must still let go), and merges it in.
     virtual void clearObserver(nQXHLOG100::tStatus2& status) = 0;
     virtual std::uint64_t readCurrentAddress(nQXHLOG100::tStatus2& status) = 0;
     virtual void writeCommand4() = 0;

@@ -1,5 +1,6 @@
 #include "qxkdx3/tDrevokInputHWTSPController.h"
 
+#include "qxadub/protons/DREVOK/deviceRange.h"
 #include "qxkdx3/helperSequences.h"
 #include "qxkdx3/tHardwarePollingTimer.h"
 #include "qxquarl/status/statusCodes.h"
@@ -14,16 +15,19 @@ namespace nQXKDX3100 {
 
 using namespace nQXQuarl000::nStatusCode;
 using nQXVEXOR100::nQXADUBS100::convertToStatus2;
+using nQXVEXOR100::nQXADUB000::deviceRange;
 
 namespace {
 constexpr nQXQuarl000::tReportSource kSource("qxkdx3/tDrevokInputHWTSPController");
 
 constexpr std::uint32_t kLateWarningLine = 135;
 constexpr std::uint32_t kEventOpenLine = 160;
+constexpr std::uint32_t kNoCollaboratorLine = 165;
 constexpr std::uint32_t kLateErrorLine = 139;
 constexpr std::uint32_t kNotRunningLine = 470;
 constexpr std::uint32_t kNoBufferLine = 472;
 constexpr std::uint32_t kSampleWidthLine = 484;
+constexpr std::uint32_t kCreditLine = 490;
 constexpr std::uint32_t kRepeatedSampleLine = 507;
 constexpr std::uint32_t kNoChannelLine = 540;
 constexpr std::uint32_t kRecordSizeLine = 545;
@@ -59,14 +63,16 @@ constexpr std::uint32_t kLargestRing = 0x80000000;  // the largest power of two 
 std::uint32_t counterOf(std::uint32_t word) { return word & tDrevokInputHWTSPController::kCounterMask; }
 
 void yieldProcessor() { tThreadUtility::yield(nullptr, nullptr); }
+
 }  // namespace
 
 tDrevokInputHWTSPController::tDrevokInputHWTSPController(
     tStatusPushMemoryManager* manager, std::uint32_t groupIndex, iInputHWTSPErrorResolver* resolver,
     iKDX3_DMAChannel* dmaChannel, tStreamCircuitRegMap* circuit, std::uint32_t links, std::uint32_t quantum,
     iSync* waiter, nQXVEXOR100::nQXADUB000::tDMAConfiguration* configuration, nQXHLOG100::tStatus2& status)
-    : errorResolver(resolver), pushedWord(nullptr), streamCircuit(circuit), sampleTimer(0, kTimerTimeUnitMilliseconds, 0, nullptr),
-      waitTimeout(-1), readTimer(0, kTimerTimeUnitMilliseconds, 0, nullptr), activeTimer(nullptr), aborted(0),
+    : errorResolver(resolver), pushedWord(nullptr), streamCircuit(circuit),
+      sampleTimer(0, kTimerTimeUnitMilliseconds, 0, nullptr), waitTimeout(-1),
+      readTimer(0, kTimerTimeUnitMilliseconds, 0, nullptr), activeTimer(nullptr), aborted(0),
       pushedCount(0xFFFFFFFF), consumedCount(0xFFFFFFFF), readIndex(0xFFFFFFFF), samplesPerRecord(1),
       outputSampleBytes(2), ringSampleBytes(4), recordDataBytes(0xFFFFFFFF), ringRecords(1), ringBytes(0),
       fifoBytes(0), ring(nullptr), waitMode(kSpin), waitRoutine(&tDrevokInputHWTSPController::spinForSample),
@@ -74,8 +80,8 @@ tDrevokInputHWTSPController::tDrevokInputHWTSPController(
       lateIsWarning(0), lateThreshold(0xFFFFFFFF), readCount(0), counterMode(0), errorMask(0xFF000000),
       errorMask2(0), group(groupIndex), statusPush(manager), channel(dmaChannel), channelReserver(nullptr),
       sampleWaiter(waiter), dmaEvent(nullptr), boundary(0), linkSize(links), quantumLimit(quantum),
-      savedTransferLimit(0), savedQuantumBits(0), savedEvictionBit(0), streamSettingsSaved(false), sgl(), dmaStatus(),
-      dmaMap(configuration, dmaStatus) {
+      savedTransferLimit(0), savedQuantumBits(0), savedEvictionBit(0), streamSettingsSaved(false), sgl(),
+      dmaStatus(), dmaMap(configuration, dmaStatus), observing_(false), syncBytes_(0) {
     construct(configuration, status);
 }
 
@@ -91,7 +97,7 @@ tDrevokInputHWTSPController::tDrevokInputHWTSPController(
 void tDrevokInputHWTSPController::construct(nQXVEXOR100::nQXADUB000::tDMAConfiguration* configuration,
                                             nQXHLOG100::tStatus2& status) {
     convertToStatus2(dmaStatus, status);
-    if (status.isFatal()) return;
+    if (status.isFatal() || !hasCollaborators(status)) return;
     std::int32_t code = 0;
     dmaEvent = syncOpen(kEventParam, &code);
     if (dmaEvent == nullptr) kSource.report(status, code < 0 ? code : kOutOfMemory, kEventOpenLine);
@@ -102,14 +108,50 @@ void tDrevokInputHWTSPController::construct(nQXVEXOR100::nQXADUB000::tDMAConfigu
     convertToStatus2(dmaStatus, status);
 }
 
+// An owner that never detached leaves this object registered as its channel's observer: the
+// destructor lets go, so that no boundary word reaches freed memory.
 tDrevokInputHWTSPController::~tDrevokInputHWTSPController() {
+    if (observing_ || (channelReserver != nullptr && channel != nullptr)) {
+        nQXHLOG100::tStatus2 local;
+        detachStreamCircuit(local);
+    }
     syncClose(dmaEvent, nullptr);
+}
+
+bool tDrevokInputHWTSPController::hasCollaborators(nQXHLOG100::tStatus2& status) const {
+    if (streamCircuit != nullptr && statusPush != nullptr) return true;
+    kSource.report(status, kMissingObject, kNoCollaboratorLine);
+    return false;
+}
+
+// Wakes the waits that block, so that they see the gate close (abort does the same with its flag).
+void tDrevokInputHWTSPController::wakeWaits() {
+    if (dmaEvent != nullptr) dmaEvent->signal(nullptr);
+    if (sampleWaiter != nullptr) sampleWaiter->signal(nullptr);
+}
+
+bool tDrevokInputHWTSPController::waitEnded() const {
+    return aborted.load() != 0 || gate_.closing();
+}
+
+// The ring up to the end of the record being read, as the device wrote it: a bounced ring is
+// copied back from where the device writes, and nothing of it is read before that.
+void tDrevokInputHWTSPController::syncRing() {
+    dmaMap.completeDMA(syncBytes_);
+    std::atomic_thread_fence(std::memory_order_acquire);
+}
+
+bool tDrevokInputHWTSPController::recordArrived(const volatile std::uint32_t* counterWord) {
+    syncRing();
+    return (*counterWord & kCounterMask) == pushedCount;
 }
 
 void tDrevokInputHWTSPController::handleEvent26() {}
 void tDrevokInputHWTSPController::handleEvent15() {}
 void tDrevokInputHWTSPController::handleEvent27() {}
-void tDrevokInputHWTSPController::handleBoundaryEvent() { dmaEvent->signal(nullptr); }
+void tDrevokInputHWTSPController::handleBoundaryEvent() {
+    if (dmaEvent != nullptr) dmaEvent->signal(nullptr);
+}
 
 void tDrevokInputHWTSPController::setTimeout(std::int32_t timeout, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
@@ -118,12 +160,12 @@ void tDrevokInputHWTSPController::setTimeout(std::int32_t timeout, nQXHLOG100::t
 
 void tDrevokInputHWTSPController::abort() {
     aborted.store(1);
-    if (dmaEvent != nullptr) dmaEvent->signal(nullptr);
-    if (sampleWaiter != nullptr) sampleWaiter->signal(nullptr);
+    wakeWaits();
 }
 
 void tDrevokInputHWTSPController::attachStreamCircuit(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal() || !hasCollaborators(status)) return;
+    const auto change = beginChange();
     if (channelReserver != nullptr) {
         channel = channelReserver->reserveChannel(status);
         if (status.isFatal()) return;
@@ -136,10 +178,16 @@ void tDrevokInputHWTSPController::attachStreamCircuit(nQXHLOG100::tStatus2& stat
         }
     }
     if (channel == nullptr) kSource.report(status, kMissingObject, kNoChannelLine);
-    if (channel != nullptr) channel->setObserver(this, status);
+    if (channel != nullptr && !status.isFatal()) {
+        channel->setObserver(this, status);
+        observing_ = !status.isFatal();
+    }
     computeRingGeometry(status);
+    // A channel given back must not keep this object as its observer.
     if (status.isFatal() && channelReserver != nullptr && channel != nullptr) {
         nQXHLOG100::tStatus2 local;
+        if (observing_) channel->clearObserver(local);
+        observing_ = false;
         channelReserver->releaseChannel(channel, local);
         channel = nullptr;
     }
@@ -164,10 +212,12 @@ void tDrevokInputHWTSPController::computeRingGeometry(nQXHLOG100::tStatus2& stat
 }
 
 void tDrevokInputHWTSPController::detachStreamCircuit(nQXHLOG100::tStatus2& status) {
+    const auto change = beginChange();
     ringRecords = 0;
     ringBytes = 0;
     nQXHLOG100::tStatus2 local;
     if (channel != nullptr) channel->clearObserver(local);
+    observing_ = false;
     status.assign(local);
     if (channelReserver != nullptr && channel != nullptr) {
         nQXHLOG100::tStatus2 release;
@@ -183,6 +233,7 @@ void tDrevokInputHWTSPController::attachBuffer(tKDX3PageList* pages, nQXHLOG100:
         kSource.report(status, kInvalidArgument, kBufferTooSmallLine);
         return;
     }
+    const auto change = beginChange();
     dmaStatus.clear();
     dmaMap.load(pages->getPageList(), 0, ringBytes, nQXVEXOR100::nQXADUB000::kDMAFromDevice, dmaStatus);
     convertToStatus2(dmaStatus, status);
@@ -192,13 +243,15 @@ void tDrevokInputHWTSPController::attachBuffer(tKDX3PageList* pages, nQXHLOG100:
 }
 
 void tDrevokInputHWTSPController::resetDMA(nQXHLOG100::tStatus2&) {
+    const auto change = beginChange();
     ring = nullptr;
     sgl.reset();
     dmaMap.unload();
 }
 
 void tDrevokInputHWTSPController::configure(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal() || !hasCollaborators(status)) return;
+    const auto change = beginChange();
     switch (waitMode) {
         case kSpin: waitRoutine = &tDrevokInputHWTSPController::spinForSample; break;
         case kYield: waitRoutine = &tDrevokInputHWTSPController::yieldForSample; break;
@@ -245,6 +298,7 @@ void tDrevokInputHWTSPController::configure(nQXHLOG100::tStatus2& status) {
 void tDrevokInputHWTSPController::restoreStreamSettings(nQXHLOG100::tStatus2& status) {
     using nHelperSequence::storeBits;
     if (!streamSettingsSaved) return;
+    const auto change = beginChange();
     streamSettingsSaved = false;
     nQXHLOG100::tStatus2 local;
     tStreamCircuitRegMap& circuit = *streamCircuit;
@@ -258,7 +312,8 @@ void tDrevokInputHWTSPController::restoreStreamSettings(nQXHLOG100::tStatus2& st
 }
 
 void tDrevokInputHWTSPController::start(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal() || !hasCollaborators(status)) return;
+    const auto change = beginChange();
     if (ring == nullptr || channel == nullptr || dmaEvent == nullptr || ringBytes == 0 ||
         std::uint64_t{recordBytes()} * ringRecords != ringBytes || dmaMap.getSize() != ringBytes) {
         kSource.report(status, kInvalidArgument, kStartGeometryLine);
@@ -271,7 +326,10 @@ void tDrevokInputHWTSPController::start(nQXHLOG100::tStatus2& status) {
         kSource.report(status, kInvalidArgument, kStillRunningLine);
         return;
     }
+    // The emptied ring also where the device writes it: a bounced ring would otherwise hand the
+    // records of the last run back at the first sync.
     std::memset(ring, 0, ringBytes);
+    dmaMap.writeThroughToDevice(ringBytes);
     aborted.store(0);
     const std::uint32_t first = counterMode != 0 ? kCounterMask : 0;
     pushedCount = consumedCount = first;
@@ -303,11 +361,12 @@ void tDrevokInputHWTSPController::start(nQXHLOG100::tStatus2& status) {
 }
 
 void tDrevokInputHWTSPController::stop(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal() || !hasCollaborators(status)) return;
     if (channel == nullptr) {
         kSource.report(status, kInvalidArgument, kNotRunningLine);
         return;
     }
+    const auto change = beginChange();
     tStreamCircuitRegMap& circuit = *streamCircuit;
     circuit.StreamControlStatusReg.writeRegister(kStreamStop, &status);
     tHardwarePollingTimer poll;
@@ -371,7 +430,8 @@ bool tDrevokInputHWTSPController::pollSample(bool yield, std::uint32_t line, std
     for (;;) {
         const bool timeUp = timeIsUp();
         pushed = readPushedWord();
-        if (counterOf(pushed) != waitWhile || aborted.load() != 0) return finishSampleWait(pushed, compareValue, status);
+        if (counterOf(pushed) != waitWhile || waitEnded())
+            return finishSampleWait(pushed, compareValue, status);
         if (timeUp) {
             pushedCount = counterOf(pushed);
             kSource.report(status, kWaitTimedOut, line);
@@ -396,7 +456,7 @@ bool tDrevokInputHWTSPController::yieldForSample(std::uint32_t waitWhile, std::u
 bool tDrevokInputHWTSPController::sleepForSample(std::uint32_t waitWhile, std::uint32_t compareValue, iSync* waiter,
                                                  std::uint32_t& pushed, nQXHLOG100::tStatus2& status) {
     pushed = readPushedWord();
-    while (counterOf(pushed) == waitWhile && aborted.load() == 0) {
+    while (counterOf(pushed) == waitWhile && !waitEnded()) {
         std::uint32_t timeout = kSyncWaitForever;
         if (activeTimer != nullptr) {
             std::int32_t code = 0;
@@ -422,7 +482,7 @@ void tDrevokInputHWTSPController::pollRecord(bool yield, std::uint32_t line, con
                                              nQXHLOG100::tStatus2& status) {
     for (;;) {
         const bool timeUp = timeIsUp();
-        if (recordArrived(counterWord) || aborted.load() != 0) return;
+        if (recordArrived(counterWord) || waitEnded()) return;
         if (timeUp) {
             kSource.report(status, kWaitTimedOut, line);
             return;
@@ -445,6 +505,8 @@ void tDrevokInputHWTSPController::yieldForRecord(const volatile std::uint32_t* c
 void tDrevokInputHWTSPController::sleepForRecord(const volatile std::uint32_t* counterWord, std::uint32_t,
                                                  iSync* event, nQXHLOG100::tStatus2& status) {
     event->reset(nullptr);
+    // An abort or a change that signalled before the reset is seen here.
+    if (waitEnded()) return;
     channel->writeBoundaryAddress(boundary, status);
     if (recordArrived(counterWord)) return;
     std::uint32_t timeout = kSyncWaitForever;
@@ -459,6 +521,9 @@ void tDrevokInputHWTSPController::sleepForRecord(const volatile std::uint32_t* c
 
 void tDrevokInputHWTSPController::waitForSample(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
+    // A wait that meets a change of the owner ends as an aborted one.
+    const tWaitGate::tPassage passage(gate_);
+    if (!passage.entered()) return;
     if (!isRunning()) {
         kSource.report(status, kInvalidArgument, kNotRunningLine);
         return;
@@ -471,12 +536,15 @@ void tDrevokInputHWTSPController::waitForSample(nQXHLOG100::tStatus2& status) {
     const std::uint32_t before = (pushedCount - 1) & kCounterMask;
     const bool changed = (this->*waitRoutine)(counterOf(word), before, sampleWaiter, word, status);
     // An aborted wait ends without a code.
-    if (changed && aborted.load() == 0) setWarningOrError(kLateUpdate, -kLateUpdate, lateIsWarning, status);
+    if (changed && !waitEnded())
+        setWarningOrError(kMissedSampleClock, -kMissedSampleClock, lateIsWarning, status);
 }
 
 std::uint32_t tDrevokInputHWTSPController::readSamples(void* buffer, std::uint32_t timeout,
                                                        nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return 0;
+    const tWaitGate::tPassage passage(gate_);
+    if (!passage.entered()) return 0;
     if (!isRunning()) {
         kSource.report(status, kInvalidArgument, kNotRunningLine);
         return 0;
@@ -499,23 +567,34 @@ std::uint32_t tDrevokInputHWTSPController::readSamples(void* buffer, std::uint32
         (this->*waitRoutine)(consumedCount & kCounterMask, (consumedCount - 1) & kCounterMask, sampleWaiter, word,
                              status);
     }
-    if (status.isFatal() || aborted.load() != 0) return 0;
+    if (status.isFatal() || waitEnded()) return 0;
 
     const std::uint32_t records = (consumedCount - pushedCount) & kCounterMask;
-    const std::uint32_t bytes = records * recordBytes();
+    // The credit of the records consumed since the last read: more than the whole ring cannot have been
+    // written since then, and a count beyond it (a reader further behind than the ring, or a pushed
+    // word that is not the circuit's) must not be handed to the circuit.
+    const std::uint64_t credit = std::uint64_t{records} * recordBytes();
+    if (deviceRange(ring, 0, credit, ringBytes) == nullptr) {
+        kSource.report(status, kInvalidArgument, kCreditLine);
+        return 0;
+    }
+    const std::uint32_t bytes = static_cast<std::uint32_t>(credit);
     boundary += bytes;
     const std::uint32_t index = static_cast<std::uint32_t>((std::uint64_t{records} + readIndex) % ringRecords);
     std::uint8_t* const record = ring + std::uint64_t{index} * recordBytes();
     const volatile std::uint32_t* counterWord = reinterpret_cast<const volatile std::uint32_t*>(record + recordDataBytes);
+    syncBytes_ = std::uint64_t{index + 1} * recordBytes();
     if (!recordArrived(counterWord)) {
         (this->*dataWaitRoutine)(counterWord, records, dmaEvent, status);
-        if (status.isFatal() || aborted.load() != 0) {
+        if (status.isFatal() || waitEnded()) {
             // What the resolver makes of the pushed word replaces the wait's report.
             nQXHLOG100::tStatus2 local;
             if (errorResolver != nullptr) errorResolver->resolveError(readPushedWord(), consumedCount, ringRecords, local);
             if (local.isFatal()) status.clear().assign(local);
             return 0;
         }
+        // The event wait trusts the boundary event and does not look at the record again.
+        syncRing();
     }
     const volatile std::uint32_t* samples = reinterpret_cast<const volatile std::uint32_t*>(record);
     if (outputSampleBytes == 2) {
@@ -545,7 +624,7 @@ std::uint32_t tDrevokInputHWTSPController::readSamples(void* buffer, std::uint32
 
 tKDX3PageList* tDrevokInputHWTSPController::getStatusPushMemory(std::uint32_t* groupByteOffset,
                                                                 nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return nullptr;
+    if (status.isFatal() || !hasCollaborators(status)) return nullptr;
     if (groupByteOffset != nullptr) *groupByteOffset = statusPush->getGroupByteOffset(group, status);
     return statusPush->getPageList(status);
 }

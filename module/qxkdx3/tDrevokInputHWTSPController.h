@@ -17,6 +17,7 @@
 #include "qxkdx3/tKDX3PageList.h"
 #include "qxkdx3/tStatusPushMemoryManager.h"
 #include "qxkdx3/tStreamCircuitRegMap.gen.h"
+#include "qxkdx3/tWaitGate.h"
 #include "qxquarl/status/tStatus2.h"
 
 #include <qx/dub/sync.h>
@@ -47,7 +48,9 @@ public:
                                 std::uint32_t quantumLimit, iSync* sampleWaiter,
                                 nQXVEXOR100::nQXADUB000::tDMAConfiguration* configuration,
                                 nQXHLOG100::tStatus2& status);
-    // Neither stops the stream nor releases the channel: the owner stops, detaches and resets first.
+    // Does not stop the stream: the owner stops, detaches and resets first. A controller still
+    // attached is detached here (on a status of its own), so its channel keeps no observer that is
+    // gone.
     ~tDrevokInputHWTSPController() override;
     tDrevokInputHWTSPController(const tDrevokInputHWTSPController&) = delete;
     tDrevokInputHWTSPController& operator=(const tDrevokInputHWTSPController&) = delete;
@@ -62,6 +65,12 @@ public:
     void setTimeout(std::int32_t timeout, nQXHLOG100::tStatus2& status);
     // From any thread: ends the running wait and every later one until the next start.
     void abort();
+
+    // The owner's operations below (all but setTimeout, abort and getStatusPushMemory) may run on
+    // another thread than the waits: each ends a wait that runs meanwhile as aborted (no code,
+    // nothing delivered) and changes nothing until it has ended. They come from one thread at a
+    // time. A null stream circuit or status-push manager is reported with -50004 by the
+    // constructor and by each operation that needs them.
     void attachStreamCircuit(nQXHLOG100::tStatus2& status);
     void detachStreamCircuit(nQXHLOG100::tStatus2& status);
     // The page list must hold at least ringBytes; exactly ringBytes are described to the DMA.
@@ -137,11 +146,27 @@ public:
     nQXVEXOR100::nQXADUB000::tDirectDMAMap dmaMap;
 
 private:
+    // Between the waits and the owner's changes.
+    tWaitGate gate_;
+    // Registered as the channel's observer by attachStreamCircuit.
+    bool observing_;
+    // Bytes of the ring, from its start, that the read in progress syncs before it looks.
+    std::uint64_t syncBytes_;
+
     void construct(nQXVEXOR100::nQXADUB000::tDMAConfiguration* configuration, nQXHLOG100::tStatus2& status);
     std::uint32_t recordBytes() const { return recordDataBytes + kCounterWordBytes; }
     bool isRunning() const { return ring != nullptr && pushedWord != nullptr && ringRecords != 0; }
+    bool hasCollaborators(nQXHLOG100::tStatus2& status) const;
+    void wakeWaits();
+    // Held by each owner operation for its whole run: the waits have left and stay out.
+    tWaitGate::tChange beginChange() {
+        return tWaitGate::tChange(gate_, [this] { wakeWaits(); });
+    }
+    // The running wait must end: aborted, or a change of the owner is pending.
+    bool waitEnded() const;
     bool timeIsUp() const;
-    std::uint32_t readPushedWord() const { return *pushedWord; }
+    // The chip writes the status-push table at any time; each read sees what it wrote before.
+    std::uint32_t readPushedWord() const { return __atomic_load_n(pushedWord, __ATOMIC_ACQUIRE); }
     void resolveErrorBits(std::uint32_t word, std::uint32_t mask, std::uint32_t counter,
                           nQXHLOG100::tStatus2& status);
     void startWaitTimer(tWaitTimer& timer, std::uint64_t milliseconds);
@@ -156,10 +181,9 @@ private:
                         nQXHLOG100::tStatus2& status);
     bool sleepForSample(std::uint32_t waitWhile, std::uint32_t compareValue, iSync* waiter, std::uint32_t& pushed,
                         nQXHLOG100::tStatus2& status);
-    // Record waits: done when the counter word shows pushedCount.
-    bool recordArrived(const volatile std::uint32_t* counterWord) const {
-        return (*counterWord & kCounterMask) == pushedCount;
-    }
+    // Record waits: done when the counter word shows pushedCount. Each look syncs the ring first.
+    void syncRing();
+    bool recordArrived(const volatile std::uint32_t* counterWord);
     void pollRecord(bool yield, std::uint32_t line, const volatile std::uint32_t* counterWord,
                     nQXHLOG100::tStatus2& status);
     void spinForRecord(const volatile std::uint32_t* counterWord, std::uint32_t records, iSync* event,

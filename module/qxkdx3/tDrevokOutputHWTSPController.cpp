@@ -14,6 +14,7 @@ constexpr nQXQuarl000::tReportSource kSource("qxkdx3/tDrevokOutputHWTSPControlle
 
 constexpr std::uint32_t kLateWarningLine = 60;
 constexpr std::uint32_t kLateErrorLine = 64;
+constexpr std::uint32_t kNoStatusPushLine = 100;
 constexpr std::uint32_t kWaitModeLine = 144;
 constexpr std::uint32_t kNotConfiguredLine = 150;
 constexpr std::uint32_t kSpinTimeoutLine = 277;
@@ -41,11 +42,26 @@ void tDrevokOutputHWTSPController::setTimeout(std::int32_t timeout, nQXHLOG100::
 
 void tDrevokOutputHWTSPController::abort() {
     aborted.store(1);
+    wakeWait();
+}
+
+void tDrevokOutputHWTSPController::wakeWait() {
     if (updateWaiter != nullptr) updateWaiter->signal(nullptr);
 }
 
+bool tDrevokOutputHWTSPController::waitEnded() const {
+    return aborted.load() != 0 || gate_.closing();
+}
+
+bool tDrevokOutputHWTSPController::hasStatusPush(nQXHLOG100::tStatus2& status) const {
+    if (statusPush != nullptr) return true;
+    kSource.report(status, kMissingObject, kNoStatusPushLine);
+    return false;
+}
+
 void tDrevokOutputHWTSPController::configure(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal() || !hasStatusPush(status)) return;
+    const auto change = beginChange();
     switch (waitMode) {
         case kSpin: waitRoutine = &tDrevokOutputHWTSPController::spinForUpdate; break;
         case kYield: waitRoutine = &tDrevokOutputHWTSPController::yieldForUpdate; break;
@@ -65,7 +81,8 @@ void tDrevokOutputHWTSPController::configure(nQXHLOG100::tStatus2& status) {
 }
 
 void tDrevokOutputHWTSPController::start(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal() || !hasStatusPush(status)) return;
+    const auto change = beginChange();
     readCount = 0;
     aborted.store(0);
     lastSequence = 0;
@@ -74,7 +91,8 @@ void tDrevokOutputHWTSPController::start(nQXHLOG100::tStatus2& status) {
 }
 
 void tDrevokOutputHWTSPController::stop(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
+    if (status.isFatal() || !hasStatusPush(status)) return;
+    const auto change = beginChange();
     statusPush->disableGroup(group, status);
 }
 
@@ -87,28 +105,37 @@ bool tDrevokOutputHWTSPController::isConfigured(nQXHLOG100::tStatus2& status) co
     return false;
 }
 
+// A wait or read that meets a change of the owner ends as an aborted one, without a code.
 std::uint32_t tDrevokOutputHWTSPController::waitForUpdate(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal() || !isConfigured(status)) return 0;
+    if (status.isFatal()) return 0;
+    const tWaitGate::tPassage passage(gate_);
+    if (!passage.entered() || !isConfigured(status)) return 0;
     return (this->*waitRoutine)(status);
 }
 
 std::uint32_t tDrevokOutputHWTSPController::readPushedValue(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal() || !isConfigured(status)) return 0;
-    const std::uint32_t value = *dataWord;
+    if (status.isFatal()) return 0;
+    const tWaitGate::tPassage passage(gate_);
+    if (!passage.entered() || !isConfigured(status)) return 0;
+    const std::uint32_t value = readDataWord();
     if (readCount <= lateThreshold) ++readCount;
     return value;
 }
 
 tKDX3PageList* tDrevokOutputHWTSPController::getStatusPushMemory(std::uint32_t* groupByteOffset,
                                                                  nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return nullptr;
+    if (status.isFatal() || !hasStatusPush(status)) return nullptr;
     if (groupByteOffset != nullptr) *groupByteOffset = statusPush->getGroupByteOffset(group, status);
     return statusPush->getPageList(status);
 }
 
-std::uint8_t tDrevokOutputHWTSPController::readSequence(bool atomically) const {
-    if (atomically) return static_cast<std::uint8_t>(__atomic_load_n(trailerWord, __ATOMIC_ACQUIRE));
-    return static_cast<std::uint8_t>(*trailerWord);
+// The chip writes the group at any time: each read sees what it wrote before it.
+std::uint8_t tDrevokOutputHWTSPController::readSequence() const {
+    return static_cast<std::uint8_t>(__atomic_load_n(trailerWord, __ATOMIC_ACQUIRE));
+}
+
+std::uint32_t tDrevokOutputHWTSPController::readDataWord() const {
+    return __atomic_load_n(dataWord, __ATOMIC_ACQUIRE);
 }
 
 // An update that had already happened when the wait began is late, once more than lateThreshold
@@ -123,17 +150,16 @@ void tDrevokOutputHWTSPController::checkLate(std::uint8_t sequence, nQXHLOG100::
 // returned, not dropped.
 std::uint32_t tDrevokOutputHWTSPController::poll(bool yield, nQXHLOG100::tStatus2& status) {
     if (activeTimer != nullptr) timer = tWaitTimer(static_cast<std::uint32_t>(waitTimeout), kTimerTimeUnitMilliseconds, 1, nullptr);
-    const bool atomically = !yield;
-    const std::uint8_t start = readSequence(atomically);
-    std::uint8_t seen = readSequence(atomically);
-    while (seen == start && aborted.load() == 0) {
+    const std::uint8_t start = readSequence();
+    std::uint8_t seen = readSequence();
+    while (seen == start && !waitEnded()) {
         bool timeUp = false;
         if (activeTimer != nullptr) {
             std::int32_t code = 0;
             timeUp = timer.getRemainingTime(kTimerTimeUnitMilliseconds, &code) == 0;
         }
         if (yield) tThreadUtility::yield(nullptr, nullptr);
-        seen = readSequence(atomically);
+        seen = readSequence();
         if (seen != start) break;
         if (timeUp) {
             kSource.report(status, kWaitTimedOut, yield ? kYieldTimeoutLine : kSpinTimeoutLine);
@@ -142,7 +168,7 @@ std::uint32_t tDrevokOutputHWTSPController::poll(bool yield, nQXHLOG100::tStatus
     }
     checkLate(start, status);
     lastSequence = seen;
-    return *dataWord;
+    return readDataWord();
 }
 
 std::uint32_t tDrevokOutputHWTSPController::spinForUpdate(nQXHLOG100::tStatus2& status) { return poll(false, status); }
@@ -152,17 +178,18 @@ std::uint32_t tDrevokOutputHWTSPController::yieldForUpdate(nQXHLOG100::tStatus2&
 // The sequence is not read again after the wake-up: the next expected sequence is the start plus
 // one. A wait that ran out while the update arrived still returns it.
 std::uint32_t tDrevokOutputHWTSPController::sleepForUpdate(nQXHLOG100::tStatus2& status) {
-    const std::uint8_t start = readSequence(false);
+    const std::uint8_t start = readSequence();
     updateWaiter->reset(nullptr);
-    if (aborted.load() != 0) return 0;
+    // An abort or a change that signalled before the reset is seen here.
+    if (waitEnded()) return 0;
     const std::uint32_t timeout = waitTimeout == -1 ? kSyncWaitForever : static_cast<std::uint32_t>(waitTimeout);
-    if (updateWaiter->wait(timeout, nullptr) == 0 && readSequence(false) == start) {
+    if (updateWaiter->wait(timeout, nullptr) == 0 && readSequence() == start) {
         kSource.report(status, kWaitTimedOut, kEventTimeoutLine);
         return 0;
     }
     checkLate(start, status);
     lastSequence = static_cast<std::uint8_t>(start + 1);
-    return *dataWord;
+    return readDataWord();
 }
 
 }  // namespace nQXKDX3100

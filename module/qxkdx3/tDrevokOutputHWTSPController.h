@@ -8,6 +8,7 @@
 #include "qxdub/timer/tTimerTimeout.h"
 #include "qxkdx3/tKDX3PageList.h"
 #include "qxkdx3/tStatusPushMemoryManager.h"
+#include "qxkdx3/tWaitGate.h"
 #include "qxquarl/status/tStatus2.h"
 
 #include <qx/dub/sync.h>
@@ -22,7 +23,9 @@ public:
     using tWaitTimer = tTimerTimeout<tTimerTimeWasterSpin, tTimerTimebaseEfficient>;
     enum tWaitMode : std::uint32_t { kSpin = 0, kYield = 1, kEvent = 2 };
 
+    // A null statusPush is reported with -50004 by each operation that needs it. Allocates nothing.
     tDrevokOutputHWTSPController(tStatusPushMemoryManager* statusPush, std::uint32_t group, iSync* updateWaiter);
+    // Registers nothing anywhere, so there is nothing to let go of.
     ~tDrevokOutputHWTSPController();
     tDrevokOutputHWTSPController(const tDrevokOutputHWTSPController&) = delete;
     tDrevokOutputHWTSPController& operator=(const tDrevokOutputHWTSPController&) = delete;
@@ -31,6 +34,10 @@ public:
     void setTimeout(std::int32_t timeout, nQXHLOG100::tStatus2& status);
     // From any thread: ends the running wait.
     void abort();
+    // configure, start and stop may run on another thread than the waits and reads: each ends a
+    // wait that runs meanwhile as an abort does and changes nothing until it has ended. They come
+    // from one thread at a time.
+
     // Chooses the wait and binds the group (one kind-0 entry each time it runs).
     void configure(nQXHLOG100::tStatus2& status);
     void start(nQXHLOG100::tStatus2& status);
@@ -60,13 +67,25 @@ public:
     iSync* updateWaiter;
 
 private:
+    bool hasStatusPush(nQXHLOG100::tStatus2& status) const;
+    void wakeWait();
+    // The running wait must end: aborted, or a change of the owner is pending.
+    bool waitEnded() const;
+    // Held by configure, start and stop for their whole run: the waits have left and stay out.
+    tWaitGate::tChange beginChange() {
+        return tWaitGate::tChange(gate_, [this] { wakeWait(); });
+    }
     bool isConfigured(nQXHLOG100::tStatus2& status) const;
-    std::uint8_t readSequence(bool atomically) const;
+    std::uint8_t readSequence() const;
+    std::uint32_t readDataWord() const;
     void checkLate(std::uint8_t sequence, nQXHLOG100::tStatus2& status) const;
     std::uint32_t poll(bool yield, nQXHLOG100::tStatus2& status);
     std::uint32_t spinForUpdate(nQXHLOG100::tStatus2& status);
     std::uint32_t yieldForUpdate(nQXHLOG100::tStatus2& status);
     std::uint32_t sleepForUpdate(nQXHLOG100::tStatus2& status);
+
+    // Between the waits and the owner's changes.
+    tWaitGate gate_;
 };
 
 }  // namespace nQXKDX3100

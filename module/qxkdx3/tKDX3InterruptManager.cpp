@@ -180,6 +180,8 @@ void tKDX3InterruptManager::handleSecondaryInterrupt() {
     // A manager whose construction failed has no programmed buffer to drain.
     if (constructionStatus_.isFatal()) return;
     nQXWEP100_acquireSpinLockDPC(spinLock_);
+    // The pushed block is memory the bridge wrote: synced before the handler reads it.
+    bridge_.synchronizeForProcessor();
     if (statusPushHandler_ != nullptr) statusPushHandler_->handleStatusPush(bridge_.getWords() + bridge_.getWordCount());
     std::uint32_t word = 0;
     do {

@@ -17,9 +17,14 @@ namespace nBridge = nQXVEXOR100::nQXADUB000::nDREVOKBridge;
 tKDX3_DMAChannel::tKDX3_DMAChannel(iKDX3InterruptManager* manager,
                                    const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow* bridgeWindow,
                                    std::uint32_t channel)
-    : manager_(manager), observer_(nullptr), channel_(bridgeWindow, channel), channelNumber_(channel) {}
+    : manager_(manager), observer_(nullptr), channel_(bridgeWindow, channel), channelNumber_(channel),
+      registered_(false) {}
 
-tKDX3_DMAChannel::~tKDX3_DMAChannel() = default;
+tKDX3_DMAChannel::~tKDX3_DMAChannel() {
+    if (!registered_) return;
+    nQXHLOG100::tStatus2 local;
+    clearObserver(local);
+}
 
 bool tKDX3_DMAChannel::hasBlock(nQXHLOG100::tStatus2& status) const {
     if (channel_.hasBlock()) return true;
@@ -55,13 +60,16 @@ void tKDX3_DMAChannel::setObserver(iKDX3_DMAEventObserver* observer, nQXHLOG100:
     manager_->registerDMAHandler(this, channelNumber_, status);
     // Events of an unregistered channel would raise words that nobody handles.
     if (status.isFatal()) return;
+    registered_ = true;
     channel_.setEventEnables(kObservedEvents);
 }
 
 void tKDX3_DMAChannel::clearObserver(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
+    nQXHLOG100::tStatus2 local;
     channel_.setEventEnables(0);
-    manager_->unregisterDMAHandler(channelNumber_, status);
+    manager_->unregisterDMAHandler(channelNumber_, local);
+    if (!local.isFatal()) registered_ = false;
+    status.assign(local);
 }
 
 std::uint64_t tKDX3_DMAChannel::readCurrentAddress(nQXHLOG100::tStatus2& status) {

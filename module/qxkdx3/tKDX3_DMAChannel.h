@@ -27,7 +27,9 @@ public:
     // touches a register.
     tKDX3_DMAChannel(iKDX3InterruptManager* manager, const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow* bridgeWindow,
                      std::uint32_t channel);
-    // Touches no register; neither unregisters nor changes the event enables.
+    // A channel still registered with the manager is unregistered, with its events turned off (on
+    // a status of its own), so that no word of the manager reaches it once it is gone. Otherwise it
+    // touches no register.
     ~tKDX3_DMAChannel() override;
 
     // Deferred level, from the interrupt manager: the enabled events in the order 27, 26, 25, 15,
@@ -36,6 +38,7 @@ public:
     // The events are enabled only once the manager took the registration.
     void setObserver(iKDX3_DMAEventObserver* observer, nQXHLOG100::tStatus2& status) override;
     // The observer stays stored; with no event enabled and the channel unregistered it is not called.
+    // Runs on a fresh status whatever the caller's holds, and merges it in.
     void clearObserver(nQXHLOG100::tStatus2& status) override;
     std::uint64_t readCurrentAddress(nQXHLOG100::tStatus2& status) override;
     void writeCommand4() override;
@@ -56,6 +59,8 @@ private:
     std::atomic<iKDX3_DMAEventObserver*> observer_;
     nQXVEXOR100::nQXADUB000::tDREVOKDMAChannel channel_;
     std::uint32_t channelNumber_;
+    // Set while the manager holds this channel as the handler of its words.
+    bool registered_;
 };
 
 }  // namespace nQXKDX3100

@@ -20,7 +20,7 @@ constexpr std::uint32_t kMSIBaseLowBits = 0xFF;
 
 tStatusPushingInterruptResolver::tStatusPushingInterruptResolver(tKdxEndpointRegMap* endpoint,
                                                                  nQXHLOG100::tStatus2& status)
-    : resolvers_{}, endpoint_(endpoint) {
+    : resolvers_{}, resolving_(0), endpoint_(endpoint) {
     if (status.isFatal()) return;
     if (endpoint_ == nullptr) {
         kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoEndpointLine);
@@ -48,15 +48,17 @@ std::int32_t tStatusPushingInterruptResolver::resolve(const std::uint16_t* block
                                                       nQXHLOG100::tStatus2& status) {
     // An error the caller already holds stops every group, as it would stop each dispatcher.
     if (block == nullptr || status.isFatal()) return 0;
+    resolving_.fetch_add(1, std::memory_order_seq_cst);
     std::int32_t result = 0;
     for (std::int32_t group = 0; group < kGroupCount; ++group) {
-        iInterruptResolver* const resolver = resolvers_[group];
+        iInterruptResolver* const resolver = resolvers_[group].load(std::memory_order_seq_cst);
         if (block[group] == 0 || resolver == nullptr) continue;
         nQXHLOG100::tStatus2 local;
         const std::int32_t r = resolver->resolve(&block[group], local);
         status.assign(local);
         if (r != 0) result = r;
     }
+    resolving_.fetch_sub(1, std::memory_order_seq_cst);
     return result;
 }
 
@@ -67,7 +69,11 @@ void tStatusPushingInterruptResolver::setResolver(iInterruptResolver* resolver, 
         kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kSlotLine);
         return;
     }
-    resolvers_[index] = resolver;
+    // A resolve that starts after the store finds the new resolver; one that may have found the old
+    // one counted itself in before it looked (all in one total order), and is waited out.
+    resolvers_[index].store(resolver, std::memory_order_seq_cst);
+    while (resolving_.load(std::memory_order_seq_cst) != 0) {
+    }
 }
 
 } // namespace nQXKDX3100

@@ -10,11 +10,12 @@
 
 #include <qx/hlog/tStatus2.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace nQXKDX3100 {
 
-class tStatusPushingInterruptResolver : public iInterruptResolver {
+class tStatusPushingInterruptResolver final : public iInterruptResolver {
 public:
     static constexpr std::int32_t kGroupCount = 11;
 
@@ -32,11 +33,17 @@ public:
     std::int32_t resolve(const std::uint16_t* block, nQXHLOG100::tStatus2& status) override;
 
     // Slot index (0 to 10) := resolver, when the status holds no error; another index reports -50150.
-    // Slots are set while the board is built, before interrupts are attached.
+    // Slots are set while the board is built, before interrupts are attached. A slot changed while
+    // the drain may call resolve on another processor takes effect for the next block: the call
+    // returns once no resolve that may still use the old resolver runs, so the caller may then
+    // destroy it. Never called from within a resolve.
     void setResolver(iInterruptResolver* resolver, std::int32_t index, nQXHLOG100::tStatus2& status);
 
 private:
-    iInterruptResolver* resolvers_[kGroupCount];
+    // Written at thread level and read by the drain at deferred level.
+    std::atomic<iInterruptResolver*> resolvers_[kGroupCount];
+    // Resolves under way.
+    std::atomic<std::uint32_t> resolving_;
     tKdxEndpointRegMap* endpoint_;
 };
 

@@ -4,6 +4,7 @@
 #include "tIrqTest.h"
 
 #include "qxkdx3/tKDX3_DMAChannel.h"
+#include "support/makeFailed.h"
 
 #include <array>
 #include <atomic>
@@ -47,6 +48,7 @@ protected:
 
     std::unique_ptr<tManager> manager_;
     tRecordingObserver observer_{"observer", log_};
+    qxtest::tRecordingIOHandler lines_{log_};
 };
 
 // Channel 3 lies at 0x2300 (256-byte blocks from 0x2000); the observer's registration comes first,
@@ -142,6 +144,46 @@ TEST_F(tKDX3DMAChannelTest, TheDrainHandsTheChannelItsWords) {
     EXPECT_EQ(log_, (tCallLog{"observer 27", "observer boundary"}));
     EXPECT_FALSE(channel.isActive(status));
     channel.clearObserver(status);
+}
+
+// Whoever registered the channel lets go whatever happened before: clearObserver runs on a failed
+// status too, and a channel destroyed while observed unregisters itself. Afterwards the bridge
+// interrupt is masked and a word of the channel's number reaches nobody.
+TEST_F(tKDX3DMAChannelTest, TheChannelLetsGoOfTheManagerOnAFailedStatusAndWhenDestroyed) {
+    struct tCase {
+        const char* name;
+        std::function<void(std::unique_ptr<tKDX3_DMAChannel>&)> letGo;
+    };
+    const tCase cases[] = {
+        {"cleared on a status that holds an error",
+         [](auto& channel) {
+             nQXHLOG100::tStatus2 failed;
+             qxtest::makeFailed(failed);
+             channel->clearObserver(failed);
+             EXPECT_EQ(failed.code, qxtest::kIncomingError);
+             channel.reset();
+         }},
+        {"destroyed while observed", [](auto& channel) { channel.reset(); }},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        auto channel = std::make_unique<tKDX3_DMAChannel>(manager_.get(), &window_, 3);
+        nQXHLOG100::tStatus2 status;
+        channel->setObserver(&observer_, status);
+        ASSERT_EQ(status.code, 0);
+        qxbench::startAccessLog();
+        c.letGo(channel);
+        EXPECT_EQ(takeAccesses(), (tAccessLog{R(0x2354, 0x0E008002), W(0x2354, 2), W(0x5C, 0x40000000)}));
+        EXPECT_FALSE(bridge_.interruptEnabled());
+        // The drain drops the word: its channel has no handler any more.
+        manager_->registerIOHandler(&lines_, 0, status);
+        ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x1A000003}, {}));
+        qxtest::atDeferredLevel([this] { manager_->handleSecondaryInterrupt(); });
+        manager_->unregisterIOHandler(0, status);
+        EXPECT_EQ(status.code, 0);
+        EXPECT_TRUE(log_.empty());
+    }
 }
 
 // The operations the stream engine calls, each with the registers it touches; none of them acts on

@@ -1,15 +1,20 @@
 // The interrupt word buffer over the virtual bridge: what construction hands to the bridge, draining
-// the words the bridge wrote, re-arming, the claim, and every failure of the build-up.
-#include "tBridgeTest.h"
+// the words the bridge wrote, re-arming, the claim, and every failure of the build-up. What reads the
+// buffer runs over a buffer the bridge writes directly and over one bounced from above 4 GB, where
+// the bridge's words are visible only after the sync for the processor.
+#include "tIrqTest.h"
 
 #include "support/tAllocationFaultWalk.h"
+#include "support/tDeviceMemory.h"
 
 #include "qxadub/protons/DREVOK/tDREVOKInterruptManagerISP.h"
+#include "qxkdx3/iDREVOKStatusPushInterruptHandler.h"
 
 #include <qx/bench/kernelLayer.h>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -23,21 +28,14 @@ using qxtest::tAccessLog;
 
 constexpr std::array<std::uint16_t, 11> kGroups{0x0100, 0x0002, 0, 0, 0, 0x0040, 0, 0, 0, 0, 0x0001};
 
-class tWordBufferTest : public qxtest::tBridgeTest {
+class tWordBufferTest : public qxtest::tIrqTest {
 protected:
-    void SetUp() override {
-        tBridgeTest::SetUp();
-        live_ = qxbench::liveAllocations();
-        configuration_.setAddressingMode(2);
-    }
-    void TearDown() override {
-        EXPECT_EQ(qxbench::liveAllocations(), live_) << "allocations left live";
-        tBridgeTest::TearDown();
-    }
-
     std::unique_ptr<tDREVOKInterruptManagerISP> build(tStatus& status, bool claimAlways = false) {
+        placeBuffer();
         return std::make_unique<tDREVOKInterruptManagerISP>(&window_, configuration_, 8, 3, claimAlways, status);
     }
+    // Where the next buffer lies; the direct buffer wherever the pages fall.
+    virtual void placeBuffer() {}
 
     // Handing the buffer at that bus address to the bridge: buffer off, the eight 64-bit registers
     // behind it cleared, the address, the geometry with the enable bit, then the buffer armed.
@@ -49,12 +47,28 @@ protected:
         accesses.push_back(W(0x5C, 1));
         return accesses;
     }
-
-    tDMAConfiguration configuration_;
-    std::int64_t live_ = 0;
 };
 
-TEST_F(tWordBufferTest, ConstructionHandsTheBufferToTheBridge) {
+class tWordBufferMemoryTest : public tWordBufferTest, public testing::WithParamInterface<qxtest::tDeviceMemory> {
+protected:
+    void SetUp() override {
+        tWordBufferTest::SetUp();
+        if (GetParam() == qxtest::tDeviceMemory::kBounced) {
+            configuration_.setAddressingMode(tDMAConfiguration::kAddressing32Bit);
+            qxbench::setAddressableMemOver4G(true);
+        }
+    }
+    // A 32-bit board's buffer that the kernel placed above 4 GB is bounced through pages below.
+    void placeBuffer() override {
+        if (GetParam() == qxtest::tDeviceMemory::kBounced) qxbench::placeNextPagesAt(0x180000000);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Memory, tWordBufferMemoryTest,
+                         testing::Values(qxtest::tDeviceMemory::kDirect, qxtest::tDeviceMemory::kBounced),
+                         qxtest::deviceMemoryName);
+
+TEST_P(tWordBufferMemoryTest, ConstructionHandsTheBufferToTheBridge) {
     for (std::uint64_t offset = 0x3C0; offset <= 0x3F8; offset += 8) bar_.poke(offset, 8, 0x5A5A5A5A5A5A5A5A);
     qxbench::startAccessLog();
     tStatus status(tStatus::kExtended);
@@ -73,41 +87,69 @@ TEST_F(tWordBufferTest, ConstructionHandsTheBufferToTheBridge) {
     EXPECT_EQ(bridge_.statusAreaBytes(), 64u);
     const std::uint32_t marker = 0xC0FFEE01;
     ASSERT_TRUE(qxbench::dmaWrite(bridge_.wordBufferAddress() + 84, &marker, sizeof marker));
+    manager->synchronizeForProcessor();
     EXPECT_EQ(manager->getWords()[21], marker);
     EXPECT_EQ(manager->getWordCount(), 6u);
     EXPECT_TRUE(manager->isProgrammed());
 }
 
-// Six words fill the buffer; the status area behind them holds the chip's group status words. The
-// second configuration bounces the buffer, so words are visible only after the sync for the processor.
-TEST_F(tWordBufferTest, DrainsTheWordsTheBridgeWroteThenStops) {
-    struct tCase {
-        const char* name;
-        std::uint32_t addressingMode;
-        bool bufferAbove4G;
-    };
-    for (const tCase& c : {tCase{"direct", 2, false}, tCase{"bounced above 4 GB", 1, true}}) {
-        SCOPED_TRACE(c.name);
-        configuration_.setAddressingMode(c.addressingMode);
-        qxbench::setAddressableMemOver4G(c.bufferAbove4G);
-        if (c.bufferAbove4G) qxbench::placeNextPagesAt(0x180000000);
-        tStatus status;
-        auto manager = build(status);
-        ASSERT_EQ(status.code, 0);
-        EXPECT_LT(bridge_.wordBufferAddress(), 0x100000000u);  // the bridge writes below 4 GB
+// Six words fill the buffer; the status area behind them holds the chip's group status words.
+TEST_P(tWordBufferMemoryTest, DrainsTheWordsTheBridgeWroteThenStops) {
+    tStatus status;
+    auto manager = build(status);
+    ASSERT_EQ(status.code, 0);
+    EXPECT_LT(bridge_.wordBufferAddress(), 0x100000000u);  // the bridge writes below 4 GB
 
-        const std::array<std::uint32_t, 6> words{0x50000003, 0x40000A00, 0x50000001, 0x40000200, 0x50000007, 0x00000800};
-        ASSERT_TRUE(bridge_.raiseInterrupt(words, kGroups));
-        for (std::uint32_t word : words) EXPECT_EQ(manager->dequeueInterrupt(), word);
-        const auto* groups = reinterpret_cast<const std::uint16_t*>(manager->getWords() + manager->getWordCount());
-        EXPECT_EQ(std::vector<std::uint16_t>(groups, groups + 11), std::vector<std::uint16_t>(kGroups.begin(), kGroups.end()));
-        // The seventh would be the first status words: the buffer is not read past its words.
-        EXPECT_EQ(manager->dequeueInterrupt(), 0u);
-        EXPECT_EQ(manager->dequeueInterrupt(), 0u);
-    }
+    const std::array<std::uint32_t, 6> words{0x50000003, 0x40000A00, 0x50000001, 0x40000200, 0x50000007, 0x00000800};
+    ASSERT_TRUE(bridge_.raiseInterrupt(words, kGroups));
+    for (std::uint32_t word : words) EXPECT_EQ(manager->dequeueInterrupt(), word);
+    const auto* groups = reinterpret_cast<const std::uint16_t*>(manager->getWords() + manager->getWordCount());
+    EXPECT_EQ(std::vector<std::uint16_t>(groups, groups + 11), std::vector<std::uint16_t>(kGroups.begin(), kGroups.end()));
+    // The seventh would be the first status words: the buffer is not read past its words.
+    EXPECT_EQ(manager->dequeueInterrupt(), 0u);
+    EXPECT_EQ(manager->dequeueInterrupt(), 0u);
 }
 
-TEST_F(tWordBufferTest, RearmEmptiesTheBufferAndHandsItBack) {
+// The board's interrupt manager hands its status-push handler the block the chip pushed, read only
+// after the buffer was synced, before any word is dequeued.
+class tRecordingStatusPushHandler : public nQXKDX3100::iDREVOKStatusPushInterruptHandler {
+public:
+    std::int32_t handleStatusPush(const void* block) override {
+        const auto* words = static_cast<const std::uint16_t*>(block);
+        seen.emplace_back(words, words + 11);
+        return 1;
+    }
+    std::vector<std::vector<std::uint16_t>> seen;
+};
+
+TEST_P(tWordBufferMemoryTest, TheManagerHandsTheStatusPushHandlerTheBlockTheChipPushed) {
+    nQXHLOG100::tStatus2 status;
+    placeBuffer();
+    auto manager = buildManager(status);
+    tRecordingStatusPushHandler handler;
+    manager->setStatusPushHandler(&handler, status);
+    ASSERT_EQ(status.code, 0);
+    // Each interrupt pushes other group words: none may be read from an earlier sync.
+    struct tCase {
+        std::vector<std::uint32_t> words;
+        std::vector<std::uint16_t> groups;
+    };
+    const tCase cases[] = {
+        {{}, {kGroups.begin(), kGroups.end()}},
+        {{0x50000003, 0x00000200}, {0, 0x0004, 0, 0, 0x0200, 0, 0, 0, 0x0001, 0, 0}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.words.size());
+        handler.seen.clear();
+        ASSERT_TRUE(bridge_.raiseInterrupt(c.words, c.groups));
+        qxtest::atDeferredLevel([&] { manager->handleSecondaryInterrupt(); });
+        EXPECT_EQ(handler.seen, (std::vector<std::vector<std::uint16_t>>{c.groups}));
+    }
+    manager->clearStatusPushHandler(status);
+    EXPECT_EQ(status.code, 0);
+}
+
+TEST_P(tWordBufferMemoryTest, RearmEmptiesTheBufferAndHandsItBack) {
     for (bool claimAlways : {false, true}) {
         SCOPED_TRACE(claimAlways);
         tStatus status;
@@ -132,24 +174,18 @@ TEST_F(tWordBufferTest, RearmEmptiesTheBufferAndHandsItBack) {
 
 // Re-arming empties every slot the drain read, also where the bridge writes into a bounce buffer: a
 // later interrupt whose last word says more follow finds no word of an earlier one.
-TEST_F(tWordBufferTest, RearmEmptiesEverySlotTheDrainRead) {
-    for (bool bounced : {false, true}) {
-        SCOPED_TRACE(bounced);
-        configuration_.setAddressingMode(bounced ? 1 : 2);
-        qxbench::setAddressableMemOver4G(bounced);
-        if (bounced) qxbench::placeNextPagesAt(0x180000000);
-        tStatus status;
-        auto manager = build(status);
-        ASSERT_EQ(status.code, 0);
-        ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 2>{0x50000003, 0x10000005}, kGroups));
-        EXPECT_EQ(manager->dequeueInterrupt(), 0x50000003u);
-        EXPECT_EQ(manager->dequeueInterrupt(), 0x10000005u);
-        manager->rearm();
-        ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x40000000}, kGroups));
-        EXPECT_EQ(manager->dequeueInterrupt(), 0x40000000u);
-        EXPECT_EQ(manager->dequeueInterrupt(), 0u);
-        manager->rearm();
-    }
+TEST_P(tWordBufferMemoryTest, RearmEmptiesEverySlotTheDrainRead) {
+    tStatus status;
+    auto manager = build(status);
+    ASSERT_EQ(status.code, 0);
+    ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 2>{0x50000003, 0x10000005}, kGroups));
+    EXPECT_EQ(manager->dequeueInterrupt(), 0x50000003u);
+    EXPECT_EQ(manager->dequeueInterrupt(), 0x10000005u);
+    manager->rearm();
+    ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x40000000}, kGroups));
+    EXPECT_EQ(manager->dequeueInterrupt(), 0x40000000u);
+    EXPECT_EQ(manager->dequeueInterrupt(), 0u);
+    manager->rearm();
 }
 
 // The claim reads the control register: bit 31 without bit 0 is the board's interrupt.
@@ -223,7 +259,7 @@ TEST_F(tWordBufferTest, DeactivateStopsAndReactivateReprogramsTheBuffer) {
 
 // Every allocation of the build-up fails once in turn: each failure is reported, leaves the bridge's
 // buffer off, and the object's destruction releases what was built.
-TEST_F(tWordBufferTest, EveryFailedAllocationReportsAndLeaksNothing) {
+TEST_P(tWordBufferMemoryTest, EveryFailedAllocationReportsAndLeaksNothing) {
     std::vector<std::pair<std::string, std::uint64_t>> seen;
     for (qxtest::tAllocationFaultWalk walk; walk.next();) {
         SCOPED_TRACE(walk.step());
@@ -244,9 +280,14 @@ TEST_F(tWordBufferTest, EveryFailedAllocationReportsAndLeaksNothing) {
         manager.reset();
         EXPECT_EQ(qxbench::liveAllocations(), live_);
     }
-    // The buffer's pages, their kernel mapping, the map's segment array.
-    const std::vector<std::pair<std::string, std::uint64_t>> expected{
+    // The buffer's pages, their kernel mapping, the map's segment array; a bounced buffer's map also
+    // its bounce ranges and the bounce pages.
+    std::vector<std::pair<std::string, std::uint64_t>> expected{
         {"qxadub/quarks/memory", 893}, {"qxadub/quarks/memory", 1224}, {"qxadub/protons/memoryAllocation", 342}};
+    if (GetParam() == qxtest::tDeviceMemory::kBounced) {
+        expected.emplace_back("qxadub/protons/memoryAllocation", 342);
+        expected.emplace_back("qxadub/quarks/memory", 893);
+    }
     EXPECT_EQ(seen, expected);
 }
 

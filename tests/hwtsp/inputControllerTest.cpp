@@ -4,10 +4,13 @@
 #include "tHWTSPBoard.h"
 
 #include "support/tAllocationFaultWalk.h"
+#include "support/tRegisterAccess.h"
 
 #include "qxkdx3/tDrevokInputHWTSPController.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -91,7 +94,10 @@ protected:
     std::array<std::uint16_t, 4> samples_{};
 };
 
-TEST_F(tInputHWTSP, ConstructionTakesTheFIFOSizeAndTheDefaults) {
+INSTANTIATE_TEST_SUITE_P(Memory, tInputHWTSP,
+                         testing::Values(tDeviceMemory::kDirect, tDeviceMemory::kBounced), deviceMemoryName);
+
+TEST_P(tInputHWTSP, ConstructionTakesTheFIFOSizeAndTheDefaults) {
     tStatus2 status;
     auto& c = build(status);
     EXPECT_EQ(status.getCode(), 0);
@@ -104,7 +110,7 @@ TEST_F(tInputHWTSP, ConstructionTakesTheFIFOSizeAndTheDefaults) {
 
 // The ring is the smallest power of two of records (at least two) that covers the FIFO, or one
 // record when a record alone is larger; configure refuses a geometry of another record size.
-TEST_F(tInputHWTSP, RingGeometry) {
+TEST_P(tInputHWTSP, RingGeometry) {
     struct tCase {
         std::uint32_t dataBytes;
         std::uint32_t records;
@@ -130,7 +136,7 @@ TEST_F(tInputHWTSP, RingGeometry) {
     expectReport(status, -50150, kController, 668) ;
 }
 
-TEST_F(tInputHWTSP, ConfigureRefusesWhatItCannotServe) {
+TEST_P(tInputHWTSP, ConfigureRefusesWhatItCannotServe) {
     struct tCase {
         const char* name;
         std::function<void(tDrevokInputHWTSPController&)> set;
@@ -159,7 +165,7 @@ TEST_F(tInputHWTSP, ConfigureRefusesWhatItCannotServe) {
 
 // Configure saves and changes the transfer limit (to the record size's divisor of the quantum
 // limit), the quantum and the eviction bit; restore puts them back.
-TEST_F(tInputHWTSP, ConfigureAndRestoreTheStreamSettings) {
+TEST_P(tInputHWTSP, ConfigureAndRestoreTheStreamSettings) {
     bar_.poke32(kCircuitBase + 0x81C, 0xABCD0100);
     bar_.poke32(kCircuitBase + 0x828, 0x00000103);
     bar_.poke32(kCircuitBase + 0x820, 0x00000005);
@@ -179,7 +185,7 @@ TEST_F(tInputHWTSP, ConfigureAndRestoreTheStreamSettings) {
 }
 
 // Settings that configure never saved are not "restored": the circuit keeps what it has.
-TEST_F(tInputHWTSP, RestoreAfterAFailedConfigureLeavesTheStreamSettings) {
+TEST_P(tInputHWTSP, RestoreAfterAFailedConfigureLeavesTheStreamSettings) {
     bar_.poke32(kCircuitBase + 0x81C, 0xABCD0100);
     bar_.poke32(kCircuitBase + 0x828, 0x00000103);
     bar_.poke32(kCircuitBase + 0x820, 0x80000005);
@@ -198,7 +204,7 @@ TEST_F(tInputHWTSP, RestoreAfterAFailedConfigureLeavesTheStreamSettings) {
 }
 
 // A start of a stream that still runs is refused and leaves the running stream as it was.
-TEST_F(tInputHWTSP, AStartOfARunningStreamIsRefused) {
+TEST_P(tInputHWTSP, AStartOfARunningStreamIsRefused) {
     auto& c = running();
     tStatus2 status;
     qxbench::advanceClock(kMillisecond);
@@ -217,7 +223,7 @@ TEST_F(tInputHWTSP, AStartOfARunningStreamIsRefused) {
 
 // A controller without a ring, or with a ring of another geometry, is not started; a ring smaller
 // than the geometry is not attached.
-TEST_F(tInputHWTSP, StartAndAttachBufferRefuseAMismatchedRing) {
+TEST_P(tInputHWTSP, StartAndAttachBufferRefuseAMismatchedRing) {
     tStatus2 status;
     auto& c = build(status);
     c.attachStreamCircuit(status);
@@ -251,7 +257,7 @@ TEST_F(tInputHWTSP, StartAndAttachBufferRefuseAMismatchedRing) {
 
 // Samples arrive on the hand clock; each read returns the newest record, gives its bytes back as
 // credit, and moves the boundary; the DMA goes round the ring.
-TEST_F(tInputHWTSP, SamplesArriveAndTheNewestRecordIsRead) {
+TEST_P(tInputHWTSP, SamplesArriveAndTheNewestRecordIsRead) {
     auto& c = running();
     EXPECT_TRUE(circuit_.started());
     EXPECT_EQ(circuit_.credit(), 64u) << "the whole ring is free at the start";
@@ -276,7 +282,7 @@ TEST_F(tInputHWTSP, SamplesArriveAndTheNewestRecordIsRead) {
     EXPECT_TRUE(resolver_.calls.empty());
 }
 
-TEST_F(tInputHWTSP, ThirtyTwoBitSamplesAreCopiedWhole) {
+TEST_P(tInputHWTSP, ThirtyTwoBitSamplesAreCopiedWhole) {
     circuit_.setSampleSource([](std::uint64_t record, std::uint32_t* samples) {
         for (std::uint32_t i = 0; i < 3; ++i) samples[i] = 0xA0000000u | static_cast<std::uint32_t>(record << 4 | i);
     });
@@ -292,7 +298,7 @@ TEST_F(tInputHWTSP, ThirtyTwoBitSamplesAreCopiedWhole) {
 
 // Two samples between reads: the newer record, two records of credit and boundary, and a late
 // sample once the warm-up reads are done.
-TEST_F(tInputHWTSP, ALateReaderGetsTheNewerRecordAndALateReport) {
+TEST_P(tInputHWTSP, ALateReaderGetsTheNewerRecordAndALateReport) {
     auto& c = running();
     c.lateCheckEnable = 1;
     c.lateThreshold = 1;
@@ -316,7 +322,7 @@ TEST_F(tInputHWTSP, ALateReaderGetsTheNewerRecordAndALateReport) {
 
 // The rule of the read path: nothing before the warm-up reads are done or on an error; the warning
 // or the error by the flag; a warning gives way only to the error.
-TEST_F(tInputHWTSP, WarningOrErrorRule) {
+TEST_P(tInputHWTSP, WarningOrErrorRule) {
     struct tCase {
         std::int32_t initial;
         std::uint32_t readCount;
@@ -347,7 +353,7 @@ TEST_F(tInputHWTSP, WarningOrErrorRule) {
 }
 
 // In counter mode 1 a read without a new sample hands out the same record again, with a warning.
-TEST_F(tInputHWTSP, CounterModeOneReportsTheSameSampleTwice) {
+TEST_P(tInputHWTSP, CounterModeOneReportsTheSameSampleTwice) {
     auto& c = running(0, 0, kMillisecond, 1);
     qxbench::advanceClock(kMillisecond);  // the first sample comes before the first read
     tStatus2 status;
@@ -360,7 +366,7 @@ TEST_F(tInputHWTSP, CounterModeOneReportsTheSameSampleTwice) {
 }
 
 // The pushed word's error bits go to the resolver with the consumed count and the ring size.
-TEST_F(tInputHWTSP, ErrorBitsOfThePushedWordGoToTheResolver) {
+TEST_P(tInputHWTSP, ErrorBitsOfThePushedWordGoToTheResolver) {
     running();
     pushedErrorBits_ = 0x01000000;
     resolver_.code = -200279;
@@ -373,7 +379,7 @@ TEST_F(tInputHWTSP, ErrorBitsOfThePushedWordGoToTheResolver) {
 
 // Each sample wait × what happens while it waits. A sample that arrives in the pass in which the
 // time runs out is still delivered.
-TEST_F(tInputHWTSP, SampleWaitModes) {
+TEST_P(tInputHWTSP, SampleWaitModes) {
     enum tOutcome { kArrives, kTimesOut, kAborted, kArrivesInTheLastPass };
     struct tCase {
         std::uint32_t mode;
@@ -424,7 +430,7 @@ TEST_F(tInputHWTSP, SampleWaitModes) {
 
 // The record comes a while after its counter was pushed: each record wait waits for it (the event
 // form on the channel's boundary event), and one that does not come in time is a time-out.
-TEST_F(tInputHWTSP, RecordWaitModes) {
+TEST_P(tInputHWTSP, RecordWaitModes) {
     struct tCase {
         std::uint32_t mode;
         std::uint64_t lag;
@@ -462,7 +468,7 @@ TEST_F(tInputHWTSP, RecordWaitModes) {
 
 // The owner's waiter may be an event that stays signalled: the event sample wait still ends at its
 // time-out, not only at the next sample. (The abort is a guard, far past the time-out.)
-TEST_F(tInputHWTSP, AnEventSampleWaitOnAWaiterThatStaysSignalledTimesOut) {
+TEST_P(tInputHWTSP, AnEventSampleWaitOnAWaiterThatStaysSignalledTimesOut) {
     std::int32_t code = 0;
     iSync* manual = syncOpen(iSync::tParam{1, iSync::kManualResetEvent, 12, 0, 0, 0}, &code);
     ASSERT_NE(manual, nullptr);
@@ -482,7 +488,7 @@ TEST_F(tInputHWTSP, AnEventSampleWaitOnAWaiterThatStaysSignalledTimesOut) {
 }
 
 // A wait without time-out ends only by a sample or an abort from another thread.
-TEST_F(tInputHWTSP, AWaitWithoutTimeOutEndsByAbort) {
+TEST_P(tInputHWTSP, AWaitWithoutTimeOutEndsByAbort) {
     auto& c = running(2, 0, 1000 * kMillisecond);
     tStatus2 status;
     std::thread other([&c] {
@@ -495,8 +501,123 @@ TEST_F(tInputHWTSP, AWaitWithoutTimeOutEndsByAbort) {
     EXPECT_EQ(c.activeTimer, nullptr);
 }
 
+// A wait on one thread meets a change of the owner from another: it ends as an aborted wait
+// (nothing delivered, no code) instead of running on to its time-out, and the change goes ahead once
+// it has ended. The waits sleep on their events; the change comes once the waiting thread has moved
+// the hand clock a little way into its wait.
+TEST_P(tInputHWTSP, AWaitAcrossAChangeOfTheOwnerEndsAsAborted) {
+    constexpr std::uint32_t kTimeout = 5000; // milliseconds, far beyond the moment of the change
+    constexpr std::uint64_t kNever = 10 * kTimeout * kMillisecond;
+    struct tCase {
+        const char* name;
+        std::uint64_t period;
+        bool stoppedBefore; // the wait begins on a stopped stream, whose ring the change forgets
+        std::function<std::uint32_t(tDrevokInputHWTSPController&, tStatus2&)> wait;
+        std::function<void(tDrevokInputHWTSPController&, tStatus2&)> change;
+    };
+    const auto readSamples = [this](tDrevokInputHWTSPController& c, tStatus2& s) {
+        return c.readSamples(samples_.data(), kTimeout, s);
+    };
+    const auto waitForSample = [](tDrevokInputHWTSPController& c, tStatus2& s) {
+        c.setTimeout(kTimeout, s);
+        c.waitForSample(s);
+        return 0u;
+    };
+    const auto stop = [](tDrevokInputHWTSPController& c, tStatus2& s) { c.stop(s); };
+    const auto resetDMA = [](tDrevokInputHWTSPController& c, tStatus2& s) { c.resetDMA(s); };
+    const tCase cases[] = {
+        {"the sample wait of readSamples, then stop", kNever, false, readSamples, stop},
+        {"the sample wait of waitForSample, then stop", kNever, false, waitForSample, stop},
+        {"the record wait of readSamples, then stop", kMillisecond, false, readSamples, stop},
+        {"a wait on a stopped stream, then resetDMA", kNever, true, readSamples, resetDMA},
+    };
+    for (const tCase& t : cases) {
+        SCOPED_TRACE(t.name);
+        circuit_.setDMALag(kNever); // a record stays away
+        auto& c = running(2, 2, t.period);
+        tStatus2 before;
+        if (t.stoppedBefore) c.stop(before);
+        const std::uint64_t start = qxbench::clockNanoseconds();
+        std::uint32_t delivered = 9;
+        tStatus2 waited;
+        std::thread waiter([&] { delivered = t.wait(c, waited); });
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (qxbench::clockNanoseconds() < start + 5 * kMillisecond &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        tStatus2 status;
+        t.change(c, status);
+        waiter.join();
+        EXPECT_EQ(delivered, 0u);
+        EXPECT_EQ(reportOf(waited), kClean);
+        EXPECT_EQ(status.getCode(), 0);
+        EXPECT_LT(qxbench::clockNanoseconds() - start, kTimeout * kMillisecond)
+            << "the wait ran to its time-out";
+        circuit_.setDMALag(0);
+        resolver_.calls.clear();
+        tearDownController();
+    }
+}
+
+// The owner's thread starts and stops the stream, and now and then forgets and reloads its ring,
+// while another thread waits and reads against it in each wait mode. Whatever a wait meets ends in
+// a delivered record, a time-out, an aborted wait or a stream that does not run; the
+// ThreadSanitizer build sees any access of either thread that is neither atomic nor ordered.
+TEST_P(tInputHWTSP, StartAndStopRaceNoWaitOnAnotherThread) {
+    constexpr int kRounds = 40;
+    struct tCase {
+        std::uint32_t waitMode;
+        std::uint32_t dataWaitMode;
+    };
+    for (const tCase t : {tCase{0, 0}, tCase{1, 1}, tCase{2, 2}}) {
+        SCOPED_TRACE(testing::Message() << "modes " << t.waitMode << "/" << t.dataWaitMode);
+        auto& c = running(t.waitMode, t.dataWaitMode);
+        tStatus2 setup;
+        c.setTimeout(2, setup);
+        std::atomic<bool> done{false};
+        std::vector<tReport> unexpected;
+        std::uint32_t delivered = 0;
+        std::thread reader([&] {
+            std::array<std::uint16_t, 4> samples{};
+            for (std::uint32_t i = 0; !done.load(); ++i) {
+                tStatus2 status;
+                if (i % 3 == 2)
+                    c.waitForSample(status);
+                else
+                    delivered += c.readSamples(samples.data(), 2, status);
+                const tReport report = reportOf(status);
+                const bool expected =
+                    report == kClean || report.code == -200474 || report == tReport{-50150, kController, 470};
+                if (!expected) unexpected.push_back(report);
+            }
+        });
+        for (int round = 0; round < kRounds; ++round) {
+            // The reader's waits move the hand clock: a few samples of each run are its own.
+            const std::uint64_t runStart = qxbench::clockNanoseconds();
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (qxbench::clockNanoseconds() < runStart + 3 * kMillisecond &&
+                   std::chrono::steady_clock::now() < limit)
+                std::this_thread::yield();
+            tStatus2 status;
+            c.stop(status);
+            if (round % 4 == 3) {
+                c.resetDMA(status);
+                c.attachBuffer(ring_.get(), status);
+            }
+            c.start(status);
+            ASSERT_EQ(status.getCode(), 0) << round;
+        }
+        done.store(true);
+        reader.join();
+        EXPECT_EQ(unexpected, std::vector<tReport>{});
+        EXPECT_GT(delivered, 0u);
+        resolver_.calls.clear();
+        tearDownController();
+    }
+}
+
 // waitForSample reports a missed sample clock from its own lines, without the late-check switch.
-TEST_F(tInputHWTSP, WaitForSampleReportsMissedClocks) {
+TEST_P(tInputHWTSP, WaitForSampleReportsMissedClocks) {
     auto& c = running();
     c.lateThreshold = 0;
     c.setTimeout(10, *std::make_unique<tStatus2>());
@@ -508,7 +629,7 @@ TEST_F(tInputHWTSP, WaitForSampleReportsMissedClocks) {
     expectReport(status, -209802, kController, 139);
 }
 
-TEST_F(tInputHWTSP, StopEndsTheStreamAndDisablesTheGroup) {
+TEST_P(tInputHWTSP, StopEndsTheStreamAndDisablesTheGroup) {
     auto& c = running();
     tStatus2 status;
     ASSERT_EQ(read(status), 1u);
@@ -524,7 +645,7 @@ TEST_F(tInputHWTSP, StopEndsTheStreamAndDisablesTheGroup) {
 }
 
 // A channel that stays active after the stream stopped: -50400, and the group stays enabled.
-TEST_F(tInputHWTSP, StopWithAChannelThatStaysActive) {
+TEST_P(tInputHWTSP, StopWithAChannelThatStaysActive) {
     auto& c = running();
     circuit_.keepChannelActiveOnStop(true);
     qxbench::setWasteStep(100000);  // the second of the stop's wait in fewer yields
@@ -542,7 +663,7 @@ TEST_F(tInputHWTSP, StopWithAChannelThatStaysActive) {
 // out stopped in time: the stop looks at the channel once more after its time ran out. With half a
 // second per step, the steps after the stream stopped are: the poll's start and its one look, the
 // second's start, half a second gone, the second gone.
-TEST_F(tInputHWTSP, StopWithAChannelThatEndsAsItsTimeRunsOut) {
+TEST_P(tInputHWTSP, StopWithAChannelThatEndsAsItsTimeRunsOut) {
     constexpr std::uint32_t kStepThatEndsTheSecond = 5;
     auto& c = running();
     circuit_.keepChannelActiveOnStop(true);
@@ -558,8 +679,60 @@ TEST_F(tInputHWTSP, StopWithAChannelThatEndsAsItsTimeRunsOut) {
     circuit_.keepChannelActiveOnStop(false);
 }
 
-// The second form reserves its channel when it attaches, tells the stream circuit the channel's
-// number, and gives the channel back when it detaches or when the attach fails.
+// A restarted stream starts from an empty ring, also where the device writes a bounced one: the
+// first read of the new run waits for a record of its own instead of taking the last run's.
+TEST_P(tInputHWTSP, ARestartedStreamHandsOutNoRecordOfTheLastRun) {
+    auto& c = running();
+    tStatus2 status;
+    ASSERT_EQ(read(status), 1u);
+    EXPECT_EQ(samples_[0], 0x000);
+    c.stop(status);
+    circuit_.setSampleSource([](std::uint64_t record, std::uint32_t* samples) {
+        for (std::uint32_t i = 0; i < 3; ++i)
+            samples[i] = 0x7000u | static_cast<std::uint32_t>(record << 8 | i);
+    });
+    circuit_.setDMALag(2 * kMillisecond);
+    c.start(status);
+    ASSERT_EQ(read(status), 1u);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(samples_, (std::array<std::uint16_t, 4>{0x7000, 0x7001, 0x7002, 0xEEEE}));
+    circuit_.setDMALag(0);
+}
+
+// The credit of a read, the records consumed times the record size, is taken in 64 bits: a count
+// beyond the ring (a reader further behind than the ring, or records whose bytes pass 32 bits) is
+// refused and gives the circuit nothing.
+TEST_P(tInputHWTSP, ACreditBeyondTheRingIsRefused) {
+    struct tCase {
+        const char* name;
+        std::uint32_t dataBytes;
+        std::uint32_t firstCounter; // the circuit's first sample pushes this minus one
+    };
+    const tCase cases[] = {
+        {"ten records behind a four-record ring", 12, 0xFFFFF7},
+        {"2^22 records of 1 KB, 4 GB in all", 1020, 0xC00001},
+    };
+    for (const tCase& t : cases) {
+        SCOPED_TRACE(t.name);
+        tStatus2 status;
+        auto& c = build(status);
+        c.recordDataBytes = t.dataBytes;
+        circuit_.setScan(t.dataBytes / 4, kMillisecond, t.firstCounter);
+        bringUp(status);
+        ASSERT_EQ(status.getCode(), 0);
+        qxbench::startAccessLog();
+        tStatus2 refused;
+        EXPECT_EQ(read(refused, 5), 0u);
+        const tAccessLog accesses = accessesIn(qxbench::stopAccessLog(), at(kCircuitBase), 0x1000);
+        expectReport(refused, -50150, kController, 490);
+        for (const tRegisterAccess& access : accesses) {
+            EXPECT_NE(access.offset, 0x810u) << "no credit is given";
+        }
+        EXPECT_EQ(c.boundary, 0u);
+        tearDownController();
+    }
+}
+
 class tReserver : public nQXKDX3100::iKDX3_DMAChannelReserver {
 public:
     explicit tReserver(nQXKDX3100::iKDX3_DMAChannel* channel) : channel_(channel) {}
@@ -582,7 +755,61 @@ private:
     nQXKDX3100::iKDX3_DMAChannel* channel_;
 };
 
-TEST_F(tInputHWTSP, TheReservingFormTakesItsChannelForTheAttachment) {
+// A controller that is gone leaves no observer behind on its channel, whether the owner destroyed it
+// without detaching or a reserving form gave the channel back after a failed attach: the channel's
+// events are off, and its words reach nobody (AddressSanitizer shows any that still would).
+class tQuietLine : public nQXKDX3100::iDREVOKIOInterruptHandler {
+public:
+    void handleIOInterrupt(std::uint32_t) override {}
+};
+
+TEST_P(tInputHWTSP, TheChannelKeepsNoObserverOfAControllerThatIsGone) {
+    // A line handler keeps the bridge interrupt enabled for the words below.
+    tQuietLine noLine;
+    tStatus2 status;
+    interrupts_->registerIOHandler(&noLine, 0, status);
+    nQXKDX3100::tKDX3_DMAChannel five(interrupts_.get(), &window_, 5);
+    struct tCase {
+        const char* name;
+        std::uint32_t channel;
+        std::function<void()> leave;
+    };
+    const tCase cases[] = {
+        {"destroyed while attached", 0,
+         [this] {
+             tStatus2 local;
+             build(local).attachStreamCircuit(local);
+             ASSERT_EQ(local.getCode(), 0);
+             controller_.reset();
+         }},
+        {"a reserving form whose attach failed", 5,
+         [this, &five] {
+             tReserver reserver(&five);
+             tStatus2 local;
+             tDrevokInputHWTSPController c(statusPush_.get(), kGroup, &resolver_, &reserver,
+                                           circuitMap_.get(), 512, 64, sampleWaiter_, &configuration_, local);
+             c.recordDataBytes = 0xFFFFFFFC; // a ring beyond 32 bits
+             c.attachStreamCircuit(local);
+             EXPECT_EQ(local.getCode(), -50150);
+             EXPECT_EQ(c.channel, nullptr);
+         }},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.leave();
+        const std::uint64_t control = qxhw::tDrevokBridge::kFirstChannelBlock + 0x100 * c.channel + 0x54;
+        EXPECT_EQ(bar_.peek32(control) & 0x0E008000u, 0u) << "the channel's events are off";
+        // A boundary word of the channel, drained as it is delivered.
+        ASSERT_TRUE(bridge_.raiseInterrupt(std::array<std::uint32_t, 1>{0x12000000u | c.channel}, {}));
+        qxbench::deliverPendingInterrupts();
+    }
+    interrupts_->unregisterIOHandler(0, status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+// The second form reserves its channel when it attaches, tells the stream circuit the channel's
+// number, and gives the channel back when it detaches or when the attach fails.
+TEST_P(tInputHWTSP, TheReservingFormTakesItsChannelForTheAttachment) {
     nQXKDX3100::tKDX3_DMAChannel five(interrupts_.get(), &window_, 5);
     tReserver reserver(&five);
     tStatus2 status;
@@ -619,7 +846,7 @@ TEST_F(tInputHWTSP, TheReservingFormTakesItsChannelForTheAttachment) {
 
 // Every allocation of the owner's road failed in turn: the first failure is reported, nothing is
 // left switched on, and the road back frees everything.
-TEST_F(tInputHWTSP, AllocationFailuresLeaveNothingBehind) {
+TEST_P(tInputHWTSP, AllocationFailuresLeaveNothingBehind) {
     circuit_.setScan(3, kMillisecond, 0);
     tAllocationFaultWalk walk;
     while (walk.next()) {

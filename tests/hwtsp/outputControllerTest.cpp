@@ -10,7 +10,10 @@
 
 #include <qx/hw/outputTimer.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 namespace qxtest {
 namespace {
@@ -81,8 +84,11 @@ protected:
     std::uint32_t lastUpdates_ = 0;
 };
 
+INSTANTIATE_TEST_SUITE_P(Memory, tOutputHWTSP,
+                         testing::Values(tDeviceMemory::kDirect, tDeviceMemory::kBounced), deviceMemoryName);
+
 // Each wait returns the data word of the next update; updates that come in time are not late.
-TEST_F(tOutputHWTSP, EachWaitReturnsTheNextUpdate) {
+TEST_P(tOutputHWTSP, EachWaitReturnsTheNextUpdate) {
     for (std::uint32_t mode : {0u, 1u, 2u}) {
         SCOPED_TRACE(mode);
         auto& c = running(mode);
@@ -103,7 +109,7 @@ TEST_F(tOutputHWTSP, EachWaitReturnsTheNextUpdate) {
 
 // An update that happened before the wait began is late once more than lateThreshold reads were
 // made; the warning only on a clean status, the error over a warning.
-TEST_F(tOutputHWTSP, LateUpdates) {
+TEST_P(tOutputHWTSP, LateUpdates) {
     struct tCase {
         bool movedBefore;
         std::uint32_t reads;
@@ -143,7 +149,7 @@ TEST_F(tOutputHWTSP, LateUpdates) {
 
 // The event routine expects the starting sequence plus one next, even after several updates in
 // one wait: the next wait then finds the sequence further on and reports it late.
-TEST_F(tOutputHWTSP, TheEventRoutineExpectsTheStartPlusOne) {
+TEST_P(tOutputHWTSP, TheEventRoutineExpectsTheStartPlusOne) {
     auto& c = running(2, 5, 0);
     c.lateThreshold = 0;
     tStatus2 status;
@@ -170,7 +176,7 @@ TEST_F(tOutputHWTSP, TheEventRoutineExpectsTheStartPlusOne) {
 }
 
 // A wait that runs out reports the time-out from its own line and returns 0.
-TEST_F(tOutputHWTSP, TimeOutsByMode) {
+TEST_P(tOutputHWTSP, TimeOutsByMode) {
     struct tCase {
         std::uint32_t mode;
         std::uint32_t line;
@@ -187,7 +193,7 @@ TEST_F(tOutputHWTSP, TimeOutsByMode) {
 
 // An update seen in the pass in which the time ran out is returned, and the sequence moves on, so
 // the next wait is not a late one.
-TEST_F(tOutputHWTSP, AnUpdateInTheLastPassIsReturned) {
+TEST_P(tOutputHWTSP, AnUpdateInTheLastPassIsReturned) {
     for (std::uint32_t mode : {0u, 1u, 2u}) {
         SCOPED_TRACE(mode);
         auto& c = running(mode, 5, 0);
@@ -224,7 +230,7 @@ TEST_F(tOutputHWTSP, AnUpdateInTheLastPassIsReturned) {
 }
 
 // Without a time-out the polling forms wait without limit and the event form passes the endless wait.
-TEST_F(tOutputHWTSP, WithoutATimeOutTheWaitEndsByAnUpdateOrAnAbort) {
+TEST_P(tOutputHWTSP, WithoutATimeOutTheWaitEndsByAnUpdateOrAnAbort) {
     qxbench::setWasteStep(100000);  // three seconds of the hand clock in fewer yields
     auto& c = running(2, -1, 0);
     EXPECT_EQ(c.activeTimer, nullptr);
@@ -252,7 +258,77 @@ TEST_F(tOutputHWTSP, WithoutATimeOutTheWaitEndsByAnUpdateOrAnAbort) {
     EXPECT_EQ(yield.lastSequence, 1u);
 }
 
-TEST_F(tOutputHWTSP, ConfigureAndTheReadsBeforeIt) {
+// A wait on one thread meets a stop from another: it ends as an aborted wait (no code, the data word
+// as the start filled it) instead of running on to its time-out, and the stop goes ahead once it has
+// ended. The stop comes once the waiting thread has moved the hand clock a little way into its wait.
+TEST_P(tOutputHWTSP, AWaitAcrossAStopEndsAsAborted) {
+    constexpr std::int32_t kTimeout = 5000; // milliseconds, far beyond the moment of the stop
+    for (std::uint32_t mode : {0u, 1u, 2u}) {
+        SCOPED_TRACE(mode);
+        auto& c = running(mode, kTimeout, 0);
+        const std::uint64_t start = qxbench::clockNanoseconds();
+        std::uint32_t word = 9;
+        tStatus2 waited;
+        std::thread waiter([&] { word = c.waitForUpdate(waited); });
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (qxbench::clockNanoseconds() < start + 5 * kMillisecond &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        tStatus2 status;
+        c.stop(status);
+        waiter.join();
+        EXPECT_EQ(word, 0u);
+        EXPECT_EQ(reportOf(waited), kClean);
+        EXPECT_EQ(status.getCode(), 0);
+        EXPECT_FALSE(endpoint_.groupActive(group_));
+        EXPECT_LT(qxbench::clockNanoseconds() - start, kTimeout * kMillisecond)
+            << "the wait ran to its time-out";
+    }
+}
+
+// The owner's thread starts and stops the controller while another thread waits for updates and
+// reads the pushed value, in each wait mode. Whatever a wait meets ends in an update, a time-out or
+// an aborted wait; the ThreadSanitizer build sees any access of either thread that is neither atomic
+// nor ordered.
+TEST_P(tOutputHWTSP, StartAndStopRaceNoWaitOnAnotherThread) {
+    constexpr int kRounds = 40;
+    for (std::uint32_t mode : {0u, 1u, 2u}) {
+        SCOPED_TRACE(mode);
+        auto& c = running(mode, 2, kMillisecond);
+        c.lateThreshold = 0xFFFFFFFF; // updates missed while stopped are no late ones here
+        std::atomic<bool> done{false};
+        std::vector<tReport> unexpected;
+        std::uint32_t updates = 0;
+        std::thread waiter([&] {
+            while (!done.load()) {
+                tStatus2 status;
+                if (c.waitForUpdate(status) == kDataWord) ++updates;
+                c.readPushedValue(status);
+                const tReport report = reportOf(status);
+                if (report != kClean && report.code != -200474) unexpected.push_back(report);
+            }
+        });
+        for (int round = 0; round < kRounds; ++round) {
+            // The waiter's waits move the hand clock: a few updates of each run are its own.
+            const std::uint64_t runStart = qxbench::clockNanoseconds();
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (qxbench::clockNanoseconds() < runStart + 3 * kMillisecond &&
+                   std::chrono::steady_clock::now() < limit)
+                std::this_thread::yield();
+            tStatus2 status;
+            c.stop(status);
+            c.start(status);
+            ASSERT_EQ(status.getCode(), 0) << round;
+        }
+        done.store(true);
+        waiter.join();
+        EXPECT_EQ(unexpected, std::vector<tReport>{});
+        EXPECT_GT(updates, 0u);
+        timer_.setUpdatePeriod(0);
+    }
+}
+
+TEST_P(tOutputHWTSP, ConfigureAndTheReadsBeforeIt) {
     tDrevokOutputHWTSPController c(statusPush_.get(), kGroup, updateWaiter_);
     EXPECT_EQ(c.lateThreshold, 100u);
     tStatus2 status;
@@ -284,7 +360,7 @@ TEST_F(tOutputHWTSP, ConfigureAndTheReadsBeforeIt) {
 }
 
 // Neither configure nor start allocates: nothing can fail there for want of memory.
-TEST_F(tOutputHWTSP, ConfigureAndStartAllocateNothing) {
+TEST_P(tOutputHWTSP, ConfigureAndStartAllocateNothing) {
     tAllocationFaultWalk walk;
     while (walk.next()) {
         tDrevokOutputHWTSPController c(statusPush_.get(), kGroup, updateWaiter_);

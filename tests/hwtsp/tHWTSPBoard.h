@@ -2,10 +2,13 @@
 // and the interrupt manager behind it, and in the KDX3 window at 0x20000 the status-push endpoint
 // and input stream circuit 0, each with the map the bus builds over its window; the status-push
 // manager with its table attached. Interrupts the bridge raises are drained at once, at deferred
-// level, as the platform's secondary callback would.
+// level, as the platform's secondary callback would. Every suite over it runs twice: with the memory
+// the device writes where the driver reads it, and on a 32-bit board whose pages lie above 4 GB, so
+// that each DMA buffer is bounced and what the device wrote is visible only after a sync.
 #pragma once
 
 #include "support/makeFailed.h"
+#include "support/tDeviceMemory.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
 
@@ -34,6 +37,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace qxtest {
 
@@ -60,7 +64,7 @@ private:
     std::uint64_t token_;
 };
 
-class tHWTSPBoard : public tLeakCheckedTest {
+class tHWTSPBoard : public tLeakCheckedTest, public testing::WithParamInterface<tDeviceMemory> {
 public:
     static constexpr std::uint64_t kKdx3Base = 0x20000;
     static constexpr std::uint64_t kCircuitBase = kKdx3Base + 0x4000;
@@ -82,7 +86,12 @@ protected:
 
     void SetUp() override {
         tLeakCheckedTest::SetUp();
-        configuration_.setAddressingMode(nQXVEXOR100::nQXADUB000::tDMAConfiguration::kAddressingFull);
+        using nQXVEXOR100::nQXADUB000::tDMAConfiguration;
+        const bool bounced = GetParam() == tDeviceMemory::kBounced;
+        configuration_.setAddressingMode(bounced ? tDMAConfiguration::kAddressing32Bit
+                                                 : tDMAConfiguration::kAddressingFull);
+        qxbench::setAddressableMemOver4G(bounced);
+        qxbench::setPagesAbove4G(bounced);
         nQXHLOG100::tStatus2 status;
         nQXVEXOR100::nQXADUBS100::tStatus allocation(nQXVEXOR100::nQXADUBS100::tStatus::kExtended);
         interrupts_.reset(new (allocation)

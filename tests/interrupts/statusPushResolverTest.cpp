@@ -5,6 +5,12 @@
 #include "qxkdx3/tStatusPushingInterruptResolver.h"
 #include "support/flushEveryWritable.h"
 
+#include <qx/bench/executionLevel.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace qxtest {
 namespace {
 
@@ -138,6 +144,66 @@ TEST_F(tStatusPushResolver, SetResolverTakesElevenSlots) {
     EXPECT_EQ(resolver.resolve(block, s), 0);
     resolver.setResolver(&general, 10, s);
     EXPECT_EQ(resolver.resolve(block, s), 1);
+}
+
+// A resolver that stays a little while in each call, so that another thread can meet it there.
+class tLingeringResolver : public iInterruptResolver {
+public:
+    std::int32_t resolve(const std::uint16_t*, tStatus2&) override {
+        inside.store(true);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        inside.store(false);
+        calls.fetch_add(1);
+        return 1;
+    }
+    std::atomic<bool> inside{false};
+    std::atomic<std::uint32_t> calls{0};
+};
+
+// Real-time wait for a condition another thread brings about; false after 5 seconds.
+template <typename tCondition> bool eventually(tCondition condition) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// A slot changed while the drain runs resolve on another thread: setResolver returns only once the
+// old resolver has left, and it is not called again, so its owner may destroy it then. The
+// ThreadSanitizer build also sees every slot access that is neither atomic nor ordered.
+TEST_F(tStatusPushResolver, ASlotChangedWhileTheDrainRunsWaitsOutTheOldResolver) {
+    tStatus2 status;
+    tStatusPushingInterruptResolver resolver(&endpoint_->map, status);
+    std::uint16_t block[11] = {0x1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    tLingeringResolver resolvers[2];
+    resolver.setResolver(&resolvers[0], 0, status);
+    ASSERT_EQ(status.code, 0);
+    std::atomic<bool> done{false};
+    std::thread drain([&] {
+        qxbench::tExecutionLevelScope level(qxbench::tExecutionLevel::kDeferred);
+        while (!done.load()) {
+            tStatus2 local;
+            resolver.resolve(block, local);
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        tLingeringResolver& old = resolvers[round % 2];
+        tLingeringResolver& next = resolvers[(round + 1) % 2];
+        ASSERT_TRUE(eventually([&] { return old.inside.load(); }));
+        resolver.setResolver(&next, 0, status);
+        EXPECT_FALSE(old.inside.load()) << "the old resolver still runs";
+        const std::uint32_t oldCalls = old.calls.load();
+        const std::uint32_t nextCalls = next.calls.load();
+        ASSERT_TRUE(eventually([&] { return next.calls.load() > nextCalls; }));
+        EXPECT_EQ(old.calls.load(), oldCalls) << "the old resolver was called again";
+    }
+    resolver.setResolver(nullptr, 0, status);
+    done.store(true);
+    drain.join();
+    EXPECT_EQ(status.code, 0);
 }
 
 // Building enables MSI (0x2204 bit 0, then the flush read of 0x2200) and clears the low byte of the MSI

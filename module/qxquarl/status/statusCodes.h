@@ -1,4 +1,4 @@
-// The status codes of the module, one name per code, named for what the code says. Negative codes
+// The status codes of the module, one name per meaning, named for what the code says. Negative codes
 // are errors, positive codes warnings. A file's report lines stay beside its reports; the codes
 // live here only.
 #pragma once
@@ -54,6 +54,7 @@ inline constexpr std::int32_t kBadCharacter = -200811;       // a text or number
 inline constexpr std::int32_t kInputTimerArmTimeout = -201417;  // the input timer did not report armed in time
 inline constexpr std::int32_t kLateSample = 209800;          // a sample was read late (+ warning, - error)
 inline constexpr std::int32_t kLateUpdate = 209802;          // an update was written late (+ warning, - error)
+inline constexpr std::int32_t kMissedSampleClock = 209802;   // a sample clock passed unseen (+ warning, - error)
 
 // Device catalog.
 inline constexpr std::int32_t kNoCapsEntry = -223749;        // no capability entry given (null) where a lookup needs one

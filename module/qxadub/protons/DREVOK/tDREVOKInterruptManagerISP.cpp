@@ -30,7 +30,8 @@ tDREVOKInterruptManagerISP::tDREVOKInterruptManagerISP(const tDREVOKBridgeWindow
       words_(nullptr),
       wordCount_(2 * b),
       readIndex_(0),
-      programmed_(false) {
+      programmed_(false),
+      synced_(false) {
     if (status.isFatal()) return;
     // The control word's fields must hold the word count and the status bytes.
     if (2 * std::uint64_t{b} > kWordBufferCountMask || 8 * std::uint64_t{a} > kWordBufferStatusBytesMask) {
@@ -79,13 +80,17 @@ bool tDREVOKInterruptManagerISP::claimInterrupt() {
     return true;
 }
 
+void tDREVOKInterruptManagerISP::synchronizeForProcessor() {
+    if (synced_ || words_ == nullptr) return;
+    dmaMap_.completeDMA(kEverything);
+    // No word may be read before the buffer was synchronised for the processor.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    synced_ = true;
+}
+
 std::uint32_t tDREVOKInterruptManagerISP::dequeueInterrupt() {
     if (readIndex_ >= wordCount_ || words_ == nullptr) return 0;
-    if (readIndex_ == 0) {
-        dmaMap_.completeDMA(kEverything);
-        // No word may be read before the buffer was synchronised for the processor.
-        std::atomic_thread_fence(std::memory_order_acquire);
-    }
+    if (readIndex_ == 0) synchronizeForProcessor();
     return words_[readIndex_++];
 }
 
@@ -99,6 +104,7 @@ void tDREVOKInterruptManagerISP::rearm() {
         dmaMap_.writeThroughToDevice(4 * std::uint64_t{used});
     }
     readIndex_ = 0;
+    synced_ = false;
     writeRegister(kInterruptControl, kInterruptEnable | kArmWordBuffer);
 }
 
@@ -112,6 +118,7 @@ void tDREVOKInterruptManagerISP::programWordBuffer() {
     // Without a mapped and loaded buffer there is nothing to hand over.
     if (words_ == nullptr || dmaMap_.numSGLSegments() == 0) return;
     readIndex_ = 0;
+    synced_ = false;
     dmaMap_.resetSGLIterator();
     writeRegister(kWordBufferControl, 0);
     for (std::uint32_t i = 0; i < kWordBufferClearedCount; ++i) write64(kWordBufferCleared + 8 * i, 0);

@@ -31,6 +31,11 @@ public:
     void stopWordBuffer();
     void programWordBuffer();
 
+    // Makes what the bridge wrote for the current interrupt (its words and the status area behind
+    // them) visible to the processor, once per interrupt; nothing of the buffer may be read before.
+    // The first dequeue does it too.
+    void synchronizeForProcessor();
+
     // The buffer as the processor sees it (null until mapped), and its number of interrupt words;
     // the status area starts at words + word count.
     const std::uint32_t* getWords() const { return const_cast<const std::uint32_t*>(words_); }
@@ -44,6 +49,8 @@ private:
     std::uint32_t wordCount_;
     std::uint32_t readIndex_;
     bool programmed_;
+    // The buffer was synced for the processor since it was last handed to the bridge.
+    bool synced_;
 };
 
 }  // namespace nQXVEXOR100::nQXADUB000
