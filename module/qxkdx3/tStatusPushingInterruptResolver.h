@@ -14,7 +14,7 @@
 
 namespace nQXKDX3100 {
 
-class tStatusPushingInterruptResolver : public iInterruptResolver {
+class tStatusPushingInterruptResolver final : public iInterruptResolver {
 public:
     static constexpr std::int32_t kGroupCount = 11;
 
