@@ -1,7 +1,6 @@
-# Entry points. `make run` builds and runs the demo; `make test` builds and runs every test in a
-# release build and an AddressSanitizer + UndefinedBehaviorSanitizer build, the suites that run threads
-# or interrupts in a ThreadSanitizer build, and every test in a clang++ release build (g++ builds the
-# first three; warnings are errors under both compilers).
+# Entry points. `make run` builds and runs the demo; `make test` builds and runs every test four times:
+# a release build, an AddressSanitizer + UndefinedBehaviorSanitizer build, a ThreadSanitizer build and
+# a clang++ release build (g++ builds the first three; warnings are errors under both compilers).
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
