@@ -1,10 +1,10 @@
-# Entry points. `make run` builds and runs the demo; `make test` builds and runs every test twice, a
-# release build then an AddressSanitizer + UndefinedBehaviorSanitizer build, and then the suites that
-# run threads or interrupts in a ThreadSanitizer build.
+# Entry points. `make run` builds and runs the demo; `make test` builds and runs every test four times:
+# a release build, an AddressSanitizer + UndefinedBehaviorSanitizer build, a ThreadSanitizer build and
+# a clang++ release build (g++ builds the first three; warnings are errors under both compilers).
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all run test test-release test-asan test-tsan bench clean
+.PHONY: all run test test-release test-asan test-tsan test-clang bench clean
 
 all:
 	cmake --preset release >/dev/null
@@ -13,7 +13,7 @@ all:
 run: all
 	./build/release/tools/qxvexork-sim
 
-test: test-release test-asan test-tsan
+test: test-release test-asan test-tsan test-clang
 
 test-release:
 	cmake --preset release >/dev/null
@@ -29,6 +29,11 @@ test-tsan:
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS)
+
+test-clang:
+	cmake --preset clang >/dev/null
+	cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang -j $(JOBS)
 
 bench:
 	cmake --preset bench >/dev/null

@@ -6,7 +6,8 @@
 //       ...
 //
 // The macro declares ___classID and the two ___TEXHUNDynamicCast operations (non-const, then
-// const) and leaves the access public. A class without a base names only itself.
+// const) and leaves the access public. A class without a base names only itself; a class with bases
+// overrides theirs, and says so, so that a compiler catches a class that forgets to name a base.
 #pragma once
 
 #include "qxquarl/status/statusCodes.h"
@@ -25,14 +26,26 @@ struct tIdentity {
     static void* cast(Self* self, void* const* classID) {
         if (classID == &Self::___classID) return self;
         void* found = nullptr;
-        (void)(... || ((found = self->Bases::___TEXHUNDynamicCast(classID)) != nullptr));
+        (void)(... || ((found = ask<Bases>(self, classID)) != nullptr));
         return found;
     }
     static const void* cast(const Self* self, void* const* classID) {
         if (classID == &Self::___classID) return self;
         const void* found = nullptr;
-        (void)(... || ((found = self->Bases::___TEXHUNDynamicCast(classID)) != nullptr));
+        (void)(... || ((found = ask<Bases>(self, classID)) != nullptr));
         return found;
+    }
+
+private:
+    // One base's answer. A helper of its own, since not every compiler accepts a pack expanded
+    // inside the qualified name of a member call.
+    template <class Base>
+    static void* ask(Self* self, void* const* classID) {
+        return self->Base::___TEXHUNDynamicCast(classID);
+    }
+    template <class Base>
+    static const void* ask(const Self* self, void* const* classID) {
+        return self->Base::___TEXHUNDynamicCast(classID);
     }
 };
 
@@ -42,10 +55,10 @@ struct tIdentity {
 #define QX_CLASS_IDENTITY(Self, ...)                                                              \
 public:                                                                                           \
     static inline void* ___classID = nullptr;                                                     \
-    virtual void* ___TEXHUNDynamicCast(void* const* classID) {                                    \
+    virtual void* ___TEXHUNDynamicCast(void* const* classID) __VA_OPT__(override) {               \
         return ::nQXTEXHUN110::detail::tIdentity<Self __VA_OPT__(, ) __VA_ARGS__>::cast(this, classID); \
     }                                                                                             \
-    virtual const void* ___TEXHUNDynamicCast(void* const* classID) const {                        \
+    virtual const void* ___TEXHUNDynamicCast(void* const* classID) const __VA_OPT__(override) {   \
         return ::nQXTEXHUN110::detail::tIdentity<Self __VA_OPT__(, ) __VA_ARGS__>::cast(this, classID); \
     }
 

@@ -42,7 +42,7 @@ template <typename tWork> void atDeferredLevel(tWork work) {
     work();
 }
 
-class tRecordingResolver : public nQXKDX3100::iInterruptResolver {
+class tRecordingResolver final : public nQXKDX3100::iInterruptResolver {
 public:
     tRecordingResolver(std::string name, tCallLog& log, std::int32_t result = 1)
         : name_(std::move(name)), log_(log), result_(result) {}

@@ -22,6 +22,7 @@ using tStatusRefs = qxtest::tBenchTest;
 // The tables are constant data, so handles over them can be built before any code runs.
 constinit int gCode = 0;
 constinit const tStatusRef kIntoCode(gCode);
+constinit const tStatusConstRef kReadCode(gCode);
 constinit const tStatusRef kNowhere;
 
 // A description that carries more than its location, to tell a copied description from a new one.
@@ -183,6 +184,7 @@ TEST_F(tStatusRefs, CopiesReferToTheSameStatus) {
     gCode = 0;
     EXPECT_TRUE(kIntoCode.setCode(+50202, "qxvexork", "qxkdx3/tHardwarePollingTimer", 62));
     EXPECT_EQ(gCode, +50202);
+    EXPECT_EQ(kReadCode.getCode(), +50202);
 
     int code = 0;
     const tStatusRef first(code);

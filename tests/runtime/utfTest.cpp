@@ -270,7 +270,8 @@ TEST_F(tUTFHeap, ContainerFormsUnderAllocationFailure) {
     using nQXVEXOR100::nQXADUB000::tWString;
     const char utf8[] = "h\xC3\xA9llo";
     tWString wide;
-    wide.assign(L"old", L"old" + 3);
+    const wchar_t old[] = L"old";
+    wide.assign(old, old + 3);
     qxbench::failNthAllocation(1);
     tALStatus status(tALStatus::kExtended);
     ns::convertUTF8ToUTF32(utf8, sizeof utf8, wide, status, kNul);

@@ -80,7 +80,7 @@ const qxregnames::tRegisterName* findIn(std::span<const qxregnames::tRegisterNam
 
 std::string named(const char* map, std::int64_t instance, const qxregnames::tRegisterName& row,
                   std::uint32_t element) {
-    char index[16] = "";
+    char index[24] = "";  // "[", up to 19 digits, "]"
     if (instance >= 0) std::snprintf(index, sizeof index, "[%lld]", static_cast<long long>(instance));
     char elementIndex[16] = "";
     if (row.elements != 0) std::snprintf(elementIndex, sizeof elementIndex, "[%u]", element);

@@ -7,6 +7,15 @@
 namespace nQXQuarl000 {
 
 class tStatusConstRef : public nInternal::tStatusHandleBase<const void> {
+    // Defined ahead of the constructors that use it, so that a handle can be built in a constant
+    // initialisation by every compiler.
+    constexpr tStatusConstRef(const nInternal::tStatusOperations* operations, const void* target)
+        : tStatusHandleBase(operations, target) {}
+    template <typename T>
+    static constexpr tStatusConstRef bind(const T* status) {
+        return status != nullptr ? tStatusConstRef(nInternal::operationsFor<T>(), status) : tStatusConstRef();
+    }
+
 public:
     using tALStatus = nQXVEXOR100::nQXADUBS100::tStatus;
 
@@ -30,12 +39,6 @@ public:
 private:
     friend class tStatusRef;
 
-    constexpr tStatusConstRef(const nInternal::tStatusOperations* operations, const void* target)
-        : tStatusHandleBase(operations, target) {}
-    template <typename T>
-    static constexpr tStatusConstRef bind(const T* status) {
-        return status != nullptr ? tStatusConstRef(nInternal::operationsFor<T>(), status) : tStatusConstRef();
-    }
     // The target when it is of type T, else null.
     template <typename T>
     const T* targetAs() const {

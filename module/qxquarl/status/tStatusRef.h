@@ -16,6 +16,15 @@ namespace nQXQuarl000 {
 class tStatusConstRef;
 
 class tStatusRef : public nInternal::tStatusHandleBase<void> {
+    // Defined ahead of the constructors that use it, so that a handle can be built in a constant
+    // initialisation by every compiler.
+    constexpr tStatusRef(const nInternal::tStatusOperations* operations, void* target)
+        : tStatusHandleBase(operations, target) {}
+    template <typename T>
+    static constexpr tStatusRef bind(T* status) {
+        return status != nullptr ? tStatusRef(nInternal::operationsFor<T>(), status) : tStatusRef();
+    }
+
 public:
     using tALStatus = nQXVEXOR100::nQXADUBS100::tStatus;
 
@@ -49,12 +58,6 @@ public:
 private:
     friend class tStatusConstRef;
 
-    constexpr tStatusRef(const nInternal::tStatusOperations* operations, void* target)
-        : tStatusHandleBase(operations, target) {}
-    template <typename T>
-    static constexpr tStatusRef bind(T* status) {
-        return status != nullptr ? tStatusRef(nInternal::operationsFor<T>(), status) : tStatusRef();
-    }
     template <typename T>
     bool targets() const {
         return operations_ == nInternal::operationsFor<T>();

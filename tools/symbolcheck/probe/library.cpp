@@ -1,0 +1,2 @@
+// The library whose definitions a checked object must not need.
+int qxProbeLibraryFunction() { return 7; }
