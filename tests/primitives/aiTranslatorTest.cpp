@@ -192,6 +192,14 @@ const std::vector<tSlotCase>& slotCases() {
         {"programTriggerSelectReg2Group2", [](T& t, S& s) { t.programTriggerSelectReg2Group2(63, 0, true, s); },
          {W(kTriggerSelect2, 0x005D0000), flush}, kClean},
         {"setDataModeBit7", [](T& t, S& s) { t.setDataModeBit7(true, s); }, {W(kDataMode, 0x80), flush}, kClean},
+        // reset writes nothing but leaves the shadows 0 and dirty: the same bit 7 then goes out as 0.
+        {"reset",
+         [](T& t, S& s) {
+             t.setDataModeBit7(true, s);
+             t.reset(s);
+             t.setDataModeBit7(false, s);
+         },
+         {W(kDataMode, 0x80), flush, flush, W(kDataMode, 0), flush}, kClean},
         {"programDataWidth", [](T& t, S& s) { t.programDataWidth(&kWidth4, s); }, {W(kDataMode, 0x100), flush}, kClean},
         {"readFIFOData16", [](T& t, S& s) { t.readFIFOData16(s); }, {rd(kFIFOData, 2, 0)}, kClean},
         {"readFIFOData32", [](T& t, S& s) { t.readFIFOData32(s); }, {rd(kFIFOData, 4, 0)}, kClean},
