@@ -30,22 +30,18 @@ public:
         secondary_.exchange(secondary);
     }
 
+    // The pair exchanged under the block accessor's spin lock, which a resolve holds while it visits
+    // the source: a dispatch calls the old pair or the new one, never one of each. Not to be called
+    // from a handler (the lock is held there).
+    void installHandlers(tPrimary* primary, tSecondary* secondary, nQXHLOG100::tStatus2* status) {
+        exchangeUnderLock(primary, secondary, status);
+    }
+
     // Takes the block accessor's spin lock for the exchange, so that a resolve in progress on another
     // thread has finished with the handlers when this returns and their owner may destroy them. Not
     // to be called from a handler (the lock is held there). The arguments are not used.
     void clearHandlers(tPrimary*, tSecondary*, nQXHLOG100::tStatus2* status) {
-        if (status != nullptr && status->isFatal()) return;
-        iKDX3BusAccessor* const accessor = controller_ != nullptr ? controller_->getAccessor() : nullptr;
-        nQXHLOG100::tStatus2 local;
-        // An accessor without its lock has no resolve running either: the exchange goes ahead.
-        const bool locked = accessor != nullptr && accessor->lock(local);
-        primary_.exchange(nullptr);
-        secondary_.exchange(nullptr);
-        if (locked) {
-            nQXHLOG100::tStatus2 unlockStatus;
-            accessor->unlock(unlockStatus);
-        }
-        if (status != nullptr) status->assign(local);
+        exchangeUnderLock(nullptr, nullptr, status);
     }
 
     // For the dispatcher: the handler as installed now (the loads are sequentially consistent).
@@ -56,6 +52,21 @@ public:
     tSyncAtomicU32 secondaryCount;
 
 private:
+    void exchangeUnderLock(tPrimary* primary, tSecondary* secondary, nQXHLOG100::tStatus2* status) {
+        if (status != nullptr && status->isFatal()) return;
+        iKDX3BusAccessor* const accessor = controller_ != nullptr ? controller_->getAccessor() : nullptr;
+        nQXHLOG100::tStatus2 local;
+        // An accessor without its lock has no resolve running either: the exchange goes ahead.
+        const bool locked = accessor != nullptr && accessor->lock(local);
+        primary_.exchange(primary);
+        secondary_.exchange(secondary);
+        if (locked) {
+            nQXHLOG100::tStatus2 unlockStatus;
+            accessor->unlock(unlockStatus);
+        }
+        if (status != nullptr) status->assign(local);
+    }
+
     tController* controller_;
     std::atomic<tPrimary*> primary_;
     std::atomic<tSecondary*> secondary_;
