@@ -92,12 +92,17 @@ std::vector<tBacking> gKeptBackings;
 
 // The end of a live run that overlaps [start, start + bytes), or 0 when none does. Runs never
 // overlap, so only the last run that starts before the range's end can.
+std::uint64_t runEnd(const tRunRef& ref) {
+    const tRun& run = ref.list->runs[ref.run];
+    return run.busAddress + run.pages * pageBytes();
+}
+
 std::uint64_t overlappingRunEnd(std::uint64_t start, std::uint64_t bytes) {
+    // Placement mostly goes on behind the last live run.
+    if (gRunsByBus.empty() || runEnd(gRunsByBus.rbegin()->second) <= start) return 0;
     auto it = gRunsByBus.lower_bound(start + bytes);
     if (it == gRunsByBus.begin()) return 0;
-    const tRunRef& ref = std::prev(it)->second;
-    const tRun& run = ref.list->runs[ref.run];
-    const std::uint64_t end = run.busAddress + run.pages * pageBytes();
+    const std::uint64_t end = runEnd(std::prev(it)->second);
     return end > start ? end : 0;
 }
 
@@ -116,7 +121,9 @@ std::uint64_t placeRuns(nQXWEP_tPageList* list, std::uint64_t cursor, std::uint6
             cursor = kLowStart;
         }
         list->runs.push_back({page, length, cursor});
-        gRunsByBus[cursor] = {list, list->runs.size() - 1};
+        const bool last = gRunsByBus.empty() || gRunsByBus.rbegin()->first < cursor;
+        gRunsByBus.emplace_hint(last ? gRunsByBus.end() : gRunsByBus.lower_bound(cursor), cursor,
+                                tRunRef{list, list->runs.size() - 1});
         page += length;
         cursor += bytes + pageBytes();
     }

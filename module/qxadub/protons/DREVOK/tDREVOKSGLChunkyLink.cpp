@@ -7,6 +7,8 @@
 #include <qx/wep/wepRuntime.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace nStatusCode = nQXQuarl000::nStatusCode;
 
@@ -23,9 +25,11 @@ void store32(std::uint8_t* at, std::uint32_t value) {
 void store64(std::uint8_t* at, std::uint64_t value) {
     for (int i = 0; i < 8; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
+// One load of the little-endian word: the walks over a link's entries read one per entry.
 std::uint32_t load32(const std::uint8_t* at) {
     std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+    std::memcpy(&value, at, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap32(value);
     return value;
 }
 
