@@ -187,11 +187,13 @@ tDREVOKSGL::tEntryPosition tDREVOKSGL::appendRegisterWrite(std::uint32_t registe
 
 void tDREVOKSGL::appendSegments(tDMAMapCore& map, nQXADUBS100::tStatus& status) {
     while (!status.isFatal() && map.moreSGLSegments()) {
-        const tDMASegment segment = map.nextSGLSegment();
-        // The common case: a segment that takes one entry of the current link.
-        if (segment.size != 0 && segment.size <= kLargestCount && current_ != nullptr &&
-            current_->appendBufferIfRoom(segment.address, static_cast<std::uint32_t>(segment.size)))
-            continue;
+        // The common case: segments that take one entry each, straight into the current link.
+        tDMASegment segment{0, 0};
+        if (current_ == nullptr) {
+            segment = map.nextSGLSegment();
+        } else if (current_->appendSegmentsFrom(map, segment)) {
+            return;
+        }
         // An empty segment is appended too, and refused like any buffer entry of 0 bytes.
         std::uint64_t done = 0;
         do {

@@ -85,6 +85,26 @@ std::uint32_t tDREVOKSGLChunkyLink::appendBuffer(std::uint64_t busAddress, std::
     return at;
 }
 
+bool tDREVOKSGLChunkyLink::appendSegmentsFrom(tDMAMapCore& map, tDMASegment& rest) {
+    // The fill stays in a register: the map's calls could otherwise touch it, for all the compiler knows.
+    std::uint32_t used = used_;
+    bool ranOut = true;
+    while (map.moreSGLSegments()) {
+        const tDMASegment segment = map.nextSGLSegment();
+        if (segment.size == 0 || segment.size > UINT32_MAX || capacity_ < std::uint64_t{used} + kBufferEntryBytes) {
+            rest = segment;
+            ranOut = false;
+            break;
+        }
+        store32(memory_ + used, static_cast<std::uint32_t>(segment.size));
+        store32(memory_ + used + kKindAt, 0);
+        store64(memory_ + used + 8, segment.address);
+        used += kBufferEntryBytes;
+    }
+    used_ = used;
+    return ranOut;
+}
+
 std::uint32_t tDREVOKSGLChunkyLink::appendRegisterWrite(std::uint32_t registerOffset, std::uint32_t value,
                                                         std::uint32_t widthCode, nQXADUBS100::tStatus& status) {
     if (getFreeBytes() < kRegisterWriteBytes) {

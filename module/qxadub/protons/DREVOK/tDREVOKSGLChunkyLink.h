@@ -40,16 +40,10 @@ public:
     std::uint32_t appendRegisterWrite(std::uint32_t registerOffset, std::uint32_t value, std::uint32_t widthCode,
                                       nQXADUBS100::tStatus& status);
 
-    // A buffer entry when one fits, as appendBuffer writes it; false, with nothing written, when not.
-    bool appendBufferIfRoom(std::uint64_t busAddress, std::uint32_t byteCount) {
-        if (capacity_ < std::uint64_t{used_} + kBufferEntryBytes) return false;
-        std::uint8_t* const at = memory_ + used_;
-        for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(byteCount >> (8 * i));
-        for (int i = 4; i < 8; ++i) at[i] = 0;
-        for (int i = 0; i < 8; ++i) at[8 + i] = static_cast<std::uint8_t>(busAddress >> (8 * i));
-        used_ += kBufferEntryBytes;
-        return true;
-    }
+    // A buffer entry, as appendBuffer writes it, for each segment the map hands out while the
+    // entry fits this link and the segment is one entry's worth (1 byte to a 32-bit count). True
+    // when the map ran out; otherwise the segment that ended the run, not appended, is in rest.
+    bool appendSegmentsFrom(tDMAMapCore& map, tDMASegment& rest);
 
     // A link with a next link neither ends the chain nor carries the loop mark; without one it ends it.
     void setNext(tDREVOKSGLChunkyLink* next);
