@@ -1,6 +1,6 @@
 // Goals of a benchmark program: a measured benchmark against its baseline, both run in the same
 // process, printed after the run as "goal: ≤3x, reached: 1.8x". Every benchmark runs several times
-// (five unless the command line says otherwise); the ratio is that of the median times per
+// (nine unless the command line says otherwise); the ratio is that of the median times per
 // iteration, the ratio of the fastest runs beside it, since other work on the machine only slows runs.
 #pragma once
 
@@ -92,15 +92,20 @@ inline void printGoals(const tGoalReporter& reporter, std::initializer_list<tGoa
     }
 }
 
-// Runs the benchmarks the command line selects, five times each unless it says how often, and
-// prints the goals.
+// Runs the benchmarks the command line selects and prints the goals.
 inline int runWithGoals(int argc, char** argv, std::initializer_list<tGoal> goals) {
     std::vector<char*> args(argv, argv + argc);
-    static char repetitions[] = "--benchmark_repetitions=5";
-    const bool counted = std::any_of(args.begin(), args.end(), [](const char* arg) {
-        return std::strncmp(arg, "--benchmark_repetitions", 23) == 0;
-    });
-    if (!counted) args.insert(args.begin() + (argc > 0 ? 1 : 0), repetitions);
+    // Unless the command line says otherwise: the runs of all benchmarks in a random order, so that
+    // a measured benchmark and its baseline see the same spells of load from other work.
+    static char repetitions[] = "--benchmark_repetitions=9";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    const auto given = [&](const char* flag) {
+        return std::any_of(args.begin(), args.end(),
+                           [&](const char* arg) { return std::strncmp(arg, flag, std::strlen(flag)) == 0; });
+    };
+    const auto at = args.begin() + (argc > 0 ? 1 : 0);
+    if (!given("--benchmark_enable_random_interleaving")) args.insert(at, interleaving);
+    if (!given("--benchmark_repetitions")) args.insert(args.begin() + (argc > 0 ? 1 : 0), repetitions);
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
