@@ -1,10 +1,15 @@
 // Binding a virtual board's bus (goal: well under 10 ms), and one block interrupt from the interrupt
-// manager's drain to the handler installed for its source, beside a direct call of that handler.
+// manager's drain to the handler installed for its source, beside the register accesses of that
+// drain made through the raw accessor.
+#include "accessReplay.h"
+#include "goalReport.h"
+
 #include "support/tBoardInterruptWiring.h"
 
 #include "qxkdx3/tDrevokKDX3Bus.h"
 #include "qxkdx3/tKDX3InterruptManager.h"
 
+#include <qx/bench/dubBench.h>
 #include <qx/bench/executionLevel.h>
 #include <qx/bench/testbench.h>
 #include <qx/hw/tVirtualKDX3Board.h>
@@ -13,6 +18,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -47,60 +54,106 @@ void BM_BindVirtualBoardBus(benchmark::State& state) {
 }
 BENCHMARK(BM_BindVirtualBoardBus)->Unit(benchmark::kMicrosecond);
 
-// The chip's pushed words for counter 0 source 1 lie in the word buffer; the drain hands them to the
-// status-push resolver, the counter dispatcher, the handler, and acknowledges the source.
-void BM_DrainBlockInterruptToItsHandler(benchmark::State& state) {
+// One board bound with its interrupt wiring and a handler on counter 0 source 1. The chip's pushed
+// words for that source are placed in the word buffer without the platform's callbacks; the drain
+// is called as the secondary callback would call it, and hands them to the status-push resolver,
+// the counter dispatcher and the handler, and acknowledges the source.
+struct tInterruptRig {
     tBoard board;
     tStatus2 status;
-    auto* bus = board.bind(status);
-    if (status.isFatal()) {
-        state.SkipWithError("the bus did not bind");
-        delete bus;
-        return;
-    }
-    // One pass, left early when the wiring fails: the wiring goes first, the bus after it.
-    do {
-        qxtest::tBoardInterruptWiring wiring(*bus, status);
-        if (status.isFatal()) {
-            state.SkipWithError("the interrupt wiring failed");
-            break;
-        }
-        tCountingHandler handler;
-        auto* record = wiring.counter(0).getInterruptData(1);
-        record->setHandlers(&handler, nullptr);
-        record->getController()->enable(true, &status);
-        // The words are placed without the platform's callbacks; the drain is called as the
-        // secondary callback would call it.
-        board.board.bridge().setInterruptCallback({});
-        std::array<std::uint16_t, 11> words{};
-        words[2] = 1u << 1;
-        const std::array<std::uint32_t, 1> noWord{0};
-        auto* manager = bus->getInterruptManager();
-        qxbench::tExecutionLevelScope level(qxbench::tExecutionLevel::kDeferred);
-        for (auto _ : state) {
-            state.PauseTiming();
-            board.board.bridge().raiseInterrupt(noWord, words);
-            state.ResumeTiming();
-            manager->handleSecondaryInterrupt();
-        }
-        if (handler.calls != state.iterations()) state.SkipWithError("the handler missed interrupts");
-        record->clearHandlers(nullptr, nullptr, nullptr);
-    } while (false);
-    delete bus;
-}
-BENCHMARK(BM_DrainBlockInterruptToItsHandler);
-
-void BM_HandlerCalledDirectly(benchmark::State& state) {
+    nQXKDX3100::tDrevokKDX3Bus* bus = nullptr;
+    std::unique_ptr<qxtest::tBoardInterruptWiring> wiring;
     tCountingHandler handler;
-    nQXKDX3100::iPrimaryInterruptHandler* target = &handler;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(target);
-        target->handleInterrupt();
+    bool handlerSet = false;
+    nQXKDX3100::iKDX3InterruptManager* manager = nullptr;
+    std::array<std::uint16_t, 11> words{};
+    qxbenchreplay::tAccesses accesses;  // those of one drain
+
+    tInterruptRig() {
+        bus = board.bind(status);
+        if (status.isFatal()) return;
+        wiring = std::make_unique<qxtest::tBoardInterruptWiring>(*bus, status);
+        // A wiring that failed stops at its first failure: nothing of it is used then.
+        if (status.isFatal()) return;
+        auto* record = wiring->counter(0).getInterruptData(1);
+        record->setHandlers(&handler, nullptr);
+        handlerSet = true;
+        record->getController()->enable(true, &status);
+        board.board.bridge().setInterruptCallback({});
+        words[2] = 1u << 1;
+        manager = bus->getInterruptManager();
     }
-    benchmark::DoNotOptimize(handler.calls);
+    ~tInterruptRig() {
+        if (handlerSet) wiring->counter(0).getInterruptData(1)->clearHandlers(nullptr, nullptr, nullptr);
+        wiring.reset();
+        delete bus;
+    }
+    bool raise() {
+        const std::array<std::uint32_t, 1> noWord{0};
+        const bool raised = board.board.bridge().raiseInterrupt(noWord, words);
+        qxbench::deliverPendingInterrupts();
+        return raised;
+    }
+    void drain() { manager->handleSecondaryInterrupt(); }
+};
+
+constexpr std::size_t kRigs = 16;
+
+// Rigs whose drain makes the same accesses each time, taken from the second drain.
+std::vector<std::unique_ptr<tInterruptRig>> makeRigs(benchmark::State& state) {
+    std::vector<std::unique_ptr<tInterruptRig>> rigs;
+    qxbench::tExecutionLevelScope level(qxbench::tExecutionLevel::kDeferred);
+    for (std::size_t i = 0; i < kRigs; ++i) {
+        auto rig = std::make_unique<tInterruptRig>();
+        if (rig->status.isFatal()) {
+            state.SkipWithError("the board did not come up");
+            return {};
+        }
+        qxbenchreplay::tAccesses first;
+        if (rig->raise()) first = qxbenchreplay::accessesOf([&] { rig->drain(); });
+        if (rig->raise()) rig->accesses = qxbenchreplay::accessesOf([&] { rig->drain(); });
+        if (rig->status.isFatal() || rig->handler.calls != 2 || rig->accesses.empty() || rig->accesses != first) {
+            state.SkipWithError("the board did not come up or its drain varies");
+            return {};
+        }
+        rigs.push_back(std::move(rig));
+    }
+    state.counters["accesses"] = static_cast<double>(rigs.front()->accesses.size());
+    return rigs;
 }
-BENCHMARK(BM_HandlerCalledDirectly);
 
-} // namespace
+// Raises the interrupt on every rig, then times dispatch(rig) over all of them.
+template <typename tDispatch> void timeBatches(benchmark::State& state, tDispatch dispatch) {
+    auto rigs = makeRigs(state);
+    if (rigs.empty()) return;
+    qxbenchreplay::tBatchClock clock(state, rigs.size());
+    qxbench::tExecutionLevelScope level(qxbench::tExecutionLevel::kDeferred);
+    bool raised = true;
+    for (auto _ : state) {
+        for (auto& rig : rigs) raised = rig->raise() && raised;
+        clock.start();
+        for (auto& rig : rigs) dispatch(*rig);
+        clock.stop();
+    }
+    if (!raised) state.SkipWithError("a board refused the next interrupt");
+}
 
-BENCHMARK_MAIN();
+void BM_DrainBlockInterruptToItsHandler(benchmark::State& state) {
+    timeBatches(state, [](tInterruptRig& rig) { rig.drain(); });
+}
+BENCHMARK(BM_DrainBlockInterruptToItsHandler)->UseManualTime()->MinTime(qxbenchreplay::kBatchMinTime);
+
+// The drain's register accesses, and nothing else, through the raw accessor on the same board.
+void BM_SameAccessesThroughTheRawAccessor(benchmark::State& state) {
+    timeBatches(state, [](tInterruptRig& rig) { qxbenchreplay::replay(rig.accesses); });
+}
+BENCHMARK(BM_SameAccessesThroughTheRawAccessor)->UseManualTime()->MinTime(qxbenchreplay::kBatchMinTime);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return qxbenchgoal::runWithGoals(
+        argc, argv,
+        {{"block interrupt drain", "BM_DrainBlockInterruptToItsHandler",
+          "BM_SameAccessesThroughTheRawAccessor", 1.5}});
+}

@@ -1,6 +1,11 @@
-// Building and finalising the scatter-gather chain of a 64 MiB ring of scattered pages (runs of 3, 1
-// and 2 pages), as a single-point controller does on attaching its buffer; and loading the map.
+// A 64 MiB ring of scattered pages (runs of 3, 1 and 2 pages: 8,192 bus segments). Loading its direct
+// DMA map, against walking the page list's runs once; and building and finalising the scatter-gather
+// chain over the map, as a single-point controller does on attaching its buffer, against writing the
+// same link words into the same link memory.
+#include "goalReport.h"
+
 #include "qxadub/protons/DREVOK/tDREVOKSGL.h"
+#include "qxadub/protons/DREVOK/tDREVOKSGLChunkyLink.h"
 #include "qxadub/protons/dma/tDMAConfiguration.h"
 #include "qxadub/protons/dma/tDirectDMAMap.h"
 #include "source/qxkavp/kdx3/input/hwtspControllerServices.h"
@@ -9,7 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -33,9 +41,69 @@ struct tRing {
     }
 };
 
+void BM_LoadDirectMap(benchmark::State& state) {
+    tRing ring;
+    for (auto _ : state) {
+        ring.map.unload();
+        ring.map.load(ring.pages, 0, ring.pages.size, kDMAFromDevice, ring.status);
+    }
+    state.counters["segments"] = static_cast<double>(ring.map.numSGLSegments());
+    if (ring.status.code != 0) state.SkipWithError("load");
+}
+BENCHMARK(BM_LoadDirectMap)->Unit(benchmark::kMicrosecond);
+
+// The floor of any load: one question to the page list per run, each answer stored as a segment.
+void BM_WalkPageListRunsOnce(benchmark::State& state) {
+    tRing ring;
+    std::vector<tDMASegment> segments(kPages);
+    std::uint64_t count = 0;
+    for (auto _ : state) {
+        count = 0;
+        for (std::uint64_t offset = 0; offset < ring.pages.size;) {
+            std::uint64_t address = 0;
+            std::uint64_t length = 0;
+            if (nQXWEP220_tPageList_getPhysicalAddress(ring.pages.handle, offset, &address, &length) != 0 ||
+                length == 0)
+                break;
+            segments[count++] = tDMASegment{address, length};
+            offset += length;
+        }
+        benchmark::DoNotOptimize(segments.data());
+    }
+    if (count != ring.map.numSGLSegments()) state.SkipWithError("the walk saw other runs than the map");
+}
+BENCHMARK(BM_WalkPageListRunsOnce)->Unit(benchmark::kMicrosecond);
+
+// A chain that notes where its link memory blocks lie, so that the baseline finds the links.
+class tNotingChain : public tDREVOKSGL {
+public:
+    struct tBlock {
+        std::uint64_t busAddress;
+        std::uint64_t bytes;
+        std::uint8_t* memory;
+    };
+    // The blocks since initialize; the newest holding an address is the live one.
+    std::vector<tBlock> blocks;
+
+    std::uint8_t* memoryAt(std::uint64_t busAddress) const {
+        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+            if (busAddress >= it->busAddress && busAddress - it->busAddress < it->bytes)
+                return it->memory + (busAddress - it->busAddress);
+        return nullptr;
+    }
+
+protected:
+    tLinkMemory* allocateLinkMemory(tStatus& status) override {
+        tLinkMemory* block = tDREVOKSGL::allocateLinkMemory(status);
+        if (block != nullptr && !status.isFatal())
+            blocks.push_back({block->getBusAddress(), block->getFreeBytes(), block->getMemory()});
+        return block;
+    }
+};
+
 void BM_BuildAndFinalizeChain(benchmark::State& state) {
     tRing ring;
-    tDREVOKSGL chain;
+    tNotingChain chain;
     tStatus status;
     chain.initialize(&ring.configuration, static_cast<std::uint32_t>(state.range(0)), status);
     for (auto _ : state) {
@@ -49,16 +117,97 @@ void BM_BuildAndFinalizeChain(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAndFinalizeChain)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
-void BM_LoadDirectMap(benchmark::State& state) {
-    tRing ring;
-    for (auto _ : state) {
-        ring.map.unload();
-        ring.map.load(ring.pages, 0, ring.pages.size, kDMAFromDevice, ring.status);
-    }
-    if (ring.status.code != 0) state.SkipWithError("load");
+std::uint32_t load32(const std::uint8_t* at) {
+    std::uint32_t value;
+    std::memcpy(&value, at, 4);
+    return value;
 }
-BENCHMARK(BM_LoadDirectMap)->Unit(benchmark::kMicrosecond);
+std::uint64_t load64(const std::uint8_t* at) {
+    std::uint64_t value;
+    std::memcpy(&value, at, 8);
+    return value;
+}
+
+// One link of a finished chain: where it lies, its header words and how many buffer entries it has.
+struct tLinkPlan {
+    std::uint8_t* memory;
+    std::uint32_t nextSize;
+    std::uint32_t flags;
+    std::uint64_t nextAddress;
+    std::uint32_t entries;
+};
+
+// The links of the chain in chain order, read from the headers in link memory; empty when a link
+// cannot be found or holds anything but buffer entries.
+std::vector<tLinkPlan> planOf(const tNotingChain& chain) {
+    std::vector<tLinkPlan> links;
+    const std::uint64_t first = chain.getFirstLinkAddress();
+    std::uint64_t address = first;
+    std::uint32_t used = chain.getFirstLinkSize();
+    do {
+        std::uint8_t* memory = chain.memoryAt(address);
+        if (memory == nullptr || used < 16 || (used - 16) % 16 != 0) return {};
+        links.push_back({memory, load32(memory), load32(memory + 4), load64(memory + 8), (used - 16) / 16});
+        for (std::uint32_t i = 0; i < links.back().entries; ++i)
+            if (load32(memory + 16 + 16 * i + 4) != 0) return {};
+        address = links.back().nextAddress;
+        used = links.back().nextSize;
+    } while (address != 0 && address != first);
+    return links;
+}
+
+// The same chain written without the chain's machinery: each link's header, then its share of the
+// map's segments as buffer entries, into the link memory the chain uses.
+void BM_WriteTheSameLinkWords(benchmark::State& state) {
+    tRing ring;
+    tNotingChain chain;
+    tStatus status;
+    chain.initialize(&ring.configuration, static_cast<std::uint32_t>(state.range(0)), status);
+    nQXHLOG100::tStatus2 loaded;
+    nQXVEXOP100::loadScatterGatherList(chain, ring.map, loaded);
+    const std::vector<tLinkPlan> links = planOf(chain);
+    if (links.empty() || loaded.getCode() != 0 || status.code != 0) {
+        state.SkipWithError("no chain to copy");
+        return;
+    }
+    std::vector<std::vector<std::uint8_t>> written;
+    for (const tLinkPlan& link : links) {
+        written.emplace_back(link.memory, link.memory + 16 + 16 * link.entries);
+        std::memset(link.memory, 0, written.back().size());
+    }
+    for (auto _ : state) {
+        ring.map.resetSGLIterator();
+        for (const tLinkPlan& link : links) {
+            std::uint8_t* at = link.memory;
+            std::memcpy(at, &link.nextSize, 4);
+            std::memcpy(at + 4, &link.flags, 4);
+            std::memcpy(at + 8, &link.nextAddress, 8);
+            for (std::uint32_t i = 0; i < link.entries; ++i) {
+                at += 16;
+                const tDMASegment segment = ring.map.nextSGLSegment();
+                const std::uint32_t words[2] = {static_cast<std::uint32_t>(segment.size), 0};
+                std::memcpy(at, words, 8);
+                std::memcpy(at + 8, &segment.address, 8);
+            }
+        }
+        std::atomic_thread_fence(std::memory_order_release);
+        benchmark::ClobberMemory();
+    }
+    for (std::size_t i = 0; i < links.size(); ++i)
+        if (std::memcmp(links[i].memory, written[i].data(), written[i].size()) != 0)
+            state.SkipWithError("the words differ from the chain's");
+    state.counters["links"] = static_cast<double>(links.size());
+}
+BENCHMARK(BM_WriteTheSameLinkWords)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return qxbenchgoal::runWithGoals(
+        argc, argv,
+        {
+            {"direct DMA map load", "BM_LoadDirectMap", "BM_WalkPageListRunsOnce", 3},
+            {"link chain, 512-byte links", "BM_BuildAndFinalizeChain/512", "BM_WriteTheSameLinkWords/512", 3},
+            {"link chain, 4096-byte links", "BM_BuildAndFinalizeChain/4096", "BM_WriteTheSameLinkWords/4096", 3},
+        });
+}

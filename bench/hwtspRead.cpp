@@ -1,8 +1,12 @@
 // Cost of handing out one ready record through the input single-point controller (the pushed-word
-// check, the newest record's place, the copy, the transfer credit and the late check), against a
-// plain copy of the same bytes from the ring. The read waits without a time-out, so it reads no
-// clock. The bench stands in for the chip between reads: it writes the next record's counter word
-// and the pushed counter.
+// check, the newest record's place, the copy, the transfer credit and the late check), against what
+// any read must do: read the pushed word and the record's counter word, copy the samples and make
+// the register accesses the read makes (the transfer credit) through the raw accessor on the same
+// register file. The read waits without a time-out, so it reads no clock. The bench stands in for
+// the chip between reads, in both: it writes the next record's counter word and the pushed counter.
+#include "accessReplay.h"
+#include "goalReport.h"
+
 #include "qxadub/protons/DREVOK/tDREVOKBridgeWindow.h"
 #include "qxadub/protons/dma/tDMAConfiguration.h"
 #include "qxkdx3/tDrevokInputHWTSPController.h"
@@ -112,21 +116,39 @@ void BM_ReadSamplesOfAReadyRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSamplesOfAReadyRecord);
 
-// The same bytes copied straight out of the ring: the floor of any read.
-void BM_PlainCopyFromTheRing(benchmark::State& state) {
+// The reads, the copy and the register accesses of one read, without the controller.
+void BM_SameWordsCopyAndAccesses(benchmark::State& state) {
     tBoard board;
     std::array<std::uint16_t, kSamples> samples{};
-    const auto* ring = reinterpret_cast<const volatile std::uint32_t*>(board.controller->ring);
-    std::uint32_t index = 0;
+    qxbenchreplay::tAccesses accesses[2];
+    for (auto& taken : accesses) {
+        board.nextSample();
+        nQXHLOG100::tStatus2 status;
+        taken = qxbenchreplay::accessesOf([&] { board.controller->readSamples(samples.data(), 0xFFFFFFFF, status); });
+        if (status.isFatal()) state.SkipWithError("the read failed");
+    }
+    if (accesses[0].empty() || accesses[0] != accesses[1]) state.SkipWithError("the read's accesses vary");
+    state.counters["accesses"] = static_cast<double>(accesses[0].size());
+    auto& c = *board.controller;
+    const std::uint32_t recordWords = c.recordDataBytes / 4 + 1;
     for (auto _ : state) {
-        const volatile std::uint32_t* record = ring + index * (kSamples + 1);
-        for (std::uint32_t i = 0; i < kSamples; ++i) samples[i] = static_cast<std::uint16_t>(record[i]);
+        board.nextSample();
+        const std::uint32_t pushed = *c.pushedWord;
+        const std::uint32_t index = (c.readIndex + 1) % c.ringRecords;
+        const auto* record = reinterpret_cast<const volatile std::uint32_t*>(c.ring) + index * recordWords;
+        if ((record[kSamples] & 0xFFFFFF) == (pushed & 0xFFFFFF)) {
+            for (std::uint32_t i = 0; i < kSamples; ++i) samples[i] = static_cast<std::uint16_t>(record[i]);
+        }
         benchmark::DoNotOptimize(samples);
-        index = (index + 1) % board.controller->ringRecords;
+        qxbenchreplay::replay(accesses[0]);
     }
 }
-BENCHMARK(BM_PlainCopyFromTheRing);
+BENCHMARK(BM_SameWordsCopyAndAccesses);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return qxbenchgoal::runWithGoals(
+        argc, argv,
+        {{"readSamples of a ready record", "BM_ReadSamplesOfAReadyRecord", "BM_SameWordsCopyAndAccesses", 1.5}});
+}

@@ -1,8 +1,14 @@
-// Cost of the deferred-level drain: a burst of interrupt words that fills the word buffer, claimed
-// and drained through the interrupt manager to the DMA channels' observers, then re-armed.
+// Cost of the interrupt dispatch to the DMA channels: a burst of interrupt words that fills the word
+// buffer, claimed and drained through the interrupt manager to the channels' observers, then
+// re-armed; beside the register accesses of that dispatch made through the raw accessor. The words
+// are raised on a batch of boards outside the timed region.
+#include "accessReplay.h"
+#include "goalReport.h"
+
 #include "qxkdx3/tKDX3InterruptManager.h"
 #include "qxkdx3/tKDX3_DMAChannel.h"
 
+#include <qx/bench/dubBench.h>
 #include <qx/bench/executionLevel.h>
 #include <qx/bench/testbench.h>
 #include <qx/hw/drevokBridge.h>
@@ -12,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -23,6 +30,9 @@ public:
     void handleBoundaryEvent() override { ++events; }
     std::uint64_t events = 0;
 };
+
+// Each word ends a run or moves the boundary; all but the last say more follow.
+constexpr std::array<std::uint32_t, 6> kBurst{0x58000000, 0x52000001, 0x54000002, 0x50008003, 0x58000004, 0x12000005};
 
 // A bridge with its manager and six DMA channels, each observed.
 struct tBoard {
@@ -37,6 +47,7 @@ struct tBoard {
     std::unique_ptr<nQXKDX3100::tKDX3InterruptManager> manager;
     std::array<std::unique_ptr<nQXKDX3100::tKDX3_DMAChannel>, kChannels> channels;
     tCountingObserver observer;
+    qxbenchreplay::tAccesses accesses;  // those of one dispatch
 
     tBoard() {
         configuration.setAddressingMode(2);
@@ -50,23 +61,71 @@ struct tBoard {
     ~tBoard() {
         for (auto& channel : channels) channel->clearObserver(status);
     }
+    bool raise() {
+        const bool raised = bridge.raiseInterrupt(kBurst, {});
+        qxbench::deliverPendingInterrupts();
+        return raised;
+    }
+    void dispatch() {
+        if (manager->handlePrimaryInterrupt()) manager->handleSecondaryInterrupt();
+    }
 };
 
-void BM_DrainBurstToDMAChannels(benchmark::State& state) {
-    tBoard board;
-    // Each word ends a run or moves the boundary; all but the last say more follow.
-    const std::array<std::uint32_t, 6> burst{0x58000000, 0x52000001, 0x54000002, 0x50008003, 0x58000004, 0x12000005};
+constexpr std::size_t kBoards = 16;
+
+// Boards whose dispatch makes the same accesses each time, taken from the second dispatch.
+std::vector<std::unique_ptr<tBoard>> makeBoards(benchmark::State& state) {
+    std::vector<std::unique_ptr<tBoard>> boards;
     qxbench::tExecutionLevelScope level(qxbench::tExecutionLevel::kDeferred);
-    for (auto _ : state) {
-        board.bridge.raiseInterrupt(burst, {});
-        board.manager->handlePrimaryInterrupt();
-        board.manager->handleSecondaryInterrupt();
+    for (std::size_t i = 0; i < kBoards; ++i) {
+        auto board = std::make_unique<tBoard>();
+        qxbenchreplay::tAccesses first;
+        if (!board->status.isFatal() && board->raise()) first = qxbenchreplay::accessesOf([&] { board->dispatch(); });
+        if (board->raise()) board->accesses = qxbenchreplay::accessesOf([&] { board->dispatch(); });
+        if (board->status.isFatal() || board->observer.events != 2 * kBurst.size() || board->accesses.empty() ||
+            board->accesses != first) {
+            state.SkipWithError("the board did not come up or its dispatch varies");
+            return {};
+        }
+        boards.push_back(std::move(board));
     }
-    if (board.status.isFatal() || board.observer.events != 6 * state.iterations()) state.SkipWithError("lost words");
-    state.SetItemsProcessed(static_cast<std::int64_t>(burst.size() * state.iterations()));
+    state.counters["accesses"] = static_cast<double>(boards.front()->accesses.size());
+    return boards;
 }
-BENCHMARK(BM_DrainBurstToDMAChannels);
+
+// Raises the burst on every board, then times dispatch(board) over all of them.
+template <typename tDispatch> void timeBatches(benchmark::State& state, tDispatch dispatch) {
+    auto boards = makeBoards(state);
+    if (boards.empty()) return;
+    qxbenchreplay::tBatchClock clock(state, boards.size());
+    qxbench::tExecutionLevelScope level(qxbench::tExecutionLevel::kDeferred);
+    bool raised = true;
+    for (auto _ : state) {
+        for (auto& board : boards) raised = board->raise() && raised;
+        clock.start();
+        for (auto& board : boards) dispatch(*board);
+        clock.stop();
+    }
+    if (!raised) state.SkipWithError("a board refused the next burst");
+    // The time of an iteration is that of one dispatch.
+    state.SetItemsProcessed(static_cast<std::int64_t>(kBurst.size()) * state.iterations());
+}
+
+void BM_DrainBurstToDMAChannels(benchmark::State& state) {
+    timeBatches(state, [](tBoard& board) { board.dispatch(); });
+}
+BENCHMARK(BM_DrainBurstToDMAChannels)->UseManualTime()->MinTime(qxbenchreplay::kBatchMinTime);
+
+// The dispatch's register accesses, and nothing else, through the raw accessor on the same bridge.
+void BM_SameAccessesThroughTheRawAccessor(benchmark::State& state) {
+    timeBatches(state, [](tBoard& board) { qxbenchreplay::replay(board.accesses); });
+}
+BENCHMARK(BM_SameAccessesThroughTheRawAccessor)->UseManualTime()->MinTime(qxbenchreplay::kBatchMinTime);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return qxbenchgoal::runWithGoals(argc, argv,
+                                     {{"DMA-channel interrupt dispatch", "BM_DrainBurstToDMAChannels",
+                                       "BM_SameAccessesThroughTheRawAccessor", 1.5}});
+}

@@ -1,6 +1,8 @@
 // Cost of the settings stream against the same wire operations made directly: writing and reading
 // a 64-channel analog-input front-end settings object; and a range-table lookup by interval
 // equality against a loop over the raw fields.
+#include "goalReport.h"
+
 #include "source/qxkavr/settings/tAIScanningFrontEndSettings.h"
 #include "source/qxkavrlp/fixedRanges.h"
 
@@ -119,9 +121,12 @@ void BM_FrontEndWriteDirect(benchmark::State& state) {
     fill(settings);
     nQXVUX100::tByteStreamWriter writer;
     std::int32_t status = 0;
+    // Through the interface: a writer the compiler can see would have its calls inlined here.
+    nQXVUX100::iDataWriter* through = &writer;
+    benchmark::DoNotOptimize(through);
     for (auto _ : state) {
         writer.clear();
-        writeDirect(writer, settings, status);
+        writeDirect(*through, settings, status);
     }
     if (status != 0) state.SkipWithError("status");
 }
@@ -151,7 +156,10 @@ void BM_FrontEndReadDirect(benchmark::State& state) {
     tAIScanningFrontEndSettings target;
     for (auto _ : state) {
         nQXVUX100::tByteStreamReader reader(writer.getBytes().data(), writer.getBytes().size());
-        readDirect(reader, target, status);
+        // Through the interface, as above.
+        nQXVUX100::iDataReader* through = &reader;
+        benchmark::DoNotOptimize(through);
+        readDirect(*through, target, status);
     }
     if (status != 0 || !(target.channelList == settings.channelList)) state.SkipWithError("read back");
 }
@@ -196,4 +204,10 @@ BENCHMARK(BM_RangeLookupRawFields);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return qxbenchgoal::runWithGoals(argc, argv,
+                                     {
+                                         {"settings write", "BM_FrontEndWrite", "BM_FrontEndWriteDirect", 1.2},
+                                         {"settings read", "BM_FrontEndRead", "BM_FrontEndReadDirect", 1.2},
+                                     });
+}

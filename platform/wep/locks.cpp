@@ -60,15 +60,21 @@ bool comesBefore(const void* from, const void* to) {
 
 void noteTaking(const void* lock, const char* kind) {
     bool inverted = false;
-    {
+    // A thread that holds no lock adds nothing to the order.
+    if (!gHeld.empty()) {
         std::lock_guard<std::mutex> guard(gOrderLock);
         for (const void* held : gHeld) {
+            // The order stays free of cycles (an inversion adds nothing), so a pair seen in this
+            // order before needs no search.
+            const auto known = gTakenAfter.find(held);
+            if (known != gTakenAfter.end() &&
+                std::find(known->second.begin(), known->second.end(), lock) != known->second.end())
+                continue;
             if (comesBefore(lock, held)) {
                 inverted = true;
                 continue;
             }
-            std::vector<const void*>& after = gTakenAfter[held];
-            if (std::find(after.begin(), after.end(), lock) == after.end()) after.push_back(lock);
+            gTakenAfter[held].push_back(lock);
         }
     }
     gHeld.push_back(lock);

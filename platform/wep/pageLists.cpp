@@ -2,6 +2,10 @@
 // bus addresses (dmaRead/dmaWrite), and every kernel mapping is a fresh view of the same file, so a
 // mapping has its own address and an access after its unmap cannot pass unnoticed. Bus addresses are
 // made up: runs of pages that are contiguous on the bus, with gaps, in a pattern the bench steers.
+// Small lists are made and torn down often (a scatter-gather chain takes a block per few links), so
+// the host memory of a destroyed small list, with a kernel mapping of all its pages, is kept for the
+// next list of that size: the pages are zeroed again, and the kept mapping is poisoned for the
+// address sanitizer while nobody holds it, so an access after its unmap is still caught there.
 #include "../bench/allocationFaults.h"
 #include "../statusCodes.h"
 #include "kernelBench.h"
@@ -12,6 +16,7 @@
 #include <qx/wep/wepMemory.h>
 #include <qx/wep/wepPageList.h>
 
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -30,6 +35,9 @@ constexpr std::uint64_t kMaxPages = 65536;  // 256 MB per list is more than any 
 constexpr std::uint64_t kLowStart = 0x10000000;
 constexpr std::uint64_t kHighStart = 0x100000000;  // 4 GB
 const std::vector<std::uint32_t> kDefaultRuns = {3, 1, 2};
+// Host memory of destroyed lists of at most this many pages is kept, for as many lists.
+constexpr std::uint64_t kKeptPagesPerList = 16;
+constexpr std::size_t kKeptLists = 64;
 
 std::uint64_t pageBytes() { return nQXWEP100_getPageSize(); }
 
@@ -47,15 +55,22 @@ struct tMapping {
     bool onePage;  // from mapOnePageToKernel: never fails and is not counted as an allocation
 };
 
+// The host memory behind a list.
+struct tBacking {
+    int file = -1;
+    std::uint8_t* memory = nullptr;  // all pages in list order, as the bus sees them
+    std::uint64_t pages = 0;
+    std::uint8_t* spareView = nullptr;  // an unmapped kernel mapping of all pages, kept for the next one
+};
+
 }  // namespace
 
 struct nQXWEP_tPageList {
     std::uint64_t pages;
     std::uint32_t flags;
     std::int64_t numaNode;
-    int file;
-    std::uint8_t* memory;    // all pages in list order, as the bus sees them
-    std::vector<tRun> runs;  // in list order
+    tBacking backing;
+    std::vector<tRun> runs;  // in list order, from page 0 on without gaps
     std::vector<tMapping> mappings;
 };
 
@@ -74,32 +89,55 @@ bool gMemOver4G = false;
 std::optional<std::uint64_t> gPlaceNextAt;
 std::uint64_t gNextLow = kLowStart;
 std::uint64_t gNextHigh = kHighStart;
+std::vector<tBacking> gKeptBackings;
 
 // The end of a live run that overlaps [start, start + bytes), or 0 when none does. Runs never
 // overlap, so only the last run that starts before the range's end can.
+std::uint64_t runEnd(const tRunRef& ref) {
+    const tRun& run = ref.list->runs[ref.run];
+    return run.busAddress + run.pages * pageBytes();
+}
+
 std::uint64_t overlappingRunEnd(std::uint64_t start, std::uint64_t bytes) {
+    // Placement mostly goes on behind the last live run.
+    if (gRunsByBus.empty() || runEnd(gRunsByBus.rbegin()->second) <= start) return 0;
     auto it = gRunsByBus.lower_bound(start + bytes);
     if (it == gRunsByBus.begin()) return 0;
-    const tRunRef& ref = std::prev(it)->second;
-    const tRun& run = ref.list->runs[ref.run];
-    const std::uint64_t end = run.busAddress + run.pages * pageBytes();
+    const std::uint64_t end = runEnd(std::prev(it)->second);
     return end > start ? end : 0;
 }
 
 // Lays the list's pages out in runs from the cursor on, one free page between runs, and registers
-// the runs. Returns the cursor after the last run.
-std::uint64_t placeRuns(nQXWEP_tPageList* list, std::uint64_t cursor) {
+// the runs. A run that would end beyond limit starts over at kLowStart, where the pages of destroyed
+// lists left room. Returns the cursor after the last run.
+std::uint64_t placeRuns(nQXWEP_tPageList* list, std::uint64_t cursor, std::uint64_t limit) {
     std::uint64_t page = 0;
     for (std::size_t i = 0; page < list->pages; ++i) {
         std::uint64_t length = gRunPattern.empty() ? list->pages : gRunPattern[i % gRunPattern.size()];
         length = std::clamp<std::uint64_t>(length, 1, list->pages - page);
-        while (const std::uint64_t end = overlappingRunEnd(cursor, length * pageBytes())) cursor = end + pageBytes();
+        const std::uint64_t bytes = length * pageBytes();
+        for (int pass = 0; pass < 2; ++pass) {
+            while (const std::uint64_t end = overlappingRunEnd(cursor, bytes)) cursor = end + pageBytes();
+            if (cursor + bytes <= limit) break;
+            cursor = kLowStart;
+        }
         list->runs.push_back({page, length, cursor});
-        gRunsByBus[cursor] = {list, list->runs.size() - 1};
+        const bool last = gRunsByBus.empty() || gRunsByBus.rbegin()->first < cursor;
+        gRunsByBus.emplace_hint(last ? gRunsByBus.end() : gRunsByBus.lower_bound(cursor), cursor,
+                                tRunRef{list, list->runs.size() - 1});
         page += length;
-        cursor += (length + 1) * pageBytes();
+        cursor += bytes + pageBytes();
     }
     return cursor;
+}
+
+void poison(std::uint8_t* view, std::uint64_t pages) { ASAN_POISON_MEMORY_REGION(view, pages * pageBytes()); }
+void unpoison(std::uint8_t* view, std::uint64_t pages) { ASAN_UNPOISON_MEMORY_REGION(view, pages * pageBytes()); }
+
+// A kernel mapping of all pages of a small list is kept on its unmap for the list's next one.
+bool keepsItsViews(const nQXWEP_tPageList* list) { return list->pages <= kKeptPagesPerList; }
+bool isWholeListView(const nQXWEP_tPageList* list, const tMapping& mapping) {
+    return !mapping.onePage && mapping.firstPage == 0 && mapping.pages == list->pages;
 }
 
 void dropMapping(const tMapping& mapping) {
@@ -108,12 +146,31 @@ void dropMapping(const tMapping& mapping) {
     if (!mapping.onePage) qxbench::detail::allocationFreed();
 }
 
+// Unmaps the mapping; a whole-list view of a small list stays behind as its spare view.
+void releaseMapping(nQXWEP_tPageList* list, const tMapping& mapping) {
+    if (!isWholeListView(list, mapping) || !keepsItsViews(list) || list->backing.spareView != nullptr) {
+        dropMapping(mapping);
+        return;
+    }
+    qxbench::unregisterRegion(mapping.regionToken);
+    poison(mapping.address, mapping.pages);
+    list->backing.spareView = mapping.address;
+    qxbench::detail::allocationFreed();
+}
+
 void* addMapping(nQXWEP_tPageList* list, std::uint64_t firstPage, std::uint64_t pages, bool onePage) {
     const std::uint64_t bytes = pages * pageBytes();
-    void* view = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, list->file,
-                      static_cast<off_t>(firstPage * pageBytes()));
-    if (view == MAP_FAILED) return nullptr;
-    auto* address = static_cast<std::uint8_t*>(view);
+    std::uint8_t* address = nullptr;
+    if (!onePage && firstPage == 0 && pages == list->pages && list->backing.spareView != nullptr) {
+        address = list->backing.spareView;
+        list->backing.spareView = nullptr;
+        unpoison(address, pages);
+    } else {
+        void* view = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, list->backing.file,
+                          static_cast<off_t>(firstPage * pageBytes()));
+        if (view == MAP_FAILED) return nullptr;
+        address = static_cast<std::uint8_t*>(view);
+    }
     const std::uint64_t token = qxbench::registerRegion(address, bytes, nullptr, "kernel mapping of a page list");
     list->mappings.push_back({address, firstPage, pages, token, onePage});
     return address;
@@ -126,31 +183,70 @@ bool pagesInList(const nQXWEP_tPageList* list, std::uint64_t firstPage, std::uin
     return false;
 }
 
+// Kept host memory of that many pages, zeroed, or a fresh file and view of them.
+bool takeBacking(std::uint64_t pages, tBacking& backing) {
+    const std::uint64_t bytes = pages * pageBytes();
+    {
+        std::lock_guard<std::mutex> guard(gLock);
+        auto kept = std::find_if(gKeptBackings.begin(), gKeptBackings.end(),
+                                 [&](const tBacking& b) { return b.pages == pages; });
+        if (kept != gKeptBackings.end()) {
+            backing = *kept;
+            *kept = gKeptBackings.back();
+            gKeptBackings.pop_back();
+        }
+    }
+    if (backing.file >= 0) {
+        std::memset(backing.memory, 0, bytes);
+        return true;
+    }
+    backing.pages = pages;
+    backing.file = memfd_create("qx-pages", MFD_CLOEXEC);
+    void* memory = MAP_FAILED;
+    if (backing.file >= 0 && ftruncate(backing.file, static_cast<off_t>(bytes)) == 0)
+        memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, backing.file, 0);
+    if (memory == MAP_FAILED) {
+        if (backing.file >= 0) close(backing.file);
+        backing = tBacking{};
+        return false;
+    }
+    backing.memory = static_cast<std::uint8_t*>(memory);
+    return true;
+}
+
+// Keeps a small list's host memory for the next list of its size, or gives it back to the host.
+// Call with gLock held.
+void giveBackBacking(const tBacking& backing) {
+    if (backing.pages <= kKeptPagesPerList && gKeptBackings.size() < kKeptLists) {
+        gKeptBackings.push_back(backing);
+        return;
+    }
+    if (backing.spareView != nullptr) {
+        unpoison(backing.spareView, backing.pages);
+        munmap(backing.spareView, backing.pages * pageBytes());
+    }
+    munmap(backing.memory, backing.pages * pageBytes());
+    close(backing.file);
+}
+
 nQXWEP_tPageList* createList(std::uint64_t pages, std::uint32_t flags, std::int64_t numaNode) {
     if (pages == 0 || pages > kMaxPages) return nullptr;
     if (!qxbench::detail::allocationMayProceed()) return nullptr;
-    auto* list = new (std::nothrow) nQXWEP_tPageList{pages, flags, numaNode, -1, nullptr, {}, {}};
+    auto* list = new (std::nothrow) nQXWEP_tPageList{pages, flags, numaNode, {}, {}, {}};
     if (list == nullptr) return nullptr;
-    const std::uint64_t bytes = pages * pageBytes();
-    list->file = memfd_create("qx-pages", MFD_CLOEXEC);
-    void* memory = MAP_FAILED;
-    if (list->file >= 0 && ftruncate(list->file, static_cast<off_t>(bytes)) == 0)
-        memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, list->file, 0);
-    if (memory == MAP_FAILED) {
-        if (list->file >= 0) close(list->file);
+    if (!takeBacking(pages, list->backing)) {
         delete list;
         return nullptr;
     }
-    list->memory = static_cast<std::uint8_t*>(memory);
 
     std::lock_guard<std::mutex> guard(gLock);
     if (gPlaceNextAt) {
-        placeRuns(list, *gPlaceNextAt);
+        placeRuns(list, *gPlaceNextAt, ~std::uint64_t{0});
         gPlaceNextAt.reset();
     } else if (gAbove4G && (flags & nQXWEP_kPagesBelow4G) == 0) {
-        gNextHigh = placeRuns(list, gNextHigh);
+        gNextHigh = placeRuns(list, gNextHigh, ~std::uint64_t{0});
     } else {
-        gNextLow = placeRuns(list, gNextLow);
+        gNextLow = placeRuns(list, gNextLow, kHighStart);
     }
     qxbench::detail::allocationMade();
     return list;
@@ -176,7 +272,7 @@ template <typename tCopy> bool walkBus(std::uint64_t busAddress, std::size_t byt
             const std::uint64_t piece = std::min(left, runEnd - at);
             if (pass == 1) {
                 nQXWEP_tPageList* list = std::prev(it)->second.list;
-                copy(list->memory + run->firstPage * pageBytes() + (at - run->busAddress), piece);
+                copy(list->backing.memory + run->firstPage * pageBytes() + (at - run->busAddress), piece);
             }
             at += piece;
             left -= piece;
@@ -205,8 +301,7 @@ void nQXWEP220_tPageList_destroy(nQXWEP_tPageList* list) {
         qxbench::reportFailure("page list destroyed with %zu kernel mappings in place", list->mappings.size());
     for (const tMapping& mapping : list->mappings) dropMapping(mapping);
     for (const tRun& run : list->runs) gRunsByBus.erase(run.busAddress);
-    munmap(list->memory, list->pages * pageBytes());
-    close(list->file);
+    giveBackBacking(list->backing);
     delete list;
     qxbench::detail::allocationFreed();
 }
@@ -217,15 +312,14 @@ std::int32_t nQXWEP220_tPageList_getPhysicalAddress(const nQXWEP_tPageList* list
     std::uint64_t length = 0;
     std::int32_t result = kOutsideTheList;
     if (list != nullptr && offset < list->pages * pageBytes()) {
+        // The last run that starts at or before the page: runs cover the list from page 0 on.
         const std::uint64_t page = offset / pageBytes();
-        for (const tRun& run : list->runs) {
-            if (page < run.firstPage + run.pages) {
-                address = run.busAddress + (offset - run.firstPage * pageBytes());
-                length = (run.firstPage + run.pages) * pageBytes() - offset;
-                result = 0;
-                break;
-            }
-        }
+        const auto after = std::upper_bound(list->runs.begin(), list->runs.end(), page,
+                                            [](std::uint64_t p, const tRun& run) { return p < run.firstPage; });
+        const tRun& run = *std::prev(after);
+        address = run.busAddress + (offset - run.firstPage * pageBytes());
+        length = (run.firstPage + run.pages) * pageBytes() - offset;
+        result = 0;
     } else {
         qxbench::reportFailure("physical address asked for offset 0x%llx outside the page list",
                                static_cast<unsigned long long>(offset));
@@ -255,7 +349,7 @@ void nQXWEP220_tPageList_unmapFromKernel(nQXWEP_tPageList* list, void* address) 
                                reinterpret_cast<std::size_t>(address));
         return;
     }
-    dropMapping(*it);
+    releaseMapping(list, *it);
     mappings.erase(std::next(it).base());
 }
 
@@ -322,7 +416,8 @@ void* qxbench::detail::mapAliasView(const void* address, std::uint64_t bytes, vo
     const std::uint64_t firstByte = mapping->firstPage * pageBytes() + inMapping;
     const std::uint64_t start = firstByte / pageBytes() * pageBytes();
     const std::uint64_t length = (firstByte + bytes - start + pageBytes() - 1) / pageBytes() * pageBytes();
-    void* view = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, list->file, static_cast<off_t>(start));
+    void* view = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, list->backing.file,
+                      static_cast<off_t>(start));
     if (view == MAP_FAILED) return nullptr;
     *viewBase = view;
     *viewBytes = length;

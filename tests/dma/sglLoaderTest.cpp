@@ -112,7 +112,8 @@ TEST_F(tLoader, EverySegmentThatAnEntryCanCountTakesOneEntry) {
     tListedSegments map({{0x100000000, 0xC0000000},
                          {0x200000000, 0xFFFFFFFF},
                          {0x300000000, 0x140000000},
-                         {0x500000000, 0x1000}});
+                         {0x500000000, 0x1000},
+                         {0x600000000, 0x100000000}});  // the first size a count cannot hold
     tStatus status;
     chain_.appendSegments(map, status);
     ASSERT_EQ(status.code, 0);
@@ -121,7 +122,8 @@ TEST_F(tLoader, EverySegmentThatAnEntryCanCountTakesOneEntry) {
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].entries, (std::vector<tEntry>{buffer(0xC0000000, 0x100000000), buffer(0xFFFFFFFF, 0x200000000),
                                                      buffer(0x80000000, 0x300000000), buffer(0xC0000000, 0x380000000),
-                                                     buffer(0x1000, 0x500000000)}));
+                                                     buffer(0x1000, 0x500000000), buffer(0x80000000, 0x600000000),
+                                                     buffer(0x80000000, 0x680000000)}));
 }
 
 TEST_F(tLoader, AnEmptySegmentIsRefusedLikeAnEmptyBuffer) {

@@ -126,6 +126,66 @@ TEST_F(tPageLists, PlacementAtAnAddressIsOnceAndNeverOverlapsLivePages) {
     for (auto* list : {across, after, moved}) nQXWEP220_tPageList_destroy(list);
 }
 
+TEST_F(tPageLists, PagesBelow4GStayBelowItWhenManyListsCameAndWent) {
+    qxbench::setPageRuns({});
+    constexpr std::uint64_t kLargest = 65536;  // 256 MB: sixteen of them pass 4 GB
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        nQXWEP_tPageList* list = nQXWEP220_tPageList_createFromAllocation(kLargest, 4);
+        ASSERT_NE(list, nullptr);
+        const auto runs = runsOf(list, kLargest);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_LE(runs[0].address + kLargest * kPage, k4G);
+        nQXWEP220_tPageList_destroy(list);
+    }
+}
+
+TEST_F(tPageLists, EveryOffsetOfManyRunsFindsItsRun) {
+    constexpr std::uint64_t kPages = 600;  // 300 runs of the default pattern {3, 1, 2}
+    nQXWEP_tPageList* list = nQXWEP220_tPageList_createFromAllocation(kPages, 4);
+    const auto runs = runsOf(list, kPages);
+    ASSERT_EQ(runs.size(), 300u);
+    std::uint64_t firstPage = 0;
+    for (const tRunSeen& run : runs) {
+        // The first byte, one inside the second page and the last byte of the run.
+        for (const std::uint64_t at : {std::uint64_t{0}, kPage + 8, run.pages * kPage - 1}) {
+            if (at >= run.pages * kPage) continue;
+            std::uint64_t address = 0;
+            std::uint64_t length = 0;
+            ASSERT_EQ(nQXWEP220_tPageList_getPhysicalAddress(list, firstPage * kPage + at, &address, &length), 0);
+            EXPECT_EQ(address, run.address + at);
+            EXPECT_EQ(length, run.pages * kPage - at);
+        }
+        firstPage += run.pages;
+    }
+    nQXWEP220_tPageList_destroy(list);
+}
+
+TEST_F(tPageLists, PagesOfAListMadeAfterAnotherOfItsSizeStartZeroed) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        nQXWEP_tPageList* list = nQXWEP220_tPageList_createFromAllocation(2, 4);
+        auto* mapped = static_cast<std::uint8_t*>(nQXWEP220_tPageList_mapToKernel(list, 0, 2));
+        ASSERT_NE(mapped, nullptr);
+        for (const std::uint64_t at : {std::uint64_t{0}, 2 * kPage - 4}) {
+            EXPECT_EQ(nQXWEP100_memoryRead32(mapped + at), 0u);
+            std::uint32_t seen = 1;
+            EXPECT_TRUE(qxbench::dmaRead(busAddressOf(list, at), &seen, sizeof seen));
+            EXPECT_EQ(seen, 0u);
+            nQXWEP100_memoryWrite32(mapped + at, 0xA5A5A5A5);
+        }
+        nQXWEP220_tPageList_unmapFromKernel(list, mapped);
+        // A mapping made again shows what the pages hold.
+        mapped = static_cast<std::uint8_t*>(nQXWEP220_tPageList_mapToKernel(list, 0, 2));
+        ASSERT_NE(mapped, nullptr);
+        EXPECT_EQ(nQXWEP100_memoryRead32(mapped), 0xA5A5A5A5u);
+        nQXWEP220_tPageList_unmapFromKernel(list, mapped);
+        nQXWEP100_memoryRead32(mapped);  // the region went with the mapping
+        EXPECT_EQ(qxbench::takeFailures().size(), 1u);
+        nQXWEP220_tPageList_destroy(list);
+    }
+}
+
 TEST_F(tPageLists, KernelMappingIsARegionOfThePagesWhileMapped) {
     nQXWEP_tPageList* list = nQXWEP220_tPageList_createFromAllocation(4, 4);
     auto* mapped = static_cast<std::uint8_t*>(nQXWEP220_tPageList_mapToKernel(list, 1, 2));

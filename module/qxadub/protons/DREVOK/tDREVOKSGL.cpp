@@ -187,7 +187,13 @@ tDREVOKSGL::tEntryPosition tDREVOKSGL::appendRegisterWrite(std::uint32_t registe
 
 void tDREVOKSGL::appendSegments(tDMAMapCore& map, nQXADUBS100::tStatus& status) {
     while (!status.isFatal() && map.moreSGLSegments()) {
-        const tDMASegment segment = map.nextSGLSegment();
+        // The common case: segments that take one entry each, straight into the current link.
+        tDMASegment segment{0, 0};
+        if (current_ == nullptr) {
+            segment = map.nextSGLSegment();
+        } else if (current_->appendSegmentsFrom(map, segment)) {
+            return;
+        }
         // An empty segment is appended too, and refused like any buffer entry of 0 bytes.
         std::uint64_t done = 0;
         do {

@@ -7,6 +7,8 @@
 #include <qx/wep/wepRuntime.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace nStatusCode = nQXQuarl000::nStatusCode;
 
@@ -23,9 +25,11 @@ void store32(std::uint8_t* at, std::uint32_t value) {
 void store64(std::uint8_t* at, std::uint64_t value) {
     for (int i = 0; i < 8; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
+// One load of the little-endian word: the walks over a link's entries read one per entry.
 std::uint32_t load32(const std::uint8_t* at) {
     std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+    std::memcpy(&value, at, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap32(value);
     return value;
 }
 
@@ -79,6 +83,26 @@ std::uint32_t tDREVOKSGLChunkyLink::appendBuffer(std::uint64_t busAddress, std::
     store64(memory_ + at + 8, busAddress);
     used_ += kBufferEntryBytes;
     return at;
+}
+
+bool tDREVOKSGLChunkyLink::appendSegmentsFrom(tDMAMapCore& map, tDMASegment& rest) {
+    // The fill stays in a register: the map's calls could otherwise touch it, for all the compiler knows.
+    std::uint32_t used = used_;
+    bool ranOut = true;
+    while (map.moreSGLSegments()) {
+        const tDMASegment segment = map.nextSGLSegment();
+        if (segment.size == 0 || segment.size > UINT32_MAX || capacity_ < std::uint64_t{used} + kBufferEntryBytes) {
+            rest = segment;
+            ranOut = false;
+            break;
+        }
+        store32(memory_ + used, static_cast<std::uint32_t>(segment.size));
+        store32(memory_ + used + kKindAt, 0);
+        store64(memory_ + used + 8, segment.address);
+        used += kBufferEntryBytes;
+    }
+    used_ = used;
+    return ranOut;
 }
 
 std::uint32_t tDREVOKSGLChunkyLink::appendRegisterWrite(std::uint32_t registerOffset, std::uint32_t value,

@@ -40,6 +40,11 @@ public:
     std::uint32_t appendRegisterWrite(std::uint32_t registerOffset, std::uint32_t value, std::uint32_t widthCode,
                                       nQXADUBS100::tStatus& status);
 
+    // A buffer entry, as appendBuffer writes it, for each segment the map hands out while the
+    // entry fits this link and the segment is one entry's worth (1 byte to a 32-bit count). True
+    // when the map ran out; otherwise the segment that ended the run, not appended, is in rest.
+    bool appendSegmentsFrom(tDMAMapCore& map, tDMASegment& rest);
+
     // A link with a next link neither ends the chain nor carries the loop mark; without one it ends it.
     void setNext(tDREVOKSGLChunkyLink* next);
     void setLoopMark();
