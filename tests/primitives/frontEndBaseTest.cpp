@@ -59,12 +59,16 @@ public:
         if (!status.isFatal())
             calls.push_back({'p', {flag1, flag2, f, g, type, static_cast<std::uint32_t>(bank), channel}});
     }
+    // The setters called directly (GCC's sanitizer builds misjudge calls through member pointers).
     void setState(std::uint32_t value) {
-        void (nQXVEXOP100::tPrimitiveState::*const setters[])() = {
-            &nQXVEXOP100::tPrimitiveState::setState0, &nQXVEXOP100::tPrimitiveState::setState1,
-            &nQXVEXOP100::tPrimitiveState::setState2, &nQXVEXOP100::tPrimitiveState::setState3,
-            &nQXVEXOP100::tPrimitiveState::setState4, &nQXVEXOP100::tPrimitiveState::setState5};
-        (state_.*setters[value])();
+        switch (value) {
+        case 0: state_.setState0(); break;
+        case 1: state_.setState1(); break;
+        case 2: state_.setState2(); break;
+        case 3: state_.setState3(); break;
+        case 4: state_.setState4(); break;
+        default: state_.setState5(); break;
+        }
     }
 
     std::vector<tCall> calls;
