@@ -34,6 +34,12 @@ QX_CLASS_REGISTRATION(nQXVEXOR100, tAnalogTriggerSettings)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tAORefactorDACSettings)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tAOBankSettings)
 
+// Analog-input scanning front ends that the KDX3 analog-input subsystem creates by name.
+QX_CLASS_REGISTRATION(nQXVEXOP100, tBaseKDX3AIScanningFrontEndPrimitive)
+QX_CLASS_REGISTRATION(nQXVEXOP100, tZenkAIScanningFrontEndPrimitive)
+QX_CLASS_REGISTRATION(nQXVEXOP100, tManyChannelZenkAIScanningFrontEndPrimitive)
+QX_CLASS_REGISTRATION(nQXVEXOP100, tTarvelAIScanningFrontEndPrimitive)
+
 // Stream reader and writer flyweights.
 QX_INITIALISER(initDataReaderRefFlyweights)
 QX_INITIALISER(initNullDataReaderRefFlyweight)

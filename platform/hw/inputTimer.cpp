@@ -37,6 +37,11 @@ std::uint32_t tInputTimer::lastCommand() const {
     return lastCommand_;
 }
 
+void tInputTimer::attachConfigFifo(tAIConfigFifo* fifo) {
+    std::lock_guard<std::mutex> guard(lock_);
+    fifo_ = fifo;
+}
+
 std::uint32_t tInputTimer::readStatus() {
     std::lock_guard<std::mutex> guard(lock_);
     if (!armed_) return 0;
@@ -45,17 +50,29 @@ std::uint32_t tInputTimer::readStatus() {
     return shows ? kArmed : 0;
 }
 
+// The FIFO is told after the timer's own lock is released: it has a lock of its own.
 void tInputTimer::writeCommand(std::uint32_t value) {
-    std::lock_guard<std::mutex> guard(lock_);
-    lastCommand_ = value;
-    if ((value & kArmCommand) == 0) return;
-    armed_ = true;
-    reads_ = 0;
+    tAIConfigFifo* fifo = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        lastCommand_ = value;
+        fifo = fifo_;
+        if ((value & kArmCommand) != 0) {
+            armed_ = true;
+            reads_ = 0;
+        }
+    }
+    if (fifo != nullptr && (value & kTakeProgram) != 0) fifo->takeStaged();
 }
 
 void tInputTimer::writeReset(std::uint32_t value) {
-    std::lock_guard<std::mutex> guard(lock_);
-    if ((value & kResetAll) != 0) armed_ = false;
+    tAIConfigFifo* fifo = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if ((value & kResetAll) != 0) armed_ = false;
+        fifo = fifo_;
+    }
+    if (fifo != nullptr && (value & kDiscardProgram) != 0) fifo->discardStaged();
 }
 
 }  // namespace qxhw

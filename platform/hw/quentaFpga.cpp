@@ -39,7 +39,13 @@ std::uint64_t tQuentaFpga::windowRead(const tPortState& port, std::uint32_t addr
         return ~std::uint64_t{0} >> (64 - 8 * width);
     }
     ++transfers_;
-    return readSide_[address];
+    std::uint8_t value = readSide_[address];
+    if (address == kChannelConfig && busyLeft_ != 0) {
+        value |= kBusy;
+        ++busyReadsSeen_;
+        if (busyLeft_ != kBusyForever) --busyLeft_;
+    }
+    return value;
 }
 
 void tQuentaFpga::windowWrite(const tPortState& port, std::uint32_t address, std::uint8_t width, std::uint64_t value) {
@@ -54,10 +60,39 @@ void tQuentaFpga::windowWrite(const tPortState& port, std::uint32_t address, std
         ++transfers_;
         writes_[static_cast<std::uint8_t>(address)].push_back(byte);
         if (!twoSided_[address]) readSide_[address] = byte;
+        takeChannelListWrite(static_cast<std::uint8_t>(address), byte);
         const auto found = hooks_.find(static_cast<std::uint8_t>(address));
         if (found != hooks_.end()) hook = found->second;
     }
     if (hook) hook(byte);
+}
+
+// Under the FPGA's lock.
+void tQuentaFpga::takeChannelListWrite(std::uint8_t address, std::uint8_t value) {
+    switch (address) {
+    case kChannelOrder:
+        scanList_.addChannel(value & 0x1Fu);
+        break;
+    case kChannelConfig:
+        scanList_.setGain(value & 0x3u);
+        break;
+    case kClearChannelOrder:
+        if ((value & 1u) != 0) scanList_.clear();
+        break;
+    default:
+        return;
+    }
+    busyLeft_ = busyReadsPerWrite_;
+}
+
+void tQuentaFpga::setBusyReads(std::uint32_t reads) {
+    const std::lock_guard guard(lock_);
+    busyReadsPerWrite_ = reads;
+}
+
+std::uint64_t tQuentaFpga::busyReads() const {
+    const std::lock_guard guard(lock_);
+    return busyReadsSeen_;
 }
 
 void tQuentaFpga::setReadSide(std::uint8_t address, std::uint8_t value) {

@@ -30,8 +30,24 @@ tSolvanderFpga::tSolvanderFpga(qxbench::tRegisterFile& bar, const tSolvanderFpga
         bar.onWrite(kWindowOffset + offset, [this, offset](std::uint64_t, std::uint8_t, std::uint64_t value) {
             const std::lock_guard guard(lock_);
             writeSide_[offset].push_back(static_cast<std::uint32_t>(value));
+            takeChannelListWrite(offset, static_cast<std::uint32_t>(value));
         });
     }
+    // The two plain registers of the channel list keep what is written as well.
+    for (const std::uint32_t offset : {kChannelOrder, kClearChannelOrder}) {
+        bar.onWrite(kWindowOffset + offset, [this, offset](std::uint64_t at, std::uint8_t width, std::uint64_t value) {
+            const std::lock_guard guard(lock_);
+            bar_.poke(at, width, value);
+            takeChannelListWrite(offset, static_cast<std::uint32_t>(value));
+        });
+    }
+}
+
+// Under the FPGA's lock.
+void tSolvanderFpga::takeChannelListWrite(std::uint32_t windowOffset, std::uint32_t value) {
+    if (windowOffset == kChannelOrder) scanList_.addChannel(value & 0x1Fu);
+    else if (windowOffset == kChannelConfig) scanList_.setGain(value & 0x3u);
+    else if (windowOffset == kClearChannelOrder && (value & 1u) != 0) scanList_.clear();
 }
 
 void tSolvanderFpga::setReadSide(std::uint32_t windowOffset, std::uint32_t value) {

@@ -2,35 +2,10 @@
 // registered, the kind names built), unloaded again at the end with nothing left behind.
 #pragma once
 
-#include "support/tBenchTest.h"
-#include "yqMain/exitList.h"
-#include "yqMain/yqMain.h"
-
-#include <qx/bench/broker.h>
-#include <qx/bench/testbench.h>
-
-#include <cstdint>
+#include "support/tLoadedModuleTest.h"
 
 namespace qxtest {
 
-class tSettingsTest : public tBenchTest {
-protected:
-    void SetUp() override {
-        tBenchTest::SetUp();
-        liveAtStart_ = qxbench::liveAllocations();
-        ASSERT_EQ(yqMain(0), 0);
-    }
-    void TearDown() override {
-        qxbench::clearAllocationFaults();
-        while (moduleLoadCount() > 0)
-            yqMain(1);
-        EXPECT_EQ(exitListDepth(), 0u);
-        EXPECT_TRUE(qxbench::registeredClassNames().empty());
-        EXPECT_EQ(qxbench::liveAllocations(), liveAtStart_) << "allocations leaked";
-        tBenchTest::TearDown();
-    }
-
-    std::int64_t liveAtStart_ = 0;
-};
+class tSettingsTest : public tLoadedModuleTest {};
 
 }  // namespace qxtest

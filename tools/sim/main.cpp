@@ -4,6 +4,7 @@
 #include "objects/codegen/qxvexor/version.h"
 #include "sim/boardDemo.h"
 #include "sim/fpgaDemo.h"
+#include "sim/frontEndDemo.h"
 #include "qxadub/protons/trace/tTrace.h"
 #include "source/qxkavr/settings/primitiveKindNames.h"
 #include "source/qxkavr/settings/tAIScanningFrontEndSettings.h"
@@ -114,6 +115,7 @@ int main() {
     showVersionCheck();
     showModuleTrace();
     const bool boardOk = qxsim::runBoardDemo();
+    const bool frontEndOk = qxsim::runFrontEndDemo();
     const bool fpgaOk = qxsim::runFpgaDemo();
     showSettingsRoundTrip();
 
@@ -125,5 +127,5 @@ int main() {
     std::printf("qxvexork-sim: %lld allocation(s) left after unload%s\n", left, left == 0 ? " (nothing leaked)" : "");
     const auto failures = qxbench::takeFailures();
     for (const auto& text : failures) std::printf("platform failure: %s\n", text.c_str());
-    return left == 0 && failures.empty() && boardOk && fpgaOk ? 0 : 1;
+    return left == 0 && failures.empty() && boardOk && frontEndOk && fpgaOk ? 0 : 1;
 }

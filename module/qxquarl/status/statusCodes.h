@@ -50,7 +50,9 @@ inline constexpr std::int32_t kCastFailed = -89000;          // object creation 
 // Acquisition.
 inline constexpr std::int32_t kAIOverrun = -200019;          // analog input: a sample clock came before the conversion it follows ended (overrun)
 inline constexpr std::int32_t kSampleRepeated = +200060;     // the same sample was read twice (warning)
+inline constexpr std::int32_t kSingleChannelInputInList = -200329;  // a single-channel input in a list of several
 inline constexpr std::int32_t kWaitTimedOut = -200474;       // a wait for a sample or an update timed out
+inline constexpr std::int32_t kStillBusy = -200621;          // the hardware stayed busy past its wait
 inline constexpr std::int32_t kBadCharacter = -200811;       // a text or number conversion failed on its input
 inline constexpr std::int32_t kAIScanOverrun = -201319;      // analog input: a scan clock came before the scan it follows ended (scan overrun)
 inline constexpr std::int32_t kInputTimerArmTimeout = -201417;  // the input timer did not report armed in time

@@ -8,9 +8,15 @@
 // at 0x0C and every other plain register read back what was written. At the addresses with two sides
 // (control written, status read) writes are recorded and reads answer what the test set; a write hook
 // on an address lets a later model raise busy or done bits.
+//
+// The analog input's channel list (channel order 0x0D, channel configuration 0x0E, clear 0x0F) is kept
+// as a scan list. After each write of those three addresses the FPGA is busy for as many reads of 0x0E
+// as the test chose (bit 2 set on top of the read side; none by default, or for ever), as the Malvora
+// FPGA is while it takes a channel.
 #pragma once
 
 #include <qx/hw/configPorts.h>
+#include <qx/hw/fpgaScanList.h>
 
 #include <array>
 #include <cstdint>
@@ -38,6 +44,11 @@ class tQuentaFpga : public iPortDevice {
 public:
     static constexpr std::uint32_t kRegisters = 256;
     static constexpr std::uint8_t kUnanswered = 0xFF;
+    static constexpr std::uint8_t kChannelOrder = 0x0D;
+    static constexpr std::uint8_t kChannelConfig = 0x0E;
+    static constexpr std::uint8_t kClearChannelOrder = 0x0F;
+    static constexpr std::uint8_t kBusy = 0x04;
+    static constexpr std::uint32_t kBusyForever = 0xFFFFFFFF;
     using tWriteHook = std::function<void(std::uint8_t value)>;
 
     explicit tQuentaFpga(const tQuentaFpgaContents& contents = {});
@@ -60,7 +71,15 @@ public:
     std::uint64_t transfers() const;
     std::uint64_t lostTransfers() const;
 
+    const tFpgaScanList& scanList() const { return scanList_; }
+    // Reads of 0x0E that show the busy bit after each channel-list write (kBusyForever: all of them).
+    void setBusyReads(std::uint32_t reads);
+    // Reads of 0x0E that showed the busy bit.
+    std::uint64_t busyReads() const;
+
 private:
+    void takeChannelListWrite(std::uint8_t address, std::uint8_t value);
+
     mutable std::mutex lock_;
     std::array<std::uint8_t, kRegisters> readSide_{};
     std::array<bool, kRegisters> twoSided_{};
@@ -68,6 +87,10 @@ private:
     std::map<std::uint8_t, tWriteHook> hooks_;
     std::uint64_t transfers_ = 0;
     std::uint64_t lost_ = 0;
+    tFpgaScanList scanList_;
+    std::uint32_t busyReadsPerWrite_ = 0;
+    std::uint32_t busyLeft_ = 0;
+    std::uint64_t busyReadsSeen_ = 0;
 };
 
 }  // namespace qxhw

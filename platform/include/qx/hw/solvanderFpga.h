@@ -5,9 +5,12 @@
 // acquisition control, interrupts and calibration; the pass FETs; the temperature sensors), writes go
 // to the write side, which the test inspects, and reads answer from the read side, which the test sets.
 // Every other register stores what is written and reads it back (the scratch register among them).
+// The acquisition block's channel list (channel order at 0x1000, channel configuration at 0x1004, the
+// clear strobe at 0x1008) is kept as a scan list.
 #pragma once
 
 #include <qx/bench/testbench.h>
+#include <qx/hw/fpgaScanList.h>
 
 #include <cstdint>
 #include <map>
@@ -32,6 +35,10 @@ public:
     static constexpr std::uint32_t kOldestCompatibleRevision = 0x008;
     static constexpr std::uint32_t kScratch = 0x00C;
     static constexpr std::uint32_t kAcquisition = 0x1000;
+    static constexpr std::uint32_t kChannelOrder = kAcquisition + 0x00;
+    static constexpr std::uint32_t kChannelConfig = kAcquisition + 0x04;
+    static constexpr std::uint32_t kClearChannelOrder = kAcquisition + 0x08;
+    static constexpr std::uint32_t kCalibration = kAcquisition + 0x20;  // control written, status read
 
     // Loads the identity words and hooks the two-sided addresses of bar, which must hold the window.
     // The bar must not be accessed once the FPGA is gone.
@@ -49,11 +56,16 @@ public:
     // The stored word of a plain register (the scratch, say), as a read would return it.
     std::uint32_t stored(std::uint32_t windowOffset) const;
 
+    const tFpgaScanList& scanList() const { return scanList_; }
+
 private:
+    void takeChannelListWrite(std::uint32_t windowOffset, std::uint32_t value);
+
     qxbench::tRegisterFile& bar_;
     mutable std::mutex lock_;
     std::map<std::uint32_t, std::uint32_t> readSide_;
     std::map<std::uint32_t, std::vector<std::uint32_t>> writeSide_;
+    tFpgaScanList scanList_;
 };
 
 }  // namespace qxhw

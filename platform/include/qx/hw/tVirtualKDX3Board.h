@@ -2,11 +2,12 @@
 // DREVOK bridge (identity, capability words, DMA channels, interrupt control and word buffer), its
 // configuration ports, and one KDX3 at 0x20000 (0x20000 bytes long, 0x40000 on a Solvander board)
 // with its per-block interrupt sources, its endpoint's MSI and status-push engine (11 groups of 8
-// entries) and its stream circuits' FIFO sizes. The
+// entries), its analog-input block's configuration FIFO and its stream circuits' FIFO sizes. The
 // module finds it as a device and binds it through the device handle, as real hardware.
 #pragma once
 
 #include <qx/bench/testbench.h>
+#include <qx/hw/aiConfigFifo.h>
 #include <qx/hw/bridgeDMAChannel.h>
 #include <qx/hw/bridgeReboot.h>
 #include <qx/hw/configAccessPath.h>
@@ -40,6 +41,7 @@ public:
     // What each stream circuit's FIFO size register (0x814 of its window, read-only) holds.
     static constexpr std::uint32_t kStreamFifoSizes[8] = {8190, 1020, 1020, 1020, 1020, 1023, 16382, 8191};
     static constexpr std::uint64_t kStreamCircuits = 0x4000;
+    static constexpr std::uint64_t kAIBlock = 0x270;  // the analog-input block in the KDX3 window
     static constexpr std::uint64_t kStreamCircuitStride = 0x2000;
     static constexpr std::uint64_t kStreamFifoSize = 0x814;
 
@@ -61,6 +63,7 @@ public:
     tConfigAccessPath& configAccessPath() { return configAccessPath_; }
     tBridgeDMAChannel& dmaChannel(std::size_t index) { return *dmaChannels_.at(index); }
     tInputTimer& aiTimer() { return aiTimer_; }
+    tAIConfigFifo& aiConfigFifo() { return aiConfigFifo_; }
     tInputTimer& diTimer() { return diTimer_; }
     tOutputTimer& aoTimer() { return aoTimer_; }
     tOutputTimer& doTimer() { return doTimer_; }
@@ -80,6 +83,7 @@ private:
     tConfigAccessPath configAccessPath_;
     tKDX3Interrupts interrupts_;
     tStatusPushEndpoint statusPush_;
+    tAIConfigFifo aiConfigFifo_;
     tInputTimer aiTimer_;
     tInputTimer diTimer_;
     tOutputTimer aoTimer_;

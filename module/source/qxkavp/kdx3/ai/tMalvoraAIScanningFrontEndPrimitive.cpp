@@ -1,0 +1,213 @@
+#include "source/qxkavp/kdx3/ai/tMalvoraAIScanningFrontEndPrimitive.h"
+
+#include "qxkdx3/helperSequences.h"
+#include "qxkdx3/tHardwarePollingTimer.h"
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/ai/fpgaTerminalTable.h"
+
+namespace nQXVEXOP100 {
+namespace {
+
+using namespace nQXQuarl000::nStatusCode;
+using nQXKDX3100::nHelperSequence::storeBits;
+
+constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tMalvoraAIScanningFrontEndPrimitive");
+constexpr std::uint32_t kNoCatalogLine = 64;
+constexpr std::uint32_t kGainTableLine = 70;
+constexpr std::uint32_t kNoMapLine = 139;
+constexpr std::uint32_t kListStorageLine = 172;
+constexpr std::uint32_t kNoGainTableLine = 176;
+constexpr std::uint32_t kTerminalLine = 186;
+constexpr std::uint32_t kChannelLine = 194;
+constexpr std::uint32_t kBypassLine = 311;
+constexpr std::uint32_t kPushLine = 317;
+constexpr std::uint32_t kEndLine = 323;
+
+// The source the FPGA idles on, its busy bit, and the settling delays of the caps each change needs.
+constexpr std::uint32_t kIdleSource = 6;
+constexpr std::uint8_t kBusy = 0x04;
+constexpr std::uint32_t kGainDelay = 0;
+constexpr std::uint32_t kBankDelay = 2;
+constexpr std::uint32_t kSourceSelectionDelay = 3;
+
+constexpr nFpgaTerminal::tRow kTerminalRows[] = {
+    {0, {{8, nFpgaTerminal::kPair}, {274, 8}}, 2},
+    {8, {{274, 9}}, 1},
+    {257, {{257, 6}, {274, 7}}, 2},
+    {261, {{257, 2}, {274, 3}}, 2},
+    {273, {{257, 1}}, 1},
+    {274, {{257, 0}}, 1},
+    {300, {{256, 4}}, 1},
+    {301, {{256, 5}}, 1},
+};
+
+// The bank's one-hot bit of bits 4-7 of the AI configuration byte; banks 4 and above have none.
+constexpr std::uint32_t bankBits(std::uint32_t bank) { return bank < 4 ? (16u << bank) >> 4 : 0; }
+
+void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
+    if (!status.isFatal()) kSource.report(status, kActionNotSupported, line);
+}
+
+}  // namespace
+
+tMalvoraAIScanningFrontEndPrimitive::tMalvoraAIScanningFrontEndPrimitive(const nQXVEXORLP100::tDeviceCaps* catalog,
+                                                                         nQXVEXORLP100::tMalvora* map,
+                                                                         std::uint32_t simulated, tStatus2& status)
+    : tBaseKDX3AIScanningFrontEndPrimitive(frontEndCapsOf(catalog), status), map_(map), lastSourceCode_(kNoSource),
+      settlingTime_(0), catalog_(catalog) {
+    if (status.isFatal()) return;
+    if (catalog == nullptr || catalog->analogInput == nullptr) kSource.report(status, kMissingObject, kNoCatalogLine);
+    gains_.allocate(channelCountOf(catalog), kSource, kGainTableLine, status);
+    if (!status.isFatal() && simulated == 0 && map_ != nullptr) {
+        storeBits(map_->AiSources, 3, 0, kIdleSource, &status);
+        map_->AiSources.flush(&status, false);
+        beginChannelProgram(status);
+    }
+    if (status.isFatal()) state_.setState5();
+}
+
+tMalvoraAIScanningFrontEndPrimitive::~tMalvoraAIScanningFrontEndPrimitive() = default;
+
+void tMalvoraAIScanningFrontEndPrimitive::auxOperation5(tStatus2&) {}
+void tMalvoraAIScanningFrontEndPrimitive::auxOperation7(tStatus2&) {}
+void tMalvoraAIScanningFrontEndPrimitive::arm(tStatus2&) {}
+void tMalvoraAIScanningFrontEndPrimitive::disarm(tStatus2&) {}
+void tMalvoraAIScanningFrontEndPrimitive::auxOperation12(tStatus2&) {}
+void tMalvoraAIScanningFrontEndPrimitive::auxOperation14(tStatus2&) {}
+
+void tMalvoraAIScanningFrontEndPrimitive::programBypassEntry(std::uint32_t, std::uint32_t, std::uint32_t,
+                                                             std::uint32_t, std::uint32_t, std::uint32_t,
+                                                             std::uint32_t, std::uint32_t, std::uint32_t,
+                                                             tStatus2& status) {
+    refuse(status, kBypassLine);
+}
+void tMalvoraAIScanningFrontEndPrimitive::pushChannelEntry(std::uint32_t, std::uint32_t, std::uint32_t,
+                                                           std::uint32_t, std::uint32_t, std::int32_t, std::uint16_t,
+                                                           tStatus2& status) {
+    refuse(status, kPushLine);
+}
+void tMalvoraAIScanningFrontEndPrimitive::endChannelProgram(tStatus2& status) { refuse(status, kEndLine); }
+
+bool tMalvoraAIScanningFrontEndPrimitive::isUsable() const {
+    return tBaseKDX3AIScanningFrontEndPrimitive::isUsable() && map_ != nullptr && gains_.isAllocated();
+}
+
+void tMalvoraAIScanningFrontEndPrimitive::noteSettlingTime(std::uint32_t delay, tStatus2& status) {
+    if (!status.isFatal() && delay > settlingTime_) settlingTime_ = delay;
+}
+
+void tMalvoraAIScanningFrontEndPrimitive::startSettlingTimer(tStatus2& status) {
+    restartSettlingTimer(settlingTime_, kTimerTimeUnitMicroseconds, status);
+}
+
+// An accessor that cannot reach the FPGA (a simulated board's) has nothing to wait for: that counts
+// as idle, not as a time-out.
+void tMalvoraAIScanningFrontEndPrimitive::waitUntilIdle(tStatus2& status) {
+    if (status.isFatal() || map_ == nullptr) return;
+    const nQXVEXORLP100::tQuentaFPGARegisterAccessor* accessor = map_->accessor;
+    if (accessor == nullptr || accessor->disabled != 0 || accessor->window == nullptr) return;
+    nQXKDX3100::tHardwarePollingTimer timer(kStillBusy, 1, nQXKDX3100::tHardwarePollingTimer::kYield);
+    timer.waitUntil(
+        [&] { return status.isFatal() || (map_->AIChanConfigCtrlStat.readRegister(&status) & kBusy) == 0; }, status);
+}
+
+void tMalvoraAIScanningFrontEndPrimitive::beginChannelProgram(tStatus2& status) {
+    if (status.isFatal()) return;
+    if (map_ == nullptr) {
+        kSource.report(status, kMissingObject, kNoMapLine);
+        return;
+    }
+    map_->AIClearChannelOrder.writeRegister(1, &status);
+    waitUntilIdle(status);
+}
+
+void tMalvoraAIScanningFrontEndPrimitive::mapTerminals(const tAIScanningFrontEndConfig& entry,
+                                                       std::uint32_t* differential, std::uint8_t* source,
+                                                       tStatus2& status) const {
+    if (status.isFatal()) return;
+    if (!nFpgaTerminal::map(kTerminalRows, entry.positiveTerminal, entry.negativeTerminal, differential, source))
+        kSource.report(status, kOutOfRange, kTerminalLine);
+}
+
+void tMalvoraAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
+    if (status.isFatal()) return;
+    beginChannelProgram(status);
+    settlingTime_ = 0;
+    std::uint32_t differential = 0;
+    std::uint8_t source = 0;
+    if (listLacksStorage()) kSource.report(status, kOutOfMemory, kListStorageLine);
+    if (!status.isFatal() && !gains_.isAllocated()) kSource.report(status, kOutOfMemory, kNoGainTableLine);
+    if (status.isFatal()) return;
+
+    map_->AiConfig.refresh(&status);
+    const std::uint8_t configuration = map_->AiConfig.shadow;
+    gains_.freeAll();
+    bool gainChanged = false;
+    std::uint32_t bank = 0;
+    for (const tAIScanningFrontEndConfig& entry : list_.entries) {
+        mapTerminals(entry, &differential, &source, status);
+        const std::uint32_t channel = entry.physicalChannel;
+        std::uint16_t gain = 0;
+        std::uint16_t rangeFlag = 0;
+        if (!rangeCodes(entry, &gain, &rangeFlag, status)) return;
+        if (!gains_.contains(channel)) {
+            kSource.report(status, kInvalidArgument, kChannelLine);
+            return;
+        }
+        map_->AISetChannelOrder.writeRegister(static_cast<std::uint8_t>(channel & 0x1F), &status);
+        map_->AIChanConfigCtrlStat.writeRegister(static_cast<std::uint8_t>(gain & 3), &status);
+        waitUntilIdle(status);
+        if (gains_.program(channel, gain)) gainChanged = true;
+        gains_.take(channel);
+        bank = channel >> 3;
+    }
+    std::uint32_t idle = 0;
+    if (list_.extraChannel != 0 && !status.isFatal() && gains_.lowestFree(&idle)) {
+        map_->AISetChannelOrder.writeRegister(static_cast<std::uint8_t>(idle & 0x1F), &status);
+        map_->AIChanConfigCtrlStat.writeRegister(static_cast<std::uint8_t>(gains_.gain(idle) & 3), &status);
+        waitUntilIdle(status);
+    }
+    if (gainChanged) noteSettlingTime(settlingDelay(kGainDelay), status);
+
+    if (differential == 1) {
+        lastSourceCode_ = kNoSource;
+        if ((configuration & 0xF0) != 0) {
+            storeBits(map_->AiConfig, 7, 4, 0, &status);
+            map_->AiConfig.flush(&status, false);
+            noteSettlingTime(settlingDelay(kBankDelay), status);
+        }
+    } else {
+        storeBits(map_->AiConfig, 7, 4, bankBits(bank), &status);
+        map_->AiConfig.flush(&status, false);
+        noteSettlingTime(settlingDelay(kBankDelay), status);
+        storeBits(map_->AiSources, 3, 0, source, &status);
+        map_->AiSources.flush(&status, false);
+        noteSettlingTime(settlingDelay(kSourceSelectionDelay), status);
+        lastSourceCode_ = source;
+    }
+    startSettlingTimer(status);
+    awaitSettling(status);
+}
+
+void tMalvoraAIScanningFrontEndPrimitive::commit(tStatus2& status, std::uint32_t) {
+    if (status.isFatal()) return;
+    programChannelList(status);
+    state_.setState2();
+    if (status.isFatal()) {
+        tStatus2 undo;
+        uncommit(undo);
+    }
+}
+
+void tMalvoraAIScanningFrontEndPrimitive::uncommit(tStatus2& status) {
+    if (status.isFatal()) return;
+    beginChannelProgram(status);
+    state_.setState1();
+    if (map_ == nullptr) return;
+    storeBits(map_->AiSources, 3, 0, kIdleSource, &status);
+    map_->AiSources.flush(&status, false);
+    lastSourceCode_ = 0;
+}
+
+}  // namespace nQXVEXOP100

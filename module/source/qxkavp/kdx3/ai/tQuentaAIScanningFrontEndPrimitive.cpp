@@ -1,0 +1,222 @@
+#include "source/qxkavp/kdx3/ai/tQuentaAIScanningFrontEndPrimitive.h"
+
+#include "qxkdx3/helperSequences.h"
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/ai/fpgaTerminalTable.h"
+
+namespace nQXVEXOP100 {
+namespace {
+
+using namespace nQXQuarl000::nStatusCode;
+using nQXKDX3100::nHelperSequence::storeBits;
+
+constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tQuentaAIScanningFrontEndPrimitive");
+constexpr std::uint32_t kNoCatalogLine = 61;
+constexpr std::uint32_t kGainTableLine = 67;
+constexpr std::uint32_t kNoMapLine = 142;
+constexpr std::uint32_t kListStorageLine = 150;
+constexpr std::uint32_t kNoGainTableLine = 154;
+constexpr std::uint32_t kTerminalLine = 163;
+constexpr std::uint32_t kChannelLine = 171;
+constexpr std::uint32_t kGroupSizeLine = 248;
+constexpr std::uint32_t kBypassLine = 301;
+constexpr std::uint32_t kPushLine = 307;
+constexpr std::uint32_t kEndLine = 313;
+
+// Calibration-control words, and the settling delays of the caps each change needs.
+constexpr std::uint8_t kPairCalibration = 0x0A;
+constexpr std::uint8_t kSourceCalibration = 5;
+constexpr std::uint8_t kOneRangeGroup = 16;
+constexpr std::uint8_t kSeveralRangeGroups = 32;
+constexpr std::uint32_t kGainDelay = 0;
+constexpr std::uint32_t kSourceCalibrationDelay = 1;
+constexpr std::uint32_t kPairDelay = 2;
+constexpr std::uint32_t kSourceSelectionDelay = 3;
+
+using nFpgaTerminal::kPair;
+constexpr nFpgaTerminal::tRow kTerminalRows[] = {
+    {257, {{257, 0}, {274, 16}}, 2},
+    {261, {{257, 1}, {274, 17}}, 2},
+    {273, {{257, 3}}, 1},
+    {274, {{8, 26}, {257, 2}, {0, 10}}, 3},
+    {300, {{256, 4}}, 1},
+    {301, {{256, 5}}, 1},
+    {302, {{256, 6}}, 1},
+    {303, {{256, 7}}, 1},
+};
+
+void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
+    if (!status.isFatal()) kSource.report(status, kActionNotSupported, line);
+}
+
+}  // namespace
+
+tQuentaAIScanningFrontEndPrimitive::tQuentaAIScanningFrontEndPrimitive(const nQXVEXORLP100::tDeviceCaps* catalog,
+                                                                       nQXVEXORLP100::tQuenta* map,
+                                                                       std::uint32_t simulated, tStatus2& status)
+    : tBaseKDX3AIScanningFrontEndPrimitive(frontEndCapsOf(catalog), status), map_(map), lastSourceCode_(kNoSource),
+      settlingTime_(0), catalog_(catalog) {
+    if (status.isFatal()) return;
+    if (catalog == nullptr || catalog->analogInput == nullptr) kSource.report(status, kMissingObject, kNoCatalogLine);
+    gains_.allocate(channelCountOf(catalog), kSource, kGainTableLine, status);
+    if (!status.isFatal() && simulated == 0 && map_ != nullptr) {
+        storeBits(map_->CalSourceSel, 4, 0, 0, &status);
+        map_->CalSourceSel.flush(&status, false);
+    }
+    // A front end whose construction failed never counts as usable.
+    if (status.isFatal()) state_.setState5();
+}
+
+tQuentaAIScanningFrontEndPrimitive::~tQuentaAIScanningFrontEndPrimitive() = default;
+
+void tQuentaAIScanningFrontEndPrimitive::auxOperation5(tStatus2&) {}
+void tQuentaAIScanningFrontEndPrimitive::auxOperation7(tStatus2&) {}
+void tQuentaAIScanningFrontEndPrimitive::arm(tStatus2&) {}
+void tQuentaAIScanningFrontEndPrimitive::disarm(tStatus2&) {}
+void tQuentaAIScanningFrontEndPrimitive::auxOperation12(tStatus2&) {}
+void tQuentaAIScanningFrontEndPrimitive::auxOperation14(tStatus2&) {}
+
+void tQuentaAIScanningFrontEndPrimitive::programBypassEntry(std::uint32_t, std::uint32_t, std::uint32_t,
+                                                            std::uint32_t, std::uint32_t, std::uint32_t,
+                                                            std::uint32_t, std::uint32_t, std::uint32_t,
+                                                            tStatus2& status) {
+    refuse(status, kBypassLine);
+}
+void tQuentaAIScanningFrontEndPrimitive::pushChannelEntry(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                                                          std::uint32_t, std::int32_t, std::uint16_t,
+                                                          tStatus2& status) {
+    refuse(status, kPushLine);
+}
+void tQuentaAIScanningFrontEndPrimitive::endChannelProgram(tStatus2& status) { refuse(status, kEndLine); }
+
+bool tQuentaAIScanningFrontEndPrimitive::isUsable() const {
+    return tBaseKDX3AIScanningFrontEndPrimitive::isUsable() && map_ != nullptr && gains_.isAllocated();
+}
+
+void tQuentaAIScanningFrontEndPrimitive::noteSettlingTime(std::uint32_t delay, tStatus2& status) {
+    if (!status.isFatal() && delay > settlingTime_) settlingTime_ = delay;
+}
+
+void tQuentaAIScanningFrontEndPrimitive::startSettlingTimer(tStatus2& status) {
+    restartSettlingTimer(settlingTime_, kTimerTimeUnitMicroseconds, status);
+}
+
+void tQuentaAIScanningFrontEndPrimitive::beginChannelProgram(tStatus2& status) {
+    if (status.isFatal()) return;
+    if (map_ == nullptr) {
+        kSource.report(status, kMissingObject, kNoMapLine);
+        return;
+    }
+    map_->AIClearChannelOrder.writeRegister(1, &status);
+}
+
+void tQuentaAIScanningFrontEndPrimitive::mapTerminals(const tAIScanningFrontEndConfig& entry,
+                                                      std::uint32_t* differential, std::uint8_t* source,
+                                                      tStatus2& status) const {
+    if (status.isFatal()) return;
+    if (!nFpgaTerminal::map(kTerminalRows, entry.positiveTerminal, entry.negativeTerminal, differential, source))
+        kSource.report(status, kOutOfRange, kTerminalLine);
+}
+
+// One range group for the whole list, or several (an empty list counts as several).
+void tQuentaAIScanningFrontEndPrimitive::selectRangeGroup(tStatus2& status) {
+    if (status.isFatal()) return;
+    const std::uint32_t size = catalog_->calibration->rangeGroupSize;
+    if (size == 0) {
+        kSource.report(status, kInvalidArgument, kGroupSizeLine);
+        return;
+    }
+    const auto& entries = list_.entries;
+    bool oneGroup = !entries.empty();
+    for (const tAIScanningFrontEndConfig& entry : entries)
+        if (entry.physicalChannel / size != entries[0].physicalChannel / size) oneGroup = false;
+    if (!oneGroup) {
+        map_->CalCtrlStat.writeRegister(kSeveralRangeGroups, &status);
+        return;
+    }
+    map_->CalCtrlStat.writeRegister(kOneRangeGroup, &status);
+    storeBits(map_->CalSourceSel, 6, 5, (entries[0].physicalChannel / size) & 3u, &status);
+    map_->CalSourceSel.flush(&status, false);
+}
+
+void tQuentaAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
+    if (status.isFatal()) return;
+    beginChannelProgram(status);
+    settlingTime_ = 0;
+    std::uint32_t differential = 0;
+    std::uint8_t source = 0;
+    if (listLacksStorage()) kSource.report(status, kOutOfMemory, kListStorageLine);
+    if (!status.isFatal() && !gains_.isAllocated()) kSource.report(status, kOutOfMemory, kNoGainTableLine);
+    if (status.isFatal()) return;
+
+    gains_.freeAll();
+    bool gainChanged = false;
+    for (const tAIScanningFrontEndConfig& entry : list_.entries) {
+        mapTerminals(entry, &differential, &source, status);
+        const std::uint32_t channel = entry.physicalChannel;
+        std::uint16_t gain = 0;
+        std::uint16_t rangeFlag = 0;
+        if (!rangeCodes(entry, &gain, &rangeFlag, status)) return;
+        if (!gains_.contains(channel)) {
+            kSource.report(status, kInvalidArgument, kChannelLine);
+            return;
+        }
+        map_->AISetChannelOrder.writeRegister(static_cast<std::uint8_t>(channel & 0x1F), &status);
+        map_->AIChanConfigCtrlStat.writeRegister(static_cast<std::uint8_t>(gain & 3), &status);
+        if (gains_.program(channel, gain)) gainChanged = true;
+        gains_.take(channel);
+    }
+    std::uint32_t idle = 0;
+    if (list_.extraChannel != 0 && !status.isFatal() && gains_.lowestFree(&idle)) {
+        map_->AISetChannelOrder.writeRegister(static_cast<std::uint8_t>(idle & 0x1F), &status);
+        map_->AIChanConfigCtrlStat.writeRegister(static_cast<std::uint8_t>(gains_.gain(idle) & 3), &status);
+    }
+    if (gainChanged) noteSettlingTime(settlingDelay(kGainDelay), status);
+
+    nQXVEXORLP100::tQuenta::tCalCtrlStat& calibration = map_->CalCtrlStat;
+    if (differential == 1) {
+        lastSourceCode_ = kNoSource;
+        if ((calibration.readRegister(&status) & 1) != 0 || (calibration.readRegister(&status) & 4) != 0) {
+            calibration.writeRegister(kPairCalibration, &status);
+            noteSettlingTime(settlingDelay(kPairDelay), status);
+        }
+    } else {
+        const nQXVEXORLP100::tCalibrationCaps* caps = catalog_ != nullptr ? catalog_->calibration : nullptr;
+        if (caps != nullptr && caps->rangeGroupFlag != 0) selectRangeGroup(status);
+        if (source != lastSourceCode_) {
+            storeBits(map_->CalSourceSel, 4, 0, source, &status);
+            map_->CalSourceSel.flush(&status, false);
+            noteSettlingTime(settlingDelay(kSourceSelectionDelay), status);
+            lastSourceCode_ = source;
+        }
+        if (!status.isFatal() &&
+            ((calibration.readRegister(&status) & 2) != 0 || (calibration.readRegister(&status) & 8) != 0)) {
+            calibration.writeRegister(kSourceCalibration, &status);
+            noteSettlingTime(settlingDelay(kSourceCalibrationDelay), status);
+        }
+    }
+    startSettlingTimer(status);
+    awaitSettling(status);
+}
+
+void tQuentaAIScanningFrontEndPrimitive::commit(tStatus2& status, std::uint32_t) {
+    if (status.isFatal()) return;
+    programChannelList(status);
+    state_.setState2();
+    if (status.isFatal()) {
+        tStatus2 undo;
+        uncommit(undo);
+    }
+}
+
+void tQuentaAIScanningFrontEndPrimitive::uncommit(tStatus2& status) {
+    if (status.isFatal()) return;
+    state_.setState1();
+    if (map_ == nullptr) return;
+    storeBits(map_->CalSourceSel, 4, 0, 0, &status);
+    map_->CalSourceSel.flush(&status, false);
+    lastSourceCode_ = 0;
+}
+
+}  // namespace nQXVEXOP100

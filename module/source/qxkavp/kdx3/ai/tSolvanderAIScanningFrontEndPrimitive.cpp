@@ -1,0 +1,209 @@
+#include "source/qxkavp/kdx3/ai/tSolvanderAIScanningFrontEndPrimitive.h"
+
+#include "qxkdx3/helperSequences.h"
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/ai/fpgaTerminalTable.h"
+
+namespace nQXVEXOP100 {
+namespace {
+
+using namespace nQXQuarl000::nStatusCode;
+using nQXKDX3100::nHelperSequence::storeBit;
+using nQXKDX3100::nHelperSequence::storeBits;
+
+constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tSolvanderAIScanningFrontEndPrimitive");
+constexpr std::uint32_t kNoCatalogLine = 58;
+constexpr std::uint32_t kGainTableLine = 64;
+constexpr std::uint32_t kNoMapLine = 131;
+constexpr std::uint32_t kListStorageLine = 143;
+constexpr std::uint32_t kNoGainTableLine = 147;
+constexpr std::uint32_t kTerminalLine = 156;
+constexpr std::uint32_t kChannelLine = 164;
+constexpr std::uint32_t kBypassLine = 251;
+constexpr std::uint32_t kPushLine = 257;
+constexpr std::uint32_t kEndLine = 263;
+
+constexpr std::uint32_t kGainDelay = 0;
+constexpr std::uint32_t kSourceCalibrationDelay = 1;
+constexpr std::uint32_t kPairDelay = 2;
+constexpr std::uint32_t kSourceSelectionDelay = 3;
+
+constexpr nFpgaTerminal::tRow kTerminalRows[] = {
+    {0, {{257, 7}, {274, 15}, {8, nFpgaTerminal::kPair}}, 3},
+    {8, {{257, 6}, {274, 14}}, 2},
+    {257, {{257, 0}, {274, 8}}, 2},
+    {261, {{257, 1}, {274, 9}}, 2},
+    {273, {{257, 3}, {274, 11}}, 2},
+    {274, {{257, 2}, {274, 10}}, 2},
+    {300, {{256, 4}, {274, 12}}, 2},
+    {301, {{256, 5}, {274, 13}}, 2},
+};
+
+void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
+    if (!status.isFatal()) kSource.report(status, kActionNotSupported, line);
+}
+
+}  // namespace
+
+tSolvanderAIScanningFrontEndPrimitive::tSolvanderAIScanningFrontEndPrimitive(
+    const nQXVEXORLP100::tDeviceCaps* catalog, nQXVEXORLP100::tSolvanderFpgaRegMap* map, std::uint32_t simulated,
+    tStatus2& status)
+    : tBaseKDX3AIScanningFrontEndPrimitive(frontEndCapsOf(catalog), status), map_(map), lastSourceCode_(kNoSource),
+      settlingTime_(0), catalog_(catalog) {
+    if (status.isFatal()) return;
+    if (catalog == nullptr || catalog->analogInput == nullptr) kSource.report(status, kMissingObject, kNoCatalogLine);
+    gains_.allocate(channelCountOf(catalog), kSource, kGainTableLine, status);
+    if (!status.isFatal() && simulated == 0 && map_ != nullptr) {
+        auto& calibrationSource = map_->SolvanderKmioRegMap.CalSourceSel;
+        storeBits(calibrationSource, 3, 0, 0, &status);
+        calibrationSource.flush(&status, false);
+    }
+    if (status.isFatal()) state_.setState5();
+}
+
+tSolvanderAIScanningFrontEndPrimitive::~tSolvanderAIScanningFrontEndPrimitive() = default;
+
+void tSolvanderAIScanningFrontEndPrimitive::auxOperation5(tStatus2&) {}
+void tSolvanderAIScanningFrontEndPrimitive::auxOperation7(tStatus2&) {}
+void tSolvanderAIScanningFrontEndPrimitive::arm(tStatus2&) {}
+void tSolvanderAIScanningFrontEndPrimitive::disarm(tStatus2&) {}
+void tSolvanderAIScanningFrontEndPrimitive::auxOperation12(tStatus2&) {}
+void tSolvanderAIScanningFrontEndPrimitive::auxOperation14(tStatus2&) {}
+
+void tSolvanderAIScanningFrontEndPrimitive::programBypassEntry(std::uint32_t, std::uint32_t, std::uint32_t,
+                                                               std::uint32_t, std::uint32_t, std::uint32_t,
+                                                               std::uint32_t, std::uint32_t, std::uint32_t,
+                                                               tStatus2& status) {
+    refuse(status, kBypassLine);
+}
+void tSolvanderAIScanningFrontEndPrimitive::pushChannelEntry(std::uint32_t, std::uint32_t, std::uint32_t,
+                                                             std::uint32_t, std::uint32_t, std::int32_t,
+                                                             std::uint16_t, tStatus2& status) {
+    refuse(status, kPushLine);
+}
+void tSolvanderAIScanningFrontEndPrimitive::endChannelProgram(tStatus2& status) { refuse(status, kEndLine); }
+
+bool tSolvanderAIScanningFrontEndPrimitive::isUsable() const {
+    return tBaseKDX3AIScanningFrontEndPrimitive::isUsable() && map_ != nullptr && gains_.isAllocated();
+}
+
+void tSolvanderAIScanningFrontEndPrimitive::noteSettlingTime(std::uint32_t delay, tStatus2& status) {
+    if (!status.isFatal() && delay > settlingTime_) settlingTime_ = delay;
+}
+
+void tSolvanderAIScanningFrontEndPrimitive::startSettlingTimer(tStatus2& status) {
+    restartSettlingTimer(settlingTime_, kTimerTimeUnitMicroseconds, status);
+}
+
+void tSolvanderAIScanningFrontEndPrimitive::beginChannelProgram(tStatus2& status) {
+    if (status.isFatal()) return;
+    if (map_ == nullptr) {
+        kSource.report(status, kMissingObject, kNoMapLine);
+        return;
+    }
+    auto& clear = map_->SolvanderKmioRegMap.AiClearChannelOrder;
+    clear.setAiClearConfig(1, &status);
+    clear.flush(&status, false);
+}
+
+void tSolvanderAIScanningFrontEndPrimitive::mapTerminals(const tAIScanningFrontEndConfig& entry,
+                                                         std::uint32_t* differential, std::uint8_t* source,
+                                                         tStatus2& status) const {
+    if (status.isFatal()) return;
+    if (!nFpgaTerminal::map(kTerminalRows, entry.positiveTerminal, entry.negativeTerminal, differential, source))
+        kSource.report(status, kOutOfRange, kTerminalLine);
+}
+
+void tSolvanderAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
+    if (status.isFatal()) return;
+    beginChannelProgram(status);
+    settlingTime_ = 0;
+    std::uint32_t differential = 0;
+    std::uint8_t source = 0;
+    if (listLacksStorage()) kSource.report(status, kOutOfMemory, kListStorageLine);
+    if (!status.isFatal() && !gains_.isAllocated()) kSource.report(status, kOutOfMemory, kNoGainTableLine);
+    if (status.isFatal()) return;
+
+    nQXVEXORLP100::tSolvanderKmioRegMap& fpga = map_->SolvanderKmioRegMap;
+    bool gainChanged = false;
+    for (const tAIScanningFrontEndConfig& entry : list_.entries) {
+        mapTerminals(entry, &differential, &source, status);
+        const std::uint32_t channel = entry.physicalChannel;
+        std::uint16_t gain = 0;
+        std::uint16_t rangeFlag = 0;
+        if (!rangeCodes(entry, &gain, &rangeFlag, status)) return;
+        if (!gains_.contains(channel)) {
+            kSource.report(status, kInvalidArgument, kChannelLine);
+            return;
+        }
+        storeBits(fpga.AiSetChannelOrder, 4, 0, channel & 0x1F, &status);
+        fpga.AiSetChannelOrder.flush(&status, true);
+        storeBits(fpga.AiChanConfigCtrl, 1, 0, gain & 3u, &status);
+        fpga.AiChanConfigCtrl.flush(&status, true);
+        if (gains_.program(channel, gain)) gainChanged = true;
+    }
+    if (gainChanged) noteSettlingTime(settlingDelay(kGainDelay), status);
+
+    // Calibration status: bit 2, and bit 0 on a second read.
+    auto& calibrationStatus = fpga.CalStat;
+    auto& calibrationControl = fpga.CalCtrl;
+    if (differential == 1) {
+        lastSourceCode_ = kNoSource;
+        calibrationStatus.refresh(&status);
+        bool eitherSet = (calibrationStatus.shadow & 4u) != 0;
+        if (!eitherSet) {
+            calibrationStatus.refresh(&status);
+            eitherSet = (calibrationStatus.shadow & 1u) != 0;
+        }
+        if (eitherSet) {
+            storeBit(calibrationControl, 3, 1, &status);
+            storeBit(calibrationControl, 1, 1, &status);
+            calibrationControl.flush(&status, false);
+            noteSettlingTime(settlingDelay(kPairDelay), status);
+        }
+    } else {
+        if (source != lastSourceCode_) {
+            storeBits(fpga.CalSourceSel, 3, 0, source, &status);
+            fpga.CalSourceSel.flush(&status, false);
+            noteSettlingTime(settlingDelay(kSourceSelectionDelay), status);
+            lastSourceCode_ = source;
+        }
+        calibrationStatus.refresh(&status);
+        bool bothSet = (calibrationStatus.shadow & 4u) != 0;
+        if (bothSet) {
+            calibrationStatus.refresh(&status);
+            bothSet = (calibrationStatus.shadow & 1u) != 0;
+        }
+        if (!bothSet) {
+            storeBit(calibrationControl, 2, 1, &status);
+            storeBit(calibrationControl, 0, 1, &status);
+            calibrationControl.flush(&status, false);
+            noteSettlingTime(settlingDelay(kSourceCalibrationDelay), status);
+        }
+    }
+    startSettlingTimer(status);
+    awaitSettling(status);
+}
+
+void tSolvanderAIScanningFrontEndPrimitive::commit(tStatus2& status, std::uint32_t) {
+    if (status.isFatal()) return;
+    programChannelList(status);
+    state_.setState2();
+    if (status.isFatal()) {
+        tStatus2 undo;
+        uncommit(undo);
+    }
+}
+
+void tSolvanderAIScanningFrontEndPrimitive::uncommit(tStatus2& status) {
+    if (status.isFatal()) return;
+    state_.setState1();
+    if (map_ == nullptr) return;
+    auto& calibrationSource = map_->SolvanderKmioRegMap.CalSourceSel;
+    storeBits(calibrationSource, 3, 0, 0, &status);
+    calibrationSource.flush(&status, false);
+    lastSourceCode_ = 0;
+}
+
+}  // namespace nQXVEXOP100

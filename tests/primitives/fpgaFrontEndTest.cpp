@@ -1,0 +1,601 @@
+// The front ends whose channel list goes into the board FPGA (Quenta and Malvora over the 8-bit FPGA
+// behind configuration port 1, Solvander over its FPGA window): their terminal tables, what the
+// virtual FPGA gets, the settling delays commit waits (hand clock), the idle channel, the Malvora
+// idle wait and bank selection, the Solvander calibration control and strobe, and what they do with
+// a physical channel beyond their gain table or without one.
+#include "vexory/tBoardFpgaFixture.h"
+#include "vexory/tQuentaBoardFixture.h"
+
+#include "source/qxkavp/kdx3/ai/tMalvoraAIScanningFrontEndPrimitive.h"
+#include "source/qxkavp/kdx3/ai/tQuentaAIScanningFrontEndPrimitive.h"
+#include "source/qxkavp/kdx3/ai/tSolvanderAIScanningFrontEndPrimitive.h"
+
+#include "support/brokerObject.h"
+#include "support/catalogRecords.h"
+#include "support/frontEndChannels.h"
+#include "support/tReport.h"
+
+#include "qxkavrlp/vexory/tMalvora.gen.h"
+#include "qxkavrlp/vexory/tQuenta.gen.h"
+#include "qxkavrlp/vexory/tQuentaFPGARegisterAccessor.h"
+#include "qxkavrlp/vexory/tSolvanderFpgaRegMap.gen.h"
+
+#include <qx/bench/clock.h>
+#include <qx/hw/solvanderFpga.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOP100::tMalvoraAIScanningFrontEndPrimitive;
+using nQXVEXOP100::tQuentaAIScanningFrontEndPrimitive;
+using nQXVEXOP100::tSolvanderAIScanningFrontEndPrimitive;
+using nQXVEXORLP100::tDeviceCaps;
+using tList = nQXVEXOR100::tAIScanningFrontEndConfigList;
+using tScanned = qxhw::tFpgaScanList::tChannel;
+using tBytes = std::vector<std::uint8_t>;
+using tWords = std::vector<std::uint32_t>;
+namespace catalog = qxtest::catalog;
+
+constexpr char kQuentaFile[] = "source/qxkavp/kdx3/ai/tQuentaAIScanningFrontEndPrimitive";
+constexpr char kMalvoraFile[] = "source/qxkavp/kdx3/ai/tMalvoraAIScanningFrontEndPrimitive";
+constexpr char kSolvanderFile[] = "source/qxkavp/kdx3/ai/tSolvanderAIScanningFrontEndPrimitive";
+
+// Delays 0 to 3 (microseconds) all different, so that the largest one noted shows which changes asked.
+constexpr nQXVEXORLP100::tAIFrontEndCaps::tSettlingDelays kDistinctDelays = {40000, 10000, 20000, 30000};
+constexpr std::uint32_t kGainDelay = 40000;
+constexpr std::uint32_t kCalibrationDelay = 10000;
+constexpr std::uint32_t kPairDelay = 20000;
+constexpr std::uint32_t kSourceDelay = 30000;
+
+// A catalog row of the family with those delays, its channel count and calibration record as given.
+struct tRow {
+    nQXVEXORLP100::tAIFrontEndCaps frontEnd;
+    nQXVEXORLP100::tAICaps::tFrontEndPair pair;
+    nQXVEXORLP100::tAICaps ai;
+    tDeviceCaps device;
+    tRow(const tDeviceCaps& family, std::uint32_t channels, const nQXVEXORLP100::tCalibrationCaps* calibration)
+        : frontEnd(*family.analogInput->frontEndCaps()), pair(*family.analogInput->frontEndPair),
+          ai(*family.analogInput), device(family) {
+        frontEnd.settlingDelays = &kDistinctDelays;
+        pair.frontEnd = &frontEnd;
+        ai.frontEndPair = &pair;
+        ai.adcCount = channels;
+        device.analogInput = &ai;
+        device.calibration = calibration;
+    }
+    tRow(const tRow&) = delete;
+};
+
+std::uint64_t clockAround(const std::function<void()>& work) {
+    const std::uint64_t before = qxbench::clockNanoseconds();
+    work();
+    return qxbench::clockNanoseconds() - before;
+}
+
+// A commit waits the settling time the front end noted (microseconds), and not much more.
+template <class tFrontEnd> void expectCommitWaits(tFrontEnd& frontEnd, tStatus2& status, std::uint32_t settling) {
+    const std::uint64_t waited = clockAround([&] { frontEnd.commit(status, 1); });
+    EXPECT_EQ(frontEnd.getSettlingTime(), settling);
+    EXPECT_GE(waited, std::uint64_t{settling} * 1000);
+    EXPECT_LT(waited, std::uint64_t{settling} * 1000 + 200000);
+}
+
+// The 8-bit FPGA on configuration port 1 and its map over the accessor, as board composition builds them.
+template <class tMap> class tPortFpgaTest : public tQuentaBoardTest {
+protected:
+    explicit tPortFpgaTest(const qxhw::tQuentaFpgaContents& contents) : tQuentaBoardTest(kBar0, contents) {}
+    void SetUp() override {
+        tQuentaBoardTest::SetUp();
+        tStatus2 status;
+        accessor_.emplace(helper_, disabled_, &status);
+        map_.emplace(&*accessor_, &status);
+        ASSERT_EQ(reportOf(status), kClean);
+    }
+    void TearDown() override {
+        map_.reset();
+        accessor_.reset();
+        tQuentaBoardTest::TearDown();
+    }
+
+    std::uint32_t disabled_ = 0;
+    std::optional<nQXVEXORLP100::tQuentaFPGARegisterAccessor> accessor_;
+    std::optional<tMap> map_;
+};
+
+class tQuentaFrontEnd : public tPortFpgaTest<nQXVEXORLP100::tQuenta> {
+protected:
+    tQuentaFrontEnd() : tPortFpgaTest({}) {}
+};
+
+class tMalvoraFrontEnd : public tPortFpgaTest<nQXVEXORLP100::tMalvora> {
+protected:
+    tMalvoraFrontEnd() : tPortFpgaTest(qxhw::tQuentaFpgaContents::malvora()) {}
+};
+
+// The Solvander FPGA's window in a board BAR, and the composite map over it.
+class tSolvanderFrontEnd : public tBoardFpgaTest {
+protected:
+    tSolvanderFrontEnd()
+        : tBoardFpgaTest(qxhw::tSolvanderFpga::kWindowOffset + qxhw::tSolvanderFpga::kWindowSize,
+                         qxhw::tSolvanderFpga::kWindowOffset, qxhw::tSolvanderFpga::kWindowSize, 0),
+          fpga_(bar_) {}
+    void SetUp() override {
+        tBoardFpgaTest::SetUp();
+        tStatus2 status;
+        map_.emplace(&accessor_, &status);
+        ASSERT_EQ(reportOf(status), kClean);
+    }
+    void TearDown() override {
+        map_.reset();
+        tBoardFpgaTest::TearDown();
+    }
+
+    qxhw::tSolvanderFpga fpga_;
+    std::optional<nQXVEXORLP100::tSolvanderFpgaRegMap> map_;
+};
+
+// ---- terminal tables ------------------------------------------------------------------------------
+
+// D and X of each family's table; X stays as it was (99 here) for a channel pair.
+class tFpgaTerminalTables : public tLeakCheckedTest {};
+
+TEST_F(tFpgaTerminalTables, EachFamilyMapsItsOwnTerminals) {
+    enum tFamily { kQuenta, kMalvora, kSolvander };
+    constexpr std::int32_t kPair = -1;
+    struct tCase {
+        tFamily family;
+        std::int32_t positive;
+        std::int32_t negative;
+        std::int32_t source;  // kPair, a source code, or -50003
+    } cases[] = {
+        {kQuenta, 0, 8, kPair},        {kQuenta, 1, 9, kPair},       {kQuenta, 16, 24, kPair},
+        {kQuenta, 55, 63, kPair},      {kQuenta, 8, 16, -50003},     {kQuenta, 9, 17, -50003},
+        {kQuenta, 56, 64, -50003},     {kQuenta, 0, 274, -50003},    {kQuenta, 257, 257, 0},
+        {kQuenta, 257, 274, 16},       {kQuenta, 257, 256, -50003},  {kQuenta, 261, 257, 1},
+        {kQuenta, 261, 274, 17},       {kQuenta, 273, 257, 3},       {kQuenta, 273, 274, -50003},
+        {kQuenta, 274, 8, 26},         {kQuenta, 274, 257, 2},       {kQuenta, 274, 0, 10},
+        {kQuenta, 300, 256, 4},        {kQuenta, 301, 256, 5},       {kQuenta, 302, 256, 6},
+        {kQuenta, 303, 256, 7},        {kQuenta, 302, 257, -50003},
+        {kMalvora, 0, 8, kPair},       {kMalvora, 0, 274, 8},        {kMalvora, 0, 257, -50003},
+        {kMalvora, 8, 274, 9},         {kMalvora, 8, 16, -50003},    {kMalvora, 1, 9, kPair},
+        {kMalvora, 9, 17, -50003},     {kMalvora, 257, 257, 6},      {kMalvora, 257, 274, 7},
+        {kMalvora, 261, 257, 2},       {kMalvora, 261, 274, 3},      {kMalvora, 273, 257, 1},
+        {kMalvora, 274, 257, 0},       {kMalvora, 274, 8, -50003},   {kMalvora, 300, 256, 4},
+        {kMalvora, 301, 256, 5},       {kMalvora, 302, 256, -50003}, {kMalvora, 303, 256, -50003},
+        {kSolvander, 0, 257, 7},       {kSolvander, 0, 274, 15},     {kSolvander, 0, 8, kPair},
+        {kSolvander, 8, 257, 6},       {kSolvander, 8, 274, 14},     {kSolvander, 17, 25, kPair},
+        {kSolvander, 9, 17, -50003},   {kSolvander, 257, 257, 0},    {kSolvander, 257, 274, 8},
+        {kSolvander, 261, 257, 1},     {kSolvander, 261, 274, 9},    {kSolvander, 273, 257, 3},
+        {kSolvander, 273, 274, 11},    {kSolvander, 274, 257, 2},    {kSolvander, 274, 274, 10},
+        {kSolvander, 300, 256, 4},     {kSolvander, 300, 274, 12},   {kSolvander, 301, 256, 5},
+        {kSolvander, 301, 274, 13},    {kSolvander, 301, 257, -50003}, {kSolvander, 302, 256, -50003},
+        {kSolvander, 303, 256, -50003},
+    };
+    tStatus2 status;
+    tQuentaAIScanningFrontEndPrimitive quenta(&catalog::kQuentaRow, nullptr, 1, status);
+    tMalvoraAIScanningFrontEndPrimitive malvora(&catalog::kMalvoraRow, nullptr, 1, status);
+    tSolvanderAIScanningFrontEndPrimitive solvander(&catalog::kSolvanderRow, nullptr, 1, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const char* files[] = {kQuentaFile, kMalvoraFile, kSolvanderFile};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "family " << c.family << " P " << c.positive << " N " << c.negative);
+        std::uint32_t differential = 7;
+        std::uint8_t source = 99;
+        const auto entry = entryOf({c.positive, c.negative});
+        status.clear();
+        if (c.family == kQuenta) quenta.mapTerminals(entry, &differential, &source, status);
+        if (c.family == kMalvora) malvora.mapTerminals(entry, &differential, &source, status);
+        if (c.family == kSolvander) solvander.mapTerminals(entry, &differential, &source, status);
+        if (c.source == -50003) {
+            EXPECT_EQ(status.getCode(), -50003);
+            EXPECT_STREQ(status.description->getFileName(), files[c.family]);
+            EXPECT_EQ(differential, 7u);
+            EXPECT_EQ(source, 99u);
+        } else {
+            EXPECT_EQ(reportOf(status), kClean);
+            EXPECT_EQ(differential, c.source == kPair ? 1u : 0u);
+            EXPECT_EQ(source, c.source == kPair ? 99 : c.source);
+        }
+    }
+}
+
+// ---- Quenta ---------------------------------------------------------------------------------------
+
+// A real board's construction puts the calibration source to 0 (the map's reset left the register
+// dirty); commit writes channel order and gain per channel, the source, and waits the settling time.
+TEST_F(tQuentaFrontEnd, CommitWritesChannelOrderAndGainsAndWaitsTheSettling) {
+    tRow row(catalog::kQuentaRow, 8, &catalog::kQuentaCalibration);
+    tStatus2 status;
+    tQuentaAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
+    EXPECT_EQ(fpga_.writesAt(0x16), tBytes{0});
+    EXPECT_TRUE(frontEnd.isUsable());
+    frontEnd.setConfiguration(listOf({{257, 274, catalog::kPlusMinus5V, 2}, {257, 274, catalog::kPlusMinus1V, 5}}),
+                              status);
+    expectCommitWaits(frontEnd, status, kGainDelay);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(fpga_.scanList().channels(), (std::vector<tScanned>{{2, 0}, {5, 3}}));
+    EXPECT_EQ(fpga_.writesAt(0x0F), tBytes{1});
+    EXPECT_EQ(fpga_.writesAt(0x16), (tBytes{0, 16}));
+    EXPECT_EQ(frontEnd.getLastSourceCode(), 16u);
+    EXPECT_EQ(frontEnd.getState(), 2u);
+    EXPECT_EQ(frontEnd.getGainTable().gain(5), 3u);
+
+    frontEnd.uncommit(status);
+    EXPECT_EQ(fpga_.writesAt(0x16), (tBytes{0, 16, 0}));
+    EXPECT_EQ(frontEnd.getLastSourceCode(), 0u);
+    EXPECT_EQ(frontEnd.getState(), 1u);
+}
+
+// Which changes of a programming ask for which delay, and what goes to the calibration registers: gain
+// changed (delay 0), source changed (3: written), a channel pair with calibration bit 0 or 2 (2: 0x0A),
+// an internal source with calibration bit 1 or 3 (1: 5). Commit waits the largest.
+TEST_F(tQuentaFrontEnd, SettlingDelaysFollowTheChangesOfTheProgramming) {
+    const tChannel special{257, 274, catalog::kPlusMinus10V, 2};  // source 16
+    const tChannel pair{0, 8, catalog::kPlusMinus10V, 0};
+    struct tCase {
+        const char* what;
+        std::vector<tChannel> before;  // committed first
+        std::vector<tChannel> list;
+        std::uint8_t calibrationStatus;
+        tBytes calibrationWrites;
+        tBytes sourceWrites;
+        std::uint32_t settling;
+    } cases[] = {
+        {"fresh gains, new source", {}, {special}, 0, {}, {16}, kGainDelay},
+        {"nothing changed", {special}, {special}, 0, {}, {}, 0},
+        {"source: calibration bit 1", {special}, {special}, 0x02, {5}, {}, kCalibrationDelay},
+        {"source: calibration bit 3", {special}, {special}, 0x08, {5}, {}, kCalibrationDelay},
+        {"source: calibration bits 0 and 2 do not count", {special}, {special}, 0x05, {}, {}, 0},
+        {"pair: calibration bit 0", {pair}, {pair}, 0x01, {0x0A}, {}, kPairDelay},
+        {"pair: calibration bit 2", {pair}, {pair}, 0x04, {0x0A}, {}, kPairDelay},
+        {"pair: calibration bits 1 and 3 do not count", {pair}, {pair}, 0x0A, {}, {}, 0},
+        // After a pair the source is selected again (its register already holds it: no write).
+        {"source after a pair", {special, pair}, {special}, 0, {}, {}, kSourceDelay},
+        {"a new source", {special}, {{274, 0, catalog::kPlusMinus10V, 2}}, 0, {}, {10}, kSourceDelay},
+        {"all at once: the largest", {}, {special}, 0x02, {5}, {16}, kGainDelay},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        tRow row(catalog::kQuentaRow, 8, &catalog::kQuentaCalibration);
+        tStatus2 status;
+        tQuentaAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
+        fpga_.setReadSide(0x15, 0);
+        for (const tChannel& channel : c.before) {
+            frontEnd.setConfiguration(listOf({channel}), status);
+            frontEnd.commit(status, 1);
+        }
+        const auto calibrationBefore = fpga_.writesAt(0x15).size();
+        const auto sourceBefore = fpga_.writesAt(0x16).size();
+        fpga_.setReadSide(0x15, c.calibrationStatus);
+        tList list;
+        for (const tChannel& channel : c.list) list.entries.append(entryOf(channel));
+        frontEnd.setConfiguration(list, status);
+        expectCommitWaits(frontEnd, status, c.settling);
+        EXPECT_EQ(reportOf(status), kClean);
+        const auto calibration = fpga_.writesAt(0x15);
+        EXPECT_EQ(tBytes(calibration.begin() + static_cast<std::ptrdiff_t>(calibrationBefore), calibration.end()),
+                  c.calibrationWrites);
+        const auto sources = fpga_.writesAt(0x16);
+        EXPECT_EQ(tBytes(sources.begin() + static_cast<std::ptrdiff_t>(sourceBefore), sources.end()), c.sourceWrites);
+        frontEnd.uncommit(status);
+    }
+}
+
+// The idle channel: with the list's switch set, the lowest channel the list leaves free is appended
+// with the gain it last had (0xFFFF & 3 before any); a channel listed twice is programmed twice.
+TEST_F(tQuentaFrontEnd, IdleChannelIsTheLowestFreeOneWithItsLastGain) {
+    tRow row(catalog::kQuentaRow, 8, &catalog::kQuentaCalibration);
+    tStatus2 status;
+    tQuentaAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
+    struct tCase {
+        tList list;
+        std::vector<tScanned> scanned;
+    } cases[] = {
+        {listOf({{0, 8, catalog::kPlusMinus10V, 0}, {1, 9, catalog::kPlusMinus10V, 1}}, 0, 1),
+         {{0, 1}, {1, 1}, {2, 3}}},
+        {listOf({{2, 10, catalog::kPlusMinus2V, 2}}), {{2, 2}}},
+        {listOf({{0, 8, catalog::kPlusMinus10V, 0}, {1, 9, catalog::kPlusMinus10V, 1}}, 0, 1),
+         {{0, 1}, {1, 1}, {2, 2}}},
+        {listOf({{3, 11, catalog::kPlusMinus5V, 3}, {3, 11, catalog::kPlusMinus5V, 3}}, 0, 1),
+         {{3, 0}, {3, 0}, {0, 1}}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        frontEnd.setConfiguration(cases[i].list, status);
+        frontEnd.commit(status, 1);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(fpga_.scanList().channels(), cases[i].scanned);
+    }
+    // Every channel listed: nothing appended.
+    tList all;
+    for (std::uint32_t k = 0; k < 8; ++k) all.entries.append(entryOf({0, 8, catalog::kPlusMinus10V, k}));
+    all.extraChannel = 1;
+    frontEnd.setConfiguration(all, status);
+    frontEnd.commit(status, 1);
+    EXPECT_EQ(fpga_.scanList().channels().size(), 8u);
+}
+
+// With the catalog's range-group flag the list's channels by channel / group size: one group selects it
+// (16, and the group in bits 6-5 of the source selection), several (or none) give 32.
+TEST_F(tQuentaFrontEnd, RangeGroupOfTheList) {
+    tRow row(catalog::kQuentaRow, 16, &catalog::kMalvoraCalibration);  // flag set, groups of 8
+    struct tCase {
+        tList list;
+        std::uint8_t calibration;
+        std::uint8_t source;  // the source-selection byte written last
+    } cases[] = {
+        {listOf({{257, 274, catalog::kPlusMinus10V, 2}, {257, 274, catalog::kPlusMinus10V, 5}}), 16, 16},
+        {listOf({{257, 274, catalog::kPlusMinus10V, 2}, {257, 274, catalog::kPlusMinus10V, 10}}), 32, 16},
+        {listOf({}), 32, 0},
+        {listOf({{257, 257, catalog::kPlusMinus10V, 10}, {257, 257, catalog::kPlusMinus10V, 12}}), 16, 0x20},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        tStatus2 status;
+        tQuentaAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
+        frontEnd.setConfiguration(cases[i].list, status);
+        frontEnd.commit(status, 1);
+        EXPECT_EQ(reportOf(status), kClean);
+        ASSERT_FALSE(fpga_.writesAt(0x15).empty());
+        EXPECT_EQ(fpga_.writesAt(0x15).back(), cases[i].calibration);
+        const tBytes sources = fpga_.writesAt(0x16);
+        EXPECT_EQ(sources.empty() ? 0 : sources.back(), cases[i].source);
+        frontEnd.uncommit(status);
+    }
+    // A group size of 0 is refused, not divided by.
+    nQXVEXORLP100::tCalibrationCaps noSize = catalog::kMalvoraCalibration;
+    noSize.rangeGroupSize = 0;
+    tRow broken(catalog::kQuentaRow, 8, &noSize);
+    tStatus2 status;
+    tQuentaAIScanningFrontEndPrimitive frontEnd(&broken.device, &*map_, 0, status);
+    frontEnd.setConfiguration(listOf({{257, 274}}), status);
+    frontEnd.commit(status, 1);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, kQuentaFile, 248}));
+}
+
+// ---- all three: a physical channel beyond the gain table, and no gain table --------------------------
+
+// The entry is refused with -50150 before its writes (those before it stay); the commit fails, the
+// state returns to 1.
+TEST_F(tQuentaFrontEnd, PhysicalChannelBeyondTheGainTableIsRefused) {
+    tStatus2 status;
+    tQuentaAIScanningFrontEndPrimitive frontEnd(&catalog::kQuentaRow, &*map_, 0, status);
+    frontEnd.setConfiguration(listOf({{257, 274, catalog::kPlusMinus10V, 7}, {257, 274, catalog::kPlusMinus10V, 8}}),
+                              status);
+    frontEnd.commit(status, 1);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, kQuentaFile, 171}));
+    EXPECT_EQ(fpga_.writesAt(0x0D), tBytes{7});
+    EXPECT_EQ(frontEnd.getState(), 1u);
+}
+
+TEST_F(tMalvoraFrontEnd, PhysicalChannelBeyondTheGainTableIsRefused) {
+    tStatus2 status;
+    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::kMalvoraRow, &*map_, 0, status);
+    frontEnd.setConfiguration(listOf({{257, 274, catalog::kPlusMinus10V, 31}, {257, 274, catalog::kPlusMinus10V, 32}}),
+                              status);
+    frontEnd.commit(status, 1);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, kMalvoraFile, 194}));
+    EXPECT_EQ(fpga_.writesAt(0x0D), tBytes{31});
+    EXPECT_EQ(frontEnd.getState(), 1u);
+}
+
+TEST_F(tSolvanderFrontEnd, PhysicalChannelBeyondTheGainTableIsRefused) {
+    tStatus2 status;
+    tSolvanderAIScanningFrontEndPrimitive frontEnd(&catalog::kSolvanderRow, &*map_, 0, status);
+    frontEnd.setConfiguration(listOf({{257, 274, catalog::kPlusMinus10V, 1}, {257, 274, catalog::kPlusMinus10V, 0x28}}),
+                              status);
+    frontEnd.commit(status, 1);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, kSolvanderFile, 164}));
+    EXPECT_EQ(fpga_.scanList().channels(), (std::vector<tScanned>{{1, 3}}));
+    EXPECT_EQ(frontEnd.getState(), 1u);
+}
+
+// Without its gain table (memory was short at construction) a front end is not usable, and its commit
+// reports -50352 and programs no channel.
+template <class tFrontEnd, class tMap>
+void expectNothingWithoutAGainTable(const tDeviceCaps& row, tMap* map, const char* file, std::uint32_t constructionLine,
+                                    std::uint32_t commitLine, const std::function<std::size_t()>& channelWrites) {
+    tStatus2 status;
+    // The object's memory comes first; the gain table is the next allocation.
+    qxbench::failNthAllocation(2);
+    tObjectPointer<tFrontEnd> frontEnd = newObject<tFrontEnd>(&row, map, 0u, status);
+    qxbench::clearAllocationFaults();
+    ASSERT_NE(frontEnd, nullptr);
+    EXPECT_EQ(reportOf(status), (tReport{-50352, file, constructionLine}));
+    EXPECT_EQ(frontEnd->getState(), 5u);
+    EXPECT_FALSE(frontEnd->isUsable());
+    status.clear();
+    frontEnd->setConfiguration(listOf({{257, 274}}), status);
+    const std::size_t writes = channelWrites();
+    frontEnd->commit(status, 1);
+    EXPECT_EQ(reportOf(status), (tReport{-50352, file, commitLine}));
+    EXPECT_EQ(channelWrites(), writes);
+}
+
+TEST_F(tQuentaFrontEnd, WithoutAGainTableNothingIsProgrammed) {
+    expectNothingWithoutAGainTable<tQuentaAIScanningFrontEndPrimitive>(
+        catalog::kQuentaRow, &*map_, kQuentaFile, 67, 154, [&] { return fpga_.writesAt(0x0D).size(); });
+}
+
+TEST_F(tMalvoraFrontEnd, WithoutAGainTableNothingIsProgrammed) {
+    expectNothingWithoutAGainTable<tMalvoraAIScanningFrontEndPrimitive>(
+        catalog::kMalvoraRow, &*map_, kMalvoraFile, 70, 176, [&] { return fpga_.writesAt(0x0D).size(); });
+}
+
+TEST_F(tSolvanderFrontEnd, WithoutAGainTableNothingIsProgrammed) {
+    expectNothingWithoutAGainTable<tSolvanderAIScanningFrontEndPrimitive>(
+        catalog::kSolvanderRow, &*map_, kSolvanderFile, 64, 147,
+        [&] { return fpga_.scanList().channels().size(); });
+}
+
+// ---- Malvora --------------------------------------------------------------------------------------
+
+// A real board's construction selects source 6 and clears the channel order; the FPGA is busy after
+// each channel-list write for as many polls as it chose, and the front end waits that out.
+TEST_F(tMalvoraFrontEnd, WaitsForTheFpgaAfterEachChannel) {
+    fpga_.setBusyReads(3);
+    tStatus2 status;
+    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::kMalvoraRow, &*map_, 0, status);
+    EXPECT_EQ(fpga_.writesAt(0x16), tBytes{6});
+    EXPECT_EQ(fpga_.writesAt(0x0F), tBytes{1});
+    EXPECT_EQ(fpga_.busyReads(), 3u);
+    frontEnd.setConfiguration(listOf({{257, 274, catalog::kPlusMinus10V, 4}, {261, 257, catalog::kPlusMinus2V, 9}}),
+                              status);
+    frontEnd.commit(status, 1);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(fpga_.busyReads(), 3u + 3 * 3) << "after the clear and after each channel";
+    EXPECT_EQ(fpga_.scanList().channels(), (std::vector<tScanned>{{4, 1}, {9, 2}}));
+    EXPECT_EQ(fpga_.writesAt(0x16).back(), 2u);
+    EXPECT_EQ(frontEnd.getState(), 2u);
+    frontEnd.uncommit(status);
+    EXPECT_EQ(fpga_.writesAt(0x16).back(), 6u);
+    EXPECT_EQ(fpga_.writesAt(0x0F), (tBytes{1, 1, 1}));
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+// An FPGA that stays busy: the wait ends after its second with -200621, the commit fails (state 1).
+TEST_F(tMalvoraFrontEnd, AnFpgaThatStaysBusyTimesOut) {
+    qxbench::setWasteStep(1000000);  // a millisecond per poll: the second passes quickly
+    tStatus2 status;
+    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::kMalvoraRow, &*map_, 0, status);
+    fpga_.setBusyReads(qxhw::tQuentaFpga::kBusyForever);
+    frontEnd.setConfiguration(listOf({{257, 274}}), status);
+    const std::uint64_t waited = clockAround([&] { frontEnd.commit(status, 1); });
+    EXPECT_EQ(reportOf(status), (tReport{-200621, "qxkdx3/tHardwarePollingTimer", 62}));
+    EXPECT_GE(waited, 1000000000u);
+    EXPECT_TRUE(fpga_.writesAt(0x0D).empty()) << "no channel after the clear that timed out";
+    EXPECT_EQ(frontEnd.getState(), 1u);
+}
+
+// The bank of the last entry selects one of bits 4-7 of the AI configuration (16 << bank), and its
+// source goes to the low four bits of the sources register; a channel pair instead clears bits 4-7
+// when they are set, and leaves the sources alone.
+TEST_F(tMalvoraFrontEnd, BankAndSourceOfTheLastEntry) {
+    struct tCase {
+        tChannel last;
+        tBytes configuration;  // writes of the AI configuration by the commit
+        tBytes sources;
+        std::uint32_t settling;
+    } cases[] = {
+        {{300, 256, catalog::kPlusMinus10V, 10}, {0x20}, {4}, 100000},
+        {{257, 274, catalog::kPlusMinus10V, 0}, {0x10}, {7}, 100000},
+        {{273, 257, catalog::kPlusMinus10V, 31}, {0x80}, {1}, 100000},
+        {{1, 9, catalog::kPlusMinus10V, 1}, {0x00}, {}, 100000},
+        {{1, 9, catalog::kPlusMinus10V, 1}, {}, {}, 0},
+    };
+    tStatus2 status;
+    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::kMalvoraRow, &*map_, 0, status);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const auto configurationBefore = fpga_.writesAt(0x15).size();
+        const auto sourcesBefore = fpga_.writesAt(0x16).size();
+        frontEnd.setConfiguration(listOf({cases[i].last}), status);
+        expectCommitWaits(frontEnd, status, cases[i].settling);
+        EXPECT_EQ(reportOf(status), kClean);
+        const tBytes configuration = fpga_.writesAt(0x15);
+        const tBytes sources = fpga_.writesAt(0x16);
+        EXPECT_EQ(tBytes(configuration.begin() + static_cast<std::ptrdiff_t>(configurationBefore), configuration.end()),
+                  cases[i].configuration);
+        EXPECT_EQ(tBytes(sources.begin() + static_cast<std::ptrdiff_t>(sourcesBefore), sources.end()), cases[i].sources);
+    }
+}
+
+// On a simulated board the accessor is built disabled: the front end touches no FPGA, finds nothing to
+// wait for, and commits.
+class tSimulatedMalvoraFrontEnd : public tMalvoraFrontEnd {
+protected:
+    tSimulatedMalvoraFrontEnd() { disabled_ = 1; }
+};
+
+TEST_F(tSimulatedMalvoraFrontEnd, CommitsWithoutTheFpga) {
+    fpga_.setBusyReads(qxhw::tQuentaFpga::kBusyForever);
+    tStatus2 status;
+    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::kMalvoraRow, &*map_, 1, status);
+    frontEnd.setConfiguration(listOf({{257, 274, catalog::kPlusMinus10V, 3}}), status);
+    frontEnd.commit(status, 1);
+    frontEnd.uncommit(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(fpga_.transfers(), 0u);
+    EXPECT_EQ(accessor_->window, nullptr) << "a disabled accessor maps no window";
+}
+
+// ---- Solvander ------------------------------------------------------------------------------------
+
+// The clear-channel-order strobe is written 1 and is 0 again in the shadow; each channel's order and
+// gain are forced out; the calibration source goes to the sources register.
+TEST_F(tSolvanderFrontEnd, CommitProgramsTheAcquisitionMap) {
+    tStatus2 status;
+    tSolvanderAIScanningFrontEndPrimitive frontEnd(&catalog::kSolvanderRow, &*map_, 0, status);
+    EXPECT_TRUE(frontEnd.isUsable());
+    frontEnd.setConfiguration(listOf({{0, 274, catalog::kPlusMinus1V, 2}, {0, 274, catalog::kPlusMinus1V, 2}}), status);
+    frontEnd.commit(status, 1);
+    EXPECT_EQ(reportOf(status), kClean);
+    auto& fpga = map_->SolvanderKmioRegMap;
+    EXPECT_EQ(fpga_.stored(qxhw::tSolvanderFpga::kClearChannelOrder), 1u);
+    EXPECT_EQ(fpga.AiClearChannelOrder.shadow, 0u);
+    EXPECT_EQ(fpga_.scanList().channels(), (std::vector<tScanned>{{2, 0}, {2, 0}}));
+    EXPECT_EQ(fpga_.writesAt(qxhw::tSolvanderFpga::kChannelConfig), (tWords{0, 0}));
+    EXPECT_EQ(fpga_.stored(0x1024), 15u);
+    EXPECT_EQ(frontEnd.getLastSourceCode(), 15u);
+    frontEnd.commit(status, 1);
+    EXPECT_EQ(fpga_.scanList().clears(), 2u) << "the strobe goes out at every programming";
+    frontEnd.uncommit(status);
+    EXPECT_EQ(fpga_.stored(0x1024), 0u);
+    EXPECT_EQ(frontEnd.getState(), 1u);
+}
+
+// Calibration control: a channel pair sets bits 3 and 1 when status bit 2 or 0 is set (delay 2); an
+// internal source sets bits 2 and 0 unless status bits 2 and 0 are both set (delay 1).
+TEST_F(tSolvanderFrontEnd, CalibrationControlFollowsTheStatus) {
+    const tChannel special{301, 274, catalog::kPlusMinus10V, 1};  // source 13
+    const tChannel pair{0, 8, catalog::kPlusMinus10V, 0};
+    struct tCase {
+        const char* what;
+        tChannel channel;
+        std::uint32_t calibrationStatus;
+        tWords control;
+        std::uint32_t settling;
+    } cases[] = {
+        {"pair, status clear", pair, 0, {}, 0},
+        {"pair, status bit 2", pair, 4, {0x0A}, kPairDelay},
+        {"pair, status bit 0", pair, 1, {0x0A}, kPairDelay},
+        {"source, both bits", special, 5, {}, 0},
+        {"source, bit 2 only", special, 4, {0x05}, kCalibrationDelay},
+        {"source, bit 0 only", special, 1, {0x05}, kCalibrationDelay},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        tRow row(catalog::kSolvanderRow, 8, &catalog::kSolvanderCalibration);
+        tStatus2 status;
+        tSolvanderAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
+        frontEnd.setConfiguration(listOf({c.channel}), status);
+        fpga_.setReadSide(qxhw::tSolvanderFpga::kCalibration, 5);
+        frontEnd.commit(status, 1);  // the gains and the source are set now
+        const auto before = fpga_.writesAt(qxhw::tSolvanderFpga::kCalibration).size();
+        fpga_.setReadSide(qxhw::tSolvanderFpga::kCalibration, c.calibrationStatus);
+        expectCommitWaits(frontEnd, status, c.settling);
+        EXPECT_EQ(reportOf(status), kClean);
+        const tWords control = fpga_.writesAt(qxhw::tSolvanderFpga::kCalibration);
+        EXPECT_EQ(tWords(control.begin() + static_cast<std::ptrdiff_t>(before), control.end()), c.control);
+        EXPECT_EQ(map_->SolvanderKmioRegMap.CalCtrl.shadow, 0u) << "the control bits are strobes";
+    }
+    // The first programming asks for the gains and the source as well: the largest delay.
+    tRow row(catalog::kSolvanderRow, 8, &catalog::kSolvanderCalibration);
+    tStatus2 status;
+    tSolvanderAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
+    frontEnd.setConfiguration(listOf({special}), status);
+    fpga_.setReadSide(qxhw::tSolvanderFpga::kCalibration, 0);
+    expectCommitWaits(frontEnd, status, kGainDelay);
+    EXPECT_EQ(fpga_.stored(0x1024), 13u);
+}
+
+}  // namespace
+}  // namespace qxtest
