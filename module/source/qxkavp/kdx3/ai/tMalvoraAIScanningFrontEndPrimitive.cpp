@@ -23,6 +23,8 @@ constexpr std::uint32_t kChannelLine = 194;
 constexpr std::uint32_t kBypassLine = 311;
 constexpr std::uint32_t kPushLine = 317;
 constexpr std::uint32_t kEndLine = 323;
+constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports = {
+    &kSource, kNoCatalogLine, kGainTableLine, kBypassLine, kPushLine, kEndLine};
 
 // The source the FPGA idles on, its busy bit, and the settling delays of the caps each change needs.
 constexpr std::uint32_t kIdleSource = 6;
@@ -45,61 +47,21 @@ constexpr nFpgaTerminal::tRow kTerminalRows[] = {
 // The bank's one-hot bit of bits 4-7 of the AI configuration byte; banks 4 and above have none.
 constexpr std::uint32_t bankBits(std::uint32_t bank) { return bank < 4 ? (16u << bank) >> 4 : 0; }
 
-void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
-    if (!status.isFatal()) kSource.report(status, kActionNotSupported, line);
-}
-
 }  // namespace
 
 tMalvoraAIScanningFrontEndPrimitive::tMalvoraAIScanningFrontEndPrimitive(const nQXVEXORLP100::tDeviceCaps* catalog,
                                                                          nQXVEXORLP100::tMalvora* map,
                                                                          std::uint32_t simulated, tStatus2& status)
-    : tBaseKDX3AIScanningFrontEndPrimitive(frontEndCapsOf(catalog), status), map_(map), lastSourceCode_(kNoSource),
-      settlingTime_(0), catalog_(catalog) {
-    if (status.isFatal()) return;
-    if (catalog == nullptr || catalog->analogInput == nullptr) kSource.report(status, kMissingObject, kNoCatalogLine);
-    gains_.allocate(channelCountOf(catalog), kSource, kGainTableLine, status);
-    if (!status.isFatal() && simulated == 0 && map_ != nullptr) {
-        storeBits(map_->AiSources, 3, 0, kIdleSource, &status);
-        map_->AiSources.flush(&status, false);
-        beginChannelProgram(status);
-    }
+    : tFpgaAIScanningFrontEndPrimitive(catalog, map != nullptr, kReports, status), map_(map) {
+    if (status.isFatal() || simulated != 0 || map_ == nullptr) return;
+    storeBits(map_->AiSources, 3, 0, kIdleSource, &status);
+    map_->AiSources.flush(&status, false);
+    beginChannelProgram(status);
+    // A front end whose construction failed never counts as usable.
     if (status.isFatal()) state_.setState5();
 }
 
 tMalvoraAIScanningFrontEndPrimitive::~tMalvoraAIScanningFrontEndPrimitive() = default;
-
-void tMalvoraAIScanningFrontEndPrimitive::auxOperation5(tStatus2&) {}
-void tMalvoraAIScanningFrontEndPrimitive::auxOperation7(tStatus2&) {}
-void tMalvoraAIScanningFrontEndPrimitive::arm(tStatus2&) {}
-void tMalvoraAIScanningFrontEndPrimitive::disarm(tStatus2&) {}
-void tMalvoraAIScanningFrontEndPrimitive::auxOperation12(tStatus2&) {}
-void tMalvoraAIScanningFrontEndPrimitive::auxOperation14(tStatus2&) {}
-
-void tMalvoraAIScanningFrontEndPrimitive::programBypassEntry(std::uint32_t, std::uint32_t, std::uint32_t,
-                                                             std::uint32_t, std::uint32_t, std::uint32_t,
-                                                             std::uint32_t, std::uint32_t, std::uint32_t,
-                                                             tStatus2& status) {
-    refuse(status, kBypassLine);
-}
-void tMalvoraAIScanningFrontEndPrimitive::pushChannelEntry(std::uint32_t, std::uint32_t, std::uint32_t,
-                                                           std::uint32_t, std::uint32_t, std::int32_t, std::uint16_t,
-                                                           tStatus2& status) {
-    refuse(status, kPushLine);
-}
-void tMalvoraAIScanningFrontEndPrimitive::endChannelProgram(tStatus2& status) { refuse(status, kEndLine); }
-
-bool tMalvoraAIScanningFrontEndPrimitive::isUsable() const {
-    return tBaseKDX3AIScanningFrontEndPrimitive::isUsable() && map_ != nullptr && gains_.isAllocated();
-}
-
-void tMalvoraAIScanningFrontEndPrimitive::noteSettlingTime(std::uint32_t delay, tStatus2& status) {
-    if (!status.isFatal() && delay > settlingTime_) settlingTime_ = delay;
-}
-
-void tMalvoraAIScanningFrontEndPrimitive::startSettlingTimer(tStatus2& status) {
-    restartSettlingTimer(settlingTime_, kTimerTimeUnitMicroseconds, status);
-}
 
 // An accessor that cannot reach the FPGA (a simulated board's) has nothing to wait for: that counts
 // as idle, not as a time-out.
@@ -188,16 +150,6 @@ void tMalvoraAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
     }
     startSettlingTimer(status);
     awaitSettling(status);
-}
-
-void tMalvoraAIScanningFrontEndPrimitive::commit(tStatus2& status, std::uint32_t) {
-    if (status.isFatal()) return;
-    programChannelList(status);
-    state_.setState2();
-    if (status.isFatal()) {
-        tStatus2 undo;
-        uncommit(undo);
-    }
 }
 
 void tMalvoraAIScanningFrontEndPrimitive::uncommit(tStatus2& status) {

@@ -7,17 +7,14 @@
 #pragma once
 
 #include "qxkavrlp/vexory/tMalvora.gen.h"
-#include "source/qxkavp/kdx3/ai/tAIGainTable.h"
-#include "source/qxkavp/kdx3/ai/tBaseKDX3AIScanningFrontEndPrimitive.h"
+#include "source/qxkavp/kdx3/ai/tFpgaAIScanningFrontEndPrimitive.h"
 
 #include <cstdint>
 
 namespace nQXVEXOP100 {
 
-class tMalvoraAIScanningFrontEndPrimitive : public tBaseKDX3AIScanningFrontEndPrimitive {
+class tMalvoraAIScanningFrontEndPrimitive : public tFpgaAIScanningFrontEndPrimitive {
 public:
-    static constexpr std::uint8_t kNoSource = 255;  // after a channel pair: the next source is written
-
     // Caps and channel count from the catalog row (-50004 without its analog-input record); a gain
     // table of one entry per physical channel (-50352 when memory is short: the front end then stays
     // unusable, state 5). On a real board the source goes to 6 and the channel order is cleared.
@@ -25,41 +22,17 @@ public:
                                        std::uint32_t simulated, tStatus2& status);
     ~tMalvoraAIScanningFrontEndPrimitive() override;
 
-    void auxOperation5(tStatus2& status) override;
-    // The list programmed and settled; state 2. On a failure the registers written keep their values
-    // and uncommit runs on a fresh status (state 1).
-    void commit(tStatus2& status, std::uint32_t mode) override;
-    void auxOperation7(tStatus2& status) override;
-    void arm(tStatus2& status) override;
-    void disarm(tStatus2& status) override;
-    void auxOperation12(tStatus2& status) override;
     // The channel order cleared, state 1, the source back to 6.
     void uncommit(tStatus2& status) override;
-    void auxOperation14(tStatus2& status) override;
-    bool isUsable() const override;
     // -50003 for terminals the table refuses, -50150 for a range the caps lack or a physical channel
     // beyond the gain table (refused before its writes), -200621 when the FPGA stays busy.
     void programChannelList(tStatus2& status) override;
-    void startSettlingTimer(tStatus2& status) override;
     // The channel order cleared, then the idle wait.
     void beginChannelProgram(tStatus2& status) override;
-    void programBypassEntry(std::uint32_t a1, std::uint32_t a2, std::uint32_t a3, std::uint32_t a4, std::uint32_t a5,
-                            std::uint32_t a6, std::uint32_t rangeFlag, std::uint32_t gain, std::uint32_t a9,
-                            tStatus2& status) override;
-    void pushChannelEntry(std::uint32_t flag1, std::uint32_t flag2, std::uint32_t rangeFlag, std::uint32_t gain,
-                          std::uint32_t type, std::int32_t bank, std::uint16_t channel, tStatus2& status) override;
-    void endChannelProgram(tStatus2& status) override;
-    // The settling time becomes at least the delay (time-unit code 2).
-    virtual void noteSettlingTime(std::uint32_t delay, tStatus2& status);
 
     // The terminal table: D and X of the entry, carried over from the entries before it.
     void mapTerminals(const tAIScanningFrontEndConfig& entry, std::uint32_t* differential, std::uint8_t* source,
                       tStatus2& status) const;
-
-    std::uint8_t getLastSourceCode() const { return lastSourceCode_; }
-    std::uint32_t getSettlingTime() const { return settlingTime_; }
-    const tAIGainTable& getGainTable() const { return gains_; }
-    const nQXVEXORLP100::tDeviceCaps* getCatalog() const { return catalog_; }
 
     // Polls the channel-configuration register until its busy bit (2) clears, yielding between
     // polls, for at most one second (-200621).
@@ -68,10 +41,6 @@ public:
 private:
 
     nQXVEXORLP100::tMalvora* map_;
-    std::uint8_t lastSourceCode_;
-    tAIGainTable gains_;
-    std::uint32_t settlingTime_;
-    const nQXVEXORLP100::tDeviceCaps* catalog_;
 };
 
 }  // namespace nQXVEXOP100

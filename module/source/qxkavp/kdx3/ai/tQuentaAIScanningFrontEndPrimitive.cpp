@@ -23,6 +23,8 @@ constexpr std::uint32_t kGroupSizeLine = 248;
 constexpr std::uint32_t kBypassLine = 301;
 constexpr std::uint32_t kPushLine = 307;
 constexpr std::uint32_t kEndLine = 313;
+constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports = {
+    &kSource, kNoCatalogLine, kGainTableLine, kBypassLine, kPushLine, kEndLine};
 
 // Calibration-control words, and the settling delays of the caps each change needs.
 constexpr std::uint8_t kPairCalibration = 0x0A;
@@ -46,61 +48,20 @@ constexpr nFpgaTerminal::tRow kTerminalRows[] = {
     {303, {{256, 7}}, 1},
 };
 
-void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
-    if (!status.isFatal()) kSource.report(status, kActionNotSupported, line);
-}
-
 }  // namespace
 
 tQuentaAIScanningFrontEndPrimitive::tQuentaAIScanningFrontEndPrimitive(const nQXVEXORLP100::tDeviceCaps* catalog,
                                                                        nQXVEXORLP100::tQuenta* map,
                                                                        std::uint32_t simulated, tStatus2& status)
-    : tBaseKDX3AIScanningFrontEndPrimitive(frontEndCapsOf(catalog), status), map_(map), lastSourceCode_(kNoSource),
-      settlingTime_(0), catalog_(catalog) {
-    if (status.isFatal()) return;
-    if (catalog == nullptr || catalog->analogInput == nullptr) kSource.report(status, kMissingObject, kNoCatalogLine);
-    gains_.allocate(channelCountOf(catalog), kSource, kGainTableLine, status);
-    if (!status.isFatal() && simulated == 0 && map_ != nullptr) {
-        storeBits(map_->CalSourceSel, 4, 0, 0, &status);
-        map_->CalSourceSel.flush(&status, false);
-    }
+    : tFpgaAIScanningFrontEndPrimitive(catalog, map != nullptr, kReports, status), map_(map) {
+    if (status.isFatal() || simulated != 0 || map_ == nullptr) return;
+    storeBits(map_->CalSourceSel, 4, 0, 0, &status);
+    map_->CalSourceSel.flush(&status, false);
     // A front end whose construction failed never counts as usable.
     if (status.isFatal()) state_.setState5();
 }
 
 tQuentaAIScanningFrontEndPrimitive::~tQuentaAIScanningFrontEndPrimitive() = default;
-
-void tQuentaAIScanningFrontEndPrimitive::auxOperation5(tStatus2&) {}
-void tQuentaAIScanningFrontEndPrimitive::auxOperation7(tStatus2&) {}
-void tQuentaAIScanningFrontEndPrimitive::arm(tStatus2&) {}
-void tQuentaAIScanningFrontEndPrimitive::disarm(tStatus2&) {}
-void tQuentaAIScanningFrontEndPrimitive::auxOperation12(tStatus2&) {}
-void tQuentaAIScanningFrontEndPrimitive::auxOperation14(tStatus2&) {}
-
-void tQuentaAIScanningFrontEndPrimitive::programBypassEntry(std::uint32_t, std::uint32_t, std::uint32_t,
-                                                            std::uint32_t, std::uint32_t, std::uint32_t,
-                                                            std::uint32_t, std::uint32_t, std::uint32_t,
-                                                            tStatus2& status) {
-    refuse(status, kBypassLine);
-}
-void tQuentaAIScanningFrontEndPrimitive::pushChannelEntry(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                                                          std::uint32_t, std::int32_t, std::uint16_t,
-                                                          tStatus2& status) {
-    refuse(status, kPushLine);
-}
-void tQuentaAIScanningFrontEndPrimitive::endChannelProgram(tStatus2& status) { refuse(status, kEndLine); }
-
-bool tQuentaAIScanningFrontEndPrimitive::isUsable() const {
-    return tBaseKDX3AIScanningFrontEndPrimitive::isUsable() && map_ != nullptr && gains_.isAllocated();
-}
-
-void tQuentaAIScanningFrontEndPrimitive::noteSettlingTime(std::uint32_t delay, tStatus2& status) {
-    if (!status.isFatal() && delay > settlingTime_) settlingTime_ = delay;
-}
-
-void tQuentaAIScanningFrontEndPrimitive::startSettlingTimer(tStatus2& status) {
-    restartSettlingTimer(settlingTime_, kTimerTimeUnitMicroseconds, status);
-}
 
 void tQuentaAIScanningFrontEndPrimitive::beginChannelProgram(tStatus2& status) {
     if (status.isFatal()) return;
@@ -198,16 +159,6 @@ void tQuentaAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
     }
     startSettlingTimer(status);
     awaitSettling(status);
-}
-
-void tQuentaAIScanningFrontEndPrimitive::commit(tStatus2& status, std::uint32_t) {
-    if (status.isFatal()) return;
-    programChannelList(status);
-    state_.setState2();
-    if (status.isFatal()) {
-        tStatus2 undo;
-        uncommit(undo);
-    }
 }
 
 void tQuentaAIScanningFrontEndPrimitive::uncommit(tStatus2& status) {

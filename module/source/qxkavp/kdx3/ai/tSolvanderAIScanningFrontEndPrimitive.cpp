@@ -23,6 +23,8 @@ constexpr std::uint32_t kChannelLine = 164;
 constexpr std::uint32_t kBypassLine = 251;
 constexpr std::uint32_t kPushLine = 257;
 constexpr std::uint32_t kEndLine = 263;
+constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports = {
+    &kSource, kNoCatalogLine, kGainTableLine, kBypassLine, kPushLine, kEndLine};
 
 constexpr std::uint32_t kGainDelay = 0;
 constexpr std::uint32_t kSourceCalibrationDelay = 1;
@@ -40,61 +42,21 @@ constexpr nFpgaTerminal::tRow kTerminalRows[] = {
     {301, {{256, 5}, {274, 13}}, 2},
 };
 
-void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
-    if (!status.isFatal()) kSource.report(status, kActionNotSupported, line);
-}
-
 }  // namespace
 
 tSolvanderAIScanningFrontEndPrimitive::tSolvanderAIScanningFrontEndPrimitive(
     const nQXVEXORLP100::tDeviceCaps* catalog, nQXVEXORLP100::tSolvanderFpgaRegMap* map, std::uint32_t simulated,
     tStatus2& status)
-    : tBaseKDX3AIScanningFrontEndPrimitive(frontEndCapsOf(catalog), status), map_(map), lastSourceCode_(kNoSource),
-      settlingTime_(0), catalog_(catalog) {
-    if (status.isFatal()) return;
-    if (catalog == nullptr || catalog->analogInput == nullptr) kSource.report(status, kMissingObject, kNoCatalogLine);
-    gains_.allocate(channelCountOf(catalog), kSource, kGainTableLine, status);
-    if (!status.isFatal() && simulated == 0 && map_ != nullptr) {
-        auto& calibrationSource = map_->SolvanderKmioRegMap.CalSourceSel;
-        storeBits(calibrationSource, 3, 0, 0, &status);
-        calibrationSource.flush(&status, false);
-    }
+    : tFpgaAIScanningFrontEndPrimitive(catalog, map != nullptr, kReports, status), map_(map) {
+    if (status.isFatal() || simulated != 0 || map_ == nullptr) return;
+    auto& calibrationSource = map_->SolvanderKmioRegMap.CalSourceSel;
+    storeBits(calibrationSource, 3, 0, 0, &status);
+    calibrationSource.flush(&status, false);
+    // A front end whose construction failed never counts as usable.
     if (status.isFatal()) state_.setState5();
 }
 
 tSolvanderAIScanningFrontEndPrimitive::~tSolvanderAIScanningFrontEndPrimitive() = default;
-
-void tSolvanderAIScanningFrontEndPrimitive::auxOperation5(tStatus2&) {}
-void tSolvanderAIScanningFrontEndPrimitive::auxOperation7(tStatus2&) {}
-void tSolvanderAIScanningFrontEndPrimitive::arm(tStatus2&) {}
-void tSolvanderAIScanningFrontEndPrimitive::disarm(tStatus2&) {}
-void tSolvanderAIScanningFrontEndPrimitive::auxOperation12(tStatus2&) {}
-void tSolvanderAIScanningFrontEndPrimitive::auxOperation14(tStatus2&) {}
-
-void tSolvanderAIScanningFrontEndPrimitive::programBypassEntry(std::uint32_t, std::uint32_t, std::uint32_t,
-                                                               std::uint32_t, std::uint32_t, std::uint32_t,
-                                                               std::uint32_t, std::uint32_t, std::uint32_t,
-                                                               tStatus2& status) {
-    refuse(status, kBypassLine);
-}
-void tSolvanderAIScanningFrontEndPrimitive::pushChannelEntry(std::uint32_t, std::uint32_t, std::uint32_t,
-                                                             std::uint32_t, std::uint32_t, std::int32_t,
-                                                             std::uint16_t, tStatus2& status) {
-    refuse(status, kPushLine);
-}
-void tSolvanderAIScanningFrontEndPrimitive::endChannelProgram(tStatus2& status) { refuse(status, kEndLine); }
-
-bool tSolvanderAIScanningFrontEndPrimitive::isUsable() const {
-    return tBaseKDX3AIScanningFrontEndPrimitive::isUsable() && map_ != nullptr && gains_.isAllocated();
-}
-
-void tSolvanderAIScanningFrontEndPrimitive::noteSettlingTime(std::uint32_t delay, tStatus2& status) {
-    if (!status.isFatal() && delay > settlingTime_) settlingTime_ = delay;
-}
-
-void tSolvanderAIScanningFrontEndPrimitive::startSettlingTimer(tStatus2& status) {
-    restartSettlingTimer(settlingTime_, kTimerTimeUnitMicroseconds, status);
-}
 
 void tSolvanderAIScanningFrontEndPrimitive::beginChannelProgram(tStatus2& status) {
     if (status.isFatal()) return;
@@ -184,16 +146,6 @@ void tSolvanderAIScanningFrontEndPrimitive::programChannelList(tStatus2& status)
     }
     startSettlingTimer(status);
     awaitSettling(status);
-}
-
-void tSolvanderAIScanningFrontEndPrimitive::commit(tStatus2& status, std::uint32_t) {
-    if (status.isFatal()) return;
-    programChannelList(status);
-    state_.setState2();
-    if (status.isFatal()) {
-        tStatus2 undo;
-        uncommit(undo);
-    }
 }
 
 void tSolvanderAIScanningFrontEndPrimitive::uncommit(tStatus2& status) {

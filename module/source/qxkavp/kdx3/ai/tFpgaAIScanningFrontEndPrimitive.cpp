@@ -1,0 +1,69 @@
+#include "source/qxkavp/kdx3/ai/tFpgaAIScanningFrontEndPrimitive.h"
+
+#include "qxquarl/status/statusCodes.h"
+
+namespace nQXVEXOP100 {
+
+using namespace nQXQuarl000::nStatusCode;
+
+tFpgaAIScanningFrontEndPrimitive::tFpgaAIScanningFrontEndPrimitive(const nQXVEXORLP100::tDeviceCaps* catalog,
+                                                                   bool hasMap, const tReports& reports,
+                                                                   tStatus2& status)
+    : tBaseKDX3AIScanningFrontEndPrimitive(frontEndCapsOf(catalog), status), lastSourceCode_(kNoSource),
+      settlingTime_(0), catalog_(catalog), reports_(reports), hasMap_(hasMap) {
+    if (status.isFatal()) return;
+    if (catalog == nullptr || catalog->analogInput == nullptr)
+        reports_.source->report(status, kMissingObject, reports_.noCatalogLine);
+    gains_.allocate(channelCountOf(catalog), *reports_.source, reports_.gainTableLine, status);
+    // A front end whose construction failed never counts as usable.
+    if (status.isFatal()) state_.setState5();
+}
+
+tFpgaAIScanningFrontEndPrimitive::~tFpgaAIScanningFrontEndPrimitive() = default;
+
+void tFpgaAIScanningFrontEndPrimitive::auxOperation5(tStatus2&) {}
+void tFpgaAIScanningFrontEndPrimitive::auxOperation7(tStatus2&) {}
+void tFpgaAIScanningFrontEndPrimitive::arm(tStatus2&) {}
+void tFpgaAIScanningFrontEndPrimitive::disarm(tStatus2&) {}
+void tFpgaAIScanningFrontEndPrimitive::auxOperation12(tStatus2&) {}
+void tFpgaAIScanningFrontEndPrimitive::auxOperation14(tStatus2&) {}
+
+void tFpgaAIScanningFrontEndPrimitive::commit(tStatus2& status, std::uint32_t) {
+    if (status.isFatal()) return;
+    programChannelList(status);
+    state_.setState2();
+    if (status.isFatal()) {
+        tStatus2 undo;
+        uncommit(undo);
+    }
+}
+
+void tFpgaAIScanningFrontEndPrimitive::refuse(tStatus2& status, std::uint32_t line) const {
+    if (!status.isFatal()) reports_.source->report(status, kActionNotSupported, line);
+}
+
+void tFpgaAIScanningFrontEndPrimitive::programBypassEntry(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                                                          std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                                                          std::uint32_t, tStatus2& status) {
+    refuse(status, reports_.bypassLine);
+}
+void tFpgaAIScanningFrontEndPrimitive::pushChannelEntry(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                                                        std::uint32_t, std::int32_t, std::uint16_t,
+                                                        tStatus2& status) {
+    refuse(status, reports_.pushLine);
+}
+void tFpgaAIScanningFrontEndPrimitive::endChannelProgram(tStatus2& status) { refuse(status, reports_.endLine); }
+
+bool tFpgaAIScanningFrontEndPrimitive::isUsable() const {
+    return tBaseKDX3AIScanningFrontEndPrimitive::isUsable() && hasMap_ && gains_.isAllocated();
+}
+
+void tFpgaAIScanningFrontEndPrimitive::noteSettlingTime(std::uint32_t delay, tStatus2& status) {
+    if (!status.isFatal() && delay > settlingTime_) settlingTime_ = delay;
+}
+
+void tFpgaAIScanningFrontEndPrimitive::startSettlingTimer(tStatus2& status) {
+    restartSettlingTimer(settlingTime_, kTimerTimeUnitMicroseconds, status);
+}
+
+}  // namespace nQXVEXOP100
