@@ -38,6 +38,25 @@ void tFpgaAIScanningFrontEndPrimitive::commit(tStatus2& status, std::uint32_t) {
     }
 }
 
+bool tFpgaAIScanningFrontEndPrimitive::beginListProgramming(tStatus2& status) {
+    if (status.isFatal()) return false;
+    beginChannelProgram(status);
+    settlingTime_ = 0;
+    if (listLacksStorage()) reports_.source->report(status, kOutOfMemory, reports_.listStorageLine);
+    if (!status.isFatal() && !gains_.isAllocated())
+        reports_.source->report(status, kOutOfMemory, reports_.noGainTableLine);
+    return !status.isFatal();
+}
+
+bool tFpgaAIScanningFrontEndPrimitive::entryGain(const tAIScanningFrontEndConfig& entry, std::uint16_t* gain,
+                                                 tStatus2& status) const {
+    std::uint16_t rangeFlag = 0;
+    if (!rangeCodes(entry, gain, &rangeFlag, status)) return false;
+    if (gains_.contains(entry.physicalChannel)) return true;
+    reports_.source->report(status, kInvalidArgument, reports_.channelLine);
+    return false;
+}
+
 void tFpgaAIScanningFrontEndPrimitive::refuse(tStatus2& status, std::uint32_t line) const {
     if (!status.isFatal()) reports_.source->report(status, kActionNotSupported, line);
 }

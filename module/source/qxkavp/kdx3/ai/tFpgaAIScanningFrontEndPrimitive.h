@@ -25,6 +25,9 @@ public:
         std::uint32_t bypassLine;
         std::uint32_t pushLine;
         std::uint32_t endLine;
+        std::uint32_t listStorageLine;
+        std::uint32_t noGainTableLine;
+        std::uint32_t channelLine;
     };
 
     ~tFpgaAIScanningFrontEndPrimitive() override;
@@ -61,6 +64,13 @@ protected:
     // whether the family got its register map.
     tFpgaAIScanningFrontEndPrimitive(const nQXVEXORLP100::tDeviceCaps* catalog, bool hasMap, const tReports& reports,
                                      tStatus2& status);
+
+    // The start of programChannelList: the channel order cleared, the settling time back to 0, then
+    // -50352 when the list lacks storage or the gain table is missing. False when the list cannot go on.
+    bool beginListProgramming(tStatus2& status);
+    // The entry's gain code; -50150 (false) for a range the caps lack or a physical channel beyond the
+    // gain table, before anything of the entry is written.
+    bool entryGain(const tAIScanningFrontEndConfig& entry, std::uint16_t* gain, tStatus2& status) const;
 
     std::uint8_t lastSourceCode_;
     tAIGainTable gains_;

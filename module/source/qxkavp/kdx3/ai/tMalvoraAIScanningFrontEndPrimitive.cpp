@@ -24,7 +24,8 @@ constexpr std::uint32_t kBypassLine = 311;
 constexpr std::uint32_t kPushLine = 317;
 constexpr std::uint32_t kEndLine = 323;
 constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports = {
-    &kSource, kNoCatalogLine, kGainTableLine, kBypassLine, kPushLine, kEndLine};
+    &kSource, kNoCatalogLine, kGainTableLine, kBypassLine, kPushLine, kEndLine, kListStorageLine, kNoGainTableLine,
+    kChannelLine};
 
 // The source the FPGA idles on, its busy bit, and the settling delays of the caps each change needs.
 constexpr std::uint32_t kIdleSource = 6;
@@ -93,14 +94,9 @@ void tMalvoraAIScanningFrontEndPrimitive::mapTerminals(const tAIScanningFrontEnd
 }
 
 void tMalvoraAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
-    if (status.isFatal()) return;
-    beginChannelProgram(status);
-    settlingTime_ = 0;
+    if (!beginListProgramming(status)) return;
     std::uint32_t differential = 0;
     std::uint8_t source = 0;
-    if (listLacksStorage()) kSource.report(status, kOutOfMemory, kListStorageLine);
-    if (!status.isFatal() && !gains_.isAllocated()) kSource.report(status, kOutOfMemory, kNoGainTableLine);
-    if (status.isFatal()) return;
 
     map_->AiConfig.refresh(&status);
     const std::uint8_t configuration = map_->AiConfig.shadow;
@@ -111,12 +107,7 @@ void tMalvoraAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
         mapTerminals(entry, &differential, &source, status);
         const std::uint32_t channel = entry.physicalChannel;
         std::uint16_t gain = 0;
-        std::uint16_t rangeFlag = 0;
-        if (!rangeCodes(entry, &gain, &rangeFlag, status)) return;
-        if (!gains_.contains(channel)) {
-            kSource.report(status, kInvalidArgument, kChannelLine);
-            return;
-        }
+        if (!entryGain(entry, &gain, status)) return;
         map_->AISetChannelOrder.writeRegister(static_cast<std::uint8_t>(channel & 0x1F), &status);
         map_->AIChanConfigCtrlStat.writeRegister(static_cast<std::uint8_t>(gain & 3), &status);
         waitUntilIdle(status);

@@ -24,7 +24,8 @@ constexpr std::uint32_t kBypassLine = 301;
 constexpr std::uint32_t kPushLine = 307;
 constexpr std::uint32_t kEndLine = 313;
 constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports = {
-    &kSource, kNoCatalogLine, kGainTableLine, kBypassLine, kPushLine, kEndLine};
+    &kSource, kNoCatalogLine, kGainTableLine, kBypassLine, kPushLine, kEndLine, kListStorageLine, kNoGainTableLine,
+    kChannelLine};
 
 // Calibration-control words, and the settling delays of the caps each change needs.
 constexpr std::uint8_t kPairCalibration = 0x0A;
@@ -102,14 +103,9 @@ void tQuentaAIScanningFrontEndPrimitive::selectRangeGroup(tStatus2& status) {
 }
 
 void tQuentaAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
-    if (status.isFatal()) return;
-    beginChannelProgram(status);
-    settlingTime_ = 0;
+    if (!beginListProgramming(status)) return;
     std::uint32_t differential = 0;
     std::uint8_t source = 0;
-    if (listLacksStorage()) kSource.report(status, kOutOfMemory, kListStorageLine);
-    if (!status.isFatal() && !gains_.isAllocated()) kSource.report(status, kOutOfMemory, kNoGainTableLine);
-    if (status.isFatal()) return;
 
     gains_.freeAll();
     bool gainChanged = false;
@@ -117,12 +113,7 @@ void tQuentaAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
         mapTerminals(entry, &differential, &source, status);
         const std::uint32_t channel = entry.physicalChannel;
         std::uint16_t gain = 0;
-        std::uint16_t rangeFlag = 0;
-        if (!rangeCodes(entry, &gain, &rangeFlag, status)) return;
-        if (!gains_.contains(channel)) {
-            kSource.report(status, kInvalidArgument, kChannelLine);
-            return;
-        }
+        if (!entryGain(entry, &gain, status)) return;
         map_->AISetChannelOrder.writeRegister(static_cast<std::uint8_t>(channel & 0x1F), &status);
         map_->AIChanConfigCtrlStat.writeRegister(static_cast<std::uint8_t>(gain & 3), &status);
         if (gains_.program(channel, gain)) gainChanged = true;

@@ -24,7 +24,8 @@ constexpr std::uint32_t kBypassLine = 251;
 constexpr std::uint32_t kPushLine = 257;
 constexpr std::uint32_t kEndLine = 263;
 constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports = {
-    &kSource, kNoCatalogLine, kGainTableLine, kBypassLine, kPushLine, kEndLine};
+    &kSource, kNoCatalogLine, kGainTableLine, kBypassLine, kPushLine, kEndLine, kListStorageLine, kNoGainTableLine,
+    kChannelLine};
 
 constexpr std::uint32_t kGainDelay = 0;
 constexpr std::uint32_t kSourceCalibrationDelay = 1;
@@ -78,14 +79,9 @@ void tSolvanderAIScanningFrontEndPrimitive::mapTerminals(const tAIScanningFrontE
 }
 
 void tSolvanderAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
-    if (status.isFatal()) return;
-    beginChannelProgram(status);
-    settlingTime_ = 0;
+    if (!beginListProgramming(status)) return;
     std::uint32_t differential = 0;
     std::uint8_t source = 0;
-    if (listLacksStorage()) kSource.report(status, kOutOfMemory, kListStorageLine);
-    if (!status.isFatal() && !gains_.isAllocated()) kSource.report(status, kOutOfMemory, kNoGainTableLine);
-    if (status.isFatal()) return;
 
     nQXVEXORLP100::tSolvanderKmioRegMap& fpga = map_->SolvanderKmioRegMap;
     bool gainChanged = false;
@@ -93,12 +89,7 @@ void tSolvanderAIScanningFrontEndPrimitive::programChannelList(tStatus2& status)
         mapTerminals(entry, &differential, &source, status);
         const std::uint32_t channel = entry.physicalChannel;
         std::uint16_t gain = 0;
-        std::uint16_t rangeFlag = 0;
-        if (!rangeCodes(entry, &gain, &rangeFlag, status)) return;
-        if (!gains_.contains(channel)) {
-            kSource.report(status, kInvalidArgument, kChannelLine);
-            return;
-        }
+        if (!entryGain(entry, &gain, status)) return;
         storeBits(fpga.AiSetChannelOrder, 4, 0, channel & 0x1F, &status);
         fpga.AiSetChannelOrder.flush(&status, true);
         storeBits(fpga.AiChanConfigCtrl, 1, 0, gain & 3u, &status);
