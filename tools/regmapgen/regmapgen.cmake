@@ -1,36 +1,13 @@
+include(${CMAKE_CURRENT_LIST_DIR}/../generate.cmake)
+
 # qx_generate_register_maps(<target> <description root> <description>...)
 # Generates each register-map description (a TOML file below the root) into <binary dir>/generated,
 # under the same relative path, adds the generated C++ to <target> and the generated directory to its
 # include path. The generation runs before any source of the target is compiled, so one generated
 # header may include another (a sub-map).
 function(qx_generate_register_maps target root)
-  set(gen_dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
-  set(generator ${PROJECT_SOURCE_DIR}/tools/regmapgen/regmapgen.py)
-  set(outputs)
-  set(sources)
-  foreach(desc ${ARGN})
-    file(RELATIVE_PATH rel ${root} ${desc})
-    string(REGEX REPLACE "\\.toml$" "" stem ${rel})
-    set(out_h ${gen_dir}/${stem}.gen.h)
-    set(out_cpp ${gen_dir}/${stem}.gen.cpp)
-    get_filename_component(out_dir ${out_h} DIRECTORY)
-    add_custom_command(
-      OUTPUT ${out_h} ${out_cpp}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-      COMMAND ${Python3_EXECUTABLE} ${generator} ${desc} --header ${out_h} --source ${out_cpp}
-              --include-name ${stem}.gen.h
-      DEPENDS ${desc} ${generator}
-      COMMENT "Generating register map ${stem}"
-      VERBATIM)
-    list(APPEND outputs ${out_h} ${out_cpp})
-    list(APPEND sources ${out_cpp})
-  endforeach()
-  if(outputs)
-    add_custom_target(${target}-regmaps DEPENDS ${outputs})
-    add_dependencies(${target} ${target}-regmaps)
-  endif()
-  target_sources(${target} PRIVATE ${sources})
-  target_include_directories(${target} PUBLIC ${gen_dir})
+  qx_generate_descriptions(${target} "register map" ${PROJECT_SOURCE_DIR}/tools/regmapgen/regmapgen.py
+                           "\\.toml" ${root} ${ARGN})
 endfunction()
 
 # qx_generate_register_names(<target> <description root> <description>...)
