@@ -70,6 +70,7 @@ tBaseKDX3EEPROM::tBaseKDX3EEPROM(const nQXVEXORLP100::tDeviceCaps* catalogRecord
       regionStart_{},
       regionLength_{},
       checksumsVerified_(0),
+      regionsFound_(false),
       state_(kClosed),
       cachedMode_(cachedMode),
       deviceSpecificNode_(nullptr) {}
@@ -159,6 +160,7 @@ void tBaseKDX3EEPROM::readHeader(tStatus2& status) {
     }
 
     if (status.isNotFatal() && hasCalibrationRecord()) {
+        regionsFound_ = false;
         std::uint32_t area = 0;
         std::uint32_t start[kRegionCount] = {};
         std::uint32_t length[kRegionCount] = {};
@@ -176,6 +178,7 @@ void tBaseKDX3EEPROM::readHeader(tStatus2& status) {
             regionArea_ = area;
             std::memcpy(regionStart_, start, sizeof start);
             std::memcpy(regionLength_, length, sizeof length);
+            regionsFound_ = true;
         }
     }
 
@@ -196,7 +199,7 @@ tKDX3EEPROMDeviceSpecificNode* tBaseKDX3EEPROM::getDeviceSpecificNode(tStatus2& 
 // ---- Regions --------------------------------------------------------------------------------------
 
 bool tBaseKDX3EEPROM::checksumsInUse() const {
-    return hasCalibrationRecord() && !isSimulated() && regionLength_[1] != kErasedLength;
+    return regionsFound_ && hasCalibrationRecord() && !isSimulated() && regionLength_[1] != kErasedLength;
 }
 
 std::uint32_t tBaseKDX3EEPROM::regionChecksumAddress(std::uint32_t region, tStatus2& status) {
@@ -239,9 +242,10 @@ void tBaseKDX3EEPROM::verifyRegionChecksum(std::uint32_t region, tStatus2& statu
         kSource.report(status, nStatusCode::kOutOfRange, kVerifyRegionLine);
         return;
     }
+    // The region's own bound first: a region past the memory is reported as such.
+    const std::uint16_t computed = computeRegionChecksum(region, status);
     const std::uint32_t at = regionChecksumAddress(region, status);
     const std::uint32_t stored = cache_.readByte(at, status) | std::uint32_t{cache_.readByte(at + 1, status)} << 8;
-    const std::uint16_t computed = computeRegionChecksum(region, status);
     if (status.isFatal()) return;
     if (stored != computed) kSource.report(status, kCodes[region], kLines[region]);
 }
@@ -250,7 +254,7 @@ void tBaseKDX3EEPROM::verifyRegionChecksum(std::uint32_t region, tStatus2& statu
 // below the area into it still keeps the checksums it touched. Computed in 64 bits.
 std::uint32_t tBaseKDX3EEPROM::touchedRegions(std::uint32_t address, std::uint32_t length,
                                               std::uint32_t (&regions)[kRegionCount]) const {
-    if (!hasCalibrationRecord() || checksumsVerified_ == 0 || length == 0) return 0;
+    if (!regionsFound_ || !hasCalibrationRecord() || checksumsVerified_ == 0 || length == 0) return 0;
     const std::uint64_t end = std::uint64_t{address} + length;
     if (end <= regionArea_) return 0;
     const std::uint64_t first = std::max<std::uint64_t>(address, regionArea_);

@@ -78,7 +78,8 @@ protected:
 
     bool isSimulated() const { return deviceInfo_ != nullptr && deviceInfo_->simulated != 0; }
     bool hasCalibrationRecord() const { return catalogRecord_ != nullptr && catalogRecord_->calibration != nullptr; }
-    // The region checksums are kept: calibration record, real device, region 1 not erased.
+    // The region checksums are kept: regions found by the parse (with the calibration record), real
+    // device, region 1 not erased. Before a parse there are no regions and no checksum work.
     bool checksumsInUse() const;
 
     const nQXVEXORLP100::tDeviceCaps* catalogRecord_;
@@ -89,6 +90,7 @@ protected:
     std::uint32_t regionStart_[kRegionCount];
     std::uint32_t regionLength_[kRegionCount];
     std::uint32_t checksumsVerified_;
+    bool regionsFound_;
     std::uint32_t state_;
     bool cachedMode_;
     tKDX3EEPROMDeviceSpecificNode* deviceSpecificNode_;
