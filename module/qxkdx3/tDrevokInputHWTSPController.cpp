@@ -388,7 +388,7 @@ void tDrevokInputHWTSPController::stop(nQXHLOG100::tStatus2& status) {
         yieldProcessor();
     }
     if (active) {
-        kSource.report(status, kDMAStillActive, kStillActiveLine);
+        kSource.report(status, kDeviceStillBusy, kStillActiveLine);
         return;
     }
     dmaMap.completeDMA(kAllBytes);

@@ -29,7 +29,7 @@ inline constexpr std::int32_t kVersionTooNew = -50252;       // newer than the c
 inline constexpr std::int32_t kVersionTooOld = -50253;       // older than the oldest compatible version
 inline constexpr std::int32_t kActionNotSupported = -50256;  // a command or action code the object does not take
 inline constexpr std::int32_t kOutOfMemory = -50352;         // an object or a container failed to allocate
-inline constexpr std::int32_t kDMAStillActive = -50400;      // a DMA channel stayed active after its stop
+inline constexpr std::int32_t kDeviceStillBusy = -50400;     // a device stayed busy or active past its wait (a DMA channel after its stop, a memory chip's write)
 
 // The abstraction layer's own codes.
 inline constexpr std::int32_t kALResourceFailure = -52000;   // the abstraction layer could not allocate memory or a lock
@@ -67,5 +67,11 @@ inline constexpr std::int32_t kNoCapsEntry = -223749;        // no capability en
 inline constexpr std::int32_t kMappedByOtherProcess = -223787;  // the memory is mapped by another process
 inline constexpr std::int32_t kPageListError = -223789;      // the page list is in the wrong state for the request
 inline constexpr std::int32_t kNoPageList = -223791;         // no page list was set
+
+// Calibration storage: node tree, device-specific node and flash copy choice.
+inline constexpr std::int32_t kCalibrationDataInvalid = -200152;  // calibration data failed its check (size, bound, CRC, no valid copy, read-back)
+inline constexpr std::int32_t kSingleCopyInvalid = +200045;   // the single-copy flash section is invalid; its copy is used all the same (warning)
+inline constexpr std::int32_t kSingleCopyInvalidAtLoad = +200055;  // the same, found by the flash memory's initialisation (warning)
+inline constexpr std::int32_t kCalibrationFormatUnsupported = -224600;  // the device-specific node has an earlier format (1 or 2)
 
 }  // namespace nQXQuarl000::nStatusCode

@@ -1,0 +1,204 @@
+// The node-tree walk over 2048-byte images: which list head the selector picks, link kinds, the
+// bounds of the memory, and the end of a cycle.
+#include "source/qxkavp/kdx3/eeprom/tDrevokRootNode.h"
+
+#include "support/catalogRecords.h"
+#include "support/tBenchTest.h"
+#include "support/tByteArrayEEPROM.h"
+#include "support/tReport.h"
+
+#include <qx/hw/calibrationImage.h>
+
+#include <functional>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOP100::tDrevokRootNode;
+using qxhw::tCalibrationImage;
+
+constexpr const char* kFile = "source/qxkavp/kdx3/eeprom/tDrevokRootNode";
+constexpr std::uint32_t kFailure = tDrevokRootNode::kFailure;
+constexpr std::uint32_t kSize = 2048;  // the Zenk row's memory size
+
+std::uint16_t abs(std::uint32_t to) { return tCalibrationImage::absoluteLink(to); }
+std::uint16_t rel(std::uint32_t from, std::uint32_t to) { return tCalibrationImage::relativeLink(from, to); }
+
+class tDrevokRootNodeTest : public tBenchTest {};
+
+TEST_F(tDrevokRootNodeTest, FindNodeTable) {
+    struct tCase {
+        const char* name;
+        std::function<void(tCalibrationImage&)> draw;
+        std::uint32_t id;
+        std::uint32_t found;
+        tReport report;
+    };
+    const tCase cases[] = {
+        {"selector bit 0 clear takes list head 0",
+         [](tCalibrationImage& m) {
+             m.putTree(0x18, false, 0x40, 0x80);
+             m.putNodeHeader(0x40, 0, 1);
+             m.putNodeHeader(0x80, 0, 2);
+         },
+         1, 0x40, kClean},
+        {"selector bit 0 set takes list head 1",
+         [](tCalibrationImage& m) {
+             m.putTree(0x18, true, 0x40, 0x80);
+             m.putNodeHeader(0x40, 0, 2);
+             m.putNodeHeader(0x80, 0, 1);
+         },
+         1, 0x80, kClean},
+        {"only bit 0 of the selector counts",
+         [](tCalibrationImage& m) {
+             m.putTree(0x18, false, 0x40, 0x80);
+             m.putU32(0x18, 0xFFFFFFFE);
+             m.putNodeHeader(0x40, 0, 1);
+         },
+         1, 0x40, kClean},
+        {"empty list, id 1", [](tCalibrationImage& m) { m.putTree(0x18, false, 0, 0); }, 1, kFailure,
+         {-50152, kFile, 159}},
+        {"empty list, id 0", [](tCalibrationImage& m) { m.putTree(0x18, false, 0, 0); }, 0, 0, kClean},
+        {"absolute links walk the list",
+         [](tCalibrationImage& m) {
+             m.putTree(0x18, false, 0x40, 0);
+             m.putNodeHeader(0x40, abs(0x100), 5);
+             m.putNodeHeader(0x100, abs(0x60), 6);
+             m.putNodeHeader(0x60, 0, 1);
+         },
+         1, 0x60, kClean},
+        {"relative link 0x0012 from 0x40 leads to 0x50",
+         [](tCalibrationImage& m) {
+             m.putTree(0x18, false, 0x40, 0);
+             m.putNodeHeader(0x40, 0x0012, 5);
+             m.putNodeHeader(0x50, 0, 1);
+         },
+         1, 0x50, kClean},
+        {"relative links add to the node's own address",
+         [](tCalibrationImage& m) {
+             m.putTree(0x18, false, 0x40, 0);
+             m.putNodeHeader(0x40, rel(0x40, 0x200), 5);
+             m.putNodeHeader(0x200, rel(0x200, 0x7FC), 6);
+             m.putNodeHeader(0x7FC, 0, 1);
+         },
+         1, 0x7FC, kClean},
+        {"link kind 1",
+         [](tCalibrationImage& m) {
+             m.putTree(0x18, false, 0x40, 0);
+             m.putNodeHeader(0x40, 0x0011, 5);
+         },
+         1, kFailure, {-50152, kFile, 151}},
+        {"link kind 3",
+         [](tCalibrationImage& m) {
+             m.putTree(0x18, false, 0x40, 0);
+             m.putNodeHeader(0x40, 0x0053, 5);
+             m.putNodeHeader(0x50, 0, 1);
+         },
+         1, kFailure, {-50152, kFile, 151}},
+        {"the list ends without the id",
+         [](tCalibrationImage& m) {
+             m.putTree(0x18, false, 0x40, 0);
+             m.putNodeHeader(0x40, abs(0x60), 5);
+             m.putNodeHeader(0x60, 0, 6);
+         },
+         1, kFailure, {-50152, kFile, 159}},
+        {"a cycle without the id ends at the bound",
+         [](tCalibrationImage& m) {
+             m.putTree(0x18, false, 0x40, 0);
+             m.putNodeHeader(0x40, abs(0x60), 5);
+             m.putNodeHeader(0x60, abs(0x40), 6);
+         },
+         1, kFailure, {-50152, kFile, 159}},
+        {"a node that links to itself ends at the bound",
+         [](tCalibrationImage& m) {
+             m.putTree(0x18, false, 0x40, 0);
+             m.putNodeHeader(0x40, rel(0x40, 0x40), 5);
+         },
+         1, kFailure, {-50152, kFile, 159}},
+        {"a list head at the memory size",
+         [](tCalibrationImage& m) { m.putTree(0x18, false, kSize, 0); }, 1, kFailure, {-50152, kFile, 112}},
+        {"a list head whose header passes the end",
+         [](tCalibrationImage& m) { m.putTree(0x18, false, kSize - 2, 0); }, 1, kFailure, {-50152, kFile, 122}},
+        {"a link whose header passes the end",
+         [](tCalibrationImage& m) {
+             m.putTree(0x18, false, 0x40, 0);
+             m.putNodeHeader(0x40, abs(0xFFFC), 5);
+         },
+         1, kFailure, {-50152, kFile, 122}},
+        {"a relative link past the end",
+         [](tCalibrationImage& m) {
+             m.putTree(0x18, false, 0x7F0, 0);
+             m.putNodeHeader(0x7F0, 0xFFFE, 5);
+         },
+         1, kFailure, {-50152, kFile, 122}},
+        {"a selector address past the end",
+         [](tCalibrationImage& m) {
+             m.putTree(0x18, false, 0x40, 0);
+             m.putU32(12, 0xFFFFFFFE);
+         },
+         1, kFailure, {-50152, kFile, 122}},
+        {"an erased memory", [](tCalibrationImage&) {}, 1, kFailure, {-50152, kFile, 122}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tCalibrationImage image(kSize);
+        c.draw(image);
+        tByteArrayEEPROM memory(image.bytes());
+        tStatus2 status;
+        tDrevokRootNode root(&memory, &catalog::kZenkRow, status, false);
+        EXPECT_EQ(root.findNode(c.id, status), c.found);
+        EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_LE(memory.reachedEnd, kSize);
+    }
+}
+
+// The bound holds the walk to a few hundred node reads, not one per byte of a long cycle.
+TEST_F(tDrevokRootNodeTest, ACycleEndsAfterTheNodeBound) {
+    tCalibrationImage image(kSize);
+    image.putTree(0x18, false, 0x40, 0);
+    image.putNodeHeader(0x40, abs(0x40), 5);
+    tByteArrayEEPROM memory(image.bytes());
+    tStatus2 status;
+    tDrevokRootNode root(&memory, &catalog::kZenkRow, status, false);
+    const int before = memory.directReads;
+    EXPECT_EQ(root.findNode(1, status), kFailure);
+    // Three words for the list head, then two per node.
+    EXPECT_EQ(memory.directReads - before, 3 + 2 * static_cast<int>(tDrevokRootNode::kMaximumNodes));
+}
+
+TEST_F(tDrevokRootNodeTest, CachedReadsUseTheImageAndDirectReadsTheDevice) {
+    tCalibrationImage image(kSize);
+    image.putTree(0x18, false, 0x40, 0);
+    image.putNodeHeader(0x40, 0, 1);
+    for (const bool cached : {false, true}) {
+        SCOPED_TRACE(cached);
+        tByteArrayEEPROM memory(image.bytes());
+        tStatus2 status;
+        tDrevokRootNode root(&memory, &catalog::kZenkRow, status, cached);
+        EXPECT_EQ(root.findNode(1, status), 0x40u);
+        EXPECT_EQ(memory.cachedReads > 0, cached);
+        EXPECT_EQ(memory.directReads > 0, !cached);
+    }
+}
+
+TEST_F(tDrevokRootNodeTest, ANullMemoryAndAnIncomingError) {
+    tStatus2 status;
+    tDrevokRootNode root(nullptr, &catalog::kZenkRow, status, false);
+    EXPECT_EQ(reportOf(status), (tReport{-50004, kFile, 45}));
+    EXPECT_EQ(root.findNode(0, status), kFailure);
+
+    tCalibrationImage image(kSize);
+    image.putTree(0x18, false, 0x40, 0);
+    image.putNodeHeader(0x40, 0, 1);
+    tByteArrayEEPROM memory(image.bytes());
+    tStatus2 failed;
+    failed.setCode(-1, "test", "test", 1);
+    tDrevokRootNode other(&memory, &catalog::kZenkRow, failed, false);
+    EXPECT_EQ(other.findNode(1, failed), kFailure);
+    EXPECT_EQ(memory.directReads, 0);
+    EXPECT_EQ(failed.getCode(), -1);
+}
+
+}  // namespace
+}  // namespace qxtest
