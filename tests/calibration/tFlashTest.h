@@ -69,13 +69,14 @@ struct tFlashBoard {
     static constexpr std::size_t kBarSize = 0x20000;
     static constexpr std::uint32_t kRegionStart = 0x5000;
 
-    explicit tFlashBoard(std::size_t flashSize)
+    // regionEnd: end of the BAR's page region that windows are taken from.
+    explicit tFlashBoard(std::size_t flashSize, std::uint32_t regionEnd = kBarSize)
         : device({}, {kBarSize}), bar(device.bar(0)), bridge(bar), block(bar), ports(bar),
           window{bar.base(), kBarSize}, chip(flashSize) {
         ports.attach(0, &chip);
         nQXHLOG100::tStatus2 status;
         helper.reset(new (status) nQXKDX3100::tConfigPortHelper(reinterpret_cast<std::uintptr_t>(bar.base()), &window,
-                                                                kRegionStart, kBarSize, status));
+                                                                kRegionStart, regionEnd, status));
         EXPECT_EQ(status.getCode(), 0);
     }
     ~tFlashBoard() {
@@ -127,9 +128,9 @@ protected:
     }
 
     // The board again, with a chip of the size.
-    void rebuildBoard(std::size_t flashSize) {
+    void rebuildBoard(std::size_t flashSize, std::uint32_t regionEnd = tFlashBoard::kBarSize) {
         board_.reset();
-        board_ = std::make_unique<tFlashBoard>(flashSize);
+        board_ = std::make_unique<tFlashBoard>(flashSize, regionEnd);
     }
     void loadChip(const qxhw::tFlashLayout& layout) {
         qxhw::tCalibrationImage image = qxhw::buildFlashImage(layout);
@@ -175,6 +176,7 @@ protected:
     }
 
     qxhw::tSpiFlash& chip() { return board_->chip; }
+    nQXKDX3100::tConfigPortHelper& helper() { return *board_->helper; }
     qxbench::tRegisterFile& bar() { return board_->bar; }
 
     nQXVEXOP100::tQuentaFlashCachingStrategy quenta_;

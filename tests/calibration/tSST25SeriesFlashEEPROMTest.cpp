@@ -105,6 +105,27 @@ TEST_F(tSST25InitializationTest, ASimulatedMemoryMakesNoTrafficAndZeroesItsImage
     EXPECT_EQ(bytes, std::vector<std::uint8_t>(4, 0));
 }
 
+TEST_F(tSST25InitializationTest, WithoutAWindowThePortGoesBackAndNothingReachesTheChip) {
+    // A page region of 2 KB holds no 4 KB window.
+    rebuildBoard(kSmallFlash.storageSize, tFlashBoard::kRegionStart + 0x800);
+    loadChip(smallLayout());
+    nQXHLOG100::tStatus2 status;
+    auto memory = flash(status, false);
+    expectReportFrom(status, -50150, "qxkdx3/configPort/tConfigPortHelper");
+    // Everything the driver is asked afterwards refuses without an access.
+    nQXHLOG100::tStatus2 initialize, enable, read;
+    memory->initialize(initialize);
+    memory->enableWrites(enable);
+    EXPECT_EQ(memory->readByte(0x1000, read), 0);
+    for (const auto* later : {&initialize, &enable, &read}) expectReport(*later, -50004, kSST25Source, 276);
+    EXPECT_EQ(chip().transactions(), 0u);
+    // Port 0 is free again.
+    nQXHLOG100::tStatus2 reserve;
+    EXPECT_NE(helper().reserveSPIPort(0, 0, reserve), nullptr);
+    EXPECT_EQ(reportOf(reserve), kClean);
+    helper().releasePort(0, reserve);
+}
+
 // ---- Traffic of the device operations ----
 
 class tSST25TrafficTest : public tFlashTest {

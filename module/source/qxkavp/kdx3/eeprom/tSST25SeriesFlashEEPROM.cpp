@@ -327,6 +327,10 @@ void tSST25SeriesFlashEEPROM::initialize(tStatus2& status) {
         areaAddress_ = node->getValue(80, status);
         areaSize_ = node->getValue(81, status);
         key84Value_ = node->getValue(84, status);
+        // A second initialisation starts from an empty table.
+        tStatus2 clearing;
+        strategy_->clearSectionTable(sections_, clearing);
+        dirty_.clear();
         strategy_->buildSectionTable(sections_, *node, this, catalogRecord_, status);
         if (sections_.allocationFailed()) kSource.report(status, nStatusCode::kOutOfMemory, kTableGrowthLine);
         allocateImage(strategy_->imageSize(catalogRecord_, status), status);
