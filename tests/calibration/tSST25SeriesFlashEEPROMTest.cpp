@@ -229,5 +229,39 @@ TEST_F(tSST25TrafficTest, AByteThatReadsBackDifferentlyIsReported) {
     EXPECT_EQ(chip().bytes()[0x8002], 0x00);
 }
 
+TEST_F(tSST25TrafficTest, AChipThatRefusesTheProgramIsCaughtByTheReadBack) {
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    memory->enableWrites(status);
+    struct tCase {
+        const char* name;
+        std::uint8_t protection;  // status-register bits 2-4
+        std::uint32_t address;
+        bool lands;
+    };
+    // Level 6 protects the top half of the 64 KiB chip.
+    const tCase cases[] = {
+        {"whole array protected", 0x1C, 0x0100, false},
+        {"top half protected, address above", 0x18, 0x8000, false},
+        {"top half protected, address below", 0x18, 0x7FF0, true},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        chip().setStatusRegister(c.protection);
+        const std::uint64_t refused = chip().refused();
+        nQXHLOG100::tStatus2 program;
+        memory->programByte(c.address, 0x00, program);
+        EXPECT_EQ(chip().refused() - refused, c.lands ? 0u : 1u);
+        EXPECT_EQ(chip().bytes()[c.address], c.lands ? 0x00 : 0xFF);
+        if (c.lands) {
+            EXPECT_EQ(reportOf(program), kClean);
+        } else {
+            expectReport(program, -200152, kSST25Source, 506);
+        }
+    }
+    chip().setStatusRegister(0);
+    memory->close(status);
+}
+
 }  // namespace
 }  // namespace qxtest
