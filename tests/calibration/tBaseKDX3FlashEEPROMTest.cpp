@@ -5,6 +5,8 @@
 
 #include <qx/hw/calibrationImage.h>
 
+#include <algorithm>
+
 namespace qxtest {
 namespace {
 
@@ -146,24 +148,30 @@ TEST_F(tFlashCommitTest, ASectionWhoseCopyKeyIsMissingIsNeverWritten) {
 }
 
 TEST_F(tFlashCommitTest, APlainWriteAcrossAPageBoundaryRewritesBothPages) {
+    // Page 0 holds the node tree, page 1 starts with section 0's copy A, whose length word (24)
+    // the write's last byte keeps.
     loadChip(smallLayout());
-    chip().bytes()[0x8010] = 0x5A;
-    chip().bytes()[0x9010] = 0xA5;
+    std::vector<std::uint8_t> expected = chip().bytes();
+    const std::uint8_t data[3] = {0x11, 0xFF, kS0};
+    std::copy(data, data + 3, expected.begin() + 0x0FFE);
+    const auto notErased = std::count_if(expected.begin(), expected.begin() + 0x2000, [](auto b) { return b != 0xFF; });
     auto memory = cleanFlash();
+    const auto image = cached(*memory, 0, memory->getImageSize());
     nQXHLOG100::tStatus2 status;
     memory->enableWrites(status);
     const std::uint64_t programs = chip().programs();
     const std::uint64_t erases = chip().erases();
-    const std::uint8_t data[3] = {0x11, 0xFF, 0x22};
-    memory->writeDirect(0x8FFF, 3, data, status, 1);
+    memory->writeDirect(0x0FFE, 3, data, status, 1);
+    memory->close(status);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(chip().erases() - erases, 2u);
-    // Only the bytes that are not 0xFF are programmed: 0x8010, 0x8FFF, 0x9001 and 0x9010.
-    EXPECT_EQ(chip().programs() - programs, 4u);
-    EXPECT_EQ(chipRange(0x8FFF, 3), (std::vector<std::uint8_t>{0x11, 0xFF, 0x22}));
-    EXPECT_EQ(chip().bytes()[0x8010], 0x5A);
-    EXPECT_EQ(chip().bytes()[0x9010], 0xA5);
-    memory->close(status);
+    // Every byte of both pages that is not 0xFF is programmed back, and only those.
+    EXPECT_EQ(chip().programs() - programs, static_cast<std::uint64_t>(notErased));
+    EXPECT_EQ(chip().bytes(), expected);
+    // The node tree and the copy survive: a new driver loads the same image.
+    memory.reset();
+    memory = cleanFlash();
+    EXPECT_EQ(cached(*memory, 0, memory->getImageSize()), image);
 }
 
 TEST_F(tFlashCommitTest, RangesEndAtTheImageAndTheFlash) {
