@@ -587,13 +587,18 @@ void tConfigPortHelper::_i2cWriteCommand(std::uint32_t byte, tStatus2& status) {
         kSource.report(status, nStatusCode::kHardwareTimeout, kNoAcknowledgeLine);
 }
 
-void tConfigPortHelper::i2cWrite8(std::uint32_t port, std::uint32_t device, std::uint32_t reg, std::uint32_t value,
-                                  tStatus2& status) {
-    if (status.isFatal()) return;
+// Every I2C operation is one transfer: a start with the device byte, the register byte, then either
+// the bytes written (the last one with a stop), or a repeated start with the read bit and the bytes
+// received (each acknowledged but the last, which carries the stop). The bytes received are returned
+// with the first in the high position.
+std::uint32_t tConfigPortHelper::i2cTransfer(std::uint32_t port, std::uint32_t line, std::uint32_t device,
+                                             std::uint32_t reg, const std::uint8_t* written,
+                                             std::uint32_t writeCount, std::uint32_t readCount, tStatus2& status) {
+    if (status.isFatal()) return 0;
     tHold hold(mutex_);
     if (!isRoleHolder(port, kI2CRole)) {
-        kSource.report(status, nStatusCode::kInvalidArgument, kI2CWrite8Line);
-        return;
+        kSource.report(status, nStatusCode::kInvalidArgument, line);
+        return 0;
     }
     auto& command = configPort_->I2CCommandRegister;
     command.setRegister(0, &status);
@@ -601,96 +606,60 @@ void tConfigPortHelper::i2cWrite8(std::uint32_t port, std::uint32_t device, std:
     _i2cWriteCommand(device, status);
     command.setRegister(0, &status);
     _i2cWriteCommand(reg, status);
-    const bool failedBeforeStop = status.isFatal();
-    command.setRegister(0, &status);
-    command.setSendStop(1, &status);
-    _i2cWriteCommand(value, status);
+    bool failedBeforeStop = false;
+    std::uint32_t received = 0;
+    if (readCount == 0) {
+        for (std::uint32_t i = 0; i < writeCount; ++i) {
+            const bool last = i + 1 == writeCount;
+            if (last) failedBeforeStop = status.isFatal();
+            command.setRegister(0, &status);
+            if (last) command.setSendStop(1, &status);
+            _i2cWriteCommand(written[i], status);
+        }
+    } else {
+        command.setRegister(0, &status);
+        command.setSendStart(1, &status);
+        _i2cWriteCommand(device | kI2CReadBit, status);
+        auto& readData = configPort_->I2CReadDataStatusRegister;
+        for (std::uint32_t i = 0; i < readCount; ++i) {
+            const bool last = i + 1 == readCount;
+            if (last) failedBeforeStop = status.isFatal();
+            // A command without the transmit bit receives a byte.
+            command.setRegister(0, &status);
+            if (last)
+                command.setSendStop(1, &status);
+            else
+                command.setRegister(kI2CAcknowledgeReceived, &status);
+            command.flush(&status, true);
+            _i2cWaitForNotBusy(status);
+            received = received << 8 | (readData.shadow & kI2CByte);
+        }
+    }
     if (failedBeforeStop) endFailedTransfer(*this, command, status);
+    return received;
+}
+
+void tConfigPortHelper::i2cWrite8(std::uint32_t port, std::uint32_t device, std::uint32_t reg, std::uint32_t value,
+                                  tStatus2& status) {
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(value & kI2CByte)};
+    i2cTransfer(port, kI2CWrite8Line, device, reg, bytes, 1, 0, status);
 }
 
 void tConfigPortHelper::i2cWrite16(std::uint32_t port, std::uint32_t device, std::uint32_t reg, std::uint32_t value,
                                    tStatus2& status) {
-    if (status.isFatal()) return;
-    tHold hold(mutex_);
-    if (!isRoleHolder(port, kI2CRole)) {
-        kSource.report(status, nStatusCode::kInvalidArgument, kI2CWrite16Line);
-        return;
-    }
-    auto& command = configPort_->I2CCommandRegister;
-    command.setRegister(0, &status);
-    command.setSendStart(1, &status);
-    _i2cWriteCommand(device, status);
-    command.setRegister(0, &status);
-    _i2cWriteCommand(reg, status);
-    command.setRegister(0, &status);
-    _i2cWriteCommand((value >> 8) & kI2CByte, status);
-    const bool failedBeforeStop = status.isFatal();
-    command.setRegister(0, &status);
-    command.setSendStop(1, &status);
-    _i2cWriteCommand(value & kI2CByte, status);
-    if (failedBeforeStop) endFailedTransfer(*this, command, status);
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>((value >> 8) & kI2CByte),
+                                  static_cast<std::uint8_t>(value & kI2CByte)};
+    i2cTransfer(port, kI2CWrite16Line, device, reg, bytes, 2, 0, status);
 }
 
 std::uint8_t tConfigPortHelper::i2cRead8(std::uint32_t port, std::uint32_t device, std::uint32_t reg,
                                          tStatus2& status) {
-    if (status.isFatal()) return 0;
-    tHold hold(mutex_);
-    if (!isRoleHolder(port, kI2CRole)) {
-        kSource.report(status, nStatusCode::kInvalidArgument, kI2CRead8Line);
-        return 0;
-    }
-    auto& command = configPort_->I2CCommandRegister;
-    command.setRegister(0, &status);
-    command.setSendStart(1, &status);
-    _i2cWriteCommand(device, status);
-    command.setRegister(0, &status);
-    _i2cWriteCommand(reg, status);
-    command.setRegister(0, &status);
-    command.setSendStart(1, &status);
-    _i2cWriteCommand(device | kI2CReadBit, status);
-    const bool failedBeforeStop = status.isFatal();
-    // A command without the transmit bit receives a byte.
-    command.setRegister(0, &status);
-    command.setSendStop(1, &status);
-    command.flush(&status, true);
-    _i2cWaitForNotBusy(status);
-    const auto result = static_cast<std::uint8_t>(configPort_->I2CReadDataStatusRegister.shadow & kI2CByte);
-    if (failedBeforeStop) endFailedTransfer(*this, command, status);
-    return result;
+    return static_cast<std::uint8_t>(i2cTransfer(port, kI2CRead8Line, device, reg, nullptr, 0, 1, status));
 }
 
 std::uint16_t tConfigPortHelper::i2cRead16(std::uint32_t port, std::uint32_t device, std::uint32_t reg,
                                            tStatus2& status) {
-    if (status.isFatal()) return 0;
-    tHold hold(mutex_);
-    if (!isRoleHolder(port, kI2CRole)) {
-        kSource.report(status, nStatusCode::kInvalidArgument, kI2CRead16Line);
-        return 0;
-    }
-    auto& command = configPort_->I2CCommandRegister;
-    auto& readData = configPort_->I2CReadDataStatusRegister;
-    command.setRegister(0, &status);
-    command.setSendStart(1, &status);
-    _i2cWriteCommand(device, status);
-    command.setRegister(0, &status);
-    _i2cWriteCommand(reg, status);
-    command.setRegister(0, &status);
-    command.setSendStart(1, &status);
-    _i2cWriteCommand(device | kI2CReadBit, status);
-    // The high byte is acknowledged, so that the device sends the low one.
-    command.setRegister(0, &status);
-    command.setRegister(kI2CAcknowledgeReceived, &status);
-    command.flush(&status, true);
-    _i2cWaitForNotBusy(status);
-    const std::uint32_t high = readData.shadow & kI2CByte;
-    const bool failedBeforeStop = status.isFatal();
-    command.setRegister(0, &status);
-    command.setSendStop(1, &status);
-    command.flush(&status, true);
-    _i2cWaitForNotBusy(status);
-    const std::uint32_t low = readData.shadow & kI2CByte;
-    if (failedBeforeStop) endFailedTransfer(*this, command, status);
-    return static_cast<std::uint16_t>(high << 8 | low);
+    return static_cast<std::uint16_t>(i2cTransfer(port, kI2CRead16Line, device, reg, nullptr, 0, 2, status));
 }
 
 }  // namespace nQXKDX3100

@@ -116,6 +116,10 @@ private:
     class tHold;
     bool reserve(std::uint8_t port, const tReservation& kind, std::uint32_t exclusive, nQXHLOG100::tStatus2& status);
     bool isRoleHolder(std::uint32_t port, tRole role) const;
+    // The command sequence every I2C operation shares (line: the operation's report of a wrong port).
+    std::uint32_t i2cTransfer(std::uint32_t port, std::uint32_t line, std::uint32_t device, std::uint32_t reg,
+                              const std::uint8_t* written, std::uint32_t writeCount, std::uint32_t readCount,
+                              nQXHLOG100::tStatus2& status);
 
     void* at(std::uint32_t offset) const;
     std::uint32_t readBridge(std::uint32_t offset) const;

@@ -74,4 +74,9 @@ inline constexpr std::int32_t kSingleCopyInvalid = +200045;   // the single-copy
 inline constexpr std::int32_t kSingleCopyInvalidAtLoad = +200055;  // the same, found by the flash memory's initialisation (warning)
 inline constexpr std::int32_t kCalibrationFormatUnsupported = -224600;  // the device-specific node has an earlier format (1 or 2)
 
+// Serial EEPROM region checksums.
+inline constexpr std::int32_t kRegion1ChecksumWrong = +200046;  // region 1's stored checksum differs from its data (warning)
+inline constexpr std::int32_t kRegion0ChecksumWrong = +200047;  // region 0's stored checksum differs from its data (warning)
+inline constexpr std::int32_t kRegion2ChecksumWrong = +200054;  // region 2's stored checksum differs from its data (warning)
+
 }  // namespace nQXQuarl000::nStatusCode

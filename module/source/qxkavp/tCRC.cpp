@@ -26,9 +26,11 @@ std::uint16_t step(std::uint16_t crc, std::uint8_t byte) {
 }  // namespace
 
 std::uint16_t crc16(const std::uint8_t* data, std::size_t length) {
-    std::uint16_t crc = 0xFFFF;
-    for (std::size_t i = 0; i < length; ++i) crc = step(step(crc, data[i]), 0);
+    std::uint16_t crc = kCRC16Initial;
+    for (std::size_t i = 0; i < length; ++i) crc = crc16Update(crc, data[i]);
     return crc;
 }
+
+std::uint16_t crc16Update(std::uint16_t crc, std::uint8_t byte) { return step(step(crc, byte), 0); }
 
 }  // namespace nQXVEXOP100

@@ -1,0 +1,509 @@
+// The Zenk boards' serial EEPROM on the virtual chip behind configuration port 0: the header parse
+// and its region checksums, the checksums kept by direct writes, the access states, read-back and
+// busy handling, the SPI programming as a register log, a simulated device, and the bounds that keep
+// every transfer on the chip.
+#include "source/qxkavp/kdx3/eeprom/tDrevokKDX3EEPROM.h"
+#include "source/qxkavp/kdx3/eeprom/tKDX3EEPROMDeviceSpecificNode.h"
+
+#include "support/catalogRecords.h"
+#include "support/serialEEPROMBoard.h"
+#include "support/tLeakCheckedTest.h"
+#include "support/tReport.h"
+
+#include <qx/bench/clock.h>
+#include <qx/hw/calibrationImage.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOP100::tDrevokKDX3EEPROM;
+
+constexpr const char* kFile = "source/qxkavp/kdx3/eeprom/tDrevokKDX3EEPROM";
+constexpr const char* kBaseFile = "source/qxkavp/kdx3/eeprom/tBaseKDX3EEPROM";
+constexpr const char* kCacheFile = "source/qxkavp/tMemoryCache";
+constexpr std::uint32_t kSize = 2048;
+constexpr std::uint32_t kHost = 1;
+constexpr std::uint32_t kReading = tDrevokKDX3EEPROM::kReading;
+constexpr std::uint32_t kWriting = tDrevokKDX3EEPROM::kWriting;
+constexpr std::uint32_t kClosed = tDrevokKDX3EEPROM::kClosed;
+// A byte outside every region and the node tree.
+constexpr std::uint32_t kFreeByte = 0x400;
+
+// Catalog rows: the Zenk row, without its calibration record, and on bus kind 4.
+nQXVEXORLP100::tDeviceCaps withoutCalibration() {
+    nQXVEXORLP100::tDeviceCaps row = catalog::kZenkRow;
+    row.calibration = nullptr;
+    return row;
+}
+inline constexpr nQXVEXORLP100::tBusCaps kBusKind4{4, {}, {}, &catalog::kStreamParameters};
+nQXVEXORLP100::tDeviceCaps onBusKind4() {
+    nQXVEXORLP100::tDeviceCaps row = catalog::kZenkRow;
+    row.bus = &kBusKind4;
+    return row;
+}
+const nQXVEXORLP100::tDeviceCaps kNoCalibrationRow = withoutCalibration();
+const nQXVEXORLP100::tDeviceCaps kBusKind4Row = onBusKind4();
+
+qxhw::tSerialEEPROMLayout layout(bool fixedNode = false) {
+    qxhw::tSerialEEPROMLayout l;
+    l.fixedNode = fixedNode;
+    for (std::uint8_t i = 0; i < 16; ++i) l.regionData[0].push_back(static_cast<std::uint8_t>(0x10 + i));
+    for (std::uint8_t i = 0; i < 24; ++i) l.regionData[1].push_back(static_cast<std::uint8_t>(0x40 + 3 * i));
+    for (std::uint8_t i = 0; i < 12; ++i) l.regionData[2].push_back(static_cast<std::uint8_t>(0xA0 ^ i));
+    return l;
+}
+
+// The Zenk row's memory over a freshly built chip.
+class tDrevokKDX3EEPROMTest : public tLeakCheckedTest {
+public:
+    void TearDown() override {
+        memory_.reset();
+        board_.reset();
+        tLeakCheckedTest::TearDown();
+    }
+
+    void build(const qxhw::tSerialEEPROMImage& image, const nQXVEXORLP100::tDeviceCaps& row = catalog::kZenkRow,
+               std::uint32_t simulated = 0, std::uint32_t regionEnd = tSerialEEPROMBoard::kBarSize) {
+        image_ = image;
+        memory_.reset();
+        board_ = std::make_unique<tSerialEEPROMBoard>(image.image.bytes(), regionEnd);
+        ASSERT_EQ(board_->helperCode, 0);
+        info_.simulated = simulated;
+        info_.caps = &row;
+        tStatus2 status;
+        memory_ = std::make_unique<tDrevokKDX3EEPROM>(board_->helper.get(), &row, &info_, kSize, 0, status);
+        ASSERT_EQ(status.getCode(), 0);
+    }
+    // Built and its header parsed without an error.
+    void buildParsed(const qxhw::tSerialEEPROMImage& image, const nQXVEXORLP100::tDeviceCaps& row = catalog::kZenkRow) {
+        build(image, row);
+        tStatus2 status;
+        memory_->readHeader(status);
+        ASSERT_TRUE(status.isNotFatal()) << reportOf(status);
+    }
+
+    qxhw::tSerialEEPROM& chip() { return board_->chip; }
+    std::uint32_t length(std::uint32_t region) { return static_cast<std::uint32_t>(image_.image.u16(image_.regionAddress[region])); }
+    std::uint32_t start(std::uint32_t region) { return image_.regionAddress[region] + 2; }
+    std::uint32_t checksumAt(std::uint32_t region) { return start(region) + length(region); }
+    // The checksum the chip holds for a region, and the one its bytes call for.
+    std::uint16_t storedChecksum(std::uint32_t region) {
+        const auto& b = chip().bytes();
+        return static_cast<std::uint16_t>(b[checksumAt(region)] | b[checksumAt(region) + 1] << 8);
+    }
+    std::uint16_t dataChecksum(std::uint32_t region) {
+        return qxhw::calibrationCrc(chip().bytes().data() + start(region), length(region));
+    }
+    // Every region's stored checksum set to a value its bytes do not give.
+    static void spoilChecksums(qxhw::tSerialEEPROMImage& image) {
+        for (std::uint32_t r = 0; r < 3; ++r) {
+            const std::uint32_t p = image.regionAddress[r];
+            const std::uint32_t at = p + 2 + image.image.u16(p);
+            image.image.putU16(at, static_cast<std::uint16_t>(image.image.u16(at) ^ 0x0101));
+        }
+    }
+    // A pair of the device-specific node (format 3) given another key or value, resealed.
+    static void setPair(qxhw::tSerialEEPROMImage& image, std::uint16_t key, std::uint16_t newKey,
+                        std::uint16_t value) {
+        const std::uint32_t node = image.nodeAddress;
+        const std::uint32_t tableEnd = node + 4 + image.image.u32(node + 4);
+        for (std::uint32_t at = node + 12; at < tableEnd; at += 4) {
+            if (image.image.u16(at) != key) continue;
+            image.image.putU16(at, newKey);
+            image.image.putU16(at + 2, value);
+        }
+        image.image.resealDeviceSpecificNode(node);
+    }
+    bool isChecksumByte(std::uint32_t address) {
+        for (std::uint32_t r = 0; r < 3; ++r) {
+            if (address == checksumAt(r) || address == checksumAt(r) + 1) return true;
+        }
+        return false;
+    }
+
+    qxhw::tSerialEEPROMImage image_{qxhw::tCalibrationImage(0), 0, {}};
+    nQXVEXOR100::tDeviceInfoBlock info_;
+    std::unique_ptr<tSerialEEPROMBoard> board_;
+    std::unique_ptr<tDrevokKDX3EEPROM> memory_;
+};
+
+TEST_F(tDrevokKDX3EEPROMTest, HeaderParse) {
+    struct tCase {
+        const char* name;
+        bool fixedNode;
+        const nQXVEXORLP100::tDeviceCaps* row;
+        std::function<void(qxhw::tSerialEEPROMImage&)> spoil;
+        tReport report;
+        bool verified;
+        bool regions;           // the regions were found
+        bool checksumsWritten;  // all three stored checksums now match their data
+    };
+    const tCase cases[] = {
+        {"intact", false, &catalog::kZenkRow, [](qxhw::tSerialEEPROMImage&) {}, kClean, true, true, true},
+        {"erased region-1 checksum: all three written",
+         false, &catalog::kZenkRow,
+         [](qxhw::tSerialEEPROMImage& m) {
+             spoilChecksums(m);
+             const std::uint32_t p = m.regionAddress[1];
+             m.image.putU16(p + 2 + m.image.u16(p), 0xFFFF);
+         },
+         kClean, false, true, true},
+        {"wrong region-0 checksum",
+         false, &catalog::kZenkRow,
+         [](qxhw::tSerialEEPROMImage& m) {
+             const std::uint32_t p = m.regionAddress[0];
+             m.image.putU16(p + 2 + m.image.u16(p), 0x1234);
+         },
+         {+200047, kBaseFile, 351}, true, true, false},
+        {"region 2 running past the chip",
+         false, &catalog::kZenkRow,
+         [](qxhw::tSerialEEPROMImage& m) { m.image.putU16(m.regionAddress[2], 0x700); },
+         {-50007, "source/qxkavp/tCRC", 54}, false, true, false},
+        {"region 0's length word at the chip's last byte",
+         false, &catalog::kZenkRow, [](qxhw::tSerialEEPROMImage& m) { setPair(m, 66, 66, 2047); },
+         {-50007, kFile, 118}, false, false, false},
+        {"missing region key", false, &catalog::kZenkRow,
+         [](qxhw::tSerialEEPROMImage& m) { setPair(m, 68, 99, m.regionAddress[2]); }, {-50007, kFile, 118}, false,
+         false, false},
+        {"no calibration record: no region work",
+         false, &kNoCalibrationRow,
+         [](qxhw::tSerialEEPROMImage& m) {
+             const std::uint32_t p = m.regionAddress[1];
+             m.image.putU16(p + 2 + m.image.u16(p), 0xFFFF);
+         },
+         kClean, false, false, false},
+        {"bus kind 4: the node at address 4", true, &kBusKind4Row, [](qxhw::tSerialEEPROMImage&) {}, kClean, true,
+         true, true},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        qxhw::tSerialEEPROMImage image = qxhw::buildSerialEEPROMImage(layout(c.fixedNode));
+        c.spoil(image);
+        build(image, *c.row);
+        tStatus2 status;
+        memory_->readHeader(status);
+        EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_EQ(memory_->checksumsVerified(), c.verified);
+        EXPECT_EQ(memory_->getState(), kClosed);
+        EXPECT_FALSE(board_->ports.windowEnabled(0));
+        tStatus2 fresh;
+        if (c.regions) {
+            EXPECT_EQ(memory_->getRegion1Start(fresh), start(1));
+            EXPECT_EQ(memory_->getRegion0Start(fresh), start(0));
+            EXPECT_EQ(memory_->getRegion2Start(fresh), start(2));
+            EXPECT_EQ(memory_->getRegion0Length(fresh), length(0));
+            EXPECT_EQ(memory_->getRegion1Length(fresh), length(1));
+            EXPECT_EQ(memory_->getRegion2Length(fresh), length(2));
+        } else {
+            EXPECT_EQ(memory_->getRegion0Start(fresh) | memory_->getRegion1Length(fresh), 0u);
+        }
+        if (c.checksumsWritten) {
+            for (std::uint32_t r = 0; r < 3; ++r) EXPECT_EQ(storedChecksum(r), dataChecksum(r)) << "region " << r;
+        } else if (c.report.code >= 0) {
+            EXPECT_EQ(chip().bytes(), image.image.bytes()) << "the chip stays as it was";
+        }
+    }
+}
+
+TEST_F(tDrevokKDX3EEPROMTest, DirectWritesKeepTheChecksumsOfTheRegionsTheyTouch) {
+    struct tCase {
+        const char* name;
+        std::function<std::uint32_t(tDrevokKDX3EEPROMTest&)> address;
+        std::function<std::uint32_t(tDrevokKDX3EEPROMTest&)> length;
+        std::set<std::uint32_t> rewritten;
+    };
+    const tCase cases[] = {
+        {"one byte inside region 0", [](auto& t) { return t.start(0) + 5; }, [](auto&) { return 1u; }, {0}},
+        {"from region 1 into region 2", [](auto& t) { return t.start(1) + 3; },
+         [](auto& t) { return t.start(2) + 3 - (t.start(1) + 3); }, {0, 1, 2}},
+        {"from below the checksummed area into region 1", [](auto& t) { return t.image_.regionAddress[1] - 2; },
+         [](auto&) { return 8u; }, {1}},
+        {"past region 2", [](auto& t) { return t.checksumAt(2) + 4; }, [](auto&) { return 3u; }, {}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        qxhw::tSerialEEPROMImage image = qxhw::buildSerialEEPROMImage(layout());
+        spoilChecksums(image);
+        build(image);
+        tStatus2 parse;
+        memory_->readHeader(parse);
+        ASSERT_EQ(parse.getCode(), +200046);
+        ASSERT_TRUE(memory_->checksumsVerified());
+        std::uint16_t spoilt[3];
+        for (std::uint32_t r = 0; r < 3; ++r) spoilt[r] = storedChecksum(r);
+
+        const std::uint32_t address = c.address(*this);
+        std::vector<std::uint8_t> data(c.length(*this));
+        for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(~chip().bytes()[address + i]);
+        tStatus2 status;
+        memory_->open(status);
+        memory_->enableWrites(status);
+        memory_->writeDirect(address, static_cast<std::uint32_t>(data.size()), data.data(), status, kHost);
+        EXPECT_EQ(reportOf(status), kClean);
+        // Written bytes stay, but for checksums the write covered, which the upkeep then wrote.
+        for (std::uint32_t i = 0; i < data.size(); ++i) {
+            if (!isChecksumByte(address + i)) {
+                EXPECT_EQ(chip().bytes()[address + i], data[i]) << "byte " << address + i;
+            }
+        }
+        for (std::uint32_t r = 0; r < 3; ++r) {
+            if (c.rewritten.count(r) != 0)
+                EXPECT_EQ(storedChecksum(r), dataChecksum(r)) << "region " << r << " rewritten";
+            else
+                EXPECT_EQ(storedChecksum(r), spoilt[r]) << "region " << r << " left alone";
+        }
+    }
+}
+
+TEST_F(tDrevokKDX3EEPROMTest, TransfersInEachState) {
+    using tOperation = std::function<void(tDrevokKDX3EEPROM&, tStatus2&)>;
+    std::uint8_t buffer[4] = {};
+    const std::uint8_t one[1] = {0x5A};
+    const tOperation readDirect = [&](auto& m, auto& s) { m.readDirect(kFreeByte, 4, buffer, s, kHost); };
+    const tOperation writeDirect = [&](auto& m, auto& s) { m.writeDirect(kFreeByte, 1, one, s, kHost); };
+    const tOperation load = [](auto& m, auto& s) { m.load(s); };
+    const tOperation commit = [](auto& m, auto& s) { m.commit(s); };
+    const tOperation readNothing = [&](auto& m, auto& s) { m.readDirect(kFreeByte, 0, buffer, s, kHost); };
+    const tOperation writeNothing = [&](auto& m, auto& s) { m.writeDirect(kFreeByte, 0, one, s, kHost); };
+    const tOperation readCachedNothing = [&](auto& m, auto& s) { m.readCached(kFreeByte, 0, buffer, s, kHost); };
+    const tOperation writeCachedNothing = [&](auto& m, auto& s) { m.writeCached(0, 0, one, s, kHost); };
+    struct tCase {
+        const char* name;
+        std::uint32_t state;
+        tOperation operation;
+        tReport report;
+        bool reachesChip;
+    };
+    const tCase cases[] = {
+        {"readDirect closed", kClosed, readDirect, {-50009, kFile, 116}, false},
+        {"readDirect reading", kReading, readDirect, kClean, true},
+        {"readDirect writing", kWriting, readDirect, kClean, true},
+        {"writeDirect closed", kClosed, writeDirect, {-50009, kFile, 155}, false},
+        {"writeDirect reading", kReading, writeDirect, {-50009, kFile, 155}, false},
+        {"writeDirect writing", kWriting, writeDirect, kClean, true},
+        {"load closed", kClosed, load, {-50009, kFile, 199}, false},
+        {"load reading", kReading, load, kClean, true},
+        {"load writing", kWriting, load, {-50009, kFile, 199}, false},
+        {"commit closed", kClosed, commit, {-50012, kFile, 218}, false},
+        {"commit reading", kReading, commit, {-50012, kFile, 218}, false},
+        {"commit writing, nothing changed", kWriting, commit, kClean, false},
+        {"readDirect of no bytes", kReading, readNothing, kClean, false},
+        {"writeDirect of no bytes", kWriting, writeNothing, kClean, false},
+        {"readCached of no bytes", kClosed, readCachedNothing, {-50007, kCacheFile, 403}, false},
+        {"writeCached of no bytes at 0", kClosed, writeCachedNothing, {-50007, kCacheFile, 375}, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(qxhw::buildSerialEEPROMImage(layout()));
+        tStatus2 setUp;
+        if (c.state != kClosed) memory_->open(setUp);
+        if (c.state == kWriting) memory_->enableWrites(setUp);
+        ASSERT_EQ(setUp.getCode(), 0);
+        const std::uint64_t before = chip().transactions();
+        tStatus2 status;
+        c.operation(*memory_, status);
+        EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_EQ(chip().transactions() != before, c.reachesChip);
+        EXPECT_EQ(memory_->getState(), c.state);
+    }
+}
+
+TEST_F(tDrevokKDX3EEPROMTest, AByteThatReadsBackWrongIsReportedAndCommittedAgainByTheNextCommit) {
+    build(qxhw::buildSerialEEPROMImage(layout()));
+    tStatus2 status;
+    memory_->open(status);
+    memory_->enableWrites(status);
+    const std::uint8_t value[1] = {0x3C};
+    memory_->writeCached(kFreeByte, 1, value, status, kHost);
+    chip().dropWrites(kFreeByte, 1);
+    memory_->commit(status);
+    EXPECT_EQ(reportOf(status), (tReport{-200152, kFile, 663}));
+    EXPECT_EQ(chip().bytes()[kFreeByte], 0xFF);
+    EXPECT_EQ(memory_->getState(), kWriting);
+
+    tStatus2 retry;
+    memory_->commit(retry);
+    EXPECT_EQ(reportOf(retry), kClean);
+    EXPECT_EQ(chip().bytes()[kFreeByte], 0x3C);
+    EXPECT_EQ(chip().bytesWritten(), 2u);
+}
+
+TEST_F(tDrevokKDX3EEPROMTest, AChipBusyPastFiftySleepsIsReported) {
+    struct tCase {
+        std::uint32_t busyPolls;
+        tReport report;
+        std::uint64_t statusReads;  // one after the write enable, the rest after the write
+    };
+    const tCase cases[] = {
+        {3, kClean, 1 + 4},
+        {50, kClean, 1 + 51},
+        {51, {-50400, kFile, 460}, 1 + 52},
+        {qxhw::iPortDevice::kForever, {-50400, kFile, 460}, 1 + 52},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.busyPolls);
+        build(qxhw::buildSerialEEPROMImage(layout()));
+        chip().setBusyPolls(c.busyPolls);
+        tStatus2 status;
+        memory_->open(status);
+        memory_->enableWrites(status);
+        const std::uint64_t start = qxbench::clockNanoseconds();
+        const std::uint8_t value[1] = {0x11};
+        memory_->writeDirect(kFreeByte, 1, value, status, kHost);
+        EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_EQ(chip().statusReads(), c.statusReads);
+        // Each sleep lasts at least its millisecond.
+        EXPECT_GE(qxbench::clockNanoseconds() - start, (c.statusReads - 2) * 1000000);
+    }
+}
+
+TEST_F(tDrevokKDX3EEPROMTest, OpenEnableWritesAndOneByteWriteProgramThePortAsAGoldenLog) {
+    build(qxhw::buildSerialEEPROMImage(layout()), kNoCalibrationRow);
+    constexpr std::uint32_t kWindow = tSerialEEPROMBoard::kWindowOffset;
+    constexpr std::uint32_t kAddress = 0x123;
+    using tKind = qxbench::tAccess::tKind;
+    struct tEntry {
+        tKind kind;
+        std::uint32_t offset;
+        std::uint8_t width;
+        std::uint64_t value;
+        bool operator==(const tEntry&) const = default;
+    };
+    const std::vector<tEntry> expected = {
+        // open: the window (2048 bytes, first pages of the region), the bus timing, reading data.
+        {tKind::kWrite, 0xC0, 4, kWindow | 0x80 | 11},
+        {tKind::kRead, 0xC0, 4, kWindow | 0x80 | 11},
+        {tKind::kWrite, 0x580, 4, 0x0507440D},
+        {tKind::kWrite, 0x584, 4, 0x8310C508},
+        {tKind::kWrite, 0x58C, 4, 0x00030006},
+        // enableWrites: reading the status register, the write format.
+        {tKind::kWrite, 0x584, 4, 0x0000C808},
+        {tKind::kWrite, 0x58C, 4, 0x00050006},
+        {tKind::kWrite, 0x588, 4, 0x0800C008},
+        // One byte: write enable (the command is in place), status, write with 16 address bits, status.
+        {tKind::kWrite, kWindow, 1, 0x00},
+        {tKind::kRead, kWindow, 1, 0x02},
+        {tKind::kWrite, 0x588, 4, 0x0810C008},
+        {tKind::kWrite, 0x58C, 4, 0x00050002},
+        {tKind::kWrite, kWindow + kAddress, 1, 0xA7},
+        {tKind::kRead, kWindow, 1, 0x00},
+        // Read back in the data format, then back to writing.
+        {tKind::kWrite, 0x584, 4, 0x8310C508},
+        {tKind::kWrite, 0x58C, 4, 0x00030002},
+        {tKind::kRead, kWindow + kAddress, 1, 0xA7},
+        {tKind::kWrite, 0x584, 4, 0x0000C808},
+        {tKind::kWrite, 0x58C, 4, 0x00050002},
+    };
+    // The port's registers, its window and target, and the window itself.
+    auto ours = [](std::uint32_t offset) {
+        return offset == 0xC0 || offset == 0xE0 || (offset >= 0x580 && offset < 0x590) ||
+               (offset >= kWindow && offset < kWindow + kSize);
+    };
+    qxbench::startAccessLog();
+    tStatus2 status;
+    memory_->open(status);
+    memory_->enableWrites(status);
+    const std::uint8_t value[1] = {0xA7};
+    memory_->writeDirect(kAddress, 1, value, status, kHost);
+    const auto log = qxbench::stopAccessLog();
+    EXPECT_EQ(reportOf(status), kClean);
+    std::vector<tEntry> seen;
+    const auto base = reinterpret_cast<std::uintptr_t>(board_->bar.base());
+    for (const auto& a : log) {
+        if (a.address < base || a.address >= base + tSerialEEPROMBoard::kBarSize) continue;
+        const auto offset = static_cast<std::uint32_t>(a.address - base);
+        if (ours(offset)) seen.push_back({a.kind, offset, a.width, a.value});
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(chip().bytes()[kAddress], 0xA7);
+}
+
+TEST_F(tDrevokKDX3EEPROMTest, ASimulatedDeviceChangesOnlyItsState) {
+    build(qxhw::buildSerialEEPROMImage(layout()), catalog::kZenkRow, 1);
+    qxbench::startAccessLog();
+    tStatus2 status;
+    memory_->readHeader(status);
+    memory_->open(status);
+    EXPECT_EQ(memory_->getState(), kReading);
+    std::uint8_t buffer[8];
+    std::fill(std::begin(buffer), std::end(buffer), 0xAA);
+    memory_->readDirect(0x100, 8, buffer, status, kHost);
+    memory_->load(status);
+    memory_->enableWrites(status);
+    EXPECT_EQ(memory_->getState(), kWriting);
+    memory_->writeDirect(0x100, 8, buffer, status, kHost);
+    memory_->writeCached(0x100, 8, buffer, status, kHost);
+    memory_->commit(status);
+    memory_->close(status);
+    EXPECT_EQ(memory_->getState(), kClosed);
+    EXPECT_TRUE(qxbench::stopAccessLog().empty());
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(std::vector<std::uint8_t>(std::begin(buffer), std::end(buffer)), std::vector<std::uint8_t>(8, 0));
+    EXPECT_EQ(chip().transactions(), 0u);
+    tStatus2 fresh;
+    EXPECT_EQ(memory_->getDeviceSpecificNode(fresh), nullptr);
+}
+
+TEST_F(tDrevokKDX3EEPROMTest, TransfersPastTheChipsEndNeverReachTheWindow) {
+    struct tCase {
+        const char* name;
+        std::function<void(tDrevokKDX3EEPROM&, tStatus2&)> operation;
+        tReport report;
+    };
+    std::uint8_t buffer[16] = {};
+    const tCase cases[] = {
+        {"read of 16 bytes at 2040", [&](auto& m, auto& s) { m.readDirect(2040, 16, buffer, s, kHost); },
+         {-50007, kFile, 118}},
+        {"read whose end wraps 32 bits", [&](auto& m, auto& s) { m.readDirect(0xFFFFFFF8, 16, buffer, s, kHost); },
+         {-50007, kFile, 118}},
+        {"write of 2 bytes at 2047", [&](auto& m, auto& s) { m.writeDirect(2047, 2, buffer, s, kHost); },
+         {-50007, kFile, 157}},
+        {"image refresh of 16 bytes at 2040", [&](auto& m, auto& s) { m.readIntoCache(2040, 16, s); },
+         {-50007, kFile, 686}},
+    };
+    build(qxhw::buildSerialEEPROMImage(layout()));
+    tStatus2 setUp;
+    memory_->open(setUp);
+    memory_->enableWrites(setUp);
+    ASSERT_EQ(setUp.getCode(), 0);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = chip().transactions();
+        tStatus2 status;
+        c.operation(*memory_, status);
+        EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_EQ(chip().transactions(), before);
+    }
+}
+
+TEST_F(tDrevokKDX3EEPROMTest, APortWithoutAWindowIsGivenBackAndAnOpenMemoryIsClosedWhenDeleted) {
+    // A page region too small for the 2048-byte window: the helper refuses it.
+    build(qxhw::buildSerialEEPROMImage(layout()), catalog::kZenkRow, 0, tSerialEEPROMBoard::kRegionStart + 0x400);
+    tStatus2 status;
+    memory_->open(status);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, "qxkdx3/configPort/tConfigPortHelper", 607}));
+    EXPECT_EQ(memory_->getState(), kClosed);
+    tStatus2 again;
+    ASSERT_NE(board_->helper->reserveSPIPort(0, 0, again), nullptr) << "port 0 was released";
+    board_->helper->releasePort(0, again);
+    EXPECT_EQ(again.getCode(), 0);
+
+    build(qxhw::buildSerialEEPROMImage(layout()));
+    tStatus2 opened;
+    memory_->open(opened);
+    ASSERT_TRUE(board_->ports.windowEnabled(0));
+    memory_.reset();
+    EXPECT_FALSE(board_->ports.windowEnabled(0));
+    tStatus2 afterwards;
+    EXPECT_NE(board_->helper->reserveSPIPort(0, 0, afterwards), nullptr) << "the destructor released port 0";
+    board_->helper->releasePort(0, afterwards);
+}
+
+}  // namespace
+}  // namespace qxtest
