@@ -1,0 +1,303 @@
+// The dual-copy flash memory on the emulated chip: which copy a commit writes and with which
+// counter, what it leaves alone, page rewrites of plain flash addresses, read-through of dirty image
+// bytes, and commits cut short by a power loss.
+#include "calibration/tFlashTest.h"
+
+#include <qx/hw/calibrationImage.h>
+
+namespace qxtest {
+namespace {
+
+using nQXVEXOP100::tBaseKDX3FlashEEPROM;
+constexpr std::uint32_t kImage = tBaseKDX3FlashEEPROM::kImageAddress;
+
+class tFlashCommitTest : public tFlashTest {
+protected:
+    // Changes data byte k of the section whose record starts at the image offset.
+    static void change(tFlashTest::tFlash& memory, std::uint32_t imageOffset, std::uint32_t k, std::uint8_t value,
+                       nQXHLOG100::tStatus2& status) {
+        memory.writeCached(imageOffset + 2 + k, 1, &value, status, 1);
+    }
+    void commit(tFlashTest::tFlash& memory, nQXHLOG100::tStatus2& status) {
+        memory.enableWrites(status);
+        memory.commit(status);
+        memory.close(status);
+    }
+};
+
+TEST_F(tFlashCommitTest, ACommitWritesTheOlderCopyWithTheNewerCountPlusOne) {
+    loadChip(smallLayout(4, 9));
+    const auto copyB = chipRange(kSection0B, kS0 + 8);
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    change(*memory, kImage0, 5, 0xEE, status);
+    commit(*memory, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(memory->dirtyCount(), 0u);
+
+    std::vector<std::uint8_t> expected = ramp(kS0, 0x40);
+    expected[5] = 0xEE;
+    EXPECT_EQ(chipRange(kSection0A + 2, kS0), expected);
+    EXPECT_EQ(chipU32(kSection0A + 2 + kS0), 10u);
+    EXPECT_TRUE(chipRecordValid(kSection0A, kS0));
+    EXPECT_EQ(chipRange(kSection0B, kS0 + 8), copyB);
+
+    // A new driver over the chip reads copy A now.
+    memory.reset();
+    memory = cleanFlash();
+    EXPECT_EQ(cached(*memory, kImage0 + 2, kS0), expected);
+}
+
+TEST_F(tFlashCommitTest, ChangesOutsideTheDataAloneWriteNothing) {
+    loadChip(smallLayout());
+    const auto before = chip().bytes();
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    const std::uint8_t counter[4] = {1, 2, 3, 4};
+    memory->writeCached(kImage0 + 2 + kS0, 4, counter, status, 1);
+    const std::uint8_t length[2] = {0x55, 0x55};
+    memory->writeCached(kImage1, 2, length, status, 1);
+    const std::uint64_t programs = chip().programs();
+    const std::uint64_t erases = chip().erases();
+    commit(*memory, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(chip().programs(), programs);
+    EXPECT_EQ(chip().erases(), erases);
+    EXPECT_EQ(chip().bytes(), before);
+}
+
+// A status that holds the single copy's warning (as after an initialisation that found it invalid)
+// restarts only that copy's count: a dual copy written with counter 0 would lose the next copy
+// choice to its older copy.
+TEST_F(tFlashCommitTest, OnlyTheSingleCopyRestartsItsCountUnderTheInvalidCopyWarning) {
+    struct tCase {
+        const char* name;
+        std::uint32_t imageOffset;
+        std::uint32_t copy;     // the copy the commit writes
+        std::uint32_t length;
+        std::uint32_t counter;  // its new counter
+    };
+    const tCase cases[] = {
+        {"dual copy: base + 1", kImage0, kSection0A, kS0, 10},
+        {"single copy: restarts", kImage3, kSection3, kSection3Size, 0},
+    };
+    for (const std::int32_t warning : {+200045, +200055}) {
+        for (const tCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            loadChip(smallLayout(4, 9));
+            auto memory = cleanFlash();
+            nQXHLOG100::tStatus2 status;
+            status.setCode(warning, "qxvexork", "earlier load", 1);
+            change(*memory, c.imageOffset, 1, 0x77, status);
+            commit(*memory, status);
+            EXPECT_EQ(status.getCode(), warning);
+            EXPECT_EQ(chipU32(c.copy + 2 + c.length), c.counter);
+            EXPECT_TRUE(chipRecordValid(c.copy, c.length));
+            memory.reset();
+            memory = cleanFlash();
+            EXPECT_EQ(cached(*memory, c.imageOffset + 3, 1), std::vector<std::uint8_t>{0x77});
+        }
+    }
+}
+
+TEST_F(tFlashCommitTest, WhatSharesASectorWithTheNewRecordSurvivesItsErase) {
+    // Section 2's copies and the table area all in the sector at 0x5000; copy A (counter 3) is read,
+    // so copy B at 0x5100 is written.
+    qxhw::tFlashLayout layout = smallLayout();
+    constexpr std::uint32_t kSharedB = 0x5100, kSharedTable = 0x5200;
+    for (auto& key : layout.keys) {
+        if (key.key == 69) key.value = kSharedB;
+        if (key.key == 15) key.value = kSharedTable;
+    }
+    for (auto& record : layout.records) {
+        if (record.address == kSection2B) record.address = kSharedB;
+        if (record.address == kSection3) record.address = kSharedTable;
+    }
+    loadChip(layout);
+    const auto copyA = chipRange(kSection2A, kSection2Size + 8);
+    const auto table = chipRange(kSharedTable, kSection3Size + 8);
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    change(*memory, kImage2, 0, 0x99, status);
+    commit(*memory, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(chipU32(kSharedB + 2 + kSection2Size), 4u);
+    EXPECT_TRUE(chipRecordValid(kSharedB, kSection2Size));
+    EXPECT_EQ(chipRange(kSection2A, kSection2Size + 8), copyA);
+    EXPECT_EQ(chipRange(kSharedTable, kSection3Size + 8), table);
+}
+
+TEST_F(tFlashCommitTest, ASectionWhoseCopyKeyIsMissingIsNeverWritten) {
+    // Copy B is looked for at 0xFFFF, where the chip is erased: copy A is read.
+    rebuildBoard(catalog::kQuentaEEPROM.storageSize);
+    qxhw::tFlashLayout layout = smallLayout();
+    layout.size = catalog::kQuentaEEPROM.storageSize;
+    std::erase_if(layout.keys, [](const qxhw::tCalibrationKey& k) { return k.key == 69; });
+    loadChip(layout);
+    auto memory = cleanFlash(&kLargeRow);
+    const std::uint64_t programs = chip().programs();
+    const std::uint64_t erases = chip().erases();
+    nQXHLOG100::tStatus2 status;
+    change(*memory, kImage2, 0, 0x99, status);
+    commit(*memory, status);
+    expectReport(status, -50256, kFlashBaseSource, 655);
+    EXPECT_EQ(chip().programs(), programs);
+    EXPECT_EQ(chip().erases(), erases);
+}
+
+TEST_F(tFlashCommitTest, APlainWriteAcrossAPageBoundaryRewritesBothPages) {
+    loadChip(smallLayout());
+    chip().bytes()[0x8010] = 0x5A;
+    chip().bytes()[0x9010] = 0xA5;
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    memory->enableWrites(status);
+    const std::uint64_t programs = chip().programs();
+    const std::uint64_t erases = chip().erases();
+    const std::uint8_t data[3] = {0x11, 0xFF, 0x22};
+    memory->writeDirect(0x8FFF, 3, data, status, 1);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(chip().erases() - erases, 2u);
+    // Only the bytes that are not 0xFF are programmed: 0x8010, 0x8FFF, 0x9001 and 0x9010.
+    EXPECT_EQ(chip().programs() - programs, 4u);
+    EXPECT_EQ(chipRange(0x8FFF, 3), (std::vector<std::uint8_t>{0x11, 0xFF, 0x22}));
+    EXPECT_EQ(chip().bytes()[0x8010], 0x5A);
+    EXPECT_EQ(chip().bytes()[0x9010], 0xA5);
+    memory->close(status);
+}
+
+TEST_F(tFlashCommitTest, RangesEndAtTheImageAndTheFlash) {
+    loadChip(smallLayout());
+    auto memory = cleanFlash();
+    const std::uint32_t imageSize = memory->getImageSize();
+    const std::uint32_t flashSize = memory->getFlashSize();
+    struct tCase {
+        const char* name;
+        bool write;
+        bool cachedTransfer;
+        std::uint32_t address;
+        std::uint32_t length;
+        tReport report;
+    };
+    const tCase cases[] = {
+        {"cached read to the end", false, true, imageSize - 4, 4, kClean},
+        {"cached read past the end", false, true, imageSize - 4, 5, {-50152, kFlashBaseSource, 295}},
+        {"cached read of a wrapping range", false, true, 8, 0xFFFFFFFC, {-50152, kFlashBaseSource, 295}},
+        {"cached write past the end", true, true, imageSize, 1, {-50152, kFlashBaseSource, 330}},
+        {"image read past the end", false, false, kImage | (imageSize - 1), 2, {-50152, kFlashBaseSource, 99}},
+        {"image write past the end", true, false, kImage | imageSize, 1, {-50152, kFlashBaseSource, 180}},
+        {"flash read to the end", false, false, flashSize - 4, 4, kClean},
+        {"flash read past the end", false, false, flashSize - 4, 5, {-50152, kFlashBaseSource, 136}},
+        {"flash write past the end", true, false, flashSize - 1, 2, {-50152, kFlashBaseSource, 212}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> buffer(16, 0);
+        nQXHLOG100::tStatus2 status;
+        const std::uint64_t transactions = chip().transactions();
+        if (c.cachedTransfer) {
+            if (c.write) memory->writeCached(c.address, c.length, buffer.data(), status, 1);
+            else memory->readCached(c.address, c.length, buffer.data(), status, 1);
+        } else {
+            if (c.write) memory->writeDirect(c.address, c.length, buffer.data(), status, 1);
+            else memory->readDirect(c.address, c.length, buffer.data(), status, 1);
+        }
+        EXPECT_EQ(reportOf(status), c.report);
+        if (!(c.report == kClean)) {
+            EXPECT_EQ(chip().transactions(), transactions);
+        }
+    }
+    EXPECT_EQ(memory->dirtyCount(), 0u);
+}
+
+TEST_F(tFlashCommitTest, ADirectImageReadDropsAnUncommittedChangeAndACachedOneKeepsIt) {
+    loadChip(smallLayout());
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    change(*memory, kImage1, 2, 0xEE, status);
+    EXPECT_EQ(cached(*memory, kImage1 + 4, 1), std::vector<std::uint8_t>{0xEE});
+    std::uint8_t direct = 0;
+    memory->readDirect(kImage | (kImage1 + 4), 1, &direct, status, 1);
+    EXPECT_EQ(reportOf(status), kClean);
+    // Copy B (counter 2) holds the section's newest record: 0xA0 + 2 at data byte 2.
+    EXPECT_EQ(direct, 0xA2);
+    EXPECT_FALSE(memory->isDirty(kImage1 + 4));
+    EXPECT_EQ(cached(*memory, kImage1 + 4, 1), std::vector<std::uint8_t>{0xA2});
+}
+
+TEST_F(tFlashCommitTest, AnImageWriteCommitsOnlyTheSectionsItChanged) {
+    loadChip(smallLayout());
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    memory->enableWrites(status);
+    const std::uint64_t programs = chip().programs();
+    // The same bytes as the image holds mark nothing and commit nothing.
+    const auto same = cached(*memory, kImage1 + 2, 4);
+    memory->writeDirect(kImage | (kImage1 + 2), 4, same.data(), status, 1);
+    EXPECT_EQ(chip().programs(), programs);
+    EXPECT_EQ(memory->dirtyCount(), 0u);
+    const std::uint8_t changed = 0x33;
+    memory->writeDirect(kImage | (kImage1 + 3), 1, &changed, status, 1);
+    EXPECT_EQ(reportOf(status), kClean);
+    // Section 1 read copy B (counter 2): copy A now holds the record with counter 3.
+    EXPECT_EQ(chipU32(kSection1A + 2 + kS0), 3u);
+    EXPECT_EQ(chip().bytes()[kSection1A + 3], 0x33);
+    EXPECT_EQ(memory->dirtyCount(), 0u);
+    memory->close(status);
+}
+
+// ---- Power loss ----
+
+class tFlashPowerLossTest : public tFlashCommitTest {
+protected:
+    // Initialises a driver over the chip, changes three data bytes of section 0 and commits, the
+    // power cut after the given number of programs and erases; returns how many the commit made.
+    std::uint64_t commitWithCutAfter(std::uint64_t changes) {
+        auto memory = cleanFlash();
+        nQXHLOG100::tStatus2 status;
+        for (std::uint32_t k : {0u, 11u, 23u}) change(*memory, kImage0, k, 0xE0 + static_cast<std::uint8_t>(k), status);
+        memory->enableWrites(status);
+        const std::uint64_t before = chip().programs() + chip().erases();
+        chip().cutPowerAfter(changes);
+        memory->commit(status);
+        const std::uint64_t made = chip().programs() + chip().erases() - before;
+        memory->close(status);
+        memory.reset();
+        chip().restorePower();
+        return made;
+    }
+};
+
+TEST_F(tFlashPowerLossTest, ACommitCutAtAnyPointLeavesTheOldOrTheNewRecord) {
+    loadChip(smallLayout(4, 9));
+    const std::vector<std::uint8_t> baseline = chip().bytes();
+    const std::vector<std::uint8_t> oldData = ramp(kS0, 0x40);
+    std::vector<std::uint8_t> newData = oldData;
+    newData[0] = 0xE0;
+    newData[11] = 0xEB;
+    newData[23] = 0xF7;
+
+    const std::uint64_t total = commitWithCutAfter(qxhw::tSpiFlash::kNever);
+    // One erase, the record's 30 bytes and its CRC.
+    ASSERT_EQ(total, 1u + kS0 + 6 + 2);
+    for (std::uint64_t n = 0; n <= total; ++n) {
+        SCOPED_TRACE(n);
+        chip().bytes() = baseline;
+        commitWithCutAfter(n);
+        nQXHLOG100::tStatus2 status;
+        auto memory = flash(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        const auto data = cached(*memory, kImage0 + 2, kS0);
+        const auto counter = cached(*memory, kImage0 + 2 + kS0, 1);
+        if (n < total) {
+            EXPECT_EQ(data, oldData);
+            EXPECT_EQ(counter[0], 9);
+        } else {
+            EXPECT_EQ(data, newData);
+            EXPECT_EQ(counter[0], 10);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qxtest

@@ -1,0 +1,212 @@
+// The SST25 flash driver on the emulated chip: which copy its initialisation loads, the SPI traffic
+// of its device operations and access states, the busy wait, and the simulated device.
+#include "calibration/tFlashTest.h"
+
+#include <qx/bench/clock.h>
+
+#include <algorithm>
+
+namespace qxtest {
+namespace {
+
+using nQXVEXOP100::tBaseKDX3FlashEEPROM;
+using tTransaction = qxhw::tSpiFlash::tTransaction;
+
+class tSST25InitializationTest : public tFlashTest {};
+
+struct tCopyCase {
+    const char* name;
+    std::uint32_t counterA;  // 0: copy erased
+    std::uint32_t counterB;
+    bool corruptA;
+    bool corruptB;
+    std::uint8_t firstData;  // first data byte of the copy loaded: 0x10 copy A, 0x40 copy B
+    std::uint32_t counter;   // the counter the image holds
+    tReport report;
+};
+
+TEST_F(tSST25InitializationTest, TheImageHoldsTheNewestValidCopyOfEachSection) {
+    const tCopyCase cases[] = {
+        {"B newer", 4, 9, false, false, 0x40, 9, kClean},
+        {"A newer", 9, 4, false, false, 0x10, 9, kClean},
+        {"a tie goes to B", 7, 7, false, false, 0x40, 7, kClean},
+        {"only A valid", 3, 0, false, false, 0x10, 3, kClean},
+        {"only B valid", 0, 5, false, false, 0x40, 5, kClean},
+        {"newer B corrupt", 4, 9, false, true, 0x10, 4, kClean},
+        {"both invalid", 4, 9, true, true, 0, 0, {-200152, kFlashBaseSource, 567}},
+    };
+    for (const tCopyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadChip(smallLayout(c.counterA, c.counterB));
+        if (c.corruptA) corruptRecord(kSection0A);
+        if (c.corruptB) corruptRecord(kSection0B);
+        nQXHLOG100::tStatus2 status;
+        auto memory = flash(status);
+        EXPECT_EQ(reportOf(status), c.report);
+        if (c.report == kClean) {
+            EXPECT_EQ(cached(*memory, kImage0 + 2, kS0), ramp(kS0, c.firstData));
+            const auto counter = cached(*memory, kImage0 + 2 + kS0, 4);
+            EXPECT_EQ(counter[0] | counter[1] << 8 | counter[2] << 16 | counter[3] << 24, c.counter);
+            EXPECT_EQ(memory->getState(), tBaseKDX3FlashEEPROM::kClosed);
+        } else {
+            // A failed initialisation skips the close.
+            EXPECT_EQ(memory->getState(), tBaseKDX3FlashEEPROM::kReading);
+        }
+    }
+}
+
+TEST_F(tSST25InitializationTest, AnInvalidTableAreaWarnsAndTakesItsLengthFromTheTable) {
+    qxhw::tFlashLayout layout = smallLayout();
+    layout.records.back().data.resize(4);  // the single copy is stored 4 bytes long: CRC mismatch for 10
+    loadChip(layout);
+    nQXHLOG100::tStatus2 status;
+    auto memory = flash(status);
+    expectReport(status, +200055, kSST25Source, 166);
+    EXPECT_EQ(cached(*memory, kImage3, 2), (std::vector<std::uint8_t>{kSection3Size, 0}));
+    EXPECT_TRUE(memory->isDirty(kImage3));
+    EXPECT_TRUE(memory->isDirty(kImage3 + 1));
+    EXPECT_FALSE(memory->isDirty(kImage3 + 2));
+    // The rest of the record as the flash holds it.
+    EXPECT_EQ(cached(*memory, kImage3 + 2, kSection3Size), chipRange(kSection3 + 2, kSection3Size));
+    // The other sections are loaded as usual.
+    EXPECT_EQ(cached(*memory, kImage2 + 2, kSection2Size), ramp(kSection2Size, 0x01));
+}
+
+TEST_F(tSST25InitializationTest, AreaKeysAreKeptAndAMissingOneIsReported) {
+    qxhw::tFlashLayout layout = smallLayout();
+    loadChip(layout);
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    EXPECT_EQ(memory->getAreaAddress(status), 0x100u);
+    EXPECT_EQ(memory->getAreaSize(status), 0x80u);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(memory->getKey84Value(), 0xFFFFu);
+
+    memory.reset();
+    layout.keys.erase(std::remove_if(layout.keys.begin(), layout.keys.end(), [](auto& k) { return k.key == 80; }),
+                      layout.keys.end());
+    loadChip(layout);
+    memory = cleanFlash();
+    EXPECT_EQ(memory->getAreaAddress(status), 0u);
+    expectReport(status, -50256, kSST25Source, 202);
+}
+
+TEST_F(tSST25InitializationTest, ASimulatedMemoryMakesNoTrafficAndZeroesItsImage) {
+    qxbench::startAccessLog();
+    nQXHLOG100::tStatus2 status;
+    auto memory = flash(status, true, &kSmallRow, 1);
+    EXPECT_TRUE(qxbench::stopAccessLog().empty());
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(chip().transactions(), 0u);
+    EXPECT_EQ(memory->getImageSize(), 2 * kS0 + kSection3Size + 54);
+    EXPECT_EQ(memory->getSections().size(), 0u);
+    std::vector<std::uint8_t> bytes(4, 0xEE);
+    memory->readDirect(0x1000, 4, bytes.data(), status, 1);
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>(4, 0));
+}
+
+// ---- Traffic of the device operations ----
+
+class tSST25TrafficTest : public tFlashTest {
+protected:
+    void SetUp() override {
+        tFlashTest::SetUp();
+        loadChip(smallLayout());
+    }
+    // Writes of the window's target register.
+    std::vector<std::uint64_t> retargets(const std::vector<qxbench::tAccess>& log) {
+        std::vector<std::uint64_t> values;
+        const auto target = reinterpret_cast<std::uintptr_t>(bar().base()) + qxhw::tConfigPorts::kTargetRegisters;
+        for (const auto& a : log) {
+            if (a.kind == qxbench::tAccess::kWrite && a.address == target) values.push_back(a.value);
+        }
+        return values;
+    }
+};
+
+TEST_F(tSST25TrafficTest, ReadingAcrossAPageBoundaryRetargetsTheWindowOnce) {
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    memory->readByte(0x0FFE, status);  // the window still shows page 0
+    qxbench::startAccessLog();
+    EXPECT_EQ(memory->readByte(0x0FFF, status), chip().bytes()[0x0FFF]);
+    EXPECT_EQ(memory->readByte(0x1000, status), chip().bytes()[0x1000]);
+    EXPECT_EQ(memory->readByte(0x1001, status), chip().bytes()[0x1001]);
+    EXPECT_EQ(retargets(qxbench::stopAccessLog()), (std::vector<std::uint64_t>{0x1000}));
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+TEST_F(tSST25TrafficTest, ProgrammingOrErasingWhileNotWritingSendsNothing) {
+    auto memory = cleanFlash();
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "reading" : "closed");
+        nQXHLOG100::tStatus2 status;
+        if (open) memory->open(status);
+        chip().startLog();
+        memory->programByte(0x8000, 0x12, status);
+        expectReport(status, -50150, kSST25Source, 483);
+        nQXHLOG100::tStatus2 erase;
+        memory->eraseSector(0x8000, erase);
+        expectReport(erase, -50150, kSST25Source, 525);
+        EXPECT_TRUE(chip().stopLog().empty());
+    }
+}
+
+TEST_F(tSST25TrafficTest, WritesLiftTheBlockProtectionAndClosingRestoresIt) {
+    auto memory = cleanFlash();
+    EXPECT_EQ(chip().statusRegister(), qxhw::tSpiFlash::kProtectionBits);
+    nQXHLOG100::tStatus2 status;
+    chip().startLog();
+    memory->open(status);
+    memory->close(status);  // closing while reading sends nothing
+    EXPECT_TRUE(chip().stopLog().empty());
+
+    chip().startLog();
+    memory->enableWrites(status);
+    EXPECT_EQ(chip().stopLog(), (std::vector<tTransaction>{{true, 0x50, 0, 0}, {true, 0x01, 0, 0x00}}));
+    EXPECT_EQ(chip().statusRegister(), 0);
+    memory->open(status);
+    EXPECT_EQ(memory->getState(), tBaseKDX3FlashEEPROM::kWriting);
+
+    chip().startLog();
+    memory->programByte(0x8001, 0x5A, status);
+    EXPECT_EQ(chip().stopLog(), (std::vector<tTransaction>{{true, 0x06, 0, 0},
+                                                           {true, 0x02, 0x8001, 0x5A},
+                                                           {false, 0x05, 0, 0},
+                                                           {false, 0x05, 0, 0},
+                                                           {false, 0x03, 0x8001, 0x5A}}));
+    chip().startLog();
+    memory->close(status);
+    EXPECT_EQ(chip().stopLog(), (std::vector<tTransaction>{{true, 0x50, 0, 0}, {true, 0x01, 0, 0x1C}}));
+    EXPECT_EQ(chip().statusRegister(), qxhw::tSpiFlash::kProtectionBits);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+TEST_F(tSST25TrafficTest, AChipThatStaysBusyEndsTheWaitAfter450Milliseconds) {
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    memory->enableWrites(status);
+    chip().setBusyPolls(qxhw::iPortDevice::kForever);
+    qxbench::setWasteStep(1000000);
+    const std::uint64_t start = qxbench::clockNanoseconds();
+    memory->eraseSector(0x8000, status);
+    const std::uint64_t waited = qxbench::clockNanoseconds() - start;
+    expectReport(status, -50152, kSST25Source, 464);
+    EXPECT_GE(waited, 450000000u);
+    EXPECT_LT(waited, 470000000u);
+    qxbench::setWasteStep(1000);
+}
+
+TEST_F(tSST25TrafficTest, AByteThatReadsBackDifferentlyIsReported) {
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    memory->enableWrites(status);
+    // 0x0F over a byte holding 0xF0: the chip can only clear bits, so it reads back 0x00.
+    chip().bytes()[0x8002] = 0xF0;
+    memory->programByte(0x8002, 0x0F, status);
+    expectReport(status, -200152, kSST25Source, 506);
+    EXPECT_EQ(chip().bytes()[0x8002], 0x00);
+}
+
+}  // namespace
+}  // namespace qxtest
