@@ -7,6 +7,7 @@
 #include <cstring>
 
 void* _memNewUsingCRT(std::size_t size, std::uint32_t flags, std::int32_t* status) {
+    qxbench::detail::allocationRequested(size);
     if (!qxbench::detail::allocationMayProceed()) {
         if (status != nullptr && *status >= 0) *status = qxstatus::kOutOfMemory;
         return nullptr;

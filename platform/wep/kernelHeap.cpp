@@ -8,6 +8,7 @@
 extern "C" {
 
 void* nQXWEP100_malloc(std::size_t bytes) {
+    qxbench::detail::allocationRequested(bytes);
     if (!qxbench::detail::allocationMayProceed()) return nullptr;
     void* memory = std::malloc(bytes == 0 ? 1 : bytes);
     if (memory != nullptr) qxbench::detail::allocationMade();

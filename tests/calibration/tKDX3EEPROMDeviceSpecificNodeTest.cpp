@@ -82,8 +82,10 @@ TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, ValidationTable) {
         c.draw(image);
         tByteArrayEEPROM memory(image.bytes());
         tStatus2 status;
+        qxbench::resetLargestAllocationRequest();
         tKDX3EEPROMDeviceSpecificNode node(kNode, &memory, &catalog::kZenkRow, status, false);
         EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_LE(qxbench::largestAllocationRequest(), kSize) << "the CRC buffer stays inside the memory";
         EXPECT_EQ(node.getEntryWidth(), c.width);
         if (c.width == 0) {
             EXPECT_EQ(node.getTableStart(), 0u);

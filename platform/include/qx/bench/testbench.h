@@ -27,6 +27,10 @@ void failNthAllocation(std::uint64_t n);
 void clearAllocationFaults();
 std::uint64_t allocationAttempts();  // attempts since the last failNthAllocation/clearAllocationFaults
 std::int64_t liveAllocations();      // allocations not yet freed, over the whole process
+// The largest size the platform allocator or the kernel layer's malloc was asked for since the
+// last reset (granted or not): a test bounds what bad input can make the module ask for.
+std::size_t largestAllocationRequest();
+void resetLargestAllocationRequest();
 
 // ---- Register access log --------------------------------------------------------------------------
 struct tAccess {
