@@ -372,7 +372,12 @@ void tKDX3InputTimingControllerPrimitive::commit(tStatus2& status) {
         tStatus2 local;
         uncommit(local);
     }
-    aborted_.store(0);
+    // The wake-ups an abort left in the events belonged to the aborted waits.
+    if (aborted_.exchange(0) != 0) {
+        std::int32_t code = 0;
+        if (start2Resolver_.event != nullptr) start2Resolver_.event->reset(&code);
+        mainEvent_->reset(&code);
+    }
 }
 
 void tKDX3InputTimingControllerPrimitive::commitSteps(tStatus2& status) {
