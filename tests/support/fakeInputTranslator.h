@@ -15,27 +15,28 @@ class tFakeInputTranslator : public nQXVEXOP100::iKDX3InputTranslator {
 public:
     void reset(tStatus2& status) override { note(status, "reset"); }
     void programDataWidth(const tDataFormat* format, tStatus2& status) override {
-        note(status, "width(" + std::to_string(format != nullptr ? format->sampleWidth : 0) + ")");
+        const std::uint32_t width = format != nullptr ? format->sampleWidth : 0;
+        note(status, std::string("width(").append(std::to_string(width)).append(1, ')'));
     }
     std::uint16_t readFIFOData16(tStatus2& status) override { return note(status, "read16"), 0; }
     std::uint32_t readFIFOData32(tStatus2& status) override { return note(status, "read32"), 0; }
     void programTriggerSelect2(std::int32_t source, std::int32_t polarity, tStatus2& status) override {
-        note(status, "select2" + args(source, polarity));
+        note(status, std::string("select2").append(args(source, polarity)));
     }
     void programTriggerSelect0(std::int32_t source, std::int32_t polarity, bool edge, tStatus2& status) override {
-        note(status, "select0" + args(source, polarity, edge));
+        note(status, std::string("select0").append(args(source, polarity, edge)));
     }
     void programTriggerSelect1(std::int32_t source, std::int32_t polarity, bool edge, tStatus2& status) override {
-        note(status, "select1" + args(source, polarity, edge));
+        note(status, std::string("select1").append(args(source, polarity, edge)));
     }
     void programTriggerSelect3(std::int32_t source, std::int32_t polarity, tStatus2& status) override {
-        note(status, "select3" + args(source, polarity));
+        note(status, std::string("select3").append(args(source, polarity)));
     }
     void programTriggerSelectReg2Group2(std::int32_t source, std::int32_t polarity, bool flag,
                                         tStatus2& status) override {
-        note(status, "select2group2" + args(source, polarity, flag));
+        note(status, std::string("select2group2").append(args(source, polarity, flag)));
     }
-    void setDataModeBit7(bool value, tStatus2& status) override { note(status, "bit7(" + std::to_string(value) + ")"); }
+    void setDataModeBit7(bool value, tStatus2& status) override { note(status, value ? "bit7(1)" : "bit7(0)"); }
     std::int32_t getOverrunErrorCode() override { return overrunCode; }
     std::int32_t getScanOverrunErrorCode() override { return scanOverrunCode; }
     void setSource13Handlers(tPrimary* primary, tSecondary* secondary, tStatus2& status) override {
@@ -68,10 +69,14 @@ public:
 
 private:
     static std::string args(std::int32_t a, std::int32_t b) {
-        return "(" + std::to_string(a) + "," + std::to_string(b) + ")";
+        std::string text(1, '(');
+        text.append(std::to_string(a)).append(1, ',').append(std::to_string(b)).append(1, ')');
+        return text;
     }
     static std::string args(std::int32_t a, std::int32_t b, bool c) {
-        return "(" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + ")";
+        std::string text = args(a, b);
+        text.insert(text.size() - 1, c ? ",1" : ",0");
+        return text;
     }
     bool note(tStatus2& status, const std::string& call) {
         if (status.isFatal()) return false;
