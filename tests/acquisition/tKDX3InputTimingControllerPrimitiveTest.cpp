@@ -675,6 +675,30 @@ TEST_F(tInputTimingControllerTest, IntervalBitTenAndStatusPushingEnablesReachThe
               static_cast<void*>(routing));
 }
 
+// ---- the caller's time-out
+
+TEST_F(tInputTimingControllerTest, TheCallersTimeOutRunsOnThePreciseClockAndRefusesASecondStart) {
+    build();
+    tStatus2 status;
+    EXPECT_FALSE(controller_->isWithinTimeout(status)) << "not started";
+    controller_->startTimeout(2, kTimerTimeUnitMilliseconds, status);
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_TRUE(controller_->isWithinTimeout(status));
+    controller_->startTimeout(2, kTimerTimeUnitMilliseconds, status);
+    expectReport(status, -50006, kFile, 1041);
+    tStatus2 later;
+    qxbench::advanceClock(3000000);
+    EXPECT_FALSE(controller_->isWithinTimeout(later));
+    controller_->startTimeout(1, kTimerTimeUnitMilliseconds, later);  // one that ran out starts anew
+    EXPECT_TRUE(controller_->isWithinTimeout(later));
+    EXPECT_EQ(later.getCode(), 0);
+
+    tStatus2 target;
+    nQXVEXOP100::tPLLObserverAdapter adapter(nullptr, target);
+    expectReport(target, -50004, "source/qxkavp/kdx3/tPLLObserverAdapter", 28);
+    adapter.notify(nQXKDX3R100::iPLLObserver::kLockLost, target);  // no target: nothing to call
+}
+
 // ---- PLL
 
 TEST_F(tInputTimingControllerTest, PLLChangesReachTheNotifierAsCodeZeroWhileObserved) {

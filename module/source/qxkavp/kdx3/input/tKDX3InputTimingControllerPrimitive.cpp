@@ -169,12 +169,12 @@ tKDX3InputTimingControllerPrimitive::tKDX3InputTimingControllerPrimitive(
       fifo_(fifo),
       dispatcher_(dispatcher),
       pll_(pll) {
-    if (dispatcher != nullptr) {
-        source7_ = dispatcher->getInterruptData(kPreWaitRolloverSource);
-        source9_ = dispatcher->getInterruptData(kTerminalCountSource);
-        source11_ = dispatcher->getInterruptData(kStart2Source);
-        source12_ = dispatcher->getInterruptData(kStartSource);
-        source14_ = dispatcher->getInterruptData(kOverrunSource);
+    if (dispatcher_ != nullptr) {
+        source7_ = dispatcher_->getInterruptData(kPreWaitRolloverSource);
+        source9_ = dispatcher_->getInterruptData(kTerminalCountSource);
+        source11_ = dispatcher_->getInterruptData(kStart2Source);
+        source12_ = dispatcher_->getInterruptData(kStartSource);
+        source14_ = dispatcher_->getInterruptData(kOverrunSource);
     }
     startResolver_.startRecord = source12_;
     if (status.isFatal()) return;
@@ -747,11 +747,17 @@ std::uint64_t tKDX3InputTimingControllerPrimitive::getSampleCount(tStatus2& stat
 void tKDX3InputTimingControllerPrimitive::startTimeout(std::uint64_t timeout, tTimerTimeUnit unit,
                                                        tStatus2& status) {
     if (status.isFatal()) return;
+    // A time-out that has not run out yet is refused (cleared first, the timer could never be found
+    // running); one that ran out is started anew.
+    std::int32_t running = 0;
+    if (waitTimer_.isRunning() && !waitTimer_.isTimeout(&running)) {
+        kSource.report(status, nQXQuarl000::nStatusCode::kTimerWrongState, kTimeoutLine);
+        return;
+    }
     waitTimer_ = tWaitTimer();
     std::int32_t code = 0;
     waitTimer_.setTimeout(timeout, unit, &code);
-    if (code == 0 && waitTimer_.isRunning()) code = nQXQuarl000::nStatusCode::kTimerWrongState;
-    if (code >= 0) waitTimer_.start(&code);
+    waitTimer_.start(&code);
     mergeCode(code, kTimeoutLine, status);
 }
 
