@@ -3,7 +3,13 @@
 namespace qxhw {
 
 tAIDataFifo::tAIDataFifo(qxbench::tRegisterFile& file, std::uint64_t blockBase, std::size_t capacity)
-    : file_(file), block_(blockBase), capacity_(capacity) {
+    : capacity_(capacity) {
+    // Kept as written (and stored): the stream circuit asks for the width on the clock's thread.
+    file.onWrite(blockBase + kDataMode, [this, &file](std::uint64_t at, std::uint8_t width, std::uint64_t value) {
+        file.poke(at, width, value);
+        const std::lock_guard guard(lock_);
+        dataMode_ = static_cast<std::uint32_t>(value);
+    });
     file.onRead(
         blockBase + kData, [this](std::uint64_t, std::uint8_t width) -> std::uint64_t { return readData(width); }, 4,
         2);
@@ -60,7 +66,8 @@ void tAIDataFifo::setCapacity(std::size_t capacity) {
 }
 
 std::uint32_t tAIDataFifo::sampleBytes() const {
-    return (file_.peek32(block_ + kDataMode) & kWideSamples) != 0 ? 4 : 2;
+    const std::lock_guard guard(lock_);
+    return (dataMode_ & kWideSamples) != 0 ? 4 : 2;
 }
 
 std::uint64_t tAIDataFifo::emptyReads() const {

@@ -12,7 +12,7 @@ constexpr std::uint32_t kContinuous = 1u << 17;
 constexpr std::uint32_t kAllOnes = 0xFFFFFFFF;
 }  // namespace
 
-tInputTimer::tInputTimer(qxbench::tRegisterFile& file, std::uint64_t base) : file_(file), base_(base) {
+tInputTimer::tInputTimer(qxbench::tRegisterFile& file, std::uint64_t base) {
     file.onRead(base + kStatus1, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return readStatus(); });
     file.onWrite(base + kCommand, [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
         writeCommand(static_cast<std::uint32_t>(value));
@@ -21,6 +21,19 @@ tInputTimer::tInputTimer(qxbench::tRegisterFile& file, std::uint64_t base) : fil
         base + kReset,
         [this](std::uint64_t, std::uint8_t, std::uint64_t value) { writeReset(static_cast<std::uint32_t>(value)); },
         2);
+    // The loads and Mode_1 are kept as written (and stored, as any written word): the engine reads
+    // them on whichever thread moves the clock.
+    for (std::uint32_t* word : {&mode1_, &siLoadB_, &scLoadA_, &scLoadB_}) {
+        const std::uint64_t offset = word == &mode1_     ? kMode1
+                                     : word == &siLoadB_ ? kSILoadB
+                                     : word == &scLoadA_ ? kSCLoadA
+                                                         : kSCLoadB;
+        file.onWrite(base + offset, [this, &file, word](std::uint64_t at, std::uint8_t width, std::uint64_t value) {
+            file.poke(at, width, value);
+            std::lock_guard<std::mutex> guard(lock_);
+            *word = static_cast<std::uint32_t>(value);
+        });
+    }
     file.onRead(base + kSCSave, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return scanCounter(); });
     file.onRead(base + kSCPreWaitCount,
                 [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return preWaitCount(); });
@@ -128,12 +141,12 @@ std::uint32_t tInputTimer::readStatus() {
 }
 
 std::uint64_t tInputTimer::intervalLocked() const {
-    return (std::uint64_t{file_.peek32(base_ + kSILoadB)} + 1) * tick_;
+    return (std::uint64_t{siLoadB_} + 1) * tick_;
 }
 
 void tInputTimer::loadSCLocked() {
-    preStart_ = (file_.peek32(base_ + kMode1) & kPreStartCount) != 0;
-    sc_ = file_.peek32(base_ + (preStart_ ? kSCLoadB : kSCLoadA));
+    preStart_ = (mode1_ & kPreStartCount) != 0;
+    sc_ = preStart_ ? scLoadB_ : scLoadA_;
     preWait_ = 0;
 }
 
@@ -162,9 +175,8 @@ void tInputTimer::sampleClockLocked(tClockResult& result) {
         }
     } else if (sc_ == 0) {
         result.sources.push_back(kTerminalCountSource);
-        sc_ = file_.peek32(base_ + kSCLoadA);
-        const std::uint32_t mode1 = file_.peek32(base_ + kMode1);
-        if ((mode1 & kOneShot) != 0 && (mode1 & kContinuous) == 0) running_ = false;
+        sc_ = scLoadA_;
+        if ((mode1_ & kOneShot) != 0 && (mode1_ & kContinuous) == 0) running_ = false;
     } else {
         --sc_;
     }
@@ -227,7 +239,7 @@ void tInputTimer::triggerStart2() {
         std::lock_guard<std::mutex> guard(lock_);
         if (!running_ || !preStart_) return;
         preStart_ = false;
-        sc_ = file_.peek32(base_ + kSCLoadA);
+        sc_ = scLoadA_;
     }
     raise({kStart2Source});
 }

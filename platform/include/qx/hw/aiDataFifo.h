@@ -47,12 +47,11 @@ public:
 private:
     std::uint64_t readData(std::uint8_t width);
 
-    qxbench::tRegisterFile& file_;
-    const std::uint64_t block_;
     mutable std::mutex lock_;
     std::deque<std::uint32_t> samples_;
     std::size_t capacity_;
     std::uint64_t emptyReads_ = 0;
+    std::uint32_t dataMode_ = 0;
 };
 
 }  // namespace qxhw

@@ -157,8 +157,6 @@ private:
     // Outside the lock.
     void raise(const std::vector<std::uint32_t>& sources);
 
-    qxbench::tRegisterFile& file_;
-    const std::uint64_t base_;
     mutable std::mutex lock_;
     std::uint32_t delay_ = 0;
     bool armed_ = false;
@@ -173,6 +171,10 @@ private:
     std::uint64_t tick_ = kDefaultTickNanoseconds;
     tWaveform waveform_;
 
+    std::uint32_t mode1_ = 0;
+    std::uint32_t siLoadB_ = 0;
+    std::uint32_t scLoadA_ = 0;
+    std::uint32_t scLoadB_ = 0;
     bool running_ = false;
     bool preStart_ = false;       // counting before the second start
     std::vector<std::uint32_t> list_;  // the channel list taken at the start
