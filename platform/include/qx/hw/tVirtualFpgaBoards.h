@@ -1,6 +1,6 @@
 // The families' boards with their board FPGA, composed from the KDX3 board: a Quenta or Malvora board
 // carries the 8-bit FPGA as a device on configuration port 1 of its bridge, its interrupt line wired
-// to the bridge's I/O line 0; a Solvander board (the Solvander KDX3 layout) its FPGA window at BAR
+// to the bridge's I/O line 0 (raised with the chip's group words beside it); a Solvander board (the Solvander KDX3 layout) its FPGA window at BAR
 // offset 0x40000, whose pushes go through the bridge behind the chip's group words. The module binds
 // each as real hardware.
 //
@@ -47,9 +47,13 @@ public:
     tQuentaFpga& fpga() { return fpga_; }
 
 private:
+    // The bridge writes the chip's group words as they stand beside every interrupt it takes.
     void raiseLine() {
         const std::uint32_t word[] = {kIOLine0Word};
-        board_.bridge().raiseInterrupt(word, {});
+        std::array<std::uint16_t, kKDX3GroupCount> chip{};
+        for (std::uint32_t g = 0; g < kKDX3GroupCount; ++g)
+            chip[g] = board_.interrupts().groupWord(static_cast<tKDX3Group>(g));
+        board_.bridge().raiseInterrupt(word, chip);
     }
 
     tVirtualKDX3Board board_;
