@@ -1,7 +1,9 @@
-// An input timing controller and a hardware-event notifier that only record what the primitives
-// above them ask: the start handler set and cleared, the single-point face's calls, and the observer
-// added to and removed from the notifier. For suites of the primitives that drive a timing
-// controller without the engine behind it.
+// A stand-in input timing controller and hardware-event notifier for the suites of what registers
+// with them (the hardware-event notifier, the FIFOs, the single-point and transfer primitives): the
+// controller keeps the handlers it is given, answers the overrun codes, the FIFO and routing record a
+// test sets, counts stop and the report-wait-timeout flag (atomics: the bench's deferred-level thread
+// calls them while a test thread reads), and logs the calls of the faces the primitives use on the
+// test's own thread. The notifier records the observer added and removed.
 #pragma once
 
 #include "source/qxkavp/kdx3/input/iErrorHandlingHardwareEventNotifier.h"
@@ -9,6 +11,7 @@
 
 #include <qx/kdx3r/iHardwareEventObserver.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,11 +43,20 @@ class tFakeInputTimingController : public nQXVEXOP100::iInputTimingControllerPri
 public:
     using tStatus2 = nQXHLOG100::tStatus2;
 
-    // The calls of the faces the primitives use, in order: "startHandler", "clearStartHandler",
-    // "bit10 <flag>", "pushing <a> <b> <c> <d>".
+    // What the controller answers.
+    nQXVEXOP100::iInputFIFOPrimitive* fifo = nullptr;
+    std::int32_t overrunCode = -200019;
+    std::int32_t scanOverrunCode = -201319;
+    nQXVEXOP100::iErrorHandlingHardwareEventNotifier* notifier = nullptr;
+    nQXVEXOR100::tKDX3InputTimingConfig routing{};
+    // What it was told. The calls of the faces the single-point primitives use, in order:
+    // "startHandler", "clearStartHandler", "bit10 <flag>", "pushing <a> <b> <c> <d>".
     std::vector<std::string> calls;
     nQXVEXOP100::iInputStartHandler* startHandler = nullptr;
-    nQXVEXOP100::iErrorHandlingHardwareEventNotifier* notifier = nullptr;
+    std::atomic<nQXVEXOP100::iInputOverrunHandler*> overrunHandler{nullptr};
+    std::atomic<nQXVEXOP100::iInputScanOverrunHandler*> scanOverrunHandler{nullptr};
+    std::atomic<std::uint32_t> stops{0};
+    std::atomic<std::uint32_t> reportWaitTimeout{0};
 
     void setStartHandler(nQXVEXOP100::iInputStartHandler* handler, tStatus2& status) override {
         if (status.isFatal()) return;
@@ -56,7 +68,6 @@ public:
         startHandler = nullptr;
         calls.push_back("clearStartHandler");
     }
-    nQXVEXOP100::iErrorHandlingHardwareEventNotifier* getHardwareEventNotifier() override { return notifier; }
     void setTimerBit10(std::uint32_t flag, tStatus2& status) override {
         if (status.isFatal()) return;
         calls.push_back("bit10 " + std::to_string(flag));
@@ -67,6 +78,31 @@ public:
         calls.push_back("pushing " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " " +
                         std::to_string(d));
     }
+    void setOverrunHandler(nQXVEXOP100::iInputOverrunHandler* handler, tStatus2& status) override {
+        if (!status.isFatal()) overrunHandler.store(handler);
+    }
+    void clearOverrunHandler(tStatus2& status) override {
+        if (!status.isFatal()) overrunHandler.store(nullptr);
+    }
+    std::int32_t checkOverrun(tStatus2& status) override { return status.isFatal() ? 0 : overrunCode; }
+    void setScanOverrunHandler(nQXVEXOP100::iInputScanOverrunHandler* handler, tStatus2& status) override {
+        if (!status.isFatal()) scanOverrunHandler.store(handler);
+    }
+    void clearScanOverrunHandler(tStatus2& status) override {
+        if (!status.isFatal()) scanOverrunHandler.store(nullptr);
+    }
+    std::int32_t checkScanOverrun(tStatus2& status) override { return status.isFatal() ? 0 : scanOverrunCode; }
+    nQXVEXOP100::iErrorHandlingHardwareEventNotifier* getHardwareEventNotifier() override { return notifier; }
+    void setReportWaitTimeout(std::uint32_t flag, tStatus2& status) override {
+        if (!status.isFatal()) reportWaitTimeout.store(flag);
+    }
+    void stop(tStatus2& status) override {
+        if (!status.isFatal()) stops.fetch_add(1);
+    }
+    nQXVEXOR100::tKDX3InputTimingConfig* getRoutingConfig() override { return &routing; }
+    nQXVEXOP100::iInputFIFOPrimitive* getInputFIFO(tStatus2& status) override {
+        return status.isFatal() ? nullptr : fifo;
+    }
 
     // The rest does nothing.
     void setSC_TCHandler(nQXVEXOP100::iInputSC_TCHandler*, tStatus2&) override {}
@@ -76,25 +112,15 @@ public:
     void setStopHandler(nQXVEXOP100::iInputStopHandler*, tStatus2&) override {}
     void clearStopHandler(tStatus2&) override {}
     void setStopObserver(nQXVEXOP100::tInputEventCallback*, tStatus2&) override {}
-    void setOverrunHandler(nQXVEXOP100::iInputOverrunHandler*, tStatus2&) override {}
-    void clearOverrunHandler(tStatus2&) override {}
-    std::int32_t checkOverrun(tStatus2&) override { return 0; }
-    void setScanOverrunHandler(nQXVEXOP100::iInputScanOverrunHandler*, tStatus2&) override {}
-    void clearScanOverrunHandler(tStatus2&) override {}
-    std::int32_t checkScanOverrun(tStatus2&) override { return 0; }
     std::uint32_t waitForStart(std::uint32_t, std::uint64_t*, tStatus2&) override { return 0; }
-    void setReportWaitTimeout(std::uint32_t, tStatus2&) override {}
-    nQXVEXOR100::tKDX3InputTimingConfig* getRoutingConfig() override { return nullptr; }
     void setSettings(const nQXVEXOR100::tInputTimingControllerConfig&, tStatus2&) override {}
     void commit(tStatus2&) override {}
     void arm(tStatus2&) override {}
     void start(tStatus2&) override {}
-    void stop(tStatus2&) override {}
     void disarm(tStatus2&) override {}
     void uncommit(tStatus2&) override {}
     void setSampleInterval(std::uint32_t, tStatus2&) override {}
     void checkHardwareErrors(tStatus2&) override {}
-    nQXVEXOP100::iInputFIFOPrimitive* getInputFIFO(tStatus2&) override { return nullptr; }
     std::uint64_t getSampleCount(tStatus2&) override { return 0; }
     bool isFiniteOneShot() override { return false; }
     void startTimeout(std::uint64_t, tTimerTimeUnit, tStatus2&) override {}
