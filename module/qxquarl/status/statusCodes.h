@@ -64,6 +64,10 @@ inline constexpr std::int32_t kMissedSampleClock = 209802;   // a sample clock p
 inline constexpr std::int32_t kWaitAborted = -88710;         // a wait for the start was aborted
 inline constexpr std::int32_t kAcquisitionOverflow = -200361;  // the acquisition overflowed (the engine or its FIFO), or no start came
 
+// Input FIFOs and their hardware-event notifier.
+inline constexpr std::int32_t kInputFIFOOverflow = -200361;     // the input FIFO overflowed: samples were lost
+inline constexpr std::int32_t kClockManagerLockTimeout = -201015;  // the board FPGA's clock manager did not lock in time
+
 // Device catalog.
 inline constexpr std::int32_t kNoCapsEntry = -223749;        // no capability entry given (null) where a lookup needs one
 
