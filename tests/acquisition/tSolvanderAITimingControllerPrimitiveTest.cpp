@@ -275,6 +275,14 @@ TEST_F(tSolvanderAITimingControllerTest, AFiniteRunsTerminalCountEndsTheFpgasAcq
     controller_->uncommit(status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(record(9)->loadPrimary(), nullptr);
+
+    // Uncommitted, the controller is nobody's handler: the next continuous run's count ends nothing.
+    commitWith([](auto& s, auto&) { s.scanMode = kContinuous; }, status);
+    writes = controlWrites().size();
+    terminalCount();
+    EXPECT_EQ(controlWrites().size(), writes);
+    controller_->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
 }
 
 TEST_F(tSolvanderAITimingControllerTest, HardwareErrorsAreTheOverrunOnly) {

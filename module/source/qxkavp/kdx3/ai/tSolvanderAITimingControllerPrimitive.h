@@ -50,7 +50,8 @@ public:
     void arm(tStatus2& status) override;
     // Sleeps until the settle time has passed, clears it, then starts as the base does.
     void start(tStatus2& status) override;
-    // Clears the terminal-count handler (its error merged, not stopping), then the base uncommit.
+    // Clears the terminal-count handler, then the base uncommit, each on a status of its own: an error
+    // of the first does not stop the second; the caller keeps the first error.
     void uncommit(tStatus2& status) override;
     // Status_1 bit 11 only: the translator's overrun code; bits 10 and 15 are not examined.
     void checkHardwareErrors(tStatus2& status) override;
