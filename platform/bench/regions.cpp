@@ -144,7 +144,7 @@ tRegisterFile::tRegister<tHook>* tRegisterFile::reached(tRegisters<tHook>& regis
     if (it == registers.begin()) return nullptr;
     --it;
     if (it->first + it->second.width <= offset) return nullptr;
-    if (it->first == offset && it->second.width == width) return &it->second;
+    if (it->first == offset && (it->second.width == width || it->second.narrowWidth == width)) return &it->second;
     mismatched = true;
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(storage_.data()) + offset;
     reportFailure("%s%u at 0x%zx (offset 0x%llx of %s) does not match the %u-bit register at offset 0x%llx",
@@ -154,20 +154,29 @@ tRegisterFile::tRegister<tHook>* tRegisterFile::reached(tRegisters<tHook>& regis
 }
 
 void tRegisterFile::onRead(std::uint64_t offset, tReadHook hook, std::uint8_t width) {
-    add(readHooks_, "read", offset, tRegister<tReadHook>{width, std::move(hook), false});
+    add(readHooks_, "read", offset, tRegister<tReadHook>{width, std::move(hook), false, 0});
+}
+
+void tRegisterFile::onRead(std::uint64_t offset, tReadHook hook, std::uint8_t width, std::uint8_t narrowWidth) {
+    if (narrowWidth >= width || (narrowWidth != 1 && narrowWidth != 2 && narrowWidth != 4)) {
+        reportFailure("%s: a %u-byte read register cannot also be read %u bytes wide", name_.c_str(), width,
+                      narrowWidth);
+        return;
+    }
+    add(readHooks_, "read", offset, tRegister<tReadHook>{width, std::move(hook), false, narrowWidth});
 }
 
 void tRegisterFile::onWrite(std::uint64_t offset, tWriteHook hook, std::uint8_t width) {
-    add(writeHooks_, "write", offset, tRegister<tWriteHook>{width, std::move(hook), false});
+    add(writeHooks_, "write", offset, tRegister<tWriteHook>{width, std::move(hook), false, 0});
 }
 
 void tRegisterFile::readOnly(std::uint64_t offset, std::uint8_t width) {
-    add(writeHooks_, "write", offset, tRegister<tWriteHook>{width, [](std::uint64_t, std::uint8_t, std::uint64_t) {}, true});
+    add(writeHooks_, "write", offset, tRegister<tWriteHook>{width, [](std::uint64_t, std::uint8_t, std::uint64_t) {}, true, 0});
     // Reads are checked against the register's width as well; a read hook may take their place.
     const auto found = readHooks_.find(offset);
     if (found != readHooks_.end() && found->second.width == width) return;
     add(readHooks_, "read", offset,
-        tRegister<tReadHook>{width, [this](std::uint64_t at, std::uint8_t w) { return peek(at, w); }, true});
+        tRegister<tReadHook>{width, [this](std::uint64_t at, std::uint8_t w) { return peek(at, w); }, true, 0});
 }
 
 std::uint64_t tRegisterFile::peek(std::uint64_t offset, std::uint8_t width) const {

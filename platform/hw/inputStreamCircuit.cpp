@@ -114,6 +114,46 @@ void tInputStreamCircuit::addCredit(std::uint32_t bytes) {
         credit_ += bytes;
     }
     drain(qxbench::clockNanoseconds());
+    stream();
+}
+
+void tInputStreamCircuit::attachDataFifo(tAIDataFifo* fifo) {
+    std::lock_guard<std::mutex> guard(lock_);
+    data_ = fifo;
+}
+
+void tInputStreamCircuit::setStreaming(bool streaming) {
+    std::lock_guard<std::mutex> guard(lock_);
+    streaming_ = streaming;
+}
+
+void tInputStreamCircuit::dataArrived() {
+    bool streaming = false;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        streaming = streaming_;
+    }
+    if (streaming) stream();
+    else recordNow(true);
+}
+
+// One stream at a time, so that the bytes reach the channel in the FIFO's order. Samples stay in the
+// FIFO while the channel does not run or the credit does not cover them.
+void tInputStreamCircuit::stream() {
+    std::lock_guard<std::mutex> streaming(streamLock_);
+    std::vector<std::uint8_t> bytes;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!started_ || !streaming_ || data_ == nullptr || !channel_.running()) return;
+        const std::uint32_t width = data_->sampleBytes();
+        std::uint32_t sample = 0;
+        while (credit_ >= width && data_->pop(sample)) {
+            credit_ -= width;
+            ++taken_;
+            for (std::uint32_t i = 0; i < width; ++i) bytes.push_back(static_cast<std::uint8_t>(sample >> (8 * i)));
+        }
+    }
+    if (!bytes.empty()) channel_.transfer(bytes.data(), bytes.size());
 }
 
 std::uint32_t tInputStreamCircuit::readStatus() {
@@ -121,10 +161,15 @@ std::uint32_t tInputStreamCircuit::readStatus() {
     return stopped_ ? kStopped : 0;
 }
 
-void tInputStreamCircuit::takeOne(std::uint64_t when, std::vector<std::uint32_t>& pushes) {
+void tInputStreamCircuit::takeOne(std::uint64_t when, std::vector<std::uint32_t>& pushes, bool fromFifo) {
     counter_ = (counter_ - 1) & kCounterMask;
     tRecord record{when + lag_, std::vector<std::uint32_t>(samplesPerRecord_ + 1)};
-    if (source_) source_(taken_, record.words.data());
+    if (fromFifo) {
+        for (std::uint32_t i = 0; i < samplesPerRecord_; ++i)
+            if (!data_->pop(record.words[i])) record.words[i] = 0;
+    } else if (source_) {
+        source_(taken_, record.words.data());
+    }
     record.words[samplesPerRecord_] = counter_;
     ++taken_;
     if ((fifo_.size() + 1) * recordBytes() > fifoBytes_) ++dropped_;
@@ -135,19 +180,21 @@ void tInputStreamCircuit::takeOne(std::uint64_t when, std::vector<std::uint32_t>
 void tInputStreamCircuit::takeSamples(std::uint64_t now, std::vector<std::uint32_t>& pushes) {
     if (!started_ || period_ == 0) return;
     while (now >= nextSample_) {
-        takeOne(nextSample_, pushes);
+        takeOne(nextSample_, pushes, false);
         nextSample_ += period_;
     }
 }
 
-void tInputStreamCircuit::sampleClock() {
+void tInputStreamCircuit::sampleClock() { recordNow(false); }
+
+void tInputStreamCircuit::recordNow(bool fromFifo) {
     std::vector<std::uint32_t> pushes;
     std::function<void(std::uint32_t)> push;
     const std::uint64_t now = qxbench::clockNanoseconds();
     {
         std::lock_guard<std::mutex> guard(lock_);
-        if (!started_) return;
-        takeOne(now, pushes);
+        if (!started_ || (fromFifo && (streaming_ || period_ != 0 || data_ == nullptr))) return;
+        takeOne(now, pushes, fromFifo);
         push = push_;
     }
     drain(now);
@@ -179,6 +226,7 @@ void tInputStreamCircuit::clockMoved(std::uint64_t now) {
         push = push_;
     }
     drain(now);
+    stream();
     if (push)
         for (std::uint32_t word : pushes) push(word);
 }

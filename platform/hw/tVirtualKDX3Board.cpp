@@ -8,12 +8,15 @@ tVirtualKDX3Board::tVirtualKDX3Board(const tVirtualKDX3BoardOptions& options)
       device_(options.identity, {static_cast<std::size_t>(barSize_)}), bar_(device_.bar(0)),
       bridge_(bar_, options.dmaChannels), configPorts_(bar_), configPortDevices_(bar_), reboot_(bar_),
       configAccessPath_(bar_), interrupts_(bar_, kKDX3Offset, bridge_), statusPush_(bar_, kKDX3Offset),
-      aiConfigFifo_(bar_, kKDX3Offset + kAIBlock),
+      aiConfigFifo_(bar_, kKDX3Offset + kAIBlock), aiDataFifo_(bar_, kKDX3Offset + kAIBlock),
       // The timers' bases in their blocks: the in-timer at 0x40 of analog input and 0x30 of digital
       // input, the out-timer at 0x70 of analog output and 0x34 of digital output.
       aiTimer_(bar_, kKDX3Offset + kAIBlock + 0x40), diTimer_(bar_, kKDX3Offset + 0x530 + 0x30),
       aoTimer_(bar_, kKDX3Offset + 0x400 + 0x70), doTimer_(bar_, kKDX3Offset + 0x4AC + 0x34) {
     aiTimer_.attachConfigFifo(&aiConfigFifo_);
+    aiTimer_.attachDataFifo(&aiDataFifo_);
+    aiTimer_.attachInterrupts(&interrupts_, tKDX3Group::kAI, true);
+    diTimer_.attachInterrupts(&interrupts_, tKDX3Group::kDI, false);
     for (std::uint32_t i = 0; i < options.dmaChannels; ++i)
         dmaChannels_.push_back(std::make_unique<tBridgeDMAChannel>(bar_, bridge_, i));
     for (std::uint64_t j = 0; j < 8; ++j) {
@@ -25,9 +28,16 @@ tVirtualKDX3Board::tVirtualKDX3Board(const tVirtualKDX3BoardOptions& options)
     if (!dmaChannels_.empty())
         aiStream_ = std::make_unique<tInputStreamCircuit>(bar_, kKDX3Offset + kStreamCircuits,
                                                           *dmaChannels_[0], kStreamFifoSizes[0]);
+    if (aiStream_) {
+        aiStream_->attachDataFifo(&aiDataFifo_);
+        aiTimer_.attachStreamCircuit(aiStream_.get());
+    }
     // Every interrupt the bridge delivers reaches the module through the platform.
     iDeviceNode* const node = device_.node();
     bridge_.setInterruptCallback([node] { qxbench::raiseInterrupt(node); });
 }
+
+// The engine stops feeding the stream circuit before the circuit goes.
+tVirtualKDX3Board::~tVirtualKDX3Board() { aiTimer_.attachStreamCircuit(nullptr); }
 
 } // namespace qxhw

@@ -4,6 +4,7 @@
 #include "support/tBenchTest.h"
 
 #include <qx/hw/bridgeReboot.h>
+#include <qx/hw/configAccessPath.h>
 #include <qx/hw/configPortBlock.h>
 #include <qx/hw/configPorts.h>
 #include <qx/hw/scriptedI2CDevice.h>
@@ -153,6 +154,30 @@ TEST_F(tVirtualPortsTest, TheRebootRegisterAnswersAfterItsPolls) {
     EXPECT_EQ(read32(0x58), 0u);
     EXPECT_EQ(read32(0x58), 3u);
     EXPECT_EQ(reboot_.rebootsStarted(), 1u);
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// The indirect configuration path without the read-agent mutex: a read goes (completing at a poll of
+// the data register, which then answers it), a write is a recorded failure.
+TEST_F(tVirtualPortsTest, TheIndirectPathTakesAReadWithoutTheMutexButNoWrite) {
+    qxhw::tConfigAccessPath path(bar_);
+    path.setRemoteRegister(2, 0, 0xF3);
+    path.setCompletionPolls(1);
+    write32(0x688, 0x202);
+    EXPECT_EQ(read32(0x68C), 0u);
+    EXPECT_EQ(read32(0x68C), 0xF3u);
+    EXPECT_EQ(read32(0x688), 0x206u);
+    EXPECT_TRUE(qxbench::takeFailures().empty());
+    write32(0x68C, 5);
+    write32(0x688, 0x201);
+    const auto failures = qxbench::takeFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("without the read-agent mutex"), std::string::npos);
 }
 
 }  // namespace

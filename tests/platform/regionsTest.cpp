@@ -118,6 +118,32 @@ TEST_F(tRegions, AnAccessThatDoesNotMatchAHookedRegisterIsReported) {
     EXPECT_EQ(qxbench::takeFailures().size(), 2u);
 }
 
+// A register read at two widths (a data FIFO): both widths at its offset reach the hook, which is
+// told the width; a byte read or one at the upper half is still a mismatch; an unusable pair of
+// widths adds no hook.
+TEST_F(tRegions, ARegisterReadAtTwoWidthsTakesBoth) {
+    qxbench::tRegisterFile bar(0x100, "bar");
+    auto* base = static_cast<std::uint8_t*>(bar.base());
+    std::vector<std::uint8_t> widths;
+    bar.onRead(0x20, [&](std::uint64_t, std::uint8_t width) {
+        widths.push_back(width);
+        return std::uint64_t{width == 2 ? 0xBEEFu : 0xDEADBEEFu};
+    }, 4, 2);
+    EXPECT_EQ(nQXWEP100_memoryRead32(base + 0x20), 0xDEADBEEFu);
+    EXPECT_EQ(nQXWEP100_memoryRead16(base + 0x20), 0xBEEFu);
+    EXPECT_EQ(widths, (std::vector<std::uint8_t>{4, 2}));
+    EXPECT_TRUE(qxbench::takeFailures().empty());
+    nQXWEP100_memoryRead8(base + 0x20);
+    nQXWEP100_memoryRead16(base + 0x22);
+    EXPECT_EQ(qxbench::takeFailures().size(), 2u);
+    EXPECT_EQ(widths.size(), 2u);
+
+    bar.onRead(0x40, [](std::uint64_t, std::uint8_t) { return std::uint64_t{1}; }, 4, 4);
+    bar.onRead(0x48, [](std::uint64_t, std::uint8_t) { return std::uint64_t{1}; }, 4, 3);
+    EXPECT_EQ(qxbench::takeFailures().size(), 2u);
+    EXPECT_EQ(nQXWEP100_memoryRead32(base + 0x40), 0u);
+}
+
 // A read-only register keeps its value when written; the log still shows the write, and poke
 // steers it.
 TEST_F(tRegions, AReadOnlyRegisterKeepsItsValueWhenWritten) {

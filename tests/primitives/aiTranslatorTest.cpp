@@ -358,10 +358,9 @@ TEST_F(tAITranslators, ARepeatedWidthWritesNoDataModeAgain) {
 
 // The single-sample reads return the data FIFO's word, 16 or 32 bits of it.
 TEST_F(tAITranslators, FIFOReadsReturnTheFIFOWord) {
-    auto& bar = board_.board().bar();
-    const auto fifo = static_cast<std::uint64_t>(static_cast<char*>(board_.board().kdx3(kAIBlock + kFIFOData)) -
-                                                 static_cast<char*>(bar.base()));
-    bar.poke32(fifo, 0x8765ABCD);
+    // Each read takes one word off the FIFO: one word for each read below.
+    const std::uint32_t words[] = {0x8765ABCD, 0x8765ABCD, 0x8765ABCD, 0x8765ABCD};
+    ASSERT_EQ(board_.board().aiDataFifo().push(words, 4), 4u);
     tStatus2 status;
     for (iKDX3InputTranslator* t : {static_cast<iKDX3InputTranslator*>(kdx3_.get()),
                                     static_cast<iKDX3InputTranslator*>(quenta_.get())}) {
@@ -369,6 +368,7 @@ TEST_F(tAITranslators, FIFOReadsReturnTheFIFOWord) {
         EXPECT_EQ(t->readFIFOData32(status), 0x8765ABCDu);
     }
     EXPECT_EQ(status.getCode(), 0);
+    EXPECT_TRUE(board_.board().aiDataFifo().empty());
 }
 
 // The operations take slots 0 to 21 in the order the timing controller and the FIFO rely on.

@@ -4,12 +4,9 @@
 #include "qxkavrlp/vexory/tSolvanderFpgaRegMap.names.h"
 #include "qxkdx3/tDrevokConfigPortSPI.names.h"
 
-#include "qxkavrlp/vexory/tQuenta.gen.h"
-#include "qxkavrlp/vexory/tQuentaFPGARegisterAccessor.h"
-#include "qxkavrlp/vexory/tSolvanderFpgaRegMap.gen.h"
-#include "qxkdx3/tDrevokKDX3Bus.h"
-#include "qxkdx3/tDrevokKDX3BusAccessor.h"
 #include "qxkdx3/tKDX3LayoutDescriptor.h"
+#include "source/qxkavp/kdx3/tDrevokQuentaBus.h"
+#include "source/qxkavp/kdx3/tDrevokSolvanderBus.h"
 
 #include <qx/bench/testbench.h>
 #include <qx/hw/tVirtualFpgaBoards.h>
@@ -64,25 +61,24 @@ void printTrace(const std::vector<qxbench::tAccess>& log, const void* bar, std::
     }
 }
 
-nQXKDX3100::tDrevokKDX3Bus* bind(qxhw::tVirtualKDX3Board& board, const nQXKDX3100::tKDX3LayoutDescriptor& layout,
-                                 nQXKDX3100::tDrevokKDX3Bus::tLayouts& layouts, tStatus2& status) {
-    layouts._insert(0, 1);
-    layouts.data()[0] = &layout;
-    return new (status) nQXKDX3100::tDrevokKDX3Bus(0, board.node(), &layouts, nQXVUX100::tGUID(), status);
-}
+void deleteBus(nQXVEXOP100::tDrevokQuentaBus* bus) { delete bus; }
+void deleteBus(nQXVEXOP100::tDrevokSolvanderBus* bus) { delete bus; }
 
 bool quentaBoard() {
     std::printf("qxvexork-sim: a virtual Quenta board and its analog-input FPGA on configuration port 1\n");
     qxhw::tVirtualQuentaBoard quenta;
     nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts;
+    layouts._insert(0, 1);
+    layouts.data()[0] = &nQXKDX3100::kKDX3Layout;
     tStatus2 status;
-    nQXKDX3100::tDrevokKDX3Bus* bus = bind(quenta.board(), nQXKDX3100::kKDX3Layout, layouts, status);
+    // The family bus builds the FPGA path as board composition uses it: the accessor over the bus's
+    // configuration-port helper (SPI port 1 programmed, its window mapped), the map over it.
+    qxbench::startAccessLog();
+    auto* bus = new (status) nQXVEXOP100::tDrevokQuentaBus(0, quenta.board().node(), &layouts, nQXVUX100::tGUID(),
+                                                           status);
     bool ok = status.code == 0;
     if (ok) {
-        qxbench::startAccessLog();
-        // As board composition builds it: the accessor over the bus's configuration-port helper, the map over it.
-        nQXVEXORLP100::tQuentaFPGARegisterAccessor accessor(bus->getConfigPortHelper(), bus->isSimulated(), &status);
-        nQXVEXORLP100::tQuenta map(&accessor, &status);
+        nQXVEXORLP100::tQuenta& map = *bus->quenta;
         std::uint32_t dates[12];
         for (std::uint32_t id = 0; id < 12; ++id)
             dates[id] = map.reg[nQXVEXORLP100::tQuenta::kSignatureYear + id]->readField(1, &status);
@@ -94,7 +90,7 @@ bool quentaBoard() {
         const std::uint64_t window = quenta.ports().windowOffset(1);
         const tNamedWindow windows[] = {{"tDrevokConfigPortSPI[1]", 0x590, 0x10, qxregnames::tDrevokConfigPortSPI},
                                         {"tQuenta", window, 0x100, qxregnames::tQuenta}};
-        std::printf("  FPGA accessor: status %d, port 1 in SPI mode, window of %u bytes at BAR 0 + 0x%llX\n",
+        std::printf("  tDrevokQuentaBus: status %d, port 1 in SPI mode, window of %u bytes at BAR 0 + 0x%llX\n",
                     static_cast<int>(status.code), quenta.ports().windowSize(1), static_cast<unsigned long long>(window));
         std::printf("  signature %02X-%02X-%02X %02Xh, revision %02X-%02X-%02X %02Xh, oldest compatible %02X-%02X-%02X %02Xh\n",
                     dates[0], dates[1], dates[2], dates[3], dates[4], dates[5], dates[6], dates[7], dates[8], dates[9],
@@ -103,8 +99,10 @@ bool quentaBoard() {
         std::printf("  register trace:\n");
         printTrace(log, quenta.board().bar().base(), windows);
         ok = status.code == 0 && scratch == 0xA5 && dates[0] == 0x24 && quenta.fpga().lostTransfers() == 0;
+    } else {
+        qxbench::stopAccessLog();
     }
-    delete bus;
+    deleteBus(bus);
     return ok;
 }
 
@@ -112,17 +110,36 @@ bool solvanderBoard() {
     std::printf("qxvexork-sim: a virtual Solvander board and its FPGA at BAR 0 + 0x40000\n");
     qxhw::tVirtualSolvanderBoard solvander;
     nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts;
+    layouts._insert(0, 1);
+    layouts.data()[0] = &nQXKDX3100::kKDX3LayoutSolvander;
     tStatus2 status;
-    nQXKDX3100::tDrevokKDX3Bus* bus = bind(solvander.board(), nQXKDX3100::kKDX3LayoutSolvander, layouts, status);
-    bool ok = status.code == 0;
+    // The family bus waits for the FPGA's ready signs on the bridge, then builds the composite map over
+    // BAR + 0x40000 (window 0x20000, flush offset 0), the FPGA's stream circuit and its endpoint.
+    std::uint32_t fpgaAbsent = 1;
+    qxbench::startAccessLog();
+    auto* bus = new (status) nQXVEXOP100::tDrevokSolvanderBus(0, solvander.board().node(), &layouts,
+                                                              nQXVUX100::tGUID(), &fpgaAbsent, status);
+    const auto built = qxbench::stopAccessLog();
+    bool ok = status.code == 0 && fpgaAbsent == 0 && bus->fpgaMap != nullptr;
+    std::printf("  tDrevokSolvanderBus: status %d, FPGA-absent flag %u; the FPGA's ready signs on the bridge:\n",
+                static_cast<int>(status.code), fpgaAbsent);
+    const auto barBase = reinterpret_cast<std::uintptr_t>(solvander.board().bar().base());
+    for (const qxbench::tAccess& a : built) {
+        const std::uint64_t offset = a.address - barBase;
+        const char* name = offset == 0x58    ? "reboot state"
+                           : offset == 0x448 ? "FPGA-loading status"
+                           : offset == 0x688 ? "indirect path command"
+                           : offset == 0x68C ? "indirect path data"
+                                             : nullptr;
+        if (a.address < barBase || name == nullptr) continue;
+        const bool write = a.kind == qxbench::tAccess::kWrite;
+        std::printf("    %s32 bridge+0x%03llX %-38s %s 0x%08llX\n", write ? "write" : "read ",
+                    static_cast<unsigned long long>(offset), name, write ? "<-" : "->",
+                    static_cast<unsigned long long>(a.value));
+    }
     if (ok) {
         qxbench::startAccessLog();
-        // The FPGA's accessor over BAR + 0x40000 (window 0x20000, flush offset 0), the composite over it.
-        void* bar = bus->getBridgeWindow()->base;
-        nQXKDX3100::tDrevokKDX3BusAccessor accessor(static_cast<char*>(bar) + qxhw::tSolvanderFpga::kWindowOffset,
-                                                    qxhw::tSolvanderFpga::kWindowSize, 0, &status);
-        nQXVEXORLP100::tSolvanderFpgaRegMap fpga(&accessor, &status);
-        auto& common = fpga.QxCommonRegMap;
+        auto& common = bus->fpgaMap->QxCommonRegMap;
         common.SignatureReg.refresh(&status);
         common.RevisionReg.refresh(&status);
         common.OldestCompatibleRevisionReg.refresh(&status);
@@ -137,11 +154,11 @@ bool solvanderBoard() {
                     common.OldestCompatibleRevisionReg.shadow);
         std::printf("  scratch round trip: wrote 0x5AA55AA5, read 0x%08X\n", common.ScratchReg.shadow);
         std::printf("  register trace:\n");
-        printTrace(log, bar, windows);
+        printTrace(log, solvander.board().bar().base(), windows);
         ok = status.code == 0 && common.ScratchReg.shadow == 0x5AA55AA5 &&
              common.SignatureReg.shadow == qxhw::tSolvanderFpgaIdentity{}.signature;
     }
-    delete bus;
+    deleteBus(bus);
     return ok;
 }
 

@@ -1,6 +1,6 @@
-// The demo's board FPGAs: a virtual Quenta and a virtual Solvander board bound through their bus, the
-// FPGA access built over each as board composition builds it, their identity words and a scratch
-// round trip, with the register trace named from the maps' descriptions.
+// The demo's board FPGAs: a virtual Quenta and a virtual Solvander board bound through their family
+// bus, which builds the FPGA access (the Solvander bus after the FPGA's ready signs), their identity
+// words and a scratch round trip, with the register trace named from the maps' descriptions.
 #pragma once
 
 namespace qxsim {

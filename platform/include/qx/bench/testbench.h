@@ -84,6 +84,9 @@ public:
     std::size_t size() const { return storage_.size(); }
 
     void onRead(std::uint64_t offset, tReadHook hook, std::uint8_t width = 4);
+    // A register read at two widths from its offset (a data FIFO read 16 or 32 bits wide): an access
+    // of either width reaches the hook, which is told the width; it spans the wider one.
+    void onRead(std::uint64_t offset, tReadHook hook, std::uint8_t width, std::uint8_t narrowWidth);
     void onWrite(std::uint64_t offset, tWriteHook hook, std::uint8_t width = 4);
     // A read-only register: writes leave its stored value as it is (the access log still shows
     // them); reads answer it unless a read hook does. Steer its value with poke.
@@ -103,6 +106,7 @@ private:
         std::uint8_t width;
         tHook hook;
         bool placeholder;  // a side of a read-only register, which a hook of that side replaces
+        std::uint8_t narrowWidth = 0;  // a second width the hook takes at its offset (0: none)
     };
     template <typename tHook> using tRegisters = std::map<std::uint64_t, tRegister<tHook>>;
 

@@ -9,9 +9,16 @@
 // bytes, added at +0x810) covers them, a chosen lag after their sample clock. A FIFO that overflows
 // drops the newest record. Control 0x800 stops the circuit: the status shows bit 10 and the DMA run
 // ends, so the channel drops its active flag, unless the test asks it to stay active.
+//
+// Paired with its block's data FIFO and timing engine, the circuit takes what each sample clock of
+// the engine put in the FIFO: streaming, it moves the FIFO's samples, at the FIFO's sample width,
+// into the DMA channel as they arrive and as far as the credit covers them (no records, no counter
+// words); otherwise, with no clock of its own (a period of 0), each engine clock makes one record
+// whose samples are taken from the FIFO (0 for any the FIFO lacks).
 #pragma once
 
 #include <qx/bench/testbench.h>
+#include <qx/hw/aiDataFifo.h>
 #include <qx/hw/bridgeDMAChannel.h>
 
 #include <cstdint>
@@ -51,6 +58,12 @@ public:
     void keepChannelActiveOnStop(bool keep);
     // Takes one sample now, as a sample clock would.
     void sampleClock();
+    // The block's data FIFO (null: none); it must outlive the circuit's use.
+    void attachDataFifo(tAIDataFifo* fifo);
+    // Streaming: the FIFO's samples go to the DMA channel as they are, not as records.
+    void setStreaming(bool streaming);
+    // The timing engine's sample clock has put samples in the data FIFO.
+    void dataArrived();
 
     bool started() const;
     std::uint64_t samples() const;
@@ -69,14 +82,20 @@ private:
     void clockMoved(std::uint64_t now);
     // Takes the samples due by now; returns the counter words to push. Under the lock.
     void takeSamples(std::uint64_t now, std::vector<std::uint32_t>& pushes);
-    void takeOne(std::uint64_t when, std::vector<std::uint32_t>& pushes);
+    // fromFifo: the record's samples come out of the data FIFO, else from the sample source.
+    void takeOne(std::uint64_t when, std::vector<std::uint32_t>& pushes, bool fromFifo);
+    // One record now (fromFifo: an engine clock, taken only when the circuit has no clock of its own).
+    void recordNow(bool fromFifo);
     // Moves the records that are due and covered by credit into the channel; outside the lock.
     void drain(std::uint64_t now);
     std::uint32_t recordBytes() const { return 4 * (samplesPerRecord_ + 1); }
+    // Moves the FIFO's samples that the credit covers into the channel; outside the lock.
+    void stream();
 
     tBridgeDMAChannel& channel_;
     const std::uint32_t fifoBytes_;
     mutable std::mutex lock_;
+    std::mutex streamLock_;  // taken before lock_
     std::uint32_t samplesPerRecord_ = 1;
     std::uint64_t period_ = 1000000;
     std::uint32_t firstCounter_ = 0;
@@ -93,6 +112,8 @@ private:
     std::uint64_t credit_ = 0;
     std::uint64_t dropped_ = 0;
     std::deque<tRecord> fifo_;
+    tAIDataFifo* data_ = nullptr;
+    bool streaming_ = false;
     std::uint64_t clockToken_;
 };
 

@@ -2,12 +2,15 @@
 // DREVOK bridge (identity, capability words, DMA channels, interrupt control and word buffer), its
 // configuration ports, and one KDX3 at 0x20000 (0x20000 bytes long, 0x40000 on a Solvander board)
 // with its per-block interrupt sources, its endpoint's MSI and status-push engine (11 groups of 8
-// entries), its analog-input block's configuration FIFO and its stream circuits' FIFO sizes. The
-// module finds it as a device and binds it through the device handle, as real hardware.
+// entries), its analog-input block's configuration FIFO, data FIFO and timing engine (whose sources
+// reach the analog-input interrupt group and whose sample clocks feed stream circuit 0), and its
+// stream circuits' FIFO sizes. The module finds it as a device and binds it through the device
+// handle, as real hardware.
 #pragma once
 
 #include <qx/bench/testbench.h>
 #include <qx/hw/aiConfigFifo.h>
+#include <qx/hw/aiDataFifo.h>
 #include <qx/hw/bridgeDMAChannel.h>
 #include <qx/hw/bridgeReboot.h>
 #include <qx/hw/configAccessPath.h>
@@ -46,6 +49,7 @@ public:
     static constexpr std::uint64_t kStreamFifoSize = 0x814;
 
     explicit tVirtualKDX3Board(const tVirtualKDX3BoardOptions& options = {});
+    ~tVirtualKDX3Board();
     tVirtualKDX3Board(const tVirtualKDX3Board&) = delete;
     tVirtualKDX3Board& operator=(const tVirtualKDX3Board&) = delete;
 
@@ -64,6 +68,7 @@ public:
     tBridgeDMAChannel& dmaChannel(std::size_t index) { return *dmaChannels_.at(index); }
     tInputTimer& aiTimer() { return aiTimer_; }
     tAIConfigFifo& aiConfigFifo() { return aiConfigFifo_; }
+    tAIDataFifo& aiDataFifo() { return aiDataFifo_; }
     tInputTimer& diTimer() { return diTimer_; }
     tOutputTimer& aoTimer() { return aoTimer_; }
     tOutputTimer& doTimer() { return doTimer_; }
@@ -84,6 +89,7 @@ private:
     tKDX3Interrupts interrupts_;
     tStatusPushEndpoint statusPush_;
     tAIConfigFifo aiConfigFifo_;
+    tAIDataFifo aiDataFifo_;
     tInputTimer aiTimer_;
     tInputTimer diTimer_;
     tOutputTimer aoTimer_;
