@@ -168,5 +168,26 @@ TEST_F(tQuentaSensor, RefusedReadsTouchNothing) {
     EXPECT_EQ(value, kUntouched);
 }
 
+// Made from the platform allocator and destroyed through the interface; an allocator without memory
+// gives null and -50352 at the creator's place, and nothing is read.
+TEST_F(tQuentaSensor, LivesInPlatformMemoryAndDiesThroughItsInterface) {
+    build();
+    const std::int64_t before = qxbench::liveAllocations();
+    tStatus2 status;
+    nQXVEXOP100::iTemperatureSensorPrimitive* made =
+        new (status, kCreator, 3) tQuentaAD7814TemperatureSensorPrimitive(map_.get(), 1, status);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(qxbench::liveAllocations(), before + 1);
+    delete made;
+    EXPECT_EQ(qxbench::liveAllocations(), before);
+
+    startLog();
+    qxbench::failNthAllocation(1);
+    EXPECT_EQ(new (status, kCreator, 3) tQuentaAD7814TemperatureSensorPrimitive(map_.get(), 0, status), nullptr);
+    qxbench::clearAllocationFaults();
+    expectReport(status, -50352, "test/creator", 3);
+    EXPECT_EQ(fpgaLog(), tAccessLog{});
+}
+
 }  // namespace
 }  // namespace qxtest
