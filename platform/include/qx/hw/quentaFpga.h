@@ -24,6 +24,11 @@
 // 4 acknowledges it. Its interrupt control (0x1A written) enables the overflow interrupt with 0x10
 // and disables it with 8; while the overflow is pending and enabled the FPGA asserts its interrupt
 // line, which the board wires to the bridge's I/O line 0.
+
+// The temperature sensor: a write with bit 0 set to 0x17 starts a conversion, which clears the done
+// bit (bit 1 of 0x17's read side) and raises it after as many reads of 0x17 as the test chose (none
+// by default: the first poll sees it; or never). The reading is the data pair at 0x18 (high byte) and
+// 0x19 (low byte), which the test sets.
 #pragma once
 
 #include <qx/hw/configPorts.h>
@@ -69,6 +74,13 @@ public:
     static constexpr std::uint8_t kClockManagerRestarted = 0x08;
     static constexpr std::uint8_t kLockInReset = 0x40;
     static constexpr std::uint8_t kLocked = 0x80;
+
+    static constexpr std::uint8_t kTemperatureControl = 0x17;
+    static constexpr std::uint8_t kTemperatureHigh = 0x18;
+    static constexpr std::uint8_t kTemperatureLow = 0x19;
+    static constexpr std::uint8_t kConversionStart = 0x01;
+    static constexpr std::uint8_t kConversionDone = 0x02;
+    static constexpr std::uint32_t kConversionNeverDone = 0xFFFFFFFF;
     using tWriteHook = std::function<void(std::uint8_t value)>;
 
     explicit tQuentaFpga(const tQuentaFpgaContents& contents = {});
@@ -110,6 +122,13 @@ public:
     // Called, outside the FPGA's lock, each time the interrupt line becomes asserted; null: nobody.
     void setInterruptLine(std::function<void()> line);
 
+    // The sensor's reading: high byte at 0x18, low byte at 0x19.
+    void setTemperature(std::uint8_t high, std::uint8_t low);
+    // Reads of 0x17 after a start that still show the conversion running (kConversionNeverDone: all).
+    void setConversionPolls(std::uint32_t polls);
+    // Reads of 0x17 since the FPGA was made.
+    std::uint64_t conversionPolls() const;
+
 private:
     void takeChannelListWrite(std::uint8_t address, std::uint8_t value);
     // Under the lock; each returns whether the interrupt line became asserted.
@@ -117,6 +136,8 @@ private:
     std::uint8_t readClockManager();
     bool takeInterruptControlWrite(std::uint8_t value);
     bool assertedLocked() const { return overflow_ && overflowEnabled_; }
+    void takeTemperatureWrite(std::uint8_t value);
+    std::uint8_t pollTemperature();
 
     mutable std::mutex lock_;
     std::array<std::uint8_t, kRegisters> readSide_{};
@@ -138,6 +159,11 @@ private:
     bool overflow_ = false;
     bool overflowEnabled_ = false;
     std::function<void()> line_;
+
+    std::uint32_t conversionPolls_ = 0;
+    std::uint32_t conversionLeft_ = 0;
+    bool converting_ = false;
+    std::uint64_t temperaturePolls_ = 0;
 };
 
 }  // namespace qxhw

@@ -61,6 +61,11 @@ public:
     // What the chip's group words are at a push: the eleven words it would push itself.
     using tChipWords = std::function<std::array<std::uint16_t, 11>()>;
 
+    // The temperature-sensor interface: three sensors, control written and status read at 0x210 + 4i;
+    // a status word's bits 0-9 are the sensor's reading.
+    static constexpr std::uint32_t kTemperatureSensors = 0x210;
+    static constexpr std::uint32_t kTemperatureSensorCount = 3;
+
     // Loads the identity words and hooks the two-sided addresses of bar, which must hold the window.
     // The bar must not be accessed once the FPGA is gone.
     explicit tSolvanderFpga(qxbench::tRegisterFile& bar, const tSolvanderFpgaIdentity& identity = {});
@@ -74,6 +79,8 @@ public:
 
     // Read side of a two-sided address; a plain register's stored value for any other.
     void setReadSide(std::uint32_t windowOffset, std::uint32_t value);
+    // The status word of temperature sensor `sensor` (0 to 2), as the interface's reads answer it.
+    void setTemperatureWord(std::uint32_t sensor, std::uint32_t word);
     // Every word written to a two-sided address, oldest first.
     std::vector<std::uint32_t> writesAt(std::uint32_t windowOffset) const;
     // The stored word of a plain register (the scratch, say), as a read would return it.
