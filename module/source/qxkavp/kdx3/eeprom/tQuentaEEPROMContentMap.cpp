@@ -73,7 +73,6 @@ void tQuentaEEPROMContentMap::initialize(std::uint32_t, std::uint32_t, std::uint
         source_->report(status, nStatusCode::kMissingObject, kNoMemoryLine);
         return;
     }
-    using namespace nFlashSectionLayout;
     std::uint32_t offsetB = 0;
     std::uint32_t offsetA = 0;
     std::uint32_t offsetInformation = 0;
@@ -81,10 +80,10 @@ void tQuentaEEPROMContentMap::initialize(std::uint32_t, std::uint32_t, std::uint
     std::uint32_t unused = 0;
     // A section the memory lacks (simulated, or a step failed) gives offset and size 0: its area then
     // holds nothing the bounded locators would hand out.
-    section(kFirstCalibrationArea, offsetB, sizeB_, status);
-    section(kSecondCalibrationArea, offsetA, sizeA_, status);
-    section(kInformationItems, offsetInformation, unused, status);
-    section(kTableArea, offsetTable, tableSize_, status);
+    section(nFlashSectionLayout::kFirstCalibrationArea, offsetB, sizeB_, status);
+    section(nFlashSectionLayout::kSecondCalibrationArea, offsetA, sizeA_, status);
+    section(nFlashSectionLayout::kInformationItems, offsetInformation, unused, status);
+    section(nFlashSectionLayout::kTableArea, offsetTable, tableSize_, status);
     recordedItemOffset_ = kRecordedItemOffset;
     recordedItemSize_ = kRecordedItemSize;
     baseA_ = imageAddress(offsetA);
