@@ -7,27 +7,24 @@
 // -50004.
 #pragma once
 
+#include "source/qxkavp/eeprom/iEEPROMContentMap.h"
+
 #include "qxquarl/status/tStatus2.h"
 #include "qxtexhun/classIdentity.h"
 
 #include <cstdint>
 
-namespace nQXVEXORLP100 {
-struct tInterval;
-}
-
 namespace nQXVEXOP100 {
 
 class iBaseEEPROM;
-class iEEPROMContentMap;
 
 class tEEPROM {
     QX_CLASS_IDENTITY(tEEPROM)
 
 public:
     // The two calibration areas of the content maps; copyLayout copies the second over the first.
-    static constexpr std::uint32_t kLayoutA = 14693;
-    static constexpr std::uint32_t kLayoutB = 14694;
+    static constexpr std::uint32_t kLayoutA = iEEPROMContentMap::kLayoutA;
+    static constexpr std::uint32_t kLayoutB = iEEPROMContentMap::kLayoutB;
 
     // Stores both; never fails.
     tEEPROM(iEEPROMContentMap* contentMap, iBaseEEPROM* memory, nQXHLOG100::tStatus2& status);
