@@ -1,21 +1,29 @@
 // The calibration-storage facade over a recording byte-array memory and a content map of fixed
 // answers: the size rule of every typed operation, the forwarders and their reports, information
-// items in 16-bit units, stepped reads, initialisation and the layout copy.
+// items in 16-bit units, stepped reads, initialisation and the layout copy; then over a Zenk board's
+// serial EEPROM and content map, the layout copy between regions and a DAC word.
 #include "source/qxkavp/eeprom/tEEPROM.h"
 
 #include "support/tAllocationFaultWalk.h"
 #include "support/tFakeContentMap.h"
+#include "support/catalogRecords.h"
 #include "support/makeFailed.h"
+#include "support/serialEEPROMBoard.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRecordingEEPROM.h"
 #include "support/tReport.h"
 
+#include "source/qxkavp/kdx3/eeprom/tDrevokKDX3EEPROM.h"
+#include "source/qxkavp/kdx3/eeprom/tZenkEEPROMContentMap.h"
 #include "source/qxkavrlp/tPhysicalValue.h"
+
+#include <qx/hw/calibrationImage.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -653,6 +661,103 @@ TEST_F(tCopyLayoutTest, AFailedBufferAllocationReportsOutOfMemoryAndChangesNothi
     }
     EXPECT_EQ(walk.failures(), 1u);
     EXPECT_EQ(destination(), (std::vector<std::uint8_t>{33, 34, 35, 36, 37, 38, 39, 40}));
+}
+
+// ---- On a Zenk board's serial EEPROM --------------------------------------------------------------
+
+// The real memory and map: area A is region 0, area B region 1; the node names channel 3's DAC word
+// (key 51) unless told otherwise.
+class tZenkEEPROMTest : public qxtest::tLeakCheckedTest {
+protected:
+    static constexpr std::uint32_t kDACWord3Address = 0x700;
+
+    void build(std::uint32_t region0Length, std::uint32_t region1Length, bool withKey51 = true) {
+        release();
+        qxhw::tSerialEEPROMLayout layout;
+        layout.regionData[0].assign(region0Length, 0x11);
+        layout.regionData[1].assign(region1Length, 0x22);
+        layout.regionData[2].assign(30, 0x33);
+        if (withKey51) layout.extraKeys = {{51, kDACWord3Address}};
+        auto built = qxhw::buildSerialEEPROMImage(layout);
+        built.image.putU32(kDACWord3Address, 0x00012345);
+        region0Data = built.regionAddress[0] + 2;
+        board = std::make_unique<qxtest::tSerialEEPROMBoard>(built.image.bytes());
+        info.caps = &qxtest::catalog::kZenkRow;
+        tStatus2 s;
+        memory = std::make_unique<nQXVEXOP100::tDrevokKDX3EEPROM>(board->helper.get(), &qxtest::catalog::kZenkRow,
+                                                                  &info, 2048, 0, s);
+        memory->readHeader(s);
+        map.reset(new (s) nQXVEXOP100::tZenkEEPROMContentMap(memory.get(), &info, &qxtest::catalog::kZenkRow, s));
+        eeprom.reset(new (s) tEEPROM(map.get(), memory.get(), s));
+        eeprom->initialize(s);
+        eeprom->open(s);
+        eeprom->load(s);
+        ASSERT_EQ(qxtest::reportOf(s), qxtest::kClean);
+    }
+    std::vector<std::uint8_t> region0() {
+        std::vector<std::uint8_t> bytes(16);
+        tStatus2 s;
+        eeprom->readCached(region0Data, bytes.data(), 16, s);
+        return bytes;
+    }
+    // The facade first, the board last.
+    void release() {
+        eeprom.reset();
+        map.reset();
+        memory.reset();
+        board.reset();
+    }
+    void TearDown() override {
+        release();
+        qxtest::tLeakCheckedTest::TearDown();
+    }
+
+    std::unique_ptr<qxtest::tSerialEEPROMBoard> board;
+    nQXVEXOR100::tDeviceInfoBlock info;
+    std::unique_ptr<nQXVEXOP100::tDrevokKDX3EEPROM> memory;
+    std::unique_ptr<nQXVEXOP100::tZenkEEPROMContentMap> map;
+    std::unique_ptr<tEEPROM> eeprom;
+    std::uint32_t region0Data = 0;
+};
+
+// Region 1 longer than region 0: the copy would run into region 0's checksum and region 2; refused,
+// and region 0 keeps its bytes. Regions of one length copy.
+TEST_F(tZenkEEPROMTest, CopyLayoutRefusesARegion1LongerThanRegion0) {
+    build(200, 300);
+    tStatus2 s;
+    eeprom->copyLayout(s);
+    expectReport(s, -50005, kFile, 915);
+    EXPECT_EQ(region0(), std::vector<std::uint8_t>(16, 0x11));
+    EXPECT_EQ(map->getLayout(), tEEPROM::kLayoutA);
+}
+
+TEST_F(tZenkEEPROMTest, CopyLayoutCopiesRegion1OverRegion0OfTheSameLength) {
+    build(200, 200);
+    tStatus2 s;
+    eeprom->enableWrites(s);
+    eeprom->copyLayout(s);
+    EXPECT_EQ(qxtest::reportOf(s), qxtest::kClean);
+    EXPECT_EQ(region0(), std::vector<std::uint8_t>(16, 0x22));
+    EXPECT_EQ(map->getLayout(), tEEPROM::kLayoutA);
+}
+
+// The analog-output read of channel 3's DAC word; without key 51 the map's -50256 and nothing read.
+TEST_F(tZenkEEPROMTest, DACWordOfChannel3) {
+    const nQXVEXORLP100::tInterval tenVolts{{-10, 0, 1}, {10, 0, 1}};
+    for (const bool withKey51 : {true, false}) {
+        SCOPED_TRACE(withKey51);
+        build(200, 200, withKey51);
+        std::uint8_t word[4] = {kUntouched, kUntouched, kUntouched, kUntouched};
+        tStatus2 s;
+        eeprom->readCalibrationItem(10, 2, 3, &tenVolts, 0, word, sizeof word, s);
+        if (withKey51) {
+            EXPECT_EQ(qxtest::reportOf(s), qxtest::kClean);
+            EXPECT_EQ(std::vector<std::uint8_t>(word, word + 4), (std::vector<std::uint8_t>{0x45, 0x23, 0x01, 0}));
+        } else {
+            EXPECT_EQ(s.getCode(), -50256);
+            EXPECT_EQ(std::vector<std::uint8_t>(word, word + 4), std::vector<std::uint8_t>(4, kUntouched));
+        }
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace nStatusCode = nQXQuarl000::nStatusCode;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/eeprom/tEEPROM");
 
+constexpr std::uint32_t kObjectMemoryLine = 61;
 constexpr std::uint32_t kInitializeLine = 137;
 constexpr std::uint32_t kOpenLine = 163;
 constexpr std::uint32_t kEnableWritesLine = 176;
@@ -110,6 +111,15 @@ tEEPROM::tEEPROM(iEEPROMContentMap* contentMap, iBaseEEPROM* memory, tStatus2&)
     : contentMap_(contentMap), memory_(memory), byteOrder_(0), initialized_(0) {}
 
 tEEPROM::~tEEPROM() = default;
+
+void* tEEPROM::operator new(std::size_t size, tStatus2& status) noexcept {
+    if (status.isFatal()) return nullptr;
+    void* memory = _memNewUsingCRT(size, 4, nullptr);
+    if (memory == nullptr) kSource.report(status, nStatusCode::kOutOfMemory, kObjectMemoryLine);
+    return memory;
+}
+
+void tEEPROM::operator delete(void* memory) noexcept { _memDelete(memory); }
 
 void tEEPROM::initialize(tStatus2& status) {
     if (status.isFatal()) return;

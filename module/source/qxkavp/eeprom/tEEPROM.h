@@ -12,6 +12,7 @@
 #include "qxquarl/status/tStatus2.h"
 #include "qxtexhun/classIdentity.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace nQXVEXOP100 {
@@ -32,6 +33,10 @@ public:
     tEEPROM& operator=(const tEEPROM&) = delete;
     // Releases nothing: the calibration subsystem owns the map and the memory.
     virtual ~tEEPROM();
+
+    // Through the platform allocator: null and -50352 when memory is short.
+    static void* operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept;
+    static void operator delete(void* memory) noexcept;
 
     // Initialises the map (eight zero layout values) and takes its byte-order type. Marks the facade
     // initialised even when the map reported an error (the error stays in the status).
