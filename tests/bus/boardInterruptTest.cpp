@@ -96,6 +96,55 @@ TEST_F(tBoardInterrupt, ARaisedSourceReachesItsHandlerAndIsAcknowledged) {
     }
 }
 
+// A wiring built detached delivers nothing and takes resolver changes; attached, it delivers and the
+// proxy refuses them (-50150); detached again, it takes them and delivers nothing.
+TEST_F(tBoardInterrupt, ADetachedWiringTakesResolversAndDeliversOnlyWhileAttached) {
+    struct tLine : iInterruptResolver {
+        std::int32_t resolve(const std::uint16_t*, tStatus2&) override { return 1; }
+    } line;
+    tStatus2 status;
+    auto bus = build(status);
+    ASSERT_EQ(status.code, 0);
+    {
+        tBoardInterruptWiring wiring(*bus, tBoardInterruptWiring::kDetached, status);
+        ASSERT_EQ(status.code, 0);
+        auto& interrupts = board_.interrupts();
+        std::vector<std::string> log;
+        tNoting handler(log);
+        auto* record = wiring.counter(2).getInterruptData(4);
+        record->setHandlers(&handler, nullptr);
+        record->getController()->enable(true, &status);
+        wiring.proxy().addIOHandler(&line, 0, status);
+        ASSERT_EQ(status.code, 0);
+        EXPECT_FALSE(wiring.attached());
+        EXPECT_FALSE(interrupts.groupEnabled(tKDX3Group::kCounter2));
+        interrupts.raise(tKDX3Group::kCounter2, 4);
+        EXPECT_EQ(qxbench::deliverPendingInterrupts(), 0u);
+        EXPECT_TRUE(log.empty());
+
+        // The source left pending while detached goes out once the groups are on.
+        wiring.attach(status);
+        ASSERT_EQ(status.code, 0);
+        EXPECT_TRUE(interrupts.groupEnabled(tKDX3Group::kCounter2));
+        EXPECT_EQ(qxbench::deliverPendingInterrupts(), 1u);
+        EXPECT_EQ(log.size(), 1u);
+        wiring.proxy().removeIOHandler(&line, status);
+        EXPECT_EQ(status.code, -50150);
+        status.clear();
+
+        wiring.detach(status);
+        EXPECT_EQ(status.code, 0);
+        EXPECT_FALSE(interrupts.groupEnabled(tKDX3Group::kCounter2));
+        interrupts.raise(tKDX3Group::kCounter2, 4);
+        EXPECT_EQ(qxbench::deliverPendingInterrupts(), 0u);
+        EXPECT_EQ(log.size(), 1u);
+        wiring.proxy().removeIOHandler(&line, status);
+        EXPECT_EQ(status.code, 0);
+        record->clearHandlers(nullptr, nullptr, &status);
+    }
+    EXPECT_TRUE(qxbench::takeFailures().empty());
+}
+
 // The wiring allocates from the platform: every allocation of building it fails in turn, building
 // stops there with the report, and teardown leaves nothing live and the board's interrupts off.
 TEST_F(tBoardInterrupt, EveryFailedAllocationOfTheWiringStopsItCleanly) {

@@ -1,8 +1,13 @@
 // The interrupt wiring a board builds over its bus, as the tests, the demo and the benchmarks use it:
-// the bridge interrupt proxy attached through the bus's device handle, the status-push resolver over
-// endpoint map 0, one dispatcher per interrupting block in its resolver slot (slots 8 and 9, the
-// input timers, stay empty), and every group enabled in the bus interface. Torn down in reverse.
-// Header-only and free of the test framework, so that programs outside the test suites can use it.
+// the bridge interrupt proxy over the bus's device handle, the status-push resolver over endpoint
+// map 0, one dispatcher per interrupting block in its resolver slot (slots 8 and 9, the input timers,
+// stay empty); attached, the proxy is registered with the platform and every group is enabled in the
+// bus interface. Torn down in reverse. Header-only and free of the test framework, so that programs
+// outside the test suites can use it.
+//
+// The proxy takes resolver changes (the board FPGAs' overflow resolvers) only while it is detached:
+// built with kDetached, the wiring waits for attach, so that such resolvers are added to proxy()
+// before it and removed after detach. Built without it, the wiring attaches at once.
 //
 // It stands in for the board composition until that exists, and allocates as the module does, from
 // the platform allocator, so that an allocation-failure walk reaches it. Building stops at its first
@@ -33,7 +38,15 @@ public:
     static constexpr std::uint32_t kAllGroupsOff = 0x7FF0000;
     static constexpr std::size_t kCounters = 4;
 
-    tBoardInterruptWiring(nQXKDX3100::tDrevokKDX3Bus& bus, nQXHLOG100::tStatus2& status) {
+    enum tDetached { kDetached };
+
+    // Built and attached.
+    tBoardInterruptWiring(nQXKDX3100::tDrevokKDX3Bus& bus, nQXHLOG100::tStatus2& status)
+        : tBoardInterruptWiring(bus, kDetached, status) {
+        attach(status);
+    }
+    // Built, the proxy detached and the groups off until attach.
+    tBoardInterruptWiring(nQXKDX3100::tDrevokKDX3Bus& bus, tDetached, nQXHLOG100::tStatus2& status) {
         using namespace nQXKDX3100;
         if (status.isFatal()) return;
         tKdxEndpointRegMap* const endpoint = bus.getKdxEndpoint(0, status);
@@ -72,19 +85,12 @@ public:
         proxy_->addStatusPushHandler(resolver_, 0, 22, status);
         if (status.isFatal()) return;
         resolverAdded_ = true;
-        proxy_->attach(status);
-        if (status.isFatal()) return;
         busInterface_ = busInterface;
-        busInterface_->GlobalInterruptEnable_Register.writeRegister(kAllGroupsOn, &status);
     }
     ~tBoardInterruptWiring() {
         nQXHLOG100::tStatus2 local;
-        if (proxy_ != nullptr) {
-            proxy_->detach(local);
-            if (resolverAdded_) proxy_->removeStatusPushHandler(resolver_, local);
-        }
-        if (busInterface_ != nullptr)
-            busInterface_->GlobalInterruptEnable_Register.writeRegister(kAllGroupsOff, &local);
+        detach(local);
+        if (proxy_ != nullptr && resolverAdded_) proxy_->removeStatusPushHandler(resolver_, local);
         nQXKDX3100::destroyPlatformObject(proxy_);
         nQXKDX3100::destroyPlatformObject(general_);
         for (auto& counter : counters_) nQXKDX3100::destroyPlatformObject(counter);
@@ -97,12 +103,33 @@ public:
     tBoardInterruptWiring(const tBoardInterruptWiring&) = delete;
     tBoardInterruptWiring& operator=(const tBoardInterruptWiring&) = delete;
 
+    // The proxy registered with the platform, then every group on. Nothing on a wiring whose building
+    // failed or that is attached already; a failed proxy attach leaves the groups off.
+    void attach(nQXHLOG100::tStatus2& status) {
+        if (status.isFatal() || busInterface_ == nullptr || attached_) return;
+        proxy_->attach(status);
+        if (status.isFatal()) return;
+        attached_ = true;
+        busInterface_->GlobalInterruptEnable_Register.writeRegister(kAllGroupsOn, &status);
+    }
+    // Every group off and the proxy detached: once it returns no callback runs. Nothing when detached.
+    void detach(nQXHLOG100::tStatus2& status) {
+        if (!attached_) return;
+        attached_ = false;
+        nQXHLOG100::tStatus2 local;
+        busInterface_->GlobalInterruptEnable_Register.writeRegister(kAllGroupsOff, &local);
+        proxy_->detach(local);
+        status.assign(local);
+    }
+    bool attached() const { return attached_; }
+
     nQXKDX3100::tKDX3AIInterruptDispatcher& ai() { return *ai_; }
     nQXKDX3100::tKDX3DIInterruptDispatcher& di() { return *di_; }
     nQXKDX3100::tKDX3OutTimerInterruptDispatcher& ao() { return *ao_; }
     nQXKDX3100::tKDX3OutTimerInterruptDispatcher& dout() { return *do_; }
     nQXKDX3100::tKDX3CounterInterruptDispatcher& counter(std::size_t i) { return *counters_[i]; }
     nQXKDX3100::tKDX3GeneralInterruptDispatcher& general() { return *general_; }
+    nQXKDX3100::tDrevokInterruptProxy& proxy() { return *proxy_; }
     nQXKDX3100::tStatusPushingInterruptResolver& resolver() { return *resolver_; }
 
 private:
@@ -124,7 +151,8 @@ private:
     nQXKDX3100::tDrevokInterruptProxy* proxy_ = nullptr;
     // What building reached, so that teardown undoes only that.
     bool resolverAdded_ = false;
-    nQXKDX3100::tBusInterface* busInterface_ = nullptr;
+    nQXKDX3100::tBusInterface* busInterface_ = nullptr;  // set once building succeeded
+    bool attached_ = false;
 };
 
 } // namespace qxtest

@@ -60,6 +60,10 @@ inline constexpr std::int32_t kLateSample = 209800;          // a sample was rea
 inline constexpr std::int32_t kLateUpdate = 209802;          // an update was written late (+ warning, - error)
 inline constexpr std::int32_t kMissedSampleClock = 209802;   // a sample clock passed unseen (+ warning, - error)
 
+// Input FIFOs and their hardware-event notifier.
+inline constexpr std::int32_t kInputFIFOOverflow = -200361;     // the input FIFO overflowed: samples were lost
+inline constexpr std::int32_t kClockManagerLockTimeout = -201015;  // the board FPGA's clock manager did not lock in time
+
 // Device catalog.
 inline constexpr std::int32_t kNoCapsEntry = -223749;        // no capability entry given (null) where a lookup needs one
 

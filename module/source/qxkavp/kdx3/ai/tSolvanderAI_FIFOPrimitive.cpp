@@ -1,0 +1,126 @@
+#include "source/qxkavp/kdx3/ai/tSolvanderAI_FIFOPrimitive.h"
+
+#include "qxkdx3/helperSequences.h"
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+
+namespace nQXVEXOP100 {
+
+using namespace nQXKDX3100::nHelperSequence;
+using nQXQuarl000::nStatusCode::kActionNotSupported;
+using nQXQuarl000::nStatusCode::kMissingObject;
+
+namespace {
+
+constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tSolvanderAI_FIFOPrimitive");
+constexpr std::uint32_t kNoFpgaLine = 41;
+constexpr std::uint32_t kNoStreamLine = 47;
+constexpr std::uint32_t kBit14Line = 62;
+constexpr std::uint32_t kBit13Line = 67;
+constexpr std::uint32_t kBit1Line = 72;
+constexpr std::uint32_t kUnsupported9Line = 96;
+
+// Stream control/status bit 18: the circuit holds no sample.
+constexpr std::uint32_t kEmptyBit = 18;
+// Interrupt register strobes: bit 9 arms the overflow interrupt, bit 8 acknowledges it, bit 10
+// disarms it; acquisition enable bit 0.
+constexpr std::uint32_t kArmOverflow = 9;
+constexpr std::uint32_t kAcknowledgeOverflow = 8;
+constexpr std::uint32_t kDisarmOverflow = 10;
+
+void unsupported(std::uint32_t line, nQXHLOG100::tStatus2& status) {
+    if (!status.isFatal()) kSource.report(status, kActionNotSupported, line);
+}
+
+}  // namespace
+
+tSolvanderAI_FIFOPrimitive::tSolvanderAI_FIFOPrimitive(nQXVEXORLP100::tSolvanderFpgaRegMap* fpga,
+                                                       nQXKDX3100::iKDX3BusAccessor* streamAccessor,
+                                                       nQXKDX3100::tStreamCircuitRegMap* streamCircuit, tStatus2&)
+    : fpga_(fpga), streamAccessor_(streamAccessor), streamCircuit_(streamCircuit) {}
+
+tSolvanderAI_FIFOPrimitive::~tSolvanderAI_FIFOPrimitive() = default;
+
+nQXVEXORLP100::tSolvanderKmioRegMap* tSolvanderAI_FIFOPrimitive::kmioOrReport(tStatus2& status) const {
+    if (fpga_ == nullptr) {
+        kSource.report(status, kMissingObject, kNoFpgaLine);
+        return nullptr;
+    }
+    return &fpga_->SolvanderKmioRegMap;
+}
+
+nQXKDX3100::iKDX3BusAccessor* tSolvanderAI_FIFOPrimitive::streamOrReport(tStatus2& status) const {
+    if (streamAccessor_ == nullptr) kSource.report(status, kMissingObject, kNoStreamLine);
+    return streamAccessor_;
+}
+
+std::uint32_t tSolvanderAI_FIFOPrimitive::isEmpty(tStatus2& status) {
+    if (status.isFatal()) return 1;
+    if (streamCircuit_ == nullptr) {
+        kSource.report(status, kMissingObject, kNoStreamLine);
+        return 1;
+    }
+    const std::uint32_t word = streamCircuit_->StreamControlStatusReg.readRegister(&status);
+    if (status.isFatal()) return 1;
+    return (word >> kEmptyBit) & 1;
+}
+
+std::uint32_t tSolvanderAI_FIFOPrimitive::readStatusBit14(tStatus2& status) {
+    unsupported(kBit14Line, status);
+    return 0;
+}
+std::uint32_t tSolvanderAI_FIFOPrimitive::readStatusBit13(tStatus2& status) {
+    unsupported(kBit13Line, status);
+    return 0;
+}
+std::uint32_t tSolvanderAI_FIFOPrimitive::readStatusBit1(tStatus2& status) {
+    unsupported(kBit1Line, status);
+    return 0;
+}
+
+void tSolvanderAI_FIFOPrimitive::clear(tStatus2&) {}
+
+std::uint16_t tSolvanderAI_FIFOPrimitive::readData16(tStatus2& status) {
+    if (status.isFatal()) return 0;
+    nQXKDX3100::iKDX3BusAccessor* const accessor = streamOrReport(status);
+    return accessor != nullptr ? accessor->read16(0, &status) : 0;
+}
+
+std::uint32_t tSolvanderAI_FIFOPrimitive::readData32(tStatus2& status) {
+    if (status.isFatal()) return 0;
+    nQXKDX3100::iKDX3BusAccessor* const accessor = streamOrReport(status);
+    return accessor != nullptr ? accessor->read32(0, &status) : 0;
+}
+
+void tSolvanderAI_FIFOPrimitive::unsupported9(tStatus2& status) { unsupported(kUnsupported9Line, status); }
+
+void tSolvanderAI_FIFOPrimitive::setDataFormat(const tDataFormat*, tStatus2&) {}
+void tSolvanderAI_FIFOPrimitive::commit(tStatus2&) {}
+
+void tSolvanderAI_FIFOPrimitive::arm(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXVEXORLP100::tSolvanderKmioRegMap* const kmio = kmioOrReport(status);
+    if (kmio == nullptr) return;
+    storeBit(kmio->InterruptRegister, kArmOverflow, 1, &status);
+    kmio->InterruptRegister.flush(&status, false);
+    storeBit(kmio->AcquisitionEnable, 0, 1, &status);
+    kmio->AcquisitionEnable.flush(&status, false);
+}
+
+void tSolvanderAI_FIFOPrimitive::disarm(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXVEXORLP100::tSolvanderKmioRegMap* const kmio = kmioOrReport(status);
+    if (kmio == nullptr) return;
+    storeBit(kmio->InterruptRegister, kAcknowledgeOverflow, 1, &status);
+    kmio->InterruptRegister.flush(&status, false);
+    storeBit(kmio->InterruptRegister, kDisarmOverflow, 1, &status);
+    kmio->InterruptRegister.flush(&status, false);
+}
+
+void tSolvanderAI_FIFOPrimitive::uncommit(tStatus2&) {}
+void tSolvanderAI_FIFOPrimitive::setOverflowHandler(iInputOverflowHandler*, tStatus2&) {}
+void tSolvanderAI_FIFOPrimitive::clearOverflowHandler(tStatus2&) {}
+void tSolvanderAI_FIFOPrimitive::setGenericErrorHandler(iGenericErrorHandler*, tStatus2&) {}
+void tSolvanderAI_FIFOPrimitive::clearGenericErrorHandler(tStatus2&) {}
+
+}  // namespace nQXVEXOP100

@@ -1,0 +1,251 @@
+// The chip's input FIFO on a bound virtual board's analog-input block: the register sequence of each
+// life-cycle step with and without an overflow handler, the source-6 record it installs and leaves,
+// a data mode the translator refuses, the unsupported slots, and an overflow raised in the chip that
+// reaches the handler through the board's interrupt path.
+#include "support/tBoardInterruptWiring.h"
+#include "support/tLeakCheckedTest.h"
+#include "support/tRegisterAccess.h"
+#include "support/tReport.h"
+
+#include "qxkdx3/tDrevokKDX3Bus.h"
+#include "qxkdx3/tKDX3LayoutDescriptor.h"
+#include "source/qxkavp/kdx3/ai/tKDX3AITranslator.h"
+#include "source/qxkavp/kdx3/input/tKDX3InputFIFOPrimitive.h"
+
+#include <qx/bench/dubBench.h>
+#include <qx/hw/tVirtualKDX3Board.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOP100::iInputFIFOPrimitive;
+using nQXVEXOP100::tKDX3AITranslator;
+using nQXVEXOP100::tKDX3InputFIFOPrimitive;
+
+// Offsets in the analog-input block (its in-timer from 0x40).
+constexpr std::uint64_t kAIBlock = 0x270;
+constexpr std::uint64_t kAIWindow = 0x90;
+constexpr std::uint64_t kFlush = 0x04;
+constexpr std::uint64_t kDataMode = 0x28;
+constexpr std::uint64_t kMode2 = 0x40 + 0x08;
+constexpr std::uint64_t kInterrupt1 = 0x40 + 0x2C;
+constexpr std::uint64_t kInterrupt2 = 0x40 + 0x30;
+constexpr std::uint64_t kReset = 0x40 + 0x38;
+
+const char* const kFile = "source/qxkavp/kdx3/input/tKDX3InputFIFOPrimitive";
+
+class tCountingHandler : public iInputFIFOPrimitive::iInputOverflowHandler {
+public:
+    std::uint32_t handlePrimary(std::uint32_t argument) override {
+        primary.fetch_add(1);
+        lastArgument.store(argument);
+        return 2;
+    }
+    void handleSecondary() override { secondary.fetch_add(1); }
+    std::atomic<int> primary{0};
+    std::atomic<int> secondary{0};
+    std::atomic<std::uint32_t> lastArgument{0xFFFF};
+};
+
+// A bound board with its interrupt wiring, the analog-input translator and the FIFO over the bus's
+// analog-input block, sharing a data-format record as the timing controller does.
+class tKDX3FIFO : public tLeakCheckedTest {
+protected:
+    tKDX3FIFO() {
+        layouts_._insert(0, 1);
+        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
+    }
+    void SetUp() override {
+        tLeakCheckedTest::SetUp();
+        tStatus2 status;
+        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
+        ASSERT_EQ(status.getCode(), 0);
+        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
+        nQXKDX3100::tKDX3AIHelper* const helper = bus_->getAIHelper(0, status);
+        ASSERT_EQ(status.getCode(), 0);
+        translator_ = std::make_unique<tKDX3AITranslator>(&wiring_->ai(), helper);
+        fifo_ = std::make_unique<tKDX3InputFIFOPrimitive>(&helper->inTimer, translator_.get(), &wiring_->ai(), status);
+        fifo_->setDataFormat(&format_, status);
+        ASSERT_EQ(status.getCode(), 0);
+        qxbench::startAccessLog();
+    }
+    void TearDown() override {
+        qxbench::stopAccessLog();
+        fifo_.reset();
+        translator_.reset();
+        wiring_.reset();
+        delete bus_;
+        tLeakCheckedTest::TearDown();
+    }
+
+    tAccessLog aiAccesses() { return accessesIn(qxbench::takeAccessLog(), board_.kdx3(kAIBlock), kAIWindow); }
+    nQXKDX3100::tKDX3InTimerInterruptDispatcher::tData* record6() {
+        return wiring_->ai().tKDX3InTimerInterruptDispatcher::getInterruptData(6);
+    }
+
+    qxhw::tVirtualKDX3Board board_;
+    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
+    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
+    std::unique_ptr<tBoardInterruptWiring> wiring_;
+    std::unique_ptr<tKDX3AITranslator> translator_;
+    std::unique_ptr<tKDX3InputFIFOPrimitive> fifo_;
+    nQXVEXOR100::tInputTimingControllerNestedConfig format_;
+    tCountingHandler handler_;
+};
+
+struct tLifeCycleCase {
+    const char* name;
+    bool handler;
+    std::int32_t mode;
+    std::uint32_t width;
+    tAccessLog commit;
+    tAccessLog arm;
+    tAccessLog disarm;
+};
+
+const tAccessLog kClear = {wr(kReset, 2, 0x10), R(kFlush, 0)};
+tAccessLog concat(std::initializer_list<tAccessLog> parts) {
+    tAccessLog out;
+    for (const tAccessLog& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Commit writes the mode into Mode_2 bits 22-23, the width through the translator and clears; arm
+// enables source 6 and disarm disables it only with a handler; disarm always acknowledges and clears.
+TEST_F(tKDX3FIFO, LifeCycleWritesTheModeWidthAndSource6AsTheHandlerAsks) {
+    const tLifeCycleCase cases[] = {
+        {"handler, mode 2, 4 bytes", true, 2, 4,
+         concat({{W(kMode2, 0x00800000), R(kFlush, 0), W(kDataMode, 0x100), R(kFlush, 0)}, kClear}),
+         {W(kInterrupt1, 0x80000040)},
+         concat({{W(kInterrupt2, 0x40), W(kInterrupt1, 0x80000000)}, kClear})},
+        {"no handler, mode 3, 2 bytes", false, 3, 2,
+         concat({{W(kMode2, 0x00C00000), R(kFlush, 0), W(kDataMode, 0), R(kFlush, 0)}, kClear}), {},
+         concat({{W(kInterrupt1, 0x80000000)}, kClear})},
+        {"handler, mode 1, 2 bytes", true, 1, 2,
+         concat({{W(kMode2, 0x00400000), R(kFlush, 0), W(kDataMode, 0), R(kFlush, 0)}, kClear}),
+         {W(kInterrupt1, 0x80000040)},
+         concat({{W(kInterrupt2, 0x40), W(kInterrupt1, 0x80000000)}, kClear})},
+    };
+    for (const tLifeCycleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        tStatus2 status;
+        format_.fifoMode = c.mode;
+        format_.sampleWidth = c.width;
+        if (c.handler) fifo_->setOverflowHandler(&handler_, status);
+        fifo_->commit(status);
+        EXPECT_EQ(aiAccesses(), c.commit);
+        EXPECT_EQ(record6()->loadPrimary() != nullptr, c.handler);
+        EXPECT_EQ(record6()->loadSecondary() != nullptr, c.handler);
+        fifo_->arm(status);
+        EXPECT_EQ(aiAccesses(), c.arm);
+        EXPECT_EQ(board_.interrupts().enabled(qxhw::tKDX3Group::kAI, 6), c.handler);
+        fifo_->disarm(status);
+        EXPECT_EQ(aiAccesses(), c.disarm);
+        fifo_->uncommit(status);
+        EXPECT_EQ(record6()->loadPrimary(), nullptr);
+        EXPECT_EQ(record6()->loadSecondary(), nullptr);
+        EXPECT_TRUE(aiAccesses().empty());
+        EXPECT_EQ(reportOf(status), kClean);
+    }
+}
+
+// A second commit installs the resolver again; uncommit without a handler leaves the record alone
+// (whatever it holds), and a FIFO destroyed with its resolver installed takes it out.
+TEST_F(tKDX3FIFO, Source6RecordIsInstalledOnlyWithAHandlerAndLeftAloneWithout) {
+    tStatus2 status;
+    fifo_->setOverflowHandler(&handler_, status);
+    fifo_->commit(status);
+    auto* const primary = record6()->loadPrimary();
+    auto* const secondary = record6()->loadSecondary();
+    ASSERT_NE(primary, nullptr);
+    fifo_->commit(status);
+    EXPECT_EQ(record6()->loadPrimary(), primary);
+    EXPECT_EQ(record6()->loadSecondary(), secondary);
+    fifo_->uncommit(status);
+    EXPECT_EQ(record6()->loadPrimary(), nullptr);
+
+    fifo_->clearOverflowHandler(status);
+    EXPECT_FALSE(fifo_->isHandlerSet());
+    record6()->installHandlers(primary, secondary, &status);
+    fifo_->commit(status);
+    fifo_->uncommit(status);
+    EXPECT_EQ(record6()->loadPrimary(), primary) << "a record the FIFO did not fill stays as it is";
+    record6()->clearHandlers(nullptr, nullptr, &status);
+
+    fifo_->setOverflowHandler(&handler_, status);
+    fifo_->commit(status);
+    ASSERT_NE(record6()->loadPrimary(), nullptr);
+    fifo_.reset();
+    EXPECT_EQ(record6()->loadPrimary(), nullptr);
+    EXPECT_EQ(record6()->loadSecondary(), nullptr);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+// A FIFO mode the enum translator does not list: its -50150 and nothing written or installed; the
+// unsupported slots report -50256; an incoming error touches nothing.
+TEST_F(tKDX3FIFO, RefusedModesAndUnsupportedSlotsReportAndWriteNothing) {
+    for (std::int32_t mode : {-1, 4, 0x7FFF0000}) {
+        SCOPED_TRACE(mode);
+        tStatus2 status;
+        format_.fifoMode = mode;
+        fifo_->setOverflowHandler(&handler_, status);
+        fifo_->commit(status);
+        EXPECT_EQ(status.getCode(), -50150);
+        EXPECT_TRUE(aiAccesses().empty());
+        EXPECT_EQ(record6()->loadPrimary(), nullptr);
+    }
+    tStatus2 status;
+    fifo_->unsupported9(status);
+    expectReport(status, -50256, kFile, 160);
+    tStatus2 status19;
+    fifo_->unsupported19(status19);
+    expectReport(status19, -50256, kFile, 330);
+
+    tStatus2 failed;
+    failed.code = -7;
+    format_.fifoMode = 0;
+    fifo_->commit(failed);
+    fifo_->disarm(failed);
+    fifo_->clear(failed);
+    EXPECT_EQ(fifo_->isEmpty(failed), 0u);
+    EXPECT_TRUE(aiAccesses().empty());
+    EXPECT_EQ(failed.code, -7);
+}
+
+// An overflow the chip raises in source 6 reaches the registered handler through the board's
+// interrupt path (primary with 0, then secondary) and is acknowledged; without a handler the
+// installed resolver does nothing.
+TEST_F(tKDX3FIFO, ARaisedOverflowReachesTheHandlerThroughTheInterruptPath) {
+    tStatus2 status;
+    fifo_->setOverflowHandler(&handler_, status);
+    fifo_->commit(status);
+    fifo_->arm(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    board_.interrupts().raise(qxhw::tKDX3Group::kAI, 6);
+    EXPECT_EQ(qxbench::deliverPendingInterrupts(), 1u);
+    EXPECT_EQ(handler_.primary.load(), 1);
+    EXPECT_EQ(handler_.secondary.load(), 1);
+    EXPECT_EQ(handler_.lastArgument.load(), 0u);
+    EXPECT_FALSE(board_.interrupts().pending(qxhw::tKDX3Group::kAI, 6));
+
+    fifo_->clearOverflowHandler(status);
+    board_.interrupts().raise(qxhw::tKDX3Group::kAI, 6);
+    qxbench::deliverPendingInterrupts();
+    EXPECT_EQ(handler_.primary.load(), 1);
+    fifo_->disarm(status);
+    fifo_->uncommit(status);
+    EXPECT_EQ(record6()->loadPrimary(), nullptr);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_TRUE(qxbench::takeFailures().empty());
+}
+
+}  // namespace
+}  // namespace qxtest

@@ -1,0 +1,285 @@
+// The Quenta analog-input FIFO on a bound virtual Quenta board (the chip's FIFO in the analog-input
+// block, the 8-bit FPGA on configuration port 1): what construction programs, the clock-manager
+// sequence of clear with the FPGA's answers scripted (locked already, restart needed, restart and
+// lock time-outs, simulated, FPGA accessor disabled), the FPGA interrupt words of arm and disarm,
+// and the FPGA's overflow resolver.
+#include "support/tBoardInterruptWiring.h"
+#include "support/tLeakCheckedTest.h"
+#include "support/tRegisterAccess.h"
+#include "support/tReport.h"
+
+#include "qxkavrlp/vexory/tQuentaFPGARegisterAccessor.h"
+#include "qxkdx3/tDrevokKDX3Bus.h"
+#include "qxkdx3/tKDX3LayoutDescriptor.h"
+#include "source/qxkavp/kdx3/ai/tQuentaAITranslator.h"
+#include "source/qxkavp/kdx3/ai/tQuentaAI_FIFOOverflowIntResolver.h"
+#include "source/qxkavp/kdx3/ai/tQuentaAI_FIFOPrimitive.h"
+#include "support/fakeInputTimingController.h"
+
+#include <qx/bench/clock.h>
+#include <qx/bench/dubBench.h>
+#include <qx/hw/tVirtualFpgaBoards.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOP100::tQuentaAI_FIFOOverflowIntResolver;
+using nQXVEXOP100::tQuentaAI_FIFOPrimitive;
+using nQXVEXOP100::tQuentaAITranslator;
+using nQXVEXORLP100::tQuenta;
+using nQXVEXORLP100::tQuentaFPGARegisterAccessor;
+using tBytes = std::vector<std::uint8_t>;
+
+constexpr std::uint64_t kAIBlock = 0x270;
+constexpr std::uint64_t kAdcConfiguration = 0x1A;
+constexpr std::uint64_t kConfigOptions = 0x0E;  // in board services, at the window's start
+constexpr std::uint64_t kReset = 0x40 + 0x38;
+constexpr std::uint8_t kFifoCtrlStat = 0x14;
+constexpr std::uint8_t kInterruptControl = 0x1A;
+constexpr std::uint8_t kAcquisitionCtrl = 0x1B;
+constexpr std::uint8_t kDcmCtrlStat = 0x1C;
+
+const char* const kFile = "source/qxkavp/kdx3/ai/tQuentaAI_FIFOPrimitive";
+
+class tOverflowCounter : public nQXVEXOP100::iInputFIFOPrimitive::iInputOverflowHandler {
+public:
+    std::uint32_t handlePrimary(std::uint32_t) override { return 2; }
+    void handleSecondary() override {}
+};
+
+class tQuentaFIFO : public tLeakCheckedTest {
+protected:
+    tQuentaFIFO() {
+        layouts_._insert(0, 1);
+        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
+    }
+    void SetUp() override {
+        tLeakCheckedTest::SetUp();
+        tStatus2 status;
+        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
+        ASSERT_EQ(status.getCode(), 0);
+        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
+        helper_ = bus_->getAIHelper(0, status);
+        ASSERT_EQ(status.getCode(), 0);
+        buildFpga(false);
+        qxbench::startAccessLog();
+    }
+    void TearDown() override {
+        qxbench::stopAccessLog();
+        fifo_.reset();
+        translator_.reset();
+        fpga_.reset();
+        fpgaAccessor_.reset();
+        wiring_.reset();
+        delete bus_;
+        tLeakCheckedTest::TearDown();
+    }
+
+    void buildFpga(bool disabled) {
+        tStatus2 status;
+        translator_.reset();
+        fpga_.reset();
+        fpgaAccessor_.reset();
+        fpgaAccessor_ = std::make_unique<tQuentaFPGARegisterAccessor>(bus_->getConfigPortHelper(), disabled, &status);
+        fpga_ = std::make_unique<tQuenta>(fpgaAccessor_.get(), &status);
+        translator_ = std::make_unique<tQuentaAITranslator>(fpga_.get(), &wiring_->ai(), helper_, status);
+        ASSERT_EQ(status.getCode(), 0);
+    }
+    void buildFifo(std::uint32_t simulated, tStatus2& status) {
+        fifo_ = std::make_unique<tQuentaAI_FIFOPrimitive>(bus_, fpga_.get(), translator_.get(), &wiring_->ai(),
+                                                          simulated, nullptr, status);
+    }
+
+    // The chip's accesses since the last call, as offsets in the KDX3 window.
+    tAccessLog chipAccesses() {
+        return accessesIn(qxbench::takeAccessLog(), board_.board().kdx3(), 0x400);
+    }
+    // The FPGA keeps its write record over the cases of a table: what was written since a mark.
+    std::size_t mark(std::uint8_t address) { return board_.fpga().writesAt(address).size(); }
+    tBytes writesSince(std::uint8_t address, std::size_t marked) {
+        const tBytes all = board_.fpga().writesAt(address);
+        return tBytes(all.begin() + static_cast<std::ptrdiff_t>(marked), all.end());
+    }
+    static bool resetsChipFIFO(const tAccessLog& log) {
+        for (const tRegisterAccess& a : log)
+            if (a == wr(kAIBlock + kReset, 2, 0x10)) return true;
+        return false;
+    }
+
+    qxhw::tVirtualQuentaBoard board_;
+    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
+    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
+    std::unique_ptr<tBoardInterruptWiring> wiring_;
+    nQXKDX3100::tKDX3AIHelper* helper_ = nullptr;
+    std::unique_ptr<tQuentaFPGARegisterAccessor> fpgaAccessor_;
+    std::unique_ptr<tQuenta> fpga_;
+    std::unique_ptr<tQuentaAITranslator> translator_;
+    std::unique_ptr<tQuentaAI_FIFOPrimitive> fifo_;
+};
+
+// Built for real hardware, the FIFO sets the ADC configuration (bits 5-6 cleared, bit 11 set) and
+// board services' option bit 0; simulated, it programs neither. Neither touches the FPGA.
+TEST_F(tQuentaFIFO, ConstructionProgramsTheADCConfigurationOnlyForRealHardware) {
+    for (std::uint32_t simulated : {0u, 1u}) {
+        SCOPED_TRACE(simulated);
+        const std::uint64_t transfers = board_.fpga().transfers();
+        tStatus2 status;
+        buildFifo(simulated, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        const tAccessLog expected = simulated != 0 ? tAccessLog{}
+                                                   : tAccessLog{wr(kAIBlock + kAdcConfiguration, 2, 0x080C),
+                                                                wr(kConfigOptions, 2, 0x0001)};
+        EXPECT_EQ(chipAccesses(), expected);
+        EXPECT_EQ(board_.fpga().transfers(), transfers);
+        fifo_.reset();
+    }
+}
+
+// How the scripted FPGA answers: the acquisition control read, the clock manager's state, and the
+// states it takes after the restart write (2) and the relock write (0x20).
+struct tClockCase {
+    const char* name;
+    std::uint32_t simulated;
+    bool disabled;
+    std::uint8_t acquisition;
+    std::uint8_t dcm;
+    int afterRestart;  // -1: stays
+    int afterRelock;   // -1: stays
+    tBytes dcmWrites;
+    tReport report;
+};
+
+// The clock-manager sequence of clear. A time-out ends the clear: no FPGA FIFO pulse, no chip reset.
+TEST_F(tQuentaFIFO, ClearChecksTheClockManagerBeforeItPulsesAndResets) {
+    const tReport restartTimeout{-50152, kFile, 131};
+    const tReport lockTimeout{-201015, kFile, 152};
+    const tClockCase cases[] = {
+        {"locked already", 0, false, 0x00, 0x80, -1, -1, {}, kClean},
+        {"locked, clock manager running", 0, false, 0x02, 0x88, -1, -1, {}, kClean},
+        {"restart and relock", 0, false, 0x02, 0x00, 0x08, 0x88, {0x01, 0x02, 0x10, 0x20}, kClean},
+        {"restart without its first write", 0, false, 0x02, 0x04, 0x0C, 0x8C, {0x02, 0x10, 0x20}, kClean},
+        {"relock without its first writes", 0, false, 0x00, 0x40, -1, -1, {}, lockTimeout},
+        {"relock that locks", 0, false, 0x00, 0x00, -1, 0x80, {0x10, 0x20}, kClean},
+        {"restart time-out", 0, false, 0x02, 0x00, -1, -1, {0x01, 0x02}, restartTimeout},
+        {"lock time-out", 0, false, 0x02, 0x08, -1, -1, {0x10, 0x20}, lockTimeout},
+        {"simulated", 1, false, 0x02, 0x00, -1, -1, {}, kClean},
+        {"FPGA accessor disabled", 0, true, 0x02, 0x00, -1, -1, {}, kClean},
+    };
+    for (const tClockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.disabled) buildFpga(true);
+        tStatus2 status;
+        buildFifo(c.simulated, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        qxhw::tQuentaFpga& fpga = board_.fpga();
+        fpga.setReadSide(kAcquisitionCtrl, c.acquisition);
+        fpga.setReadSide(kDcmCtrlStat, c.dcm);
+        fpga.onWrite(kDcmCtrlStat, [&fpga, c](std::uint8_t value) {
+            if (value == 0x02 && c.afterRestart >= 0) fpga.setReadSide(kDcmCtrlStat, std::uint8_t(c.afterRestart));
+            if (value == 0x20 && c.afterRelock >= 0) fpga.setReadSide(kDcmCtrlStat, std::uint8_t(c.afterRelock));
+        });
+        const std::uint64_t transfers = fpga.transfers();
+        const std::size_t dcmMark = mark(kDcmCtrlStat);
+        const std::size_t fifoMark = mark(kFifoCtrlStat);
+        chipAccesses();
+        const std::uint64_t before = qxbench::clockNanoseconds();
+
+        fifo_->clear(status);
+
+        expectReport(status, c.report.code, c.report.file.c_str(), c.report.line);
+        EXPECT_EQ(writesSince(kDcmCtrlStat, dcmMark), c.dcmWrites);
+        const bool done = c.report.code == 0;
+        const bool reachable = !c.disabled;
+        EXPECT_EQ(writesSince(kFifoCtrlStat, fifoMark), done && reachable ? (tBytes{0x80, 0x00}) : tBytes{});
+        EXPECT_EQ(resetsChipFIFO(chipAccesses()), done);
+        // Simulated: only the pulse reaches the FPGA; disabled: nothing does.
+        if (c.simulated != 0 || c.disabled) {
+            EXPECT_EQ(fpga.transfers() - transfers, c.disabled ? 0u : 2u);
+        }
+        // A time-out waits its 100 ms on the hand clock, and not much more.
+        if (!done) {
+            const std::uint64_t waited = qxbench::clockNanoseconds() - before;
+            EXPECT_GE(waited, 100'000'000u);
+            EXPECT_LT(waited, 200'000'000u);
+        }
+    }
+}
+
+// Arm switches the FPGA's overflow interrupt on only with a handler, disarm acknowledges, switches it
+// off with a handler and disarms; both then do the chip's part.
+TEST_F(tQuentaFIFO, ArmAndDisarmWriteTheFPGAInterruptControlAsTheHandlerAsks) {
+    tOverflowCounter handler;
+    for (bool withHandler : {true, false}) {
+        SCOPED_TRACE(withHandler);
+        TearDown();
+        SetUp();
+        tStatus2 status;
+        buildFifo(1, status);
+        const std::size_t marked = mark(kInterruptControl);
+        if (withHandler) fifo_->setOverflowHandler(&handler, status);
+        fifo_->arm(status);
+        EXPECT_EQ(writesSince(kInterruptControl, marked), withHandler ? (tBytes{0x10, 0x80}) : tBytes{0x80});
+        fifo_->disarm(status);
+        EXPECT_EQ(writesSince(kInterruptControl, marked),
+                  withHandler ? (tBytes{0x10, 0x80, 0x04, 0x08, 0x40}) : (tBytes{0x80, 0x04, 0x40}));
+        EXPECT_TRUE(resetsChipFIFO(chipAccesses()));
+        EXPECT_EQ(reportOf(status), kClean);
+        tStatus2 bit14;
+        fifo_->readStatusBit14(bit14);
+        expectReport(bit14, -50256, kFile, 52);
+        tStatus2 bit13;
+        fifo_->readStatusBit13(bit13);
+        expectReport(bit13, -50256, kFile, 58);
+    }
+}
+
+struct tResolverCase {
+    const char* name;
+    bool disabled;
+    std::uint8_t interruptStatus;
+    bool failedStatus;
+    std::int32_t result;
+};
+
+// The resolver answers 1, hands the overflow to the notifier (which stops the acquisition and sets
+// report-wait-timeout) and acknowledges with 4 only when the FPGA shows bit 0; otherwise it answers 0
+// and writes nothing.
+TEST_F(tQuentaFIFO, OverflowResolverActsOnlyOnInterruptStatusBit0) {
+    const tResolverCase cases[] = {
+        {"bit 0 set", false, 0x01, false, 1},     {"other bits", false, 0xFE, false, 0},
+        {"all set", false, 0xFF, false, 1},       {"accessor disabled", true, 0x01, false, 0},
+        {"status in error", false, 0x01, true, 0},
+    };
+    for (const tResolverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.disabled) buildFpga(true);
+        nQXVEXORLP100::tBusCaps busCaps{nQXVEXORLP100::tBusCaps::kPXIExpress, {}, {}, nullptr};
+        nQXVEXORLP100::tDeviceCaps caps{};
+        caps.bus = &busCaps;
+        tFakeInputTimingController controller;
+        tStatus2 unused;
+        nQXVEXOP100::tInputHardwareEventNotifier notifier(&controller, &caps, unused);
+        tQuentaAI_FIFOOverflowIntResolver resolver(&notifier, fpga_.get());
+        board_.fpga().setReadSide(kInterruptControl, c.interruptStatus);
+        const std::size_t marked = mark(kInterruptControl);
+        tStatus2 status;
+        if (c.failedStatus) status.code = -9;
+        EXPECT_EQ(resolver.resolve(nullptr, status), c.result);
+        EXPECT_EQ(writesSince(kInterruptControl, marked), c.result == 1 ? tBytes{0x04} : tBytes{});
+        EXPECT_EQ(controller.stops.load(), c.result == 1 ? 1u : 0u);
+        EXPECT_EQ(controller.reportWaitTimeout.load(), c.result == 1 ? 1u : 0u);
+    }
+}
+
+}  // namespace
+}  // namespace qxtest

@@ -1,0 +1,84 @@
+// A stand-in input timing controller for tests of what registers with one (the hardware-event
+// notifier, the transfer and single-point primitives): it keeps the handlers it is given, answers the
+// overrun codes and the FIFO a test sets, and counts stop and the report-wait-timeout flag. Safe to
+// call from the bench's deferred-level thread while a test thread reads it.
+#pragma once
+
+#include "source/qxkavp/kdx3/input/iInputTimingControllerPrimitive.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace qxtest {
+
+class tFakeInputTimingController : public nQXVEXOP100::iInputTimingControllerPrimitive {
+public:
+    using tStatus2 = nQXHLOG100::tStatus2;
+
+    // What the controller answers.
+    nQXVEXOP100::iInputFIFOPrimitive* fifo = nullptr;
+    std::int32_t overrunCode = -200019;
+    std::int32_t scanOverrunCode = -201319;
+    // What it was told.
+    std::atomic<nQXVEXOP100::iInputOverrunHandler*> overrunHandler{nullptr};
+    std::atomic<nQXVEXOP100::iInputScanOverrunHandler*> scanOverrunHandler{nullptr};
+    std::atomic<std::uint32_t> stops{0};
+    std::atomic<std::uint32_t> reportWaitTimeout{0};
+    nQXVEXOP100::iErrorHandlingHardwareEventNotifier* notifier = nullptr;
+    nQXVEXOR100::tKDX3InputTimingConfig routing{};
+
+    void setSC_TCHandler(nQXVEXOP100::iInputSC_TCHandler*, tStatus2&) override {}
+    void clearSC_TCHandler(tStatus2&) override {}
+    std::uint32_t hasSC_TCFired() override { return 0; }
+    void setStartHandler(nQXVEXOP100::iInputStartHandler*, tStatus2&) override {}
+    void clearStartHandler(tStatus2&) override {}
+    void setStartObserver(nQXVEXOP100::tInputEventCallback*, std::int32_t, tStatus2&) override {}
+    void setStopHandler(nQXVEXOP100::iInputStopHandler*, tStatus2&) override {}
+    void clearStopHandler(tStatus2&) override {}
+    void setStopObserver(nQXVEXOP100::tInputEventCallback*, tStatus2&) override {}
+    void setOverrunHandler(nQXVEXOP100::iInputOverrunHandler* handler, tStatus2& status) override {
+        if (!status.isFatal()) overrunHandler.store(handler);
+    }
+    void clearOverrunHandler(tStatus2& status) override {
+        if (!status.isFatal()) overrunHandler.store(nullptr);
+    }
+    std::int32_t checkOverrun(tStatus2& status) override { return status.isFatal() ? 0 : overrunCode; }
+    void setScanOverrunHandler(nQXVEXOP100::iInputScanOverrunHandler* handler, tStatus2& status) override {
+        if (!status.isFatal()) scanOverrunHandler.store(handler);
+    }
+    void clearScanOverrunHandler(tStatus2& status) override {
+        if (!status.isFatal()) scanOverrunHandler.store(nullptr);
+    }
+    std::int32_t checkScanOverrun(tStatus2& status) override { return status.isFatal() ? 0 : scanOverrunCode; }
+    nQXVEXOP100::iErrorHandlingHardwareEventNotifier* getHardwareEventNotifier() override { return notifier; }
+    std::uint32_t waitForStart(std::uint32_t, std::uint64_t*, tStatus2&) override { return 0; }
+    void setReportWaitTimeout(std::uint32_t flag, tStatus2& status) override {
+        if (!status.isFatal()) reportWaitTimeout.store(flag);
+    }
+
+    nQXVEXOR100::tKDX3InputTimingConfig* getRoutingConfig() override { return &routing; }
+    void setTimerBit10(std::uint32_t, tStatus2&) override {}
+    void setStatusPushingEnables(std::int32_t, std::int32_t, std::int32_t, std::int32_t, tStatus2&) override {}
+
+    void setSettings(const nQXVEXOR100::tInputTimingControllerConfig&, tStatus2&) override {}
+    void commit(tStatus2&) override {}
+    void arm(tStatus2&) override {}
+    void start(tStatus2&) override {}
+    void stop(tStatus2& status) override {
+        if (!status.isFatal()) stops.fetch_add(1);
+    }
+    void disarm(tStatus2&) override {}
+    void uncommit(tStatus2&) override {}
+    void setSampleInterval(std::uint32_t, tStatus2&) override {}
+    void checkHardwareErrors(tStatus2&) override {}
+    nQXVEXOP100::iInputFIFOPrimitive* getInputFIFO(tStatus2& status) override {
+        return status.isFatal() ? nullptr : fifo;
+    }
+    std::uint64_t getSampleCount(tStatus2&) override { return 0; }
+    bool isFiniteOneShot() override { return false; }
+    void startTimeout(std::uint64_t, tTimerTimeUnit, tStatus2&) override {}
+    bool isWithinTimeout(tStatus2&) override { return false; }
+    void abortWait(tStatus2&) override {}
+};
+
+}  // namespace qxtest
