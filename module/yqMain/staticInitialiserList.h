@@ -40,6 +40,12 @@ QX_CLASS_REGISTRATION(nQXVEXOP100, tZenkAIScanningFrontEndPrimitive)
 QX_CLASS_REGISTRATION(nQXVEXOP100, tManyChannelZenkAIScanningFrontEndPrimitive)
 QX_CLASS_REGISTRATION(nQXVEXOP100, tTarvelAIScanningFrontEndPrimitive)
 
+// Input primitives that the resource layer creates by name: the single-point controller, and the
+// immediate transfer's abstract base and factory (which refuse to be made).
+QX_CLASS_REGISTRATION(nQXVEXOP100, tKDX3InputHWTSPControllerPrimitive)
+QX_CLASS_REGISTRATION(nQXVEXOP100, iInputImmediateTransferPrimitiveFactory)
+QX_CLASS_REGISTRATION(nQXVEXOP100, tBaseInputImmediateTransferPrimitive)
+
 // Stream reader and writer flyweights.
 QX_INITIALISER(initDataReaderRefFlyweights)
 QX_INITIALISER(initNullDataReaderRefFlyweight)

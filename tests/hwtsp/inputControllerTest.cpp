@@ -1,7 +1,7 @@
 // The input single-point controller on the virtual board: a stream circuit that writes one record
 // per sample clock of the hand clock into the ring through the DMA channel's looping chain, and
 // pushes its counter into the controller's status-push group.
-#include "tHWTSPBoard.h"
+#include "support/tHWTSPBoard.h"
 
 #include "support/tAllocationFaultWalk.h"
 #include "support/tRegisterAccess.h"

@@ -1,6 +1,6 @@
 // The single-point controllers built without a collaborator they need: each step of the owner's road,
 // on a status of its own, answers a clear code instead of reaching through the null.
-#include "tHWTSPBoard.h"
+#include "support/tHWTSPBoard.h"
 
 #include "qxkdx3/tDrevokInputHWTSPController.h"
 #include "qxkdx3/tDrevokOutputHWTSPController.h"

@@ -1,7 +1,7 @@
 // The output single-point controller on the virtual board: the analog-output block's timer, armed
 // through its helper, makes one update per period of the hand clock, and each update pushes the
 // controller's status-push group, whose trailer sequence the controller waits on.
-#include "tHWTSPBoard.h"
+#include "support/tHWTSPBoard.h"
 
 #include "support/tAllocationFaultWalk.h"
 

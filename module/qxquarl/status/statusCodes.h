@@ -64,6 +64,13 @@ inline constexpr std::int32_t kMissedSampleClock = 209802;   // a sample clock p
 inline constexpr std::int32_t kInputFIFOOverflow = -200361;     // the input FIFO overflowed: samples were lost
 inline constexpr std::int32_t kClockManagerLockTimeout = -201015;  // the board FPGA's clock manager did not lock in time
 
+// Single-point input and the immediate input transfer.
+inline constexpr std::int32_t kReadCancelled = -88709;       // a read or wait was cancelled before it delivered everything
+inline constexpr std::int32_t kSamplesNoLongerAvailable = -200278;  // samples asked for were overwritten or the transfer overflowed
+inline constexpr std::int32_t kStreamOperationNotSupported = -200455;  // the stream does not take this read or write form
+inline constexpr std::int32_t kSinglePointDataLost = -200714;  // single-point input: the newest point was lost (overwritten, overflow)
+inline constexpr std::int32_t kDIOverrun = -200715;           // digital input: a sample clock came before the sample it follows ended
+
 // Device catalog.
 inline constexpr std::int32_t kNoCapsEntry = -223749;        // no capability entry given (null) where a lookup needs one
 

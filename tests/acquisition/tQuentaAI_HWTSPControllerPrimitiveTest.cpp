@@ -1,0 +1,106 @@
+// The Quenta and Malvora single-point primitive: only the start handler and the controller's
+// configuration at commit, the FPGA's enable bit set for each run and cleared after it, the third
+// status-pushing enable 0; on a simulated board (accessor disabled) nothing reaches the FPGA.
+#include "source/qxkavp/kdx3/ai/tQuentaAI_HWTSPControllerPrimitive.h"
+
+#include "qxkavrlp/vexory/tQuentaFPGARegisterAccessor.h"
+
+#include "support/brokerObject.h"
+#include "support/tFakeInputTimingController.h"
+#include "support/tHWTSPBoard.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using tCalls = std::vector<std::string>;
+
+class tSilentResolver : public nQXKDX3100::iInputHWTSPErrorResolver {
+public:
+    void resolveError(std::uint32_t, std::uint32_t, std::uint32_t, tStatus2&) override {}
+};
+
+class tQuentaHWTSPPrimitive : public tHWTSPBoard {
+protected:
+    void SetUp() override {
+        tHWTSPBoard::SetUp();
+        timing_.notifier = &notifier_;
+        circuit_.setScan(3, 1000000, 0);
+        tStatus2 status;
+        accessor_ = std::make_unique<nQXVEXORLP100::tQuentaFPGARegisterAccessor>(nullptr, 1, &status);
+        fpga_ = std::make_unique<nQXVEXORLP100::tQuenta>(accessor_.get(), &status);
+        ASSERT_EQ(status.getCode(), 0);
+    }
+    void TearDown() override {
+        primitive_.reset();
+        ring_.reset();
+        fpga_.reset();
+        accessor_.reset();
+        tHWTSPBoard::TearDown();
+    }
+
+    tFakeInputTimingController timing_;
+    tFakeHardwareEventNotifier notifier_;
+    tSilentResolver resolver_;
+    std::unique_ptr<nQXVEXORLP100::tQuentaFPGARegisterAccessor> accessor_;
+    std::unique_ptr<nQXVEXORLP100::tQuenta> fpga_;
+    tObjectPointer<nQXVEXOP100::tQuentaAI_HWTSPControllerPrimitive> primitive_;
+    std::unique_ptr<nQXKDX3100::tKDX3PageList> ring_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Memory, tQuentaHWTSPPrimitive,
+                         testing::Values(tDeviceMemory::kDirect, tDeviceMemory::kBounced), deviceMemoryName);
+
+TEST_P(tQuentaHWTSPPrimitive, TheLifeCycleLeavesOutTheEngineBitAndTheObserver) {
+    struct tCase {
+        std::int32_t sampleWait;
+        tCalls commit, start, stop, uncommit;
+    };
+    const tCase cases[] = {
+        {0, {"startHandler"}, {"pushing 2 1 0 1"}, {"pushing 0 0 0 0"}, {"clearStartHandler"}},
+        {2, {}, {"pushing 1 1 0 1"}, {"pushing 0 0 0 0"}, {}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.sampleWait);
+        tStatus2 status;
+        primitive_ = newObject<nQXVEXOP100::tQuentaAI_HWTSPControllerPrimitive>(
+            statusPush_.get(), circuitMap_.get(), channel_.get(), 512, 64, &timing_, &timing_, &resolver_,
+            fpga_.get(), &configuration_, status);
+        ASSERT_NE(primitive_, nullptr);
+        auto& p = *primitive_;
+        EXPECT_EQ(p.getController()->group, 0u);
+        nQXVEXOR100::tInputHWTSPControllerConfig config;
+        config.samplesPerPoint = 3;
+        config.sampleWaitMode = c.sampleWait;
+        p.setSettings(config, status);
+        p.acquireStream(status);
+        ring_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
+        ring_->allocate(p.getTransferSize(status), false, status, 0);
+        p.attachBuffer(ring_.get(), status);
+        ASSERT_EQ(status.getCode(), 0);
+        const auto step = [&](auto action, const tCalls& expected) {
+            timing_.calls.clear();
+            action();
+            EXPECT_EQ(timing_.calls, expected);
+            EXPECT_EQ(notifier_.adds, 0);
+        };
+        step([&] { p.commit(status); }, c.commit);
+        step([&] { p.start(status); }, c.start);
+        EXPECT_TRUE(circuit_.started());
+        EXPECT_EQ(fpga_->AiHwTimSglPtCtrlStat.shadow, 1u);
+        step([&] { p.stop(status); }, c.stop);
+        EXPECT_EQ(fpga_->AiHwTimSglPtCtrlStat.shadow, 0u);
+        step([&] { p.uncommit(status); }, c.uncommit);
+        EXPECT_EQ(status.getCode(), 0);
+        p.detachBuffer(status);
+        p.releaseStream(status);
+        primitive_.reset();
+    }
+}
+
+}  // namespace
+}  // namespace qxtest

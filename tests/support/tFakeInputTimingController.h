@@ -1,0 +1,105 @@
+// An input timing controller and a hardware-event notifier that only record what the primitives
+// above them ask: the start handler set and cleared, the single-point face's calls, and the observer
+// added to and removed from the notifier. For suites of the primitives that drive a timing
+// controller without the engine behind it.
+#pragma once
+
+#include "source/qxkavp/kdx3/input/iErrorHandlingHardwareEventNotifier.h"
+#include "source/qxkavp/kdx3/input/iInputTimingControllerPrimitive.h"
+
+#include <qx/kdx3r/iHardwareEventObserver.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qxtest {
+
+class tFakeHardwareEventNotifier : public nQXVEXOP100::iErrorHandlingHardwareEventNotifier {
+public:
+    void addObserver(nQXKDX3R100::iHardwareEventObserver* o, nQXHLOG100::tStatus2& status) override {
+        if (status.isFatal()) return;
+        observer = o;
+        ++adds;
+    }
+    void removeObserver(nQXHLOG100::tStatus2& status) override {
+        if (status.isFatal()) return;
+        observer = nullptr;
+        ++removes;
+    }
+    void handleError(nQXHLOG100::tStatus2& status) override {
+        if (observer != nullptr) observer->notifyError(status.getCode());
+    }
+
+    nQXKDX3R100::iHardwareEventObserver* observer = nullptr;
+    int adds = 0;
+    int removes = 0;
+};
+
+class tFakeInputTimingController : public nQXVEXOP100::iInputTimingControllerPrimitive {
+public:
+    using tStatus2 = nQXHLOG100::tStatus2;
+
+    // The calls of the faces the primitives use, in order: "startHandler", "clearStartHandler",
+    // "bit10 <flag>", "pushing <a> <b> <c> <d>".
+    std::vector<std::string> calls;
+    nQXVEXOP100::iInputStartHandler* startHandler = nullptr;
+    nQXVEXOP100::iErrorHandlingHardwareEventNotifier* notifier = nullptr;
+
+    void setStartHandler(nQXVEXOP100::iInputStartHandler* handler, tStatus2& status) override {
+        if (status.isFatal()) return;
+        startHandler = handler;
+        calls.push_back("startHandler");
+    }
+    void clearStartHandler(tStatus2& status) override {
+        if (status.isFatal()) return;
+        startHandler = nullptr;
+        calls.push_back("clearStartHandler");
+    }
+    nQXVEXOP100::iErrorHandlingHardwareEventNotifier* getHardwareEventNotifier() override { return notifier; }
+    void setTimerBit10(std::uint32_t flag, tStatus2& status) override {
+        if (status.isFatal()) return;
+        calls.push_back("bit10 " + std::to_string(flag));
+    }
+    void setStatusPushingEnables(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                                 tStatus2& status) override {
+        if (status.isFatal()) return;
+        calls.push_back("pushing " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " " +
+                        std::to_string(d));
+    }
+
+    // The rest does nothing.
+    void setSC_TCHandler(nQXVEXOP100::iInputSC_TCHandler*, tStatus2&) override {}
+    void clearSC_TCHandler(tStatus2&) override {}
+    std::uint32_t hasSC_TCFired() override { return 0; }
+    void setStartObserver(nQXVEXOP100::tInputEventCallback*, std::int32_t, tStatus2&) override {}
+    void setStopHandler(nQXVEXOP100::iInputStopHandler*, tStatus2&) override {}
+    void clearStopHandler(tStatus2&) override {}
+    void setStopObserver(nQXVEXOP100::tInputEventCallback*, tStatus2&) override {}
+    void setOverrunHandler(nQXVEXOP100::iInputOverrunHandler*, tStatus2&) override {}
+    void clearOverrunHandler(tStatus2&) override {}
+    std::int32_t checkOverrun(tStatus2&) override { return 0; }
+    void setScanOverrunHandler(nQXVEXOP100::iInputScanOverrunHandler*, tStatus2&) override {}
+    void clearScanOverrunHandler(tStatus2&) override {}
+    std::int32_t checkScanOverrun(tStatus2&) override { return 0; }
+    std::uint32_t waitForStart(std::uint32_t, std::uint64_t*, tStatus2&) override { return 0; }
+    void setReportWaitTimeout(std::uint32_t, tStatus2&) override {}
+    nQXVEXOR100::tKDX3InputTimingConfig* getRoutingConfig() override { return nullptr; }
+    void setSettings(const nQXVEXOR100::tInputTimingControllerConfig&, tStatus2&) override {}
+    void commit(tStatus2&) override {}
+    void arm(tStatus2&) override {}
+    void start(tStatus2&) override {}
+    void stop(tStatus2&) override {}
+    void disarm(tStatus2&) override {}
+    void uncommit(tStatus2&) override {}
+    void setSampleInterval(std::uint32_t, tStatus2&) override {}
+    void checkHardwareErrors(tStatus2&) override {}
+    nQXVEXOP100::iInputFIFOPrimitive* getInputFIFO(tStatus2&) override { return nullptr; }
+    std::uint64_t getSampleCount(tStatus2&) override { return 0; }
+    bool isFiniteOneShot() override { return false; }
+    void startTimeout(std::uint64_t, tTimerTimeUnit, tStatus2&) override {}
+    bool isWithinTimeout(tStatus2&) override { return false; }
+    void abortWait(tStatus2&) override {}
+};
+
+}  // namespace qxtest
