@@ -182,6 +182,10 @@ TEST_F(tQuentaFIFO, ClearChecksTheClockManagerBeforeItPulsesAndResets) {
         qxhw::tQuentaFpga& fpga = board_.fpga();
         fpga.setReadSide(kAcquisitionCtrl, c.acquisition);
         fpga.setReadSide(kDcmCtrlStat, c.dcm);
+        // The FPGA model restarts and locks the clock manager on its own: a case without a scripted
+        // answer never gets one.
+        fpga.setRestartPolls(c.afterRestart >= 0 ? 0 : qxhw::tQuentaFpga::kForever);
+        fpga.setLockPolls(c.afterRelock >= 0 ? 0 : qxhw::tQuentaFpga::kForever);
         fpga.onWrite(kDcmCtrlStat, [&fpga, c](std::uint8_t value) {
             if (value == 0x02 && c.afterRestart >= 0) fpga.setReadSide(kDcmCtrlStat, std::uint8_t(c.afterRestart));
             if (value == 0x20 && c.afterRelock >= 0) fpga.setReadSide(kDcmCtrlStat, std::uint8_t(c.afterRelock));

@@ -2,7 +2,7 @@
 // FIFO, which the circuit drains through DMA channel 0 into host memory, as a stream of samples or as
 // single-point records, over memory the board reaches directly and memory it reaches through bounce
 // pages.
-#include "tHWTSPBoard.h"
+#include "support/tHWTSPBoard.h"
 
 #include "support/tReport.h"
 

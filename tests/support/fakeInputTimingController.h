@@ -1,15 +1,43 @@
 // A stand-in input timing controller for tests of what registers with one (the hardware-event
 // notifier, the transfer and single-point primitives): it keeps the handlers it is given, answers the
-// overrun codes and the FIFO a test sets, and counts stop and the report-wait-timeout flag. Safe to
-// call from the bench's deferred-level thread while a test thread reads it.
+// overrun codes and the FIFO a test sets, counts stop and the report-wait-timeout flag, and records the
+// calls of the faces the single-point primitives use. Handlers, counts and flags are safe to touch
+// from the bench's deferred-level thread while a test thread reads them; the call record is not.
+// Beside it a hardware-event notifier that records the observer added to and removed from it.
 #pragma once
 
+#include "source/qxkavp/kdx3/input/iErrorHandlingHardwareEventNotifier.h"
 #include "source/qxkavp/kdx3/input/iInputTimingControllerPrimitive.h"
+
+#include <qx/kdx3r/iHardwareEventObserver.h>
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace qxtest {
+
+class tFakeHardwareEventNotifier : public nQXVEXOP100::iErrorHandlingHardwareEventNotifier {
+public:
+    void addObserver(nQXKDX3R100::iHardwareEventObserver* o, nQXHLOG100::tStatus2& status) override {
+        if (status.isFatal()) return;
+        observer = o;
+        ++adds;
+    }
+    void removeObserver(nQXHLOG100::tStatus2& status) override {
+        if (status.isFatal()) return;
+        observer = nullptr;
+        ++removes;
+    }
+    void handleError(nQXHLOG100::tStatus2& status) override {
+        if (observer != nullptr) observer->notifyError(status.getCode());
+    }
+
+    nQXKDX3R100::iHardwareEventObserver* observer = nullptr;
+    int adds = 0;
+    int removes = 0;
+};
 
 class tFakeInputTimingController : public nQXVEXOP100::iInputTimingControllerPrimitive {
 public:
@@ -26,12 +54,24 @@ public:
     std::atomic<std::uint32_t> reportWaitTimeout{0};
     nQXVEXOP100::iErrorHandlingHardwareEventNotifier* notifier = nullptr;
     nQXVEXOR100::tKDX3InputTimingConfig routing{};
+    // The calls of the faces the single-point primitives use, in order: "startHandler",
+    // "clearStartHandler", "bit10 <flag>", "pushing <a> <b> <c> <d>".
+    std::vector<std::string> calls;
+    nQXVEXOP100::iInputStartHandler* startHandler = nullptr;
 
     void setSC_TCHandler(nQXVEXOP100::iInputSC_TCHandler*, tStatus2&) override {}
     void clearSC_TCHandler(tStatus2&) override {}
     std::uint32_t hasSC_TCFired() override { return 0; }
-    void setStartHandler(nQXVEXOP100::iInputStartHandler*, tStatus2&) override {}
-    void clearStartHandler(tStatus2&) override {}
+    void setStartHandler(nQXVEXOP100::iInputStartHandler* handler, tStatus2& status) override {
+        if (status.isFatal()) return;
+        startHandler = handler;
+        calls.push_back("startHandler");
+    }
+    void clearStartHandler(tStatus2& status) override {
+        if (status.isFatal()) return;
+        startHandler = nullptr;
+        calls.push_back("clearStartHandler");
+    }
     void setStartObserver(nQXVEXOP100::tInputEventCallback*, std::int32_t, tStatus2&) override {}
     void setStopHandler(nQXVEXOP100::iInputStopHandler*, tStatus2&) override {}
     void clearStopHandler(tStatus2&) override {}
@@ -57,8 +97,16 @@ public:
     }
 
     nQXVEXOR100::tKDX3InputTimingConfig* getRoutingConfig() override { return &routing; }
-    void setTimerBit10(std::uint32_t, tStatus2&) override {}
-    void setStatusPushingEnables(std::int32_t, std::int32_t, std::int32_t, std::int32_t, tStatus2&) override {}
+    void setTimerBit10(std::uint32_t flag, tStatus2& status) override {
+        if (status.isFatal()) return;
+        calls.push_back("bit10 " + std::to_string(flag));
+    }
+    void setStatusPushingEnables(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                                 tStatus2& status) override {
+        if (status.isFatal()) return;
+        calls.push_back("pushing " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " " +
+                        std::to_string(d));
+    }
 
     void setSettings(const nQXVEXOR100::tInputTimingControllerConfig&, tStatus2&) override {}
     void commit(tStatus2&) override {}
