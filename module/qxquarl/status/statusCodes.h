@@ -71,6 +71,10 @@ inline constexpr std::int32_t kStreamOperationNotSupported = -200455;  // the st
 inline constexpr std::int32_t kSinglePointDataLost = -200714;  // single-point input: the newest point was lost (overwritten, overflow)
 inline constexpr std::int32_t kDIOverrun = -200715;           // digital input: a sample clock came before the sample it follows ended
 
+// Input timing controller.
+inline constexpr std::int32_t kWaitAborted = -88710;         // a wait for the start was aborted
+inline constexpr std::int32_t kAcquisitionOverflow = kInputFIFOOverflow;  // the acquisition overflowed (the engine or its FIFO), or no start came
+
 // Device catalog.
 inline constexpr std::int32_t kNoCapsEntry = -223749;        // no capability entry given (null) where a lookup needs one
 

@@ -1,0 +1,776 @@
+// The input timing controller on a bound virtual KDX3 board: what commit programs for each kind of
+// run, which resolvers its life cycle installs and enables, the undo of a failing commit or arm, the
+// sample count (also when a terminal count comes between its reads), the wait for the start, the
+// hardware error check, PLL changes through the adapter, and a finite scan end to end.
+#include "support/fakeInputFIFO.h"
+#include "support/fakeInputTranslator.h"
+#include "support/makeFailed.h"
+#include "support/tBoardInterruptWiring.h"
+#include "support/tLeakCheckedTest.h"
+#include "support/tRegisterAccess.h"
+#include "support/tReport.h"
+
+#include "qxkdx3/tDrevokKDX3Bus.h"
+#include "qxkdx3/tKDX3LayoutDescriptor.h"
+#include "source/qxkavp/kdx3/ai/tKDX3AITranslator.h"
+#include "source/qxkavp/kdx3/input/tKDX3InputTimingControllerPrimitive.h"
+
+#include <qx/bench/clock.h>
+#include <qx/bench/dubBench.h>
+#include <qx/hw/tVirtualKDX3Board.h>
+#include <qx/wep/wepMemory.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOP100::tKDX3InputTimingControllerPrimitive;
+using nQXVEXOR100::tInputTimingControllerConfig;
+using nQXVEXOR100::tKDX3InputTimingConfig;
+using qxhw::tInputTimer;
+using qxhw::tKDX3Group;
+using tController = tKDX3InputTimingControllerPrimitive;
+using tData = tController::tData;
+
+const char* const kFile = "source/qxkavp/kdx3/input/tKDX3InputTimingControllerPrimitive";
+
+// Offsets in the KDX3 window: the analog-input block's in-timer.
+constexpr std::uint64_t kTimer = qxhw::tVirtualKDX3Board::kAIBlock + 0x40;
+constexpr std::uint64_t kMode2 = 0x08;
+constexpr std::uint64_t kSCSave = 0x0C;
+constexpr std::uint64_t kPreWait = 0x18;
+
+// The block accessor, with a hook run just before a 32-bit read at one offset (the controller's
+// register reads go through it), so that a test can move an interrupt count in the middle of them.
+class tHookedAccessor : public nQXKDX3100::iKDX3BusAccessor {
+public:
+    explicit tHookedAccessor(nQXKDX3100::iKDX3BusAccessor& inner) : inner_(inner) {}
+    std::uint8_t read8(std::uint32_t o, tStatus2* s) override { return inner_.read8(o, s); }
+    std::uint16_t read16(std::uint32_t o, tStatus2* s) override { return inner_.read16(o, s); }
+    std::uint32_t read32(std::uint32_t o, tStatus2* s) override {
+        if (o == hookOffset && hook) hook();
+        return inner_.read32(o, s);
+    }
+    std::uint64_t read64(std::uint32_t o, tStatus2* s) override { return inner_.read64(o, s); }
+    void write8(std::uint32_t o, std::uint8_t v, tStatus2* s) override { inner_.write8(o, v, s); }
+    void write16(std::uint32_t o, std::uint16_t v, tStatus2* s) override { inner_.write16(o, v, s); }
+    void write32(std::uint32_t o, std::uint32_t v, tStatus2* s) override { inner_.write32(o, v, s); }
+    void write64(std::uint32_t o, std::uint64_t v, tStatus2* s) override { inner_.write64(o, v, s); }
+    void runAtomicOperation(nQXKDX3100::iAccessorAtomicOperation& op, tStatus2* s) override {
+        inner_.runAtomicOperation(op, s);
+    }
+    bool lock(tStatus2& s) override { return inner_.lock(s); }
+    void unlock(tStatus2& s) override { inner_.unlock(s); }
+    std::uint32_t flush() override { return inner_.flush(); }
+
+    std::uint32_t hookOffset = 0xFFFFFFFF;
+    std::function<void()> hook;
+
+private:
+    nQXKDX3100::iKDX3BusAccessor& inner_;
+};
+
+// What the notifier's generic-error face received.
+class tFakeNotifier : public nQXVEXOP100::iErrorHandlingHardwareEventNotifier {
+public:
+    void addObserver(nQXKDX3R100::iHardwareEventObserver*, tStatus2&) override {}
+    void removeObserver(tStatus2&) override {}
+    void handleError(tStatus2& status) override { codes.push_back(status.code); }
+    std::vector<std::int32_t> codes;
+};
+
+class tCountingHandler : public nQXVEXOP100::iInputSC_TCHandler {
+public:
+    std::uint32_t handlePrimary() override { return ++primaries, 7; }
+    void handleSecondary() override { ++secondaries; }
+    int primaries = 0, secondaries = 0;
+};
+
+class tStartHandler : public nQXVEXOP100::iInputStartHandler {
+public:
+    std::uint32_t handlePrimary() override { return 2; }
+    void handleSecondary() override { ++calls; }
+    int calls = 0;
+};
+
+class tCallback : public nQXVEXOP100::tInputEventCallback {
+public:
+    void call(std::uint64_t* count, std::int32_t argument) override {
+        counts.push_back(*count);
+        arguments.push_back(argument);
+    }
+    std::vector<std::uint64_t> counts;
+    std::vector<std::int32_t> arguments;
+};
+
+class tOverrunHandler : public nQXVEXOP100::iInputOverrunHandler {
+public:
+    std::uint32_t handlePrimary() override { return 2; }
+    void handleSecondary() override {}
+};
+
+class tInputTimingControllerTest : public tLeakCheckedTest {
+protected:
+    tInputTimingControllerTest() {
+        layouts_._insert(0, 1);
+        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
+    }
+    void SetUp() override {
+        tLeakCheckedTest::SetUp();
+        tStatus2 status;
+        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
+        ASSERT_EQ(status.getCode(), 0);
+        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
+        nQXKDX3100::tAI* const ai = bus_->getAI(0, status);
+        brdServices_ = bus_->getBrdServices(0, status);
+        ASSERT_EQ(status.getCode(), 0);
+        // The controller's own view of the in-timer, over the hooked accessor.
+        accessor_ = std::make_unique<tHookedAccessor>(*ai->accessor);
+        timer_ = std::make_unique<nQXKDX3100::tInTimer>(&status);
+        timer_->initialize(accessor_.get(), ai->InTimer.baseOffset, &status);
+        timerHelper_ = std::make_unique<nQXKDX3100::tKDX3InTimerHelper>(timer_.get(), 1);
+        realTranslator_ = std::make_unique<nQXVEXOP100::tKDX3AITranslator>(&wiring_->ai(), bus_->getAIHelper(0, status));
+        ASSERT_EQ(status.getCode(), 0);
+    }
+    void TearDown() override {
+        controller_.reset();
+        realTranslator_.reset();
+        wiring_.reset();
+        delete bus_;
+        tLeakCheckedTest::TearDown();
+    }
+
+    void build(nQXVEXOP100::iKDX3InputTranslator* translator = nullptr) {
+        tStatus2 status;
+        controller_ = std::make_unique<tController>(brdServices_, timerHelper_.get(),
+                                                    translator != nullptr ? translator : &translator_,
+                                                    &wiring_->ai(), &fifo_, &pll_, status);
+        ASSERT_EQ(status.getCode(), 0);
+        translator_.calls.clear();
+        fifo_.calls.clear();
+    }
+    // Settings and routing as a case changes them, then committed.
+    void commitWith(const std::function<void(tInputTimingControllerConfig&, tKDX3InputTimingConfig&)>& change,
+                    tStatus2& status) {
+        tInputTimingControllerConfig settings;
+        tKDX3InputTimingConfig& routing = *controller_->getRoutingConfig();
+        change(settings, routing);
+        controller_->setSettings(settings, status);
+        controller_->commit(status);
+    }
+
+    tData* record(std::uint32_t source) { return wiring_->ai().tKDX3InTimerInterruptDispatcher::getInterruptData(source); }
+    bool installed(std::uint32_t source) { return record(source)->loadPrimary() != nullptr; }
+    bool enabled(std::uint32_t source) { return board_.interrupts().enabled(tKDX3Group::kAI, source); }
+    void write32(std::uint64_t offset, std::uint32_t value) { nQXWEP100_memoryWrite32(board_.kdx3(offset), value); }
+    // The scan counter as the engine shows it in SC_Save.
+    void loadScanCounter(std::uint32_t value) {
+        write32(kTimer + 0x14, value);
+        write32(kTimer, tInputTimer::kLoadSC);
+    }
+
+    qxhw::tVirtualKDX3Board board_;
+    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
+    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
+    std::unique_ptr<tBoardInterruptWiring> wiring_;
+    nQXKDX3100::tBrdServices* brdServices_ = nullptr;
+    std::unique_ptr<tHookedAccessor> accessor_;
+    std::unique_ptr<nQXKDX3100::tInTimer> timer_;
+    std::unique_ptr<nQXKDX3100::tKDX3InTimerHelper> timerHelper_;
+    std::unique_ptr<nQXVEXOP100::tKDX3AITranslator> realTranslator_;
+    tFakeInputTranslator translator_;
+    tFakeInputFIFO fifo_;
+    nQXKDX3R100::tPLLPrimitive pll_;
+    std::unique_ptr<tController> controller_;
+};
+
+// ---- commit
+
+TEST_F(tInputTimingControllerTest, ConstructionResetsInOneBracketAndHandsTheFIFOTheSettingsDataFormat) {
+    tStatus2 status;
+    tController controller(brdServices_, timerHelper_.get(), &translator_, &wiring_->ai(), &fifo_, &pll_, status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(translator_.calls, (std::vector<std::string>{"reset"}));
+    EXPECT_EQ(fifo_.format, &controller.getSettings().fifoConfig);
+    EXPECT_EQ(timerHelper_->configurationNesting.load(), 0u);
+
+    tStatus2 missing;
+    tController broken(brdServices_, timerHelper_.get(), &translator_, &wiring_->ai(), nullptr, &pll_, missing);
+    expectReportFrom(missing, -50004, kFile);
+    tStatus2 later;
+    broken.commit(later);  // nothing to program with: refused, nothing touched
+    expectReportFrom(later, -50004, kFile);
+}
+
+TEST_F(tInputTimingControllerTest, CommitProgramsEachKindOfRun) {
+    using tRecord = nQXKDX3100::tKDX3InTimerConfig;
+    struct tCase {
+        const char* name;
+        std::function<void(tInputTimingControllerConfig&, tKDX3InputTimingConfig&)> change;
+        std::vector<std::string> calls;
+        std::function<void(const tRecord&)> check;
+        std::uint32_t mode2Bit24;
+    };
+    const tCase cases[] = {
+        {"direct start",
+         [](auto& s, auto& r) {
+             r.route7 = 19;  // translated only while route 9 is 0
+             r.route8 = 1;   // not used by a direct start
+             s.mode2Bit24 = 1;
+         },
+         {"select3(0,0)", "select2group2(0,0,1)", "select2(0,0)", "select0(31,1,0)", "bit7(0)"},
+         [](const tRecord& c) {
+             EXPECT_EQ(c.mode1Select, 18u);
+             EXPECT_EQ(c.mode1Bit20, 0u);
+             EXPECT_EQ(c.scMode, 2u);
+             EXPECT_EQ(c.si2Enable, 1u);
+             EXPECT_EQ(c.siEnable, 1u);
+         },
+         1},
+        {"finite with pre-start samples",
+         [](auto& s, auto& r) {
+             s.alternateStartMode = 0;
+             s.scanMode = 2;
+             s.scanCount = 1000;
+             s.secondScanCount = 100;
+             s.startKind = 1;
+             r.route3 = 4;
+             r.route4 = 1;
+             r.route5 = 6;
+             r.route6 = 1;
+             r.route8 = 1;
+             r.route10 = 3;
+             r.route12 = 3;
+         },
+         {"select3(3,0)", "select2group2(3,0,1)", "select2(0,0)", "select1(6,1,1)", "select0(4,1,1)", "bit7(1)"},
+         [](const tRecord& c) {
+             EXPECT_EQ(c.scMode, 1u);
+             EXPECT_EQ(c.scCountB, 100u);
+             EXPECT_EQ(c.scCountA, 1000u);
+             EXPECT_EQ(c.mode2Select, 1u);
+             EXPECT_EQ(c.mode1Bit20, 1u);
+             EXPECT_EQ(c.si2Enable, 0u);
+             EXPECT_EQ(c.siEnable, 0u);
+             EXPECT_EQ(c.mode1Bit14, 0u);  // routes 12/13 equal routes 10/11
+         },
+         0},
+        {"finite without pre-start samples",
+         [](auto& s, auto&) {
+             s.alternateStartMode = 0;
+             s.scanMode = 2;
+             s.scanCount = 50;
+             s.mode2Option = 1;
+         },
+         {"select3(0,0)", "select2group2(0,0,1)", "select2(0,0)", "select0(0,0,1)", "bit7(0)"},
+         [](const tRecord& c) {
+             EXPECT_EQ(c.scMode, 0u);
+             EXPECT_EQ(c.mode1Bit16Clear, 1u);
+             EXPECT_EQ(c.scCountA, 50u);
+             EXPECT_EQ(c.mode1Select, 28u);
+         },
+         0},
+        {"continuous",
+         [](auto& s, auto& r) {
+             s.alternateStartMode = 0;
+             s.scanMode = 1;
+             s.siFirstCount = 7;
+             s.siReloadCount = 9;
+             s.si2FirstCount = 3;
+             s.si2ReloadCount = 4;
+             s.dividerCount = 0x12345;
+             r.route12 = 2;
+             r.route13 = 1;
+         },
+         {"select3(0,0)", "select2group2(2,1,1)", "select2(0,0)", "select0(0,0,1)", "bit7(0)"},
+         [](const tRecord& c) {
+             EXPECT_EQ(c.scMode, 2u);
+             EXPECT_EQ(c.siCountA, 7u);
+             EXPECT_EQ(c.siCountB, 9u);
+             EXPECT_EQ(c.si2CountA, 3u);
+             EXPECT_EQ(c.si2CountB, 4u);
+             EXPECT_EQ(c.divCount, 0x2345u);
+             EXPECT_EQ(c.mode1Bit14, 1u);
+         },
+         0},
+        {"route copy (field 18)",
+         [](auto& s, auto& r) {
+             s.routeCopy = 1;
+             r.route9 = 1;
+             r.route12 = 5;
+             r.route13 = 1;
+             r.route7 = 33;
+         },
+         {"select3(5,1)", "select2group2(5,1,1)", "select2(0,0)", "select0(31,1,0)", "bit7(0)"},
+         [](const tRecord& c) {
+             EXPECT_EQ(c.mode1Select, 19u);  // route 9 was set to 0, so route 7 counts
+             EXPECT_EQ(c.mode2Bit27, 0u);
+             EXPECT_EQ(c.si2Enable, 0u);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        tStatus2 status;
+        qxbench::startAccessLog();
+        commitWith(c.change, status);
+        const tAccessLog log = accessesIn(qxbench::stopAccessLog(), board_.kdx3(kTimer), 0x40);
+        ASSERT_EQ(status.getCode(), 0);
+        EXPECT_EQ(translator_.calls, c.calls);
+        EXPECT_EQ(fifo_.calls, (std::vector<std::string>{"commit"}));
+        c.check(controller_->getInTimerConfig());
+        std::uint64_t mode2 = 0xFFFFFFFF;
+        for (const auto& access : log)
+            if (access.kind == qxbench::tAccess::kWrite && access.offset == kMode2) mode2 = access.value;
+        ASSERT_NE(mode2, 0xFFFFFFFFu) << "Mode_2 written";
+        EXPECT_EQ((mode2 >> 24) & 1, c.mode2Bit24);
+        EXPECT_EQ(timerHelper_->configurationNesting.load(), 0u);
+        tStatus2 undo;
+        controller_->uncommit(undo);
+    }
+}
+
+// ---- resolvers over the life cycle
+
+TEST_F(tInputTimingControllerTest, TheLifeCycleInstallsEnablesAndRemovesTheResolversItsSettingsAskFor) {
+    struct tCase {
+        const char* name;
+        bool startHandler, startCallback, stopCallback, overrun;
+        std::uint32_t preStart, startKind;
+        std::vector<std::uint32_t> installs;  // at commit
+        std::vector<std::uint32_t> enables;   // at arm
+        bool oneShot;  // source 12 is left to the second start, which enables it, and each start disables it
+    };
+    const tCase cases[] = {
+        {"nothing", false, false, false, false, 0, 0, {9}, {9}, false},
+        {"start callback only", false, true, false, false, 0, 0, {9, 12}, {9, 12}, false},
+        {"start handler, overrun", true, false, false, true, 0, 0, {9, 12, 14}, {9, 12, 14}, false},
+        {"Start2 without start event", false, false, true, false, 10, 0, {7, 9, 11}, {7, 9, 11}, false},
+        {"Start2 with start event", false, false, false, false, 10, 1, {7, 9, 11, 12}, {7, 9, 11}, true},
+        {"Start2 with start event and handler", true, false, false, false, 10, 1, {7, 9, 11, 12}, {7, 9, 11, 12},
+         false},
+    };
+    const std::uint32_t all[] = {7, 9, 11, 12, 14};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        tStartHandler startHandler;
+        tCallback callback;
+        tOverrunHandler overrun;
+        tStatus2 status;
+        if (c.startHandler) controller_->setStartHandler(&startHandler, status);
+        if (c.startCallback) controller_->setStartObserver(&callback, 5, status);
+        if (c.stopCallback) controller_->setStopObserver(&callback, status);
+        if (c.overrun) controller_->setOverrunHandler(&overrun, status);
+        const auto change = [&](auto& s, auto&) {
+            s.alternateStartMode = 0;
+            s.scanMode = 2;
+            s.scanCount = 10;
+            s.secondScanCount = c.preStart;
+            s.startKind = c.startKind;
+        };
+        commitWith(change, status);
+        ASSERT_EQ(status.getCode(), 0);
+        auto listed = [](const std::vector<std::uint32_t>& sources, std::uint32_t s) {
+            return std::find(sources.begin(), sources.end(), s) != sources.end();
+        };
+        for (std::uint32_t s : all) EXPECT_EQ(installed(s), listed(c.installs, s)) << "source " << s << " after commit";
+        EXPECT_EQ(translator_.source13.primary != nullptr, c.stopCallback);
+        controller_->arm(status);
+        ASSERT_EQ(status.getCode(), 0);
+        for (std::uint32_t s : all) EXPECT_EQ(enabled(s), listed(c.enables, s)) << "source " << s << " after arm";
+
+        record(12)->primaryCount.store(4);
+        if (installed(11)) record(11)->loadSecondary()->handleInterrupt();
+        EXPECT_EQ(enabled(12), listed(c.enables, 12) || c.oneShot) << "after the second start";
+        EXPECT_EQ(record(12)->primaryCount.load(), c.oneShot ? 0u : 4u);
+        if (installed(12)) {
+            record(12)->loadSecondary()->handleInterrupt();
+            EXPECT_EQ(enabled(12), !c.oneShot) << "after the start";
+        }
+        controller_->disarm(status);
+        ASSERT_EQ(status.getCode(), 0);
+        for (std::uint32_t s : all) EXPECT_FALSE(enabled(s)) << "source " << s << " after disarm";
+        controller_->uncommit(status);
+        ASSERT_EQ(status.getCode(), 0);
+        for (std::uint32_t s : all) EXPECT_FALSE(installed(s)) << "source " << s << " after uncommit";
+        EXPECT_EQ(translator_.source13.primary, nullptr);
+        EXPECT_EQ(fifo_.calls, (std::vector<std::string>{"commit", "arm", "disarm", "uncommit"}));
+    }
+}
+
+TEST_F(tInputTimingControllerTest, TheTerminalCountResolverStaysInstalledOverCommitsAndUncommitClearsIt) {
+    build();
+    tCountingHandler handler;
+    tStatus2 status;
+    controller_->setSC_TCHandler(&handler, status);
+    const auto same = [](auto&, auto&) {};
+    commitWith(same, status);
+    commitWith(same, status);
+    ASSERT_TRUE(installed(9));
+    controller_->uncommit(status);
+    EXPECT_FALSE(installed(9));
+    commitWith(same, status);  // installed again after the uncommit
+    ASSERT_TRUE(installed(9));
+    record(9)->loadPrimary()->handleInterrupt();
+    record(9)->loadSecondary()->handleInterrupt();
+    EXPECT_EQ(controller_->hasSC_TCFired(), 1u);
+    EXPECT_EQ(handler.primaries, 1);
+    EXPECT_EQ(handler.secondaries, 1);
+    controller_->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+TEST_F(tInputTimingControllerTest, TheStopCallbackGetsTheStopArgumentTheSettingsHeldWhenItWasSet) {
+    build();
+    tCallback callback;
+    tStatus2 status;
+    tInputTimingControllerConfig settings;
+    settings.stopCountBase = 17;
+    controller_->setSettings(settings, status);
+    controller_->setStopObserver(&callback, status);
+    settings.stopCountBase = 99;
+    controller_->setSettings(settings, status);
+    controller_->commit(status);
+    controller_->arm(status);
+    ASSERT_EQ(status.getCode(), 0);
+    translator_.source13.secondary->handleInterrupt();
+    translator_.source13.secondary->handleInterrupt();
+    EXPECT_EQ(callback.arguments, (std::vector<std::int32_t>{17, 17}));
+    EXPECT_EQ(callback.counts, (std::vector<std::uint64_t>{0, 1}));
+    controller_->disarm(status);
+    controller_->uncommit(status);
+}
+
+// A failing step undoes what the operation did, on a status of its own: the caller sees the first code.
+TEST_F(tInputTimingControllerTest, AFailingCommitUncommitsAndAFailingArmDisarmsKeepingTheFirstCode) {
+    build();
+    tStartHandler handler;
+    tStatus2 status;
+    controller_->setStartHandler(&handler, status);
+    fifo_.failOn("commit", -50150);
+    commitWith([](auto&, auto&) {}, status);
+    EXPECT_EQ(status.getCode(), -50150);
+    EXPECT_EQ(fifo_.calls, (std::vector<std::string>{"commit", "uncommit"}));
+    EXPECT_EQ(timerHelper_->configurationNesting.load(), 0u);
+    EXPECT_FALSE(installed(9));
+    EXPECT_FALSE(installed(12));
+
+    fifo_.failOn("", 0);
+    fifo_.calls.clear();
+    tStatus2 second;
+    commitWith([](auto&, auto&) {}, second);
+    ASSERT_EQ(second.getCode(), 0);
+    board_.aiTimer().setArmedAfterReads(tInputTimer::kNever);
+    controller_->arm(second);
+    expectReport(second, -201417, "qxkdx3/tHardwarePollingTimer", 62);
+    EXPECT_EQ(fifo_.calls, (std::vector<std::string>{"commit", "arm", "disarm"}));
+    EXPECT_FALSE(enabled(9));
+    EXPECT_FALSE(enabled(12));
+    tStatus2 undo;
+    controller_->uncommit(undo);
+}
+
+// ---- the sample count
+
+TEST_F(tInputTimingControllerTest, SampleCountFollowsTheRunKindAndTakesARaceAsAJustReloadedCounter) {
+    constexpr std::uint32_t S = 1000;
+    enum tRace { kNone, kTerminalCount, kRollover };
+    struct tCase {
+        const char* name;
+        std::int32_t mode;
+        std::uint32_t preStart, multiRun;
+        std::uint32_t c9, c7, c11, sc, pw;
+        tRace race;
+        std::uint64_t expected;
+    };
+    const tCase cases[] = {
+        {"continuous", 1, 0, 0, 3, 0, 0, 0xFFFFFF00, 0, kNone, (3ull << 32) | 0xFF},
+        {"finite, none yet", 2, 0, 0, 0, 0, 0, 999, 0, kNone, 0},
+        {"finite, one before the end", 2, 0, 0, 0, 0, 0, 0, 0, kNone, 999},
+        {"finite, ended", 2, 0, 0, 1, 0, 0, 500, 0, kNone, 1000},
+        {"finite multi-run, two ends", 2, 0, 1, 2, 0, 0, 999, 0, kNone, 2000},
+        {"pre-start before Start2", 2, 100, 0, 0, 0, 0, 0xFFFFFFFF, 0, kNone, 100},
+        {"pre-start after Start2", 2, 100, 0, 0, 1, 1, 989, 5, kNone, (1ull << 32) + 5 + 100 + 10},
+        {"pre-start, ended", 2, 100, 0, 1, 1, 1, 989, 5, kNone, (1ull << 32) + 5 + 100 + S},
+        {"continuous, terminal count between the reads", 1, 0, 0, 3, 0, 0, 0xFFFFFF00, 0, kTerminalCount,
+         4ull << 32},
+        {"finite multi-run, terminal count between the reads", 2, 0, 1, 2, 0, 0, 999, 0, kTerminalCount, 3000},
+        {"pre-start before Start2, terminal count between the reads", 2, 100, 0, 0, 0, 0, 0xFFFFFFFF, 0,
+         kTerminalCount, 1ull << 32},
+        {"pre-start, rollover between the reads", 2, 100, 0, 0, 1, 1, 989, 5, kRollover,
+         (2ull << 32) + 100 + 10},
+    };
+    build();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        tInputTimingControllerConfig settings;
+        settings.scanMode = c.mode;
+        settings.scanCount = S;
+        settings.secondScanCount = c.preStart;
+        settings.mode2Option = c.multiRun;
+        controller_->setSettings(settings, status);
+        loadScanCounter(c.sc);
+        board_.aiTimer().setPreWaitCount(c.pw);
+        record(9)->primaryCount.store(c.c9);
+        record(7)->primaryCount.store(c.c7);
+        record(11)->primaryCount.store(c.c11);
+        accessor_->hook = nullptr;
+        if (c.race == kTerminalCount) {
+            accessor_->hookOffset = static_cast<std::uint32_t>(timer_->baseOffset + kSCSave);
+            accessor_->hook = [&] { record(9)->primaryCount.increment(); };
+        } else if (c.race == kRollover) {
+            accessor_->hookOffset = static_cast<std::uint32_t>(timer_->baseOffset + kPreWait);
+            accessor_->hook = [&] { record(7)->primaryCount.increment(); };
+        }
+        EXPECT_EQ(controller_->getSampleCount(status), c.expected);
+        EXPECT_EQ(status.getCode(), 0);
+    }
+    accessor_->hook = nullptr;
+    tStatus2 failed;
+    makeFailed(failed);
+    EXPECT_EQ(controller_->getSampleCount(failed), 0u);
+}
+
+// ---- the wait for the start
+
+TEST_F(tInputTimingControllerTest, WaitForStartSeesTheStartTimesOutAndEndsOnAbort) {
+    build();
+    tStatus2 status;
+    const auto preStart = [](std::uint32_t startKind) {
+        return [startKind](auto& s, auto&) {
+            s.alternateStartMode = 0;
+            s.scanMode = 2;
+            s.scanCount = 10;
+            s.secondScanCount = 100;
+            s.startKind = startKind;
+        };
+    };
+    commitWith(preStart(0), status);
+    controller_->arm(status);
+    ASSERT_EQ(status.getCode(), 0);
+    std::uint64_t index = 0;
+
+    // Not seen within the time-out: 0, clean, or -200361 once asked to report.
+    EXPECT_EQ(controller_->waitForStart(5, &index, status), 0u);
+    EXPECT_EQ(status.getCode(), 0);
+    controller_->setReportWaitTimeout(1, status);
+    EXPECT_EQ(controller_->waitForStart(5, &index, status), 0u);
+    expectReport(status, -200361, kFile, 455);
+
+    // Seen (source 11 counted): the index of the start, then again at once without waiting.
+    tStatus2 seen;
+    record(11)->primaryCount.store(1);
+    record(7)->primaryCount.store(2);
+    board_.aiTimer().setPreWaitCount(5);
+    EXPECT_EQ(controller_->waitForStart(5, &index, seen), 1u);
+    EXPECT_EQ(index, (2ull << 32) + 5 + 100);
+    record(11)->primaryCount.store(0);
+    EXPECT_EQ(controller_->waitForStart(5, &index, seen), 1u);
+    EXPECT_EQ(seen.getCode(), 0);
+
+    // An arm with Start2 forgets the start seen.
+    controller_->disarm(seen);
+    controller_->arm(seen);
+    EXPECT_EQ(controller_->waitForStart(5, &index, seen), 0u);
+    EXPECT_EQ(seen.getCode(), 0);
+
+    // With the start event routed, the terminal count's resolver is the start.
+    controller_->disarm(seen);
+    controller_->uncommit(seen);
+    commitWith(preStart(1), seen);
+    controller_->arm(seen);
+    EXPECT_EQ(controller_->waitForStart(5, &index, seen), 0u);
+    record(9)->loadPrimary()->handleInterrupt();
+    EXPECT_EQ(controller_->waitForStart(5, &index, seen), 1u);
+    EXPECT_EQ(seen.getCode(), 0);
+
+    // Abort: -88710 for every wait until the next commit, and no start remembered after it.
+    controller_->disarm(seen);
+    controller_->uncommit(seen);
+    commitWith(preStart(0), seen);
+    controller_->arm(seen);
+    tStatus2 aborted;
+    controller_->abortWait(aborted);
+    EXPECT_EQ(controller_->waitForStart(5, &index, aborted), 0u);
+    expectReport(aborted, -88710, kFile, 462);
+    tStatus2 again;
+    EXPECT_EQ(controller_->waitForStart(5, &index, again), 0u);
+    EXPECT_EQ(again.getCode(), -88710);
+    tStatus2 next;
+    controller_->disarm(next);
+    controller_->uncommit(next);
+    commitWith([](auto& s, auto&) { s.alternateStartMode = 0; }, next);
+    EXPECT_EQ(controller_->waitForStart(5, &index, next), 0u) << "the abort was no start";
+    EXPECT_EQ(next.getCode(), 0);
+    controller_->uncommit(next);
+}
+
+// ---- hardware errors, interval, faces
+
+TEST_F(tInputTimingControllerTest, CheckHardwareErrorsReportsTheFirstOfOverflowOverrunAndScanOverrun) {
+    struct tCase {
+        std::uint32_t bits;
+        std::int32_t overrunCode;
+        std::int32_t expected;
+        std::uint32_t line;
+    };
+    constexpr std::uint32_t kOverflow = 1u << 10, kOverrun = 1u << 11, kScan = 1u << 15;
+    const tCase cases[] = {
+        {0, -200019, 0, 0},
+        {kOverflow | kOverrun, -200019, -200361, 913},
+        {kOverrun | kScan, -200019, -200019, 918},
+        {kOverrun, 0, 0, 0},  // a block without an overrun code reports nothing
+        {kScan, -200019, -201319, 923},
+    };
+    build();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        tStatus2 reset;
+        timer_->Reset_Register.writeRegister(1, &reset);
+        board_.aiTimer().setStatusBits(c.bits);
+        translator_.overrunCode = c.overrunCode;
+        tStatus2 status;
+        controller_->checkHardwareErrors(status);
+        if (c.expected == 0) EXPECT_EQ(status.getCode(), 0);
+        else expectReport(status, c.expected, kFile, c.line);
+    }
+}
+
+TEST_F(tInputTimingControllerTest, IntervalBitTenAndStatusPushingEnablesReachTheirRegisters) {
+    build();
+    tStatus2 status;
+    qxbench::startAccessLog();
+    controller_->setSampleInterval(0, status);  // wraps to the longest interval
+    controller_->setSampleInterval(200, status);
+    controller_->setTimerBit10(3, status);
+    controller_->setStatusPushingEnables(1, 2, 3, 0, status);
+    const tAccessLog log = accessesIn(qxbench::stopAccessLog(), board_.kdx3(kTimer), 0x40);
+    EXPECT_EQ(status.getCode(), 0);
+    const tAccessLog expected = {wr(0x10, 4, 0xFFFFFFFF), wr(0x10, 4, 199), wr(0x04, 4, 0x401),
+                                 wr(0x34, 4, (1u << 6) | (2u << 16) | (3u << 12))};
+    EXPECT_EQ(log, expected);
+    tStatus2 refused;
+    controller_->setStatusPushingEnables(4, 0, 0, 0, refused);
+    expectReportFrom(refused, -50150, "vexory/qxkavp/kdx3/input/inputEnumTranslators");
+
+    // The casts reach every face from any of them.
+    nQXVEXOP100::iInputRoutingControllerPrimitive* routing = controller_.get();
+    EXPECT_EQ(routing->iInputRoutingControllerPrimitive::___TEXHUNDynamicCast(
+                  &nQXVEXOP100::iInputHWTSPControllerPrimitive::___classID),
+              nullptr)
+        << "a face's own cast knows only its identity";
+    EXPECT_EQ(routing->___TEXHUNDynamicCast(&tController::___classID), static_cast<void*>(controller_.get()));
+    nQXVEXOP100::iInputTimingControllerPrimitive* timing = controller_.get();
+    EXPECT_EQ(timing->___TEXHUNDynamicCast(&nQXVEXOP100::iInputHWTSPControllerPrimitive::___classID),
+              static_cast<nQXVEXOP100::iInputHWTSPControllerPrimitive*>(controller_.get()));
+    EXPECT_EQ(timing->___TEXHUNDynamicCast(&nQXVEXOP100::iInputRoutingControllerPrimitive::___classID),
+              static_cast<void*>(routing));
+}
+
+// ---- the caller's time-out
+
+TEST_F(tInputTimingControllerTest, TheCallersTimeOutRunsOnThePreciseClockAndRefusesASecondStart) {
+    build();
+    tStatus2 status;
+    EXPECT_FALSE(controller_->isWithinTimeout(status)) << "not started";
+    controller_->startTimeout(2, kTimerTimeUnitMilliseconds, status);
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_TRUE(controller_->isWithinTimeout(status));
+    controller_->startTimeout(2, kTimerTimeUnitMilliseconds, status);
+    expectReport(status, -50006, kFile, 1041);
+    tStatus2 later;
+    qxbench::advanceClock(3000000);
+    EXPECT_FALSE(controller_->isWithinTimeout(later));
+    controller_->startTimeout(1, kTimerTimeUnitMilliseconds, later);  // one that ran out starts anew
+    EXPECT_TRUE(controller_->isWithinTimeout(later));
+    EXPECT_EQ(later.getCode(), 0);
+
+    tStatus2 target;
+    nQXVEXOP100::tPLLObserverAdapter adapter(nullptr, target);
+    expectReport(target, -50004, "source/qxkavp/kdx3/tPLLObserverAdapter", 28);
+    adapter.notify(nQXKDX3R100::iPLLObserver::kLockLost, target);  // no target: nothing to call
+}
+
+// ---- PLL
+
+TEST_F(tInputTimingControllerTest, PLLChangesReachTheNotifierAsCodeZeroWhileObserved) {
+    build();
+    tFakeNotifier notifier;
+    tStatus2 status;
+    controller_->setHardwareEventNotifier(nullptr, status);
+    expectReport(status, -50004, kFile, 151);
+    EXPECT_EQ(pll_.observerCount(), 0u);
+
+    tStatus2 ok;
+    controller_->setHardwareEventNotifier(&notifier, ok);
+    EXPECT_EQ(controller_->getHardwareEventNotifier(), &notifier);
+    EXPECT_EQ(pll_.observerCount(), 1u);
+    for (std::uint32_t observe : {1u, 0u}) {
+        SCOPED_TRACE(observe);
+        notifier.codes.clear();
+        commitWith([observe](auto& s, auto&) { s.clockObserver = observe; }, ok);
+        controller_->arm(ok);
+        ASSERT_EQ(ok.getCode(), 0);
+        pll_.notifyObservers(nQXKDX3R100::iPLLObserver::kLockLost);
+        EXPECT_EQ(notifier.codes, observe != 0 ? std::vector<std::int32_t>{0} : std::vector<std::int32_t>{});
+        controller_->disarm(ok);
+        controller_->uncommit(ok);
+        EXPECT_FALSE(pll_.notifyObservers(nQXKDX3R100::iPLLObserver::kLockLost) > 0 && observe != 0)
+            << "disarm deactivates what arm activated";
+    }
+    controller_.reset();
+    EXPECT_EQ(pll_.observerCount(), 0u) << "the destructor removes the adapter";
+}
+
+// ---- end to end
+
+// A finite one-shot scan on the engine: the terminal count reaches the resolver through the board's
+// interrupts, and the sample count follows the run to S.
+TEST_F(tInputTimingControllerTest, AFiniteScanEndsAtItsTerminalCountWithTheSampleCountAtS) {
+    constexpr std::uint32_t S = 20;
+    constexpr std::uint32_t kInterval = 100;  // ticks
+    build(realTranslator_.get());
+    tCountingHandler handler;
+    tStatus2 status;
+    controller_->setSC_TCHandler(&handler, status);
+    commitWith(
+        [](auto& s, auto&) {
+            s.alternateStartMode = 0;
+            s.scanMode = 2;
+            s.scanCount = S;
+            s.siFirstCount = kInterval;
+            s.siReloadCount = kInterval;
+        },
+        status);
+    controller_->arm(status);
+    controller_->start(status);
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_TRUE(board_.aiTimer().running());
+    const std::uint64_t period = kInterval * tInputTimer::kDefaultTickNanoseconds;
+    qxbench::advanceClock(5 * period + period / 2);
+    qxbench::deliverPendingInterrupts();
+    EXPECT_EQ(controller_->getSampleCount(status), 5u);
+    EXPECT_EQ(controller_->hasSC_TCFired(), 0u);
+    qxbench::advanceClock((S - 5) * period);
+    qxbench::deliverPendingInterrupts();
+    EXPECT_FALSE(board_.aiTimer().running());
+    EXPECT_EQ(controller_->hasSC_TCFired(), 1u);
+    EXPECT_EQ(handler.secondaries, 1);
+    EXPECT_EQ(controller_->getSampleCount(status), S);
+    EXPECT_EQ(status.getCode(), 0);
+    controller_->stop(status);
+    controller_->disarm(status);
+    controller_->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+}  // namespace
+}  // namespace qxtest
