@@ -3,6 +3,7 @@
 // sequence of clear with the FPGA's answers scripted (locked already, restart needed, restart and
 // lock time-outs, simulated, FPGA accessor disabled), the FPGA interrupt words of arm and disarm,
 // and the FPGA's overflow resolver.
+#include "support/fakeInputTimingController.h"
 #include "support/tBoardInterruptWiring.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
@@ -14,7 +15,7 @@
 #include "source/qxkavp/kdx3/ai/tQuentaAITranslator.h"
 #include "source/qxkavp/kdx3/ai/tQuentaAI_FIFOOverflowIntResolver.h"
 #include "source/qxkavp/kdx3/ai/tQuentaAI_FIFOPrimitive.h"
-#include "support/fakeInputTimingController.h"
+#include "source/qxkavp/kdx3/tDrevokQuentaBus.h"
 
 #include <qx/bench/clock.h>
 #include <qx/bench/dubBench.h>
@@ -141,35 +142,37 @@ TEST_F(tQuentaFIFO, ConstructionProgramsTheADCConfigurationOnlyForRealHardware) 
     }
 }
 
-// How the scripted FPGA answers: the acquisition control read, the clock manager's state, and the
-// states it takes after the restart write (2) and the relock write (0x20).
+// The FPGA's clock manager as a case finds it: the acquisition control, the clock manager's state,
+// and the reads of 0x1C after a restart (write 2) and after a lock release (write 0x20) before bit 3
+// and bit 7 rise (kForever: never).
 struct tClockCase {
     const char* name;
     std::uint32_t simulated;
     bool disabled;
     std::uint8_t acquisition;
     std::uint8_t dcm;
-    int afterRestart;  // -1: stays
-    int afterRelock;   // -1: stays
+    std::uint32_t restartPolls;
+    std::uint32_t lockPolls;
     tBytes dcmWrites;
     tReport report;
 };
 
 // The clock-manager sequence of clear. A time-out ends the clear: no FPGA FIFO pulse, no chip reset.
 TEST_F(tQuentaFIFO, ClearChecksTheClockManagerBeforeItPulsesAndResets) {
+    constexpr std::uint32_t kForever = qxhw::tQuentaFpga::kForever;
     const tReport restartTimeout{-50152, kFile, 131};
     const tReport lockTimeout{-201015, kFile, 152};
     const tClockCase cases[] = {
-        {"locked already", 0, false, 0x00, 0x80, -1, -1, {}, kClean},
-        {"locked, clock manager running", 0, false, 0x02, 0x88, -1, -1, {}, kClean},
-        {"restart and relock", 0, false, 0x02, 0x00, 0x08, 0x88, {0x01, 0x02, 0x10, 0x20}, kClean},
-        {"restart without its first write", 0, false, 0x02, 0x04, 0x0C, 0x8C, {0x02, 0x10, 0x20}, kClean},
-        {"relock without its first writes", 0, false, 0x00, 0x40, -1, -1, {}, lockTimeout},
-        {"relock that locks", 0, false, 0x00, 0x00, -1, 0x80, {0x10, 0x20}, kClean},
-        {"restart time-out", 0, false, 0x02, 0x00, -1, -1, {0x01, 0x02}, restartTimeout},
-        {"lock time-out", 0, false, 0x02, 0x08, -1, -1, {0x10, 0x20}, lockTimeout},
-        {"simulated", 1, false, 0x02, 0x00, -1, -1, {}, kClean},
-        {"FPGA accessor disabled", 0, true, 0x02, 0x00, -1, -1, {}, kClean},
+        {"locked already", 0, false, 0x00, 0x80, 0, 0, {}, kClean},
+        {"locked, clock manager restarted", 0, false, 0x02, 0x88, 0, 0, {}, kClean},
+        {"restart and relock", 0, false, 0x02, 0x00, 3, 3, {0x01, 0x02, 0x10, 0x20}, kClean},
+        {"restart without its first write", 0, false, 0x02, 0x04, 2, 2, {0x02, 0x10, 0x20}, kClean},
+        {"relock that locks", 0, false, 0x00, 0x00, 0, 5, {0x10, 0x20}, kClean},
+        {"relock without its first writes", 0, false, 0x00, 0x40, 0, 0, {}, lockTimeout},
+        {"restart time-out", 0, false, 0x02, 0x00, kForever, 0, {0x01, 0x02}, restartTimeout},
+        {"lock time-out", 0, false, 0x02, 0x08, 0, kForever, {0x10, 0x20}, lockTimeout},
+        {"simulated", 1, false, 0x02, 0x00, kForever, kForever, {}, kClean},
+        {"FPGA accessor disabled", 0, true, 0x02, 0x00, kForever, kForever, {}, kClean},
     };
     for (const tClockCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,14 +185,8 @@ TEST_F(tQuentaFIFO, ClearChecksTheClockManagerBeforeItPulsesAndResets) {
         qxhw::tQuentaFpga& fpga = board_.fpga();
         fpga.setReadSide(kAcquisitionCtrl, c.acquisition);
         fpga.setReadSide(kDcmCtrlStat, c.dcm);
-        // The FPGA model restarts and locks the clock manager on its own: a case without a scripted
-        // answer never gets one.
-        fpga.setRestartPolls(c.afterRestart >= 0 ? 0 : qxhw::tQuentaFpga::kForever);
-        fpga.setLockPolls(c.afterRelock >= 0 ? 0 : qxhw::tQuentaFpga::kForever);
-        fpga.onWrite(kDcmCtrlStat, [&fpga, c](std::uint8_t value) {
-            if (value == 0x02 && c.afterRestart >= 0) fpga.setReadSide(kDcmCtrlStat, std::uint8_t(c.afterRestart));
-            if (value == 0x20 && c.afterRelock >= 0) fpga.setReadSide(kDcmCtrlStat, std::uint8_t(c.afterRelock));
-        });
+        fpga.setRestartPolls(c.restartPolls);
+        fpga.setLockPolls(c.lockPolls);
         const std::uint64_t transfers = fpga.transfers();
         const std::size_t dcmMark = mark(kDcmCtrlStat);
         const std::size_t fifoMark = mark(kFifoCtrlStat);
@@ -201,8 +198,7 @@ TEST_F(tQuentaFIFO, ClearChecksTheClockManagerBeforeItPulsesAndResets) {
         expectReport(status, c.report.code, c.report.file.c_str(), c.report.line);
         EXPECT_EQ(writesSince(kDcmCtrlStat, dcmMark), c.dcmWrites);
         const bool done = c.report.code == 0;
-        const bool reachable = !c.disabled;
-        EXPECT_EQ(writesSince(kFifoCtrlStat, fifoMark), done && reachable ? (tBytes{0x80, 0x00}) : tBytes{});
+        EXPECT_EQ(writesSince(kFifoCtrlStat, fifoMark), done && !c.disabled ? (tBytes{0x80, 0x00}) : tBytes{});
         EXPECT_EQ(resetsChipFIFO(chipAccesses()), done);
         // Simulated: only the pulse reaches the FPGA; disabled: nothing does.
         if (c.simulated != 0 || c.disabled) {
@@ -283,6 +279,69 @@ TEST_F(tQuentaFIFO, OverflowResolverActsOnlyOnInterruptStatusBit0) {
         EXPECT_EQ(controller.stops.load(), c.result == 1 ? 1u : 0u);
         EXPECT_EQ(controller.reportWaitTimeout.load(), c.result == 1 ? 1u : 0u);
     }
+}
+
+// The FIFO and its overflow resolver on a Quenta bus, wired as the subsystem does: the resolver added
+// to the proxy on I/O line 0 before the wiring attaches (the proxy refuses it while attached). An
+// FPGA overflow then reaches the notifier through the bridge interrupt: the acquisition stops, the
+// observer gets -200361 and the FPGA's overflow is acknowledged.
+class tQuentaFIFOOnItsBus : public tLeakCheckedTest {
+protected:
+    tQuentaFIFOOnItsBus() {
+        layouts_._insert(0, 1);
+        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
+    }
+    qxhw::tVirtualQuentaBoard board_;
+    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
+};
+
+class tCodeObserver : public nQXKDX3R100::iHardwareEventObserver {
+public:
+    void notifyError(std::int32_t code) override { codes.push_back(code); }
+    void notifyStatus(std::int32_t) override {}
+    std::vector<std::int32_t> codes;
+};
+
+TEST_F(tQuentaFIFOOnItsBus, AnFPGAOverflowReachesTheObserverThroughIOLine0) {
+    tStatus2 status;
+    auto* bus = new (status) nQXVEXOP100::tDrevokQuentaBus(0, board_.board().node(), &layouts_, {}, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    {
+        tBoardInterruptWiring wiring(bus->bus, tBoardInterruptWiring::kDetached, status);
+        nQXKDX3100::tKDX3AIHelper* const helper = bus->bus.getAIHelper(0, status);
+        tQuentaAITranslator translator(bus->quenta, &wiring.ai(), helper, status);
+        tQuentaAI_FIFOPrimitive fifo(bus, &translator, &wiring.ai(), 0, nullptr, status);
+        EXPECT_EQ(fifo.getFpga(), bus->quenta);
+        nQXVEXORLP100::tBusCaps busCaps{nQXVEXORLP100::tBusCaps::kPlugIn, {}, {}, nullptr};
+        nQXVEXORLP100::tDeviceCaps caps{};
+        caps.bus = &busCaps;
+        tFakeInputTimingController controller;
+        controller.fifo = &fifo;
+        nQXVEXOP100::tInputHardwareEventNotifier notifier(&controller, &caps, status);
+        tQuentaAI_FIFOOverflowIntResolver resolver(&notifier, bus->quenta);
+        wiring.proxy().addIOHandler(&resolver, 0, status);
+        wiring.attach(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        tCodeObserver observer;
+        notifier.addObserver(&observer, status);
+        fifo.arm(status);
+        ASSERT_EQ(reportOf(status), kClean);
+
+        board_.fpga().raiseOverflow();
+        qxbench::deliverPendingInterrupts();
+        EXPECT_EQ(observer.codes, std::vector<std::int32_t>{-200361});
+        EXPECT_EQ(controller.stops.load(), 1u);
+        EXPECT_EQ(controller.reportWaitTimeout.load(), 1u);
+        EXPECT_FALSE(board_.fpga().overflowPending());
+
+        fifo.disarm(status);
+        notifier.removeObserver(status);
+        wiring.detach(status);
+        wiring.proxy().removeIOHandler(&resolver, status);
+        EXPECT_EQ(reportOf(status), kClean);
+    }
+    delete bus;
+    EXPECT_TRUE(qxbench::takeFailures().empty());
 }
 
 }  // namespace

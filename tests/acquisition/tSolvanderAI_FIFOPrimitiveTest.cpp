@@ -13,7 +13,11 @@
 #include "source/qxkavp/kdx3/ai/tSolvanderAI_FIFOPrimitive.h"
 #include "source/qxkavp/kdx3/input/tInputHardwareEventNotifier.h"
 
+#include "qxkdx3/tKDX3LayoutDescriptor.h"
+#include "source/qxkavp/kdx3/tDrevokSolvanderBus.h"
+
 #include <qx/hw/solvanderFpga.h>
+#include <qx/hw/tVirtualFpgaBoards.h>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +216,44 @@ TEST_F(tSolvanderFIFO, RandomPushedWordsAreResolvedByBit3Only) {
     EXPECT_EQ(n.controller.stops.load(), overflows);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_TRUE(qxbench::takeFailures().empty());
+}
+
+// Built over a Solvander bus, the FIFO reaches the FPGA's acquisition registers and stream circuit
+// where the bus put them in BAR 0; over a bus without its FPGA part it reports instead of touching
+// anything.
+TEST(tSolvanderFIFOOnItsBus, UsesTheBusesFPGAMapAndStreamCircuit) {
+    for (bool ready : {true, false}) {
+        SCOPED_TRACE(ready);
+        qxhw::tVirtualSolvanderBoard board;
+        if (!ready) board.board().reboot().setState(0);
+        nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts;
+        layouts._insert(0, 1);
+        layouts.data()[0] = &nQXKDX3100::kKDX3LayoutSolvander;
+        std::uint32_t absent = 0;
+        tStatus2 status;
+        auto* bus = new (status) nQXVEXOP100::tDrevokSolvanderBus(0, board.board().node(), &layouts, {}, &absent, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(absent, ready ? 0u : 1u);
+        {
+            tSolvanderAI_FIFOPrimitive fifo(bus, status);
+            board.board().bar().poke32(nQXVEXOP100::tDrevokSolvanderBus::kStreamCircuitOffset + kStreamControlStatus,
+                                       0x00040000);
+            qxbench::startAccessLog();
+            const std::uint32_t empty = fifo.isEmpty(status);
+            fifo.arm(status);
+            const tAccessLog accesses =
+                accessesIn(qxbench::stopAccessLog(), board.board().bar().base(), board.board().barSize());
+            if (ready) {
+                EXPECT_EQ(empty, 1u);
+                EXPECT_EQ(accesses, (tAccessLog{R(0x44800, 0x00040000), W(0x41014, 0x200), W(0x41018, 1)}));
+                EXPECT_EQ(reportOf(status), kClean);
+            } else {
+                EXPECT_TRUE(accesses.empty());
+                EXPECT_EQ(status.getCode(), -50004);
+            }
+        }
+        delete bus;
+    }
 }
 
 }  // namespace

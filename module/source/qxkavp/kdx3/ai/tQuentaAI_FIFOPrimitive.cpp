@@ -90,6 +90,12 @@ tQuentaAI_FIFOPrimitive::tQuentaAI_FIFOPrimitive(nQXKDX3100::tDrevokKDX3Bus* bus
     services->ConfigOptionsRegister.flush(&status, false);
 }
 
+tQuentaAI_FIFOPrimitive::tQuentaAI_FIFOPrimitive(tDrevokQuentaBus* bus, iKDX3InputTranslator* translator,
+                                                 nQXKDX3100::tKDX3InTimerInterruptDispatcher* dispatcher,
+                                                 std::uint32_t simulated, const void* unused, tStatus2& status)
+    : tQuentaAI_FIFOPrimitive(bus != nullptr ? &bus->bus : nullptr, bus != nullptr ? bus->quenta : nullptr,
+                              translator, dispatcher, simulated, unused, status) {}
+
 tQuentaAI_FIFOPrimitive::~tQuentaAI_FIFOPrimitive() { fpga_ = nullptr; }
 
 const nQXQuarl000::tReportSource& tQuentaAI_FIFOPrimitive::reportSource() const { return kSource; }

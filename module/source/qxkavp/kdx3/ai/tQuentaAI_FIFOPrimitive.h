@@ -11,6 +11,7 @@
 #include "qxkavrlp/vexory/tQuenta.gen.h"
 #include "qxkdx3/tDrevokKDX3Bus.h"
 #include "source/qxkavp/kdx3/input/tKDX3InputFIFOPrimitive.h"
+#include "source/qxkavp/kdx3/tDrevokQuentaBus.h"
 
 #include <cstdint>
 
@@ -21,9 +22,13 @@ public:
     static constexpr std::uint32_t kClockManagerTimeoutMs = 100;
 
     // The chip FIFO over the in-timer of the bus's analog-input block 0 (-50150 from the bus when it
-    // has none), the FPGA map and the flag stored. With the flag 0, the block's ADC configuration
-    // (bits 5-6 cleared, bit 11 set) and the board services' configuration option bit 0 are
-    // programmed (-50150 when the bus has no board-services block 0). The last pointer is not used.
+    // has none), the bus's Quenta map and the flag stored. With the flag 0, the block's ADC
+    // configuration (bits 5-6 cleared, bit 11 set) and the board services' configuration option bit 0
+    // are programmed (-50150 when the bus has no board-services block 0). The last pointer is not used.
+    tQuentaAI_FIFOPrimitive(tDrevokQuentaBus* bus, iKDX3InputTranslator* translator,
+                            nQXKDX3100::tKDX3InTimerInterruptDispatcher* dispatcher, std::uint32_t simulated,
+                            const void* unused, tStatus2& status);
+    // The same over a chip bus and an FPGA map given apart.
     tQuentaAI_FIFOPrimitive(nQXKDX3100::tDrevokKDX3Bus* bus, nQXVEXORLP100::tQuenta* fpga,
                             iKDX3InputTranslator* translator, nQXKDX3100::tKDX3InTimerInterruptDispatcher* dispatcher,
                             std::uint32_t simulated, const void* unused, tStatus2& status);

@@ -39,6 +39,11 @@ tSolvanderAI_FIFOPrimitive::tSolvanderAI_FIFOPrimitive(nQXVEXORLP100::tSolvander
                                                        nQXKDX3100::tStreamCircuitRegMap* streamCircuit, tStatus2&)
     : fpga_(fpga), streamAccessor_(streamAccessor), streamCircuit_(streamCircuit) {}
 
+tSolvanderAI_FIFOPrimitive::tSolvanderAI_FIFOPrimitive(tDrevokSolvanderBus* bus, tStatus2& status)
+    : tSolvanderAI_FIFOPrimitive(bus != nullptr ? bus->fpgaMap : nullptr,
+                                 bus != nullptr ? bus->streamCircuitAccessor : nullptr,
+                                 bus != nullptr ? bus->streamCircuitMap : nullptr, status) {}
+
 tSolvanderAI_FIFOPrimitive::~tSolvanderAI_FIFOPrimitive() = default;
 
 nQXVEXORLP100::tSolvanderKmioRegMap* tSolvanderAI_FIFOPrimitive::kmioOrReport(tStatus2& status) const {

@@ -8,6 +8,7 @@
 #include "qxkdx3/iKDX3BusAccessor.h"
 #include "qxkdx3/tStreamCircuitRegMap.gen.h"
 #include "source/qxkavp/kdx3/input/iInputFIFOPrimitive.h"
+#include "source/qxkavp/kdx3/tDrevokSolvanderBus.h"
 
 #include <cstdint>
 
@@ -15,7 +16,10 @@ namespace nQXVEXOP100 {
 
 class tSolvanderAI_FIFOPrimitive : public iInputFIFOPrimitive {
 public:
-    // Stores the three, none owned; nothing fails.
+    // The bus's FPGA map, stream-circuit accessor and map, none owned (null where the bus has no FPGA
+    // part); nothing fails.
+    tSolvanderAI_FIFOPrimitive(tDrevokSolvanderBus* bus, tStatus2& status);
+    // The same with the three given apart.
     tSolvanderAI_FIFOPrimitive(nQXVEXORLP100::tSolvanderFpgaRegMap* fpga, nQXKDX3100::iKDX3BusAccessor* streamAccessor,
                                nQXKDX3100::tStreamCircuitRegMap* streamCircuit, tStatus2& status);
     ~tSolvanderAI_FIFOPrimitive() override;
