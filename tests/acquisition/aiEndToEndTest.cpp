@@ -5,14 +5,17 @@
 #include "support/frontEndChannels.h"
 #include "support/tAIHostStream.h"
 #include "support/tBoardInterruptWiring.h"
+#include "support/tLeakCheckedTest.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tReport.h"
 
 #include "qxkdx3/tKDX3LayoutDescriptor.h"
 #include "source/qxkavp/kdx3/ai/tKDX3AISubsystem.h"
+#include "source/qxkavp/kdx3/ai/tQuentaAISubsystem.h"
 
 #include <qx/bench/clock.h>
 #include <qx/bench/dubBench.h>
+#include <qx/hw/tVirtualFpgaBoards.h>
 #include <qx/hw/tVirtualKDX3Board.h>
 
 #include <gtest/gtest.h>
@@ -163,6 +166,78 @@ TEST_F(tZenkEndToEnd, AnOverflowingContinuousScanStopsTheEngineAndTellsTheObserv
     EXPECT_EQ(observer.errors, (std::vector<std::int32_t>{-200361}));
     subsystem_->notifier->removeObserver(status);
     end(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+// A bound virtual Quenta board with the Quenta subsystem built before the wiring attaches.
+class tQuentaEndToEnd : public tLeakCheckedTest {
+protected:
+    tQuentaEndToEnd() {
+        layouts_._insert(0, 1);
+        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
+    }
+    void SetUp() override {
+        tLeakCheckedTest::SetUp();
+        tStatus2 status;
+        bus_ = new (status) nQXVEXOP100::tDrevokQuentaBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(),
+                                                          status);
+        ASSERT_EQ(status.getCode(), 0);
+        wiring_ = std::make_unique<tBoardInterruptWiring>(bus_->bus, tBoardInterruptWiring::kDetached, status);
+        subsystem_ = new (status) nQXVEXOP100::tQuentaAISubsystem(&catalog::kQuentaRow, bus_, 512, 256, &wiring_->ai(),
+                                                                  &wiring_->proxy(), &pll_, 0, status);
+        wiring_->attach(status);
+        ASSERT_EQ(reportOf(status), kClean);
+    }
+    void TearDown() override {
+        tStatus2 status;
+        wiring_->detach(status);
+        delete subsystem_;
+        wiring_.reset();
+        delete bus_;
+        tLeakCheckedTest::TearDown();
+    }
+
+    qxhw::tVirtualQuentaBoard board_;
+    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
+    nQXVEXOP100::tDrevokQuentaBus* bus_ = nullptr;
+    std::unique_ptr<tBoardInterruptWiring> wiring_;
+    nQXKDX3R100::tPLLPrimitive pll_;
+    nQXVEXOP100::tQuentaAISubsystem* subsystem_ = nullptr;
+};
+
+// A finite scan through the subsystem's timing controller and FIFO: the engine's terminal count
+// comes through the board's interrupts and ends the FPGA's acquisition with a 1 written to 0x1B,
+// once, at the terminal count and not before.
+TEST_F(tQuentaEndToEnd, AFiniteScanEndsWithTheFpgasAcquisitionControlWrite) {
+    constexpr std::uint32_t S = 10;
+    nQXVEXOP100::tQuentaAITimingControllerPrimitive& timing = *subsystem_->timingController;
+    tStatus2 status;
+    nQXVEXOR100::tInputTimingControllerConfig settings;
+    settings.alternateStartMode = 0;
+    settings.scanMode = 2;
+    settings.scanCount = S;
+    settings.siFirstCount = kInterval;
+    settings.siReloadCount = kInterval;
+    timing.setSettings(settings, status);
+    timing.commit(status);
+    timing.arm(status);
+    timing.start(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    auto endWrites = [&] { return board_.fpga().writesAt(qxhw::tQuentaFpga::kAcquisitionControl); };
+    const std::vector<std::uint8_t> before = endWrites();
+    qxbench::advanceClock((S - 1) * kPeriod + kPeriod / 2);
+    qxbench::deliverPendingInterrupts();
+    EXPECT_EQ(endWrites(), before) << "no terminal count yet";
+    qxbench::advanceClock(kPeriod);
+    qxbench::deliverPendingInterrupts();
+    EXPECT_FALSE(board_.board().aiTimer().running());
+    EXPECT_EQ(timing.getSampleCount(status), S);
+    std::vector<std::uint8_t> expected = before;
+    expected.push_back(1);
+    EXPECT_EQ(endWrites(), expected);
+    timing.stop(status);
+    timing.disarm(status);
+    timing.uncommit(status);
     EXPECT_EQ(reportOf(status), kClean);
 }
 
