@@ -29,6 +29,9 @@ public:
                                     nQXHLOG100::tStatus2& status) = 0;
     virtual void unregisterDMAHandler(std::uint32_t channel, nQXHLOG100::tStatus2& status) = 0;
 
+    // The bytes of the pushed status that each status push hands to the status-push handler.
+    virtual std::uint32_t getStatusAreaSize() const = 0;
+
     // Interrupt level: true when the interrupt is the board's, which is then masked.
     virtual bool handlePrimaryInterrupt() = 0;
     // Deferred level, after a claim: routes the interrupt's words to their handlers and re-arms.

@@ -14,6 +14,7 @@ constexpr nQXQuarl000::tReportSource kSource("qxkdx3/tDrevokInterruptProxy");
 constexpr std::uint32_t kNullArgumentLine = 175;
 constexpr std::uint32_t kDuplicateStatusPushLine = 269;
 constexpr std::uint32_t kStatusPushListLine = 273;
+constexpr std::uint32_t kStatusPushRangeLine = 277;
 constexpr std::uint32_t kStatusPushRemovalLine = 296;
 constexpr std::uint32_t kDuplicateIOLine = 322;
 constexpr std::uint32_t kIOListLine = 335;
@@ -157,8 +158,13 @@ void tDrevokInterruptProxy::detach(nQXHLOG100::tStatus2& status) {
 }
 
 void tDrevokInterruptProxy::addStatusPushHandler(iInterruptResolver* resolver, std::uint32_t byteOffset,
-                                                 std::uint32_t, nQXHLOG100::tStatus2& status) {
+                                                 std::uint32_t size, nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || !isDetached(status)) return;
+    // The resolver reads its bytes in the status area: a range past its end would read beyond it.
+    if (manager_ != nullptr && std::uint64_t{byteOffset} + size > manager_->getStatusAreaSize()) {
+        kSource.report(status, nStatusCode::kInvalidArgument, kStatusPushRangeLine);
+        return;
+    }
     if (statusPushList_.allocationFailed()) {
         kSource.report(status, nStatusCode::kOutOfMemory, kStatusPushListLine);
         return;

@@ -62,8 +62,9 @@ public:
 
     // The four list changes are refused with -50150 while the proxy is attached: the board adds its
     // resolvers before it attaches and removes them after it detaches.
-    // The resolver is given the pushed block from byteOffset on; size is not kept. A resolver
-    // already in the list reports -50004; a list that once failed to grow reports -50352.
+    // The resolver is given the pushed block from byteOffset on; size is not kept. A range that ends
+    // past the manager's status area reports -50150; a resolver already in the list -50004; a list
+    // that once failed to grow -50352.
     void addStatusPushHandler(iInterruptResolver* resolver, std::uint32_t byteOffset, std::uint32_t size,
                               nQXHLOG100::tStatus2& status);
     // Removes the resolver's first entry, if any.

@@ -56,6 +56,7 @@ public:
                             nQXHLOG100::tStatus2& status) override;
     void unregisterDMAHandler(std::uint32_t channel, nQXHLOG100::tStatus2& status) override;
 
+    std::uint32_t getStatusAreaSize() const override { return bridge_.getStatusAreaBytes(); }
     bool handlePrimaryInterrupt() override;
     void handleSecondaryInterrupt() override;
 

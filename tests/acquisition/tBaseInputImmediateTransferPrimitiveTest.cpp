@@ -6,7 +6,7 @@
 
 #include "broker/objectHelpers.h"
 
-#include "support/tFakeInputTimingController.h"
+#include "support/fakeInputTimingController.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tReport.h"

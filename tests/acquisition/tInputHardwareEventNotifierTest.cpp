@@ -1,7 +1,7 @@
 // The input hardware-event notifier over a stand-in timing controller and the chip's FIFO: which
 // events stop the acquisition on which bus kind and which code the observer gets, what add and remove
 // observer register, an overflow without observer, and removal racing notifications on another thread.
-#include "support/tFakeInputTimingController.h"
+#include "support/fakeInputTimingController.h"
 
 #include "source/qxkavp/kdx3/input/tInputHardwareEventNotifier.h"
 #include "source/qxkavp/kdx3/input/tKDX3InputFIFOPrimitive.h"

@@ -8,7 +8,7 @@
 
 #include "support/brokerObject.h"
 #include "support/tAllocationFaultWalk.h"
-#include "support/tFakeInputTimingController.h"
+#include "support/fakeInputTimingController.h"
 #include "support/tHWTSPBoard.h"
 #include "support/tLoadedModuleTest.h"
 

@@ -3,7 +3,7 @@
 // sequence of clear with the FPGA's answers scripted (locked already, restart needed, restart and
 // lock time-outs, simulated, FPGA accessor disabled), the FPGA interrupt words of arm and disarm,
 // and the FPGA's overflow resolver.
-#include "support/tFakeInputTimingController.h"
+#include "support/fakeInputTimingController.h"
 #include "support/tBoardInterruptWiring.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"

@@ -6,7 +6,7 @@
 #include "qxkavrlp/vexory/tQuentaFPGARegisterAccessor.h"
 
 #include "support/brokerObject.h"
-#include "support/tFakeInputTimingController.h"
+#include "support/fakeInputTimingController.h"
 #include "support/tHWTSPBoard.h"
 
 #include <memory>

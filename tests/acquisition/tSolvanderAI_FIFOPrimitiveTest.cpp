@@ -4,7 +4,7 @@
 // resolver's table over the first pushed byte, with random pushed words as well.
 #include "vexory/tBoardFpgaFixture.h"
 
-#include "support/tFakeInputTimingController.h"
+#include "support/fakeInputTimingController.h"
 #include "support/tReport.h"
 
 #include "qxkavrlp/vexory/tSolvanderFpgaRegMap.gen.h"

@@ -120,6 +120,34 @@ TEST_F(tIrqProxyTest, ALineOtherThan0Or1IsRefused) {
 }
 
 // Removal takes out the first entry of a resolver only; the others keep their order.
+// A status-push resolver reads its range in the manager's status area (64 bytes with the 8 the
+// bus passes): a range that ends past it is refused and the resolver is never called.
+TEST_F(tIrqProxyTest, AStatusPushRangePastTheStatusAreaIsRefused) {
+    ASSERT_EQ(manager_->getStatusAreaSize(), 64u);
+    struct tCase {
+        std::uint32_t offset, size;
+        std::int32_t code;
+    };
+    const tCase cases[] = {{0, 22, 0},       {24, 2, 0},        {62, 2, 0},
+                           {63, 2, -50150}, {0, 65, -50150},   {0xFFFFFFFE, 4, -50150}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offset << " + " << c.size);
+        auto proxy = buildProxy();
+        qxtest::tRecordingResolver resolver{"resolver", log_};
+        nQXHLOG100::tStatus2 status;
+        proxy->addStatusPushHandler(&resolver, c.offset, c.size, status);
+        EXPECT_EQ(status.code, c.code);
+        if (c.code != 0) {
+            EXPECT_EQ(fileOf(status), "qxkdx3/tDrevokInterruptProxy");
+            EXPECT_EQ(lineOf(status), 277u);
+        }
+        log_.clear();
+        const std::array<std::uint16_t, 32> block{};
+        atDeferredLevel([&] { proxy->handleStatusPush(block.data()); });
+        EXPECT_EQ(log_.size(), c.code == 0 ? 1u : 0u);
+    }
+}
+
 TEST_F(tIrqProxyTest, IOResolversOfALineAreCalledInTheOrderAdded) {
     auto proxy = buildProxy();
     qxtest::tRecordingResolver a{"a", log_}, b{"b", log_}, c{"c", log_}, unknown{"unknown", log_};
@@ -251,6 +279,7 @@ TEST_F(tIrqProxyTest, AManagerThatRefusesTheProxyUndoesTheAttach) {
         void unregisterIOHandler(std::uint32_t, nQXHLOG100::tStatus2&) override {}
         void registerDMAHandler(nQXKDX3100::iDREVOKDMAInterruptHandler*, std::uint32_t, nQXHLOG100::tStatus2&) override {}
         void unregisterDMAHandler(std::uint32_t, nQXHLOG100::tStatus2&) override {}
+        std::uint32_t getStatusAreaSize() const override { return 64; }
         bool handlePrimaryInterrupt() override { return true; }
         void handleSecondaryInterrupt() override {}
         int clears = 0;

@@ -1,6 +1,7 @@
 // The family buses: the Quenta and Malvora buses' FPGA path and maps, the Solvander bus's wait for its
 // FPGA (over the bridge's four ready signs) and its FPGA part; every allocation of each construction
 // failed in turn.
+#include "support/builtPrefix.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
@@ -46,14 +47,6 @@ std::uintptr_t flushOf(nQXKDX3100::iKDX3BusAccessor* accessor) {
     accessor->flush();
     const auto log = qxbench::stopAccessLog();
     return log.empty() ? 0 : log.back().address;
-}
-
-// How many leading members of a build order exist; the rest must be null.
-std::size_t builtPrefix(const std::vector<const void*>& members) {
-    const auto firstNull = std::find(members.begin(), members.end(), nullptr);
-    EXPECT_TRUE(std::all_of(firstNull, members.end(), [](const void* m) { return m == nullptr; }))
-        << "a member built after one that is missing";
-    return static_cast<std::size_t>(firstNull - members.begin());
 }
 
 // More than every allocation of a bus's construction.

@@ -2,6 +2,7 @@
 // built, unloads it again and shows what is left.
 #include "broker/objectHelpers.h"
 #include "objects/codegen/qxvexor/version.h"
+#include "sim/acquisitionDemo.h"
 #include "sim/boardDemo.h"
 #include "sim/engineDemo.h"
 #include "sim/fpgaDemo.h"
@@ -119,6 +120,7 @@ int main() {
     const bool frontEndOk = qxsim::runFrontEndDemo();
     const bool fpgaOk = qxsim::runFpgaDemo();
     const bool engineOk = qxsim::runEngineDemo();
+    const bool acquisitionOk = qxsim::runAcquisitionDemo();
     showSettingsRoundTrip();
 
     std::printf("qxvexork-sim: unloading the module\n");
@@ -129,5 +131,5 @@ int main() {
     std::printf("qxvexork-sim: %lld allocation(s) left after unload%s\n", left, left == 0 ? " (nothing leaked)" : "");
     const auto failures = qxbench::takeFailures();
     for (const auto& text : failures) std::printf("platform failure: %s\n", text.c_str());
-    return left == 0 && failures.empty() && boardOk && frontEndOk && fpgaOk && engineOk ? 0 : 1;
+    return left == 0 && failures.empty() && boardOk && frontEndOk && fpgaOk && engineOk && acquisitionOk ? 0 : 1;
 }

@@ -29,6 +29,7 @@ tDREVOKInterruptManagerISP::tDREVOKInterruptManagerISP(const tDREVOKBridgeWindow
       dmaMap_(&configuration, status),
       words_(nullptr),
       wordCount_(2 * b),
+      statusAreaBytes_(static_cast<std::uint32_t>(8 * std::uint64_t{a})),
       readIndex_(0),
       programmed_(false),
       synced_(false) {

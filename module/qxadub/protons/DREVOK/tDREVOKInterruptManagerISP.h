@@ -40,6 +40,8 @@ public:
     // the status area starts at words + word count.
     const std::uint32_t* getWords() const { return const_cast<const std::uint32_t*>(words_); }
     std::uint32_t getWordCount() const { return wordCount_; }
+    // The bytes of the status area behind the words (8 * a).
+    std::uint32_t getStatusAreaBytes() const { return statusAreaBytes_; }
     bool isProgrammed() const { return programmed_; }
 
 private:
@@ -47,6 +49,7 @@ private:
     tDirectDMAMap dmaMap_;
     volatile std::uint32_t* words_;
     std::uint32_t wordCount_;
+    std::uint32_t statusAreaBytes_;
     std::uint32_t readIndex_;
     bool programmed_;
     // The buffer was synced for the processor since it was last handed to the bridge.

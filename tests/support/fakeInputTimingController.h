@@ -1,9 +1,9 @@
-// A stand-in input timing controller and hardware-event notifier for the suites of what registers
-// with them (the hardware-event notifier, the FIFOs, the single-point and transfer primitives): the
-// controller keeps the handlers it is given, answers the overrun codes, the FIFO and routing record a
-// test sets, counts stop and the report-wait-timeout flag (atomics: the bench's deferred-level thread
-// calls them while a test thread reads), and logs the calls of the faces the primitives use on the
-// test's own thread. The notifier records the observer added and removed.
+// A stand-in input timing controller for tests of what registers with one (the hardware-event
+// notifier, the transfer and single-point primitives): it keeps the handlers it is given, answers the
+// overrun codes and the FIFO a test sets, counts stop and the report-wait-timeout flag, and records the
+// calls of the faces the single-point primitives use. Handlers, counts and flags are safe to touch
+// from the bench's deferred-level thread while a test thread reads them; the call record is not.
+// Beside it a hardware-event notifier that records the observer added to and removed from it.
 #pragma once
 
 #include "source/qxkavp/kdx3/input/iErrorHandlingHardwareEventNotifier.h"
@@ -47,17 +47,21 @@ public:
     nQXVEXOP100::iInputFIFOPrimitive* fifo = nullptr;
     std::int32_t overrunCode = -200019;
     std::int32_t scanOverrunCode = -201319;
-    nQXVEXOP100::iErrorHandlingHardwareEventNotifier* notifier = nullptr;
-    nQXVEXOR100::tKDX3InputTimingConfig routing{};
-    // What it was told. The calls of the faces the single-point primitives use, in order:
-    // "startHandler", "clearStartHandler", "bit10 <flag>", "pushing <a> <b> <c> <d>".
-    std::vector<std::string> calls;
-    nQXVEXOP100::iInputStartHandler* startHandler = nullptr;
+    // What it was told.
     std::atomic<nQXVEXOP100::iInputOverrunHandler*> overrunHandler{nullptr};
     std::atomic<nQXVEXOP100::iInputScanOverrunHandler*> scanOverrunHandler{nullptr};
     std::atomic<std::uint32_t> stops{0};
     std::atomic<std::uint32_t> reportWaitTimeout{0};
+    nQXVEXOP100::iErrorHandlingHardwareEventNotifier* notifier = nullptr;
+    nQXVEXOR100::tKDX3InputTimingConfig routing{};
+    // The calls of the faces the single-point primitives use, in order: "startHandler",
+    // "clearStartHandler", "bit10 <flag>", "pushing <a> <b> <c> <d>".
+    std::vector<std::string> calls;
+    nQXVEXOP100::iInputStartHandler* startHandler = nullptr;
 
+    void setSC_TCHandler(nQXVEXOP100::iInputSC_TCHandler*, tStatus2&) override {}
+    void clearSC_TCHandler(tStatus2&) override {}
+    std::uint32_t hasSC_TCFired() override { return 0; }
     void setStartHandler(nQXVEXOP100::iInputStartHandler* handler, tStatus2& status) override {
         if (status.isFatal()) return;
         startHandler = handler;
@@ -68,16 +72,10 @@ public:
         startHandler = nullptr;
         calls.push_back("clearStartHandler");
     }
-    void setTimerBit10(std::uint32_t flag, tStatus2& status) override {
-        if (status.isFatal()) return;
-        calls.push_back("bit10 " + std::to_string(flag));
-    }
-    void setStatusPushingEnables(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
-                                 tStatus2& status) override {
-        if (status.isFatal()) return;
-        calls.push_back("pushing " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " " +
-                        std::to_string(d));
-    }
+    void setStartObserver(nQXVEXOP100::tInputEventCallback*, std::int32_t, tStatus2&) override {}
+    void setStopHandler(nQXVEXOP100::iInputStopHandler*, tStatus2&) override {}
+    void clearStopHandler(tStatus2&) override {}
+    void setStopObserver(nQXVEXOP100::tInputEventCallback*, tStatus2&) override {}
     void setOverrunHandler(nQXVEXOP100::iInputOverrunHandler* handler, tStatus2& status) override {
         if (!status.isFatal()) overrunHandler.store(handler);
     }
@@ -93,34 +91,37 @@ public:
     }
     std::int32_t checkScanOverrun(tStatus2& status) override { return status.isFatal() ? 0 : scanOverrunCode; }
     nQXVEXOP100::iErrorHandlingHardwareEventNotifier* getHardwareEventNotifier() override { return notifier; }
+    std::uint32_t waitForStart(std::uint32_t, std::uint64_t*, tStatus2&) override { return 0; }
     void setReportWaitTimeout(std::uint32_t flag, tStatus2& status) override {
         if (!status.isFatal()) reportWaitTimeout.store(flag);
     }
-    void stop(tStatus2& status) override {
-        if (!status.isFatal()) stops.fetch_add(1);
-    }
+
     nQXVEXOR100::tKDX3InputTimingConfig* getRoutingConfig() override { return &routing; }
-    nQXVEXOP100::iInputFIFOPrimitive* getInputFIFO(tStatus2& status) override {
-        return status.isFatal() ? nullptr : fifo;
+    void setTimerBit10(std::uint32_t flag, tStatus2& status) override {
+        if (status.isFatal()) return;
+        calls.push_back("bit10 " + std::to_string(flag));
+    }
+    void setStatusPushingEnables(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
+                                 tStatus2& status) override {
+        if (status.isFatal()) return;
+        calls.push_back("pushing " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " " +
+                        std::to_string(d));
     }
 
-    // The rest does nothing.
-    void setSC_TCHandler(nQXVEXOP100::iInputSC_TCHandler*, tStatus2&) override {}
-    void clearSC_TCHandler(tStatus2&) override {}
-    std::uint32_t hasSC_TCFired() override { return 0; }
-    void setStartObserver(nQXVEXOP100::tInputEventCallback*, std::int32_t, tStatus2&) override {}
-    void setStopHandler(nQXVEXOP100::iInputStopHandler*, tStatus2&) override {}
-    void clearStopHandler(tStatus2&) override {}
-    void setStopObserver(nQXVEXOP100::tInputEventCallback*, tStatus2&) override {}
-    std::uint32_t waitForStart(std::uint32_t, std::uint64_t*, tStatus2&) override { return 0; }
     void setSettings(const nQXVEXOR100::tInputTimingControllerConfig&, tStatus2&) override {}
     void commit(tStatus2&) override {}
     void arm(tStatus2&) override {}
     void start(tStatus2&) override {}
+    void stop(tStatus2& status) override {
+        if (!status.isFatal()) stops.fetch_add(1);
+    }
     void disarm(tStatus2&) override {}
     void uncommit(tStatus2&) override {}
     void setSampleInterval(std::uint32_t, tStatus2&) override {}
     void checkHardwareErrors(tStatus2&) override {}
+    nQXVEXOP100::iInputFIFOPrimitive* getInputFIFO(tStatus2& status) override {
+        return status.isFatal() ? nullptr : fifo;
+    }
     std::uint64_t getSampleCount(tStatus2&) override { return 0; }
     bool isFiniteOneShot() override { return false; }
     void startTimeout(std::uint64_t, tTimerTimeUnit, tStatus2&) override {}

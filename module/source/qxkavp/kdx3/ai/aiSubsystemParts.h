@@ -1,0 +1,45 @@
+// What the four analog-input subsystems share while they build and tear down their primitives: each
+// primitive lives in memory of the platform allocator, and a primitive whose constructor reported an
+// error is destroyed again at once, so that its member stays null.
+#pragma once
+
+#include "qxkdx3/platformObject.h"
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+
+#include <qx/dub/memory.h>
+#include <qx/hlog/tStatus2.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace nQXVEXOP100::nAISubsystemParts {
+
+// Null at once on an error status; null with -50352 (at the subsystem's source and line) when the
+// allocator has no memory; null when the constructor reported an error, the object destroyed again.
+template <typename T, typename... tArgs>
+T* build(nQXHLOG100::tStatus2& status, const nQXQuarl000::tReportSource& source, std::uint32_t line,
+         tArgs&&... args) {
+    T* object = nQXKDX3100::makePlatformObject<T>(status, source, line, std::forward<tArgs>(args)...);
+    if (object != nullptr && status.isFatal()) nQXKDX3100::destroyPlatformObject(object);
+    return object;
+}
+
+// A front end is a broker object: it goes through its deleting destructor.
+template <typename T> void deleteFrontEnd(T*& frontEnd) {
+    delete frontEnd;
+    frontEnd = nullptr;
+}
+
+// The subsystem's own memory (allocation flags 0): null at once on an error status, null with
+// -50352 when memory is short.
+inline void* allocate(std::size_t size, nQXHLOG100::tStatus2& status, const nQXQuarl000::tReportSource& source,
+                      std::uint32_t line) {
+    if (status.isFatal()) return nullptr;
+    void* memory = _memNewUsingCRT(size, 0, nullptr);
+    if (memory == nullptr) source.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, line);
+    return memory;
+}
+
+}  // namespace nQXVEXOP100::nAISubsystemParts

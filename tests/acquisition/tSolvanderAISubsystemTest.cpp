@@ -1,0 +1,210 @@
+// The analog-input subsystem of the Solvander boards on a bound virtual Solvander board, built before
+// the board's interrupt wiring attaches: what it builds (no single-point controller), the FPGA's
+// overflow resolver at byte 24 of the pushed status (size 2) on the proxy, taken out before the
+// subsystem goes, a build without a proxy, and every allocation of the build failed in turn.
+#include "support/builtPrefix.h"
+#include "support/catalogRecords.h"
+#include "support/tAllocationFaultWalk.h"
+#include "support/tBoardInterruptWiring.h"
+#include "support/tLeakCheckedTest.h"
+#include "support/tReport.h"
+
+#include "qxkdx3/tKDX3LayoutDescriptor.h"
+#include "source/qxkavp/kdx3/ai/tSolvanderAISubsystem.h"
+
+#include <qx/bench/dubBench.h>
+#include <qx/hw/tVirtualFpgaBoards.h>
+#include <qx/wep/wepMemory.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOP100::tDrevokSolvanderBus;
+using nQXVEXOP100::tSolvanderAISubsystem;
+
+const char* const kFile = "source/qxkavp/kdx3/ai/tSolvanderAISubsystem";
+// Where the board device has the FPGA's endpoint push its status word, behind the chip's.
+constexpr std::uint32_t kPushedByte = 24;
+
+struct tSubsystemDeleter {
+    void operator()(tSolvanderAISubsystem* s) const { delete s; }
+};
+using tOwnedSubsystem = std::unique_ptr<tSolvanderAISubsystem, tSubsystemDeleter>;
+
+std::vector<const void*> members(const tSolvanderAISubsystem& s) {
+    return {s.translator, s.fifo, s.timingController, s.notifier, s.overflowResolver, s.frontEnd};
+}
+
+class tDummyResolver : public nQXKDX3100::iInterruptResolver {
+public:
+    std::int32_t resolve(const std::uint16_t*, tStatus2&) override { return 0; }
+};
+
+class tErrorObserver : public nQXKDX3R100::iHardwareEventObserver {
+public:
+    void notifyError(std::int32_t code) override { errors.push_back(code); }
+    void notifyStatus(std::int32_t) override {}
+    std::vector<std::int32_t> errors;
+};
+
+class tSolvanderAISubsystemTest : public tLeakCheckedTest {
+protected:
+    tSolvanderAISubsystemTest() {
+        layouts_._insert(0, 1);
+        layouts_.data()[0] = &nQXKDX3100::kKDX3LayoutSolvander;
+    }
+    void SetUp() override {
+        tLeakCheckedTest::SetUp();
+        tStatus2 status;
+        bus_ = new (status) tDrevokSolvanderBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), &absent_,
+                                                status);
+        ASSERT_EQ(reportOf(status), kClean);
+        ASSERT_FALSE(bus_->isFpgaAbsent());
+        wiring_ = std::make_unique<tBoardInterruptWiring>(bus_->bus, tBoardInterruptWiring::kDetached, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        // The proxy's list grown once, before any count of live allocations.
+        onStatusPush(&dummy_);
+    }
+    void TearDown() override {
+        wiring_.reset();
+        delete bus_;
+        tLeakCheckedTest::TearDown();
+    }
+
+    tOwnedSubsystem build(tStatus2& status, bool withProxy = true) {
+        return tOwnedSubsystem(new (status) tSolvanderAISubsystem(&catalog::kSolvanderRow, bus_, &wiring_->ai(),
+                                                                  withProxy ? &wiring_->proxy() : nullptr,
+                                                                  kPushedByte, &pll_, 0, status));
+    }
+    // Whether the proxy's status-push list holds the resolver: adding it again is refused as a
+    // duplicate. The pointer is compared only, never followed.
+    bool onStatusPush(nQXKDX3100::iInterruptResolver* resolver) {
+        tStatus2 status;
+        wiring_->proxy().addStatusPushHandler(resolver, kPushedByte, 2, status);
+        if (status.getCode() == 0) wiring_->proxy().removeStatusPushHandler(resolver, status);
+        return status.getCode() == -50004;
+    }
+    // The FPGA's endpoint pushes its status word at the byte given, as the board device programs it.
+    void programFpgaEndpoint(std::uint32_t byte) {
+        auto* fpga = static_cast<char*>(board_.board().bar().base()) + tDrevokSolvanderBus::kEndpointOffset;
+        nQXWEP100_memoryWrite32(fpga + 0x2208, byte);
+        nQXWEP100_memoryWrite32(fpga + 0x2204, 1);
+    }
+
+    qxhw::tVirtualSolvanderBoard board_;
+    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
+    std::uint32_t absent_ = 0;
+    tDrevokSolvanderBus* bus_ = nullptr;
+    std::unique_ptr<tBoardInterruptWiring> wiring_;
+    nQXKDX3R100::tPLLPrimitive pll_;
+    tDummyResolver dummy_;
+};
+
+// Every member over the FPGA's map; the overflow resolver reads the pushed status from byte 24 on:
+// an FPGA overflow pushed there reaches the notifier's observer through the attached wiring. The
+// teardown takes the resolver off the proxy before deleting it.
+TEST_F(tSolvanderAISubsystemTest, BuildsEveryMemberAndTheOverflowPushedAtByte24ReachesTheObserver) {
+    const std::int64_t live = qxbench::liveAllocations();
+    nQXKDX3100::iInterruptResolver* resolver = nullptr;
+    {
+        tStatus2 status;
+        auto subsystem = build(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(builtPrefix(members(*subsystem)), 6u);
+        EXPECT_EQ(subsystem->timingController->getHardwareEventNotifier(), subsystem->notifier);
+        resolver = subsystem->overflowResolver;
+        EXPECT_TRUE(onStatusPush(resolver));
+
+        programFpgaEndpoint(kPushedByte);
+        wiring_->attach(status);
+        tErrorObserver observer;
+        subsystem->notifier->addObserver(&observer, status);
+        subsystem->fifo->arm(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        board_.fpga().raiseOverflow();
+        qxbench::deliverPendingInterrupts();
+        EXPECT_EQ(observer.errors, std::vector<std::int32_t>{-200361});
+        EXPECT_FALSE(board_.fpga().overflowPending());
+        subsystem->fifo->disarm(status);
+        subsystem->notifier->removeObserver(status);
+        wiring_->detach(status);
+        EXPECT_EQ(reportOf(status), kClean);
+    }
+    EXPECT_FALSE(onStatusPush(resolver));
+    EXPECT_EQ(pll_.observerCount(), 0u);
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+}
+
+// Without a proxy: translator, FIFO, timing controller and notifier, then -50004.
+TEST_F(tSolvanderAISubsystemTest, WithoutAProxyOnlyTheFirstFourAreBuilt) {
+    tStatus2 status;
+    auto subsystem = build(status, false);
+    expectReport(status, -50004, kFile, 88);
+    EXPECT_EQ(builtPrefix(members(*subsystem)), 4u);
+}
+
+// A resolver range that the proxy refuses (attached, or past the status area) leaves the resolver
+// destroyed and null, and the front end unbuilt.
+TEST_F(tSolvanderAISubsystemTest, ARefusedResolverIsDestroyedAndTheBuildStops) {
+    struct tCase {
+        const char* name;
+        bool attached;
+        std::uint32_t byte;
+        std::uint32_t line;
+    };
+    for (const tCase& c : {tCase{"attached proxy", true, kPushedByte, 380}, tCase{"past the status area", false, 63, 277}}) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        if (c.attached) wiring_->attach(status);
+        tOwnedSubsystem subsystem(new (status) tSolvanderAISubsystem(&catalog::kSolvanderRow, bus_, &wiring_->ai(),
+                                                                     &wiring_->proxy(), c.byte, &pll_, 0, status));
+        expectReport(status, -50150, "qxkdx3/tDrevokInterruptProxy", c.line);
+        EXPECT_EQ(builtPrefix(members(*subsystem)), 4u);
+        subsystem.reset();
+        wiring_->detach(status);
+    }
+}
+
+// Each allocation of the build failed in turn: the members built before stay, the rest are null, the
+// resolver is off the proxy once the subsystem is gone, and nothing is left.
+TEST_F(tSolvanderAISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
+    std::vector<std::size_t> prefixes;
+    for (tAllocationFaultWalk walk(300); walk.next();) {
+        SCOPED_TRACE(walk.step());
+        const std::int64_t live = qxbench::liveAllocations();
+        nQXKDX3100::iInterruptResolver* resolver = nullptr;
+        {
+            tStatus2 status;
+            auto subsystem = build(status);
+            if (!walk.struck()) {
+                EXPECT_EQ(reportOf(status), kClean);
+                break;
+            }
+            const std::size_t prefix = subsystem != nullptr ? builtPrefix(members(*subsystem)) : 0;
+            resolver = subsystem != nullptr ? subsystem->overflowResolver : nullptr;
+            // The timing controller's Start2 resolver opens its event without a status.
+            if (status.isFatal()) {
+                prefixes.push_back(prefix);
+            } else {
+                EXPECT_EQ(prefix, 6u);
+            }
+        }
+        if (resolver != nullptr) {
+            EXPECT_FALSE(onStatusPush(resolver));
+        }
+        EXPECT_EQ(pll_.observerCount(), 0u);
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
+    for (std::size_t step = 0; step < 6; ++step)
+        EXPECT_NE(std::find(prefixes.begin(), prefixes.end(), step), prefixes.end()) << "step " << step;
+}
+
+}  // namespace
+}  // namespace qxtest
