@@ -108,6 +108,19 @@ TEST_F(tKDX3AISubsystemTest, BuildsAndWiresEveryPrimitive) {
     EXPECT_EQ(pll_.observerCount(), 0u);
 }
 
+// Before the subsystem deletes the notifier (ahead of the timing controller) the adapter leaves the
+// PLL, so that no PLL change can reach the deleted notifier in between.
+TEST_F(tKDX3AISubsystemTest, TheNotifierIsReleasedFromThePLLBeforeItGoes) {
+    tStatus2 status;
+    auto subsystem = build(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(pll_.observerCount(), 1u);
+    subsystem->timingController->releaseHardwareEventNotifier();
+    EXPECT_EQ(pll_.observerCount(), 0u);
+    EXPECT_EQ(subsystem->timingController->getHardwareEventNotifier(), nullptr);
+    EXPECT_EQ(pll_.notifyObservers(nQXKDX3R100::iPLLObserver::kLockLost), 0u);
+}
+
 // The class the row names is made by name and cast to the Zenk front end: its many-channel and Tarvel
 // forms pass, a class that is no Zenk front end does not (-89000), an unknown name neither; either way
 // the front end stays null and every other primitive exists.

@@ -95,6 +95,7 @@ template <typename tSubsystem> void releaseQuentaFamily(tSubsystem& self) {
         self.interruptProxy->removeIOHandler(self.overflowResolver, local);
     }
     destroyPlatformObject(self.overflowResolver);
+    if (self.timingController != nullptr) self.timingController->releaseHardwareEventNotifier();
     destroyPlatformObject(self.notifier);
     destroyPlatformObject(self.timingController);
     destroyPlatformObject(self.fifo);

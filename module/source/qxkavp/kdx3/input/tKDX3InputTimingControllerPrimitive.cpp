@@ -229,11 +229,7 @@ void tKDX3InputTimingControllerPrimitive::setHardwareEventNotifier(iErrorHandlin
         return;
     }
     // A second notifier replaces the first: its adapter leaves the PLL before it goes.
-    if (pllAdapter_ != nullptr) {
-        tStatus2 local;
-        if (pll_ != nullptr) pll_->removeObserver(pllAdapter_, local);
-        nQXKDX3100::destroyPlatformObject(pllAdapter_);
-    }
+    releaseHardwareEventNotifier();
     notifier_ = notifier;
     pllAdapter_ = nQXKDX3100::makePlatformObject<tPLLObserverAdapter>(status, kSource, kAdapterLine,
                                                                      static_cast<iGenericErrorHandler*>(notifier),
@@ -244,6 +240,15 @@ void tKDX3InputTimingControllerPrimitive::setHardwareEventNotifier(iErrorHandlin
         return;
     }
     if (pll_ != nullptr) pll_->addObserver(pllAdapter_, status);
+}
+
+void tKDX3InputTimingControllerPrimitive::releaseHardwareEventNotifier() {
+    if (pllAdapter_ != nullptr) {
+        tStatus2 local;
+        if (pll_ != nullptr) pll_->removeObserver(pllAdapter_, local);
+        nQXKDX3100::destroyPlatformObject(pllAdapter_);
+    }
+    notifier_ = nullptr;
 }
 
 // ---- handlers and callbacks (set while uncommitted)

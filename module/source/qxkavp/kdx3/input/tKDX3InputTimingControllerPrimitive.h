@@ -141,6 +141,9 @@ public:
     // Called once by the building subsystem right after construction: stores the notifier and
     // registers an adapter with the PLL that hands PLL changes to it. Null reports -50004.
     void setHardwareEventNotifier(iErrorHandlingHardwareEventNotifier* notifier, tStatus2& status);
+    // The adapter leaves the PLL and goes, so that no PLL change reaches the notifier any more: the
+    // owner calls it before it deletes the notifier (which it deletes before the controller).
+    void releaseHardwareEventNotifier();
 
     // 4 to 21
     void setSC_TCHandler(iInputSC_TCHandler* handler, tStatus2& status) override;
