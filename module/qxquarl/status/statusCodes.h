@@ -79,4 +79,7 @@ inline constexpr std::int32_t kRegion1ChecksumWrong = +200046;  // region 1's st
 inline constexpr std::int32_t kRegion0ChecksumWrong = +200047;  // region 0's stored checksum differs from its data (warning)
 inline constexpr std::int32_t kRegion2ChecksumWrong = +200054;  // region 2's stored checksum differs from its data (warning)
 
+// Supervisor parameter blocks (the block's own error, -88800, is the resource library's).
+inline constexpr std::int32_t kParameterBlockEndWarning = +88800;  // a block access ran past the block's end (warning form)
+
 }  // namespace nQXQuarl000::nStatusCode
