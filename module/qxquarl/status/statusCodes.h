@@ -79,6 +79,9 @@ inline constexpr std::int32_t kRegion1ChecksumWrong = +200046;  // region 1's st
 inline constexpr std::int32_t kRegion0ChecksumWrong = +200047;  // region 0's stored checksum differs from its data (warning)
 inline constexpr std::int32_t kRegion2ChecksumWrong = +200054;  // region 2's stored checksum differs from its data (warning)
 
+// Calibration-storage facade.
+inline constexpr std::int32_t kSizeMismatch = -50005;        // a caller's size differs from (or exceeds) the located item, or a source area is longer than its destination
+
 // Supervisor parameter blocks (the block's own error, -88800, is the resource library's).
 inline constexpr std::int32_t kParameterBlockEndWarning = +88800;  // a block access ran past the block's end (warning form)
 
