@@ -40,6 +40,9 @@ QX_CLASS_REGISTRATION(nQXVEXOP100, tZenkAIScanningFrontEndPrimitive)
 QX_CLASS_REGISTRATION(nQXVEXOP100, tManyChannelZenkAIScanningFrontEndPrimitive)
 QX_CLASS_REGISTRATION(nQXVEXOP100, tTarvelAIScanningFrontEndPrimitive)
 
+// Supervisors the framework drives; the abstract ones refuse creation by name.
+QX_CLASS_REGISTRATION(nQXVEXOR100, tBaseEEPROMSupervisor)
+
 // Stream reader and writer flyweights.
 QX_INITIALISER(initDataReaderRefFlyweights)
 QX_INITIALISER(initNullDataReaderRefFlyweight)
