@@ -46,6 +46,9 @@ QX_CLASS_REGISTRATION(nQXVEXOP100, tKDX3InputHWTSPControllerPrimitive)
 QX_CLASS_REGISTRATION(nQXVEXOP100, iInputImmediateTransferPrimitiveFactory)
 QX_CLASS_REGISTRATION(nQXVEXOP100, tBaseInputImmediateTransferPrimitive)
 
+// Supervisors the framework drives; the abstract ones refuse creation by name.
+QX_CLASS_REGISTRATION(nQXVEXOR100, tBaseEEPROMSupervisor)
+
 // Stream reader and writer flyweights.
 QX_INITIALISER(initDataReaderRefFlyweights)
 QX_INITIALISER(initNullDataReaderRefFlyweight)

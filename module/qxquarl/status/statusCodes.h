@@ -93,4 +93,7 @@ inline constexpr std::int32_t kRegion2ChecksumWrong = +200054;  // region 2's st
 // Calibration-storage facade.
 inline constexpr std::int32_t kSizeMismatch = -50005;        // a caller's size differs from (or exceeds) the located item, or a source area is longer than its destination
 
+// Supervisor parameter blocks (the block's own error, -88800, is the resource library's).
+inline constexpr std::int32_t kParameterBlockEndWarning = +88800;  // a block access ran past the block's end (warning form)
+
 }  // namespace nQXQuarl000::nStatusCode
