@@ -45,6 +45,7 @@ std::uint64_t tQuentaFpga::windowRead(const tPortState& port, std::uint32_t addr
         ++busyReadsSeen_;
         if (busyLeft_ != kBusyForever) --busyLeft_;
     }
+    if (address == kTemperatureControl) value = pollTemperature();
     return value;
 }
 
@@ -61,6 +62,7 @@ void tQuentaFpga::windowWrite(const tPortState& port, std::uint32_t address, std
         writes_[static_cast<std::uint8_t>(address)].push_back(byte);
         if (!twoSided_[address]) readSide_[address] = byte;
         takeChannelListWrite(static_cast<std::uint8_t>(address), byte);
+        if (address == kTemperatureControl) takeTemperatureWrite(byte);
         const auto found = hooks_.find(static_cast<std::uint8_t>(address));
         if (found != hooks_.end()) hook = found->second;
     }
@@ -83,6 +85,44 @@ void tQuentaFpga::takeChannelListWrite(std::uint8_t address, std::uint8_t value)
         return;
     }
     busyLeft_ = busyReadsPerWrite_;
+}
+
+// Under the FPGA's lock.
+void tQuentaFpga::takeTemperatureWrite(std::uint8_t value) {
+    if ((value & kConversionStart) == 0) return;
+    readSide_[kTemperatureControl] &= static_cast<std::uint8_t>(~kConversionDone);
+    converting_ = true;
+    conversionLeft_ = conversionPolls_;
+}
+
+// Under the FPGA's lock: one read of 0x17, which may end the conversion.
+std::uint8_t tQuentaFpga::pollTemperature() {
+    ++temperaturePolls_;
+    if (converting_) {
+        if (conversionLeft_ == 0) {
+            readSide_[kTemperatureControl] |= kConversionDone;
+            converting_ = false;
+        } else if (conversionLeft_ != kConversionNeverDone) {
+            --conversionLeft_;
+        }
+    }
+    return readSide_[kTemperatureControl];
+}
+
+void tQuentaFpga::setTemperature(std::uint8_t high, std::uint8_t low) {
+    const std::lock_guard guard(lock_);
+    readSide_[kTemperatureHigh] = high;
+    readSide_[kTemperatureLow] = low;
+}
+
+void tQuentaFpga::setConversionPolls(std::uint32_t polls) {
+    const std::lock_guard guard(lock_);
+    conversionPolls_ = polls;
+}
+
+std::uint64_t tQuentaFpga::conversionPolls() const {
+    const std::lock_guard guard(lock_);
+    return temperaturePolls_;
 }
 
 void tQuentaFpga::setBusyReads(std::uint32_t reads) {

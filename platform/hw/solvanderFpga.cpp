@@ -5,7 +5,8 @@ namespace qxhw {
 const std::vector<std::uint32_t>& tSolvanderFpga::twoSidedOffsets() {
     static const std::vector<std::uint32_t> offsets{
         0x100,                                                // clock pass FETs: control / status
-        0x210, 0x214, 0x218,                                  // temperature sensors: control / status
+        kTemperatureSensors, kTemperatureSensors + 4,         // temperature sensors: control / status
+        kTemperatureSensors + 8,
         kAcquisition + 0x04, kAcquisition + 0x0C,             // channel config, trigger config
         kAcquisition + 0x10, kAcquisition + 0x14,             // acquisition control, interrupts
         kAcquisition + 0x20,                                  // calibration control / status
@@ -54,6 +55,14 @@ void tSolvanderFpga::setReadSide(std::uint32_t windowOffset, std::uint32_t value
     const std::lock_guard guard(lock_);
     if (readSide_.count(windowOffset) != 0) readSide_[windowOffset] = value;
     else bar_.poke32(kWindowOffset + windowOffset, value);
+}
+
+void tSolvanderFpga::setTemperatureWord(std::uint32_t sensor, std::uint32_t word) {
+    if (sensor >= kTemperatureSensorCount) {
+        qxbench::reportFailure("Solvander FPGA: there is no temperature sensor %u", sensor);
+        return;
+    }
+    setReadSide(kTemperatureSensors + 4 * sensor, word);
 }
 
 std::vector<std::uint32_t> tSolvanderFpga::writesAt(std::uint32_t windowOffset) const {

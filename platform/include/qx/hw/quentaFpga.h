@@ -13,6 +13,11 @@
 // as a scan list. After each write of those three addresses the FPGA is busy for as many reads of 0x0E
 // as the test chose (bit 2 set on top of the read side; none by default, or for ever), as the Malvora
 // FPGA is while it takes a channel.
+//
+// The temperature sensor: a write with bit 0 set to 0x17 starts a conversion, which clears the done
+// bit (bit 1 of 0x17's read side) and raises it after as many reads of 0x17 as the test chose (none
+// by default: the first poll sees it; or never). The reading is the data pair at 0x18 (high byte) and
+// 0x19 (low byte), which the test sets.
 #pragma once
 
 #include <qx/hw/configPorts.h>
@@ -49,6 +54,12 @@ public:
     static constexpr std::uint8_t kClearChannelOrder = 0x0F;
     static constexpr std::uint8_t kBusy = 0x04;
     static constexpr std::uint32_t kBusyForever = 0xFFFFFFFF;
+    static constexpr std::uint8_t kTemperatureControl = 0x17;
+    static constexpr std::uint8_t kTemperatureHigh = 0x18;
+    static constexpr std::uint8_t kTemperatureLow = 0x19;
+    static constexpr std::uint8_t kConversionStart = 0x01;
+    static constexpr std::uint8_t kConversionDone = 0x02;
+    static constexpr std::uint32_t kConversionNeverDone = 0xFFFFFFFF;
     using tWriteHook = std::function<void(std::uint8_t value)>;
 
     explicit tQuentaFpga(const tQuentaFpgaContents& contents = {});
@@ -77,8 +88,17 @@ public:
     // Reads of 0x0E that showed the busy bit.
     std::uint64_t busyReads() const;
 
+    // The sensor's reading: high byte at 0x18, low byte at 0x19.
+    void setTemperature(std::uint8_t high, std::uint8_t low);
+    // Reads of 0x17 after a start that still show the conversion running (kConversionNeverDone: all).
+    void setConversionPolls(std::uint32_t polls);
+    // Reads of 0x17 since the FPGA was made.
+    std::uint64_t conversionPolls() const;
+
 private:
     void takeChannelListWrite(std::uint8_t address, std::uint8_t value);
+    void takeTemperatureWrite(std::uint8_t value);
+    std::uint8_t pollTemperature();
 
     mutable std::mutex lock_;
     std::array<std::uint8_t, kRegisters> readSide_{};
@@ -91,6 +111,10 @@ private:
     std::uint32_t busyReadsPerWrite_ = 0;
     std::uint32_t busyLeft_ = 0;
     std::uint64_t busyReadsSeen_ = 0;
+    std::uint32_t conversionPolls_ = 0;
+    std::uint32_t conversionLeft_ = 0;
+    bool converting_ = false;
+    std::uint64_t temperaturePolls_ = 0;
 };
 
 }  // namespace qxhw

@@ -39,6 +39,10 @@ public:
     static constexpr std::uint32_t kChannelConfig = kAcquisition + 0x04;
     static constexpr std::uint32_t kClearChannelOrder = kAcquisition + 0x08;
     static constexpr std::uint32_t kCalibration = kAcquisition + 0x20;  // control written, status read
+    // The temperature-sensor interface: three sensors, control written and status read at 0x210 + 4i;
+    // a status word's bits 0-9 are the sensor's reading.
+    static constexpr std::uint32_t kTemperatureSensors = 0x210;
+    static constexpr std::uint32_t kTemperatureSensorCount = 3;
 
     // Loads the identity words and hooks the two-sided addresses of bar, which must hold the window.
     // The bar must not be accessed once the FPGA is gone.
@@ -51,6 +55,8 @@ public:
 
     // Read side of a two-sided address; a plain register's stored value for any other.
     void setReadSide(std::uint32_t windowOffset, std::uint32_t value);
+    // The status word of temperature sensor `sensor` (0 to 2), as the interface's reads answer it.
+    void setTemperatureWord(std::uint32_t sensor, std::uint32_t word);
     // Every word written to a two-sided address, oldest first.
     std::vector<std::uint32_t> writesAt(std::uint32_t windowOffset) const;
     // The stored word of a plain register (the scratch, say), as a read would return it.

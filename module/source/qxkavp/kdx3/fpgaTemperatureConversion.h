@@ -1,0 +1,45 @@
+// One conversion of the temperature sensor behind the 8-bit board FPGA of the Quenta and Malvora
+// boards (the maps tQuenta and tMalvora name the three registers alike): start it at 0x17, poll bit
+// 1 of 0x17 for up to 10 ms without pausing between reads, then refresh the data bytes at 0x18 and
+// 0x19. A disabled FPGA accessor (a simulated device) is neither written nor polled, so such a
+// conversion runs into the time-out.
+#pragma once
+
+#include "qxdub/timer/tTimerTimeout.h"
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+#include "qxquarl/status/tStatus2.h"
+
+#include <cstdint>
+
+namespace nQXVEXOP100::nFpgaTemperature {
+
+inline constexpr std::uint8_t kStartConversion = 0x01;
+inline constexpr std::uint8_t kConversionDone = 0x02;
+inline constexpr std::uint64_t kTimeoutMilliseconds = 10;
+
+// The data bytes' shadows hold the result when this returns true. A time-out reports -50152 at the
+// caller's source and line; an error that arises on the way (a register access) ends the poll and
+// gives false with that error in the status.
+template <class tFpgaMap>
+bool convert(tFpgaMap& map, const nQXQuarl000::tReportSource& source, std::uint32_t timeoutLine,
+             nQXHLOG100::tStatus2& status) {
+    const bool simulated = map.accessor->disabled != 0;
+    if (!simulated) map.TempSensorCtrlStat.writeRegister(kStartConversion, &status);
+    std::int32_t timerCode = 0;
+    const tTimerTimeout<tTimerTimeWasterSpin, tTimerTimebaseEfficient> timeout(
+        kTimeoutMilliseconds, kTimerTimeUnitMilliseconds, 1, &timerCode);
+    for (;;) {
+        if (status.isFatal()) break;
+        if (!simulated && (map.TempSensorCtrlStat.readRegister(&status) & kConversionDone) != 0) break;
+        if (timeout.isTimeout(&timerCode)) {
+            source.report(status, nQXQuarl000::nStatusCode::kHardwareTimeout, timeoutLine);
+            return false;
+        }
+    }
+    map.TempSensorDataHi.refresh(&status);
+    map.TempSensorDataLo.refresh(&status);
+    return !status.isFatal();
+}
+
+}  // namespace nQXVEXOP100::nFpgaTemperature
