@@ -61,6 +61,8 @@ public:
                           nQXHLOG100::tStatus2& status);
 
     std::uint32_t getState() const { return state_; }
+    // A simulated memory works on a zero-filled image and never reaches the chip.
+    bool isSimulated() const { return simulated_ != 0; }
     std::uint32_t getImageSize() const { return imageSize_; }
     const tCachedSectionTable& getSections() const { return sections_; }
     std::uint32_t getFlashSize() const { return flashSize_; }

@@ -60,6 +60,8 @@ public:
     std::uint32_t getAreaAddress(nQXHLOG100::tStatus2& status) const;
     std::uint32_t getAreaSize(nQXHLOG100::tStatus2& status) const;
     std::uint32_t getKey84Value() const { return key84Value_; }
+    // The layout the section table was built by (not owned).
+    iFlashCachingStrategy* getCachingStrategy() const { return strategy_; }
 
 private:
     void setUpSPIPort(nQXHLOG100::tStatus2& status);
