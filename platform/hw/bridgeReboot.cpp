@@ -23,15 +23,31 @@ void tBridgeReboot::setState(std::uint32_t state) {
     bar_.poke32(kRebootControl, (bar_.peek32(kRebootControl) & ~kStateBits) | (state & kStateBits));
 }
 
+void tBridgeReboot::setStateAfter(std::uint32_t state, std::uint32_t afterPolls) {
+    settling_ = true;
+    settleState_ = state & kStateBits;
+    settlePollsLeft_ = afterPolls;
+}
+
 void tBridgeReboot::write(std::uint32_t value) {
     bar_.poke32(kRebootControl, value & ~kStateBits);
     rebooting_ = (value & kStart) != 0;
     if (!rebooting_) return;
+    settling_ = false;
     ++started_;
     pollsLeft_ = answerPolls_;
 }
 
 std::uint32_t tBridgeReboot::read() {
+    ++polls_;
+    if (settling_ && !rebooting_) {
+        if (settlePollsLeft_ == 0) {
+            settling_ = false;
+            setState(settleState_);
+        } else if (settlePollsLeft_ != kForever) {
+            --settlePollsLeft_;
+        }
+    }
     if (rebooting_) {
         if (pollsLeft_ == 0) {
             rebooting_ = false;

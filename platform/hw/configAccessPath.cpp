@@ -23,6 +23,7 @@ tConfigAccessPath::tConfigAccessPath(qxbench::tRegisterFile& bar0) : bar_(bar0) 
         writeMutex(static_cast<std::uint32_t>(value));
     });
     bar_.onRead(kControl, [this](std::uint64_t, std::uint8_t) { return readControl(); });
+    bar_.onRead(kData, [this](std::uint64_t, std::uint8_t) { return readData(); });
     bar_.onWrite(kControl, [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
         writeControl(static_cast<std::uint32_t>(value));
     });
@@ -32,6 +33,10 @@ void tConfigAccessPath::queueAnswers(std::uint32_t route, std::uint32_t target,
                                      const std::vector<std::uint32_t>& values) {
     auto& queue = answers_[{route, target}];
     queue.insert(queue.end(), values.begin(), values.end());
+}
+
+void tConfigAccessPath::setRemoteRegister(std::uint32_t route, std::uint32_t target, std::uint32_t value) {
+    registers_[{route, target}] = value;
 }
 
 std::uint32_t tConfigAccessPath::remoteRegister(std::uint32_t route, std::uint32_t target) const {
@@ -63,7 +68,8 @@ void tConfigAccessPath::writeMutex(std::uint32_t value) {
 void tConfigAccessPath::writeControl(std::uint32_t value) {
     bar_.poke32(kControl, value & ~kComplete);
     if ((value & (kWrite | kRead)) == 0) return;
-    if (!held_) qxbench::reportFailure("indirect configuration command 0x%08x without the read-agent mutex", value);
+    if (!held_ && (value & kWrite) != 0)
+        qxbench::reportFailure("indirect configuration write 0x%08x without the read-agent mutex", value);
     const tKey key{routeOf(value), targetOf(value)};
     if ((value & kWrite) != 0) {
         const std::uint32_t data = bar_.peek32(kData);
@@ -76,16 +82,16 @@ void tConfigAccessPath::writeControl(std::uint32_t value) {
     }
 }
 
-// A read completes at a poll of the command word: the answer lands in the data register and bit 2
-// rises.
-std::uint32_t tConfigAccessPath::readControl() {
-    const std::uint32_t command = bar_.peek32(kControl);
-    if (!readPending_) return command;
+// A read completes at a poll of the command word or of the data register: the answer lands in the
+// data register and bit 2 of the command word rises.
+bool tConfigAccessPath::pollRead() {
+    if (!readPending_) return false;
     if (completionWait_ != 0) {
         if (completionWait_ != kForever) --completionWait_;
-        return command;
+        return false;
     }
     readPending_ = false;
+    const std::uint32_t command = bar_.peek32(kControl);
     const tKey key{routeOf(command), targetOf(command)};
     std::uint32_t answer = remoteRegister(key.first, key.second);
     auto queued = answers_.find(key);
@@ -96,7 +102,17 @@ std::uint32_t tConfigAccessPath::readControl() {
     bar_.poke32(kData, answer);
     commands_.push_back({tCommand::kRead, key.first, key.second, answer});
     bar_.poke32(kControl, command | kComplete);
-    return command | kComplete;
+    return true;
+}
+
+std::uint32_t tConfigAccessPath::readControl() {
+    pollRead();
+    return bar_.peek32(kControl);
+}
+
+std::uint32_t tConfigAccessPath::readData() {
+    pollRead();
+    return bar_.peek32(kData);
 }
 
 }  // namespace qxhw

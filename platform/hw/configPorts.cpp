@@ -24,6 +24,7 @@ constexpr std::uint32_t kI2CBusy = 0x10000;
 
 constexpr std::uint32_t kStartLoad = 0x1;
 constexpr std::uint32_t kLoadDone = 0x4;
+constexpr std::uint32_t kConfigured = 0x20;
 }  // namespace
 
 // An enabled window: a region over its range of BAR 0 that hands every access to the port's device
@@ -166,9 +167,11 @@ void tConfigPorts::writeFPGAControl(std::uint32_t value) {
 }
 
 std::uint32_t tConfigPorts::readFPGAStatus() {
-    const std::uint32_t stored = bar_.peek32(kFPGALoadStatus) & ~kLoadDone;
+    const std::uint32_t stored = bar_.peek32(kFPGALoadStatus) & ~(kLoadDone | kConfigured);
     iPortDevice* device = roleDevice(kFPGAPortShift, tPortMode::kFPGALoading);
-    return stored | (device != nullptr && device->fpgaDone() ? kLoadDone : 0);
+    if (device == nullptr) return stored;
+    const bool done = device->fpgaDone();
+    return stored | (done ? kLoadDone : 0) | (device->fpgaConfigured() ? kConfigured : 0);
 }
 
 }  // namespace qxhw

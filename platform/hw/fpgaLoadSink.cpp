@@ -23,6 +23,13 @@ bool tFPGALoadSink::fpgaDone() {
     return true;
 }
 
+bool tFPGALoadSink::fpgaConfigured() {
+    ++configuredAsked_;
+    if (configuredPollsLeft_ == 0) return true;
+    if (configuredPollsLeft_ != kForever) --configuredPollsLeft_;
+    return false;
+}
+
 std::vector<std::uint8_t> tFPGALoadSink::image() const {
     const std::size_t bytes = byteCount_ < received_.size() ? byteCount_ : received_.size();
     return {received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(bytes)};

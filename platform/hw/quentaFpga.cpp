@@ -39,6 +39,8 @@ std::uint64_t tQuentaFpga::windowRead(const tPortState& port, std::uint32_t addr
         return ~std::uint64_t{0} >> (64 - 8 * width);
     }
     ++transfers_;
+    if (address == kClockManager) return readClockManager();
+    if (address == kInterrupts) return (readSide_[address] & ~1u) | (overflow_ ? 1u : 0u);
     std::uint8_t value = readSide_[address];
     if (address == kChannelConfig && busyLeft_ != 0) {
         value |= kBusy;
@@ -51,6 +53,7 @@ std::uint64_t tQuentaFpga::windowRead(const tPortState& port, std::uint32_t addr
 
 void tQuentaFpga::windowWrite(const tPortState& port, std::uint32_t address, std::uint8_t width, std::uint64_t value) {
     tWriteHook hook;
+    std::function<void()> line;
     const auto byte = static_cast<std::uint8_t>(value);
     {
         const std::lock_guard guard(lock_);
@@ -63,10 +66,105 @@ void tQuentaFpga::windowWrite(const tPortState& port, std::uint32_t address, std
         if (!twoSided_[address]) readSide_[address] = byte;
         takeChannelListWrite(static_cast<std::uint8_t>(address), byte);
         if (address == kTemperatureControl) takeTemperatureWrite(byte);
+        if (address == kClockManager) takeClockManagerWrite(byte);
+        if (address == kInterrupts && takeInterruptControlWrite(byte)) line = line_;
         const auto found = hooks_.find(static_cast<std::uint8_t>(address));
         if (found != hooks_.end()) hook = found->second;
     }
+    if (line) line();
     if (hook) hook(byte);
+}
+
+// Under the FPGA's lock.
+void tQuentaFpga::takeClockManagerWrite(std::uint8_t value) {
+    std::uint8_t& status = readSide_[kClockManager];
+    switch (value) {
+    case 0x01:
+        status = static_cast<std::uint8_t>((status | kClockManagerOn) & ~kClockManagerRestarted);
+        break;
+    case 0x02:
+        restarting_ = true;
+        restartLeft_ = restartPolls_;
+        break;
+    case 0x10:
+        status = static_cast<std::uint8_t>((status | kLockInReset) & ~kLocked);
+        locking_ = false;
+        break;
+    case 0x20:
+        status = static_cast<std::uint8_t>(status & ~kLockInReset);
+        locking_ = true;
+        lockLeft_ = lockPolls_;
+        break;
+    default:
+        break;
+    }
+}
+
+// Under the FPGA's lock: a read of 0x1C, which counts towards a pending restart and lock.
+std::uint8_t tQuentaFpga::readClockManager() {
+    std::uint8_t& status = readSide_[kClockManager];
+    if (restarting_) {
+        if (restartLeft_ == 0) {
+            restarting_ = false;
+            status |= kClockManagerRestarted;
+        } else if (restartLeft_ != kForever) {
+            --restartLeft_;
+        }
+    }
+    if (locking_) {
+        if (lockLeft_ == 0) {
+            locking_ = false;
+            status |= kLocked;
+        } else if (lockLeft_ != kForever) {
+            --lockLeft_;
+        }
+    }
+    return status;
+}
+
+// Under the FPGA's lock.
+bool tQuentaFpga::takeInterruptControlWrite(std::uint8_t value) {
+    const bool was = assertedLocked();
+    if ((value & 0x04) != 0) overflow_ = false;
+    if ((value & 0x08) != 0) overflowEnabled_ = false;
+    if ((value & 0x10) != 0) overflowEnabled_ = true;
+    return !was && assertedLocked();
+}
+
+void tQuentaFpga::setRestartPolls(std::uint32_t polls) {
+    const std::lock_guard guard(lock_);
+    restartPolls_ = polls;
+}
+
+void tQuentaFpga::setLockPolls(std::uint32_t polls) {
+    const std::lock_guard guard(lock_);
+    lockPolls_ = polls;
+}
+
+void tQuentaFpga::raiseOverflow() {
+    std::function<void()> line;
+    {
+        const std::lock_guard guard(lock_);
+        const bool was = assertedLocked();
+        overflow_ = true;
+        if (!was && assertedLocked()) line = line_;
+    }
+    if (line) line();
+}
+
+bool tQuentaFpga::overflowPending() const {
+    const std::lock_guard guard(lock_);
+    return overflow_;
+}
+
+bool tQuentaFpga::interruptAsserted() const {
+    const std::lock_guard guard(lock_);
+    return assertedLocked();
+}
+
+void tQuentaFpga::setInterruptLine(std::function<void()> line) {
+    const std::lock_guard guard(lock_);
+    line_ = std::move(line);
 }
 
 // Under the FPGA's lock.
@@ -138,6 +236,8 @@ std::uint64_t tQuentaFpga::busyReads() const {
 void tQuentaFpga::setReadSide(std::uint8_t address, std::uint8_t value) {
     const std::lock_guard guard(lock_);
     readSide_[address] = value;
+    // The interrupt status's bit 0 is the overflow itself (set so, it raises no interrupt).
+    if (address == kInterrupts) overflow_ = (value & 1u) != 0;
 }
 
 std::uint8_t tQuentaFpga::readSide(std::uint8_t address) const {

@@ -26,14 +26,28 @@ tSolvanderFpga::tSolvanderFpga(qxbench::tRegisterFile& bar, const tSolvanderFpga
         readSide_[offset] = 0;
         bar.onRead(kWindowOffset + offset, [this, offset](std::uint64_t, std::uint8_t) -> std::uint64_t {
             const std::lock_guard guard(lock_);
-            return readSide_[offset];
+            return readTwoSided(offset);
         });
         bar.onWrite(kWindowOffset + offset, [this, offset](std::uint64_t, std::uint8_t, std::uint64_t value) {
-            const std::lock_guard guard(lock_);
-            writeSide_[offset].push_back(static_cast<std::uint32_t>(value));
-            takeChannelListWrite(offset, static_cast<std::uint32_t>(value));
+            {
+                const std::lock_guard guard(lock_);
+                writeSide_[offset].push_back(static_cast<std::uint32_t>(value));
+                takeChannelListWrite(offset, static_cast<std::uint32_t>(value));
+                takeWrite(offset, static_cast<std::uint32_t>(value));
+            }
+            if (offset == kInterruptControl) push();
         });
     }
+    // The endpoint's MSI enable strobes: on and off are not kept.
+    bar.onWrite(kWindowOffset + kMSIControl, [this](std::uint64_t at, std::uint8_t width, std::uint64_t value) {
+        {
+            const std::lock_guard guard(lock_);
+            bar_.poke(at, width, value & ~std::uint64_t{3});
+            if ((value & 1) != 0) msi_ = true;
+            if ((value & 2) != 0) msi_ = false;
+        }
+        push();
+    });
     // The two plain registers of the channel list keep what is written as well.
     for (const std::uint32_t offset : {kChannelOrder, kClearChannelOrder}) {
         bar.onWrite(kWindowOffset + offset, [this, offset](std::uint64_t at, std::uint8_t width, std::uint64_t value) {
@@ -42,6 +56,105 @@ tSolvanderFpga::tSolvanderFpga(qxbench::tRegisterFile& bar, const tSolvanderFpga
             takeChannelListWrite(offset, static_cast<std::uint32_t>(value));
         });
     }
+}
+
+tSolvanderFpga::~tSolvanderFpga() { connect(nullptr); }
+
+// Under the FPGA's lock.
+std::uint32_t tSolvanderFpga::readTwoSided(std::uint32_t windowOffset) {
+    std::uint32_t value = readSide_[windowOffset];
+    if (windowOffset == kAcquisitionControl && busyLeft_ != 0) {
+        value |= 1;
+        ++busySeen_;
+        if (busyLeft_ != kForever) --busyLeft_;
+    }
+    return value;
+}
+
+// Under the FPGA's lock.
+void tSolvanderFpga::takeWrite(std::uint32_t windowOffset, std::uint32_t value) {
+    if (windowOffset == kAcquisitionControl) busyLeft_ = busyReads_;
+    if (windowOffset != kInterruptControl) return;
+    if ((value & 0x100) != 0) overflow_ = false;
+    if ((value & 0x200) != 0) overflowEnabled_ = true;
+    if ((value & 0x400) != 0) overflowEnabled_ = false;
+}
+
+void tSolvanderFpga::setAcquisitionBusyReads(std::uint32_t reads) {
+    const std::lock_guard guard(lock_);
+    busyReads_ = reads;
+}
+
+std::uint32_t tSolvanderFpga::acquisitionBusyReads() const {
+    const std::lock_guard guard(lock_);
+    return busySeen_;
+}
+
+// The bridge's listeners run under its listener lock and take the connection lock in push: the
+// listener is added and removed without the connection lock held.
+void tSolvanderFpga::connect(tDrevokBridge* bridge, tChipWords chipWords) {
+    tDrevokBridge* previous = nullptr;
+    std::uint64_t token = 0;
+    {
+        const std::lock_guard connection(bridgeLock_);
+        previous = bridge_;
+        token = armListener_;
+        bridge_ = nullptr;
+        armListener_ = 0;
+    }
+    if (previous != nullptr) previous->removeArmListener(token);
+    if (bridge == nullptr) return;
+    // An overflow still pending goes with the next push the bridge can take.
+    token = bridge->addArmListener([this] { push(); });
+    const std::lock_guard connection(bridgeLock_);
+    bridge_ = bridge;
+    chipWords_ = std::move(chipWords);
+    armListener_ = token;
+}
+
+bool tSolvanderFpga::raiseOverflow() {
+    {
+        const std::lock_guard guard(lock_);
+        overflow_ = true;
+    }
+    return push();
+}
+
+bool tSolvanderFpga::push() {
+    const std::lock_guard connection(bridgeLock_);
+    std::uint32_t byteOffset = 0;
+    {
+        const std::lock_guard guard(lock_);
+        if (bridge_ == nullptr || !overflow_ || !overflowEnabled_ || !msi_) return false;
+        byteOffset = bar_.peek32(kWindowOffset + kMSIBaseAddress) & 0xFF;
+    }
+    std::vector<std::uint16_t> words(byteOffset / 2 + 1, 0);
+    if (chipWords_) {
+        const auto chip = chipWords_();
+        for (std::size_t i = 0; i < chip.size() && i < words.size(); ++i) words[i] = chip[i];
+    }
+    // Little-endian words: an odd offset puts the byte in the high half.
+    words[byteOffset / 2] = static_cast<std::uint16_t>(kOverflowBit << (8 * (byteOffset % 2)));
+    const std::uint32_t noInterruptWord[] = {0};
+    if (!bridge_->raiseInterrupt(noInterruptWord, words)) return false;
+    const std::lock_guard guard(lock_);
+    ++pushes_;
+    return true;
+}
+
+bool tSolvanderFpga::overflowPending() const {
+    const std::lock_guard guard(lock_);
+    return overflow_;
+}
+
+bool tSolvanderFpga::msiEnabled() const {
+    const std::lock_guard guard(lock_);
+    return msi_;
+}
+
+std::uint32_t tSolvanderFpga::pushCount() const {
+    const std::lock_guard guard(lock_);
+    return pushes_;
 }
 
 // Under the FPGA's lock.

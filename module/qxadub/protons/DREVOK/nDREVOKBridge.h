@@ -53,6 +53,20 @@ inline constexpr std::uint32_t kSetupB0 = 0xB0;
 inline constexpr std::uint32_t kChannelSetup = 0xA4;
 inline constexpr std::uint32_t kChannelSetupBits = 0x8000E000;
 
+// ---- Board FPGA ready ----------------------------------------------------------------------------
+// A board FPGA that configures itself (Solvander, Tarvel) is ready once the bridge shows it in four
+// places, polled in this order: the reboot state reads 2; the FPGA-loading status has its configured
+// bit; after a read command of route 2's register 0 on the indirect configuration path, the low byte
+// of the path's data register reads at least 0xF0.
+inline constexpr std::uint32_t kRebootStateFPGAReady = 2;
+inline constexpr std::uint32_t kFPGALoadStatus = 0x448;
+inline constexpr std::uint32_t kFPGAConfigured = 0x20;
+inline constexpr std::uint32_t kConfigAccessControl = 0x688;
+inline constexpr std::uint32_t kConfigAccessData = 0x68C;
+inline constexpr std::uint32_t kReadRoute2Register0 = 0x202;
+inline constexpr std::uint32_t kFPGABootDoneMask = 0xFF;
+inline constexpr std::uint32_t kFPGABootDone = 0xF0;
+
 // ---- Configuration ports ------------------------------------------------------------------------
 // The number of configuration ports, in bits 31:24.
 inline constexpr std::uint32_t kPortCount = 0x18;

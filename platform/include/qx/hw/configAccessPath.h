@@ -4,9 +4,11 @@
 // with bit 0 set grants it; writing bit 1 gives it back).
 //
 // Behind each route the path reaches remote registers, which keep what was written to them; a test
-// may queue the values that the next reads of a register answer before it reads back what it holds.
-// The grant and the completion come after a number of polls the test chooses (kForever: never). A
-// command issued without the mutex is a recorded failure.
+// may set what one holds, or queue the values that the next reads of a register answer before it
+// reads back what it holds. The grant and the completion come after a number of polls the test
+// chooses (kForever: never); a read completes at a poll of the command word or of the data
+// register, whose poll then answers the value read. A write command issued without the mutex is a
+// recorded failure; a read may go without it, as the wait for a board FPGA reads route 2.
 #pragma once
 
 #include <qx/bench/testbench.h>
@@ -48,6 +50,7 @@ public:
     void setCompletionPolls(std::uint32_t polls) { completionPolls_ = polls; }
     // Values the next reads of the register answer, in order, before it answers what it holds.
     void queueAnswers(std::uint32_t route, std::uint32_t target, const std::vector<std::uint32_t>& values);
+    void setRemoteRegister(std::uint32_t route, std::uint32_t target, std::uint32_t value);
 
     std::uint32_t remoteRegister(std::uint32_t route, std::uint32_t target) const;
     const std::vector<tCommand>& commands() const { return commands_; }
@@ -60,6 +63,10 @@ private:
     void writeMutex(std::uint32_t value);
     void writeControl(std::uint32_t value);
     std::uint32_t readControl();
+    std::uint32_t readData();
+    // A pending read's poll: false while its completion is still polls away; otherwise the answer
+    // lands in the data register and the command word's completion bit rises.
+    bool pollRead();
 
     qxbench::tRegisterFile& bar_;
     std::uint32_t grantPolls_ = 0;

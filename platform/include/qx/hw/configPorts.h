@@ -56,6 +56,8 @@ public:
     virtual void fpgaStart(bool, std::uint32_t) {}
     // Asked at each read of the load status: whether the load is done (its bit 2).
     virtual bool fpgaDone() { return false; }
+    // Asked at each read of the load status: whether the FPGA has configured itself (its bit 5).
+    virtual bool fpgaConfigured() { return false; }
 
     static constexpr std::uint32_t kForever = 0xFFFFFFFF;
 };

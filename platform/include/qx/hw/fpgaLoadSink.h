@@ -1,6 +1,8 @@
 // The receiving end of an FPGA load on a configuration port: it keeps every byte the bridge's
 // loader hands it, in order, and once a load was started and has received at least the byte count
 // of its start, raises its done bit after a number of status polls the test chooses (kForever: never).
+// An FPGA that configures itself from its own memory shows its configured bit in the same status
+// after a number of polls the test chooses, load or no load (by default never).
 #pragma once
 
 #include <qx/hw/configPorts.h>
@@ -15,8 +17,13 @@ public:
     void fpgaData(std::uint64_t word) override;
     void fpgaStart(bool serial, std::uint32_t byteCount) override;
     bool fpgaDone() override;
+    bool fpgaConfigured() override;
 
     void setDonePolls(std::uint32_t polls) { donePolls_ = polls; }
+    // Status polls that show the configured bit clear before it rises (kForever: it never does).
+    void setConfiguredPolls(std::uint32_t polls) { configuredPollsLeft_ = polls; }
+    // Status polls that asked for the configured bit.
+    std::uint32_t configuredPolls() const { return configuredAsked_; }
 
     // Every byte received, in order (eight per data write).
     const std::vector<std::uint8_t>& received() const { return received_; }
@@ -36,6 +43,8 @@ private:
     std::uint32_t donePolls_ = 0;
     std::uint32_t pollsLeft_ = 0;
     std::uint32_t doneSeen_ = 0;
+    std::uint32_t configuredPollsLeft_ = kForever;
+    std::uint32_t configuredAsked_ = 0;
 };
 
 }  // namespace qxhw

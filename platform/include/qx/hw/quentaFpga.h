@@ -18,6 +18,17 @@
 // bit (bit 1 of 0x17's read side) and raises it after as many reads of 0x17 as the test chose (none
 // by default: the first poll sees it; or never). The reading is the data pair at 0x18 (high byte) and
 // 0x19 (low byte), which the test sets.
+//
+// Its clock manager answers at the clock-manager register 0x1C (bits 2, 3, 6 and 7 of the read side):
+// a write of 1 turns it on (bit 2) and clears bit 3, a write of 2 restarts it (bit 3 rises after the
+// restart polls the test chose), 0x10 holds its lock in reset (bit 6 set, the lock bit 7 cleared) and
+// 0x20 releases it: bit 7 rises after the lock polls the test chose (kForever: never), reads of 0x1C
+// counted.
+//
+// Its FIFO overflow: the test raises it; the interrupt status 0x1A then reads bit 0 until a write of
+// 4 acknowledges it. Its interrupt control (0x1A written) enables the overflow interrupt with 0x10
+// and disables it with 8; while the overflow is pending and enabled the FPGA asserts its interrupt
+// line, which the board wires to the bridge's I/O line 0.
 #pragma once
 
 #include <qx/hw/configPorts.h>
@@ -60,6 +71,15 @@ public:
     static constexpr std::uint8_t kConversionStart = 0x01;
     static constexpr std::uint8_t kConversionDone = 0x02;
     static constexpr std::uint32_t kConversionNeverDone = 0xFFFFFFFF;
+    static constexpr std::uint32_t kForever = 0xFFFFFFFF;
+    static constexpr std::uint8_t kInterrupts = 0x1A;
+    static constexpr std::uint8_t kAcquisitionControl = 0x1B;
+    static constexpr std::uint8_t kClockManager = 0x1C;
+    // Clock-manager status bits.
+    static constexpr std::uint8_t kClockManagerOn = 0x04;
+    static constexpr std::uint8_t kClockManagerRestarted = 0x08;
+    static constexpr std::uint8_t kLockInReset = 0x40;
+    static constexpr std::uint8_t kLocked = 0x80;
     using tWriteHook = std::function<void(std::uint8_t value)>;
 
     explicit tQuentaFpga(const tQuentaFpgaContents& contents = {});
@@ -70,7 +90,8 @@ public:
     std::uint64_t windowRead(const tPortState& port, std::uint32_t address, std::uint8_t width) override;
     void windowWrite(const tPortState& port, std::uint32_t address, std::uint8_t width, std::uint64_t value) override;
 
-    // Read side of an address (for a plain register: its content).
+    // Read side of an address (for a plain register: its content). Bit 0 of the interrupt status
+    // sets or clears the overflow without raising the line.
     void setReadSide(std::uint8_t address, std::uint8_t value);
     // What a read of the address answers now, without a transfer.
     std::uint8_t readSide(std::uint8_t address) const;
@@ -95,10 +116,27 @@ public:
     // Reads of 0x17 since the FPGA was made.
     std::uint64_t conversionPolls() const;
 
+    // Reads of 0x1C after a restart (a write of 2) before bit 3 rises, and after a lock release (a
+    // write of 0x20) before bit 7 rises; kForever: never. Both 0 by default.
+    void setRestartPolls(std::uint32_t polls);
+    void setLockPolls(std::uint32_t polls);
+
+    // The FIFO overflows: bit 0 of the interrupt status, and the interrupt line while enabled.
+    void raiseOverflow();
+    bool overflowPending() const;
+    bool interruptAsserted() const;
+    // Called, outside the FPGA's lock, each time the interrupt line becomes asserted; null: nobody.
+    void setInterruptLine(std::function<void()> line);
+
 private:
     void takeChannelListWrite(std::uint8_t address, std::uint8_t value);
     void takeTemperatureWrite(std::uint8_t value);
     std::uint8_t pollTemperature();
+    // Under the lock; each returns whether the interrupt line became asserted.
+    void takeClockManagerWrite(std::uint8_t value);
+    std::uint8_t readClockManager();
+    bool takeInterruptControlWrite(std::uint8_t value);
+    bool assertedLocked() const { return overflow_ && overflowEnabled_; }
 
     mutable std::mutex lock_;
     std::array<std::uint8_t, kRegisters> readSide_{};
@@ -115,6 +153,15 @@ private:
     std::uint32_t conversionLeft_ = 0;
     bool converting_ = false;
     std::uint64_t temperaturePolls_ = 0;
+    std::uint32_t restartPolls_ = 0;
+    std::uint32_t lockPolls_ = 0;
+    bool restarting_ = false;
+    std::uint32_t restartLeft_ = 0;
+    bool locking_ = false;
+    std::uint32_t lockLeft_ = 0;
+    bool overflow_ = false;
+    bool overflowEnabled_ = false;
+    std::function<void()> line_;
 };
 
 }  // namespace qxhw
