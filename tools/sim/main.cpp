@@ -3,6 +3,7 @@
 #include "broker/objectHelpers.h"
 #include "objects/codegen/qxvexor/version.h"
 #include "sim/boardDemo.h"
+#include "sim/calibrationDemo.h"
 #include "sim/fpgaDemo.h"
 #include "sim/frontEndDemo.h"
 #include "qxadub/protons/trace/tTrace.h"
@@ -117,6 +118,7 @@ int main() {
     const bool boardOk = qxsim::runBoardDemo();
     const bool frontEndOk = qxsim::runFrontEndDemo();
     const bool fpgaOk = qxsim::runFpgaDemo();
+    const bool calibrationOk = qxsim::runCalibrationDemo();
     showSettingsRoundTrip();
 
     std::printf("qxvexork-sim: unloading the module\n");
@@ -127,5 +129,5 @@ int main() {
     std::printf("qxvexork-sim: %lld allocation(s) left after unload%s\n", left, left == 0 ? " (nothing leaked)" : "");
     const auto failures = qxbench::takeFailures();
     for (const auto& text : failures) std::printf("platform failure: %s\n", text.c_str());
-    return left == 0 && failures.empty() && boardOk && frontEndOk && fpgaOk ? 0 : 1;
+    return left == 0 && failures.empty() && boardOk && frontEndOk && fpgaOk && calibrationOk ? 0 : 1;
 }
