@@ -79,4 +79,7 @@ inline constexpr std::int32_t kRegion1ChecksumWrong = +200046;  // region 1's st
 inline constexpr std::int32_t kRegion0ChecksumWrong = +200047;  // region 0's stored checksum differs from its data (warning)
 inline constexpr std::int32_t kRegion2ChecksumWrong = +200054;  // region 2's stored checksum differs from its data (warning)
 
+// Calibration-storage facade.
+inline constexpr std::int32_t kSizeMismatch = -50005;        // a caller's size differs from (or exceeds) the located item, or a source area is longer than its destination
+
 }  // namespace nQXQuarl000::nStatusCode

@@ -7,27 +7,25 @@
 // -50004.
 #pragma once
 
+#include "source/qxkavp/eeprom/iEEPROMContentMap.h"
+
 #include "qxquarl/status/tStatus2.h"
 #include "qxtexhun/classIdentity.h"
 
+#include <cstddef>
 #include <cstdint>
-
-namespace nQXVEXORLP100 {
-struct tInterval;
-}
 
 namespace nQXVEXOP100 {
 
 class iBaseEEPROM;
-class iEEPROMContentMap;
 
 class tEEPROM {
     QX_CLASS_IDENTITY(tEEPROM)
 
 public:
     // The two calibration areas of the content maps; copyLayout copies the second over the first.
-    static constexpr std::uint32_t kLayoutA = 14693;
-    static constexpr std::uint32_t kLayoutB = 14694;
+    static constexpr std::uint32_t kLayoutA = iEEPROMContentMap::kLayoutA;
+    static constexpr std::uint32_t kLayoutB = iEEPROMContentMap::kLayoutB;
 
     // Stores both; never fails.
     tEEPROM(iEEPROMContentMap* contentMap, iBaseEEPROM* memory, nQXHLOG100::tStatus2& status);
@@ -35,6 +33,10 @@ public:
     tEEPROM& operator=(const tEEPROM&) = delete;
     // Releases nothing: the calibration subsystem owns the map and the memory.
     virtual ~tEEPROM();
+
+    // Through the platform allocator: null and -50352 when memory is short.
+    static void* operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept;
+    static void operator delete(void* memory) noexcept;
 
     // Initialises the map (eight zero layout values) and takes its byte-order type. Marks the facade
     // initialised even when the map reported an error (the error stays in the status).
