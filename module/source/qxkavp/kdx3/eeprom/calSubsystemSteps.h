@@ -6,7 +6,6 @@
 #include "source/qxkavp/eeprom/tEEPROM.h"
 #include "source/qxkavp/kdx3/tKDX3CalibrationPWMPrimitive.h"
 
-#include "qxkdx3/platformObject.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatus2.h"
 
@@ -16,19 +15,15 @@ namespace nQXVEXOP100::nCalSubsystemSteps {
 
 // The facade, initialised. A facade whose initialisation failed is kept (the error stays in the
 // status): the subsystem's destructor frees it with the rest.
-inline tEEPROM* buildFacade(iEEPROMContentMap* contentMap, iBaseEEPROM* memory,
-                            const nQXQuarl000::tReportSource& source, std::uint32_t line,
-                            nQXHLOG100::tStatus2& status) {
-    tEEPROM* facade = nQXKDX3100::makePlatformObject<tEEPROM>(status, source, line, contentMap, memory, status);
+inline tEEPROM* buildFacade(iEEPROMContentMap* contentMap, iBaseEEPROM* memory, nQXHLOG100::tStatus2& status) {
+    tEEPROM* facade = new (status) tEEPROM(contentMap, memory, status);
     if (status.isFatal()) {
-        nQXKDX3100::destroyPlatformObject(facade);
+        delete facade;
         return nullptr;
     }
     facade->initialize(status);
     return facade;
 }
-
-inline void destroyFacade(tEEPROM*& facade) { nQXKDX3100::destroyPlatformObject(facade); }
 
 // The calibration PWM on the given map; none when the map getter (or anything before) reported an
 // error.

@@ -17,7 +17,6 @@ constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/eeprom/tMalvora
 constexpr std::uint32_t kObjectMemoryLine = 40;
 constexpr std::uint32_t kNoBusLine = 71;
 constexpr std::uint32_t kMapKindLine = 84;
-constexpr std::uint32_t kFacadeMemoryLine = 90;
 constexpr std::uint32_t kPWMMemoryLine = 96;
 constexpr std::uint32_t kSensorMemoryLine = 103;
 constexpr std::uint32_t kSensorKindLine = 109;
@@ -62,7 +61,7 @@ tMalvoraCalSubsystem::tMalvoraCalSubsystem(const nQXVEXORLP100::tDeviceCaps* cat
         return;
     }
 
-    facade_ = nCalSubsystemSteps::buildFacade(contentMap_, &flash_, kSource, kFacadeMemoryLine, status);
+    facade_ = nCalSubsystemSteps::buildFacade(contentMap_, &flash_, status);
     if (status.isFatal()) return;
 
     nQXKDX3100::tBrdServices* brdServices = bus->bus.getBrdServices(0, status);
@@ -81,7 +80,7 @@ tMalvoraCalSubsystem::tMalvoraCalSubsystem(const nQXVEXORLP100::tDeviceCaps* cat
 tMalvoraCalSubsystem::~tMalvoraCalSubsystem() {
     nCalSubsystemSteps::destroy(temperatureSensor_);
     nCalSubsystemSteps::destroy(calibrationPWM_);
-    nCalSubsystemSteps::destroyFacade(facade_);
+    nCalSubsystemSteps::destroy(facade_);
     nCalSubsystemSteps::destroy(contentMap_);
 }
 

@@ -18,7 +18,6 @@ constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/eeprom/tSolvand
 constexpr std::uint32_t kObjectMemoryLine = 42;
 constexpr std::uint32_t kNoBusLine = 73;
 constexpr std::uint32_t kMapKindLine = 88;
-constexpr std::uint32_t kFacadeMemoryLine = 94;
 constexpr std::uint32_t kPWMMemoryLine = 100;
 constexpr std::uint32_t kSensorMemoryLine = 110;
 constexpr std::uint32_t kSensorKindLine = 106;
@@ -65,7 +64,7 @@ tSolvanderCalSubsystem::tSolvanderCalSubsystem(const nQXVEXORLP100::tDeviceCaps*
         return;
     }
 
-    facade_ = nCalSubsystemSteps::buildFacade(contentMap_, &flash_, kSource, kFacadeMemoryLine, status);
+    facade_ = nCalSubsystemSteps::buildFacade(contentMap_, &flash_, status);
     if (status.isFatal()) return;
 
     nQXKDX3100::tBrdServices* brdServices = bus->bus.getBrdServices(0, status);
@@ -85,7 +84,7 @@ tSolvanderCalSubsystem::tSolvanderCalSubsystem(const nQXVEXORLP100::tDeviceCaps*
 
 tSolvanderCalSubsystem::~tSolvanderCalSubsystem() {
     nCalSubsystemSteps::destroy(calibrationPWM_);
-    nCalSubsystemSteps::destroyFacade(facade_);
+    nCalSubsystemSteps::destroy(facade_);
     nCalSubsystemSteps::destroy(contentMap_);
 }
 

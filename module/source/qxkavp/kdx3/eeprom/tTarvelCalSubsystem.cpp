@@ -17,7 +17,6 @@ constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/eeprom/tTarvelC
 constexpr std::uint32_t kObjectMemoryLine = 38;
 constexpr std::uint32_t kNoDeviceInfoLine = 62;
 constexpr std::uint32_t kMapKindLine = 79;
-constexpr std::uint32_t kFacadeMemoryLine = 86;
 constexpr std::uint32_t kPWMMemoryLine = 89;
 
 }  // namespace
@@ -63,14 +62,14 @@ tTarvelCalSubsystem::tTarvelCalSubsystem(const nQXVEXORLP100::tDeviceCaps* catal
         return;
     }
 
-    facade_ = nCalSubsystemSteps::buildFacade(contentMap_, flash_, kSource, kFacadeMemoryLine, status);
+    facade_ = nCalSubsystemSteps::buildFacade(contentMap_, flash_, status);
     if (status.isFatal()) return;
     calibrationPWM_ = nCalSubsystemSteps::buildCalibrationPWM(brdServices, kSource, kPWMMemoryLine, status);
 }
 
 tTarvelCalSubsystem::~tTarvelCalSubsystem() {
     nCalSubsystemSteps::destroy(calibrationPWM_);
-    nCalSubsystemSteps::destroyFacade(facade_);
+    nCalSubsystemSteps::destroy(facade_);
     nCalSubsystemSteps::destroy(contentMap_);
     nCalSubsystemSteps::destroy(flash_);
 }

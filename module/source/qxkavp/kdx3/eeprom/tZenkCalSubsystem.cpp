@@ -17,7 +17,6 @@ constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/eeprom/tZenkCal
 constexpr std::uint32_t kObjectMemoryLine = 36;
 constexpr std::uint32_t kEEPROMMemoryLine = 58;
 constexpr std::uint32_t kMapKindLine = 69;
-constexpr std::uint32_t kFacadeMemoryLine = 77;
 constexpr std::uint32_t kPWMMemoryLine = 80;
 
 }  // namespace
@@ -58,14 +57,14 @@ tZenkCalSubsystem::tZenkCalSubsystem(const nQXVEXORLP100::tDeviceCaps* catalogRe
         return;
     }
 
-    facade_ = nCalSubsystemSteps::buildFacade(contentMap_, eeprom_, kSource, kFacadeMemoryLine, status);
+    facade_ = nCalSubsystemSteps::buildFacade(contentMap_, eeprom_, status);
     if (status.isFatal()) return;
     calibrationPWM_ = nCalSubsystemSteps::buildCalibrationPWM(brdServices, kSource, kPWMMemoryLine, status);
 }
 
 tZenkCalSubsystem::~tZenkCalSubsystem() {
     nCalSubsystemSteps::destroy(calibrationPWM_);
-    nCalSubsystemSteps::destroyFacade(facade_);
+    nCalSubsystemSteps::destroy(facade_);
     nCalSubsystemSteps::destroy(contentMap_);
     nQXKDX3100::destroyPlatformObject(eeprom_);
 }
