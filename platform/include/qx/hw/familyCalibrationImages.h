@@ -9,6 +9,9 @@
 #pragma once
 
 #include <qx/hw/calibrationImage.h>
+#include <qx/hw/configPorts.h>
+#include <qx/hw/serialEEPROM.h>
+#include <qx/hw/spiFlash.h>
 
 #include <cstdint>
 #include <vector>
@@ -92,5 +95,26 @@ struct tZenkCalibrationImage {
 
 tZenkCalibrationImage zenkCalibrationImage(const std::vector<std::uint32_t>& dacWords = kDACWords,
                                            bool fixedNode = false);
+
+// A board's calibration chip on configuration port 0, holding a family's image: attached while it
+// lives. The flash boards carry the flash, the Zenk boards the serial EEPROM.
+template <class tChip> class tCalibrationChip {
+public:
+    tCalibrationChip(tConfigPorts& ports, const tCalibrationImage& image) : ports_(ports), chip_(image.size()) {
+        chip_.bytes() = image.bytes();
+        ports_.attach(0, &chip_);
+    }
+    ~tCalibrationChip() { ports_.detach(0); }
+    tCalibrationChip(const tCalibrationChip&) = delete;
+    tCalibrationChip& operator=(const tCalibrationChip&) = delete;
+
+    tChip& chip() { return chip_; }
+
+private:
+    tConfigPorts& ports_;
+    tChip chip_;
+};
+using tCalibrationFlash = tCalibrationChip<tSpiFlash>;
+using tCalibrationEEPROM = tCalibrationChip<tSerialEEPROM>;
 
 }  // namespace qxhw
