@@ -138,7 +138,6 @@ public:
         malvoraBus_.reset();
         solvanderBus_.reset();
         plainBus_.reset();
-        board_->configPorts().detach(0);
     }
     tCalSubsystemBoard(const tCalSubsystemBoard&) = delete;
     tCalSubsystemBoard& operator=(const tCalSubsystemBoard&) = delete;
@@ -229,12 +228,12 @@ public:
     }
     nQXVEXOP100::tDrevokKDX3EEPROM* serialEEPROM() const { return zenk_ != nullptr ? zenk_->getMemory() : nullptr; }
     // The chips behind port 0.
-    qxhw::tSpiFlash* flashChip() const { return flash_.get(); }
-    qxhw::tSerialEEPROM* eepromChip() const { return eeprom_.get(); }
+    qxhw::tSpiFlash* flashChip() const { return flash_ ? &flash_->chip() : nullptr; }
+    qxhw::tSerialEEPROM* eepromChip() const { return eeprom_ ? &eeprom_->chip() : nullptr; }
 
     // Transactions the calibration memory has answered.
     std::uint64_t memoryTransactions() const {
-        return flash_ ? flash_->transactions() : eeprom_ ? eeprom_->transactions() : 0;
+        return flash_ ? flash_->chip().transactions() : eeprom_ ? eeprom_->chip().transactions() : 0;
     }
 
     tCalFamily family() const { return family_; }
@@ -252,24 +251,20 @@ private:
     }
 
     void attachMemory() {
+        qxhw::tConfigPorts& ports = board_->configPorts();
         switch (family_) {
-        case tCalFamily::kZenk: {
-            const qxhw::tZenkCalibrationImage image = qxhw::zenkCalibrationImage();
-            eeprom_ = std::make_unique<qxhw::tSerialEEPROM>(image.eeprom.image.size());
-            eeprom_->bytes() = image.eeprom.image.bytes();
-            board_->configPorts().attach(0, eeprom_.get());
+        case tCalFamily::kZenk:
+            eeprom_ = std::make_unique<qxhw::tCalibrationEEPROM>(ports, qxhw::zenkCalibrationImage().eeprom.image);
             return;
+        case tCalFamily::kQuenta: flash_ = flashOf(ports, qxhw::quentaCalibrationImage()); return;
+        case tCalFamily::kMalvora: flash_ = flashOf(ports, qxhw::malvoraCalibrationImage()); return;
+        case tCalFamily::kTarvel: flash_ = flashOf(ports, qxhw::tarvelCalibrationImage()); return;
+        case tCalFamily::kSolvander: flash_ = flashOf(ports, qxhw::solvanderCalibrationImage()); return;
         }
-        case tCalFamily::kQuenta: flashImage(qxhw::quentaCalibrationImage()); break;
-        case tCalFamily::kMalvora: flashImage(qxhw::malvoraCalibrationImage()); break;
-        case tCalFamily::kTarvel: flashImage(qxhw::tarvelCalibrationImage()); break;
-        case tCalFamily::kSolvander: flashImage(qxhw::solvanderCalibrationImage()); break;
-        }
-        board_->configPorts().attach(0, flash_.get());
     }
-    void flashImage(const qxhw::tFlashCalibrationImage& image) {
-        flash_ = std::make_unique<qxhw::tSpiFlash>(image.image.size());
-        flash_->bytes() = image.image.bytes();
+    static std::unique_ptr<qxhw::tCalibrationFlash> flashOf(qxhw::tConfigPorts& ports,
+                                                             const qxhw::tFlashCalibrationImage& image) {
+        return std::make_unique<qxhw::tCalibrationFlash>(ports, image.image);
     }
 
     template <typename tBus> struct tBusDeleter {
@@ -288,8 +283,8 @@ private:
     std::unique_ptr<qxhw::tVirtualSolvanderBoard> solvanderBoard_;
     std::unique_ptr<qxhw::tVirtualKDX3Board> kdx3Board_;
     qxhw::tVirtualKDX3Board* board_ = nullptr;
-    std::unique_ptr<qxhw::tSpiFlash> flash_;
-    std::unique_ptr<qxhw::tSerialEEPROM> eeprom_;
+    std::unique_ptr<qxhw::tCalibrationFlash> flash_;
+    std::unique_ptr<qxhw::tCalibrationEEPROM> eeprom_;
 
     tOwnedBus<nQXVEXOP100::tDrevokQuentaBus> quentaBus_;
     tOwnedBus<nQXVEXOP100::tDrevokMalvoraBus> malvoraBus_;
