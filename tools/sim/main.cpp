@@ -4,6 +4,7 @@
 #include "objects/codegen/qxvexor/version.h"
 #include "sim/acquisitionDemo.h"
 #include "sim/boardDemo.h"
+#include "sim/calibrationDemo.h"
 #include "sim/engineDemo.h"
 #include "sim/fpgaDemo.h"
 #include "sim/frontEndDemo.h"
@@ -121,6 +122,7 @@ int main() {
     const bool fpgaOk = qxsim::runFpgaDemo();
     const bool engineOk = qxsim::runEngineDemo();
     const bool acquisitionOk = qxsim::runAcquisitionDemo();
+    const bool calibrationOk = qxsim::runCalibrationDemo();
     showSettingsRoundTrip();
 
     std::printf("qxvexork-sim: unloading the module\n");
@@ -131,5 +133,5 @@ int main() {
     std::printf("qxvexork-sim: %lld allocation(s) left after unload%s\n", left, left == 0 ? " (nothing leaked)" : "");
     const auto failures = qxbench::takeFailures();
     for (const auto& text : failures) std::printf("platform failure: %s\n", text.c_str());
-    return left == 0 && failures.empty() && boardOk && frontEndOk && fpgaOk && engineOk && acquisitionOk ? 0 : 1;
+    return left == 0 && failures.empty() && boardOk && frontEndOk && fpgaOk && engineOk && acquisitionOk && calibrationOk ? 0 : 1;
 }

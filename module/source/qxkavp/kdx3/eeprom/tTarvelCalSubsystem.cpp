@@ -1,0 +1,77 @@
+#include "source/qxkavp/kdx3/eeprom/tTarvelCalSubsystem.h"
+
+#include "source/qxkavp/kdx3/eeprom/calSubsystemSteps.h"
+#include "source/qxkavp/kdx3/eeprom/tSST25SeriesFlashEEPROM.h"
+#include "source/qxkavp/kdx3/eeprom/tTarvelEEPROMContentMap.h"
+#include "source/qxkavr/kdx3/cal/nCustomUserInformation.h"
+
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+
+#include <qx/dub/memory.h>
+
+namespace nQXVEXOP100 {
+namespace {
+
+constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/eeprom/tTarvelCalSubsystem");
+constexpr std::uint32_t kObjectMemoryLine = 38;
+constexpr std::uint32_t kNoDeviceInfoLine = 62;
+constexpr std::uint32_t kMapKindLine = 79;
+constexpr std::uint32_t kPWMMemoryLine = 89;
+
+}  // namespace
+
+void* tTarvelCalSubsystem::operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept {
+    if (status.isFatal()) return nullptr;
+    void* memory = _memNewUsingCRT(size, 0, nullptr);
+    if (memory == nullptr) kSource.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, kObjectMemoryLine);
+    return memory;
+}
+
+void tTarvelCalSubsystem::operator delete(void* memory) noexcept { _memDelete(memory); }
+
+tTarvelCalSubsystem::tTarvelCalSubsystem(const nQXVEXORLP100::tDeviceCaps* catalogRecord,
+                                         nQXKDX3100::tConfigPortHelper* configPort,
+                                         nQXKDX3100::tBrdServices* brdServices,
+                                         const nQXVEXOR100::tDeviceInfoBlock* deviceInfo, nQXHLOG100::tStatus2& status)
+    : cachingStrategy_(), flash_(nullptr), contentMap_(nullptr), facade_(nullptr), calibrationPWM_(nullptr) {
+    if (status.isFatal() || catalogRecord == nullptr || catalogRecord->eeprom == nullptr ||
+        catalogRecord->calibration == nullptr)
+        return;
+    if (deviceInfo == nullptr) {
+        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoDeviceInfoLine);
+        return;
+    }
+    const std::uint32_t simulated = deviceInfo->simulated;
+    flash_ = new (status) tSST25SeriesFlashEEPROM(configPort, catalogRecord, simulated, &cachingStrategy_, status);
+    if (status.isFatal()) {
+        nCalSubsystemSteps::destroy(flash_);
+        return;
+    }
+    nCustomUserInformation::writeDefaults(*flash_, catalogRecord, simulated, status);
+    flash_->initialize(status);
+    if (status.isFatal()) return;
+
+    if (catalogRecord->eeprom->contentMapKind != nQXVEXORLP100::tEEPROMCaps::kTarvelMap) {
+        kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kMapKindLine);
+        return;
+    }
+    contentMap_ = new (status) tTarvelEEPROMContentMap(flash_, simulated, catalogRecord, status);
+    if (status.isFatal()) {
+        nCalSubsystemSteps::destroy(contentMap_);
+        return;
+    }
+
+    facade_ = nCalSubsystemSteps::buildFacade(contentMap_, flash_, status);
+    if (status.isFatal()) return;
+    calibrationPWM_ = nCalSubsystemSteps::buildCalibrationPWM(brdServices, kSource, kPWMMemoryLine, status);
+}
+
+tTarvelCalSubsystem::~tTarvelCalSubsystem() {
+    nCalSubsystemSteps::destroy(calibrationPWM_);
+    nCalSubsystemSteps::destroy(facade_);
+    nCalSubsystemSteps::destroy(contentMap_);
+    nCalSubsystemSteps::destroy(flash_);
+}
+
+}  // namespace nQXVEXOP100

@@ -1,0 +1,302 @@
+// The five families' calibration subsystems on their virtual boards: what each builds for its
+// catalog row and what stays when a kind does not match or a collaborator is missing; the DAC word,
+// the temperature and the calibration PWM through what it built; every allocation of each
+// construction failed in turn.
+#include "calibration/tCalSubsystemBoard.h"
+
+#include "support/tAllocationFaultWalk.h"
+#include "support/tLeakCheckedTest.h"
+#include "support/tReport.h"
+
+#include "source/qxkavp/eeprom/iEEPROMContentMap.h"
+#include "source/qxkavp/kdx3/iReferenceVoltagePrimitive.h"
+#include "source/qxkavp/kdx3/iTemperatureSensorPrimitive.h"
+
+#include <qx/bench/testbench.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXORLP100::tCalibrationCaps;
+using nQXVEXORLP100::tDeviceCaps;
+using nQXVEXORLP100::tEEPROMCaps;
+
+constexpr tCalFamily kFamilies[] = {tCalFamily::kQuenta, tCalFamily::kMalvora, tCalFamily::kZenk, tCalFamily::kTarvel,
+                                    tCalFamily::kSolvander};
+
+std::string subsystemFile(tCalFamily family) {
+    return std::string("source/qxkavp/kdx3/eeprom/t") + familyName(family) + "CalSubsystem";
+}
+
+constexpr tDeviceCaps withEEPROM(tDeviceCaps row, const tEEPROMCaps* eeprom) {
+    row.eeprom = eeprom;
+    return row;
+}
+constexpr tDeviceCaps withCalibration(tDeviceCaps row, const tCalibrationCaps* calibration) {
+    row.calibration = calibration;
+    return row;
+}
+constexpr tCalibrationCaps withSensorKind(tCalibrationCaps calibration, std::uint32_t kind) {
+    calibration.temperatureSensorKind = kind;
+    return calibration;
+}
+
+// Each family's memory under the content-map kind of another family.
+constexpr tEEPROMCaps kQuentaFlashAsZenkMap{"", tEEPROMCaps::kZenkMap, catalog::kQuentaEEPROM.storageSize};
+constexpr tEEPROMCaps kTarvelFlashAsQuentaMap{"", tEEPROMCaps::kQuentaMap, catalog::kTarvelEEPROM.storageSize};
+constexpr tEEPROMCaps kZenkEEPROMAsQuentaMap{"", tEEPROMCaps::kQuentaMap, catalog::kZenkEEPROM.storageSize};
+constexpr tDeviceCaps kQuentaWrongMap = withEEPROM(catalog::kQuentaRow, &kQuentaFlashAsZenkMap);
+constexpr tDeviceCaps kMalvoraWrongMap = withEEPROM(catalog::kMalvoraRow, &kQuentaFlashAsZenkMap);
+constexpr tDeviceCaps kSolvanderWrongMap = withEEPROM(catalog::kSolvanderRow, &kQuentaFlashAsZenkMap);
+constexpr tDeviceCaps kTarvelWrongMap = withEEPROM(catalog::kTarvelRow, &kTarvelFlashAsQuentaMap);
+constexpr tDeviceCaps kZenkWrongMap = withEEPROM(catalog::kZenkRow, &kZenkEEPROMAsQuentaMap);
+
+// Sensor kinds swapped between Quenta (2) and Malvora (4); a Zenk row that names the Quenta sensor.
+constexpr tCalibrationCaps kQuentaWithADT75 = withSensorKind(catalog::kQuentaCalibration, 4);
+constexpr tCalibrationCaps kMalvoraWithAD7814 = withSensorKind(catalog::kMalvoraCalibration, 2);
+constexpr tCalibrationCaps kSolvanderWithADT75 = withSensorKind(catalog::kSolvanderCalibration, 4);
+constexpr tCalibrationCaps kZenkWithAD7814 = withSensorKind(catalog::kZenkCalibration, 2);
+constexpr tDeviceCaps kQuentaWrongSensor = withCalibration(catalog::kQuentaRow, &kQuentaWithADT75);
+constexpr tDeviceCaps kMalvoraWrongSensor = withCalibration(catalog::kMalvoraRow, &kMalvoraWithAD7814);
+constexpr tDeviceCaps kSolvanderWrongSensor = withCalibration(catalog::kSolvanderRow, &kSolvanderWithADT75);
+constexpr tDeviceCaps kZenkNamingASensor = withCalibration(catalog::kZenkRow, &kZenkWithAD7814);
+
+constexpr tDeviceCaps kQuentaWithoutCalibration = withCalibration(catalog::kQuentaRow, nullptr);
+constexpr tDeviceCaps kSolvanderWithoutEEPROM = withEEPROM(catalog::kSolvanderRow, nullptr);
+constexpr tDeviceCaps kZenkWithoutCalibration = withCalibration(catalog::kZenkRow, nullptr);
+constexpr tDeviceCaps kTarvelWithoutEEPROM = withEEPROM(catalog::kTarvelRow, nullptr);
+
+constexpr tCalMembers kEverything{true, true, true, true, true};
+constexpr tCalMembers kAllButSensor{true, true, true, true, false};
+constexpr tCalMembers kOnlyMemory{true, false, false, false, false};
+constexpr tCalMembers kNothing{false, false, false, false, false};
+
+class tCalSubsystemTest : public tLeakCheckedTest {};
+
+// Per family and catalog row: the report, and which members exist afterwards. A kind that does not
+// match stops the build at that member; missing catalog records end it silently; a simulated device
+// makes no memory traffic and leaves the content map at its construction values.
+TEST_F(tCalSubsystemTest, WhatEachFamilyBuildsForItsCatalogRow) {
+    const tReport busWithoutBrdServices{-50150, "qxkdx3/tDrevokKDX3Bus", 135};
+    struct tCase {
+        const char* what;
+        tCalFamily family;
+        const tDeviceCaps* row;  // null: the family's own
+        tCalBoardOptions options;
+        std::uint32_t simulated;
+        std::uint32_t mapKindLine;     // 0: no map-kind report
+        std::uint32_t sensorKindLine;  // 0: no sensor-kind report
+        bool busReport;
+        tCalMembers members;
+    };
+    const tCase cases[] = {
+        {"Quenta", tCalFamily::kQuenta, nullptr, {}, 0, 0, 0, false, kEverything},
+        {"Malvora", tCalFamily::kMalvora, nullptr, {}, 0, 0, 0, false, kEverything},
+        {"Solvander", tCalFamily::kSolvander, nullptr, {}, 0, 0, 0, false, kEverything},
+        {"Zenk", tCalFamily::kZenk, nullptr, {}, 0, 0, 0, false, kAllButSensor},
+        {"Tarvel", tCalFamily::kTarvel, nullptr, {}, 0, 0, 0, false, kAllButSensor},
+
+        {"Quenta, map kind 3", tCalFamily::kQuenta, &kQuentaWrongMap, {}, 0, 84, 0, false, kOnlyMemory},
+        {"Malvora, map kind 3", tCalFamily::kMalvora, &kMalvoraWrongMap, {}, 0, 84, 0, false, kOnlyMemory},
+        {"Solvander, map kind 3", tCalFamily::kSolvander, &kSolvanderWrongMap, {}, 0, 88, 0, false, kOnlyMemory},
+        {"Tarvel, map kind 4", tCalFamily::kTarvel, &kTarvelWrongMap, {}, 0, 79, 0, false, kOnlyMemory},
+        {"Zenk, map kind 4", tCalFamily::kZenk, &kZenkWrongMap, {}, 0, 69, 0, false, kOnlyMemory},
+
+        {"Quenta, sensor kind 4", tCalFamily::kQuenta, &kQuentaWrongSensor, {}, 0, 0, 109, false, kAllButSensor},
+        {"Malvora, sensor kind 2", tCalFamily::kMalvora, &kMalvoraWrongSensor, {}, 0, 0, 109, false, kAllButSensor},
+        {"Solvander, sensor kind 4", tCalFamily::kSolvander, &kSolvanderWrongSensor, {}, 0, 0, 106, false,
+         kAllButSensor},
+        {"Zenk naming a sensor", tCalFamily::kZenk, &kZenkNamingASensor, {}, 0, 0, 0, false, kAllButSensor},
+
+        {"Quenta bus without board services", tCalFamily::kQuenta, nullptr, {.withoutBrdServices = true}, 0, 0, 0,
+         true, {true, true, true, false, false}},
+        {"Malvora bus without board services", tCalFamily::kMalvora, nullptr, {.withoutBrdServices = true}, 0, 0, 0,
+         true, {true, true, true, false, false}},
+        {"Solvander bus without board services", tCalFamily::kSolvander, nullptr, {.withoutBrdServices = true}, 0, 0,
+         0, true, {true, true, true, false, false}},
+
+        {"Solvander without FPGA", tCalFamily::kSolvander, nullptr, {.fpgaNeverReady = true}, 0, 0, 0, false,
+         kAllButSensor},
+
+        {"Quenta without calibration record", tCalFamily::kQuenta, &kQuentaWithoutCalibration, {}, 0, 0, 0, false,
+         kOnlyMemory},
+        {"Solvander without EEPROM record", tCalFamily::kSolvander, &kSolvanderWithoutEEPROM, {}, 0, 0, 0, false,
+         kOnlyMemory},
+        {"Zenk without calibration record", tCalFamily::kZenk, &kZenkWithoutCalibration, {}, 0, 0, 0, false, kNothing},
+        {"Tarvel without EEPROM record", tCalFamily::kTarvel, &kTarvelWithoutEEPROM, {}, 0, 0, 0, false, kNothing},
+
+        {"simulated Quenta", tCalFamily::kQuenta, nullptr, {}, 1, 0, 0, false, kEverything},
+        {"simulated Malvora", tCalFamily::kMalvora, nullptr, {}, 1, 0, 0, false, kEverything},
+        {"simulated Solvander", tCalFamily::kSolvander, nullptr, {}, 1, 0, 0, false, kEverything},
+        {"simulated Zenk", tCalFamily::kZenk, nullptr, {}, 1, 0, 0, false, kAllButSensor},
+        {"simulated Tarvel", tCalFamily::kTarvel, nullptr, {}, 1, 0, 0, false, kAllButSensor},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        tCalSubsystemBoard board(c.family, c.options);
+        ASSERT_EQ(board.busCode(), 0);
+        const std::uint64_t transactionsBefore = board.memoryTransactions();
+        tStatus2 status;
+        board.build(status, c.row, c.simulated);
+        ASSERT_TRUE(board.built());
+        const std::string file = subsystemFile(c.family);
+        if (c.mapKindLine != 0) expectReport(status, -50150, file.c_str(), c.mapKindLine);
+        else if (c.sensorKindLine != 0) expectReport(status, -50150, file.c_str(), c.sensorKindLine);
+        else if (c.busReport) EXPECT_EQ(reportOf(status), busWithoutBrdServices);
+        else EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(board.members(), c.members);
+
+        if (c.simulated != 0) {
+            EXPECT_EQ(board.memoryTransactions(), transactionsBefore) << "a simulated memory makes no SPI traffic";
+            nQXVEXOP100::tEEPROM* facade = board.facade();
+            ASSERT_NE(facade, nullptr);
+            EXPECT_TRUE(facade->isInitialized());
+            tStatus2 queries;
+            EXPECT_EQ(facade->getLayoutBase(nQXVEXOP100::tEEPROM::kLayoutA, queries), 0xFFFFFFFFu);
+            EXPECT_EQ(facade->getLayoutBase(nQXVEXOP100::tEEPROM::kLayoutB, queries), 0xFFFFFFFFu);
+            EXPECT_EQ(facade->getLayoutSize(nQXVEXOP100::tEEPROM::kLayoutA, queries), 0u);
+            EXPECT_EQ(reportOf(queries), kClean);
+        }
+        board.destroy();
+    }
+}
+
+// A missing collaborator is a report, never a crash: a Quenta bus that is not there, a Zenk or Tarvel
+// driver without its device-info block.
+TEST_F(tCalSubsystemTest, AMissingCollaboratorIsReported) {
+    {
+        SCOPED_TRACE("Quenta without bus");
+        tStatus2 status;
+        nQXVEXOP100::tQuentaCalSubsystem subsystem(&catalog::kQuentaRow, nullptr, 0, status);
+        EXPECT_EQ(status.getCode(), -50004);
+        EXPECT_EQ(subsystem.getContentMap(), nullptr);
+        EXPECT_EQ(subsystem.getEEPROM(), nullptr);
+    }
+    {
+        SCOPED_TRACE("simulated Quenta without bus");
+        tStatus2 status;
+        nQXVEXOP100::tQuentaCalSubsystem subsystem(&catalog::kQuentaRow, nullptr, 1, status);
+        expectReport(status, -50004, "source/qxkavp/kdx3/eeprom/tQuentaCalSubsystem", 71);
+        EXPECT_EQ(subsystem.getEEPROM(), nullptr);
+    }
+    {
+        SCOPED_TRACE("Tarvel without device info");
+        tCalSubsystemBoard board(tCalFamily::kTarvel);
+        tStatus2 status;
+        nQXVEXOP100::tTarvelCalSubsystem subsystem(&catalog::kTarvelRow, board.bus()->getConfigPortHelper(), nullptr,
+                                                   nullptr, status);
+        expectReport(status, -50004, "source/qxkavp/kdx3/eeprom/tTarvelCalSubsystem", 62);
+        EXPECT_EQ(subsystem.getMemory(), nullptr);
+        EXPECT_EQ(board.memoryTransactions(), 0u);
+    }
+}
+
+// Channel 3's DAC calibration word, read as the analog-output subsystem reads it: through the
+// family's facade, from the image on the board's memory.
+TEST_F(tCalSubsystemTest, ChannelThreesDACWordThroughEachFamilysFacade) {
+    for (const tCalFamily family : kFamilies) {
+        SCOPED_TRACE(familyName(family));
+        tCalSubsystemBoard board(family);
+        tStatus2 status;
+        board.build(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        std::uint8_t word[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+        board.facade()->readCalibrationItem(nQXVEXOP100::iEEPROMContentMap::kDACWordItem, 2, 3, nullptr, 0, word,
+                                            sizeof word, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        const std::uint32_t value = word[0] | word[1] << 8 | word[2] << 16 | static_cast<std::uint32_t>(word[3]) << 24;
+        EXPECT_EQ(value, tCalSubsystemBoard::dacWords()[3]);
+    }
+}
+
+// The sensor reads the board's own FPGA, and the calibration PWM writes the board services of the
+// board's own KDX3 (offset 0x20).
+TEST_F(tCalSubsystemTest, TheSensorAndThePWMReachTheBoard) {
+    struct tCase {
+        tCalFamily family;
+        std::uint32_t channel;
+        std::int32_t temperature;  // from 0x12 0x34 (Solvander: the word 0x1234); -1: no sensor
+    };
+    const tCase cases[] = {{tCalFamily::kQuenta, 0, 0x1234},
+                           {tCalFamily::kMalvora, 1, 0x234},
+                           {tCalFamily::kSolvander, 0, 0x234},
+                           {tCalFamily::kZenk, 0, -1},
+                           {tCalFamily::kTarvel, 0, -1}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(familyName(c.family));
+        tCalSubsystemBoard board(c.family);
+        board.setTemperature(0x12, 0x34);
+        tStatus2 status;
+        board.build(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        if (c.temperature >= 0) {
+            std::int32_t value = -1;
+            ASSERT_NE(board.sensor(), nullptr);
+            EXPECT_TRUE(board.sensor()->read(&value, c.channel, status));
+            EXPECT_EQ(value, c.temperature);
+        }
+        qxbench::startAccessLog();
+        board.pwm()->setValue(0xABCD, status);
+        const auto log = qxbench::stopAccessLog();
+        EXPECT_EQ(reportOf(status), kClean);
+        const auto pwm = reinterpret_cast<std::uintptr_t>(board.board().kdx3(0x20));
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [&](const qxbench::tAccess& a) {
+                                    return a.kind == qxbench::tAccess::kWrite && a.address == pwm && a.width == 4 &&
+                                           a.value == 0xABCD;
+                                }),
+                  1);
+        board.destroy();
+    }
+}
+
+// Every allocation of each family's construction failed in turn: an out-of-memory report, the
+// members built in their order up to the failure, and deleting the subsystem leaves exactly what was live before.
+TEST_F(tCalSubsystemTest, EveryAllocationFailureLeavesNothingOnceDeleted) {
+    for (const tCalFamily family : kFamilies) {
+        SCOPED_TRACE(familyName(family));
+        tCalSubsystemBoard board(family);
+        std::uint32_t lastBuilt = 0;
+        tAllocationFaultWalk walk(400);
+        for (; walk.next();) {
+            SCOPED_TRACE(walk.step());
+            const std::int64_t live = qxbench::liveAllocations();
+            tStatus2 status;
+            board.build(status);
+            const bool struck = walk.struck();
+            const tCalMembers m = board.members();
+            const bool order[] = {m.contentMap, m.facade, m.pwm, m.sensor};
+            const auto built = static_cast<std::uint32_t>(std::find(std::begin(order), std::end(order), false) -
+                                                          std::begin(order));
+            EXPECT_TRUE(std::none_of(std::begin(order) + built, std::end(order), [](bool b) { return b; }))
+                << "a member built after one that is missing";
+            if (!struck) {
+                EXPECT_EQ(reportOf(status), kClean);
+                board.destroy();
+                break;
+            }
+            // Memory the module asks the platform allocator for is -50352; the abstraction layer's own
+            // pages and locks (the port's window, the helper's mutex) fail with its -52000.
+            const tReport report = reportOf(status);
+            const bool abstractionLayer = report.code == -52000 && report.file.starts_with("qxadub/");
+            EXPECT_TRUE(report.code == -50352 || abstractionLayer) << report;
+            EXPECT_GE(built, lastBuilt);
+            lastBuilt = built;
+            board.destroy();
+            status.clear();
+            EXPECT_EQ(qxbench::liveAllocations(), live);
+        }
+        EXPECT_GT(walk.failures(), 3u);
+    }
+}
+
+}  // namespace
+}  // namespace qxtest
