@@ -185,6 +185,18 @@ bool tStatusPushEndpoint::pushGroup(std::uint32_t group) {
     return true;
 }
 
+bool tStatusPushEndpoint::pushWord(std::uint32_t group, std::uint32_t word) {
+    std::uint64_t record = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!enabled_ || group >= groups_ || group >= kGroups || !group_[group].active) return false;
+        if (lower_ == 0 && upper_ == 0) return false;
+        record = ((std::uint64_t{upper_} << 32) | lower_) + group * 2 * std::uint64_t{entriesPerGroup_} * 4;
+    }
+    qxbench::dmaWrite(record + 4, &word, sizeof word);
+    return true;
+}
+
 std::uint32_t tStatusPushEndpoint::push() {
     std::uint32_t written = 0;
     for (std::uint32_t group = 0; group < kGroups; ++group)

@@ -31,6 +31,8 @@ tVirtualKDX3Board::tVirtualKDX3Board(const tVirtualKDX3BoardOptions& options)
     if (aiStream_) {
         aiStream_->attachDataFifo(&aiDataFifo_);
         aiTimer_.attachStreamCircuit(aiStream_.get());
+        // The circuit's counter word at each sample clock goes to its status-push group, 0.
+        aiStream_->onCounterPush([this](std::uint32_t word) { statusPush_.pushWord(kAIStreamGroup, word); });
     }
     // Every interrupt the bridge delivers reaches the module through the platform.
     iDeviceNode* const node = device_.node();

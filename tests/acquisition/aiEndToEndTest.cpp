@@ -10,6 +10,7 @@
 #include "support/tReport.h"
 
 #include "qxkdx3/tKDX3LayoutDescriptor.h"
+#include "qxquarl/status/statusCodes.h"
 #include "source/qxkavp/kdx3/ai/tKDX3AISubsystem.h"
 #include "source/qxkavp/kdx3/ai/tQuentaAISubsystem.h"
 
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -68,6 +70,7 @@ protected:
         delete subsystem_;
         wiring_.reset();
         delete bus_;
+        statusPushTable_.reset();
         tLoadedModuleTest::TearDown();
     }
 
@@ -114,6 +117,7 @@ protected:
     std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3R100::tPLLPrimitive pll_;
     tKDX3AISubsystem* subsystem_ = nullptr;
+    std::unique_ptr<nQXKDX3100::tKDX3PageList> statusPushTable_;  // outlives the bus's status-push manager
 };
 
 // A finite scan of S samples of three channels (32-bit samples, as the settings default to): 3S values in host memory in channel order, the
@@ -167,6 +171,77 @@ TEST_F(tZenkEndToEnd, AnOverflowingContinuousScanStopsTheEngineAndTellsTheObserv
     subsystem_->notifier->removeObserver(status);
     end(status);
     EXPECT_EQ(reportOf(status), kClean);
+}
+
+// Hardware-timed single point through the subsystem's controller: each sample clock of the engine
+// makes stream circuit 0 write one record of the three channels into the ring and push its counter
+// into status-push group 0. A read returns the newest point; a reader that let three clocks pass
+// gets the newest of them and the late code.
+TEST_F(tZenkEndToEnd, SinglePointReadsGiveTheNewestPointAndALateReaderTheLateCode) {
+    constexpr std::uint32_t kChannels = 3;
+    board_.aiStreamCircuit().setScan(kChannels, 0, 0);
+    nQXVEXOP100::tKDX3InputHWTSPControllerPrimitive& hwtsp = *subsystem_->hwtspController;
+    nQXVEXOR100::tInputHWTSPControllerConfig config;
+    config.samplesPerPoint = kChannels;
+    config.sampleSize = 4;
+    config.sampleWaitMode = 2;
+    config.dmaWaitMode = 2;
+    config.checkLateSamples = 1;
+    config.lateCheckStart = 1;  // the first read is never late
+    tStatus2 status;
+    // The status-push table the board pushes into, as the device's owner would attach it.
+    nQXKDX3100::tStatusPushMemoryManager& statusPush = *bus_->getStatusPushManager(0, status);
+    statusPushTable_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
+    statusPushTable_->allocate(statusPush.getTotalBytes(), false, status, 0);
+    statusPush.attach(statusPushTable_.get(), status);
+    hwtsp.setSettings(config, status);
+    hwtsp.acquireStream(status);
+    nQXKDX3100::tKDX3PageList ring;
+    ring.allocate(hwtsp.getTransferSize(status), false, status, 0);
+    hwtsp.attachBuffer(&ring, status);
+    nQXVEXOP100::tZenkAIScanningFrontEndPrimitive& frontEnd = *subsystem_->frontEnd;
+    nQXVEXOP100::tKDX3InputTimingControllerPrimitive& timing = *subsystem_->timingController;
+    frontEnd.setConfiguration(listOf({{1, 257}, {4, 257}, {6, 257}}), status);
+    frontEnd.commit(status, 1);
+    timing.setSettings(scan(1, 1000), status);
+    timing.commit(status);
+    hwtsp.commit(status);
+    frontEnd.arm(status);
+    timing.arm(status);
+    hwtsp.start(status);
+    timing.start(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const std::vector<std::uint32_t> list = entries();
+    ASSERT_EQ(list.size(), kChannels);
+    auto expectPoint = [&](const std::array<std::uint32_t, kChannels>& point, std::uint64_t n) {
+        for (std::uint32_t j = 0; j < kChannels; ++j)
+            EXPECT_EQ(point[j], tInputTimer::defaultSample(list[j], n)) << "sample " << n << " of channel " << j;
+    };
+
+    // The read waits (yielding, so the hand clock moves) for a point; the newest is the circuit's
+    // last record.
+    std::array<std::uint32_t, kChannels> point{};
+    ASSERT_EQ(hwtsp.read(1, 20, point.data(), nullptr, nullptr, status), 1u);
+    EXPECT_EQ(reportOf(status), kClean);
+    const std::uint64_t first = board_.aiStreamCircuit().samples() - 1;
+    expectPoint(point, first);
+
+    qxbench::advanceClock(3 * kPeriod);
+    qxbench::deliverPendingInterrupts();
+    tStatus2 late;
+    ASSERT_EQ(hwtsp.read(1, 20, point.data(), nullptr, nullptr, late), 1u);
+    expectReport(late, -nQXQuarl000::nStatusCode::kLateSample, "qxkdx3/tDrevokInputHWTSPController", 139);
+    const std::uint64_t newest = board_.aiStreamCircuit().samples() - 1;
+    EXPECT_GE(newest, first + 3);
+    expectPoint(point, newest);
+
+    tStatus2 rest;
+    hwtsp.stop(rest);
+    end(rest);
+    hwtsp.uncommit(rest);
+    hwtsp.detachBuffer(rest);
+    hwtsp.releaseStream(rest);
+    EXPECT_EQ(reportOf(rest), kClean);
 }
 
 // A bound virtual Quenta board with the Quenta subsystem built before the wiring attaches.

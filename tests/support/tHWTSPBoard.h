@@ -115,9 +115,7 @@ protected:
         // The group's data word takes each sample's counter, as the chip pushes it; the owner's
         // interrupt handler signals the waiter.
         circuit_.onCounterPush([this](std::uint32_t word) {
-            if (!endpoint_.pushingEnabled() || !endpoint_.groupActive(kGroup)) return;
-            const std::uint32_t value = word | pushedErrorBits_;
-            qxbench::dmaWrite(endpoint_.tableAddress() + groupByteOffset() + 4, &value, sizeof value);
+            if (!endpoint_.pushWord(kGroup, word | pushedErrorBits_)) return;
             if (signalOnSample_) sampleWaiter_->signal(nullptr);
         });
     }

@@ -76,6 +76,10 @@ public:
     bool pushGroup(std::uint32_t group);
     // One record of every such group, in group order; the records written.
     std::uint32_t push();
+    // A word a block of the chip pushes into its own group (a stream circuit's counter word at each
+    // sample clock): it lands in the group's first data word, under the same conditions as a record,
+    // with no header or trailer and nothing counted; false when nothing was written.
+    bool pushWord(std::uint32_t group, std::uint32_t word);
 
 private:
     struct tGroup {

@@ -3,8 +3,9 @@
 // configuration ports, and one KDX3 at 0x20000 (0x20000 bytes long, 0x40000 on a Solvander board)
 // with its per-block interrupt sources, its endpoint's MSI and status-push engine (11 groups of 8
 // entries), its analog-input block's configuration FIFO, data FIFO and timing engine (whose sources
-// reach the analog-input interrupt group and whose sample clocks feed stream circuit 0), and its
-// stream circuits' FIFO sizes. The module finds it as a device and binds it through the device
+// reach the analog-input interrupt group and whose sample clocks feed stream circuit 0, whose
+// counter word at each sample clock reaches status-push group 0), and its stream circuits' FIFO
+// sizes. The module finds it as a device and binds it through the device
 // handle, as real hardware.
 #pragma once
 
@@ -47,6 +48,8 @@ public:
     static constexpr std::uint64_t kAIBlock = 0x270;  // the analog-input block in the KDX3 window
     static constexpr std::uint64_t kStreamCircuitStride = 0x2000;
     static constexpr std::uint64_t kStreamFifoSize = 0x814;
+    // The status-push group into which stream circuit 0 pushes its counter word.
+    static constexpr std::uint32_t kAIStreamGroup = 0;
 
     explicit tVirtualKDX3Board(const tVirtualKDX3BoardOptions& options = {});
     ~tVirtualKDX3Board();
