@@ -5,7 +5,6 @@
 
 namespace nQXVEXOP100 {
 
-using nQXQuarl000::nStatusCode::kMissingObject;
 
 namespace {
 
@@ -14,7 +13,6 @@ constexpr std::uint32_t kNoTimerLine = 64;
 constexpr std::uint32_t kOverrunLine = 71;
 
 constexpr std::int32_t kFinite = 2;
-constexpr std::uint32_t kOverrunBit = 1u << 11;
 // What the FPGA's acquisition control takes to end a finite acquisition.
 constexpr std::uint8_t kEndAcquisition = 1;
 
@@ -38,29 +36,11 @@ void tQuentaAITimingControllerPrimitive::commit(tStatus2& status) {
 }
 
 void tQuentaAITimingControllerPrimitive::uncommit(tStatus2& status) {
-    if (status.isFatal()) return;
-    // Each step on a status of its own, so that an error of the first does not stop the second;
-    // merged in order, the caller keeps the first error.
-    tStatus2 cleared;
-    clearSC_TCHandler(cleared);
-    tStatus2 undone;
-    tKDX3InputTimingControllerPrimitive::uncommit(undone);
-    status.assign(cleared);
-    status.assign(undone);
+    uncommitClearingSC_TCHandler(status);
 }
 
 void tQuentaAITimingControllerPrimitive::checkHardwareErrors(tStatus2& status) {
-    if (status.isFatal()) return;
-    nQXKDX3100::tInTimer* const inTimer = timer();
-    if (inTimer == nullptr) {
-        kSource.report(status, kMissingObject, kNoTimerLine);
-        return;
-    }
-    auto& status1 = inTimer->Status_1_Register;
-    status1.refresh(&status);
-    if (status.isFatal() || (status1.shadow & kOverrunBit) == 0) return;
-    const std::int32_t code = checkOverrun(status);
-    if (code != 0) kSource.report(status, code, kOverrunLine);
+    checkOverrunOnly(kSource, kNoTimerLine, kOverrunLine, status);
 }
 
 std::uint32_t tQuentaAITimingControllerPrimitive::handlePrimary() {

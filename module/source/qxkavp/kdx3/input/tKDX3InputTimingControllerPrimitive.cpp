@@ -221,6 +221,33 @@ nQXKDX3100::tInTimer* tKDX3InputTimingControllerPrimitive::timer() const {
     return inTimerHelper_ != nullptr ? inTimerHelper_->timer : nullptr;
 }
 
+void tKDX3InputTimingControllerPrimitive::uncommitClearingSC_TCHandler(tStatus2& status) {
+    if (status.isFatal()) return;
+    tStatus2 cleared;
+    clearSC_TCHandler(cleared);
+    tStatus2 undone;
+    tKDX3InputTimingControllerPrimitive::uncommit(undone);
+    status.assign(cleared);
+    status.assign(undone);
+}
+
+void tKDX3InputTimingControllerPrimitive::checkOverrunOnly(const nQXQuarl000::tReportSource& source,
+                                                           std::uint32_t noTimerLine, std::uint32_t overrunLine,
+                                                           tStatus2& status) {
+    constexpr std::uint32_t kOverrunBit = 1u << 11;
+    if (status.isFatal()) return;
+    nQXKDX3100::tInTimer* const inTimer = timer();
+    if (inTimer == nullptr) {
+        source.report(status, kMissingObject, noTimerLine);
+        return;
+    }
+    auto& status1 = inTimer->Status_1_Register;
+    status1.refresh(&status);
+    if (status.isFatal() || (status1.shadow & kOverrunBit) == 0) return;
+    const std::int32_t code = checkOverrun(status);
+    if (code != 0) source.report(status, code, overrunLine);
+}
+
 void tKDX3InputTimingControllerPrimitive::setHardwareEventNotifier(iErrorHandlingHardwareEventNotifier* notifier,
                                                                    tStatus2& status) {
     if (status.isFatal()) return;

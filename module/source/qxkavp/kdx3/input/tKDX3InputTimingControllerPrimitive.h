@@ -15,6 +15,7 @@
 #include "qxkdx3/tInterruptHandlerFaces.h"
 #include "qxkdx3/tKDX3InTimerConfig.h"
 #include "qxkdx3/tKDX3InTimerHelper.h"
+#include "qxquarl/status/tReportSource.h"
 #include "source/qxkavp/kdx3/ai/iKDX3InputTranslator.h"
 #include "source/qxkavp/kdx3/input/iInputTimingControllerPrimitive.h"
 #include "source/qxkavp/kdx3/tPLLObserverAdapter.h"
@@ -203,6 +204,13 @@ public:
 protected:
     // The in-timer map, null after a failed construction.
     nQXKDX3100::tInTimer* timer() const;
+    // What the family controllers share. Uncommit that first takes back the terminal-count handler:
+    // each step on a status of its own, so that an error of the first does not stop the second,
+    // merged in order (the caller keeps the first error). The hardware-error check that looks at
+    // Status_1's overrun bit only, reported under the caller's source and lines.
+    void uncommitClearingSC_TCHandler(tStatus2& status);
+    void checkOverrunOnly(const nQXQuarl000::tReportSource& source, std::uint32_t noTimerLine,
+                          std::uint32_t overrunLine, tStatus2& status);
 
 private:
     // A precise time-out that says whether it runs.
