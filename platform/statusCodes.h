@@ -15,6 +15,7 @@ inline constexpr std::int32_t kInvalidArgument = -50150;  // an argument, or the
 inline constexpr std::int32_t kCountTooLarge = -50175;    // a count does not fit in 32 bits
 inline constexpr std::int32_t kOutOfMemory = -50352;      // the platform allocator had no memory
 inline constexpr std::int32_t kCastFailed = -89000;       // a reportable's class-identity cast failed
+inline constexpr std::int32_t kOutputStreamOperationNotSupported = -200454;  // a stream's second write entry
 
 // The kernel layer's codes, as its scatter-gather interface publishes them: an argument it refuses,
 // and a resource (memory, a thread, list entries) it does not have.

@@ -1,12 +1,15 @@
 // The framework interfaces the acquisition primitives use: the PLL's observers, the system time,
-// the time-stamp sink and the software event sink.
+// the time-stamp sink, the memory output stream and the software event sink.
 #include "dubFixture.h"
 
+#include <qx/boft/iInputStream.h>
+#include <qx/boft/iOutputStream.h>
 #include <qx/boft/iTimeStampSink.h>
 #include <qx/dub/sysInfo.h>
 #include <qx/kdx3r/tPLLPrimitive.h>
 #include <qx/ven/iSoftwareEventSink.h>
 
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -114,6 +117,35 @@ TEST_F(tFrameworkInterfaces, SystemTimeIsTheHandClockInSecondsWithSixtyFourFract
     qxbench::advanceClock(1000000000);
     EXPECT_EQ(tDUBSysInfo::getTime(&failed), (tDUBTime128{0, 0}));
     EXPECT_EQ(tDUBSysInfo::getTime(nullptr).integer, 1u);
+}
+
+// Updates are copied in order until the memory is full; what does not fit is refused, as are null
+// data and the second entry, and nothing is taken on an error status.
+TEST_F(tFrameworkInterfaces, TheMemoryOutputStreamTakesWhatFits) {
+    std::array<std::uint16_t, 7> memory{};
+    nQXBOFT100::tMemoryOutputStream stream(memory.data(), 4, 3);  // two 16-bit samples an update
+    const std::uint16_t values[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    tStatus2 status;
+    EXPECT_EQ(stream.write(0, 0, nullptr, nullptr, status), 0u);
+    EXPECT_EQ(stream.write(2, 0xFFFFFFFF, values, nullptr, status), 2u);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(stream.write(2, 0, values + 4, nullptr, status), 1u);
+    EXPECT_EQ(status.code, -50150);
+    EXPECT_EQ(memory, (std::array<std::uint16_t, 7>{1, 2, 3, 4, 5, 6, 0}));
+    EXPECT_EQ(stream.write(1, 0, values, nullptr, status), 0u);  // the error stays: nothing taken
+    EXPECT_EQ(stream.updatesWritten(), 3u);
+
+    stream.rewind();
+    tStatus2 null;
+    EXPECT_EQ(stream.write(1, 0, nullptr, nullptr, null), 0u);
+    EXPECT_EQ(null.code, -50004);
+    tStatus2 second;
+    EXPECT_EQ(stream.writeSecond(1, 0, values, nullptr, second), 0u);
+    EXPECT_EQ(second.code, -200454);
+    EXPECT_EQ(stream.updatesWritten(), 0u);
+    nQXBOFT100::iOutputStream& face = stream;
+    EXPECT_EQ(face.___TEXHUNDynamicCast(&nQXBOFT100::iOutputStream::___classID), &face);
+    EXPECT_EQ(face.___TEXHUNDynamicCast(&nQXBOFT100::iInputStream::___classID), nullptr);
 }
 
 TEST_F(tFrameworkInterfaces, SinksKeepWhatTheyAreGivenAndRefuseOnAnError) {
