@@ -9,14 +9,24 @@ tVirtualKDX3Board::tVirtualKDX3Board(const tVirtualKDX3BoardOptions& options)
       bridge_(bar_, options.dmaChannels), configPorts_(bar_), configPortDevices_(bar_), reboot_(bar_),
       configAccessPath_(bar_), interrupts_(bar_, kKDX3Offset, bridge_), statusPush_(bar_, kKDX3Offset),
       aiConfigFifo_(bar_, kKDX3Offset + kAIBlock), aiDataFifo_(bar_, kKDX3Offset + kAIBlock),
+      aoFifo_(bar_, kKDX3Offset + kAOBlock + 0x58, 2, kAOFifoDepth), aoChannels_(bar_, kKDX3Offset + kAOBlock),
+      doFifo_(bar_, kKDX3Offset + kDOBlock + 0x0C, 4, kDOFifoDepth),
       // The timers' bases in their blocks: the in-timer at 0x40 of analog input and 0x30 of digital
       // input, the out-timer at 0x70 of analog output and 0x34 of digital output.
       aiTimer_(bar_, kKDX3Offset + kAIBlock + 0x40), diTimer_(bar_, kKDX3Offset + 0x530 + 0x30),
-      aoTimer_(bar_, kKDX3Offset + 0x400 + 0x70), doTimer_(bar_, kKDX3Offset + 0x4AC + 0x34) {
+      aoTimer_(bar_, kKDX3Offset + kAOBlock + 0x70), doTimer_(bar_, kKDX3Offset + kDOBlock + 0x34) {
     aiTimer_.attachConfigFifo(&aiConfigFifo_);
     aiTimer_.attachDataFifo(&aiDataFifo_);
     aiTimer_.attachInterrupts(&interrupts_, tKDX3Group::kAI, true);
     diTimer_.attachInterrupts(&interrupts_, tKDX3Group::kDI, false);
+    aoTimer_.attachFifo(&aoFifo_);
+    aoTimer_.attachSink(&aoChannels_);
+    aoTimer_.attachInterrupts(&interrupts_, tKDX3Group::kAO);
+    aoTimer_.attachStatusPush(&statusPush_, kAOUpdateGroup);
+    doTimer_.attachFifo(&doFifo_);
+    doTimer_.attachSink(&doPort_);
+    doTimer_.attachInterrupts(&interrupts_, tKDX3Group::kDO);
+    doTimer_.attachStatusPush(&statusPush_, kDOUpdateGroup);
     for (std::uint32_t i = 0; i < options.dmaChannels; ++i)
         dmaChannels_.push_back(std::make_unique<tBridgeDMAChannel>(bar_, bridge_, i));
     for (std::uint64_t j = 0; j < 8; ++j) {

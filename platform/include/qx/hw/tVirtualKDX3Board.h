@@ -4,23 +4,29 @@
 // with its per-block interrupt sources, its endpoint's MSI and status-push engine (11 groups of 8
 // entries), its analog-input block's configuration FIFO, data FIFO and timing engine (whose sources
 // reach the analog-input interrupt group and whose sample clocks feed stream circuit 0, whose
-// counter word at each sample clock reaches status-push group 0), and its stream circuits' FIFO
-// sizes. The module finds it as a device and binds it through the device
+// counter word at each sample clock reaches status-push group 0), its analog-output block (data FIFO,
+// DACs with their channel order and direct data, out-timer whose sources reach the analog-output
+// interrupt group and whose updates push status-push group 1), its digital-output block (data FIFO,
+// port, out-timer with the digital-output group and status-push group 7), and its stream circuits'
+// FIFO sizes. The module finds it as a device and binds it through the device
 // handle, as real hardware.
 #pragma once
 
 #include <qx/bench/testbench.h>
 #include <qx/hw/aiConfigFifo.h>
 #include <qx/hw/aiDataFifo.h>
+#include <qx/hw/aoChannels.h>
 #include <qx/hw/bridgeDMAChannel.h>
 #include <qx/hw/bridgeReboot.h>
 #include <qx/hw/configAccessPath.h>
 #include <qx/hw/configPortBlock.h>
 #include <qx/hw/configPorts.h>
+#include <qx/hw/doPort.h>
 #include <qx/hw/drevokBridge.h>
 #include <qx/hw/inputStreamCircuit.h>
 #include <qx/hw/inputTimer.h>
 #include <qx/hw/kdx3Interrupts.h>
+#include <qx/hw/outputDataFifo.h>
 #include <qx/hw/outputTimer.h>
 #include <qx/hw/statusPushEndpoint.h>
 #include <qx/hw/tVirtualDevice.h>
@@ -50,6 +56,14 @@ public:
     static constexpr std::uint64_t kStreamFifoSize = 0x814;
     // The status-push group into which stream circuit 0 pushes its counter word.
     static constexpr std::uint32_t kAIStreamGroup = 0;
+    // The output blocks in the KDX3 window, their data FIFOs' depths (samples) and the status-push
+    // groups their out-timers push at each update.
+    static constexpr std::uint64_t kAOBlock = 0x400;
+    static constexpr std::uint64_t kDOBlock = 0x4AC;
+    static constexpr std::size_t kAOFifoDepth = 8191;
+    static constexpr std::size_t kDOFifoDepth = 2047;
+    static constexpr std::uint32_t kAOUpdateGroup = 1;
+    static constexpr std::uint32_t kDOUpdateGroup = 7;
 
     explicit tVirtualKDX3Board(const tVirtualKDX3BoardOptions& options = {});
     ~tVirtualKDX3Board();
@@ -75,6 +89,10 @@ public:
     tInputTimer& diTimer() { return diTimer_; }
     tOutputTimer& aoTimer() { return aoTimer_; }
     tOutputTimer& doTimer() { return doTimer_; }
+    tOutputDataFifo& aoFifo() { return aoFifo_; }
+    tAOChannels& aoChannels() { return aoChannels_; }
+    tOutputDataFifo& doFifo() { return doFifo_; }
+    tDOPort& doPort() { return doPort_; }
     tInputStreamCircuit& aiStreamCircuit() { return *aiStream_; }
     // Address of an offset of the KDX3 window in host memory (what the module's accessors reach).
     void* kdx3(std::uint64_t offset = 0) { return static_cast<char*>(bar_.base()) + kKDX3Offset + offset; }
@@ -93,6 +111,10 @@ private:
     tStatusPushEndpoint statusPush_;
     tAIConfigFifo aiConfigFifo_;
     tAIDataFifo aiDataFifo_;
+    tOutputDataFifo aoFifo_;
+    tAOChannels aoChannels_;
+    tOutputDataFifo doFifo_;
+    tDOPort doPort_;
     tInputTimer aiTimer_;
     tInputTimer diTimer_;
     tOutputTimer aoTimer_;
