@@ -3,11 +3,11 @@
 #include "qxlowt/tSingularLinker.h"
 
 #include "broker/brokerClass.h"
+#include "support/tFrameworkSide.h"
 #include "support/tReport.h"
 
 #include <qx/ven/iPrimitiveSupervisor.h>
 
-#include <map>
 
 namespace qxtest {
 namespace {
@@ -52,19 +52,6 @@ struct tOwnPrimitive {
     std::int32_t failHand = 0;  // the code handing a peer (or null) reports
 };
 
-class tMap final : public nQXVEN100::iPrimitiveSupervisorMap {
-public:
-    std::map<std::uint32_t, nQXVEN100::iPrimitiveSupervisor*> supervisors;
-    std::int32_t failLookup = 0;
-    nQXVEN100::iPrimitiveSupervisor* lookup(std::uint32_t key, tStatus2& status) override {
-        if (failLookup != 0) {
-            status.setCode(failLookup, "qxvexork", "test", 1);
-            return supervisors.count(key) != 0 ? supervisors[key] : nullptr;
-        }
-        return supervisors.count(key) != 0 ? supervisors[key] : nullptr;
-    }
-};
-
 }  // namespace
 }  // namespace qxtest
 
@@ -94,15 +81,15 @@ const tReport kCastFailed{-89000, "", 0};
 class tSingularLinker : public ::testing::Test {
 protected:
     void SetUp() override {
-        map.supervisors[7] = &peer;
-        map.supervisors[8] = &other;
+        map.add(7, &peer);
+        map.add(8, &other);
         linker.setKey(7);
         linker.setOwnPrimitive(&own);
     }
     tPeerSupervisor peer;
     tOtherSupervisor other;
     tOwnPrimitive own;
-    tMap map;
+    tSupervisorMap map;
     tLinker linker;
 };
 
@@ -110,7 +97,7 @@ TEST_F(tSingularLinker, LinkFindsThePeerOfItsClassByKey) {
     struct tCase {
         const char* name;
         std::uint32_t key;
-        std::int32_t failLookup;
+        std::int32_t failLookup;  // 0: the lookup answers
         tReport report;
         bool linked;
     };
@@ -118,7 +105,7 @@ TEST_F(tSingularLinker, LinkFindsThePeerOfItsClassByKey) {
         {"found", 7, 0, kClean, true},
         {"nothing under the key", 9, 0, kCastFailed, false},
         {"a supervisor of another class", 8, 0, kCastFailed, false},
-        {"the lookup reports", 7, -50150, {-50150, "test", 1}, false},
+        {"the lookup reports", 7, -50150, {-50150, "tSupervisorMap", 0}, false},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,10 +114,10 @@ TEST_F(tSingularLinker, LinkFindsThePeerOfItsClassByKey) {
         linker.link(map, ok);  // a peer from before: a failed link forgets it
         ASSERT_EQ(linker.getPeer(), &peer);
         linker.setKey(c.key);
-        map.failLookup = c.failLookup;
+        if (c.failLookup != 0) map.failWith(c.failLookup);
         tStatus2 status;
         linker.link(map, status);
-        map.failLookup = 0;
+        map.failWith(0);
         EXPECT_EQ(reportOf(status), c.report);
         EXPECT_EQ(linker.getPeer(), c.linked ? &peer : nullptr);
     }
