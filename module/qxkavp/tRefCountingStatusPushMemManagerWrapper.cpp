@@ -40,8 +40,8 @@ constexpr std::uint32_t kAllocationFlags = 4;
 bool failed(const tStatus2& status) { return status.code < 0; }
 
 // The counts change under the lock; setGroupControlBit reads them without it.
-std::int32_t countOf(const std::int32_t& count) {
-    return std::atomic_ref<const std::int32_t>(count).load(std::memory_order_relaxed);
+std::int32_t countOf(std::int32_t& count) {
+    return std::atomic_ref<std::int32_t>(count).load(std::memory_order_relaxed);
 }
 void setCount(std::int32_t& count, std::int32_t value) {
     std::atomic_ref<std::int32_t>(count).store(value, std::memory_order_relaxed);
