@@ -1,5 +1,7 @@
 #include "sim/outputDemo.h"
 
+#include "support/tAOHelperWaveform.h"
+
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 #include "qxkdx3/tKDX3AOHelper.h"
 
@@ -29,34 +31,6 @@ std::int16_t sample(std::uint32_t j, std::uint32_t n) {
     return j == 0 ? ramp : static_cast<std::int16_t>(-ramp);
 }
 
-// The out-timer's registers as the output timing controller's commit, arm and start program them.
-void program(nQXKDX3100::tKDX3AOHelper& ao, nQXKDX3100::iKDX3BusAccessor& accessor, tStatus2& status) {
-    nQXKDX3100::tKDX3OutTimerHelper& timer = ao.outTimer;
-    timer.beginConfiguration(status);
-    timer.resetTimer(status);
-    timer.programModeBits(1, 0, 0, 0, 0, status);  // stop at the buffer's terminal count
-    timer.loadBC(kPasses, status);
-    timer.loadUC(kUpdatesPerPass, kUpdatesPerPass, status);
-    timer.programFIFOMode(1, 0, 0, status);  // the FIFO feeds the updates
-    timer.endConfiguration();
-    timer.timer->Output_Control_Register.setRegister((kChannels - 1) << 8, &status);
-    timer.timer->Output_Control_Register.flush(&status, false);
-    nQXVEXOR100::nQXADUB000::tVector<std::uint32_t> order;
-    order._insert(0, kChannels);
-    for (std::uint32_t j = 0; j < kChannels; ++j) order.data()[j] = kOrder[j];
-    ao.writeChannelOrder(order, status);
-    for (std::uint32_t n = 0; n < kUpdates; ++n)
-        for (std::uint32_t j = 0; j < kChannels; ++j)
-            accessor.write16(0x58, static_cast<std::uint16_t>(sample(j, n)), &status);
-    accessor.flush();
-    timer.loadUI(2, kInterval, status);
-    timer.reloadUC(status);
-    timer.armBC = timer.armUC = timer.armUI = 1;
-    timer.arm(status);
-    timer.timer->Command_1_Register.writeRegister(tOutputTimer::kStart, &status);
-    accessor.flush();
-}
-
 }  // namespace
 
 bool runOutputDemo() {
@@ -69,7 +43,14 @@ bool runOutputDemo() {
         nQXKDX3100::tDrevokKDX3BusAccessor accessor(board.kdx3(qxhw::tVirtualKDX3Board::kAOBlock), 0xAC, 0x58, &status);
         nQXKDX3100::tAO map(&accessor, &status);
         nQXKDX3100::tKDX3AOHelper ao(&map);
-        program(ao, accessor, status);
+        qxtest::tAOHelperWaveform waveform;
+        waveform.updatesPerPass = kUpdatesPerPass;
+        waveform.passes = kPasses;
+        waveform.interval = kInterval;
+        waveform.order.assign(kOrder, kOrder + kChannels);
+        for (std::uint32_t n = 0; n < kUpdates; ++n)
+            for (std::uint32_t j = 0; j < kChannels; ++j) waveform.samples.push_back(sample(j, n));
+        waveform.program(ao, accessor, status);
         std::printf("  %u updates of %u channels in %u passes committed, armed and started: status %d\n", kUpdates,
                     kChannels, kPasses, static_cast<int>(status.getCode()));
         const std::uint64_t started = qxbench::clockNanoseconds();
