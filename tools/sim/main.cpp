@@ -8,6 +8,7 @@
 #include "sim/engineDemo.h"
 #include "sim/fpgaDemo.h"
 #include "sim/frontEndDemo.h"
+#include "sim/outputDemo.h"
 #include "qxadub/protons/trace/tTrace.h"
 #include "source/qxkavr/settings/primitiveKindNames.h"
 #include "source/qxkavr/settings/tAIScanningFrontEndSettings.h"
@@ -123,6 +124,7 @@ int main() {
     const bool engineOk = qxsim::runEngineDemo();
     const bool acquisitionOk = qxsim::runAcquisitionDemo();
     const bool calibrationOk = qxsim::runCalibrationDemo();
+    const bool outputOk = qxsim::runOutputDemo();
     showSettingsRoundTrip();
 
     std::printf("qxvexork-sim: unloading the module\n");
@@ -133,5 +135,6 @@ int main() {
     std::printf("qxvexork-sim: %lld allocation(s) left after unload%s\n", left, left == 0 ? " (nothing leaked)" : "");
     const auto failures = qxbench::takeFailures();
     for (const auto& text : failures) std::printf("platform failure: %s\n", text.c_str());
-    return left == 0 && failures.empty() && boardOk && frontEndOk && fpgaOk && engineOk && acquisitionOk && calibrationOk ? 0 : 1;
+    const bool demosOk = boardOk && frontEndOk && fpgaOk && engineOk && acquisitionOk && calibrationOk && outputOk;
+    return left == 0 && failures.empty() && demosOk ? 0 : 1;
 }
