@@ -60,6 +60,10 @@ inline constexpr std::int32_t kLateSample = 209800;          // a sample was rea
 inline constexpr std::int32_t kLateUpdate = 209802;          // an update was written late (+ warning, - error)
 inline constexpr std::int32_t kMissedSampleClock = 209802;   // a sample clock passed unseen (+ warning, - error)
 
+// Output FIFOs and their hardware-event notifier.
+inline constexpr std::int32_t kOutputFIFOError = -200621;    // an output engine's FIFO error that its status does not call an underflow
+inline constexpr std::int32_t kOutputFIFOUnderflow = -50152;  // an output engine's FIFO ran empty while it updated
+
 // Input timing controller, input FIFOs and their hardware-event notifier.
 inline constexpr std::int32_t kWaitAborted = -88710;         // a wait for the start was aborted
 inline constexpr std::int32_t kAcquisitionOverflow = -200361;  // the acquisition overflowed (the engine or its FIFO), or no start came
