@@ -96,4 +96,7 @@ inline constexpr std::int32_t kSizeMismatch = -50005;        // a caller's size 
 // Supervisor parameter blocks (the block's own error, -88800, is the resource library's).
 inline constexpr std::int32_t kParameterBlockEndWarning = +88800;  // a block access ran past the block's end (warning form)
 
+// Resource pools and their reservation strategies.
+inline constexpr std::int32_t kResourceReserved = -50103;    // the resource (or some of its lines) is reserved already
+
 }  // namespace nQXQuarl000::nStatusCode
