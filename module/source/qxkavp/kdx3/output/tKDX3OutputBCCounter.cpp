@@ -35,6 +35,11 @@ tKDX3OutputBCCounter::tKDX3OutputBCCounter(nQXKDX3100::tKDX3OutTimerHelper* help
     resolver_.dispatcher = dispatcher;
 }
 
+tKDX3OutputBCCounter::~tKDX3OutputBCCounter() {
+    tStatus2 local;
+    removeResolver(local);
+}
+
 nQXKDX3100::tKDX3OutTimerInterruptDispatcher::tData* tKDX3OutputBCCounter::record() const {
     return dispatcher_ != nullptr ? dispatcher_->getInterruptData(kTerminalCountSource) : nullptr;
 }

@@ -40,6 +40,8 @@ public:
 
     tKDX3OutputBCCounter(nQXKDX3100::tKDX3OutTimerHelper* helper,
                          nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher);
+    // Takes the resolver out of the source-10 record when it is still there.
+    ~tKDX3OutputBCCounter();
     tKDX3OutputBCCounter(const tKDX3OutputBCCounter&) = delete;
     tKDX3OutputBCCounter& operator=(const tKDX3OutputBCCounter&) = delete;
 

@@ -69,6 +69,12 @@ tKDX3OutputUpdateSignal::tKDX3OutputUpdateSignal(nQXKDX3100::tKDX3OutTimerHelper
         kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoRecordLine);
 }
 
+tKDX3OutputUpdateSignal::~tKDX3OutputUpdateSignal() {
+    if (installed_ == 0) return;
+    tStatus2 local;
+    resolver_.updateRecord->clearHandlers(&resolver_, &resolver_, &local);
+}
+
 void tKDX3OutputUpdateSignal::setTerminal(std::uint32_t source, std::uint32_t polarity, tStatus2& status) {
     if (status.isFatal()) return;
     source_ = source;

@@ -45,6 +45,8 @@ public:
     // -50004.
     tKDX3OutputUpdateSignal(nQXKDX3100::tKDX3OutTimerHelper* helper, iKDX3OutputTranslator* translator,
                             nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher, tStatus2& status);
+    // Takes the resolver out of the source-12 record when it is still there.
+    ~tKDX3OutputUpdateSignal();
     tKDX3OutputUpdateSignal(const tKDX3OutputUpdateSignal&) = delete;
     tKDX3OutputUpdateSignal& operator=(const tKDX3OutputUpdateSignal&) = delete;
 
