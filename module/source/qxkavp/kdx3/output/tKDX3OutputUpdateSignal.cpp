@@ -56,7 +56,7 @@ tKDX3OutputUpdateSignal::tKDX3OutputUpdateSignal(nQXKDX3100::tKDX3OutTimerHelper
                                                  iKDX3OutputTranslator* translator,
                                                  nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher,
                                                  tStatus2& status)
-    : helper_(helper), translator_(translator), dispatcher_(dispatcher), source_(0), polarity_(0), installed_(0),
+    : helper_(helper), translator_(translator), source_(0), polarity_(0), installed_(0),
       handlerSet_(0), enabled_(0), callbackSet_(0) {
     if (status.isFatal()) return;
     if (dispatcher == nullptr) {

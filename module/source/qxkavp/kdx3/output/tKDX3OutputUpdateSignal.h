@@ -81,7 +81,6 @@ private:
 
     nQXKDX3100::tKDX3OutTimerHelper* helper_;
     iKDX3OutputTranslator* translator_;
-    nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher_;
     std::uint32_t source_;
     std::uint32_t polarity_;
     tKDX3OutputUpdateResolver resolver_;
