@@ -1,0 +1,92 @@
+// An output FIFO that only notes what is asked of it, in order, answers the state bits a test sets,
+// keeps the error handler it is given and fails the step a test names with the code it names. Each
+// operation does nothing on an error status, as every FIFO does. The call record is guarded, so the
+// deferred-level thread of a test (a notifier reading bit 26) may add to it while the test reads the
+// handler; tests read `calls` once that thread has stopped.
+#pragma once
+
+#include "source/qxkavp/kdx3/output/iOutputFIFOPrimitive.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace qxtest {
+
+class tFakeOutputFIFO : public nQXVEXOP100::iOutputFIFOPrimitive {
+public:
+    // Whole 16-bit samples are taken; `written` collects them.
+    std::uint32_t write(const void* data, std::uint32_t byteCount, tStatus2& status) override {
+        if (!note("write", status)) return 0;
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        std::uint32_t done = 0;
+        for (; done + 2 <= byteCount; done += 2)
+            written.push_back(static_cast<std::uint16_t>(bytes[done] | (bytes[done + 1] << 8)));
+        return done;
+    }
+    bool isFIFOState1(tStatus2& status) override { return note("isFIFOState1", status) && state1.load(); }
+    bool isFIFOFull(tStatus2& status) override { return note("isFIFOFull", status) && full.load(); }
+    bool isFIFOState2(tStatus2& status) override { return note("isFIFOState2", status) && state2.load(); }
+    bool readStatusBit17(tStatus2& status) override { return note("bit17", status) && bit17.load(); }
+    bool readStatusBit26(tStatus2& status) override { return note("bit26", status) && bit26.load(); }
+    void clear(tStatus2& status) override { note("clear", status); }
+    void clearIfNeeded(tStatus2& status) override { note("clearIfNeeded", status); }
+    void unsupported10(tStatus2& status) override { note("unsupported10", status); }
+    void unsupported11(tStatus2& status) override { note("unsupported11", status); }
+    void unsupported12(tStatus2& status) override { note("unsupported12", status); }
+    void unsupported13(tStatus2& status) override { note("unsupported13", status); }
+    void unsupported14(tStatus2& status) override { note("unsupported14", status); }
+    void unsupported15(tStatus2& status) override { note("unsupported15", status); }
+    void unsupported16(tStatus2& status) override { note("unsupported16", status); }
+    void setErrorHandler(iOutputErrorHandler* value, tStatus2& status) override {
+        if (note("setErrorHandler", status)) errorHandler.store(value);
+    }
+    void clearErrorHandler(tStatus2& status) override {
+        if (note("clearErrorHandler", status)) errorHandler.store(nullptr);
+    }
+    std::uint32_t reserved19(tStatus2& status) override { return note("reserved19", status), 0; }
+    void acknowledgeErrorInterrupt(tStatus2& status) override { note("acknowledgeErrorInterrupt", status); }
+    void enableErrorInterrupt(tStatus2& status) override { note("enableErrorInterrupt", status); }
+    void disableErrorInterrupt(tStatus2& status) override { note("disableErrorInterrupt", status); }
+
+    // The step that fails (by its name in the record) and its code.
+    void failOn(const char* step, std::int32_t code) {
+        std::lock_guard<std::mutex> guard(lock_);
+        failing = step;
+        failCode = code;
+    }
+    std::vector<std::string> recorded() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return calls;
+    }
+
+    std::vector<std::string> calls;  // the steps that ran on a clean status
+    std::vector<std::uint16_t> written;
+    std::atomic<iOutputErrorHandler*> errorHandler{nullptr};
+    std::atomic<bool> state1{false};
+    std::atomic<bool> full{false};
+    std::atomic<bool> state2{false};
+    std::atomic<bool> bit17{false};
+    std::atomic<bool> bit26{false};
+
+protected:
+    bool note(const char* step, tStatus2& status) {
+        if (status.isFatal()) return false;
+        std::lock_guard<std::mutex> guard(lock_);
+        calls.emplace_back(step);
+        if (failing == step) {
+            tStatus2::_setCode(&status, failCode, "qxvexork", "support/fakeOutputFIFO", 1, nullptr);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::string failing;
+    std::int32_t failCode = 0;
+};
+
+}  // namespace qxtest
