@@ -4,6 +4,8 @@
 // clean, a warning and an error status.
 #include "vexory/qxkavp/ai/aiEnumTranslators.gen.h"
 #include "vexory/qxkavp/kdx3/input/inputEnumTranslators.gen.h"
+#include "vexory/qxkavp/output/outputEnumTranslators.gen.h"
+#include "vexory/qxkavp/pllEnumTranslators.gen.h"
 
 #include "support/makeFailed.h"
 #include "support/tReport.h"
@@ -27,6 +29,8 @@ using tTranslator = std::uint32_t (*)(std::int32_t, const nQXQuarl000::tStatusRe
 
 constexpr const char* kInputSource = "vexory/qxkavp/kdx3/input/inputEnumTranslators";
 constexpr const char* kAISource = "vexory/qxkavp/ai/aiEnumTranslators";
+constexpr const char* kOutputSource = "vexory/qxkavp/output/outputEnumTranslators";
+constexpr const char* kPLLSource = "vexory/qxkavp/pllEnumTranslators";
 
 struct tTable {
     const char* name;
@@ -37,10 +41,12 @@ struct tTable {
     const char* remapped;  // "settings>field" pairs; every other accepted value maps to itself
     const char* gaps;      // accepted-range values that are refused
     std::uint32_t fallback;
+    const char* shifted = "";  // "first-last:add": the field value is the settings value plus add
 };
 
 #define IN(n) "inputEnumTranslator" #n, nQXVEXOP100::inputEnumTranslator##n, kInputSource
 #define AI(n) "aiEnumTranslator" #n, nQXVEXOP100::aiEnumTranslator##n, kAISource
+#define OUT(name) #name, nQXVEXOP100::name, kOutputSource
 
 const tTable kTables[] = {
     {IN(01), 20, "0-1", "", "", 0},
@@ -93,10 +99,32 @@ const tTable kTables[] = {
     {AI(12), 240, "0-60 64", "18>36 19>37 36>18 37>19 64>41", "29 32-35 41 42", 0},
     {AI(13), 260, "0-60", "", "29 32-35", 0},
     {AI(14), 280, "0-60 64", "64>41", "29 32-35 41 42", 0},
+    {OUT(translateAODACConfigBit6), 32, "0-2", "2>1", "", 0},
+    {OUT(translateAODACConfigBit7), 50, "0-1", "", "", 0},
+    {OUT(translateOutFIFOMode), 74, "0-3", "", "", 0},
+    {OUT(translateOutUISource), 124, "0-34", "0>28 32>0 33>18 34>31", "18 28 31", 0},
+    {OUT(translateAOTrigger2Source), 202, "0-65", "32>28 33>29 65>61", "28 29 47 64", 0, "34-46:-2 48-63:-3"},
+    {OUT(translateDOTrigger2Source), 278, "0-64", "32>28 33>29 47>44", "28 29 46", 0, "34-45:-2 48-64:-3"},
+    {OUT(translateAOTrigger1Source), 355, "0-64", "32>18 33>28 34>29", "18 28 29 47", 0, "35-46:-3 48-64:-3"},
+    {OUT(translateDOTrigger1Source), 430, "0-64", "32>18 33>28 34>29 47>43", "18 28 29 46", 0,
+     "35-45:-3 48-64:-3"},
+    {OUT(translateAOTrigger0Source), 505, "0-63", "32>18 33>19", "18 19 28 29 47", 0, "34-46:-2 48-63:-3"},
+    {OUT(translateDOTrigger0Source), 578, "0-63", "32>18 33>19 47>44", "18 19 28 29 46", 0, "34-45:-2 48-63:-3"},
+    {OUT(translateAOTriggerPolarity), 604, "0-1", "", "", 0},
+    {OUT(translateDOTriggerPolarity), 620, "0-1", "", "", 0},
+    {OUT(translateOutUIPolarity), 636, "0-1", "", "", 0},
+    {OUT(translateAOTrigger0Polarity), 654, "0-1", "", "", 0},
+    {OUT(translateDOTrigger0Polarity), 670, "0-1", "", "", 0},
+    {OUT(translateOutUIKind), 689, "0-2", "2>1", "", 0},
+    {OUT(translateOutModeFlag), 707, "0-1", "", "", 0},
+    {OUT(translateOutMode2Select), 726, "0-2", "", "", 0},
+    {"translatePLLValue", nQXVEXOP100::translatePLLValue, kPLLSource, 56, "0-29", "0>1 9>4 11>1 12>2 13>3", "10",
+     1, "1-8:4 14-29:-1"},
 };
 
 #undef IN
 #undef AI
+#undef OUT
 
 std::set<std::int64_t> valuesOf(const std::string& text) {
     std::set<std::int64_t> values;
@@ -115,6 +143,13 @@ std::map<std::int64_t, std::uint32_t> expectedPairs(const tTable& t) {
     std::map<std::int64_t, std::uint32_t> pairs;
     for (const std::int64_t v : valuesOf(t.accepted)) pairs[v] = static_cast<std::uint32_t>(v);
     for (const std::int64_t v : valuesOf(t.gaps)) pairs.erase(v);
+    std::istringstream shifts(t.shifted);
+    for (std::string item; shifts >> item;) {
+        const auto colon = item.find(':');
+        const std::int64_t add = std::stoll(item.substr(colon + 1));
+        for (const std::int64_t v : valuesOf(item.substr(0, colon)))
+            if (pairs.count(v) != 0) pairs[v] = static_cast<std::uint32_t>(v + add);
+    }
     std::istringstream in(t.remapped);
     for (std::string item; in >> item;) {
         const auto arrow = item.find('>');
