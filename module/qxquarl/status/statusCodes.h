@@ -60,6 +60,10 @@ inline constexpr std::int32_t kLateSample = 209800;          // a sample was rea
 inline constexpr std::int32_t kLateUpdate = 209802;          // an update was written late (+ warning, - error)
 inline constexpr std::int32_t kMissedSampleClock = 209802;   // a sample clock passed unseen (+ warning, - error)
 
+// Output FIFOs and their hardware-event notifier.
+inline constexpr std::int32_t kOutputFIFOError = -200621;    // an output engine's FIFO error that its status does not call an underflow
+inline constexpr std::int32_t kOutputFIFOUnderflow = -50152;  // an output engine's FIFO ran empty while it updated
+
 // Input timing controller, input FIFOs and their hardware-event notifier.
 inline constexpr std::int32_t kWaitAborted = -88710;         // a wait for the start was aborted
 inline constexpr std::int32_t kAcquisitionOverflow = -200361;  // the acquisition overflowed (the engine or its FIFO), or no start came
@@ -98,6 +102,13 @@ inline constexpr std::int32_t kRegion2ChecksumWrong = +200054;  // region 2's st
 
 // Calibration-storage facade.
 inline constexpr std::int32_t kSizeMismatch = -50005;        // a caller's size differs from (or exceeds) the located item, or a source area is longer than its destination
+
+// Analog-output DACs: the select settings of a DAC's configuration byte.
+inline constexpr std::int32_t kDACSelectUnavailable = -200153;  // the DAC's bits 3-5 select names no source it offers (itself, or an undefined value)
+inline constexpr std::int32_t kDACLowSelectRefused = -200268;  // the DAC's bits 0-2 select does not take this value (5 or 6)
+inline constexpr std::int32_t kDACLowSelectZero = -200269;     // the DAC's bits 0-2 select does not take 0
+inline constexpr std::int32_t kDACLowSelectUnavailable = -1;   // the DAC's bits 0-2 select names itself or an undefined value (kept as the bare -1)
+inline constexpr std::int32_t kAOStatusBit25Error = -200018;   // the analog-output timing engine shows its Status_1 bit 25 (an update the block could not serve)
 
 // Supervisor parameter blocks (the block's own error, -88800, is the resource library's).
 inline constexpr std::int32_t kParameterBlockEndWarning = +88800;  // a block access ran past the block's end (warning form)
