@@ -10,6 +10,7 @@
 
 namespace qxstatus {
 
+inline constexpr std::int32_t kOutOfRange = -50003;      // an index or value is out of range
 inline constexpr std::int32_t kNullArgument = -50004;     // a pointer the call needs is null
 inline constexpr std::int32_t kInvalidArgument = -50150;  // an argument, or the object's state, rules it out
 inline constexpr std::int32_t kCountTooLarge = -50175;    // a count does not fit in 32 bits

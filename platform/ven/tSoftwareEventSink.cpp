@@ -4,6 +4,13 @@
 
 namespace nQXVEN110 {
 
+void* iSoftwareEventSink::___classID = nullptr;
+
+void getSoftwareEventSinkKey(std::uint32_t& key, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    key = 0x6B6E6973;  // "sink"
+}
+
 void tSoftwareEventSink::handleEvent(const tSoftwareAction& event, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     switch (event.getKind()) {

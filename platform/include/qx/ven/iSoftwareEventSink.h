@@ -12,6 +12,10 @@ namespace nQXVEN110 {
 
 class iSoftwareEventSink {
 public:
+    // Identity of the interface: the object a supervisor owner hands out under the sink key
+    // (getSoftwareEventSinkKey) casts to it by this.
+    static void* ___classID;
+
     virtual ~iSoftwareEventSink() = default;
     // Slot 2: takes the event; the sink keeps nothing of the object itself.
     virtual void handleEvent(const tSoftwareAction& event, nQXHLOG100::tStatus2& status) = 0;
@@ -19,6 +23,10 @@ public:
     virtual void acquire(std::uint32_t count, nQXHLOG100::tStatus2& status) = 0;
     virtual void release(std::uint32_t count, nQXHLOG100::tStatus2& status) = 0;
 };
+
+// The key under which a supervisor owner keeps its software-event sink (iSupervisorOwner::lookup).
+// Does nothing when the status holds an error.
+void getSoftwareEventSinkKey(std::uint32_t& key, nQXHLOG100::tStatus2& status);
 
 // The sink the framework hands out: it counts the events by kind and the users. Every operation does
 // nothing when the status holds an error; a release of more users than acquired reports -50150 and

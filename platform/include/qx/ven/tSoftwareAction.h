@@ -30,4 +30,17 @@ public:
     explicit tSoftwareActionForIsDoneEvent(nQXHLOG100::tStatus2& status) : tSoftwareAction(kIsDone) {}
 };
 
+// "The primitive reports a status": raised with the status a primitive ended with (its code and
+// description are the sink's to copy). The reported status must outlive the event.
+class tSoftwareActionForStatusEvent : public tSoftwareAction {
+public:
+    tSoftwareActionForStatusEvent(const nQXHLOG100::tStatus2& reported, nQXHLOG100::tStatus2& status)
+        : tSoftwareAction(kStatus), reported_(reported) {}
+
+    const nQXHLOG100::tStatus2& getReportedStatus() const { return reported_; }
+
+private:
+    const nQXHLOG100::tStatus2& reported_;
+};
+
 }  // namespace nQXVEN110

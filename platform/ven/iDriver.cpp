@@ -1,0 +1,7 @@
+#include <qx/ven/iDriver.h>
+
+namespace nQXVEN100 {
+
+void* iDriver::___classID = nullptr;
+
+}  // namespace nQXVEN100
