@@ -96,4 +96,8 @@ inline constexpr std::int32_t kSizeMismatch = -50005;        // a caller's size 
 // Supervisor parameter blocks (the block's own error, -88800, is the resource library's).
 inline constexpr std::int32_t kParameterBlockEndWarning = +88800;  // a block access ran past the block's end (warning form)
 
+// Resource toolbox and the shared status-push groups.
+inline constexpr std::int32_t kPoolWithoutPrimitive = -1;    // a reserved pool holds no primitive
+inline constexpr std::int32_t kGroupNotReferenced = -50102;  // a status-push group used without a reference to it
+
 }  // namespace nQXQuarl000::nStatusCode

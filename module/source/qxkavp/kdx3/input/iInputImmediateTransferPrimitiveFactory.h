@@ -21,6 +21,10 @@ public:
     // The registration while the module is loaded.
     static inline ::nQXVUX100::tRegistrationSlot ___registration{};
 
+    // The system's factories of this kind: the only classes the resource layer creates through this
+    // interface from a class name it was given.
+    static constexpr const char* kFactoryClassNames[] = {"nQXVEXOR100::tInputImmediateTransferPrimitiveFactory"};
+
     ~iInputImmediateTransferPrimitiveFactory() override = default;
 
     // 7: a new primitive, or null with the status set.
