@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace qxtest {
@@ -65,9 +67,10 @@ std::vector<std::uint8_t> rangeBlock(std::int32_t index, std::int32_t low, std::
                   static_cast<std::uint32_t>(high), exponentAndUnit});
 }
 
-std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes, std::size_t count) {
-    bytes.resize(bytes.size() - count);
-    return bytes;
+// The block without its last count bytes.
+std::vector<std::uint8_t> cut(const std::vector<std::uint8_t>& bytes, std::size_t count) {
+    const std::size_t kept = count < bytes.size() ? bytes.size() - count : 0;
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kept));
 }
 
 bool sameRange(const nQXVEXORLP100::tInterval& a, const nQXVEXORLP100::tInterval& b) {
@@ -89,8 +92,8 @@ protected:
         std::int32_t code = 0;
         identifier_ = makeIdentifier(code);
         ASSERT_EQ(code, 0);
-        pool_ = std::make_unique<tPool>(frontEnd_.get());
-        manager_.registerResource(identifier_, pool_.get(), status);
+        pool_.emplace(frontEnd_.get());
+        manager_.registerResource(identifier_, &*pool_, status);
         ASSERT_EQ(reportOf(status), kClean);
         manager_.clearCalls();
         bodyStart_ = qxbench::liveAllocations();
@@ -158,7 +161,7 @@ protected:
     tBusPointer bus_;
     tObjectPointer<nQXVEXOP100::tZenkAIScanningFrontEndPrimitive> frontEnd_;
     nQXVEN100::tGeneralIdentifier identifier_;
-    std::unique_ptr<tPool> pool_;
+    std::optional<tPool> pool_;  // in place: pools are freed through the platform allocator
     tRecordingResourceManager manager_;
     tRecordingOwner owner_;
     tSupervisorMap map_;
