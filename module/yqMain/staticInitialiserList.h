@@ -52,6 +52,7 @@ QX_CLASS_REGISTRATION(nQXVEXOP100, tKDX3DO_HWTSPControllerPrimitive)
 
 // Supervisors the framework drives; the abstract ones refuse creation by name.
 QX_CLASS_REGISTRATION(nQXVEXOR100, tBaseEEPROMSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tBaseAIScanningFrontEndSupervisor)
 
 // Stream reader and writer flyweights.
 QX_INITIALISER(initDataReaderRefFlyweights)
