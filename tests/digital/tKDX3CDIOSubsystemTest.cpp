@@ -212,7 +212,7 @@ TEST_F(tCDIOSubsystem, AFailingAllocationEndsTheBuildAndLeavesNothingLive) {
     }
 }
 
-TEST_F(tCDIOSubsystem, ABusWithoutTheDIBlockBuildsNothing) {
+TEST_F(tCDIOSubsystem, WithoutABusNothingIsBuilt) {
     tStatus2 status;
     auto* const built =
         new (status) tKDX3CDIOSubsystem(&caps_, nullptr, 0x1000, 0x10, &wiring_->di(), &wiring_->dout(), &pll_, status);
