@@ -117,4 +117,7 @@ inline constexpr std::int32_t kParameterBlockEndWarning = +88800;  // a block ac
 inline constexpr std::int32_t kPoolWithoutPrimitive = -1;    // a reserved pool holds no primitive
 inline constexpr std::int32_t kGroupNotReferenced = -50102;  // a status-push group used without a reference to it
 
+// Tarvel analog output.
+inline constexpr std::int32_t kSingleUpdateOnly = -209815;  // a single-point write of more than one update
+
 }  // namespace nQXQuarl000::nStatusCode
