@@ -106,6 +106,11 @@ void tOutputTimer::onUpdate(std::function<void()> listener) {
     listener_ = std::move(listener);
 }
 
+void tOutputTimer::attachFollower(std::function<void()> follower) {
+    std::lock_guard<std::mutex> guard(lock_);
+    follower_ = std::move(follower);
+}
+
 void tOutputTimer::setTickNanoseconds(std::uint64_t nanoseconds) {
     std::lock_guard<std::mutex> guard(lock_);
     tick_ = nanoseconds == 0 ? 1 : nanoseconds;
@@ -218,7 +223,7 @@ void tOutputTimer::updateLocked(tUpdate& update) {
 }
 
 tOutputTimer::tParts tOutputTimer::partsLocked() const {
-    return {sink_, interrupts_, group_, endpoint_, pushGroup_, listener_};
+    return {sink_, interrupts_, group_, endpoint_, pushGroup_, listener_, follower_};
 }
 
 // The samples reach the sink, the record its group and the sources the chip in the order a device
@@ -226,6 +231,7 @@ tOutputTimer::tParts tOutputTimer::partsLocked() const {
 void tOutputTimer::deliver(const tUpdate& update, const tParts& parts) {
     if (parts.sink != nullptr && !update.samples.empty()) parts.sink->update(update.samples.data(), update.samples.size());
     if (parts.endpoint != nullptr) parts.endpoint->pushGroup(parts.pushGroup);
+    if (parts.follower) parts.follower();
     if (parts.interrupts != nullptr)
         for (const std::uint32_t source : update.sources) parts.interrupts->raise(parts.group, source);
     if (parts.listener) parts.listener();

@@ -49,6 +49,13 @@ tStatusPushEndpoint::tStatusPushEndpoint(qxbench::tRegisterFile& bar, std::uint6
         });
         bar_.onWrite(offset, [this, group](std::uint64_t, std::uint8_t, std::uint64_t value) {
             writeGroupControl(group, static_cast<std::uint32_t>(value));
+            if ((value & kPushRequest) == 0) return;
+            std::function<void(std::uint32_t)> handler;
+            {
+                std::lock_guard<std::mutex> guard(lock_);
+                handler = pushRequest_;
+            }
+            if (handler) handler(group);
         });
     }
     for (std::uint32_t index = 0; index < kEntries; ++index) {
@@ -143,7 +150,16 @@ void tStatusPushEndpoint::setDisableDelay(std::uint32_t group, std::uint32_t rea
     if (group < kGroups) group_[group].delay = reads;
 }
 
-bool tStatusPushEndpoint::pushGroup(std::uint32_t group) {
+void tStatusPushEndpoint::onPushRequest(std::function<void(std::uint32_t)> handler) {
+    std::lock_guard<std::mutex> guard(lock_);
+    pushRequest_ = std::move(handler);
+}
+
+bool tStatusPushEndpoint::pushGroup(std::uint32_t group) { return pushRecord(group, nullptr); }
+
+bool tStatusPushEndpoint::pushGroup(std::uint32_t group, std::uint32_t firstWord) { return pushRecord(group, &firstWord); }
+
+bool tStatusPushEndpoint::pushRecord(std::uint32_t group, const std::uint32_t* firstWord) {
     std::vector<std::uint32_t> addresses;
     bool closed = false;
     std::uint64_t record = 0;
@@ -170,7 +186,12 @@ bool tStatusPushEndpoint::pushGroup(std::uint32_t group) {
     }
     // Registers are read outside the lock: one may be this endpoint's own.
     std::vector<std::uint32_t> data;
-    for (const std::uint32_t address : addresses) {
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        const std::uint32_t address = addresses[i];
+        if (i == 0 && firstWord != nullptr) {
+            data.push_back(*firstWord);
+            continue;
+        }
         if (base_ + address + 4 > bar_.size()) {
             qxbench::reportFailure("status-push entry names register 0x%x, outside the board", address);
             data.push_back(0);
@@ -178,7 +199,7 @@ bool tStatusPushEndpoint::pushGroup(std::uint32_t group) {
             data.push_back(static_cast<std::uint32_t>(bar_.read(base_ + address, 4)));
         }
     }
-    if (!closed) data.push_back(0);
+    if (!closed) data.push_back(addresses.empty() && firstWord != nullptr ? *firstWord : 0);
     qxbench::dmaWrite(record, &count, sizeof count);
     qxbench::dmaWrite(record + 4, data.data(), data.size() * 4);
     qxbench::dmaWrite(record + 4 * (1 + data.size()), &count, sizeof count);

@@ -125,4 +125,7 @@ inline constexpr std::int32_t kDIScanOverrun = -50152;        // digital input: 
 inline constexpr std::int32_t kDOStatusBit25Error = -200716;  // the digital-output timing engine shows its Status_1 bit 25
 inline constexpr std::int32_t kWatchdogExpiredOnLines = -200678;  // the watchdog expired and its expiration acts on lines the operation needs
 
+// Tarvel analog output.
+inline constexpr std::int32_t kSingleUpdateOnly = -209815;  // a single-point write of more than one update
+
 }  // namespace nQXQuarl000::nStatusCode

@@ -128,6 +128,10 @@ public:
     void setUpdatePeriod(std::uint64_t nanoseconds);
     // Called after each update, outside the timer's lock, on the thread that made it.
     void onUpdate(std::function<void()> listener);
+    // A block beside the chip that is paced by this timer (a board FPGA's DACs): called at each update
+    // after the chip's own samples and record, before the sources are raised and before the test's
+    // listener; nullptr detaches it.
+    void attachFollower(std::function<void()> follower);
     void setTickNanoseconds(std::uint64_t nanoseconds);
     // How long Status_1 bit 10 stays set after the pre-start strobe; kForever: it is always set.
     void setBusyTicks(std::uint64_t ticks);
@@ -159,6 +163,7 @@ private:
         tStatusPushEndpoint* endpoint = nullptr;
         std::uint32_t pushGroup = 0;
         std::function<void()> listener;
+        std::function<void()> follower;
     };
 
     std::uint32_t readStatus();
@@ -182,6 +187,7 @@ private:
     tStatusPushEndpoint* endpoint_ = nullptr;
     std::uint32_t pushGroup_ = 0;
     std::function<void()> listener_;
+    std::function<void()> follower_;
 
     std::uint32_t delay_ = 0;
     bool armed_ = false;

@@ -13,13 +13,16 @@
 // that order.
 //
 // Writing a group's enable bit makes it active at once; its disable bit makes it inactive at once, or
-// after a number of reads of its control register that a test chooses.
+// after a number of reads of its control register that a test chooses. A control word with the request
+// bit (2) asks the block that owns the endpoint for one record of the group (see onPushRequest);
+// without such a block the bit does nothing.
 #pragma once
 
 #include <qx/bench/testbench.h>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 namespace qxhw {
@@ -38,6 +41,7 @@ public:
     static constexpr std::uint32_t kEnable = 0x1;
     static constexpr std::uint32_t kDisable = 0x2;
     static constexpr std::uint32_t kActive = 0x1;
+    static constexpr std::uint32_t kPushRequest = 0x4;
     // A disable delay of this many reads never ends: the group stays active.
     static constexpr std::uint32_t kForever = 0xFFFFFFFF;
 
@@ -74,6 +78,12 @@ public:
     // geometry and the table address is not 0; false otherwise, with nothing written and nothing
     // counted. A record outside host memory is a recorded failure.
     bool pushGroup(std::uint32_t group);
+    // The same record, with firstWord in place of the group's first data word: the block's own word
+    // rather than a register the entry names.
+    bool pushGroup(std::uint32_t group, std::uint32_t firstWord);
+    // Called with the group, outside the endpoint's lock and after the enable or disable of the same
+    // word took effect, for every control write that carries kPushRequest; nullptr detaches it.
+    void onPushRequest(std::function<void(std::uint32_t)> handler);
     // One record of every such group, in group order; the records written.
     std::uint32_t push();
     // A word a block of the chip pushes into its own group (a stream circuit's counter word at each
@@ -90,6 +100,7 @@ private:
         std::uint32_t pushes = 0;
     };
 
+    bool pushRecord(std::uint32_t group, const std::uint32_t* firstWord);
     std::uint32_t readGroupControl(std::uint32_t group);
     void writeGroupControl(std::uint32_t group, std::uint32_t value);
     void writeControl(std::uint32_t value);
@@ -104,6 +115,7 @@ private:
     std::uint32_t upper_ = 0;
     std::array<tGroup, kGroups> group_{};
     std::array<tEntry, kEntries> entries_{};
+    std::function<void(std::uint32_t)> pushRequest_;
 };
 
 }  // namespace qxhw

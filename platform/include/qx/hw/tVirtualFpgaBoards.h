@@ -7,12 +7,18 @@
 // A Solvander board's FPGA is ready at power-up unless the test says otherwise: the bridge's reboot
 // state reads 2, the FPGA-loading status of port 1 shows the configured bit (fpgaLoad()), and route
 // 2's register 0 on the indirect configuration path holds 0xF0.
+//
+// A Tarvel board (the standard KDX3 layout) carries its analog-output FPGA at BAR offset 0x38000, paced
+// by the KDX3's analog-output out-timer: each update of that timer is also an update of the FPGA's
+// DACs, and the FPGA's own status-push endpoint pushes its groups 0 and 1 into the memory the driver
+// gives it.
 #pragma once
 
 #include <qx/hw/configPorts.h>
 #include <qx/hw/fpgaLoadSink.h>
 #include <qx/hw/quentaFpga.h>
 #include <qx/hw/solvanderFpga.h>
+#include <qx/hw/tarvelFpga.h>
 #include <qx/hw/tVirtualKDX3Board.h>
 
 #include <array>
@@ -96,6 +102,31 @@ private:
     tVirtualKDX3Board board_;
     tSolvanderFpga fpga_;
     tFPGALoadSink fpgaLoad_;
+};
+
+class tVirtualTarvelBoard {
+public:
+    explicit tVirtualTarvelBoard(const tTarvelFpgaIdentity& fpga = {}, std::uint32_t dacsPerBank = 4,
+                                 tVirtualKDX3BoardOptions options = {})
+        : board_((options.layout = tKDX3Layout::kStandard, options)), fpga_(board_.bar(), fpga, dacsPerBank) {
+        fpga_.follow(&board_.aoTimer());
+    }
+    ~tVirtualTarvelBoard() { fpga_.follow(nullptr); }
+    tVirtualTarvelBoard(const tVirtualTarvelBoard&) = delete;
+    tVirtualTarvelBoard& operator=(const tVirtualTarvelBoard&) = delete;
+
+    tVirtualKDX3Board& board() { return board_; }
+    tTarvelFpga& fpga() { return fpga_; }
+    // The FPGA's endpoint, over which the board builds its second status-push memory manager.
+    tStatusPushEndpoint& fpgaStatusPush() { return fpga_.statusPush(); }
+    // Address of an offset of the FPGA window in host memory.
+    void* fpgaWindow(std::uint64_t offset = 0) {
+        return static_cast<char*>(board_.bar().base()) + tTarvelFpga::kWindowOffset + offset;
+    }
+
+private:
+    tVirtualKDX3Board board_;
+    tTarvelFpga fpga_;
 };
 
 }  // namespace qxhw

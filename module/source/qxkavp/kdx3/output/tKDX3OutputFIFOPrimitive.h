@@ -138,6 +138,8 @@ protected:
     nQXKDX3100::tOutTimer* timerOrReport(tStatus2& status) const;
     // The settings, or null with -50004 in the status.
     const tSettings* settingsOrReport(tStatus2& status) const;
+    // The cleared mark, for a FIFO whose clear is its own.
+    void setCleared(bool cleared) { cleared_ = cleared ? 1 : 0; }
 
 private:
     // One bit of Status_1, refreshed; false on an error.
