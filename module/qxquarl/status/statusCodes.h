@@ -111,4 +111,7 @@ inline constexpr std::int32_t kParameterBlockEndWarning = +88800;  // a block ac
 inline constexpr std::int32_t kPoolWithoutPrimitive = -1;    // a reserved pool holds no primitive
 inline constexpr std::int32_t kGroupNotReferenced = -50102;  // a status-push group used without a reference to it
 
+// Resource pools and their reservation strategies.
+inline constexpr std::int32_t kResourceReserved = -50103;    // the resource (or some of its lines) is reserved already
+
 }  // namespace nQXQuarl000::nStatusCode
