@@ -48,6 +48,10 @@ QX_CLASS_REGISTRATION(nQXVEXOP100, tBaseInputImmediateTransferPrimitive)
 
 // Supervisors the framework drives; the abstract ones refuse creation by name.
 QX_CLASS_REGISTRATION(nQXVEXOR100, tBaseEEPROMSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, iInputTimingControllerSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tInputTimingControllerSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, iOutputTimingControllerSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tOutputTimingControllerSupervisor)
 
 // Stream reader and writer flyweights.
 QX_INITIALISER(initDataReaderRefFlyweights)

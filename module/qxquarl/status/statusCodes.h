@@ -114,4 +114,7 @@ inline constexpr std::int32_t kGroupNotReferenced = -50102;  // a status-push gr
 // Resource pools and their reservation strategies.
 inline constexpr std::int32_t kResourceReserved = -50103;    // the resource (or some of its lines) is reserved already
 
+// Input and output timing controller supervisors.
+inline constexpr std::int32_t kCommitRejected = -201025;     // the settings refuse every commit of the timing controller
+
 }  // namespace nQXQuarl000::nStatusCode
