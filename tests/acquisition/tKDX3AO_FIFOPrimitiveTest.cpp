@@ -235,6 +235,7 @@ TEST_F(tAOFIFO, ClearFillsZerosInState1ThenResetsAndSettles) {
 // clearIfNeeded clears once per commit or arm cycle: a second call writes nothing, after
 // forgetCleared it clears again. A reset that fails leaves the FIFO to be cleared by the next call.
 TEST_F(tAOFIFO, ClearIfNeededClearsOnceUntilForgotten) {
+    board_.aoTimer().setFIFOState(0);  // not in state 1: a clear is the reset alone
     tStatus2 status;
     fifo_->clearIfNeeded(status);
     EXPECT_EQ(aoWrites(), tAccessLog{wr(kReset, 2, 8)});

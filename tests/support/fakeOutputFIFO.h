@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -137,12 +138,15 @@ public:
     }
 
     std::vector<std::string> calls;  // the steps that ran on a clean status
+    // Told each step as it is noted, so that a test can interleave the steps with a register log.
+    std::function<void(const std::string&)> listener;
     bool state1 = false, full = false, state2 = false, bit17 = false, bit26 = false;
 
 private:
     bool note(const char* step, tStatus2& status) {
         if (status.isFatal()) return false;
         calls.emplace_back(step);
+        if (listener) listener(step);
         if (failing != step) return true;
         tStatus2::_setCode(&status, failCode, "qxvexork", "support/fakeOutputFIFO", 1, nullptr);
         return false;

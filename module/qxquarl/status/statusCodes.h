@@ -75,6 +75,12 @@ inline constexpr std::int32_t kStreamOperationNotSupported = -200455;  // the st
 inline constexpr std::int32_t kSinglePointDataLost = -200714;  // single-point input: the newest point was lost (overwritten, overflow)
 inline constexpr std::int32_t kDIOverrun = -200715;           // digital input: a sample clock came before the sample it follows ended
 
+// Single-point output: the output HWTSP primitives.
+inline constexpr std::int32_t kLateUpdateWarning = +200033;  // an update came before its values were written (warning)
+inline constexpr std::int32_t kLateUpdateError = -200748;    // an update came before its values were written
+inline constexpr std::int32_t kMissedUpdate = 209801;        // an update passed without new values (+ warning, - error)
+inline constexpr std::int32_t kOutputStreamOperationNotSupported = -200454;  // the stream does not take this write form
+
 // Device catalog.
 inline constexpr std::int32_t kNoCapsEntry = -223749;        // no capability entry given (null) where a lookup needs one
 
