@@ -55,6 +55,11 @@ QX_CLASS_REGISTRATION(nQXVEXOP100, tKDX3DO_HWTSPControllerPrimitive)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tBaseEEPROMSupervisor)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tBaseAIScanningFrontEndSupervisor)
 
+QX_CLASS_REGISTRATION(nQXVEXOR100, iInputTimingControllerSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tInputTimingControllerSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, iOutputTimingControllerSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tOutputTimingControllerSupervisor)
+
 // Stream reader and writer flyweights.
 QX_INITIALISER(initDataReaderRefFlyweights)
 QX_INITIALISER(initNullDataReaderRefFlyweight)

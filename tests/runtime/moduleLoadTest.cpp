@@ -206,7 +206,9 @@ TEST_F(tModuleLoad, AllocationFailureSweepOverLoadAndUnload) {
         EXPECT_EQ(exitListDepth(), 0u);
         EXPECT_EQ(moduleLoadCount(), 0);
         EXPECT_EQ(qxbench::liveAllocations(), liveAtStart_);
-        ASSERT_LT(failAt, 1000u) << "a bound on the sweep, far above what a load allocates";
+        // A guard against a load that never stops allocating: a few allocations per teardown of the
+        // module's own and per test class, so that it grows with the module's initialiser list.
+        ASSERT_LT(failAt, 64 + 4 * (own + nQXTEST100::kTestClassCount));
     }
     // The registry node, an exit-list node per teardown of the module's own, and per class its
     // table entry and its exit-list node.

@@ -39,7 +39,8 @@ public:
     std::atomic<std::int32_t> statusBit25Code{-200018};
     std::atomic<std::uint32_t> bufferCountTerminated{0};
     std::uint64_t updateCount = 0;
-    // A life-cycle step (a name as recorded) that fails with failCode, once per call.
+    // A life-cycle step or setSettings or the event callback's setter (a name as recorded) that fails
+    // with failCode, once per call.
     std::string failStep;
     std::int32_t failCode = nQXQuarl000::nStatusCode::kInvalidArgument;
 
@@ -68,7 +69,7 @@ public:
 
     // 4 to 10
     void setSettings(const nQXVEXOR100::tOutputTimingControllerConfig& value, tStatus2& status) override {
-        if (note("setSettings", status)) settings = value;
+        if (step("setSettings", status)) settings = value;
     }
     void commit(tStatus2& status) override { step("commit", status); }
     void arm(tStatus2& status) override { step("arm", status); }
@@ -127,7 +128,7 @@ public:
         if (note("clearUpdateHandler", status)) updateHandler.store(nullptr);
     }
     void setEventCallback(nQXVEXOP100::tOutputEventCallback* value, tStatus2& status) override {
-        if (note(value != nullptr ? "setEventCallback" : "setEventCallback null", status)) callback.store(value);
+        if (step(value != nullptr ? "setEventCallback" : "setEventCallback null", status)) callback.store(value);
     }
     nQXVEXOP100::iOutputFIFOPrimitive* getOutputFIFO() override { return fifo; }
     std::int32_t getStatusBit25Code() override { return statusBit25Code.load(); }

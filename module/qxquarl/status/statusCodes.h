@@ -128,4 +128,7 @@ inline constexpr std::int32_t kWatchdogExpiredOnLines = -200678;  // the watchdo
 // Tarvel analog output.
 inline constexpr std::int32_t kSingleUpdateOnly = -209815;  // a single-point write of more than one update
 
+// Input and output timing controller supervisors.
+inline constexpr std::int32_t kCommitRejected = -201025;     // the settings refuse every commit of the timing controller
+
 }  // namespace nQXQuarl000::nStatusCode

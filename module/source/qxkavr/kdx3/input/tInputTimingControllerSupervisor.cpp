@@ -1,0 +1,330 @@
+#include "source/qxkavr/kdx3/input/tInputTimingControllerSupervisor.h"
+
+#include "broker/classRegistration.h"
+#include "qxlowt/abortSupervisor.h"
+#include "qxlowt/tActionTransitionScope.h"
+#include "qxlowt/tAutoController.h"
+#include "qxlowt/toolboxReports.h"
+#include "source/qxkavr/tParameterBlockValidateHelper.h"
+
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+
+#include <qx/pok/iSchedulerActionSupervisor.h>
+
+QX_REGISTER_BROKER_CLASS(nQXVEXOR100, tInputTimingControllerSupervisor)
+
+namespace nQXVEXOR100 {
+
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEN100::iControlParameterBlock;
+using tCheck = tParameterBlockValidateHelper;
+namespace nCode = nQXQuarl000::nStatusCode;
+
+constexpr nQXQuarl000::tReportSource kSource("qxkavr/kdx3/input/tInputTimingControllerSupervisor");
+constexpr std::uint32_t kNoSchedulerSupervisor = 0xFFFFFFFF;
+constexpr std::uint8_t kAllActions = 0x3F;
+
+// The ways a scheduler action is registered with the controller.
+constexpr std::uint32_t kLinkAsStartObserver = 1;
+constexpr std::uint32_t kLinkByObserverKind = 2;
+constexpr std::uint32_t kKindStopObserver = 0;
+constexpr std::uint32_t kKindStartObserver = 1;
+
+void reportNoPrimitive(tStatus2& status) {
+    nQXLOWT100::detail::kAutoControllerSource.report(status, nCode::kMissingObject,
+                                                     nQXLOWT100::detail::kNoPrimitiveLine);
+}
+
+}  // namespace
+
+tInputTimingControllerSupervisor::tInputTimingControllerSupervisor()
+    : owner_(nullptr), schedulerAction_(nullptr), started_(0) {}
+
+tInputTimingControllerSupervisor::~tInputTimingControllerSupervisor() = default;
+
+void tInputTimingControllerSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
+                                                  nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
+    if (status.isFatal()) return;
+    tracker_.setRequiredActions(true, kAllActions, status);
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionInitialize, status);
+    owner_ = owner;
+    if (status.isNotFatal()) {
+        reserver_.setOwner(owner);
+        reserver_.setIdentifier(&settings_.params.identifier);
+    }
+    setSettings(settings, status);
+}
+
+void tInputTimingControllerSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
+    if (status.isFatal()) return;
+    const void* found = settings != nullptr
+                            ? settings->___TEXHUNDynamicCast(&tInputTimingControllerSettings::___classID)
+                            : nullptr;
+    if (found == nullptr) {
+        // The code alone: a settings mismatch carries no location.
+        status.clear();
+        status.code = nCode::kCastFailed;
+        return;
+    }
+    settings_ = *static_cast<const tInputTimingControllerSettings*>(found);
+    std::int32_t copied = 0;
+    settings_.checkAllocation(copied);
+    if (copied < 0) {
+        kSource.report(status, nCode::kOutOfMemory, kCopyOutOfMemoryLine);
+        return;
+    }
+    if (tPrimitive* primitive = reserver_.getPrimitive()) primitive->setSettings(settings_.config, status);
+    if (status.isNotFatal()) tracker_.setStartRequired(settings_.config.alternateStartMode == 0, status);
+}
+
+void tInputTimingControllerSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap& map, tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionLink, status);
+    schedulerAction_ = nullptr;
+    const std::uint32_t index = settings_.config.schedulerSupervisorIndex;
+    if (index == kNoSchedulerSupervisor) return;
+    nQXVEN100::iPrimitiveSupervisor* found = map.lookup(index, status);
+    if (status.isFatal()) return;
+    void* scheduler =
+        found != nullptr ? found->___TEXHUNDynamicCast(&nQXPOK100::iSchedulerActionSupervisor::___classID) : nullptr;
+    if (scheduler == nullptr) {
+        nQXLOWT100::reportWithoutLocation(status, nCode::kCastFailed);
+        return;
+    }
+    schedulerAction_ = static_cast<nQXPOK100::iSchedulerActionSupervisor*>(scheduler)->getSchedulerAction(status);
+}
+
+void tInputTimingControllerSupervisor::reserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionReserve, status);
+    // Refused before anything is taken: there is nothing to give back.
+    const auto& config = settings_.config;
+    if (config.schedulerLinkMode == kLinkByObserverKind && config.schedulerObserverKind != kKindStopObserver &&
+        config.schedulerObserverKind != kKindStartObserver) {
+        kSource.report(status, nCode::kInvalidArgument, kObserverKindLine);
+        return;
+    }
+    reserver_.reserveResource(status);
+    tPrimitive* primitive = reserver_.getPrimitive();
+    if (primitive == nullptr || status.isFatal()) return;
+    primitive->setSettings(config, status);
+    if (status.isNotFatal()) registerObservers(*primitive, status);
+    if (status.isFatal()) {
+        // Give back all that was taken; the caller keeps its error.
+        tStatus2 undo;
+        clearObservers(*primitive, undo);
+        undo.clear();
+        reserver_.releaseResource(undo);
+        return;
+    }
+    started_ = 0;
+}
+
+void tInputTimingControllerSupervisor::registerObservers(tPrimitive& primitive, tStatus2& status) {
+    const auto& config = settings_.config;
+    if (config.schedulerLinkMode == kLinkAsStartObserver) {
+        primitive.setStartObserver(schedulerAction_, static_cast<std::int32_t>(settings_.params.startObserverArgument),
+                                   status);
+    } else if (config.schedulerLinkMode == kLinkByObserverKind) {
+        if (config.schedulerObserverKind == kKindStopObserver)
+            primitive.setStopObserver(schedulerAction_, status);
+        else
+            primitive.setStartObserver(schedulerAction_, 0, status);
+    }
+}
+
+void tInputTimingControllerSupervisor::clearObservers(tPrimitive& primitive, tStatus2& status) {
+    // Each on a status of its own: a failed clearing of one leaves the other cleared all the same.
+    tStatus2 local;
+    primitive.setStartObserver(nullptr, 0, local);
+    status.assign(local);
+    local.clear();
+    primitive.setStopObserver(nullptr, local);
+    status.assign(local);
+}
+
+void tInputTimingControllerSupervisor::linkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionLinkResources, status);
+}
+
+void tInputTimingControllerSupervisor::unlinkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnlinkResources, status);
+}
+
+void tInputTimingControllerSupervisor::unreserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnreserve, status);
+    tPrimitive* primitive = reserver_.getPrimitive();
+    if (primitive == nullptr) return;
+    // Each step on a status of its own, so that the controller is released whatever clearing did.
+    tStatus2 local;
+    clearObservers(*primitive, local);
+    status.assign(local);
+    local.clear();
+    reserver_.releaseResource(local);
+    status.assign(local);
+}
+
+void tInputTimingControllerSupervisor::unlink(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnlink, status);
+    schedulerAction_ = nullptr;
+}
+
+void tInputTimingControllerSupervisor::control(std::uint32_t code, iControlParameterBlock* in,
+                                               iControlParameterBlock* out, tStatus2& status) {
+    if (status.isFatal()) return;
+    const bool action = nQXLOWT100::isControlAction(code);
+    nQXLOWT100::tActionTransitionScope scope(tracker_, action ? code : nQXLOWT100::kActionCommand, status);
+    if (status.isFatal()) return;
+    tPrimitive* primitive = reserver_.getPrimitive();
+    if (action) {
+        runAction(primitive, code, status);
+        return;
+    }
+    if (primitive == nullptr) {
+        reportNoPrimitive(status);
+        return;
+    }
+    runCommand(*primitive, code, in, out, status);
+}
+
+void tInputTimingControllerSupervisor::runAction(tPrimitive* primitive, nQXLOWT100::tSupervisorAction code,
+                                                 tStatus2& status) {
+    using namespace nQXLOWT100;
+    if (primitive == nullptr) {
+        reportNoPrimitive(status);
+        // The action hears of a disarm even so; an arm that could not happen it does not hear of.
+        if (code == kActionDisarm && schedulerAction_ != nullptr) schedulerAction_->onDisarmed();
+        return;
+    }
+    tStatus2 local;
+    switch (code) {
+    case kActionCommit:
+        primitive->commit(status);
+        if (settings_.params.rejectCommit != 0) {
+            const bool committed = status.isNotFatal();
+            kSource.report(status, nCode::kCommitRejected, kCommitRejectedLine);
+            if (committed && tracker_.isUncommitRequired(local)) primitive->uncommit(local);
+        }
+        break;
+    case kActionArm:
+        primitive->arm(status);
+        if (status.isNotFatal() && schedulerAction_ != nullptr) schedulerAction_->onArmed();
+        break;
+    case kActionStart:
+        primitive->start(status);
+        if (status.isNotFatal()) started_ = 1;
+        break;
+    case kActionStop:
+        if (!tracker_.isStopRequired(status)) {
+            kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine);
+            break;
+        }
+        primitive->stop(local);
+        status.assign(local);
+        break;
+    case kActionDisarm:
+        primitive->disarm(local);
+        status.assign(local);
+        if (schedulerAction_ != nullptr) schedulerAction_->onDisarmed();
+        break;
+    case kActionUncommit:
+        if (!tracker_.isUncommitRequired(status)) {
+            kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine);
+            break;
+        }
+        primitive->uncommit(local);
+        status.assign(local);
+        break;
+    default: break;
+    }
+}
+
+void tInputTimingControllerSupervisor::runCommand(tPrimitive& primitive, std::uint32_t code,
+                                                  iControlParameterBlock* in, iControlParameterBlock* out,
+                                                  tStatus2& status) {
+    std::int32_t block = 0;
+    switch (code) {
+    case kGetSampleCount: {
+        tCheck::checkNotNull(out, status);
+        if (status.isFatal()) return;
+        const std::uint64_t count = started_ == 1 ? primitive.getSampleCount(status) : 0;
+        if (status.isFatal()) return;
+        out->writeU64(count, block);
+        tCheck::checkBlockStatus(block, status);
+        return;
+    }
+    case kWaitForStart: {
+        tCheck::checkNotNull(in, status);
+        tCheck::checkNotNull(out, status);
+        if (status.isFatal()) return;
+        const std::uint32_t timeout = in->readU32(block);
+        tCheck::checkBlockStatus(block, status);
+        if (status.isFatal()) return;
+        std::uint64_t count = 0;
+        const std::uint32_t started = primitive.waitForStart(timeout, &count, status);
+        if (status.isFatal()) return;
+        out->writeU32(started == 0 ? 1 : 0, block);
+        out->writeU64(count, block);
+        tCheck::checkBlockStatus(block, status);
+        return;
+    }
+    case kClearFIFO: {
+        nQXVEXOP100::iInputFIFOPrimitive* fifo = primitive.getInputFIFO(status);
+        if (status.isFatal()) return;
+        if (fifo == nullptr) {
+            kSource.report(status, nCode::kInvalidArgument, kClearWithoutFIFOLine);
+            return;
+        }
+        fifo->clear(status);
+        return;
+    }
+    case kSetSampleInterval: {
+        tCheck::checkNotNull(in, status);
+        tCheck::checkNotNull(out, status);
+        if (status.isFatal()) return;
+        const std::uint32_t interval = in->readU32(block);
+        tCheck::checkBlockStatus(block, status);
+        if (status.isFatal()) return;
+        std::uint32_t applied = 0;
+        if (settings_.params.sampleCountLocked == 0 && tracker_.peekState() == nQXLOWT100::kStateRunning) {
+            primitive.setSampleInterval(interval, status);
+            applied = status.isNotFatal() ? 1 : 0;
+        }
+        out->writeU32(applied, block);
+        tCheck::checkBlockStatus(block, status);
+        return;
+    }
+    case kRestart: {
+        nQXVEXOP100::iInputFIFOPrimitive* fifo = primitive.getInputFIFO(status);
+        if (status.isFatal()) return;
+        if (fifo == nullptr) {
+            kSource.report(status, nCode::kInvalidArgument, kRestartWithoutFIFOLine);
+            return;
+        }
+        // In this order; the first failure leaves the later steps undone.
+        primitive.stop(status);
+        if (status.isNotFatal()) primitive.disarm(status);
+        if (status.isNotFatal()) fifo->clear(status);
+        if (status.isNotFatal()) primitive.arm(status);
+        return;
+    }
+    default: kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine); return;
+    }
+}
+
+void tInputTimingControllerSupervisor::cancel(tStatus2& status) {
+    if (tPrimitive* primitive = reserver_.getPrimitive()) primitive->abortWait(status);
+}
+
+void tInputTimingControllerSupervisor::abort(tStatus2& status) {
+    nQXLOWT100::abortSupervisor(*this, tracker_, status);
+}
+
+}  // namespace nQXVEXOR100

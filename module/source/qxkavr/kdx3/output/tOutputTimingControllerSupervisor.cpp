@@ -1,0 +1,285 @@
+#include "source/qxkavr/kdx3/output/tOutputTimingControllerSupervisor.h"
+
+#include "broker/classRegistration.h"
+#include "qxlowt/abortSupervisor.h"
+#include "qxlowt/tActionTransitionScope.h"
+#include "qxlowt/tAutoController.h"
+#include "qxlowt/toolboxReports.h"
+#include "source/qxkavp/kdx3/output/iOutputFIFOPrimitive.h"
+#include "source/qxkavr/tParameterBlockValidateHelper.h"
+
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+
+#include <qx/pok/iSchedulerActionSupervisor.h>
+
+QX_REGISTER_BROKER_CLASS(nQXVEXOR100, tOutputTimingControllerSupervisor)
+
+namespace nQXVEXOR100 {
+
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEN100::iControlParameterBlock;
+using tCheck = tParameterBlockValidateHelper;
+namespace nCode = nQXQuarl000::nStatusCode;
+
+constexpr nQXQuarl000::tReportSource kSource("qxkavr/kdx3/output/tOutputTimingControllerSupervisor");
+constexpr std::uint32_t kNoSchedulerSupervisor = 0xFFFFFFFF;
+constexpr std::uint8_t kAllActions = 0x3F;
+
+void reportNoPrimitive(tStatus2& status) {
+    nQXLOWT100::detail::kAutoControllerSource.report(status, nCode::kMissingObject,
+                                                     nQXLOWT100::detail::kNoPrimitiveLine);
+}
+
+}  // namespace
+
+tOutputTimingControllerSupervisor::tOutputTimingControllerSupervisor()
+    : owner_(nullptr), schedulerAction_(nullptr), started_(0) {}
+
+tOutputTimingControllerSupervisor::~tOutputTimingControllerSupervisor() = default;
+
+void tOutputTimingControllerSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
+                                                   nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
+    if (status.isFatal()) return;
+    tracker_.setRequiredActions(true, kAllActions, status);
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionInitialize, status);
+    owner_ = owner;
+    if (status.isNotFatal()) {
+        reserver_.setOwner(owner);
+        reserver_.setIdentifier(&settings_.params.identifier);
+    }
+    setSettings(settings, status);
+}
+
+void tOutputTimingControllerSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
+    if (status.isFatal()) return;
+    const void* found = settings != nullptr
+                            ? settings->___TEXHUNDynamicCast(&tOutputTimingControllerSettings::___classID)
+                            : nullptr;
+    if (found == nullptr) {
+        // The code alone: a settings mismatch carries no location.
+        status.clear();
+        status.code = nCode::kCastFailed;
+        return;
+    }
+    settings_ = *static_cast<const tOutputTimingControllerSettings*>(found);
+    std::int32_t copied = 0;
+    settings_.checkAllocation(copied);
+    if (copied < 0) {
+        kSource.report(status, nCode::kOutOfMemory, kCopyOutOfMemoryLine);
+        return;
+    }
+    if (tPrimitive* primitive = reserver_.getPrimitive()) {
+        settings_.config.validate(status);
+        primitive->setSettings(settings_.config, status);
+    }
+}
+
+void tOutputTimingControllerSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap& map, tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionLink, status);
+    settings_.config.validate(status);
+    schedulerAction_ = nullptr;
+    const std::uint32_t index = settings_.config.schedulerSupervisorIndex;
+    if (status.isFatal() || index == kNoSchedulerSupervisor) return;
+    nQXVEN100::iPrimitiveSupervisor* found = map.lookup(index, status);
+    if (status.isFatal()) return;
+    void* scheduler =
+        found != nullptr ? found->___TEXHUNDynamicCast(&nQXPOK100::iSchedulerActionSupervisor::___classID) : nullptr;
+    if (scheduler == nullptr) {
+        nQXLOWT100::reportWithoutLocation(status, nCode::kCastFailed);
+        return;
+    }
+    schedulerAction_ = static_cast<nQXPOK100::iSchedulerActionSupervisor*>(scheduler)->getSchedulerAction(status);
+}
+
+void tOutputTimingControllerSupervisor::reserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionReserve, status);
+    reserver_.reserveResource(status);
+    tPrimitive* primitive = reserver_.getPrimitive();
+    if (primitive == nullptr || status.isFatal()) return;
+    settings_.config.validate(status);
+    primitive->setSettings(settings_.config, status);
+    // With no linked action this clears the callback.
+    if (status.isNotFatal()) primitive->setEventCallback(schedulerAction_, status);
+    if (status.isFatal()) {
+        // Give back all that was taken; the caller keeps its error.
+        tStatus2 undo;
+        primitive->setEventCallback(nullptr, undo);
+        undo.clear();
+        reserver_.releaseResource(undo);
+        return;
+    }
+    started_ = 0;
+}
+
+void tOutputTimingControllerSupervisor::linkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionLinkResources, status);
+}
+
+void tOutputTimingControllerSupervisor::unlinkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnlinkResources, status);
+}
+
+void tOutputTimingControllerSupervisor::unreserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnreserve, status);
+    tPrimitive* primitive = reserver_.getPrimitive();
+    if (primitive == nullptr) return;
+    // Each step on a status of its own, so that the controller is released whatever clearing did.
+    tStatus2 local;
+    primitive->setEventCallback(nullptr, local);
+    status.assign(local);
+    local.clear();
+    reserver_.releaseResource(local);
+    status.assign(local);
+}
+
+void tOutputTimingControllerSupervisor::unlink(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnlink, status);
+    schedulerAction_ = nullptr;
+}
+
+void tOutputTimingControllerSupervisor::control(std::uint32_t code, iControlParameterBlock* in,
+                                                iControlParameterBlock* out, tStatus2& status) {
+    if (status.isFatal()) return;
+    const bool action = nQXLOWT100::isControlAction(code);
+    nQXLOWT100::tActionTransitionScope scope(tracker_, action ? code : nQXLOWT100::kActionCommand, status);
+    if (status.isFatal()) return;
+    tPrimitive* primitive = reserver_.getPrimitive();
+    if (action) {
+        runAction(primitive, code, status);
+        return;
+    }
+    if (primitive == nullptr) {
+        reportNoPrimitive(status);
+        return;
+    }
+    runCommand(*primitive, code, in, out, status);
+}
+
+void tOutputTimingControllerSupervisor::runAction(tPrimitive* primitive, nQXLOWT100::tSupervisorAction code,
+                                                  tStatus2& status) {
+    using namespace nQXLOWT100;
+    if (primitive == nullptr) {
+        reportNoPrimitive(status);
+        // The action hears of a disarm even so; an arm that could not happen it does not hear of.
+        if (code == kActionDisarm && schedulerAction_ != nullptr) schedulerAction_->onDisarmed();
+        return;
+    }
+    tStatus2 local;
+    switch (code) {
+    case kActionCommit:
+        primitive->commit(status);
+        if (settings_.params.rejectCommit != 0) {
+            const bool committed = status.isNotFatal();
+            kSource.report(status, nCode::kCommitRejected, kCommitRejectedLine);
+            if (committed && tracker_.isUncommitRequired(local)) primitive->uncommit(local);
+        }
+        break;
+    case kActionArm:
+        primitive->arm(status);
+        if (status.isNotFatal() && schedulerAction_ != nullptr) schedulerAction_->onArmed();
+        break;
+    case kActionStart:
+        primitive->start(status);
+        if (status.isNotFatal()) started_ = 1;
+        break;
+    case kActionStop:
+        if (!tracker_.isStopRequired(status)) {
+            kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine);
+            break;
+        }
+        primitive->stop(local);
+        status.assign(local);
+        break;
+    case kActionDisarm:
+        primitive->disarm(local);
+        status.assign(local);
+        if (schedulerAction_ != nullptr) schedulerAction_->onDisarmed();
+        break;
+    case kActionUncommit:
+        if (!tracker_.isUncommitRequired(status)) {
+            kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine);
+            break;
+        }
+        primitive->uncommit(local);
+        status.assign(local);
+        break;
+    default: break;
+    }
+}
+
+std::uint64_t tOutputTimingControllerSupervisor::readUpdateCount(tPrimitive& primitive, tStatus2& status) {
+    if (started_ != 1) return 0;
+    const std::uint64_t* count = primitive.getUpdateCount(status);
+    return count != nullptr ? *count : 0;
+}
+
+void tOutputTimingControllerSupervisor::runCommand(tPrimitive& primitive, std::uint32_t code,
+                                                   iControlParameterBlock* in, iControlParameterBlock* out,
+                                                   tStatus2& status) {
+    std::int32_t block = 0;
+    switch (code) {
+    case kSetUpdateInterval: {
+        tCheck::checkNotNull(in, status);
+        tCheck::checkNotNull(out, status);
+        if (status.isFatal()) return;
+        const std::uint32_t interval = in->readU32(block);
+        tCheck::checkBlockStatus(block, status);
+        if (status.isFatal()) return;
+        std::uint32_t applied = 0;
+        if (settings_.params.sampleCountLocked == 0 && tracker_.peekState() == nQXLOWT100::kStateRunning) {
+            primitive.setUpdateInterval(interval, status);
+            applied = status.isNotFatal() ? 1 : 0;
+        }
+        out->writeU32(applied, block);
+        tCheck::checkBlockStatus(block, status);
+        return;
+    }
+    case kGetUpdateCountAndStatus: {
+        tCheck::checkNotNull(out, status);
+        if (status.isFatal()) return;
+        const std::uint64_t count = readUpdateCount(primitive, status);
+        // The code the read left, warning or error, goes out with the count.
+        const std::int32_t code = status.code;
+        out->writeU64(count, block);
+        out->writeU32(static_cast<std::uint32_t>(code), block);
+        tCheck::checkBlockStatus(block, status);
+        return;
+    }
+    case kGetUpdateCount: {
+        tCheck::checkNotNull(out, status);
+        if (status.isFatal()) return;
+        const std::uint64_t count = readUpdateCount(primitive, status);
+        if (status.isFatal()) return;
+        out->writeU64(count, block);
+        tCheck::checkBlockStatus(block, status);
+        return;
+    }
+    case kClearFIFO: {
+        nQXVEXOP100::iOutputFIFOPrimitive* fifo = primitive.getOutputFIFO();
+        if (fifo == nullptr) {
+            kSource.report(status, nCode::kInvalidArgument, kClearWithoutFIFOLine);
+            return;
+        }
+        fifo->clear(status);
+        return;
+    }
+    default: kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine); return;
+    }
+}
+
+void tOutputTimingControllerSupervisor::cancel(tStatus2& status) { static_cast<void>(status); }
+
+void tOutputTimingControllerSupervisor::abort(tStatus2& status) {
+    nQXLOWT100::abortSupervisor(*this, tracker_, status);
+}
+
+}  // namespace nQXVEXOR100

@@ -1,0 +1,474 @@
+// The input timing controller supervisor over a recording controller in a pool of the test: the
+// ladder, the commands and their blocks, the scheduler action as observer and listener, the give-back
+// of a failed reserve and of unreserve, a wait cancelled from another thread, and an allocation sweep.
+#include "source/qxkavr/kdx3/input/tInputTimingControllerSupervisor.h"
+
+#include "support/fakeInputFIFO.h"
+#include "support/fakeInputTimingController.h"
+#include "support/tAllocationFaultWalk.h"
+#include "support/tFakeSchedulerActionSupervisor.h"
+#include "support/tFrameworkSide.h"
+#include "support/tLeakCheckedTest.h"
+#include "support/tPatternBlock.h"
+#include "support/tReport.h"
+
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOR100::tInputTimingControllerSupervisor;
+using tSupervisor = tInputTimingControllerSupervisor;
+using tSteps = std::vector<std::string>;
+
+const char* const kFile = "qxkavr/kdx3/input/tInputTimingControllerSupervisor";
+constexpr std::uint32_t kSchedulerKey = 7;
+
+nQXVUX100::tGUID device() {
+    std::uint8_t bytes[16] = {0xA1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    return nQXVUX100::tGUID(bytes);
+}
+
+class tInputTimingSupervisorTest : public tLeakCheckedTest {
+protected:
+    void SetUp() override {
+        tLeakCheckedTest::SetUp();
+        manager_ = std::make_unique<tRecordingResourceManager>();
+        std::int32_t code = 0;
+        identifier_.emplace(device(), "AITimingController", 0, code);
+        settings_.emplace();
+        settings_->params.identifier = *identifier_;
+        tStatus2 status;
+        manager_->registerResource(*identifier_, &pool_, status);
+        ASSERT_EQ(status.getCode(), 0);
+        manager_->clearCalls();
+        map_.add(kSchedulerKey, &scheduler_);
+        controller_.fifo = &fifo_;
+        supervisor_.emplace();
+    }
+    void TearDown() override {
+        supervisor_.reset();
+        tStatus2 status;
+        manager_->unregisterResource(nQXVEN100::tGUIDIdentifier(device()), status, 0);
+        manager_.reset();
+        settings_.reset();
+        identifier_.reset();
+        tLeakCheckedTest::TearDown();
+    }
+
+    // Initialised, linked and reserved, resources linked (state 40), on a clean status.
+    void reserved() {
+        tStatus2 status;
+        supervisor_->initialize(&*settings_, &owner_, status);
+        supervisor_->link(map_, status);
+        supervisor_->reserve(status);
+        supervisor_->linkResources(status);
+        ASSERT_EQ(status.getCode(), 0);
+        controller_.clearSteps();
+        manager_->clearCalls();
+    }
+    // From 40 up the ladder through the given actions.
+    void up(std::initializer_list<std::uint32_t> actions) {
+        for (std::uint32_t action : actions) {
+            tStatus2 status;
+            supervisor_->control(action, nullptr, nullptr, status);
+            ASSERT_EQ(status.getCode(), 0) << action;
+        }
+        controller_.clearSteps();
+    }
+    std::uint32_t state() { return supervisor_->getTracker().peekState(); }
+    bool held() {
+        tStatus2 status;
+        return pool_.isPartiallyReserved(status);
+    }
+
+    tFakeInputTimingController controller_;
+    tFakeInputFIFO fifo_;
+    nQXVEXOR100::tSingularResourcePool<nQXVEXOP100::iInputTimingControllerPrimitive*> pool_{&controller_};
+    std::unique_ptr<tRecordingResourceManager> manager_;
+    std::optional<nQXVEN100::tGeneralIdentifier> identifier_;
+    std::optional<nQXVEXOR100::tInputTimingControllerSettings> settings_;
+    tRecordingOwner owner_;
+    tSupervisorMap map_;
+    tFakeSchedulerActionSupervisor scheduler_;
+    std::optional<tSupervisor> supervisor_;
+};
+
+constexpr std::uint32_t kCommit = 1, kArm = 4100, kStart = 2, kStop = 3, kDisarm = 4101, kUncommit = 4;
+
+// ---- commands
+
+TEST_F(tInputTimingSupervisorTest, SampleCountIsZeroBeforeTheFirstStartAndAgainAfterANewReserve) {
+    reserved();
+    controller_.sampleCount = 77;
+    auto count = [&] {
+        tPatternBlock out(8);
+        tStatus2 status;
+        supervisor_->control(tSupervisor::kGetSampleCount, nullptr, &out, status);
+        EXPECT_EQ(status.getCode(), 0);
+        return out.u64(0);
+    };
+    up({kCommit, kArm});
+    EXPECT_EQ(count(), 0u);
+    up({kStart});
+    EXPECT_EQ(count(), 77u);
+    up({kStop});
+    EXPECT_EQ(count(), 77u) << "stop keeps the count of the run";
+
+    tStatus2 status;
+    for (std::uint32_t action : {kDisarm, kUncommit}) supervisor_->control(action, nullptr, nullptr, status);
+    supervisor_->unlinkResources(status);
+    supervisor_->unreserve(status);
+    supervisor_->reserve(status);
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_EQ(count(), 0u);
+}
+
+TEST_F(tInputTimingSupervisorTest, WaitForStartWritesTimedOutAndTheCountAtTheStart) {
+    reserved();
+    up({kCommit, kArm, kStart});
+    struct tCase {
+        std::uint32_t seen;
+        std::uint32_t timedOut;
+        std::uint64_t count;
+    };
+    for (const tCase& c : {tCase{0, 1, 0}, tCase{1, 0, 0x1234567890ull}}) {
+        controller_.startSeen = c.seen;
+        controller_.countAtStart = 0x1234567890ull;
+        tPatternBlock in = tPatternBlock::ofU32(0xFFFFFFF0u);  // read unsigned: no sign turns it into a short wait
+        tPatternBlock out(12);
+        tStatus2 status;
+        supervisor_->control(tSupervisor::kWaitForStart, &in, &out, status);
+        EXPECT_EQ(status.getCode(), 0);
+        EXPECT_EQ(out.u32(0), c.timedOut);
+        EXPECT_EQ(out.u64(4), c.count);
+        EXPECT_EQ(controller_.steps(), (tSteps{"waitForStart 4294967280"}));
+        controller_.clearSteps();
+    }
+}
+
+TEST_F(tInputTimingSupervisorTest, AWaitCancelledFromAnotherThreadReportsAbortedAndWritesNothing) {
+    reserved();
+    up({kCommit, kArm, kStart});
+    controller_.holdWaitUntilAbort = true;
+    tPatternBlock in = tPatternBlock::ofU32(0xFFFFFFFF);
+    tPatternBlock out(12);
+    tStatus2 waited;
+    std::thread waiter([&] { supervisor_->control(tSupervisor::kWaitForStart, &in, &out, waited); });
+    while (!controller_.waiting())
+        std::this_thread::yield();
+    tStatus2 cancelled;
+    supervisor_->cancel(cancelled);
+    waiter.join();
+    EXPECT_EQ(waited.getCode(), -88710);
+    EXPECT_TRUE(out.untouched());
+    EXPECT_EQ(state(), 70u);
+}
+
+TEST_F(tInputTimingSupervisorTest, SampleIntervalIsAppliedOnlyWhileRunningUnlockedAndSucceeding) {
+    struct tCase {
+        const char* name;
+        std::initializer_list<std::uint32_t> ladder;
+        std::uint32_t locked;
+        const char* failing;
+        std::uint32_t applied;
+        tSteps steps;
+        std::int32_t code;
+    };
+    const tCase cases[] = {
+        {"armed", {kCommit, kArm}, 0, "", 0, {}, 0},
+        {"running, locked", {kCommit, kArm, kStart}, 1, "", 0, {}, 0},
+        {"running", {kCommit, kArm, kStart}, 0, "", 1, {"setSampleInterval 40"}, 0},
+        {"running, refused", {kCommit, kArm, kStart}, 0, "setSampleInterval 40", 0, {"setSampleInterval 40"}, -50150},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_->params.sampleCountLocked = c.locked;
+        supervisor_.emplace();
+        reserved();
+        up(c.ladder);
+        controller_.failStep = c.failing;
+        tPatternBlock in = tPatternBlock::ofU32(40);
+        tPatternBlock out(4);
+        tStatus2 status;
+        supervisor_->control(tSupervisor::kSetSampleInterval, &in, &out, status);
+        EXPECT_EQ(status.getCode(), c.code);
+        EXPECT_EQ(out.u32(0), c.applied);
+        EXPECT_EQ(controller_.steps(), c.steps);
+        controller_.failStep.clear();
+        tStatus2 down;
+        supervisor_->abort(down);
+        supervisor_->unlinkResources(down);
+        supervisor_->unreserve(down);
+        EXPECT_EQ(down.getCode(), 0);
+    }
+}
+
+TEST_F(tInputTimingSupervisorTest, RestartStopsDisarmsClearsAndArmsInOrderAndStopsAtTheFirstFailure) {
+    reserved();
+    up({kCommit, kArm, kStart});
+    fifo_.calls.clear();
+    tStatus2 status;
+    supervisor_->control(tSupervisor::kRestart, nullptr, nullptr, status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(controller_.steps(), (tSteps{"stop", "disarm", "arm"}));
+    EXPECT_EQ(fifo_.calls, (tSteps{"clear"}));
+    EXPECT_EQ(state(), 70u);
+    EXPECT_EQ(supervisor_->getStarted(), 1);
+    EXPECT_EQ(scheduler_.action.armedCount(), 0u) << "no scheduler action linked";
+
+    // A failing disarm leaves the FIFO and the arm alone.
+    controller_.clearSteps();
+    fifo_.calls.clear();
+    controller_.failStep = "disarm";
+    tStatus2 failed;
+    supervisor_->control(tSupervisor::kRestart, nullptr, nullptr, failed);
+    EXPECT_EQ(failed.getCode(), -50150);
+    EXPECT_EQ(controller_.steps(), (tSteps{"stop", "disarm"}));
+    EXPECT_TRUE(fifo_.calls.empty());
+
+    // Without a FIFO neither command touches the controller's life cycle.
+    controller_.failStep.clear();
+    controller_.fifo = nullptr;
+    controller_.clearSteps();
+    for (auto [code, line] : {std::pair{tSupervisor::kRestart, 352u}, std::pair{tSupervisor::kClearFIFO, 338u}}) {
+        tStatus2 refused;
+        supervisor_->control(code, nullptr, nullptr, refused);
+        expectReport(refused, -50150, kFile, line);
+    }
+    EXPECT_TRUE(controller_.steps().empty());
+}
+
+TEST_F(tInputTimingSupervisorTest, CommandsWithoutAControllerOrABlockOrOfAnotherCodeAreRefused) {
+    tStatus2 status;
+    supervisor_->initialize(&*settings_, &owner_, status);
+    tPatternBlock out(8);
+    tStatus2 none;
+    supervisor_->control(tSupervisor::kGetSampleCount, nullptr, &out, none);
+    expectReport(none, -50004, "qxlowt/tAutoController", 30);
+    EXPECT_TRUE(out.untouched());
+
+    reserved();
+    tPatternBlock in = tPatternBlock::ofU32(5);
+    tStatus2 noOut;
+    supervisor_->control(tSupervisor::kWaitForStart, &in, nullptr, noOut);
+    expectReport(noOut, -50004, "qxkavr/tParameterBlockValidateHelper", 30);
+    EXPECT_TRUE(controller_.steps().empty()) << "nothing waited for";
+    EXPECT_EQ(in.reads, 0u);
+    tPatternBlock shortIn(2);
+    tPatternBlock out2(4);
+    tStatus2 shortBlock;
+    supervisor_->control(tSupervisor::kSetSampleInterval, &shortIn, &out2, shortBlock);
+    EXPECT_EQ(shortBlock.getCode(), -50150);
+    EXPECT_TRUE(out2.untouched());
+    tStatus2 unknown;
+    supervisor_->control(0x12345678, nullptr, nullptr, unknown);
+    expectReport(unknown, -50256, kFile, 367);
+}
+
+// ---- ladder
+
+TEST_F(tInputTimingSupervisorTest, ARejectedCommitIsUndoneAndLeavesTheStateAt40) {
+    settings_->params.rejectCommit = 1;
+    reserved();
+    tStatus2 status;
+    supervisor_->control(kCommit, nullptr, nullptr, status);
+    expectReport(status, -201025, kFile, 243);
+    EXPECT_EQ(controller_.steps(), (tSteps{"commit", "uncommit"}));
+    EXPECT_EQ(state(), 40u);
+
+    // A commit that failed itself keeps its own error and is not undone here.
+    controller_.clearSteps();
+    controller_.failStep = "commit";
+    tStatus2 failed;
+    supervisor_->control(kCommit, nullptr, nullptr, failed);
+    EXPECT_EQ(failed.getCode(), -50150);
+    EXPECT_EQ(controller_.steps(), (tSteps{"commit"}));
+}
+
+TEST_F(tInputTimingSupervisorTest, StartThatIsNotRequiredStillRunsAndStopOrUncommitNotRequiredIsRefused) {
+    reserved();  // direct start by default: start is not required
+    EXPECT_FALSE(supervisor_->getTracker().getFlags() & nQXLOWT100::tSupStateTracker::kStartBit);
+    up({kCommit, kArm});
+    tStatus2 status;
+    supervisor_->control(kStart, nullptr, nullptr, status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(state(), 70u);
+    EXPECT_EQ(supervisor_->getStarted(), 1);
+
+    tStatus2 flags;
+    supervisor_->getTracker().setStopRequired(false, flags);
+    controller_.clearSteps();
+    tStatus2 refused;
+    supervisor_->control(kStop, nullptr, nullptr, refused);
+    expectReport(refused, -50256, kFile, 367);
+    EXPECT_TRUE(controller_.steps().empty());
+    EXPECT_EQ(state(), 70u);
+}
+
+// ---- scheduler action, reserve and unreserve
+
+TEST_F(tInputTimingSupervisorTest, ALinkedActionObservesByLinkModeAndHearsArmOnlyAfterASuccessfulArm) {
+    struct tCase {
+        std::uint32_t mode, kind;
+        tSteps registered;
+    };
+    const tCase cases[] = {
+        {1, 0, {"startObserver set 9"}},
+        {2, 0, {"stopObserver set"}},
+        {2, 1, {"startObserver set 0"}},
+        {3, 0, {}},
+    };
+    settings_->config.schedulerSupervisorIndex = kSchedulerKey;
+    settings_->params.startObserverArgument = 9;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mode * 10 + c.kind);
+        settings_->config.schedulerLinkMode = c.mode;
+        settings_->config.schedulerObserverKind = c.kind;
+        supervisor_.emplace();
+        controller_.clearSteps();
+        tStatus2 status;
+        supervisor_->initialize(&*settings_, &owner_, status);
+        supervisor_->link(map_, status);
+        supervisor_->reserve(status);
+        ASSERT_EQ(status.getCode(), 0);
+        EXPECT_EQ(supervisor_->getSchedulerAction(), &scheduler_.action);
+        tSteps expected{"setSettings"};
+        expected.insert(expected.end(), c.registered.begin(), c.registered.end());
+        EXPECT_EQ(controller_.steps(), expected);
+        if (c.mode == 2 && c.kind == 0) {
+            EXPECT_EQ(controller_.stopObserver.load(), &scheduler_.action);
+        }
+        tStatus2 down;
+        supervisor_->unreserve(down);
+        EXPECT_EQ(controller_.startObserver.load(), nullptr);
+        EXPECT_EQ(controller_.stopObserver.load(), nullptr);
+        EXPECT_FALSE(held());
+    }
+
+    // Arm: heard only when it succeeded; disarm: heard whatever it reported, also without a controller.
+    supervisor_.emplace();
+    reserved();
+    up({kCommit});
+    controller_.failStep = "arm";
+    tStatus2 failed;
+    supervisor_->control(kArm, nullptr, nullptr, failed);
+    EXPECT_EQ(failed.getCode(), -50150);
+    EXPECT_EQ(scheduler_.action.armedCount(), 0u);
+    controller_.failStep.clear();
+    up({kArm});
+    EXPECT_EQ(scheduler_.action.armedCount(), 1u);
+    controller_.failStep = "disarm";
+    tStatus2 disarm;
+    supervisor_->control(kDisarm, nullptr, nullptr, disarm);
+    EXPECT_EQ(scheduler_.action.disarmedCount(), 1u);
+    controller_.failStep.clear();
+    tStatus2 down;
+    supervisor_->control(kUncommit, nullptr, nullptr, down);
+    supervisor_->unlinkResources(down);
+    supervisor_->unreserve(down);
+    tStatus2 noController;
+    supervisor_->control(kArm, nullptr, nullptr, noController);
+    expectReport(noController, -50004, "qxlowt/tAutoController", 30);
+    tStatus2 disarmWithout;
+    supervisor_->control(kDisarm, nullptr, nullptr, disarmWithout);
+    expectReport(disarmWithout, -50004, "qxlowt/tAutoController", 30);
+    EXPECT_EQ(scheduler_.action.armedCount(), 1u);
+    EXPECT_EQ(scheduler_.action.disarmedCount(), 2u);
+}
+
+TEST_F(tInputTimingSupervisorTest, LinkRefusesAMissingOrForeignSchedulerSupervisor) {
+    tSupervisor other;
+    map_.add(3, &other);
+    for (std::uint32_t key : {3u, 4u}) {
+        settings_->config.schedulerSupervisorIndex = key;
+        supervisor_.emplace();
+        tStatus2 status;
+        supervisor_->initialize(&*settings_, &owner_, status);
+        supervisor_->link(map_, status);
+        EXPECT_EQ(reportOf(status), (tReport{-89000, "", 0})) << key;
+        EXPECT_EQ(supervisor_->getSchedulerAction(), nullptr);
+    }
+}
+
+TEST_F(tInputTimingSupervisorTest, AnUnknownObserverKindIsRefusedBeforeAnythingIsReserved) {
+    settings_->config.schedulerLinkMode = 2;
+    settings_->config.schedulerObserverKind = 2;
+    tStatus2 status;
+    supervisor_->initialize(&*settings_, &owner_, status);
+    supervisor_->link(map_, status);
+    supervisor_->reserve(status);
+    expectReport(status, -50150, kFile, 156);
+    EXPECT_TRUE(manager_->calls().empty());
+    EXPECT_FALSE(held());
+    EXPECT_EQ(supervisor_->getTimingControllerPrimitive(), nullptr);
+    EXPECT_EQ(state(), 20u);
+}
+
+TEST_F(tInputTimingSupervisorTest, AFailedReserveGivesBackAllItTook) {
+    settings_->config.schedulerSupervisorIndex = kSchedulerKey;
+    settings_->config.schedulerLinkMode = 1;
+    for (const char* failing : {"setSettings", "startObserver set 0"}) {
+        SCOPED_TRACE(failing);
+        controller_.failStep = failing;
+        supervisor_.emplace();
+        tStatus2 status;
+        supervisor_->initialize(&*settings_, &owner_, status);
+        supervisor_->link(map_, status);
+        manager_->clearCalls();
+        supervisor_->reserve(status);
+        EXPECT_EQ(status.getCode(), -50150);
+        EXPECT_EQ(manager_->calls(), (tSteps{"reserve AITimingController/0 owner", "release AITimingController/0 owner"}));
+        EXPECT_FALSE(held());
+        EXPECT_EQ(supervisor_->getTimingControllerPrimitive(), nullptr);
+        EXPECT_EQ(controller_.startObserver.load(), nullptr);
+        EXPECT_EQ(state(), 20u);
+    }
+}
+
+TEST_F(tInputTimingSupervisorTest, UnreserveReleasesAlsoWhenClearingTheObserversFailed) {
+    reserved();
+    controller_.failStep = "startObserver null 0";
+    tStatus2 status;
+    supervisor_->unlinkResources(status);
+    supervisor_->unreserve(status);
+    EXPECT_EQ(status.getCode(), -50150);
+    EXPECT_EQ(controller_.steps(), (tSteps{"startObserver null 0", "stopObserver null"}));
+    EXPECT_EQ(manager_->calls(), (tSteps{"release AITimingController/0 owner"}));
+    EXPECT_FALSE(held());
+    EXPECT_EQ(supervisor_->getTimingControllerPrimitive(), nullptr);
+    EXPECT_EQ(state(), 20u);
+}
+
+TEST_F(tInputTimingSupervisorTest, EveryFailedAllocationOfReserveAndUnreserveLeavesNothingHeld) {
+    settings_->config.schedulerSupervisorIndex = kSchedulerKey;
+    settings_->config.schedulerLinkMode = 1;
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        tSupervisor supervisor;
+        tStatus2 status;
+        qxbench::clearAllocationFaults();
+        supervisor.initialize(&*settings_, &owner_, status);
+        supervisor.link(map_, status);
+        ASSERT_EQ(status.getCode(), 0);
+        qxbench::failNthAllocation(walk.step());
+        supervisor.reserve(status);
+        tStatus2 down;
+        supervisor.unreserve(down);
+        if (!walk.struck()) {
+            EXPECT_EQ(status.getCode(), 0);
+            EXPECT_EQ(down.getCode(), 0);
+            break;
+        }
+        EXPECT_TRUE(status.isFatal() || down.isFatal());
+        EXPECT_FALSE(held());
+        EXPECT_EQ(supervisor.getTimingControllerPrimitive(), nullptr);
+        EXPECT_EQ(controller_.startObserver.load(), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace qxtest

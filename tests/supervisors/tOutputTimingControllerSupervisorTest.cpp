@@ -1,0 +1,307 @@
+// The output timing controller supervisor over a recording controller in a pool of the test: the
+// count and interval commands with their blocks, the rejected commit, the FIFO clear, the scheduler
+// action as event callback and listener, the give-back of a failed reserve and of unreserve, and an
+// allocation sweep.
+#include "source/qxkavr/kdx3/output/tOutputTimingControllerSupervisor.h"
+
+#include "support/fakeOutputFIFO.h"
+#include "support/fakeOutputTimingController.h"
+#include "support/tAllocationFaultWalk.h"
+#include "support/tFakeSchedulerActionSupervisor.h"
+#include "support/tFrameworkSide.h"
+#include "support/tLeakCheckedTest.h"
+#include "support/tPatternBlock.h"
+#include "support/tReport.h"
+
+#include <optional>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using tSupervisor = nQXVEXOR100::tOutputTimingControllerSupervisor;
+using tSteps = std::vector<std::string>;
+
+const char* const kFile = "qxkavr/kdx3/output/tOutputTimingControllerSupervisor";
+constexpr std::uint32_t kSchedulerKey = 5;
+constexpr std::uint32_t kCommit = 1, kArm = 4100, kStart = 2, kStop = 3, kDisarm = 4101, kUncommit = 4;
+
+nQXVUX100::tGUID device() {
+    std::uint8_t bytes[16] = {0xA2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    return nQXVUX100::tGUID(bytes);
+}
+
+class tOutputTimingSupervisorTest : public tLeakCheckedTest {
+protected:
+    void SetUp() override {
+        tLeakCheckedTest::SetUp();
+        manager_.emplace();
+        std::int32_t code = 0;
+        identifier_.emplace(device(), "AOTiming", 0, code);
+        settings_.emplace();
+        settings_->params.identifier = *identifier_;
+        tStatus2 status;
+        manager_->registerResource(*identifier_, &pool_, status);
+        ASSERT_EQ(status.getCode(), 0);
+        manager_->clearCalls();
+        map_.add(kSchedulerKey, &scheduler_);
+        controller_.fifo = &fifo_;
+        supervisor_.emplace();
+    }
+    void TearDown() override {
+        supervisor_.reset();
+        tStatus2 status;
+        manager_->unregisterResource(nQXVEN100::tGUIDIdentifier(device()), status, 0);
+        manager_.reset();
+        settings_.reset();
+        identifier_.reset();
+        tLeakCheckedTest::TearDown();
+    }
+
+    void reserved() {
+        tStatus2 status;
+        supervisor_->initialize(&*settings_, &owner_, status);
+        supervisor_->link(map_, status);
+        supervisor_->reserve(status);
+        supervisor_->linkResources(status);
+        ASSERT_EQ(status.getCode(), 0);
+        controller_.clearCalls();
+        manager_->clearCalls();
+    }
+    void up(std::initializer_list<std::uint32_t> actions) {
+        for (std::uint32_t action : actions) {
+            tStatus2 status;
+            supervisor_->control(action, nullptr, nullptr, status);
+            ASSERT_EQ(status.getCode(), 0) << action;
+        }
+        controller_.clearCalls();
+    }
+    void down() {
+        tStatus2 status;
+        supervisor_->abort(status);
+        supervisor_->unlinkResources(status);
+        supervisor_->unreserve(status);
+        EXPECT_EQ(status.getCode(), 0);
+    }
+    std::uint32_t state() { return supervisor_->getTracker().peekState(); }
+    bool held() {
+        tStatus2 status;
+        return pool_.isPartiallyReserved(status);
+    }
+
+    tFakeOutputTimingController controller_;
+    tFakeOutputFIFO fifo_;
+    nQXVEXOR100::tSingularResourcePool<nQXVEXOP100::iOutputTimingControllerPrimitive*> pool_{&controller_};
+    std::optional<tRecordingResourceManager> manager_;
+    std::optional<nQXVEN100::tGeneralIdentifier> identifier_;
+    std::optional<nQXVEXOR100::tOutputTimingControllerSettings> settings_;
+    tRecordingOwner owner_;
+    tSupervisorMap map_;
+    tFakeSchedulerActionSupervisor scheduler_;
+    std::optional<tSupervisor> supervisor_;
+};
+
+TEST_F(tOutputTimingSupervisorTest, UpdateCountsAreZeroUntilAStartAfterTheLastReserveAnd258AddsTheStatusCode) {
+    controller_.updateCount = 0x500000005ull;
+    auto counts = [&] {
+        tPatternBlock withCode(12);
+        tPatternBlock plain(8);
+        tStatus2 status;
+        supervisor_->control(tSupervisor::kGetUpdateCountAndStatus, nullptr, &withCode, status);
+        supervisor_->control(tSupervisor::kGetUpdateCount, nullptr, &plain, status);
+        EXPECT_EQ(status.getCode(), 0);
+        EXPECT_EQ(withCode.u32(8), 0u);
+        EXPECT_EQ(plain.u64(0), withCode.u64(0));
+        return plain.u64(0);
+    };
+    reserved();
+    up({kCommit, kArm});
+    EXPECT_EQ(counts(), 0u);
+    EXPECT_TRUE(controller_.calls().empty()) << "the count is not read before a start";
+    up({kStart, kStop});
+    EXPECT_EQ(counts(), 0x500000005ull);
+    down();
+    tStatus2 status;
+    supervisor_->reserve(status);
+    EXPECT_EQ(counts(), 0u);
+
+    // The code the status holds after the count was read (here a warning) goes out with it.
+    up({kStart});
+    tStatus2 warned;
+    warned.setCode(200005, "qxtest", "warning", 1);
+    tPatternBlock withCode(12);
+    supervisor_->control(tSupervisor::kGetUpdateCountAndStatus, nullptr, &withCode, warned);
+    EXPECT_EQ(withCode.u64(0), 0x500000005ull);
+    EXPECT_EQ(withCode.u32(8), 200005u);
+}
+
+TEST_F(tOutputTimingSupervisorTest, UpdateIntervalIsAppliedOnlyWhileRunningUnlockedAndSucceeding) {
+    struct tCase {
+        const char* name;
+        std::initializer_list<std::uint32_t> ladder;
+        std::uint32_t locked;
+        const char* failing;
+        std::uint32_t applied;
+        std::int32_t code;
+    };
+    const tCase cases[] = {
+        {"armed", {kCommit, kArm}, 0, "", 0, 0},
+        {"running, locked", {kCommit, kArm, kStart}, 1, "", 0, 0},
+        {"running", {kCommit, kArm, kStart}, 0, "", 1, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_->params.sampleCountLocked = c.locked;
+        supervisor_.emplace();
+        reserved();
+        up(c.ladder);
+        tPatternBlock in = tPatternBlock::ofU32(40);
+        tPatternBlock out(4);
+        tStatus2 status;
+        supervisor_->control(tSupervisor::kSetUpdateInterval, &in, &out, status);
+        EXPECT_EQ(status.getCode(), c.code);
+        EXPECT_EQ(out.u32(0), c.applied);
+        EXPECT_EQ(controller_.calls(), c.applied == 1 ? tSteps{"setUpdateInterval 40"} : tSteps{});
+        down();
+    }
+
+    // Both blocks must be there before anything is read.
+    supervisor_.emplace();
+    reserved();
+    up({kCommit, kArm, kStart});
+    tPatternBlock in = tPatternBlock::ofU32(40);
+    tStatus2 status;
+    supervisor_->control(tSupervisor::kSetUpdateInterval, &in, nullptr, status);
+    expectReport(status, -50004, "qxkavr/tParameterBlockValidateHelper", 30);
+    EXPECT_EQ(in.reads, 0u);
+    EXPECT_TRUE(controller_.calls().empty());
+}
+
+TEST_F(tOutputTimingSupervisorTest, ARejectedCommitIsUndoneAndLeavesTheStateAt40) {
+    settings_->params.rejectCommit = 1;
+    reserved();
+    tStatus2 status;
+    supervisor_->control(kCommit, nullptr, nullptr, status);
+    expectReport(status, -201025, kFile, 219);
+    EXPECT_EQ(controller_.calls(), (tSteps{"commit", "uncommit"}));
+    EXPECT_EQ(state(), 40u);
+}
+
+TEST_F(tOutputTimingSupervisorTest, ClearFIFOClearsTheControllersFIFOAndWithoutOneIsRefused) {
+    tStatus2 none;
+    supervisor_->control(tSupervisor::kClearFIFO, nullptr, nullptr, none);
+    expectReport(none, -50004, "qxlowt/tAutoController", 30);
+    reserved();
+    tStatus2 status;
+    supervisor_->control(tSupervisor::kClearFIFO, nullptr, nullptr, status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(fifo_.calls, (tSteps{"clear"}));
+    controller_.fifo = nullptr;
+    tStatus2 refused;
+    supervisor_->control(tSupervisor::kClearFIFO, nullptr, nullptr, refused);
+    expectReport(refused, -50150, kFile, 311);
+    tStatus2 unknown;
+    supervisor_->control(0x68686F6E, nullptr, nullptr, unknown);
+    expectReport(unknown, -50256, kFile, 325);
+}
+
+TEST_F(tOutputTimingSupervisorTest, ALinkedActionIsTheEventCallbackAndHearsArmOnlyAfterASuccessfulArm) {
+    settings_->config.schedulerSupervisorIndex = kSchedulerKey;
+    tStatus2 status;
+    supervisor_->initialize(&*settings_, &owner_, status);
+    supervisor_->link(map_, status);
+    supervisor_->reserve(status);
+    supervisor_->linkResources(status);
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_EQ(controller_.calls(), (tSteps{"setSettings", "setEventCallback"}));
+    EXPECT_EQ(controller_.callback.load(), &scheduler_.action);
+
+    up({kCommit});
+    controller_.failStep = "arm";
+    tStatus2 failed;
+    supervisor_->control(kArm, nullptr, nullptr, failed);
+    EXPECT_EQ(failed.getCode(), -50150);
+    EXPECT_EQ(scheduler_.action.armedCount(), 0u);
+    controller_.failStep.clear();
+    up({kArm});
+    EXPECT_EQ(scheduler_.action.armedCount(), 1u);
+    up({kDisarm});
+    EXPECT_EQ(scheduler_.action.disarmedCount(), 1u);
+    down();
+    EXPECT_EQ(controller_.callback.load(), nullptr);
+    EXPECT_FALSE(held());
+
+    // Linked without an index: the action is forgotten and the callback cleared at reserve.
+    settings_->config.schedulerSupervisorIndex = 0xFFFFFFFF;
+    tStatus2 again;
+    supervisor_->setSettings(&*settings_, again);
+    supervisor_->unlink(again);
+    supervisor_->link(map_, again);
+    controller_.clearCalls();
+    supervisor_->reserve(again);
+    EXPECT_EQ(again.getCode(), 0);
+    EXPECT_EQ(controller_.calls(), (tSteps{"setSettings", "setEventCallback null"}));
+    EXPECT_EQ(supervisor_->getSchedulerAction(), nullptr);
+}
+
+TEST_F(tOutputTimingSupervisorTest, AFailedReserveGivesBackAllItTook) {
+    settings_->config.schedulerSupervisorIndex = kSchedulerKey;
+    for (const char* failing : {"setSettings", "setEventCallback"}) {
+        SCOPED_TRACE(failing);
+        controller_.failStep = failing;
+        supervisor_.emplace();
+        tStatus2 status;
+        supervisor_->initialize(&*settings_, &owner_, status);
+        supervisor_->link(map_, status);
+        manager_->clearCalls();
+        supervisor_->reserve(status);
+        EXPECT_EQ(status.getCode(), -50150);
+        EXPECT_EQ(manager_->calls(), (tSteps{"reserve AOTiming/0 owner", "release AOTiming/0 owner"}));
+        EXPECT_FALSE(held());
+        EXPECT_EQ(supervisor_->getTimingControllerPrimitive(), nullptr);
+        EXPECT_EQ(controller_.callback.load(), nullptr);
+        EXPECT_EQ(state(), 20u);
+    }
+}
+
+TEST_F(tOutputTimingSupervisorTest, UnreserveReleasesAlsoWhenClearingTheCallbackFailed) {
+    reserved();
+    controller_.failStep = "setEventCallback null";
+    tStatus2 status;
+    supervisor_->unlinkResources(status);
+    supervisor_->unreserve(status);
+    EXPECT_EQ(status.getCode(), -50150);
+    EXPECT_EQ(manager_->calls(), (tSteps{"release AOTiming/0 owner"}));
+    EXPECT_FALSE(held());
+    EXPECT_EQ(supervisor_->getTimingControllerPrimitive(), nullptr);
+    EXPECT_EQ(state(), 20u);
+}
+
+TEST_F(tOutputTimingSupervisorTest, EveryFailedAllocationOfReserveAndUnreserveLeavesNothingHeld) {
+    settings_->config.schedulerSupervisorIndex = kSchedulerKey;
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        tSupervisor supervisor;
+        tStatus2 status;
+        qxbench::clearAllocationFaults();
+        supervisor.initialize(&*settings_, &owner_, status);
+        supervisor.link(map_, status);
+        ASSERT_EQ(status.getCode(), 0);
+        qxbench::failNthAllocation(walk.step());
+        supervisor.reserve(status);
+        tStatus2 down;
+        supervisor.unreserve(down);
+        if (!walk.struck()) {
+            EXPECT_EQ(status.getCode(), 0);
+            EXPECT_EQ(down.getCode(), 0);
+            break;
+        }
+        EXPECT_TRUE(status.isFatal() || down.isFatal());
+        EXPECT_FALSE(held());
+        EXPECT_EQ(supervisor.getTimingControllerPrimitive(), nullptr);
+        EXPECT_EQ(controller_.callback.load(), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace qxtest
