@@ -1,0 +1,7 @@
+#include <qx/boft/iInputStreamPrimitiveSupervisor.h>
+
+namespace nQXBOFT100 {
+
+void* iInputStreamPrimitiveSupervisor::___classID = nullptr;
+
+}  // namespace nQXBOFT100
