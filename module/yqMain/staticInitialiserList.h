@@ -53,6 +53,14 @@ QX_CLASS_REGISTRATION(nQXVEXOP100, tKDX3DO_HWTSPControllerPrimitive)
 // Supervisors the framework drives; the abstract ones refuse creation by name.
 QX_CLASS_REGISTRATION(nQXVEXOR100, tBaseEEPROMSupervisor)
 
+// Timing controller supervisor faces and the immediate transfers over them.
+QX_CLASS_REGISTRATION(nQXVEXOR100, iInputTimingControllerSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, iOutputTimingControllerSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tInputImmediateTransferPrimitive)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tInputImmediateTransferPrimitiveFactory)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tOutputFIFOTransferPrimitive)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tOutputFIFOTransferSupervisor)
+
 // Stream reader and writer flyweights.
 QX_INITIALISER(initDataReaderRefFlyweights)
 QX_INITIALISER(initNullDataReaderRefFlyweight)

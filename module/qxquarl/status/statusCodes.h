@@ -120,4 +120,7 @@ inline constexpr std::int32_t kGroupNotReferenced = -50102;  // a status-push gr
 // Resource pools and their reservation strategies.
 inline constexpr std::int32_t kResourceReserved = -50103;    // the resource (or some of its lines) is reserved already
 
+// Software-fed output transfers.
+inline constexpr std::int32_t kWriteAfterTransferFinished = -200288;  // a write after a finite transfer wrote its total
+
 }  // namespace nQXQuarl000::nStatusCode
