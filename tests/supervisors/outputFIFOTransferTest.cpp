@@ -163,5 +163,39 @@ TEST_F(tOutputFIFOTransfer, ReserveAndUnreserveUnderAllocationFailures) {
     }
 }
 
+// The ladder: commit, start and uncommit take part; arm and stop are refused by the supervisor and
+// leave the state; a cancel through the supervisor reaches the write.
+TEST_F(tOutputFIFOTransfer, TheSupervisorLadder) {
+    nQXVEXOR100::tOutputFIFOTransferSettings settings;
+    settings.config.sampleSize = 4;
+    settings.config.writeSize = 2;
+    nQXVEXOR100::tOutputFIFOTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings, nullptr, status);
+    supervisor.reserve(status);
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_EQ(supervisor.getStreamPrimitive(status), supervisor.getPrimitive());
+    const auto state = [&] { return supervisor.getTracker().peekState(); };
+    supervisor.control(nQXLOWT100::kActionCommit, nullptr, nullptr, status);
+    EXPECT_EQ(state(), 50);
+    supervisor.control(nQXLOWT100::kActionStart, nullptr, nullptr, status);
+    EXPECT_EQ(state(), 70);
+    ASSERT_EQ(status.getCode(), 0);
+    for (std::uint32_t code : {nQXLOWT100::kActionArm, nQXLOWT100::kActionStop, 77u}) {
+        tStatus2 refused;
+        supervisor.control(code, nullptr, nullptr, refused);
+        expectReport(refused, nCode::kActionNotSupported, "qxkavr/output/tOutputFIFOTransferSupervisor",
+                     nQXVEXOR100::tOutputFIFOTransferSupervisor::kUnsupportedLine);
+        EXPECT_EQ(state(), 70);
+    }
+    supervisor.cancel(status);
+    EXPECT_TRUE(supervisor.getPrimitive()->isCancelled());
+    supervisor.control(nQXLOWT100::kActionUncommit, nullptr, nullptr, status);
+    EXPECT_EQ(state(), 40);
+    supervisor.unreserve(status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+}
+
 }  // namespace
 }  // namespace qxtest
