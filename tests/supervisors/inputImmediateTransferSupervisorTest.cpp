@@ -128,6 +128,7 @@ TEST_F(tInputTransferSupervisor, StopRaisesOneIsDoneEventUnlessSuppressed) {
         EXPECT_EQ(sink_.isDoneEvents() - before, suppression == 0 ? 1u : 0u);
         EXPECT_EQ(sink_.users(), suppression == 0 ? 1u : 0u);
         supervisor.unreserve(status);
+        EXPECT_EQ(status.getCode(), 0);  // releases only a sink it acquired
         EXPECT_EQ(sink_.users(), 0u);
     }
 }
