@@ -60,6 +60,14 @@ QX_CLASS_REGISTRATION(nQXVEXOR100, tInputTimingControllerSupervisor)
 QX_CLASS_REGISTRATION(nQXVEXOR100, iOutputTimingControllerSupervisor)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tOutputTimingControllerSupervisor)
 
+// The immediate transfers over the timing controller supervisors.
+QX_CLASS_REGISTRATION(nQXVEXOR100, tInputImmediateTransferPrimitive)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tBaseInputImmediateTransferSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tInputImmediateTransferSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tInputImmediateTransferPrimitiveFactory)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tOutputFIFOTransferPrimitive)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tOutputFIFOTransferSupervisor)
+
 // Stream reader and writer flyweights.
 QX_INITIALISER(initDataReaderRefFlyweights)
 QX_INITIALISER(initNullDataReaderRefFlyweight)

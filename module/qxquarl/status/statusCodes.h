@@ -131,4 +131,7 @@ inline constexpr std::int32_t kSingleUpdateOnly = -209815;  // a single-point wr
 // Input and output timing controller supervisors.
 inline constexpr std::int32_t kCommitRejected = -201025;     // the settings refuse every commit of the timing controller
 
+// Software-fed output transfers.
+inline constexpr std::int32_t kWriteAfterTransferFinished = -200288;  // a write after a finite transfer wrote its total
+
 }  // namespace nQXQuarl000::nStatusCode

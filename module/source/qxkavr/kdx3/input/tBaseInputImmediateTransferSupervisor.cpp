@@ -1,0 +1,206 @@
+#include "source/qxkavr/kdx3/input/tBaseInputImmediateTransferSupervisor.h"
+
+#include "broker/classRegistration.h"
+#include "qxlowt/abortSupervisor.h"
+#include "qxlowt/tActionTransitionScope.h"
+
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+#include "qxquarl/status/tStatus2.h"
+
+#include <qx/ven/tSoftwareAction.h>
+
+QX_REGISTER_ABSTRACT_BROKER_CLASS(nQXVEXOR100, tBaseInputImmediateTransferSupervisor)
+
+namespace nQXVEXOR100 {
+
+namespace {
+
+using namespace nQXLOWT100;
+namespace nCode = nQXQuarl000::nStatusCode;
+
+constexpr nQXQuarl000::tReportSource kSource("qxkavr/kdx3/input/tBaseInputImmediateTransferSupervisor");
+constexpr nQXQuarl000::tReportSource kControllerSource("qxlowt/tAutoController");
+constexpr std::uint32_t kNoPrimitiveLine = 30;
+
+void castFailed(nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    status.clear();
+    status.code = nCode::kCastFailed;
+}
+
+}  // namespace
+
+tBaseInputImmediateTransferSupervisor::tBaseInputImmediateTransferSupervisor()
+    : tracker_(), owner_(nullptr), settings_(), linker_(), creator_(nullptr), sink_(nullptr), suppression_(0),
+      sinkAcquired_(false) {
+    linker_.setKey(0xFFFFFFFF);
+}
+
+void tBaseInputImmediateTransferSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
+                                                       nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
+    if (status.isFatal()) return;
+    tracker_.setRequiredActions(true,
+                                tSupStateTracker::kCommitBit | tSupStateTracker::kStartBit |
+                                    tSupStateTracker::kStopBit | tSupStateTracker::kUncommitBit,
+                                status);
+    tActionTransitionScope scope(tracker_, kActionInitialize, status);
+    if (status.isFatal()) return;
+    owner_ = owner;
+    std::uint32_t key = 0;
+    nQXVEN110::getSoftwareEventSinkKey(key, status);
+    nQXVUX100::tObject* found = owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
+    void* typed = found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
+    if (typed == nullptr) {
+        castFailed(status);
+        return;
+    }
+    sink_ = static_cast<nQXVEN110::iSoftwareEventSink*>(typed);
+    setSettings(settings, status);
+}
+
+void tBaseInputImmediateTransferSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXVEXOP100::iInputImmediateTransferPrimitive* primitive = getTransferPrimitive(status);
+    if (status.isFatal()) return;
+    const void* found = settings != nullptr
+                            ? settings->___TEXHUNDynamicCast(&tInputImmediateTransferSettings::___classID)
+                            : nullptr;
+    if (found == nullptr) {
+        castFailed(status);
+        return;
+    }
+    settings_ = *static_cast<const tInputImmediateTransferSettings*>(found);
+    if (primitive != nullptr) primitive->setSettings(settings_.config, status);
+    if (status.isFatal()) return;
+    if (settings_.params.factoryClassName.allocationFailed()) {
+        status.clear();
+        status.code = nCode::kOutOfMemory;
+        return;
+    }
+    linker_.setKey(settings_.params.timingControllerSupervisorIndex);
+    suppression_ = settings_.params.ownerEventsOff;
+}
+
+void tBaseInputImmediateTransferSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap& map, tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionLink, status);
+    linker_.link(map, status);
+}
+
+void tBaseInputImmediateTransferSupervisor::reserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionReserve, status);
+    if (status.isFatal()) return;
+    if (creator_ == nullptr) {
+        kControllerSource.report(status, nCode::kMissingObject, kNoPrimitiveLine);
+        return;
+    }
+    creator_->reserveResource(status);
+    nQXVEXOP100::iInputImmediateTransferPrimitive* primitive = getTransferPrimitive(status);
+    if (primitive != nullptr) primitive->setSettings(settings_.config, status);
+    linker_.setOwnPrimitive(primitive);
+    // Without a sink (initialize could not find it) no sink call is made.
+    if (status.isNotFatal() && !doneEventsSuppressed() && sink_ != nullptr) {
+        sink_->acquire(1, status);
+        sinkAcquired_ = status.isNotFatal();
+    }
+    if (status.isNotFatal()) return;
+    tStatus2 discarded;
+    creator_->releaseResource(discarded);
+    linker_.setOwnPrimitive(nullptr);
+}
+
+void tBaseInputImmediateTransferSupervisor::linkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionLinkResources, status);
+    linker_.linkResource(status);
+}
+
+void tBaseInputImmediateTransferSupervisor::unlinkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionUnlinkResources, status);
+    linker_.unlinkResource(status);
+}
+
+void tBaseInputImmediateTransferSupervisor::unreserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionUnreserve, status);
+    linker_.setOwnPrimitive(nullptr);
+    if (creator_ != nullptr) {
+        tStatus2 local;
+        creator_->releaseResource(local);
+        status.assign(local);
+    }
+    if (sinkAcquired_) {
+        tStatus2 local;
+        sink_->release(1, local);
+        status.assign(local);
+        sinkAcquired_ = false;
+    }
+}
+
+void tBaseInputImmediateTransferSupervisor::unlink(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionUnlink, status);
+    linker_.unlink(status);
+}
+
+void tBaseInputImmediateTransferSupervisor::control(std::uint32_t action, nQXVEN100::iControlParameterBlock*,
+                                                    nQXVEN100::iControlParameterBlock*, tStatus2& status) {
+    if (status.isFatal()) return;
+    const tSupervisorAction code = action;
+    tActionTransitionScope scope(tracker_, isControlAction(code) ? code : kActionCommand, status);
+    nQXVEXOP100::iInputImmediateTransferPrimitive* primitive = getTransferPrimitive(status);
+    if (status.isFatal()) return;
+    if (primitive == nullptr) {
+        kControllerSource.report(status, nCode::kMissingObject, kNoPrimitiveLine);
+        return;
+    }
+    const auto scratch = [&status](auto&& run) {
+        tStatus2 local;
+        run(local);
+        status.assign(local);
+    };
+    switch (code) {
+    case kActionCommit: primitive->attachToTimingController(status); break;
+    case kActionArm: primitive->arm(status); return;
+    case kActionStart: primitive->resetTimeStamps(status); break;
+    case kActionStop:
+        scratch([&](tStatus2& local) { primitive->stop(local); });
+        if (!doneEventsSuppressed()) {
+            if (sink_ == nullptr) {
+                kSource.report(status, nCode::kMissingObject, kNoSinkLine);
+            } else {
+                const nQXVEN110::tSoftwareActionForIsDoneEvent event(status);
+                sink_->handleEvent(event, status);
+            }
+        }
+        break;
+    case kActionDisarm: scratch([&](tStatus2& local) { primitive->disarm(local); }); break;
+    case kActionUncommit: scratch([&](tStatus2& local) { primitive->detachFromTimingController(local); }); break;
+    default: break;
+    }
+    if (status.isNotFatal() && !(isControlAction(code) && tracker_.isActionRequired(code, status)))
+        kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine);
+}
+
+void tBaseInputImmediateTransferSupervisor::cancel(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXVEXOP100::iInputImmediateTransferPrimitive* primitive = getTransferPrimitive(status);
+    if (primitive == nullptr) return;
+    tStatus2 local;
+    primitive->markStopRequested(local);
+    status.assign(local);
+}
+
+void tBaseInputImmediateTransferSupervisor::abort(tStatus2& status) {
+    if (status.isFatal()) return;
+    abortSupervisor(*this, tracker_, status);
+}
+
+nQXBOFT100::iInputStream* tBaseInputImmediateTransferSupervisor::getStreamPrimitive(tStatus2& status) {
+    return getTransferPrimitive(status);
+}
+
+}  // namespace nQXVEXOR100

@@ -1,0 +1,130 @@
+#include "source/qxkavr/output/tOutputFIFOTransferSupervisor.h"
+
+#include "broker/classRegistration.h"
+#include "qxlowt/abortSupervisor.h"
+#include "qxlowt/tActionTransitionScope.h"
+#include "qxlowt/tAutoController.h"
+
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tStatus2.h"
+
+QX_REGISTER_BROKER_CLASS(nQXVEXOR100, tOutputFIFOTransferSupervisor)
+
+namespace nQXVEXOR100 {
+
+namespace {
+
+using nQXHLOG100::tStatus2;
+using namespace nQXLOWT100;
+
+const tControlSource kControlSource{nQXQuarl000::tReportSource("qxkavr/output/tOutputFIFOTransferSupervisor"),
+                                    tOutputFIFOTransferSupervisor::kUnsupportedLine,
+                                    tOutputFIFOTransferSupervisor::kUnsupportedLine};
+
+}  // namespace
+
+tOutputFIFOTransferSupervisor::tOutputFIFOTransferSupervisor() : tracker_(), settings_(), linker_(), creator_() {
+    linker_.setKey(0xFFFFFFFF);
+    creator_.setAllocationFlags(kAllocationFlags);
+}
+
+void tOutputFIFOTransferSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner*,
+                                               tStatus2& status) {
+    if (status.isFatal()) return;
+    tracker_.setRequiredActions(
+        true, tSupStateTracker::kCommitBit | tSupStateTracker::kStartBit | tSupStateTracker::kUncommitBit, status);
+    tActionTransitionScope scope(tracker_, kActionInitialize, status);
+    setSettings(settings, status);
+}
+
+void tOutputFIFOTransferSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
+    if (status.isFatal()) return;
+    const void* found = settings != nullptr ? settings->___TEXHUNDynamicCast(&tOutputFIFOTransferSettings::___classID)
+                                            : nullptr;
+    if (found == nullptr) {
+        status.clear();
+        status.code = nQXQuarl000::nStatusCode::kCastFailed;
+        return;
+    }
+    settings_ = *static_cast<const tOutputFIFOTransferSettings*>(found);
+    if (tOutputFIFOTransferPrimitive* primitive = creator_.getPrimitive()) primitive->setSettings(settings_.config, status);
+    if (status.isNotFatal()) linker_.setKey(settings_.params.timingControllerSupervisorIndex);
+}
+
+void tOutputFIFOTransferSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap& map, tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionLink, status);
+    linker_.link(map, status);
+}
+
+void tOutputFIFOTransferSupervisor::reserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionReserve, status);
+    if (status.isFatal()) return;
+    creator_.reserveResource(status);
+    tOutputFIFOTransferPrimitive* primitive = creator_.getPrimitive();
+    if (primitive != nullptr) primitive->setSettings(settings_.config, status);
+    if (status.isNotFatal()) {
+        linker_.setOwnPrimitive(primitive);
+        return;
+    }
+    tStatus2 discarded;
+    creator_.releaseResource(discarded);
+}
+
+void tOutputFIFOTransferSupervisor::linkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionLinkResources, status);
+    linker_.linkResource(status);
+}
+
+void tOutputFIFOTransferSupervisor::unlinkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionUnlinkResources, status);
+    tStatus2 local;
+    linker_.unlinkResource(local);
+    status.assign(local);
+}
+
+void tOutputFIFOTransferSupervisor::unreserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionUnreserve, status);
+    linker_.setOwnPrimitive(nullptr);
+    tStatus2 local;
+    creator_.releaseResource(local);
+    status.assign(local);
+}
+
+void tOutputFIFOTransferSupervisor::unlink(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionUnlink, status);
+    linker_.unlink(status);
+}
+
+void tOutputFIFOTransferSupervisor::control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in,
+                                            nQXVEN100::iControlParameterBlock* out, tStatus2& status) {
+    tNoCommands commands;
+    tAutoController<tOutputFIFOTransferPrimitive>::controlWithUndo(tracker_, creator_.getPrimitive(), action, in, out,
+                                                                   commands, kControlSource, status);
+}
+
+void tOutputFIFOTransferSupervisor::cancel(tStatus2& status) {
+    if (status.isFatal()) return;
+    tOutputFIFOTransferPrimitive* primitive = creator_.getPrimitive();
+    if (primitive == nullptr) return;
+    tStatus2 local;
+    primitive->cancel(local);
+    status.assign(local);
+}
+
+void tOutputFIFOTransferSupervisor::abort(tStatus2& status) {
+    if (status.isFatal()) return;
+    abortSupervisor(*this, tracker_, status);
+}
+
+nQXBOFT100::iOutputStream* tOutputFIFOTransferSupervisor::getStreamPrimitive(tStatus2& status) {
+    if (status.isFatal()) return nullptr;
+    return creator_.getPrimitive();
+}
+
+}  // namespace nQXVEXOR100

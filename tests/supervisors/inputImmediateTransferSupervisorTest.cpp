@@ -1,0 +1,156 @@
+// The input immediate transfer supervisor with the module loaded: the transfer made through the
+// factory named by the settings, the sink's users balanced under every allocation failure of
+// reserve, one is-done event per stop, and cancel reaching the transfer.
+#include "source/qxkavr/kdx3/input/tInputImmediateTransferPrimitive.h"
+#include "source/qxkavr/kdx3/input/tInputImmediateTransferSupervisor.h"
+
+#include "qxquarl/status/statusCodes.h"
+
+#include "support/tAllocationFaultWalk.h"
+#include "support/tFrameworkSide.h"
+#include "support/tLoadedModuleTest.h"
+#include "support/tReport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOR100::tInputImmediateTransferSupervisor;
+namespace nCode = nQXQuarl000::nStatusCode;
+
+// The concrete transfer behind the supervisor's interface pointer, or null.
+nQXVEXOR100::tInputImmediateTransferPrimitive* transferOf(tInputImmediateTransferSupervisor& supervisor) {
+    tStatus2 status;
+    auto* primitive = supervisor.getTransferPrimitive(status);
+    if (primitive == nullptr) return nullptr;
+    return static_cast<nQXVEXOR100::tInputImmediateTransferPrimitive*>(
+        primitive->___TEXHUNDynamicCast(&nQXVEXOR100::tInputImmediateTransferPrimitive::___classID));
+}
+
+class tInputTransferSupervisor : public tLoadedModuleTest {
+protected:
+    void SetUp() override {
+        tLoadedModuleTest::SetUp();
+        tStatus2 status;
+        settings_.config.sampleWidth = 2;
+        settings_.config.samplesPerScan = 1;
+        const char* name = "nQXVEXOR100::tInputImmediateTransferPrimitiveFactory";
+        ASSERT_TRUE(settings_.params.factoryClassName.assign(name, std::strlen(name)));
+        ASSERT_EQ(status.getCode(), 0);
+    }
+
+    // The settings' text is the module's memory: given back before the module is unloaded.
+    void TearDown() override {
+        settingsStore_.reset();
+        tLoadedModuleTest::TearDown();
+    }
+
+    std::optional<nQXVEXOR100::tInputImmediateTransferSettings> settingsStore_{std::in_place};
+    nQXVEXOR100::tInputImmediateTransferSettings& settings_ = *settingsStore_;
+    tCheckingSink sink_;
+    tRecordingOwner owner_{&sink_};
+};
+
+TEST_F(tInputTransferSupervisor, ReserveMakesTheTransferAndUnreserveGivesAllBack) {
+    tInputImmediateTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings_, &owner_, status);
+    supervisor.reserve(status);
+    ASSERT_EQ(status.getCode(), 0);
+    auto* primitive = supervisor.getTransferPrimitive(status);
+    ASSERT_NE(primitive, nullptr);
+    EXPECT_EQ(supervisor.getStreamPrimitive(status), primitive);
+    ASSERT_NE(transferOf(supervisor), nullptr);
+    EXPECT_EQ(transferOf(supervisor)->getSettings().sampleWidth, 2u);
+    EXPECT_EQ(sink_.users(), 1u);
+    supervisor.unreserve(status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(supervisor.getTransferPrimitive(status), nullptr);
+    EXPECT_EQ(sink_.users(), 0u);
+}
+
+// Every allocation of reserve failing in turn: a failed reserve leaves no transfer, no sink user and
+// no allocation. The one failure reserve absorbs is the transfer's wait event, which commit in wait
+// mode 0 then reports.
+TEST_F(tInputTransferSupervisor, AFailedReserveGivesBackAllItTook) {
+    settings_.config.waitStrategy = 0;
+    tInputImmediateTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings_, &owner_, status);
+    ASSERT_EQ(status.getCode(), 0);
+    const std::int64_t live = qxbench::liveAllocations();
+    bool absorbed = false;
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 reserve;
+        supervisor.reserve(reserve);
+        const bool struck = walk.struck();
+        if (reserve.isFatal()) {
+            EXPECT_EQ(reserve.getCode(), nCode::kOutOfMemory);
+            EXPECT_EQ(supervisor.getTransferPrimitive(status), nullptr);
+            EXPECT_EQ(sink_.users(), 0u);
+            EXPECT_EQ(qxbench::liveAllocations(), live);
+        } else if (struck) {
+            absorbed = true;
+            ASSERT_NE(transferOf(supervisor), nullptr);
+            EXPECT_EQ(transferOf(supervisor)->getInterruptingStrategy().getEvent(), nullptr);
+            tStatus2 commit;
+            supervisor.control(nQXLOWT100::kActionCommit, nullptr, nullptr, commit);
+            EXPECT_EQ(commit.getCode(), nCode::kOutOfMemory);
+        }
+        tStatus2 release;
+        supervisor.unreserve(release);
+        EXPECT_EQ(sink_.users(), 0u);
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+        if (!struck) break;
+    }
+    EXPECT_TRUE(absorbed);
+}
+
+TEST_F(tInputTransferSupervisor, StopRaisesOneIsDoneEventUnlessSuppressed) {
+    for (std::uint32_t suppression : {0u, 1u}) {
+        SCOPED_TRACE(suppression);
+        settings_.params.ownerEventsOff = suppression;
+        tInputImmediateTransferSupervisor supervisor;
+        tStatus2 status;
+        supervisor.initialize(&settings_, &owner_, status);
+        supervisor.reserve(status);
+        const std::uint32_t before = sink_.isDoneEvents();
+        supervisor.control(nQXLOWT100::kActionStop, nullptr, nullptr, status);
+        EXPECT_EQ(status.getCode(), 0);
+        EXPECT_EQ(sink_.isDoneEvents() - before, suppression == 0 ? 1u : 0u);
+        EXPECT_EQ(sink_.users(), suppression == 0 ? 1u : 0u);
+        supervisor.unreserve(status);
+        EXPECT_EQ(status.getCode(), 0);  // releases only a sink it acquired
+        EXPECT_EQ(sink_.users(), 0u);
+    }
+}
+
+TEST_F(tInputTransferSupervisor, ArmAndUnknownCodesAreRefused) {
+    tInputImmediateTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings_, &owner_, status);
+    supervisor.reserve(status);
+    ASSERT_EQ(status.getCode(), 0);
+    for (std::uint32_t code : {nQXLOWT100::kActionArm, 77u}) {
+        tStatus2 refused;
+        supervisor.control(code, nullptr, nullptr, refused);
+        EXPECT_EQ(refused.getCode(), nCode::kActionNotSupported);
+    }
+    tStatus2 cancel;
+    supervisor.cancel(cancel);
+    auto* primitive = transferOf(supervisor);
+    ASSERT_NE(primitive, nullptr);
+    EXPECT_TRUE(primitive->isStopRequested());
+    supervisor.unreserve(status);
+}
+
+}  // namespace
+}  // namespace qxtest

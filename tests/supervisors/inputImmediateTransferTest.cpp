@@ -1,0 +1,145 @@
+// The software-timed input transfer over fakes of the timing controller and its FIFO: short reads
+// and the restart, finite transfers, cancel of a sleeping wait, and what commit refuses.
+#include "source/qxkavr/kdx3/input/tInputImmediateTransferPrimitive.h"
+
+#include "qxquarl/status/statusCodes.h"
+
+#include "support/fakeInputFIFO.h"
+#include "support/fakeInputTimingController.h"
+#include "support/tLeakCheckedTest.h"
+#include "support/tReport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOR100::tInputImmediateTransferPrimitive;
+namespace nCode = nQXQuarl000::nStatusCode;
+
+constexpr const char* kFile = "qxkavr/kdx3/input/tInputImmediateTransferPrimitive";
+
+// A FIFO holding a number of 16-bit samples, counting up from 1.
+class tCountingFIFO : public tFakeInputFIFO {
+public:
+    std::uint32_t isEmpty(tStatus2& status) override {
+        tFakeInputFIFO::isEmpty(status);
+        return available.load() == 0 ? 1 : 0;
+    }
+    std::uint16_t readData16(tStatus2& status) override {
+        tFakeInputFIFO::readData16(status);
+        --available;
+        return ++next;
+    }
+    std::atomic<std::uint32_t> available{0};
+    std::uint16_t next = 0;
+};
+
+class tInputImmediateTransfer : public tLeakCheckedTest {
+protected:
+    void configure(std::int32_t mode, std::uint32_t width = 2, std::uint32_t finite = 0, std::uint64_t scans = 0) {
+        nQXVEXOR100::tInputImmediateTransferConfig config;
+        config.waitStrategy = mode;
+        config.samplesPerScan = 2;
+        config.sampleWidth = width;
+        config.finite = finite;
+        config.scanCount = scans;
+        config.hardwareTimed = 1;
+        tStatus2 status;
+        transfer_.setSettings(config, status);
+        controller_.fifo = &fifo_;
+        controller_.notifier = &notifier_;
+        transfer_.setTimingController(&controller_, status);
+        ASSERT_EQ(status.getCode(), 0);
+    }
+    void commitAndStart() {
+        tStatus2 status;
+        transfer_.attachToTimingController(status);
+        transfer_.resetTimeStamps(status);
+        ASSERT_EQ(status.getCode(), 0);
+    }
+
+    tCountingFIFO fifo_;
+    tFakeHardwareEventNotifier notifier_;
+    tFakeInputTimingController controller_;
+    tInputImmediateTransferPrimitive transfer_;
+    std::uint16_t buffer_[64] = {};
+};
+
+TEST_F(tInputImmediateTransfer, AShortReadReturnsTheCompleteScansAndRestartsTheController) {
+    configure(1);
+    commitAndStart();
+    fifo_.available = 7;  // three scans and half of the fourth
+    tStatus2 status;
+    EXPECT_EQ(transfer_.read(5, 5, buffer_, nullptr, nullptr, status), 3u);
+    expectReport(status, nCode::kWaitTimedOut, kFile, tInputImmediateTransferPrimitive::kTimedOutLine);
+    EXPECT_EQ(buffer_[0], 1);
+    EXPECT_EQ(buffer_[6], 7);
+    EXPECT_EQ(transfer_.getScanCounter(), 3u);
+    EXPECT_EQ(fifo_.calls.back(), "clear");
+    EXPECT_GE(controller_.stops.load(), 1u);
+}
+
+TEST_F(tInputImmediateTransfer, AFiniteTransferEndsAfterItsScansUntilStart) {
+    configure(1, 2, 1, 10);
+    commitAndStart();
+    fifo_.available = 40;
+    for (std::uint32_t expected : {4u, 4u, 2u}) {
+        tStatus2 status;
+        EXPECT_EQ(transfer_.read(4, 1000, buffer_, nullptr, nullptr, status), expected);
+        EXPECT_EQ(status.getCode(), 0);
+    }
+    tStatus2 after;
+    EXPECT_EQ(transfer_.read(4, 1000, buffer_, nullptr, nullptr, after), 0u);
+    EXPECT_EQ(after.getCode(), nCode::kSamplesNoLongerAvailable);
+    tStatus2 restarted;
+    transfer_.resetTimeStamps(restarted);
+    EXPECT_EQ(transfer_.read(1, 1000, buffer_, nullptr, nullptr, restarted), 1u);
+    EXPECT_EQ(restarted.getCode(), 0);
+}
+
+TEST_F(tInputImmediateTransfer, ACancelWakesASleepingWait) {
+    configure(0);
+    commitAndStart();
+    fifo_.available = 2;  // one scan, then the wait sleeps
+    tStatus2 status;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        EXPECT_EQ(transfer_.read(3, 0xFFFFFFFF, buffer_, nullptr, nullptr, status), 1u);
+        done = true;
+    });
+    while (fifo_.available.load() != 0) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    tStatus2 cancel;
+    transfer_.markStopRequested(cancel);
+    reader.join();
+    EXPECT_TRUE(done.load());
+    expectReport(status, nCode::kReadCancelled, kFile, tInputImmediateTransferPrimitive::kCancelledLine);
+}
+
+TEST_F(tInputImmediateTransfer, CommitRefusesAnUnknownWaitModeAndSampleWidth) {
+    struct tCase {
+        std::int32_t mode;
+        std::uint32_t width;
+        std::uint32_t line;
+    };
+    for (const tCase& c : {tCase{3, 2, tInputImmediateTransferPrimitive::kWaitModeLine},
+                           tCase{1, 3, tInputImmediateTransferPrimitive::kSampleWidthLine}}) {
+        configure(c.mode, c.width);
+        tStatus2 status;
+        transfer_.attachToTimingController(status);
+        expectReport(status, nCode::kOutOfRange, kFile, c.line);
+        EXPECT_EQ(transfer_.getWaitStrategy(), nullptr);
+        EXPECT_FALSE(transfer_.isAttached());
+    }
+}
+
+}  // namespace
+}  // namespace qxtest

@@ -1,0 +1,201 @@
+// The output FIFO transfer: the write loop over a FIFO that can stay full, finite totals, time-outs
+// and cancel, and the supervisor's reserve and unreserve under allocation failures.
+#include "source/qxkavr/output/tOutputFIFOTransferPrimitive.h"
+#include "source/qxkavr/output/tOutputFIFOTransferSupervisor.h"
+
+#include "qxquarl/status/statusCodes.h"
+
+#include "support/fakeOutputFIFO.h"
+#include "support/fakeOutputTimingController.h"
+#include "support/tAllocationFaultWalk.h"
+#include "support/tLeakCheckedTest.h"
+#include "support/tReport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOR100::tOutputFIFOTransferPrimitive;
+namespace nCode = nQXQuarl000::nStatusCode;
+
+constexpr const char* kFile = "qxkavr/output/tOutputFIFOTransferPrimitive";
+
+// A FIFO that turns full for ever after a number of chunk writes.
+class tFillingFIFO : public tFakeOutputFIFO {
+public:
+    std::uint32_t write(const void* data, std::uint32_t byteCount, tStatus2& status) override {
+        const std::uint32_t done = tFakeOutputFIFO::write(data, byteCount, status);
+        if (++writes == fullAfter) full.store(true);
+        return done;
+    }
+    std::uint32_t fullAfter = 0xFFFFFFFF;
+    std::uint32_t writes = 0;
+};
+
+class tOutputFIFOTransfer : public tLeakCheckedTest {
+protected:
+    // Updates of 4 bytes written as two 2-byte chunks.
+    void configure(std::uint32_t finite, std::uint64_t total, std::uint32_t updateBytes = 4,
+                   std::uint32_t chunk = 2) {
+        nQXVEXOR100::tOutputFIFOTransferConfig config;
+        config.writeSize = chunk;
+        config.sampleSize = updateBytes;
+        config.finite = finite;
+        config.sampleCount = total;
+        tStatus2 status;
+        transfer_.setSettings(config, status);
+        controller_.fifo = &fifo_;
+        transfer_.setTimingController(&controller_, status);
+        transfer_.commit(status);
+        transfer_.start(status);
+        ASSERT_EQ(status.getCode(), 0);
+    }
+    std::uint32_t write(std::uint32_t n, tStatus2& status, std::uint32_t timeout = 5) {
+        return transfer_.write(n, timeout, data_.data(), nullptr, status);
+    }
+
+    std::vector<std::uint16_t> data_{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    tFillingFIFO fifo_;
+    tFakeOutputTimingController controller_;
+    tOutputFIFOTransferPrimitive transfer_;
+};
+
+TEST_F(tOutputFIFOTransfer, AFiniteTransferStopsAtItsTotalThenRefusesUntilStart) {
+    configure(1, 3);
+    tStatus2 status;
+    EXPECT_EQ(write(5, status), 3u);
+    expectReport(status, 0, "", 0);
+    EXPECT_EQ(fifo_.written, (std::vector<std::uint16_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(write(5, status), 0u);
+    expectReport(status, nCode::kWriteAfterTransferFinished, kFile, tOutputFIFOTransferPrimitive::kFinishedLine);
+    tStatus2 again;
+    transfer_.start(again);
+    EXPECT_EQ(write(1, again), 1u);
+    EXPECT_EQ(again.getCode(), 0);
+}
+
+// A FIFO full for ever inside an update: that update counts (its first chunk is in the FIFO) and the
+// cut is reported also when it was the last one asked for.
+TEST_F(tOutputFIFOTransfer, AnUpdateCutByTheTimeOutCountsAndReports) {
+    struct tCase {
+        std::uint32_t fullAfterChunks;
+        std::uint32_t n;
+        std::uint32_t counted;
+    };
+    for (const tCase& c : {tCase{5, 5, 3}, tCase{1, 5, 1}, tCase{9, 5, 5}}) {
+        SCOPED_TRACE(c.fullAfterChunks);
+        fifo_.full.store(false);
+        fifo_.writes = 0;
+        fifo_.fullAfter = c.fullAfterChunks;
+        configure(0, 0);
+        tStatus2 status;
+        EXPECT_EQ(write(c.n, status), c.counted);
+        expectReport(status, nCode::kWaitTimedOut, kFile, tOutputFIFOTransferPrimitive::kTimedOutLine);
+    }
+}
+
+TEST_F(tOutputFIFOTransfer, CancelEndsTheWriteAndEveryWriteUntilTheNextCommit) {
+    configure(0, 0);
+    fifo_.fullAfter = 3;  // full inside the second update
+    tStatus2 status;
+    std::thread writer([&] { EXPECT_EQ(write(5, status, 0xFFFFFFFF), 2u); });
+    while (!fifo_.full.load()) std::this_thread::yield();
+    tStatus2 cancel;
+    transfer_.cancel(cancel);
+    writer.join();
+    expectReport(status, nCode::kReadCancelled, kFile, tOutputFIFOTransferPrimitive::kCancelledLine);
+    fifo_.full.store(false);
+    tStatus2 after;
+    EXPECT_EQ(write(1, after), 0u);
+    expectReport(after, nCode::kReadCancelled, kFile, tOutputFIFOTransferPrimitive::kCancelledLine);
+    tStatus2 committed;
+    transfer_.commit(committed);
+    EXPECT_EQ(write(1, committed), 1u);
+    EXPECT_EQ(committed.getCode(), 0);
+}
+
+TEST_F(tOutputFIFOTransfer, CommitRefusesSizesTheLoopCannotMove) {
+    for (auto sizes : {std::pair{0u, 2u}, std::pair{4u, 0u}, std::pair{6u, 4u}}) {
+        nQXVEXOR100::tOutputFIFOTransferConfig config;
+        config.sampleSize = sizes.first;
+        config.writeSize = sizes.second;
+        tStatus2 status;
+        transfer_.setSettings(config, status);
+        transfer_.commit(status);
+        expectReport(status, nCode::kOutOfRange, kFile, tOutputFIFOTransferPrimitive::kCommitConfigLine);
+    }
+}
+
+TEST_F(tOutputFIFOTransfer, AWriteWithoutAFIFOMovesNothing) {
+    tStatus2 status;
+    EXPECT_EQ(write(2, status), 0u);
+    expectReport(status, nCode::kMissingObject, kFile, tOutputFIFOTransferPrimitive::kNoFIFOLine);
+    EXPECT_TRUE(fifo_.calls.empty());
+}
+
+// Reserve under every allocation failure in turn: no primitive is left, nothing leaks; unreserve
+// always gives the primitive back.
+TEST_F(tOutputFIFOTransfer, ReserveAndUnreserveUnderAllocationFailures) {
+    nQXVEXOR100::tOutputFIFOTransferSettings settings;
+    settings.config.sampleSize = 4;
+    settings.config.writeSize = 2;
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        nQXVEXOR100::tOutputFIFOTransferSupervisor supervisor;
+        tStatus2 status;
+        supervisor.initialize(&settings, nullptr, status);
+        supervisor.reserve(status);
+        const bool struck = walk.struck();
+        if (struck) {
+            EXPECT_EQ(status.getCode(), nCode::kOutOfMemory);
+            EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+        }
+        tStatus2 release;
+        supervisor.unreserve(release);
+        EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+        if (!struck) break;
+    }
+}
+
+// The ladder: commit, start and uncommit take part; arm and stop are refused by the supervisor and
+// leave the state; a cancel through the supervisor reaches the write.
+TEST_F(tOutputFIFOTransfer, TheSupervisorLadder) {
+    nQXVEXOR100::tOutputFIFOTransferSettings settings;
+    settings.config.sampleSize = 4;
+    settings.config.writeSize = 2;
+    nQXVEXOR100::tOutputFIFOTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings, nullptr, status);
+    supervisor.reserve(status);
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_EQ(supervisor.getStreamPrimitive(status), supervisor.getPrimitive());
+    const auto state = [&] { return supervisor.getTracker().peekState(); };
+    supervisor.control(nQXLOWT100::kActionCommit, nullptr, nullptr, status);
+    EXPECT_EQ(state(), 50);
+    supervisor.control(nQXLOWT100::kActionStart, nullptr, nullptr, status);
+    EXPECT_EQ(state(), 70);
+    ASSERT_EQ(status.getCode(), 0);
+    for (std::uint32_t code : {nQXLOWT100::kActionArm, nQXLOWT100::kActionStop, 77u}) {
+        tStatus2 refused;
+        supervisor.control(code, nullptr, nullptr, refused);
+        expectReport(refused, nCode::kActionNotSupported, "qxkavr/output/tOutputFIFOTransferSupervisor",
+                     nQXVEXOR100::tOutputFIFOTransferSupervisor::kUnsupportedLine);
+        EXPECT_EQ(state(), 70);
+    }
+    supervisor.cancel(status);
+    EXPECT_TRUE(supervisor.getPrimitive()->isCancelled());
+    supervisor.control(nQXLOWT100::kActionUncommit, nullptr, nullptr, status);
+    EXPECT_EQ(state(), 40);
+    supervisor.unreserve(status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+}
+
+}  // namespace
+}  // namespace qxtest
