@@ -1,0 +1,291 @@
+// The Tarvel single-point output primitive: the chip side on the single-point board (its group 1,
+// a recording timing controller and FIFO), the FPGA side on a virtual Tarvel FPGA whose own endpoint
+// pushes into a status-push manager shared through the reference-counting wrapper. Commit's bound and
+// its reference on the FPGA's group 1, the order of the 0-write and the samples when the previous
+// update was or was not performed, the time-out, the count refusals, the late report and the masked
+// expected value.
+#include "tarvel/tTarvelFpgaWindow.h"
+
+#include "source/qxkavp/kdx3/output/tOutputHardwareEventNotifier.h"
+#include "source/qxkavp/tarvel/tTarvelAO_HWTSPControllerPrimitive.h"
+
+#include "broker/objectHelpers.h"
+
+#include "support/brokerObject.h"
+#include "support/fakeOutputFIFO.h"
+#include "support/fakeOutputTimingController.h"
+#include "support/tHWTSPBoard.h"
+#include "support/tRegisterAccess.h"
+
+#include "qxkavp/tRefCountingStatusPushMemManagerWrapper.h"
+#include "qxkdx3/tKdxEndpointRegMap.gen.h"
+
+#include <qx/hw/outputTimer.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOP100::tTarvelAO_HWTSPControllerPrimitive;
+using tConfig = nQXVEXOR100::tOutputHWTSPControllerConfig;
+
+constexpr const char* kFile = "source/qxkavp/tarvel/tTarvelAO_HWTSPControllerPrimitive";
+constexpr const char* kController = "qxkdx3/tDrevokOutputHWTSPController";
+constexpr std::uint32_t kPort = 0x4000;
+
+struct tExpectedReport {
+    std::int32_t code;
+    const char* file;
+    std::uint32_t line;
+};
+
+tConfig settings(std::uint32_t channels, std::uint32_t lateStart = 100) {
+    tConfig config;
+    config.updateWaitMode = 1;
+    config.lateCheckStart = lateStart;
+    for (std::uint32_t c = 0; c < channels; ++c) config.channelOrder.append(c);
+    return config;
+}
+
+class tTarvelHWTSP : public tHWTSPBoard {
+protected:
+    static constexpr std::uint64_t kAOBase = kKdx3Base + 0x400;
+
+    void SetUp() override {
+        tHWTSPBoard::SetUp();
+        ao_ = std::make_unique<nQXKDX3100::tAO>(&aoAccessor_, nullptr);
+        notifier_ = std::make_unique<nQXVEXOP100::tOutputHardwareEventNotifier>(&timing_, nullptr);
+        timing_.fifo = &fifo_;
+        timing_.notifier = notifier_.get();
+        tStatus2 status;
+        fpgaEndpoint_ = std::make_unique<nQXKDX3100::tKdxEndpointRegMap>(&fpga_.accessor(), &status);
+        fpgaPush_.reset(new (status) nQXKDX3100::tStatusPushMemoryManager(true, fpgaEndpoint_.get(), status));
+        fpgaTable_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
+        fpgaTable_->allocate(fpgaPush_->getTotalBytes(), false, status, 0);
+        fpgaPush_->attach(fpgaTable_.get(), status);
+        wrapper_.reset(new (status)
+                           nQXVEXOP100::tRefCountingStatusPushMemManagerWrapper(fpgaPush_.get(), fpgaEndpoint_.get(), status));
+        ASSERT_EQ(status.getCode(), 0);
+    }
+    void TearDown() override {
+        drop();
+        wrapper_.reset();
+        fpgaPush_.reset();
+        fpgaTable_.reset();
+        fpgaEndpoint_.reset();
+        notifier_.reset();
+        ao_.reset();
+        tHWTSPBoard::TearDown();
+    }
+    void drop() {
+        if (!primitive_) return;
+        tStatus2 stop;
+        primitive_->stop(stop);
+        tStatus2 uncommit;
+        primitive_->uncommit(uncommit);
+        primitive_.reset();
+    }
+    tTarvelAO_HWTSPControllerPrimitive& build(tStatus2& status) {
+        drop();
+        primitive_ = newObject<tTarvelAO_HWTSPControllerPrimitive>(&timing_, &ao_->OutTimer, ao_.get(), statusPush_.get(),
+                                                                   &fpga_.map(), wrapper_.get(), status);
+        EXPECT_NE(primitive_, nullptr);
+        return *primitive_;
+    }
+    tTarvelAO_HWTSPControllerPrimitive& committed(const tConfig& config, tStatus2& status) {
+        auto& p = build(status);
+        p.setSettings(config, status);
+        p.commit(status);
+        return p;
+    }
+    tTarvelAO_HWTSPControllerPrimitive& running(const tConfig& config) {
+        tStatus2 status;
+        auto& p = committed(config, status);
+        p.start(status);
+        EXPECT_EQ(status.getCode(), 0);
+        return p;
+    }
+    // True when the FPGA's group 1 was unreferenced (the acquire enabled it); gives it back.
+    bool group1Free() {
+        tStatus2 status;
+        const bool enabled = wrapper_->acquireGroup(1, status);
+        wrapper_->releaseGroup(1, status);
+        EXPECT_EQ(status.getCode(), 0);
+        return enabled;
+    }
+    std::uint32_t* pushedWord() {
+        tStatus2 status;
+        return wrapper_->getGroupEntriesAddress(1, status);
+    }
+    // The accesses of a run: the chip AO block's 0-writes (as "chip") and the FPGA's FIFO samples.
+    struct tStep {
+        bool chip;
+        std::uint32_t value;
+        bool operator==(const tStep&) const = default;
+    };
+    std::vector<tStep> steps(const std::function<void()>& run) {
+        qxbench::startAccessLog();
+        run();
+        const auto log = qxbench::stopAccessLog();
+        std::vector<tStep> out;
+        const auto chip = reinterpret_cast<std::uintptr_t>(at(kAOBase)) + ao_->AO_Direct_Data_t[0].getOffset();
+        const auto port = reinterpret_cast<std::uintptr_t>(fpga_.window()) + kPort;
+        for (const qxbench::tAccess& a : log) {
+            if (a.kind != qxbench::tAccess::kWrite) continue;
+            if (a.address == chip) out.push_back({true, std::uint32_t(a.value)});
+            if (a.address == port) out.push_back({false, std::uint32_t(a.value)});
+        }
+        return out;
+    }
+
+    nQXKDX3100::tDrevokKDX3BusAccessor aoAccessor_{at(kAOBase), 0xAC, 0x58, nullptr};
+    std::unique_ptr<nQXKDX3100::tAO> ao_;
+    tFakeOutputTimingController timing_;
+    tFakeOutputFIFO fifo_;
+    std::unique_ptr<nQXVEXOP100::tOutputHardwareEventNotifier> notifier_;
+    tTarvelFpgaWindow fpga_;
+    std::unique_ptr<nQXKDX3100::tKdxEndpointRegMap> fpgaEndpoint_;
+    std::unique_ptr<nQXKDX3100::tStatusPushMemoryManager> fpgaPush_;
+    std::unique_ptr<nQXKDX3100::tKDX3PageList> fpgaTable_;
+    std::unique_ptr<nQXVEXOP100::tRefCountingStatusPushMemManagerWrapper> wrapper_;
+    tObjectPointer<tTarvelAO_HWTSPControllerPrimitive> primitive_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Memory, tTarvelHWTSP, testing::Values(tDeviceMemory::kDirect, tDeviceMemory::kBounced),
+                         deviceMemoryName);
+
+// 64 channels are taken, with one reference on the FPGA's group 1 (pushed once on request, so the
+// commit's wait ends); 65 are refused before the base commit and the group stays untouched.
+TEST_P(tTarvelHWTSP, CommitTakesUpTo64ChannelsAndOneReference) {
+    tStatus2 refused;
+    auto& big = committed(settings(65), refused);
+    expectReport(refused, -50150, kFile, 168);
+    EXPECT_FALSE(big.holdsReference());
+    EXPECT_TRUE(group1Free());
+    EXPECT_EQ(fpga_.fpga().statusPush().pushCount(1), 0u);
+
+    tStatus2 status;
+    auto& p = committed(settings(64), status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(p.getChannelCount(), 64u);
+    EXPECT_TRUE(p.holdsReference());
+    EXPECT_EQ(fpga_.fpga().statusPush().pushCount(1), 1u);
+    EXPECT_EQ(p.getStatusPushHelper()->mask, 1u);
+    EXPECT_EQ(p.getStatusPushHelper()->expected, *pushedWord() & 1);
+    p.uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_FALSE(p.holdsReference());
+    EXPECT_EQ(p.getChannelCount(), 0u);
+    EXPECT_TRUE(group1Free());
+}
+
+// Performed: the 0-write, then the samples. Pending: the samples, the wait for the FPGA's update
+// (which flips the bit), then the 0-write. Each write flips expected.
+TEST_P(tTarvelHWTSP, TheZeroWriteComesFirstWhenReadyAndLastWhenNot) {
+    auto& p = running(settings(3));
+    const std::uint16_t first[] = {0x1111, 0x2222, 0x3333};
+    const std::uint16_t second[] = {0x4444, 0x5555, 0x6666};
+    tStatus2 status;
+    const std::uint16_t before = p.getStatusPushHelper()->expected;
+    std::uint32_t answer = 0;
+    EXPECT_EQ(steps([&] { answer = p.write(1, 50, first, nullptr, status); }),
+              (std::vector<tStep>{{true, 0}, {false, 0x1111}, {false, 0x2222}, {false, 0x3333}}));
+    EXPECT_EQ(answer, 1u);
+    EXPECT_EQ(p.getStatusPushHelper()->expected, before ^ 1);
+    // The FPGA performs the update once all three samples are in.
+    tClockHook update([&] { return fpga_.fpga().fifoSamples().size() == 6; }, [&] { fpga_.fpga().update(); });
+    EXPECT_EQ(steps([&] { answer = p.write(1, 50, second, nullptr, status); }),
+              (std::vector<tStep>{{false, 0x4444}, {false, 0x5555}, {false, 0x6666}, {true, 0}}));
+    EXPECT_TRUE(update.done());
+    EXPECT_EQ(answer, 1u);
+    EXPECT_EQ(p.getStatusPushHelper()->expected, before);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+// A pending update that never comes: the samples, the wait out, the 0-write, -200474, 1 and the flip.
+TEST_P(tTarvelHWTSP, AWriteWhoseWaitTimesOutStillCompletesTheUpdate) {
+    auto& p = running(settings(2));
+    const std::uint16_t values[] = {7, 8};
+    tStatus2 status;
+    p.write(1, 50, values, nullptr, status);
+    ASSERT_EQ(status.getCode(), 0);
+    const std::uint16_t before = p.getStatusPushHelper()->expected;
+    std::uint32_t answer = 0;
+    EXPECT_EQ(steps([&] { answer = p.write(1, 5, values, nullptr, status); }),
+              (std::vector<tStep>{{false, 7}, {false, 8}, {true, 0}}));
+    EXPECT_EQ(answer, 1u);
+    expectReport(status, -200474, kFile, 331);
+    EXPECT_EQ(p.getStatusPushHelper()->expected, before ^ 1);
+}
+
+// A cancel found before the update's first register write writes nothing of it: the FIFO never
+// holds a partial update, expected stays, and the answer is 0.
+TEST_P(tTarvelHWTSP, AnUpdateGoesInWholeOrNotAtAll) {
+    auto& p = running(settings(4));
+    const std::uint16_t values[] = {1, 2, 3, 4};
+    tStatus2 status;
+    p.cancelWait(status);
+    const std::uint16_t before = p.getStatusPushHelper()->expected;
+    std::uint32_t answer = 1;
+    EXPECT_EQ(steps([&] { answer = p.write(1, 50, values, nullptr, status); }), std::vector<tStep>{});
+    EXPECT_EQ(answer, 0u);
+    expectReport(status, -88709, kFile, 326);
+    EXPECT_EQ(p.getStatusPushHelper()->expected, before);
+    EXPECT_TRUE(fpga_.fpga().fifoSamples().empty());
+}
+
+// Count 0 writes nothing and answers 0; 2 or more are refused.
+TEST_P(tTarvelHWTSP, OnlyOneUpdatePerWrite) {
+    auto& p = running(settings(2));
+    const std::uint16_t values[] = {1, 2, 3, 4};
+    tStatus2 status;
+    std::uint32_t answer = 1;
+    EXPECT_EQ(steps([&] { answer = p.write(0, 50, values, nullptr, status); }), std::vector<tStep>{});
+    EXPECT_EQ(answer, 0u);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(steps([&] { answer = p.write(2, 50, values, nullptr, status); }), std::vector<tStep>{});
+    EXPECT_EQ(answer, 0u);
+    expectReport(status, -209815, kFile, 261);
+}
+
+// A pending update is late once the controller has counted more writes than the late-check start.
+TEST_P(tTarvelHWTSP, ALateUpdateIsReportedOnlyAfterTheLateCheckStart) {
+    auto& p = running(settings(1, 2));
+    const std::uint16_t value = 9;
+    // No update comes: writes alternate between finding the previous one performed and pending.
+    const tExpectedReport reports[] = {{0, "", 0}, {-200474, kFile, 331}, {0, "", 0}, {-200748, kController, 64}};
+    for (std::size_t write = 0; write < std::size(reports); ++write) {
+        SCOPED_TRACE(write);
+        tStatus2 status;
+        p.write(1, 1, &value, nullptr, status);
+        expectReport(status, reports[write].code, reports[write].file, reports[write].line);
+    }
+    // The late error comes before the samples: nothing of that update was written.
+    EXPECT_EQ(fpga_.fpga().fifoSamples().size(), 3u);
+}
+
+// Only bit 0 of the pushed word is followed: whatever the other bits, the 0-write comes first exactly
+// when bit 0 equals expected.
+TEST_P(tTarvelHWTSP, TheOtherPushedBitsDoNotMatter) {
+    auto& p = running(settings(1));
+    std::mt19937 random(25);
+    const std::uint16_t value = 3;
+    for (int round = 0; round < 20; ++round) {
+        const std::uint32_t word = random();
+        __atomic_store_n(pushedWord(), word, __ATOMIC_RELEASE);
+        const bool ready = (word & 1) == p.getStatusPushHelper()->expected;
+        SCOPED_TRACE(word);
+        tStatus2 status;
+        const auto log = steps([&] { p.write(1, 1, &value, nullptr, status); });
+        EXPECT_EQ(log, ready ? (std::vector<tStep>{{true, 0}, {false, 3}}) : (std::vector<tStep>{{false, 3}, {true, 0}}));
+        EXPECT_EQ(status.getCode() == -200474, !ready);
+        fpga_.fpga().emptyFifo();
+    }
+}
+
+}  // namespace
+}  // namespace qxtest
