@@ -1,17 +1,32 @@
 // Analog output end to end on a bound virtual board, through the board's real interrupt path (out-timer
 // sources, the chip's pushed group words, bridge interrupt, proxy, status-push resolver, the out-timer
 // dispatcher and the handlers installed in its records): the AO block is programmed by the driver's
-// own helper sequences over the bus's AO map, and the test stands where the primitives would.
+// own helper sequences over the bus's AO map, and the test stands where the primitives would; then the
+// same board through the primitives the analog-output subsystem built.
+#include "support/catalogRecords.h"
 #include "support/tAOHelperWaveform.h"
 #include "support/tBoardInterruptWiring.h"
+#include "support/tByteArrayEEPROM.h"
+#include "support/tFakeContentMap.h"
 #include "support/tLoadedModuleTest.h"
+#include "support/tReport.h"
 
 #include "qxkdx3/tKDX3LayoutDescriptor.h"
+#include "qxkdx3/tKDX3PageList.h"
+#include "source/qxkavp/eeprom/tEEPROM.h"
+#include "source/qxkavp/kdx3/ao/tKDX3AOSubsystem.h"
+#include "source/qxkavp/kdx3/ao/tKDX3AO_HWTSPControllerPrimitive.h"
+#include "source/qxkavp/kdx3/output/iOutputFIFOPrimitive.h"
+#include "source/qxkavp/kdx3/output/tKDX3OutputHWTSPControllerPrimitive.h"
+#include "source/qxkavp/kdx3/output/tKDX3OutputTimingControllerPrimitive.h"
+#include "source/qxkavp/kdx3/output/tOutputHardwareEventNotifier.h"
 
 #include <qx/bench/clock.h>
 #include <qx/bench/dubBench.h>
 #include <qx/bench/executionLevel.h>
 #include <qx/hw/tVirtualKDX3Board.h>
+#include <qx/kdx3r/iHardwareEventObserver.h>
+#include <qx/kdx3r/tPLLPrimitive.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +38,7 @@ namespace qxtest {
 namespace {
 
 using nQXHLOG100::tStatus2;
+using nQXVEXOP100::tKDX3AOSubsystem;
 using qxhw::tOutputTimer;
 
 constexpr std::uint32_t kInterval = 100;  // timebase ticks per update
@@ -152,6 +168,248 @@ TEST_F(tAOEndToEnd, AnUnderflowReachesTheFifoErrorHandler) {
     ao_->outTimer.timer->Reset_Register.writeRegister(8, &status);
     EXPECT_EQ(status1(status) & tOutputTimer::kUnderflow25, 0u);
     EXPECT_EQ(status.getCode(), 0);
+}
+
+constexpr std::uint32_t kDACs = 4;
+
+class tRecordingObserver : public nQXKDX3R100::iHardwareEventObserver {
+public:
+    void notifyError(std::int32_t code) override { errors.push_back(code); }
+    void notifyStatus(std::int32_t code) override { statuses.push_back(code); }
+    std::vector<std::int32_t> errors, statuses;
+};
+
+// The same through the primitives: a bound virtual board with its interrupt wiring attached and the
+// analog-output subsystem built over a calibration memory whose DAC words are 0; the test stands where
+// the supervisors and the stream layer would.
+class tAOSubsystemEndToEnd : public tLoadedModuleTest {
+protected:
+    tAOSubsystemEndToEnd() : memory_(std::vector<std::uint8_t>(64, 0)) {
+        layouts_._insert(0, 1);
+        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
+        for (std::uint32_t i = 0; i < kDACs; ++i) contentMap_.calibrationItems[{10, 2, i, 0}] = {4 * i, 4};
+    }
+    void SetUp() override {
+        tLoadedModuleTest::SetUp();
+        build(catalog::kZenkRow);
+    }
+    void build(const nQXVEXORLP100::tDeviceCaps& caps) {
+        tStatus2 status;
+        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
+        ASSERT_EQ(status.getCode(), 0);
+        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
+        eeprom_ = new (status) nQXVEXOP100::tEEPROM(&contentMap_, &memory_, status);
+        subsystem_ = new (status) tKDX3AOSubsystem(&caps, bus_, &wiring_->ao(), eeprom_, &pll_, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        board_.aoChannels().clearHistories();  // the calibration words the DACs took at construction
+    }
+    void TearDown() override {
+        teardown();
+        tLoadedModuleTest::TearDown();
+    }
+    void teardown() {
+        delete subsystem_;
+        subsystem_ = nullptr;
+        delete eeprom_;
+        eeprom_ = nullptr;
+        wiring_.reset();
+        delete bus_;
+        bus_ = nullptr;
+        statusPushTable_.reset();
+    }
+
+    nQXVEXOP100::iKDX3OutputTimingControllerPrimitive& timing() { return *subsystem_->getTimingController(); }
+    nQXVEXOP100::iOutputFIFOPrimitive& fifo() { return *timing().getOutputFIFO(); }
+
+    // A waveform of A, B, N updates over the channel order, committed and armed; the samples written
+    // into the FIFO (sample n of position j: 100 n + j); then started.
+    static nQXVEXOR100::tOutputTimingControllerConfig waveform(std::uint32_t a, std::uint32_t b, std::uint32_t n,
+                                                               const std::vector<std::uint32_t>& order) {
+        nQXVEXOR100::tOutputTimingControllerConfig s;
+        s.updateInterval = kInterval;
+        s.firstUpdateInterval = kInterval;
+        s.updateCount = a;
+        s.secondUpdateCount = b;
+        s.bufferCount = n;
+        for (std::uint32_t channel : order) s.channelOrder.append(channel);
+        return s;
+    }
+    static std::int16_t sample(std::uint32_t n, std::uint32_t j) { return static_cast<std::int16_t>(100 * n + j); }
+    void run(const nQXVEXOR100::tOutputTimingControllerConfig& settings, std::uint32_t samples, tStatus2& status) {
+        timing().setSettings(settings, status);
+        timing().commit(status);
+        timing().arm(status);
+        const std::uint32_t positions = static_cast<std::uint32_t>(settings.channelOrder.size());
+        std::vector<std::int16_t> data;
+        for (std::uint32_t i = 0; i < samples; ++i) data.push_back(sample(i / positions, i % positions));
+        EXPECT_EQ(fifo().write(data.data(), static_cast<std::uint32_t>(2 * data.size()), status), 2 * data.size());
+        timing().start(status);
+    }
+    void end(tStatus2& status) {
+        timing().stop(status);
+        timing().disarm(status);
+        timing().uncommit(status);
+    }
+    void updates(std::uint32_t n) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            qxbench::advanceClock(kPeriod);
+            qxbench::deliverPendingInterrupts();
+        }
+    }
+    std::uint64_t count(tStatus2& status) { return *timing().getUpdateCount(status); }
+
+    qxhw::tVirtualKDX3Board board_;
+    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
+    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
+    std::unique_ptr<tBoardInterruptWiring> wiring_;
+    tFakeContentMap contentMap_;
+    tByteArrayEEPROM memory_;
+    nQXVEXOP100::tEEPROM* eeprom_ = nullptr;
+    nQXKDX3R100::tPLLPrimitive pll_;
+    tKDX3AOSubsystem* subsystem_ = nullptr;
+    std::unique_ptr<nQXKDX3100::tKDX3PageList> statusPushTable_;  // outlives the bus's status-push manager
+};
+
+// Three passes of four updates over a two-channel order: every sample reaches its DAC, in order and
+// in full; the buffer's terminal count stops the engine and the count stays at twelve.
+TEST_F(tAOSubsystemEndToEnd, TheWaveformReachesTheDACsInOrderAndInFull) {
+    tStatus2 status;
+    run(waveform(4, 4, 3, {2, 0}), 24, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    updates(14);
+    EXPECT_FALSE(board_.aoTimer().running());
+    std::vector<std::int16_t> dac2, dac0;
+    for (std::uint32_t n = 0; n < 12; ++n) {
+        dac2.push_back(sample(n, 0));
+        dac0.push_back(sample(n, 1));
+    }
+    EXPECT_EQ(board_.aoChannels().history(2), dac2);
+    EXPECT_EQ(board_.aoChannels().history(0), dac0);
+    EXPECT_TRUE(board_.aoChannels().history(1).empty());
+    EXPECT_EQ(board_.aoTimer().underflows(), 0u);
+    EXPECT_EQ(count(status), 12u);
+    end(status);
+    EXPECT_EQ(count(status), 12u);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+// The update count read while the waveform runs, in the first pass, at and between the passes' ends
+// and after the terminal count: always the updates made so far.
+TEST_F(tAOSubsystemEndToEnd, TheUpdateCountIsExactMidPassAndBetweenPasses) {
+    tStatus2 status;
+    run(waveform(3, 5, 3, {1}), 13, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    std::uint32_t made = 0;
+    for (std::uint32_t step : {1u, 1u, 1u, 2u, 3u, 1u, 2u, 2u}) {
+        updates(step);
+        made += step;
+        SCOPED_TRACE(made);
+        EXPECT_EQ(board_.aoTimer().updates(), made);
+        EXPECT_EQ(count(status), made);
+    }
+    EXPECT_FALSE(board_.aoTimer().running());
+    end(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+// An update from the empty FIFO reaches the observer with the code its status bits give (bit 25:
+// the block's -200018; bit 26: -200621), and stops the controller on bus kinds 7 and 8 only.
+TEST_F(tAOSubsystemEndToEnd, AnUnderflowReachesTheObserverAndStopsTheControllerOnBusKinds7And8) {
+    static constexpr nQXVEXORLP100::tBusCaps kBus4{4, {}, {}, &catalog::kStreamParameters};
+    static constexpr nQXVEXORLP100::tDeviceCaps kBus4Row =
+        catalog::row("bus kind 4", catalog::pciKey(0x7A01), " vxrzenk", &catalog::kZenkAI, &catalog::kZenkAO,
+                     &catalog::kDIOWithPRAX, &catalog::kZenkEEPROM, &catalog::kZenkCalibration,
+                     &catalog::kZenkPXIRouting, &kBus4);
+    struct tCase {
+        const nQXVEXORLP100::tDeviceCaps* caps;
+        std::uint32_t bit;
+        std::int32_t code;
+        bool stops;
+    };
+    const tCase cases[] = {{&catalog::kZenkRow, 25, -200018, true},
+                           {&catalog::kZenkRow, 26, -200621, true},
+                           {&catalog::kQuentaRow, 25, -200018, true},
+                           {&kBus4Row, 25, -200018, false}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bus kind " << c.caps->busKind() << ", bit " << c.bit);
+        teardown();
+        build(*c.caps);
+        board_.aoTimer().setUnderflowBit(c.bit);
+        tStatus2 status;
+        tRecordingObserver observer;
+        nQXVEXOP100::tOutputHardwareEventNotifier* notifier = subsystem_->getHardwareEventNotifier();
+        auto settings = waveform(10, 10, 1, {0});
+        settings.mode2Bit21 = 1;  // FIFO-error events wanted
+        run(settings, 2, status);
+        notifier->addObserver(&observer, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        updates(3);
+        EXPECT_EQ(observer.errors, (std::vector<std::int32_t>{c.code}));
+        EXPECT_EQ(board_.aoTimer().running(), !c.stops);
+        notifier->removeObserver(status);
+        end(status);
+        EXPECT_EQ(reportOf(status), kClean);
+    }
+}
+
+// Hardware-timed single point through the subsystem's controller, the FIFO out of use: each wait
+// returns at the next update and each write puts one value per channel of its order into the DACs;
+// the pushed word's late (4) and missed (8) bits give their codes only after more reads than the
+// settings' late-check start.
+TEST_F(tAOSubsystemEndToEnd, SinglePointWritesReachTheDACsAndLateCodesComeOnlyPastTheThreshold) {
+    constexpr std::uint32_t kThreshold = 3;
+    struct tCase {
+        std::uint32_t pushedWord;
+        std::int32_t code;
+    };
+    for (const tCase c : {tCase{0x4, -200748}, tCase{0x8, -209801}, tCase{0, 0}}) {
+        SCOPED_TRACE(c.pushedWord);
+        teardown();
+        build(catalog::kZenkRow);
+        tStatus2 status;
+        nQXKDX3100::tStatusPushMemoryManager& statusPush = *bus_->getStatusPushManager(0, status);
+        statusPushTable_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
+        statusPushTable_->allocate(statusPush.getTotalBytes(), false, status, 0);
+        statusPush.attach(statusPushTable_.get(), status);
+        board_.bar().poke32(qxhw::tVirtualKDX3Board::kKDX3Offset, c.pushedWord);  // the word each update pushes
+
+        auto& hwtsp = *subsystem_->getHWTSPController();
+        nQXVEXOR100::tOutputHWTSPControllerConfig config;
+        config.updateWaitMode = 2;
+        config.lateCheckStart = kThreshold;
+        config.channelOrder.append(3);
+        config.channelOrder.append(1);
+        hwtsp.setSettings(config, status);
+        auto settings = waveform(0, 0, 0, {});
+        settings.updateInterval = 10 * kInterval;
+        settings.fifoStartMode = 0;
+        timing().setSettings(settings, status);
+        timing().commit(status);
+        timing().arm(status);
+        hwtsp.commit(status);
+        hwtsp.start(status);
+        timing().start(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        std::vector<std::int16_t> dac3, dac1;
+        for (std::uint32_t n = 0; n <= kThreshold; ++n) {
+            SCOPED_TRACE(n);
+            tStatus2 step;
+            hwtsp.waitForNextSampleClock(step);
+            const std::int16_t values[2] = {sample(n, 0), sample(n, 1)};
+            EXPECT_EQ(hwtsp.write(1, 0, values, nullptr, step), 1u);
+            dac3.push_back(values[0]);
+            dac1.push_back(values[1]);
+            EXPECT_EQ(step.getCode(), n < kThreshold ? 0 : c.code);
+        }
+        EXPECT_EQ(board_.aoChannels().history(3), dac3);
+        EXPECT_EQ(board_.aoChannels().history(1), dac1);
+        EXPECT_TRUE(board_.aoChannels().history(0).empty());
+        tStatus2 closing;
+        hwtsp.stop(closing);
+        hwtsp.uncommit(closing);
+        end(closing);
+        EXPECT_EQ(reportOf(closing), kClean);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "sim/frontEndDemo.h"
 #include "sim/outputDemo.h"
 #include "sim/supervisorDemo.h"
+#include "sim/tarvelDemo.h"
 #include "qxadub/protons/trace/tTrace.h"
 #include "source/qxkavr/settings/primitiveKindNames.h"
 #include "source/qxkavr/settings/tAIScanningFrontEndSettings.h"
@@ -127,6 +128,7 @@ int main() {
     const bool calibrationOk = qxsim::runCalibrationDemo();
     const bool outputOk = qxsim::runOutputDemo();
     const bool supervisorOk = qxsim::runSupervisorDemo();
+    const bool tarvelOk = qxsim::runTarvelDemo();
     showSettingsRoundTrip();
 
     std::printf("qxvexork-sim: unloading the module\n");
@@ -137,6 +139,7 @@ int main() {
     std::printf("qxvexork-sim: %lld allocation(s) left after unload%s\n", left, left == 0 ? " (nothing leaked)" : "");
     const auto failures = qxbench::takeFailures();
     for (const auto& text : failures) std::printf("platform failure: %s\n", text.c_str());
-    const bool demosOk = boardOk && frontEndOk && fpgaOk && engineOk && acquisitionOk && calibrationOk && outputOk && supervisorOk;
+    const bool demosOk = boardOk && frontEndOk && fpgaOk && engineOk && acquisitionOk && calibrationOk && outputOk && supervisorOk &&
+                         tarvelOk;
     return left == 0 && failures.empty() && demosOk ? 0 : 1;
 }
