@@ -5,6 +5,7 @@
 #include "sim/acquisitionDemo.h"
 #include "sim/boardDemo.h"
 #include "sim/calibrationDemo.h"
+#include "sim/dioDemo.h"
 #include "sim/engineDemo.h"
 #include "sim/fpgaDemo.h"
 #include "sim/frontEndDemo.h"
@@ -125,6 +126,7 @@ int main() {
     const bool acquisitionOk = qxsim::runAcquisitionDemo();
     const bool calibrationOk = qxsim::runCalibrationDemo();
     const bool outputOk = qxsim::runOutputDemo();
+    const bool dioOk = qxsim::runDIODemo();
     showSettingsRoundTrip();
 
     std::printf("qxvexork-sim: unloading the module\n");
@@ -135,6 +137,7 @@ int main() {
     std::printf("qxvexork-sim: %lld allocation(s) left after unload%s\n", left, left == 0 ? " (nothing leaked)" : "");
     const auto failures = qxbench::takeFailures();
     for (const auto& text : failures) std::printf("platform failure: %s\n", text.c_str());
-    const bool demosOk = boardOk && frontEndOk && fpgaOk && engineOk && acquisitionOk && calibrationOk && outputOk;
+    const bool demosOk = boardOk && frontEndOk && fpgaOk && engineOk && acquisitionOk && calibrationOk && outputOk &&
+                         dioOk;
     return left == 0 && failures.empty() && demosOk ? 0 : 1;
 }
