@@ -1,5 +1,7 @@
 #include "sim/dioDemo.h"
 
+#include "support/tDOHelperWaveform.h"
+
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 #include "qxkdx3/tKDX3DIHelper.h"
 #include "qxkdx3/tKDX3DOHelper.h"
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace qxsim {
@@ -72,25 +75,18 @@ bool runCorrelatedOutput(tVirtualKDX3Board& board, nQXKDX3100::tDO& map, nQXKDX3
     map.DIO_Direction_Register.setRegister(kCorrelated | 0xF0, &status);
     map.DIO_Direction_Register.flush(&status, false);
     nQXKDX3100::tKDX3DOHelper helper(&map);
-    nQXKDX3100::tKDX3OutTimerHelper& timer = helper.outTimer;
-    constexpr auto kCount = static_cast<std::uint32_t>(sizeof kWords / sizeof kWords[0]);
-    timer.beginConfiguration(status);
-    timer.resetTimer(status);
-    timer.programModeBits(1, 0, 0, 0, 0, status);  // stop at the terminal count
-    timer.loadBC(1, status);
-    timer.loadUC(kCount, kCount, status);
-    timer.programFIFOMode(1, 0, 0, status);  // the FIFO feeds the updates
-    timer.endConfiguration();
-    for (const std::uint32_t word : kWords) map.CDO_FIFO_Data_Register.writeRegister(word, &status);
-    accessor.flush();
-    timer.loadUI(2, kInterval, status);
-    timer.reloadUC(status);
-    timer.armBC = timer.armUC = timer.armUI = 1;
-    timer.arm(status);
-    timer.timer->Command_1_Register.writeRegister(1, &status);
-    accessor.flush();
+    qxtest::tDOHelperWaveform waveform;
+    waveform.interval = kInterval;
+    waveform.words.assign(std::begin(kWords), std::end(kWords));
+    const auto count = static_cast<std::uint32_t>(waveform.words.size());
+    waveform.program(
+        helper.outTimer, accessor,
+        [&map](const std::vector<std::uint32_t>& words, tStatus2& fillStatus) {
+            for (const std::uint32_t word : words) map.CDO_FIFO_Data_Register.writeRegister(word, &fillStatus);
+        },
+        status);
     std::printf("  lines 8-15 correlated, lines 4-7 static outputs, %u words committed and started: status %d\n",
-                kCount, static_cast<int>(status.getCode()));
+                count, static_cast<int>(status.getCode()));
     bool ok = status.getCode() == 0;
     std::vector<std::uint32_t> pins;
     board.doTimer().onUpdate([&board, &pins] { pins.push_back(board.lines().pins()); });
@@ -101,8 +97,8 @@ bool runCorrelatedOutput(tVirtualKDX3Board& board, nQXKDX3100::tDO& map, nQXKDX3
     std::printf("    pins per update:");
     for (const std::uint32_t value : pins) std::printf(" 0x%08X", value);
     std::printf("\n");
-    ok = ok && pins.size() == kCount;
-    for (std::uint32_t n = 0; ok && n < kCount; ++n) ok = pins[n] == (kWords[n] | 0xF0);
+    ok = ok && pins.size() == count;
+    for (std::uint32_t n = 0; ok && n < count; ++n) ok = pins[n] == (kWords[n] | 0xF0);
     return ok;
 }
 
