@@ -98,6 +98,8 @@ public:
     std::uint32_t getDMAChannelCount() const { return static_cast<std::uint32_t>(dmaChannels_.size()); }
     std::uint32_t isSimulated() const { return simulated_; }
     void* getKDX3Base() const { return kdx3Base_; }
+    // The device's GUID as given at construction, for the status descriptions of the primitives.
+    const nQXVUX100::tGUID* getDeviceGUID() const { return &deviceGUID_; }
 
 private:
     template <class tMap> using tPlain = nQXVEXOR100::nQXADUB000::tVector<tSubsystem<tMap>>;

@@ -16,10 +16,14 @@ tKDX3AOHelper::tKDX3AOHelper(tAO* aoMap) : map(aoMap), outTimer(&aoMap->OutTimer
 
 void tKDX3AOHelper::writeChannelOrder(const nQXVEXOR100::nQXADUB000::tVector<std::uint32_t>& channels,
                                       nQXHLOG100::tStatus2& status) {
+    writeChannelOrder(channels.data(), channels.size(), status);
+}
+
+void tKDX3AOHelper::writeChannelOrder(const std::uint32_t* channels, std::size_t count, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     map->AO_Config_Control_Register.writeRegister(kStartChannelOrder, &status);
-    for (std::size_t i = 0; i < channels.size() && !status.isFatal(); ++i)
-        map->AO_Order_Config_Data_Register.writeRegister(channels.data()[i] & kChannelMask, &status);
+    for (std::size_t i = 0; i < count && !status.isFatal(); ++i)
+        map->AO_Order_Config_Data_Register.writeRegister(channels[i] & kChannelMask, &status);
     flushBlock(map->accessor, &status);
 }
 

@@ -8,6 +8,7 @@
 
 #include <qx/hlog/tStatus2.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace nQXKDX3100 {
@@ -19,6 +20,8 @@ public:
     // The control word, then each channel's low four bits, in order.
     void writeChannelOrder(const nQXVEXOR100::nQXADUB000::tVector<std::uint32_t>& channels,
                            nQXHLOG100::tStatus2& status);
+    // The same over count entries (a settings record's vector), without a copy.
+    void writeChannelOrder(const std::uint32_t* channels, std::size_t count, nQXHLOG100::tStatus2& status);
     void programTriggerSelect0(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
                                nQXHLOG100::tStatus2& status);
     void programTriggerSelect1(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,

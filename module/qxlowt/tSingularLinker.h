@@ -63,6 +63,7 @@ public:
             return;
         }
         peerPrimitive_ = Binding::peerPrimitiveOf(*peer_, status);
+        if (holdsError(status)) return;
         Binding::hand(*own_, peerPrimitive_, status);
     }
 

@@ -46,6 +46,10 @@ QX_CLASS_REGISTRATION(nQXVEXOP100, tKDX3InputHWTSPControllerPrimitive)
 QX_CLASS_REGISTRATION(nQXVEXOP100, iInputImmediateTransferPrimitiveFactory)
 QX_CLASS_REGISTRATION(nQXVEXOP100, tBaseInputImmediateTransferPrimitive)
 
+// Output single-point primitives that the resource layer creates by name.
+QX_CLASS_REGISTRATION(nQXVEXOP100, tKDX3AO_HWTSPControllerPrimitive)
+QX_CLASS_REGISTRATION(nQXVEXOP100, tKDX3DO_HWTSPControllerPrimitive)
+
 // Supervisors the framework drives; the abstract ones refuse creation by name.
 QX_CLASS_REGISTRATION(nQXVEXOR100, tBaseEEPROMSupervisor)
 

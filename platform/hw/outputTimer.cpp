@@ -92,6 +92,7 @@ void tOutputTimer::setArmedAfterReads(std::uint32_t reads) {
 void tOutputTimer::setFIFOState(std::uint32_t bits) {
     std::lock_guard<std::mutex> guard(lock_);
     fifoState_ = bits & kFIFOStateBits;
+    fifoStateForced_ = true;
 }
 
 void tOutputTimer::setUpdatePeriod(std::uint64_t nanoseconds) {
@@ -166,7 +167,7 @@ std::uint32_t tOutputTimer::readStatus() {
     std::lock_guard<std::mutex> guard(lock_);
     ++statusReads_;
     std::uint32_t status = fifoState_ | sticky_;
-    if (fifo_ != nullptr) {
+    if (fifo_ != nullptr && !fifoStateForced_) {
         const std::size_t size = fifo_->size();
         const std::size_t depth = fifo_->depth();
         if (size == 0) status |= kFIFOEmpty;

@@ -61,8 +61,8 @@ template <> struct nQXLOWT100::tLinkBinding<qxtest::tOwnPrimitive, qxtest::tPeer
         return &peer.primitive;
     }
     static void hand(qxtest::tOwnPrimitive& own, qxtest::tPeerPrimitive* peer, nQXHLOG100::tStatus2& status) {
+        ++own.handed;  // counted before the status check: the linker must not hand on an error
         if (status.code < 0) return;
-        ++own.handed;
         if (own.failHand != 0) {
             status.setCode(own.failHand, "qxvexork", "test", 3);
             return;

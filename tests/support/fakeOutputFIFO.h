@@ -1,14 +1,23 @@
-// An output FIFO that only notes what is asked of it, in order, answers the state bits a test sets,
+// Output FIFOs for tests of what uses one.
+//
+// tFakeOutputFIFO only notes what is asked of it, in order, answers the state bits a test sets,
 // keeps the error handler it is given and fails the step a test names with the code it names. Each
 // operation does nothing on an error status, as every FIFO does. The call record is guarded, so the
 // deferred-level thread of a test (a notifier reading bit 26) may add to it while the test reads the
 // handler; tests read `calls` once that thread has stopped.
+//
+// tFakeKDX3OutputFIFO is the chip's FIFO base as the output timing controller drives it: it notes
+// the controller's steps (slots 23 to 27, clearIfNeeded, the error source's acknowledge, enable and
+// disable) and fails the one a test names, while the error handler and the event callback keep the
+// base's own behaviour over the dispatcher it is given (its source-13 record).
 #pragma once
 
 #include "source/qxkavp/kdx3/output/iOutputFIFOPrimitive.h"
+#include "source/qxkavp/kdx3/output/tKDX3OutputFIFOPrimitive.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -85,6 +94,64 @@ protected:
 
 private:
     mutable std::mutex lock_;
+    std::string failing;
+    std::int32_t failCode = 0;
+};
+
+// The status the base is built with, constructed before it.
+struct tFakeFIFOConstructionStatus {
+    nQXHLOG100::tStatus2 constructionStatus;
+};
+
+class tFakeKDX3OutputFIFO : private tFakeFIFOConstructionStatus, public nQXVEXOP100::tKDX3OutputFIFOPrimitive {
+public:
+    using tStatus2 = nQXHLOG100::tStatus2;
+
+    explicit tFakeKDX3OutputFIFO(nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher = nullptr)
+        : tKDX3OutputFIFOPrimitive(nullptr, nullptr, dispatcher, constructionStatus) {}
+
+    std::uint32_t write(const void*, std::uint32_t byteCount, tStatus2& status) override {
+        return note("write", status) ? byteCount & ~1u : 0;
+    }
+    bool isFIFOState1(tStatus2& status) override { return note("isFIFOState1", status) && state1; }
+    bool isFIFOFull(tStatus2& status) override { return note("isFIFOFull", status) && full; }
+    bool isFIFOState2(tStatus2& status) override { return note("isFIFOState2", status) && state2; }
+    bool readStatusBit17(tStatus2& status) override { return note("bit17", status) && bit17; }
+    bool readStatusBit26(tStatus2& status) override { return note("bit26", status) && bit26; }
+    void clear(tStatus2& status) override { note("clear", status); }
+    void clearIfNeeded(tStatus2& status) override { note("clearIfNeeded", status); }
+    void acknowledgeErrorInterrupt(tStatus2& status) override { note("acknowledgeErrorInterrupt", status); }
+    void enableErrorInterrupt(tStatus2& status) override { note("enableErrorInterrupt", status); }
+    void disableErrorInterrupt(tStatus2& status) override { note("disableErrorInterrupt", status); }
+    void setSettingsPointer(const tSettings* settings, tStatus2& status) override {
+        if (note("setSettingsPointer", status)) tKDX3OutputFIFOPrimitive::setSettingsPointer(settings, status);
+    }
+    void programFIFOMode(tStatus2& status) override { note("programFIFOMode", status); }
+    void forgetCleared(tStatus2& status) override { note("forgetCleared", status); }
+    void programChannelOrder(tStatus2& status) override { note("programChannelOrder", status); }
+    void fillZeros(tStatus2& status) override { note("fillZeros", status); }
+
+    // The step that fails (by its name in the record) and its code.
+    void failOn(const char* step, std::int32_t code) {
+        failing = step;
+        failCode = code;
+    }
+
+    std::vector<std::string> calls;  // the steps that ran on a clean status
+    // Told each step as it is noted, so that a test can interleave the steps with a register log.
+    std::function<void(const std::string&)> listener;
+    bool state1 = false, full = false, state2 = false, bit17 = false, bit26 = false;
+
+private:
+    bool note(const char* step, tStatus2& status) {
+        if (status.isFatal()) return false;
+        calls.emplace_back(step);
+        if (listener) listener(step);
+        if (failing != step) return true;
+        tStatus2::_setCode(&status, failCode, "qxvexork", "support/fakeOutputFIFO", 1, nullptr);
+        return false;
+    }
+
     std::string failing;
     std::int32_t failCode = 0;
 };

@@ -60,6 +60,10 @@ inline constexpr std::int32_t kLateSample = 209800;          // a sample was rea
 inline constexpr std::int32_t kLateUpdate = 209802;          // an update was written late (+ warning, - error)
 inline constexpr std::int32_t kMissedSampleClock = 209802;   // a sample clock passed unseen (+ warning, - error)
 
+// Output FIFOs and their hardware-event notifier.
+inline constexpr std::int32_t kOutputFIFOError = -200621;    // an output engine's FIFO error that its status does not call an underflow
+inline constexpr std::int32_t kOutputFIFOUnderflow = -50152;  // an output engine's FIFO ran empty while it updated
+
 // Input timing controller, input FIFOs and their hardware-event notifier.
 inline constexpr std::int32_t kWaitAborted = -88710;         // a wait for the start was aborted
 inline constexpr std::int32_t kAcquisitionOverflow = -200361;  // the acquisition overflowed (the engine or its FIFO), or no start came
@@ -70,6 +74,12 @@ inline constexpr std::int32_t kSamplesNoLongerAvailable = -200278;  // samples a
 inline constexpr std::int32_t kStreamOperationNotSupported = -200455;  // the stream does not take this read or write form
 inline constexpr std::int32_t kSinglePointDataLost = -200714;  // single-point input: the newest point was lost (overwritten, overflow)
 inline constexpr std::int32_t kDIOverrun = -200715;           // digital input: a sample clock came before the sample it follows ended
+
+// Single-point output: the output HWTSP primitives.
+inline constexpr std::int32_t kLateUpdateWarning = +200033;  // an update came before its values were written (warning)
+inline constexpr std::int32_t kLateUpdateError = -200748;    // an update came before its values were written
+inline constexpr std::int32_t kMissedUpdate = 209801;        // an update passed without new values (+ warning, - error)
+inline constexpr std::int32_t kOutputStreamOperationNotSupported = -200454;  // the stream does not take this write form
 
 // Device catalog.
 inline constexpr std::int32_t kNoCapsEntry = -223749;        // no capability entry given (null) where a lookup needs one
@@ -106,5 +116,8 @@ inline constexpr std::int32_t kParameterBlockEndWarning = +88800;  // a block ac
 // Resource toolbox and the shared status-push groups.
 inline constexpr std::int32_t kPoolWithoutPrimitive = -1;    // a reserved pool holds no primitive
 inline constexpr std::int32_t kGroupNotReferenced = -50102;  // a status-push group used without a reference to it
+
+// Resource pools and their reservation strategies.
+inline constexpr std::int32_t kResourceReserved = -50103;    // the resource (or some of its lines) is reserved already
 
 }  // namespace nQXQuarl000::nStatusCode

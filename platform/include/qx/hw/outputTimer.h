@@ -121,7 +121,7 @@ public:
     void attachStatusPush(tStatusPushEndpoint* endpoint, std::uint32_t group);
 
     void setArmedAfterReads(std::uint32_t reads);
-    // Bits 28-30 of Status_1 shown besides those of the fill level (others are dropped).
+    // Bits 28-30 of Status_1 shown from now on in place of those of the fill level (others are dropped).
     void setFIFOState(std::uint32_t bits);
     // Updates every period nanoseconds while armed, without a start, the first one a period after the
     // arm (or after this call, when already armed); 0 stops them.
@@ -190,6 +190,7 @@ private:
     std::uint32_t statusReads_ = 0;
     std::uint32_t lastCommand_ = 0;
     std::uint32_t fifoState_ = 0;
+    bool fifoStateForced_ = false;
     std::uint64_t period_ = 0;
     std::uint64_t nextPeriodic_ = 0;
     std::uint64_t nextUpdate_ = 0;

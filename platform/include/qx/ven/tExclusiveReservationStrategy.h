@@ -23,7 +23,8 @@ public:
     // (source "ven/tExclusiveReservationStrategy", line 21) and false. The identifier is not looked
     // at.
     bool reserve(const iResourceIdentifier* identifier, nQXHLOG100::tStatus2& status) override;
-    // Frees the resource; nothing is checked (the manager releases only for a holder).
+    // Frees the resource. A resource that is not held stays free and -50150 is reported (line 28), so
+    // that a pool counting its reservations never counts a release twice.
     void release(const iResourceIdentifier* identifier, nQXHLOG100::tStatus2& status) override;
 
     std::uint32_t getHeld() const { return held_.load(); }

@@ -7,6 +7,8 @@
 
 #include <qx/dub/memory.h>
 
+#include <iterator>
+
 namespace nQXVEXOP100 {
 namespace {
 

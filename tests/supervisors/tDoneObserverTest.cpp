@@ -1,0 +1,88 @@
+// The done observers: which events a completion raises on the sink, in which order, and whose
+// failures the caller sees.
+#include "support/tFrameworkSide.h"
+#include "support/tReport.h"
+
+#include "qxlowt/tDoneAndStatusObserver.h"
+#include "qxlowt/tDoneObserver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using tLines = std::vector<std::string>;
+
+// A sink that refuses every event after logging it.
+class tRefusingSink : public tCheckingSink {
+public:
+    void handleEvent(const nQXVEN110::tSoftwareAction& event, tStatus2& status) override {
+        tCheckingSink::handleEvent(event, status);
+        status.setCode(-7100, "qxtest", "tRefusingSink", 1);
+    }
+};
+
+tStatus2& failedWith(tStatus2& status, std::int32_t code) {
+    status.setCode(code, "qxtest", "primitive", 9);
+    return status;
+}
+
+TEST(tDoneObserver, RaisesAStatusEventOnlyForAnErrorAndThenIsDone) {
+    tCheckingSink sink;
+    nQXLOWT100::tDoneObserver observer(&sink);
+    observer.onDone();
+    tStatus2 clean;
+    tStatus2 warned;
+    tStatus2 failed;
+    tStatus2 status;
+    observer.onDoneWithStatus(clean, status);
+    observer.onDoneWithStatus(failedWith(warned, 4711), status);
+    observer.onDoneWithStatus(failedWith(failed, -7001), status);
+    EXPECT_EQ(sink.calls(), (tLines{"event isDone", "event isDone", "event isDone", "event status -7001",
+                                    "event isDone"}));
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(sink.isDoneEvents(), 4u);
+    EXPECT_EQ(sink.statusEvents(), 1u);
+}
+
+TEST(tDoneObserver, OnlyTheCompletionWithStatusPassesTheSinksFailureOn) {
+    tRefusingSink sink;
+    nQXLOWT100::tDoneObserver observer(&sink);
+    observer.onDone();
+    tStatus2 failed;
+    tStatus2 status;
+    observer.onDoneWithStatus(failedWith(failed, -7001), status);
+    EXPECT_EQ(sink.calls(), (tLines{"event isDone", "event status -7001", "event isDone"}))
+        << "a refused status event does not keep the is-done event back";
+    EXPECT_EQ(reportOf(status), (tReport{-7100, "tRefusingSink", 1}));
+
+    tRefusingSink other;
+    nQXLOWT100::tDoneAndStatusObserver both(&other);
+    tStatus2 reported;
+    both.onDone(failedWith(reported, -7002));
+    EXPECT_EQ(other.calls(), (tLines{"event status -7002", "event isDone"}));
+    EXPECT_EQ(reported.getCode(), -7002) << "the reported status is not touched";
+}
+
+TEST(tDoneAndStatusObserver, CarriesTheReportedStatusOfAPlainCompletion) {
+    tCheckingSink sink;
+    nQXLOWT100::tDoneAndStatusObserver observer(&sink);
+    tStatus2 clean;
+    tStatus2 failed;
+    observer.onDone(clean);
+    observer.onDone(failedWith(failed, -7003));
+    observer.onDone();
+    EXPECT_EQ(sink.calls(), (tLines{"event isDone", "event status -7003", "event isDone", "event isDone"}));
+
+    nQXLOWT100::tDoneObserver withoutSink(nullptr);
+    tStatus2 status;
+    withoutSink.onDoneWithStatus(failed, status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+}  // namespace
+}  // namespace qxtest
