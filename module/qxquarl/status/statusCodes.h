@@ -120,4 +120,9 @@ inline constexpr std::int32_t kGroupNotReferenced = -50102;  // a status-push gr
 // Resource pools and their reservation strategies.
 inline constexpr std::int32_t kResourceReserved = -50103;    // the resource (or some of its lines) is reserved already
 
+// Correlated digital I/O: the DI and DO blocks' engine codes and the watchdog's claim on port lines.
+inline constexpr std::int32_t kDIScanOverrun = -50152;        // digital input: the code reported for the DI block's scan overrun
+inline constexpr std::int32_t kDOStatusBit25Error = -200716;  // the digital-output timing engine shows its Status_1 bit 25
+inline constexpr std::int32_t kWatchdogExpiredOnLines = -200678;  // the watchdog expired and its expiration acts on lines the operation needs
+
 }  // namespace nQXQuarl000::nStatusCode
