@@ -120,4 +120,10 @@ inline constexpr std::int32_t kGroupNotReferenced = -50102;  // a status-push gr
 // Resource pools and their reservation strategies.
 inline constexpr std::int32_t kResourceReserved = -50103;    // the resource (or some of its lines) is reserved already
 
+// Static digital port and change detection: watchdog claims on lines and expiry records.
+inline constexpr std::int32_t kWatchdogExpiredLines = -200678;     // the watchdog expired and the lines are among its expiration lines
+inline constexpr std::int32_t kWatchdogDriveLineAsInput = -200712;  // the watchdog expired; a line it drives was asked to become an input
+inline constexpr std::int32_t kExpirySwitchedLine = -201433;       // a watchdog expiry turned the output line into an input; set its direction again
+inline constexpr std::int32_t kWatchdogLineDirection = -201434;    // the watchdog expired; lines may not change direction
+
 }  // namespace nQXQuarl000::nStatusCode
