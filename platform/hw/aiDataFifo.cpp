@@ -2,10 +2,11 @@
 
 namespace qxhw {
 
-tAIDataFifo::tAIDataFifo(qxbench::tRegisterFile& file, std::uint64_t blockBase, std::size_t capacity)
-    : capacity_(capacity) {
+tAIDataFifo::tAIDataFifo(qxbench::tRegisterFile& file, std::uint64_t blockBase, std::size_t capacity,
+                         bool dataMode)
+    : capacity_(capacity), hasDataMode_(dataMode) {
     // Kept as written (and stored): the stream circuit asks for the width on the clock's thread.
-    file.onWrite(blockBase + kDataMode, [this, &file](std::uint64_t at, std::uint8_t width, std::uint64_t value) {
+    if (dataMode) file.onWrite(blockBase + kDataMode, [this, &file](std::uint64_t at, std::uint8_t width, std::uint64_t value) {
         file.poke(at, width, value);
         const std::lock_guard guard(lock_);
         dataMode_ = static_cast<std::uint32_t>(value);
@@ -67,7 +68,13 @@ void tAIDataFifo::setCapacity(std::size_t capacity) {
 
 std::uint32_t tAIDataFifo::sampleBytes() const {
     const std::lock_guard guard(lock_);
+    if (!hasDataMode_) return sampleBytes_;
     return (dataMode_ & kWideSamples) != 0 ? 4 : 2;
+}
+
+void tAIDataFifo::setSampleBytes(std::uint32_t bytes) {
+    const std::lock_guard guard(lock_);
+    sampleBytes_ = bytes;
 }
 
 std::uint64_t tAIDataFifo::emptyReads() const {

@@ -122,6 +122,10 @@ tKDX3Interrupts::~tKDX3Interrupts() { bridge_.removeArmListener(armListener_); }
 
 void tKDX3Interrupts::hook(std::uint32_t group, std::uint64_t offset, std::uint32_t role) {
     bar_.onWrite(kdx3_ + offset, [this, group, role](std::uint64_t, std::uint8_t, std::uint64_t value) {
+        if (role == kChangeDetection) {
+            const std::lock_guard<std::mutex> guard(listenerLock_);
+            if (changeDetectionListener_) changeDetectionListener_(static_cast<std::uint32_t>(value));
+        }
         written(group, role, static_cast<std::uint32_t>(value));
         push();
     });
@@ -221,6 +225,11 @@ bool tKDX3Interrupts::msiEnabled() const {
     std::lock_guard<std::mutex> guard(lock_);
     return msi_;
 }
+void tKDX3Interrupts::onChangeDetectionWrite(std::function<void(std::uint32_t)> listener) {
+    const std::lock_guard<std::mutex> guard(listenerLock_);
+    changeDetectionListener_ = std::move(listener);
+}
+
 std::uint32_t tKDX3Interrupts::pushCount() const {
     std::lock_guard<std::mutex> guard(lock_);
     return pushes_;

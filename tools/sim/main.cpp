@@ -5,6 +5,7 @@
 #include "sim/acquisitionDemo.h"
 #include "sim/boardDemo.h"
 #include "sim/calibrationDemo.h"
+#include "sim/dioDemo.h"
 #include "sim/engineDemo.h"
 #include "sim/fpgaDemo.h"
 #include "sim/frontEndDemo.h"
@@ -129,6 +130,7 @@ int main() {
     const bool outputOk = qxsim::runOutputDemo();
     const bool supervisorOk = qxsim::runSupervisorDemo();
     const bool tarvelOk = qxsim::runTarvelDemo();
+    const bool dioOk = qxsim::runDIODemo();
     showSettingsRoundTrip();
 
     std::printf("qxvexork-sim: unloading the module\n");
@@ -140,6 +142,6 @@ int main() {
     const auto failures = qxbench::takeFailures();
     for (const auto& text : failures) std::printf("platform failure: %s\n", text.c_str());
     const bool demosOk = boardOk && frontEndOk && fpgaOk && engineOk && acquisitionOk && calibrationOk && outputOk && supervisorOk &&
-                         tarvelOk;
+                         tarvelOk && dioOk;
     return left == 0 && failures.empty() && demosOk ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 // takes it off the FIFO; the block's timing engine puts samples in and the block's stream circuit
 // drains them. The FIFO holds 32-bit words; a 16-bit read answers the low half. A read of the empty
 // FIFO answers 0 and is counted. The sample width the stream circuit moves is that of the block's data
-// mode register (offset 0x28, bit 8: 4 bytes, else 2), as the driver programmed it.
+// mode register (offset 0x28, bit 8: 4 bytes, else 2), as the driver programmed it. A block whose width
+// lies elsewhere (the digital-input block) builds the FIFO without that register and sets the width.
 #pragma once
 
 #include <qx/bench/testbench.h>
@@ -23,7 +24,9 @@ public:
     static constexpr std::size_t kDefaultCapacity = 1024;
 
     // blockBase: the block's window in the file. The file must not be accessed once the FIFO is gone.
-    tAIDataFifo(qxbench::tRegisterFile& file, std::uint64_t blockBase, std::size_t capacity = kDefaultCapacity);
+    // dataMode: the data mode register at 0x28 sets the sample width; else setSampleBytes does.
+    tAIDataFifo(qxbench::tRegisterFile& file, std::uint64_t blockBase, std::size_t capacity = kDefaultCapacity,
+                bool dataMode = true);
     tAIDataFifo(const tAIDataFifo&) = delete;
     tAIDataFifo& operator=(const tAIDataFifo&) = delete;
 
@@ -41,6 +44,8 @@ public:
     void setCapacity(std::size_t capacity);
     // Bytes per sample as the data mode register selects them: 2 or 4.
     std::uint32_t sampleBytes() const;
+    // For a FIFO built without the data mode register: 1, 2 or 4 bytes per sample.
+    void setSampleBytes(std::uint32_t bytes);
     // Reads of the data register that found the FIFO empty.
     std::uint64_t emptyReads() const;
 
@@ -52,6 +57,8 @@ private:
     std::size_t capacity_;
     std::uint64_t emptyReads_ = 0;
     std::uint32_t dataMode_ = 0;
+    bool hasDataMode_;
+    std::uint32_t sampleBytes_ = 2;
 };
 
 }  // namespace qxhw

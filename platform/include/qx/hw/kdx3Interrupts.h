@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 namespace qxhw {
@@ -68,6 +69,9 @@ public:
     bool msiEnabled() const;
     // Pushes the bridge took.
     std::uint32_t pushCount() const;
+    // Told every word written to the digital-input block's change-detection register, before the
+    // sources it acknowledges are cleared (empty: nobody). The change-detection status lives there.
+    void onChangeDetectionWrite(std::function<void(std::uint32_t)> listener);
 
 private:
     struct tGroupState {
@@ -90,6 +94,8 @@ private:
     bool msi_ = false;
     std::uint32_t pushes_ = 0;
     std::uint64_t armListener_ = 0;
+    std::mutex listenerLock_;  // taken alone: the listener takes its own lock
+    std::function<void(std::uint32_t)> changeDetectionListener_;
 };
 
 } // namespace qxhw

@@ -7,8 +7,12 @@
 // counter word at each sample clock reaches status-push group 0), its analog-output block (data FIFO,
 // DACs with their channel order and direct data, out-timer whose sources reach the analog-output
 // interrupt group and whose updates push status-push group 1), its digital-output block (data FIFO,
-// port, out-timer with the digital-output group and status-push group 7), and its stream circuits'
-// FIFO sizes. The module finds it as a device and binds it through the device
+// port, out-timer with the digital-output group and status-push group 7), its digital lines (the 32
+// port lines and 16 PFI lines: direction, static and correlated outputs, the levels the test drives,
+// change detection raising digital-input sources 0 and 1), its digital-input block's data FIFO, fed
+// with the sampled lines at each sample clock of the block's in-timer and drained by stream circuit 5
+// and DMA channel 5 (whose counter word at each sample clock reaches status-push group 6), and its
+// stream circuits' FIFO sizes. The module finds it as a device and binds it through the device
 // handle, as real hardware.
 #pragma once
 
@@ -21,6 +25,7 @@
 #include <qx/hw/configAccessPath.h>
 #include <qx/hw/configPortBlock.h>
 #include <qx/hw/configPorts.h>
+#include <qx/hw/digitalLines.h>
 #include <qx/hw/doPort.h>
 #include <qx/hw/drevokBridge.h>
 #include <qx/hw/inputStreamCircuit.h>
@@ -64,6 +69,12 @@ public:
     static constexpr std::size_t kDOFifoDepth = 2047;
     static constexpr std::uint32_t kAOUpdateGroup = 1;
     static constexpr std::uint32_t kDOUpdateGroup = 7;
+    // The digital-input block, the stream circuit and DMA channel that drain its FIFO, the circuit's
+    // status-push group, and the FIFO's depth (samples).
+    static constexpr std::uint64_t kDIBlock = 0x530;
+    static constexpr std::uint32_t kDIStreamCircuit = 5;
+    static constexpr std::uint32_t kDIStreamGroup = 6;
+    static constexpr std::size_t kDIFifoDepth = 1023;
 
     explicit tVirtualKDX3Board(const tVirtualKDX3BoardOptions& options = {});
     ~tVirtualKDX3Board();
@@ -93,7 +104,10 @@ public:
     tAOChannels& aoChannels() { return aoChannels_; }
     tOutputDataFifo& doFifo() { return doFifo_; }
     tDOPort& doPort() { return doPort_; }
+    tDigitalLines& lines() { return lines_; }
+    tAIDataFifo& diDataFifo() { return diFifo_; }
     tInputStreamCircuit& aiStreamCircuit() { return *aiStream_; }
+    tInputStreamCircuit& diStreamCircuit() { return *diStream_; }
     // Address of an offset of the KDX3 window in host memory (what the module's accessors reach).
     void* kdx3(std::uint64_t offset = 0) { return static_cast<char*>(bar_.base()) + kKDX3Offset + offset; }
     std::uint64_t barSize() const { return barSize_; }
@@ -115,12 +129,15 @@ private:
     tAOChannels aoChannels_;
     tOutputDataFifo doFifo_;
     tDOPort doPort_;
+    tAIDataFifo diFifo_;
+    tDigitalLines lines_;
     tInputTimer aiTimer_;
     tInputTimer diTimer_;
     tOutputTimer aoTimer_;
     tOutputTimer doTimer_;
     std::vector<std::unique_ptr<tBridgeDMAChannel>> dmaChannels_;
     std::unique_ptr<tInputStreamCircuit> aiStream_;
+    std::unique_ptr<tInputStreamCircuit> diStream_;
 };
 
 } // namespace qxhw

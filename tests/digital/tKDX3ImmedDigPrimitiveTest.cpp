@@ -1,0 +1,426 @@
+// The static port: the software picture of its lines after each line use and the DI and DO register
+// writes that carry it, in order, over one register file holding both block windows (DO at 0, DI at
+// 0x100); the watchdog's claims on lines; the correlated sample format; the reset to a line-state
+// record; and the two locks.
+#include "source/qxkavp/kdx3/dio/tKDX3ImmedDigPrimitive.h"
+
+#include "support/fakeOutputFIFO.h"
+#include "support/fakeOutputTimingController.h"
+#include "support/flushEveryWritable.h"
+#include "support/tBenchTest.h"
+#include "support/tRegisterAccess.h"
+#include "support/tReport.h"
+
+#include "qxkdx3/tDrevokKDX3BusAccessor.h"
+
+#include <qx/hlog/reportables.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using namespace nQXVEXOP100;
+using nQXHLOG100::tStatus2;
+
+constexpr const char* kPath = "source/qxkavp/kdx3/dio/tKDX3ImmedDigPrimitive";
+// DO window.
+constexpr std::uint64_t kDOFlush = 0x00, kStaticOut = 0x04, kDirection = 0x08, kDOMask = 0x10, kDOMode = 0x14;
+// DI window, placed at 0x100.
+constexpr std::uint64_t kDI = 0x100;
+constexpr std::uint64_t kStaticIn = kDI + 0x00, kDIMode = kDI + 0x04, kDIFlush = kDI + 0x04, kDIMask = kDI + 0x08;
+
+const std::uint8_t kGUIDBytes[16] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE,
+                                     0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+
+class tLineOwner : public iCorrelatedOutputLineOwner {
+public:
+    void setCorrelatedOutputLines(std::uint32_t lines, tStatus2&) override { told.push_back(lines); }
+    std::vector<std::uint32_t> told;
+};
+
+class tKDX3ImmedDigPrimitiveTest : public tBenchTest {
+protected:
+    // Each case of a table starts from a fresh port over fresh, settled maps.
+    void SetUp() override {
+        tBenchTest::SetUp();
+        port_.reset();
+        di_.reset();
+        do_.reset();
+        diAccessor_.reset();
+        doAccessor_.reset();
+        file_ = std::make_unique<qxbench::tRegisterFile>(0x200, "DO and DI windows");
+        std::uint8_t* const base = static_cast<std::uint8_t*>(file_->base());
+        doAccessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(base, 0x84, 0x00, nullptr);
+        diAccessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(base + kDI, 0x80, 0x04, nullptr);
+        do_ = std::make_unique<nQXKDX3100::tDO>(doAccessor_.get(), nullptr);
+        di_ = std::make_unique<nQXKDX3100::tDI>(diAccessor_.get(), nullptr);
+        flushEveryWritable(*do_, do_->OutTimer, *di_, di_->InTimer);
+        tStatus2 status;
+        port_ = std::make_unique<tKDX3ImmedDigPrimitive>(di_.get(), do_.get(), guid_, status);
+        ASSERT_EQ(status.getCode(), 0);
+        controller_.fifo = &fifo_;
+        fifo_.calls.clear();
+        owner_.told.clear();
+    }
+    void TearDown() override {
+        port_.reset();
+        tBenchTest::TearDown();
+    }
+
+    void withEngine() {
+        tStatus2 status;
+        port_->setCDOTimingController(&controller_, &owner_, status);
+    }
+    void levels(std::uint32_t value) { file_->poke(kStaticIn, 4, value); }
+    std::uint32_t stored(std::uint64_t offset) const { return file_->peek32(offset); }
+    void startLog() { qxbench::startAccessLog(); }
+    tAccessLog log() { return accessesIn(qxbench::stopAccessLog(), file_->base(), file_->size()); }
+
+    void direction(std::uint32_t mask, std::uint32_t use) {
+        tStatus2 status;
+        port_->setLineDirection(mask, use, status);
+        ASSERT_EQ(status.getCode(), 0) << "mask " << mask << " use " << use;
+    }
+
+    // The report names the device and nothing else.
+    void expectDeviceReport(const tStatus2& status, std::int32_t code, std::uint32_t line) {
+        expectReport(status, code, kPath, line);
+        ASSERT_NE(status.description, nullptr);
+        EXPECT_EQ(status.description->getReportableCount(), 1u);
+        tStatus2 own;
+        nQXHLOG100::tStatus2Description expected;
+        expected.addReportable(nQXBRUN100::kUsageDeviceGUID, nQXHLOG100::tGUIDReportable(guid_, own), own);
+        char got[256] = {}, want[256] = {};
+        status.description->describe(got, sizeof got);
+        expected.describe(want, sizeof want);
+        EXPECT_STREQ(got, want);
+    }
+
+    std::unique_ptr<qxbench::tRegisterFile> file_;
+    std::unique_ptr<nQXKDX3100::tDrevokKDX3BusAccessor> doAccessor_;
+    std::unique_ptr<nQXKDX3100::tDrevokKDX3BusAccessor> diAccessor_;
+    std::unique_ptr<nQXKDX3100::tDO> do_;
+    std::unique_ptr<nQXKDX3100::tDI> di_;
+    nQXVUX100::tGUID guid_{kGUIDBytes};
+    tFakeOutputFIFO fifo_;
+    tFakeOutputTimingController controller_;
+    tLineOwner owner_;
+    std::unique_ptr<tKDX3ImmedDigPrimitive> port_;
+};
+
+struct tStep {
+    std::uint32_t mask, use;
+};
+
+// Each use's masks and the writes that carry them: inputs stop driving (direction) before an engine
+// takes their lines; outputs are handed to their engine before they drive; a request already in
+// effect writes nothing.
+TEST_F(tKDX3ImmedDigPrimitiveTest, LineUseTransitions) {
+    struct tCase {
+        const char* name;
+        std::vector<tStep> before;
+        tStep step;
+        std::uint32_t output, input, correlatedOutput, correlatedInput;
+        tAccessLog writes;
+    };
+    const std::uint32_t kLevels = 0xA5;
+    const tCase cases[] = {
+        {"static output", {}, {0x0F, 1}, 0x0F, ~0x0Fu, 0, 0,
+         {wr(kDirection, 4, 0x0F), rd(kDIFlush, 4, 0), rd(kDOFlush, 4, 0)}},
+        {"static input", {{0xFF, 1}}, {0x0F, 0}, 0xF0, ~0xF0u, 0, 0,
+         {wr(kDirection, 4, 0xF0), rd(kDIFlush, 4, 0), rd(kDOFlush, 4, 0)}},
+        {"correlated input", {{0xFF, 1}}, {0x0F, 6}, 0xF0, ~0xF0u, 0, 0x0F,
+         {wr(kDIMode, 4, 0x8000), rd(kDIFlush, 4, 0x8000), wr(kDirection, 4, 0xF0), wr(kDIMask, 4, 0x0F),
+          rd(kDIFlush, 4, 0x8000), rd(kDOFlush, 4, 0)}},
+        {"correlated output", {}, {0xFF, 7}, 0xFF, ~0xFFu, 0xFF, 0,
+         {wr(kDOMode, 4, 0x8000), rd(kDOFlush, 4, 0), wr(kDOMask, 4, 0xFF), wr(kDirection, 4, 0xFF),
+          rd(kDIFlush, 4, 0), rd(kDOFlush, 4, 0)}},
+        {"correlated output shrinks", {{0xFF, 7}}, {0x0F, 7}, 0xFF, ~0xFFu, 0x0F, 0,
+         {rd(kDOFlush, 4, 0), rd(kStaticIn, 4, kLevels), wr(kStaticOut, 4, kLevels), wr(kDOMask, 4, 0x0F),
+          rd(kDIFlush, 4, 0), rd(kDOFlush, 4, 0)}},
+        {"static input takes correlated input lines", {{0xFF, 6}}, {0x0F, 0}, 0, ~0u, 0, 0xF0,
+         {wr(kDIMask, 4, 0xF0), rd(kDIFlush, 4, 0x8000), rd(kDOFlush, 4, 0)}},
+        {"already static outputs", {{0x0F, 1}}, {0x03, 1}, 0x0F, ~0x0Fu, 0, 0, {}},
+        {"already inputs", {}, {0xF0, 0}, 0, ~0u, 0, 0, {}},
+        {"already the correlated input lines", {{0x0F, 6}}, {0x0F, 6}, 0, ~0u, 0, 0x0F,
+         {rd(kDIFlush, 4, 0x8000)}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        withEngine();
+        tStatus2 status;
+        port_->setSampleWidth(4, 0, 6, status);
+        port_->setSampleWidth(4, 0, 7, status);
+        levels(kLevels);
+        for (const tStep& s : c.before) direction(s.mask, s.use);
+        startLog();
+        direction(c.step.mask, c.step.use);
+        EXPECT_EQ(log(), c.writes);
+        EXPECT_EQ(port_->getOutputMask(), c.output);
+        EXPECT_EQ(port_->getInputMask(), c.input);
+        EXPECT_EQ(port_->getCorrelatedOutputLines(), c.correlatedOutput);
+        EXPECT_EQ(port_->getCorrelatedInputLines(), c.correlatedInput);
+    }
+}
+
+// Lines the correlated-output engine lets go keep the level they showed: also through later static
+// writes of other lines. The engine is told its lines and its FIFO emptied on each format change.
+TEST_F(tKDX3ImmedDigPrimitiveTest, ReleasedCorrelatedLinesKeepTheirLevel) {
+    withEngine();
+    tStatus2 status;
+    port_->setSampleWidth(4, 0, 7, status);
+    direction(0xFF, 7);
+    levels(0x50);
+    direction(0x0F, 7);
+    EXPECT_EQ(owner_.told, (std::vector<std::uint32_t>{0xFF, 0x0F}));
+    EXPECT_EQ(fifo_.recorded(), (std::vector<std::string>{"clear", "clear"}));
+    ASSERT_TRUE(port_->writeLines(0x01, 0x01, status));
+    EXPECT_EQ(stored(kStaticOut), 0x51u);
+}
+
+TEST_F(tKDX3ImmedDigPrimitiveTest, WatchdogRefusals) {
+    struct tCase {
+        bool expired;
+        std::uint32_t mask, use;
+        tReport report;
+    };
+    // Lines 0-7 outputs, the others inputs; the watchdog acts on 4-7 and drives 4-5.
+    const tCase cases[] = {
+        {false, 0x10, 0, kClean},
+        {true, 0x10, 0, {-200712, kPath, 246}},
+        {true, 0x20, 6, {-200712, kPath, 246}},
+        {true, 0x10, 1, {-200678, kPath, 259}},
+        {true, 0x40, 7, {-200678, kPath, 259}},
+        {true, 0x40, 0, {-201434, kPath, 276}},
+        {true, 0x100, 1, {-201434, kPath, 276}},
+        {true, 0x01, 6, {-201434, kPath, 276}},
+        {true, 0x01, 1, kClean},
+        {true, 0x100, 0, kClean},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.expired << " " << c.mask << " " << c.use);
+        TearDown();
+        SetUp();
+        withEngine();
+        tStatus2 status;
+        port_->setSampleWidth(1, 0, 6, status);
+        port_->setSampleWidth(1, 0, 7, status);
+        direction(0xFF, 1);
+        port_->setWatchdogLineMasks(0xF0, 0x30, status);
+        if (c.expired) port_->onWatchdogExpired(status);
+        ASSERT_EQ(status.getCode(), 0);
+        const std::uint32_t output = port_->getOutputMask(), input = port_->getInputMask();
+        startLog();
+        port_->setLineDirection(c.mask, c.use, status);
+        const tAccessLog writes = log();
+        if (c.report == kClean) {
+            EXPECT_EQ(status.getCode(), 0);
+            continue;
+        }
+        expectDeviceReport(status, c.report.code, c.report.line);
+        EXPECT_TRUE(writes.empty());
+        EXPECT_EQ(port_->getOutputMask(), output);
+        EXPECT_EQ(port_->getInputMask(), input);
+    }
+}
+
+TEST_F(tKDX3ImmedDigPrimitiveTest, WritesOfExpiredActionLinesAreRefused) {
+    tStatus2 status;
+    direction(0xFF, 1);
+    port_->setWatchdogLineMasks(0xF0, 0x30, status);
+    port_->onWatchdogExpired(status);
+    startLog();
+    EXPECT_FALSE(port_->writeLines(0x80, 0x80, status));
+    EXPECT_TRUE(log().empty());
+    expectDeviceReport(status, -200678, 187);
+    tStatus2 other;
+    EXPECT_TRUE(port_->writeLines(0x0F, 0x05, other));
+    EXPECT_EQ(other.getCode(), 0);
+    EXPECT_EQ(stored(kStaticOut), 0x05u);
+}
+
+// After a clearing, the lines the watchdog tristated are inputs, and writing them fails until the
+// next direction change.
+TEST_F(tKDX3ImmedDigPrimitiveTest, ExpirySwitchedLinesRefuseWritesUntilTheNextDirectionChange) {
+    tStatus2 status;
+    direction(0xFF, 1);
+    port_->setWatchdogLineMasks(0x0C, 0x04, status);  // line 3 tristated, line 2 driven
+    port_->onWatchdogExpired(status);
+    levels(0x08);
+    startLog();
+    port_->onWatchdogExpirationCleared(status);
+    const tAccessLog clearing = log();
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_FALSE(port_->isExpired());
+    EXPECT_EQ(port_->getOutputMask(), 0xF7u);
+    EXPECT_EQ(clearing, (tAccessLog{rd(kStaticIn, 4, 0x08), wr(kStaticOut, 4, 0x08), wr(kDOMask, 4, 0),
+                                    wr(kDirection, 4, 0xF7), rd(kDIFlush, 4, 0), rd(kDOFlush, 4, 0)}));
+
+    EXPECT_FALSE(port_->writeLines(0x08, 0, status));
+    expectDeviceReport(status, -201433, 198);
+    tStatus2 other;
+    EXPECT_TRUE(port_->writeLines(0x01, 1, other));
+    direction(0x100, 0);
+    EXPECT_TRUE(port_->writeLines(0x08, 0, other));
+    EXPECT_EQ(other.getCode(), 0);
+}
+
+// Width and lane land in bits 14-15 and 12-13 of the block's mode register; a pair the engine cannot
+// take writes nothing.
+TEST_F(tKDX3ImmedDigPrimitiveTest, SampleWidthAndLane) {
+    struct tCase {
+        std::uint32_t width, lane;
+        std::uint32_t mode;
+        tReport report;
+    };
+    const tCase cases[] = {
+        {1, 3, 0x3000, kClean},           {1, 4, 0, {-50007, kPath, 633}}, {2, 1, 0x5000, kClean},
+        {2, 2, 0, {-50007, kPath, 648}},  {4, 0, 0x8000, kClean},          {4, 1, 0, {-50007, kPath, 663}},
+        {3, 0, 0, {-50003, kPath, 669}},  {0, 0, 0, {-50003, kPath, 669}},
+    };
+    for (const std::uint32_t use : {6u, 7u}) {
+        for (const tCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << use << " " << c.width << " " << c.lane);
+            TearDown();
+            SetUp();
+            withEngine();
+            tStatus2 status;
+            startLog();
+            port_->programSampleWidth(use, c.width, c.lane, status);
+            const tAccessLog writes = log();
+            EXPECT_EQ(reportOf(status), c.report);
+            const std::uint64_t mode = use == 6 ? kDIMode : kDOMode;
+            if (c.report == kClean) {
+                EXPECT_EQ(stored(mode), c.mode);
+                EXPECT_EQ(fifo_.recorded().size(), use == 7 ? 1u : 0u);
+            } else {
+                EXPECT_TRUE(writes.empty());
+                EXPECT_TRUE(fifo_.recorded().empty());
+            }
+        }
+    }
+}
+
+// Without a correlated-output engine there is no FIFO to empty: nothing is written or cleared.
+TEST_F(tKDX3ImmedDigPrimitiveTest, CorrelatedOutputFormatNeedsTheEngine) {
+    tStatus2 status;
+    startLog();
+    port_->programSampleWidth(7, 4, 0, status);
+    EXPECT_TRUE(log().empty());
+    EXPECT_EQ(status.getCode(), -50004);
+    tStatus2 full;
+    startLog();
+    port_->selectFullWidthOutput(full);
+    EXPECT_TRUE(log().empty());
+    EXPECT_EQ(full.getCode(), -50004);
+    withEngine();
+    tStatus2 clean;
+    port_->selectFullWidthOutput(clean);
+    EXPECT_EQ(clean.getCode(), 0);
+    EXPECT_EQ(stored(kDOMode), 0x8000u);
+    EXPECT_EQ(fifo_.recorded(), (std::vector<std::string>{"clear"}));
+}
+
+TEST_F(tKDX3ImmedDigPrimitiveTest, ApplyLineStates) {
+    struct tCase {
+        const char* name;
+        bool useRecord;
+        std::uint32_t latch, direction, input;
+    };
+    const tLineStateRecord record{0, 0xFFFF00FFu, 0x0000AB00u};
+    const tCase cases[] = {
+        {"default: all inputs, the latch copies the inputs", false, 0x5A, 0, ~0u},
+        {"record", true, 0xAB5A, 0xFF00, 0xFFFF00FFu},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        withEngine();
+        tStatus2 status;
+        port_->setSampleWidth(1, 0, 6, status);
+        direction(0x0F, 1);
+        direction(0xF0, 6);
+        levels(0x5A);
+        startLog();
+        port_->applyLineStates(&record, c.useRecord, status);
+        ASSERT_EQ(status.getCode(), 0);
+        EXPECT_EQ(log(), (tAccessLog{rd(kStaticIn, 4, 0x5A), wr(kStaticOut, 4, c.latch), wr(kDOMask, 4, 0),
+                                     wr(kDirection, 4, c.direction), rd(kDOFlush, 4, 0), wr(kDIMask, 4, 0),
+                                     rd(kDIFlush, 4, 0)}));
+        EXPECT_EQ(port_->getInputMask(), c.input);
+        EXPECT_EQ(port_->getOutputValue(), c.latch);
+        EXPECT_EQ(port_->getCorrelatedInputLines(), 0u);
+    }
+}
+
+TEST_F(tKDX3ImmedDigPrimitiveTest, CaptureInputsAndReads) {
+    tStatus2 status;
+    levels(0x1234);
+    std::uint32_t value = 7;
+    EXPECT_TRUE(port_->readLines(0, &value, status));
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(port_->readLines(0xFF0, &value, status));
+    EXPECT_EQ(value, 0x230u);
+    port_->captureInputs(status);
+    EXPECT_EQ(port_->getOutputValue(), 0x1234u);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+// A read (lock B) and a write (lock A) run side by side; configuration takes A, then waits for B, so
+// a write started after it waits for it.
+TEST_F(tKDX3ImmedDigPrimitiveTest, LockDiscipline) {
+    std::promise<void> readerInside, letReaderGo;
+    std::shared_future<void> go = letReaderGo.get_future().share();
+    std::atomic<bool> first{true};
+    file_->onRead(kStaticIn, [&](std::uint64_t, std::uint8_t) -> std::uint64_t {
+        if (first.exchange(false)) {
+            readerInside.set_value();
+            go.wait();
+        }
+        return 0x3;
+    });
+    std::thread reader([&] {
+        tStatus2 status;
+        std::uint32_t value = 0;
+        EXPECT_TRUE(port_->readLines(0xF, &value, status));
+        EXPECT_EQ(value, 0x3u);
+    });
+    readerInside.get_future().wait();
+    tStatus2 status;
+    EXPECT_TRUE(port_->writeLines(0x1, 0x1, status));  // lock A is free while a read runs
+
+    std::atomic<bool> configured{false}, written{false};
+    std::thread configuration([&] {
+        tStatus2 s;
+        port_->setLineDirection(0x1, 1, s);
+        configured = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::thread writer([&] {
+        tStatus2 s;
+        port_->writeLines(0x2, 0x2, s);
+        written = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(configured.load());
+    EXPECT_FALSE(written.load());
+    letReaderGo.set_value();
+    reader.join();
+    configuration.join();
+    writer.join();
+    EXPECT_TRUE(configured.load());
+    EXPECT_TRUE(written.load());
+}
+
+}  // namespace
+}  // namespace qxtest
