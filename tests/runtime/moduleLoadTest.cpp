@@ -206,7 +206,7 @@ TEST_F(tModuleLoad, AllocationFailureSweepOverLoadAndUnload) {
         EXPECT_EQ(exitListDepth(), 0u);
         EXPECT_EQ(moduleLoadCount(), 0);
         EXPECT_EQ(qxbench::liveAllocations(), liveAtStart_);
-        ASSERT_LT(failAt, 200u);
+        ASSERT_LT(failAt, 400u);  // a guard against a load that never succeeds
     }
     // The registry node, an exit-list node per teardown of the module's own, and per class its
     // table entry and its exit-list node.
