@@ -46,6 +46,10 @@ QX_CLASS_REGISTRATION(nQXVEXOP100, tKDX3InputHWTSPControllerPrimitive)
 QX_CLASS_REGISTRATION(nQXVEXOP100, iInputImmediateTransferPrimitiveFactory)
 QX_CLASS_REGISTRATION(nQXVEXOP100, tBaseInputImmediateTransferPrimitive)
 
+// Change detection: the supervisors' abstract base (refused by name) and the KDX3 implementation.
+QX_CLASS_REGISTRATION(nQXVEXOP100, tKDX3ChangeDetectionPrimitive)
+QX_CLASS_REGISTRATION(nQXVEXOP100, tDrevokKDX3ChangeDetectionPrimitive)
+
 // Output single-point primitives that the resource layer creates by name.
 QX_CLASS_REGISTRATION(nQXVEXOP100, tKDX3AO_HWTSPControllerPrimitive)
 QX_CLASS_REGISTRATION(nQXVEXOP100, tTarvelAO_HWTSPControllerPrimitive)

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,7 +64,7 @@ protected:
         di_ = std::make_unique<nQXKDX3100::tDI>(diAccessor_.get(), nullptr);
         flushEveryWritable(*do_, do_->OutTimer, *di_, di_->InTimer);
         tStatus2 status;
-        port_ = std::make_unique<tKDX3ImmedDigPrimitive>(di_.get(), do_.get(), guid_, status);
+        port_.emplace(di_.get(), do_.get(), guid_, status);
         ASSERT_EQ(status.getCode(), 0);
         controller_.fifo = &fifo_;
         fifo_.calls.clear();
@@ -112,7 +113,7 @@ protected:
     tFakeOutputFIFO fifo_;
     tFakeOutputTimingController controller_;
     tLineOwner owner_;
-    std::unique_ptr<tKDX3ImmedDigPrimitive> port_;
+    std::optional<tKDX3ImmedDigPrimitive> port_;  // its class allocates from the platform: not on the plain heap
 };
 
 struct tStep {
