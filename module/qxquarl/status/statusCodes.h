@@ -125,7 +125,6 @@ inline constexpr std::int32_t kDIScanOverrun = -50152;        // digital input: 
 inline constexpr std::int32_t kDOStatusBit25Error = -200716;  // the digital-output timing engine shows its Status_1 bit 25
 inline constexpr std::int32_t kWatchdogExpiredOnLines = -200678;  // the watchdog expired and its expiration acts on lines the operation needs
 // Static digital port and change detection: watchdog claims on lines and expiry records.
-inline constexpr std::int32_t kWatchdogExpiredLines = -200678;     // the watchdog expired and the lines are among its expiration lines
 inline constexpr std::int32_t kWatchdogDriveLineAsInput = -200712;  // the watchdog expired; a line it drives was asked to become an input
 inline constexpr std::int32_t kExpirySwitchedLine = -201433;       // a watchdog expiry turned the output line into an input; set its direction again
 inline constexpr std::int32_t kWatchdogLineDirection = -201434;    // the watchdog expired; lines may not change direction

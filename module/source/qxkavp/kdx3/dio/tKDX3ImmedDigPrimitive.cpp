@@ -126,7 +126,7 @@ bool tKDX3ImmedDigPrimitive::writeLines(std::uint32_t mask, std::uint32_t value,
     if (!acquire(lockA_)) return false;
     bool written = false;
     if (expired_ != 0 && (mask & actionMask_) != 0) {
-        reportWithDevice(status, kWatchdogExpiredLines, kWriteExpiredLine);
+        reportWithDevice(status, kWatchdogExpiredOnLines, kWriteExpiredLine);
     } else if ((mask & expirySwitched_) != 0) {
         reportSwitchedLine(status);
     } else {
@@ -151,7 +151,7 @@ void tKDX3ImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32_t 
         if ((mask & driveMask_) != 0 && isInputUse(lineUse)) {
             reportWithDevice(status, kWatchdogDriveLineAsInput, kDriveLineAsInputLine);
         } else if ((mask & actionMask_) != 0 && isOutputUse(lineUse)) {
-            reportWithDevice(status, kWatchdogExpiredLines, kActionLineAsOutputLine);
+            reportWithDevice(status, kWatchdogExpiredOnLines, kActionLineAsOutputLine);
         } else if (((mask & inputMask_) != 0 && isOutputUse(lineUse)) ||
                    ((mask & outputMask_) != 0 && isInputUse(lineUse))) {
             reportWithDevice(status, kWatchdogLineDirection, kDirectionChangeLine);
