@@ -14,7 +14,7 @@ tTarvelFpga::tTarvelFpga(qxbench::tRegisterFile& bar, const tTarvelFpgaIdentity&
         qxbench::reportFailure("Tarvel FPGA: BAR of 0x%zx bytes cannot hold the FPGA window", bar.size());
         return;
     }
-    const std::uint32_t base = kWindowOffset;
+    constexpr std::uint32_t base = kWindowOffset;
     bar.poke32(base + 0x0, identity.signature);
     bar.poke32(base + 0x4, identity.revision);
     bar.poke32(base + 0x8, identity.oldestCompatibleRevision);
@@ -42,7 +42,7 @@ tTarvelFpga::tTarvelFpga(qxbench::tRegisterFile& bar, const tTarvelFpgaIdentity&
         }
     });
     bar.onRead(base + kReset, [](std::uint64_t, std::uint8_t) -> std::uint64_t { return 0; });
-    bar.onWrite(base + kOrderConfig, [this, &bar, base](std::uint64_t, std::uint8_t, std::uint64_t value) {
+    bar.onWrite(base + kOrderConfig, [this, &bar](std::uint64_t, std::uint8_t, std::uint64_t value) {
         bar.poke32(base + kOrderConfig, static_cast<std::uint32_t>(value));
         const std::lock_guard guard(lock_);
         if (loadingOrder_) loading_.push_back(static_cast<std::uint32_t>(value) & kChannelMask);
