@@ -528,7 +528,9 @@ TEST_P(tAOHWTSP, AHardwareErrorReachesTheWriterAndTheWaiter) {
     notifier.join();
     writer.join();
     expectReport(ended, -200018, kBase, 451);
-    EXPECT_LT(lastWrite, 64u);
+    // The error may arrive during a write's last update or in its middle: the write ends at once either
+    // way and never claims more than it was given.
+    EXPECT_LE(lastWrite, 64u);
 
     // A waiter on the event, without a time-out and without updates, ends by the error.
     tStatus2 down;
