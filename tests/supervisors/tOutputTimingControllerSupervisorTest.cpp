@@ -24,7 +24,7 @@ using tSteps = std::vector<std::string>;
 
 const char* const kFile = "qxkavr/kdx3/output/tOutputTimingControllerSupervisor";
 constexpr std::uint32_t kSchedulerKey = 5;
-constexpr std::uint32_t kCommit = 1, kArm = 4100, kStart = 2, kStop = 3, kDisarm = 4101, kUncommit = 4;
+constexpr std::uint32_t kCommit = 1, kArm = 4100, kStart = 2, kStop = 3, kDisarm = 4101;
 
 nQXVUX100::tGUID device() {
     std::uint8_t bytes[16] = {0xA2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
