@@ -29,7 +29,8 @@ tDigitalLines::tDigitalLines(qxbench::tRegisterFile& file, std::uint64_t diBlock
     store(diBlock + kFallingEnable, falling_);
     store(diBlock + kPFIEnable, pfiEnables_);
     file.onWrite(doBlock + kDirectData, [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
-        correlatedWord(static_cast<std::uint32_t>(value));
+        const std::lock_guard guard(lock_);
+        directData_ = static_cast<std::uint32_t>(value);
     });
     file.onWrite(diBlock + kDIMode, [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
         const auto mode = static_cast<std::uint32_t>(value);
@@ -108,6 +109,15 @@ void tDigitalLines::correlatedWord(std::uint32_t value) {
 void tDigitalLines::update(const std::uint32_t* samples, std::size_t count) {
     // An update that found the FIFO empty leaves the correlated word as it was.
     if (count != 0) correlatedWord(samples[count - 1]);
+}
+
+void tDigitalLines::directUpdate() {
+    std::uint32_t word = 0;
+    {
+        const std::lock_guard guard(lock_);
+        word = directData_;
+    }
+    correlatedWord(word);
 }
 
 std::uint32_t tDigitalLines::outputLocked() const { return (doMask_ & cdoWord_) | (~doMask_ & staticOutput_); }

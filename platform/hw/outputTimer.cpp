@@ -197,7 +197,8 @@ void tOutputTimer::startLocked() {
 
 void tOutputTimer::updateLocked(tUpdate& update) {
     ++updates_;
-    if (sink_ != nullptr && (mode2_ & kFIFOFeeds) != 0) {
+    update.direct = (mode2_ & kFIFOFeeds) == 0;
+    if (sink_ != nullptr && !update.direct) {
         const std::size_t wanted = sink_->samplesPerUpdate(outputControl_);
         update.samples.resize(wanted);
         const std::size_t taken = fifo_ != nullptr ? fifo_->pop(update.samples.data(), wanted) : 0;
@@ -230,6 +231,7 @@ tOutputTimer::tParts tOutputTimer::partsLocked() const {
 // would make them visible; none of it under the timer's lock, since each may read the timer's registers.
 void tOutputTimer::deliver(const tUpdate& update, const tParts& parts) {
     if (parts.sink != nullptr && !update.samples.empty()) parts.sink->update(update.samples.data(), update.samples.size());
+    if (parts.sink != nullptr && update.direct) parts.sink->directUpdate();
     if (parts.endpoint != nullptr) parts.endpoint->pushGroup(parts.pushGroup);
     if (parts.follower) parts.follower();
     if (parts.interrupts != nullptr)

@@ -87,6 +87,7 @@ TEST_F(tDigitalLinesTest, PinsFollowDirectionOutputsAndExternalLevels) {
         SCOPED_TRACE(c.name);
         write32(kDOMaskEnable, c.doMask);
         write32(kDirectData, c.directWord);
+        write32(kDOTimer + 0x00, tOutputTimer::kSoftwareUpdate);
         write32(kStaticOutput, c.staticOutput);
         write32(kDirection, c.direction);
         board_.lines().driveLines(0xFFFFFFFF, c.external);
@@ -108,6 +109,32 @@ TEST_F(tDigitalLinesTest, CorrelatedLinesTakeOneFifoWordPerUpdate) {
     EXPECT_EQ(board_.lines().pinHistory(), (std::vector<std::uint32_t>{0xF0001111, 0xF0002222, 0xF0003333}));
     EXPECT_EQ(read32(kStaticInput), 0xF0003333u);
     EXPECT_EQ(board_.doPort().history(), (std::vector<std::uint32_t>{0x1111, 0x2222, 0xFFFF3333}));
+}
+
+// A direct data word only waits in its register: the next update the FIFO does not feed drives it,
+// whether a software update strobe or the out-timer's own; a FIFO-fed update takes the FIFO's word.
+TEST_F(tDigitalLinesTest, ADirectDataWordIsDrivenAtTheNextUpdate) {
+    write32(kDOMaskEnable, 0x000000FF);
+    write32(kDirection, 0x000000FF);
+    board_.lines().clearPinHistory();
+    write32(kDirectData, 0x000000A5);
+    EXPECT_EQ(read32(kStaticInput), 0u) << "a written word waits for an update";
+    write32(kDOTimer + 0x00, tOutputTimer::kSoftwareUpdate);
+    EXPECT_EQ(read32(kStaticInput), 0xA5u);
+
+    write32(kDirectData, 0x0000003C);
+    write32(kDOTimer + 0x08, kInterval - 1);
+    write32(kDOTimer + 0x00, 0x05400000);
+    write32(kDOTimer + 0x00, tOutputTimer::kStart);
+    EXPECT_EQ(read32(kStaticInput), 0xA5u);
+    clocks(1);
+    EXPECT_EQ(read32(kStaticInput), 0x3Cu);
+    EXPECT_EQ(board_.lines().pinHistory(), (std::vector<std::uint32_t>{0xA5, 0x3C}));
+
+    write32(kCDOFifo, 0x0000005A);
+    write32(kDOTimer + 0x20, tOutputTimer::kFIFOFeeds);
+    clocks(1);
+    EXPECT_EQ(read32(kStaticInput), 0x5Au);
 }
 
 // At each DI sample clock the lines of the DI mask enable register go into the DI FIFO, shifted down

@@ -7,8 +7,10 @@
 // correlated-output word where the DO mask enable register (DO 0x10) hands the line to the
 // correlated-output engine, else the static output register (DO 0x04). The correlated-output word
 // is the word of the CDO FIFO that the out-timer takes at each update (the lines are the DO
-// engine's sink) or a word written to the direct data register (DO 0x1C), at once. Each value the
-// port takes this way also reaches the DO port's history. The static input register (DI 0x00) reads
+// engine's sink) or, at an update the FIFO does not feed (a software update strobe among them), the
+// word the direct data register (DO 0x1C) holds: a write there only stages the word, as on the device,
+// where a single-point value written after its update clock is late. Each value the port takes this
+// way also reaches the DO port's history. The static input register (DI 0x00) reads
 // the pins.
 //
 // Correlated input. At each DI sample clock the lines set in the DI mask enable register (DI 0x08)
@@ -95,6 +97,7 @@ public:
     // The DO engine's sink: one 32-bit word per update.
     std::size_t samplesPerUpdate(std::uint32_t) const override { return 1; }
     void update(const std::uint32_t* samples, std::size_t count) override;
+    void directUpdate() override;
 
 private:
     struct tChange {
@@ -123,6 +126,7 @@ private:
     std::uint32_t direction_ = 0;
     std::uint32_t doMask_ = 0;
     std::uint32_t cdoWord_ = 0;
+    std::uint32_t directData_ = 0;
     std::uint32_t diMask_ = 0;
     std::uint32_t diMode_ = 0;
     std::uint32_t rising_ = 0;

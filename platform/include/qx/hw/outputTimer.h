@@ -21,7 +21,8 @@
 // - with Mode_2 bit 29 set (the FIFO feeds the updates), the sink (the block's DACs or port) is asked
 //   how many samples an update takes; they leave the data FIFO, oldest first, for the sink; a FIFO with
 //   fewer samples is an underflow: Status_1 bit 25 (or 26, as the test chose) is set until a reset,
-//   and source 13 is raised (with bit 29 clear the outputs keep what direct data wrote);
+//   and source 13 is raised; with bit 29 clear the sink is told of a direct update (the DACs keep
+//   what direct data wrote, the digital port drives the word its direct data register holds);
 // - UC counts down; at 0 the pass ends: UC reloads from UC_Load_B and BC counts down, or, at BC 0,
 //   the buffer ends: source 10 (terminal count), UC and BC reload from their A registers, and with
 //   Mode_1 bit 16 set the engine stops there;
@@ -154,6 +155,7 @@ private:
     struct tUpdate {
         std::vector<std::uint32_t> samples;
         std::vector<std::uint32_t> sources;
+        bool direct = false;
     };
     // What an update hands on outside the lock.
     struct tParts {
