@@ -1,21 +1,33 @@
 // Change detection in the polling wait modes over a DI window whose change status a test sets: the
 // acknowledge writes, the sticky change error, the code and line of each mode's time-out; the
-// sample limit; the byte mask; and the time stamps the reader's sink receives.
+// sample limit; the byte mask; and the time stamps the reader's sink receives. Then event mode on a
+// bound virtual board, through its interrupt path: missed changes, a change during a read, cancel,
+// and which settings install the handlers at commit.
 #include "source/qxkavp/kdx3/dio/tDrevokKDX3ChangeDetectionPrimitive.h"
 
 #include "support/flushEveryWritable.h"
 #include "support/tBenchTest.h"
+#include "support/tBoardInterruptWiring.h"
+#include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
 
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
+#include "qxkdx3/tKDX3LayoutDescriptor.h"
 
+#include <qx/bench/clock.h>
+#include <qx/bench/dubBench.h>
 #include <qx/boft/iTimeStampSink.h>
+#include <qx/dub/sync.h>
+#include <qx/hw/tVirtualKDX3Board.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace qxtest {
@@ -179,6 +191,230 @@ TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, UnsupportedOperations) {
     expectReport(arm, -50256, "source/qxkavp/kdx3/dio/tKDX3ChangeDetectionPrimitive", 91);
     expectReport(disarm, -50256, "source/qxkavp/kdx3/dio/tKDX3ChangeDetectionPrimitive", 100);
     expectReport(second, -200455, kPath, 546);
+}
+
+// ---- event mode on the virtual board
+
+// The port lines as the resource layer's source reads them: the DI block's static input register.
+// `during`, when set, runs once inside the next read, after the value was taken.
+class tPortSampleSource : public iChangeSampleSource {
+public:
+    explicit tPortSampleSource(nQXKDX3100::tDI* di) : di_(di) {}
+    void readSample(std::uint32_t offset, void* destination, std::uint32_t size, std::uint32_t,
+                    std::uint32_t* count, tStatus2& status) override {
+        const std::uint32_t value = di_->Static_Digital_Input_Register.readField(0, &status);
+        std::memcpy(static_cast<std::uint8_t*>(destination) + offset, &value, size);
+        *count = size;
+        if (during) std::exchange(during, {})();
+    }
+    std::function<void()> during;
+
+private:
+    nQXKDX3100::tDI* di_;
+};
+
+class tRecordingPeer : public iChangeDetectionPeer {
+public:
+    void notifyChange(const std::uint64_t*, std::uint32_t) override { ++changes; }
+    void notifyStopped() override {}
+    void notifyStarted() override {}
+    std::atomic<int> changes{0};
+};
+
+constexpr std::uint32_t kWatched = 0x3;  // port lines 0 and 1, both edges
+
+class tChangeDetectionOnTheBoard : public tLeakCheckedTest {
+protected:
+    tChangeDetectionOnTheBoard() {
+        layouts_._insert(0, 1);
+        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
+    }
+    void SetUp() override {
+        tLeakCheckedTest::SetUp();
+        tStatus2 status;
+        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
+        ASSERT_EQ(status.getCode(), 0);
+        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
+        source_.emplace(bus_->getDI(0, status));
+        build(&wiring_->di(), status);
+        ASSERT_EQ(reportOf(status), kClean);
+    }
+    void TearDown() override {
+        primitive_.reset();
+        wiring_.reset();
+        delete bus_;
+        tLeakCheckedTest::TearDown();
+    }
+    void build(nQXKDX3100::tKDX3DIInterruptDispatcher* dispatcher, tStatus2& status) {
+        primitive_.reset();
+        primitive_.emplace(bus_->getDIHelper(0, status), dispatcher, status);
+        primitive_->setSampleSource(&*source_, status);
+    }
+    void commit(std::uint32_t useInterrupts, std::int32_t waitMode, tStatus2& status) {
+        nQXVEXOR100::tKDX3ChangeDetectionConfig config;
+        config.useInterrupts = useInterrupts;
+        config.waitMode = waitMode;
+        config.risingEdgeLines = kWatched;
+        config.fallingEdgeLines = kWatched;
+        config.changeSampleSize = 4;
+        primitive_->setSettings(config, status);
+        primitive_->commit(status);
+    }
+    // Committed for event mode and started.
+    void run() {
+        tStatus2 status;
+        commit(1, 0, status);
+        primitive_->start(status);
+        ASSERT_EQ(reportOf(status), kClean);
+    }
+    void end() {
+        tStatus2 status;
+        primitive_->stop(status);
+        primitive_->uncommit(status);
+        EXPECT_EQ(reportOf(status), kClean);
+    }
+    // The bench drives lines 0 and 1 to levels; the change interrupts reach the handlers.
+    void change(std::uint32_t levels) {
+        board_.lines().driveLines(kWatched, levels);
+        qxbench::deliverPendingInterrupts();
+    }
+    std::uint32_t readOne(std::uint32_t timeout, tStatus2& status, std::uint32_t* got = nullptr) {
+        std::uint32_t sample = 0;
+        const std::uint32_t n = primitive_->read(1, timeout, &sample, nullptr, nullptr, status);
+        if (got != nullptr) *got = sample;
+        return n;
+    }
+
+    qxhw::tVirtualKDX3Board board_;
+    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
+    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
+    std::unique_ptr<tBoardInterruptWiring> wiring_;
+    std::optional<tPortSampleSource> source_;
+    std::optional<tDrevokKDX3ChangeDetectionPrimitive> primitive_;  // a broker object: not on the plain heap
+};
+
+// Two changes before a read, whether the first was acknowledged before the second (two change
+// interrupts) or not (a change interrupt and a change error): the read delivers the newest port
+// value and checkMissedChanges answers true once. One change per read is no miss.
+TEST_F(tChangeDetectionOnTheBoard, TwoChangesBetweenReadsFlagAMissOnce) {
+    for (const bool acknowledgedBetween : {true, false}) {
+        SCOPED_TRACE(acknowledgedBetween ? "acknowledged between" : "second before the acknowledge");
+        board_.lines().driveLines(kWatched, 0);
+        run();
+        tStatus2 status;
+        change(0x1);
+        EXPECT_EQ(readOne(10, status), 1u);
+        EXPECT_FALSE(primitive_->checkMissedChanges(status));
+
+        if (acknowledgedBetween) {
+            change(0x3);
+            change(0x2);
+        } else {
+            board_.lines().driveLines(kWatched, 0x3);
+            board_.lines().driveLines(kWatched, 0x2);
+            qxbench::deliverPendingInterrupts();
+        }
+        std::uint32_t sample = 0;
+        EXPECT_EQ(readOne(10, status, &sample), 1u);
+        EXPECT_EQ(sample & kWatched, 0x2u);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_TRUE(primitive_->checkMissedChanges(status));
+        EXPECT_FALSE(primitive_->checkMissedChanges(status));
+
+        // Consumed by the check: the next read waits for a new change.
+        change(0x0);
+        EXPECT_EQ(readOne(10, status, &sample), 1u);
+        EXPECT_EQ(sample & kWatched, 0x0u);
+        EXPECT_FALSE(primitive_->checkMissedChanges(status));
+        EXPECT_EQ(reportOf(status), kClean);
+        end();
+    }
+}
+
+// A change that lands while a read takes its sample is not consumed by it: the next read delivers
+// it at once, and neither read counts a miss.
+TEST_F(tChangeDetectionOnTheBoard, AChangeDuringAReadIsDeliveredByTheNextRead) {
+    board_.lines().driveLines(kWatched, 0);
+    run();
+    tStatus2 status;
+    change(0x1);
+    source_->during = [this] { change(0x3); };
+    std::uint32_t first = 0, second = 0;
+    EXPECT_EQ(readOne(10, status, &first), 1u);
+    EXPECT_EQ(first & kWatched, 0x1u);
+    EXPECT_EQ(readOne(10, status, &second), 1u);
+    EXPECT_EQ(second & kWatched, 0x3u);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_FALSE(primitive_->checkMissedChanges(status));
+    // Nothing is left: a third read times out.
+    EXPECT_EQ(readOne(10, status), 0u);
+    expectReport(status, -200474, kPath, 476);
+    end();
+}
+
+// Cancel from another thread ends a read blocked on the change event: it returns no sample and no
+// error.
+TEST_F(tChangeDetectionOnTheBoard, CancelEndsABlockedRead) {
+    run();
+    std::uint32_t got = 99;
+    tStatus2 readStatus;
+    const std::uint64_t before = qxbench::clockNanoseconds();
+    std::thread reader([&] { got = readOne(1000, readStatus); });
+    // The reader's timed wait moves the hand clock as it looks at the event: then it is blocked.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (qxbench::clockNanoseconds() == before && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_NE(qxbench::clockNanoseconds(), before) << "the read never waited";
+    tStatus2 status;
+    primitive_->cancel(status);
+    reader.join();
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(reportOf(readStatus), kClean);
+    end();
+}
+
+// Commit installs the change and change-error handlers in DI sources 0 and 1 when interrupts are
+// asked for in a wait mode that waits on the event (0, or a value outside the polling modes), or a
+// linked primitive wants every change; without a dispatcher only the linked case would, and there
+// is nowhere to install. Uncommit takes them out again.
+TEST_F(tChangeDetectionOnTheBoard, CommitInstallMatrix) {
+    struct tCase {
+        std::uint32_t useInterrupts;
+        std::int32_t waitMode;
+        bool linked, dispatcher, installed;
+    } const cases[] = {
+        {1, 0, false, true, true},   {1, 7, false, true, true},   {0, 0, false, true, false},
+        {1, 1, false, true, false},  {1, 2, false, true, false},  {1, 3, false, true, false},
+        {0, 0, true, true, true},    {0, 2, true, true, true},    {1, 0, false, false, false},
+        {0, 1, true, false, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "useInterrupts " << c.useInterrupts << ", mode " << c.waitMode
+                                        << (c.linked ? ", linked" : "") << (c.dispatcher ? "" : ", no dispatcher"));
+        tStatus2 status;
+        build(c.dispatcher ? &wiring_->di() : nullptr, status);
+        tRecordingPeer peer;
+        if (c.linked) primitive_->setLinkedPrimitive(&peer, status);
+        commit(c.useInterrupts, c.waitMode, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(primitive_->handlersInstalled(), c.installed);
+        for (const std::uint32_t source : {0u, 1u}) {
+            const auto* record = wiring_->di().getInterruptData(source);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->loadSecondary() != nullptr, c.installed) << "source " << source;
+        }
+        if (c.installed && c.linked) {
+            // Every change reaches the linked primitive, whatever the wait mode.
+            primitive_->start(status);
+            change(board_.lines().pins() & kWatched ? 0 : 1);
+            EXPECT_EQ(peer.changes.load(), 1);
+            primitive_->stop(status);
+        }
+        primitive_->uncommit(status);
+        EXPECT_EQ(reportOf(status), kClean);
+        for (const std::uint32_t source : {0u, 1u})
+            EXPECT_EQ(wiring_->di().getInterruptData(source)->loadSecondary(), nullptr) << "source " << source;
+    }
 }
 
 }  // namespace

@@ -98,7 +98,10 @@ void tDrevokKDX3ChangeDetectionPrimitive::commit(tStatus2& status) {
     waitMode_ = static_cast<std::uint32_t>(config_.waitMode);
     pollInterval_ = config_.pollInterval;
     sampleSize_ = config_.changeSampleSize;
-    const bool wanted = (config_.useInterrupts != 0 && dispatcher_ != nullptr && waitMode_ == 0) || linked_ != nullptr;
+    // A wait mode outside the polling ones waits on the change event as mode 0 does, so it needs the
+    // handlers as well.
+    const bool wanted =
+        (config_.useInterrupts != 0 && dispatcher_ != nullptr && !isPolling(waitMode_)) || linked_ != nullptr;
     handlersInstalled_ = 0;
     if (!wanted || dispatcher_ == nullptr) return;
     handlersInstalled_ = 1;
@@ -207,7 +210,9 @@ void tDrevokKDX3ChangeDetectionPrimitive::acknowledge(std::uint32_t value, tStat
 }
 
 // The event is cleared before the counters are compared, so a change that lands between the last
-// sample and this wait still wakes it; the wait lasts only while no change is left to consume.
+// sample and this wait still wakes it; the wait lasts only while no change is left to consume. The
+// sample consumes the changes counted before it was taken: one that lands while it is taken stays
+// for the next read.
 bool tDrevokKDX3ChangeDetectionPrimitive::waitForEvent(std::uint8_t* destination, std::uint32_t remaining,
                                                        const void* mask, tStatus2& status) {
     if (destination == nullptr) {
@@ -215,10 +220,12 @@ bool tDrevokKDX3ChangeDetectionPrimitive::waitForEvent(std::uint8_t* destination
         return false;
     }
     if (cancelled_.load() != 0) return false;
+    std::uint32_t c = 0;
     for (;;) {
         changeEvent_->reset(nullptr);
         if (cancelled_.load() != 0) return false;
-        if (changeCounter_.load() != consumedCounter_.load()) break;
+        c = changeCounter_.load();
+        if (c != consumedCounter_.load()) break;
         if (changeEvent_->wait(remaining, nullptr) == 0) {
             kSource.report(status, kWaitTimedOut, kEventTimedOutLine);
             return false;
@@ -226,7 +233,6 @@ bool tDrevokKDX3ChangeDetectionPrimitive::waitForEvent(std::uint8_t* destination
         if (cancelled_.load() != 0) return false;
     }
     takeSample(destination, mask, status);
-    const std::uint32_t c = changeCounter_.load();
     const std::uint32_t d = consumedCounter_.exchange(c);
     if (c != d + 1 || missedChanges_.load() != 0) missedChanges_.store(1);
     return true;
