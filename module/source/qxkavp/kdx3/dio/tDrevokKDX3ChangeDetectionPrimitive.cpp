@@ -245,29 +245,33 @@ bool tDrevokKDX3ChangeDetectionPrimitive::waitByPolling(std::uint8_t* destinatio
         kSource.report(status, kInvalidArgument, kPollNullLines[mode]);
         return false;
     }
-    std::int32_t timerCode = 0;
-    tReadTimer timer(remaining, kTimerTimeUnitMilliseconds, 1, &timerCode);
-    bool changed = false;
+    // A change already flagged needs no time-out timer: the first poll comes before it.
+    bool changed = status.isNotFatal() && (readChangeStatus(status) & kChanged) != 0 && status.isNotFatal();
     bool expired = false;
-    for (;;) {
-        if (status.isFatal()) break;
-        if ((readChangeStatus(status) & kChanged) != 0 && status.isNotFatal()) {
-            changed = true;
-            break;
+    if (!changed && status.isNotFatal() && cancelled_.load() == 0) {
+        std::int32_t timerCode = 0;
+        tReadTimer timer(remaining, kTimerTimeUnitMilliseconds, 1, &timerCode);
+        for (;;) {
+            if (timer.isTimeout(&timerCode)) {
+                expired = true;
+                break;
+            }
+            if (cancelled_.load() != 0) break;
+            if (waitMode_ == kYield) {
+                tThreadUtility::yield(nullptr, nullptr);
+            } else if (waitMode_ == kSleep) {
+                const std::uint64_t left = timer.getRemainingTime(kTimerTimeUnitMilliseconds, nullptr);
+                tTimerTimeWasterSleep().sleep(std::min<std::uint64_t>(pollInterval_, left), kTimerTimeUnitMilliseconds,
+                                              nullptr);
+            }
+            if (status.isFatal()) break;
+            if ((readChangeStatus(status) & kChanged) != 0 && status.isNotFatal()) {
+                changed = true;
+                break;
+            }
         }
-        if (timer.isTimeout(&timerCode)) {
-            expired = true;
-            break;
-        }
-        if (cancelled_.load() != 0) break;
-        if (waitMode_ == kYield) {
-            tThreadUtility::yield(nullptr, nullptr);
-        } else if (waitMode_ == kSleep) {
-            const std::uint64_t left = timer.getRemainingTime(kTimerTimeUnitMilliseconds, nullptr);
-            tTimerTimeWasterSleep().sleep(std::min<std::uint64_t>(pollInterval_, left), kTimerTimeUnitMilliseconds, nullptr);
-        }
+        timer.stop(nullptr);
     }
-    timer.stop(nullptr);
     if (cancelled_.load() != 0 || status.isFatal()) return false;
     if (expired && !changed) {
         if ((readChangeStatus(status) & kChangeErrorBit) != 0 && status.isNotFatal()) {
@@ -286,6 +290,23 @@ bool tDrevokKDX3ChangeDetectionPrimitive::waitByPolling(std::uint8_t* destinatio
     return status.isNotFatal();
 }
 
+// Waits for one change by the wait mode and takes its sample at `at`; false when the read ends here
+// (the sample limit reached, cancelled, an error).
+bool tDrevokKDX3ChangeDetectionPrimitive::takeOne(std::uint8_t* at, std::uint32_t remaining, const void* mask,
+                                                  std::uint32_t& result, tStatus2& status) {
+    const bool taken =
+        isPolling(waitMode_) ? waitByPolling(at, remaining, mask, status) : waitForEvent(at, remaining, mask, status);
+    if (taken && status.isNotFatal()) ++result;
+    if (taken && config_.stopAfterLimit != 0) {
+        ++delivered_;
+        if (delivered_ >= config_.sampleLimit) {
+            limitReached_ = 1;
+            return false;
+        }
+    }
+    return cancelled_.load() == 0 && status.isNotFatal();
+}
+
 std::uint32_t tDrevokKDX3ChangeDetectionPrimitive::read(std::uint32_t count, std::uint32_t timeout, void* buffer,
                                                         const void* extra, nQXBOFT100::iTimeStampSink* sink,
                                                         tStatus2& status) {
@@ -300,32 +321,28 @@ std::uint32_t tDrevokKDX3ChangeDetectionPrimitive::read(std::uint32_t count, std
     }
     tDUBTime128 startTime{0, 0};
     if (sink != nullptr) startTime = tDUBSysInfo::getTime(nullptr);
-    std::int32_t timerCode = 0;
-    tReadTimer timer(timeout, kTimerTimeUnitMilliseconds, 1, &timerCode);
     std::uint32_t result = 0;
     auto* const destination = static_cast<std::uint8_t*>(buffer);
-    for (std::uint32_t i = 0; i < count && status.isNotFatal(); ++i) {
-        std::int32_t code = 0;
-        const std::uint64_t left = timer.getRemainingTime(kTimerTimeUnitMilliseconds, &code);
-        const std::uint32_t remaining = code < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(left, timeout));
-        std::uint8_t* const at = destination + std::uint64_t{i} * sampleSize_;
-        const bool taken = isPolling(waitMode_) ? waitByPolling(at, remaining, extra, status)
-                                                : waitForEvent(at, remaining, extra, status);
-        if (taken && status.isNotFatal()) ++result;
-        if (taken && config_.stopAfterLimit != 0) {
-            ++delivered_;
-            if (delivered_ >= config_.sampleLimit) {
-                limitReached_ = 1;
+    if (count == 1) {
+        // One sample: its wait has the whole time-out and no time-out check follows it, so the read
+        // needs no timer of its own.
+        takeOne(destination, timeout, extra, result, status);
+    } else if (count > 1) {
+        std::int32_t timerCode = 0;
+        tReadTimer timer(timeout, kTimerTimeUnitMilliseconds, 1, &timerCode);
+        for (std::uint32_t i = 0; i < count && status.isNotFatal(); ++i) {
+            std::int32_t code = 0;
+            const std::uint64_t left = timer.getRemainingTime(kTimerTimeUnitMilliseconds, &code);
+            const std::uint32_t remaining =
+                code < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(left, timeout));
+            if (!takeOne(destination + std::uint64_t{i} * sampleSize_, remaining, extra, result, status)) break;
+            if (i + 1 < count && timer.isTimeout(&timerCode)) {
+                kSource.report(status, kWaitTimedOut, kReadTimedOutLine);
                 break;
             }
         }
-        if (cancelled_.load() != 0 || status.isFatal()) break;
-        if (timer.isTimeout(&timerCode) && i + 1 < count) {
-            kSource.report(status, kWaitTimedOut, kReadTimedOutLine);
-            break;
-        }
+        timer.stop(nullptr);
     }
-    timer.stop(nullptr);
     if (sink != nullptr && result > 0) {
         tStatus2 local;
         sink->setFirstSampleTime(&startTime, local);

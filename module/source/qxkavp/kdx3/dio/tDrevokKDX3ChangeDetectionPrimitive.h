@@ -76,6 +76,7 @@ private:
     void onChange();
     void onChangeError();
     bool waitForEvent(std::uint8_t* destination, std::uint32_t remaining, const void* mask, tStatus2& status);
+    bool takeOne(std::uint8_t* at, std::uint32_t remaining, const void* mask, std::uint32_t& result, tStatus2& status);
     bool waitByPolling(std::uint8_t* destination, std::uint32_t remaining, const void* mask, tStatus2& status);
     void takeSample(std::uint8_t* destination, const void* mask, tStatus2& status);
     void acknowledge(std::uint32_t value, tStatus2& status);
