@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -34,7 +35,7 @@ struct tBlocks {
     std::optional<nQXVEXOP100::tKDX3ImmedDigPrimitive> port;
     tBlocks() {
         const std::uint32_t levels = 0x12345678;
-        __builtin_memcpy(di + kStaticInput, &levels, sizeof levels);
+        std::memcpy(di + kStaticInput, &levels, sizeof levels);
         port.emplace(&diMap, &doMap, nQXVUX100::tGUID(), status);
     }
     ~tBlocks() {
