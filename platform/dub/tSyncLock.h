@@ -3,12 +3,16 @@
 
 #include <qx/dub/sync.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 namespace qxdub {
 
+// A lock with an uncontended fast path: taking a free lock and releasing one nobody waits for are each
+// one atomic operation on the owner word. Only a thread that finds the lock held goes to the host
+// condition, and only a release that sees a waiter wakes it.
 class tSyncLock final : public iSync {
 public:
     tSyncLock() = default;
@@ -21,10 +25,14 @@ public:
     void unlock(std::int32_t* status) override;
 
 private:
+    bool tryTake(std::thread::id self);
+
+    // The holder's id; a default id while the lock is free.
+    std::atomic<std::thread::id> owner_{};
+    // Threads blocked in lock(): a release wakes one only when this is not zero.
+    std::atomic<std::uint32_t> waiters_{0};
     std::mutex guard_;
     std::condition_variable released_;
-    bool held_ = false;
-    std::thread::id owner_;
 };
 
 }  // namespace qxdub
