@@ -112,9 +112,25 @@ void tDigitalLines::update(const std::uint32_t* samples, std::size_t count) {
 
 std::uint32_t tDigitalLines::outputLocked() const { return (doMask_ & cdoWord_) | (~doMask_ & staticOutput_); }
 
+void tDigitalLines::holdForWatchdog(const tWatchdogHold& hold) {
+    tChange change;
+    {
+        const std::lock_guard guard(lock_);
+        watchdog_ = hold;
+        settleLocked(change);
+    }
+    deliver(change);
+}
+
 void tDigitalLines::settleLocked(tChange& change) {
-    const std::uint32_t pins = (direction_ & outputLocked()) | (~direction_ & external_);
-    const std::uint16_t pfi = pfiExternal_;
+    const std::uint32_t portHeld = watchdog_.portFloating | watchdog_.portDriven;
+    const std::uint32_t driven = (direction_ & outputLocked()) | (~direction_ & external_);
+    const std::uint32_t pins = (driven & ~portHeld) | (external_ & watchdog_.portFloating) |
+                               (watchdog_.portLevels & watchdog_.portDriven & ~watchdog_.portFloating);
+    const std::uint16_t pfiDriven = pfiExternal_;
+    const auto pfiHeld = static_cast<std::uint16_t>(watchdog_.pfiFloating | watchdog_.pfiDriven);
+    const auto pfi = static_cast<std::uint16_t>((pfiDriven & ~pfiHeld) | (pfiExternal_ & watchdog_.pfiFloating) |
+                                                (watchdog_.pfiLevels & watchdog_.pfiDriven & ~watchdog_.pfiFloating));
     const std::uint32_t portEdges = (~pins_ & pins & rising_) | (pins_ & ~pins & falling_);
     const auto pfiEdges =
         static_cast<std::uint16_t>((~pfiPins_ & pfi & pfiEnables_) | (pfiPins_ & ~pfi & (pfiEnables_ >> 16)));

@@ -25,6 +25,10 @@
 // KDX3's interrupt model hooks and tells the lines of) with bit 0 clears status bit 0, with bit 1
 // clears bit 1.
 //
+// The watchdog. While the board's watchdog has expired it holds the lines its WDT registers name: a
+// held line driven to its safe level shows that level whatever the blocks drive, a tristated one
+// floats (shows the external level the test drives). The hold ends when the expiration is cleared.
+//
 // Interrupts are raised after the lines' lock is released.
 #pragma once
 
@@ -39,6 +43,17 @@
 #include <vector>
 
 namespace qxhw {
+
+// What an expired watchdog does to the pins (all zero: nothing): port lines and PFI lines that
+// float, and those driven to the bits of their levels.
+struct tWatchdogHold {
+    std::uint32_t portFloating = 0;
+    std::uint32_t portDriven = 0;
+    std::uint32_t portLevels = 0;
+    std::uint16_t pfiFloating = 0;
+    std::uint16_t pfiDriven = 0;
+    std::uint16_t pfiLevels = 0;
+};
 
 class tDigitalLines : public iOutputUpdateSink {
 public:
@@ -92,6 +107,9 @@ public:
     // The change-detection interrupt register was written (the interrupt model tells).
     void changeInterruptWritten(std::uint32_t value);
 
+    // The watchdog's hold on the pins takes effect at once (and is told like any pin change).
+    void holdForWatchdog(const tWatchdogHold& hold);
+
     // The DO engine's sink: one 32-bit word per update.
     std::size_t samplesPerUpdate(std::uint32_t) const override { return 1; }
     void update(const std::uint32_t* samples, std::size_t count) override;
@@ -128,6 +146,7 @@ private:
     std::uint32_t rising_ = 0;
     std::uint32_t falling_ = 0;
     std::uint32_t pfiEnables_ = 0;
+    tWatchdogHold watchdog_{};
 
     std::uint32_t pins_ = 0;
     std::uint16_t pfiPins_ = 0;

@@ -9,7 +9,9 @@
 // interrupt group and whose updates push status-push group 1), its digital-output block (data FIFO,
 // port, out-timer with the digital-output group and status-push group 7), its digital lines (the 32
 // port lines and 16 PFI lines: direction, static and correlated outputs, the levels the test drives,
-// change detection raising digital-input sources 0 and 1), its digital-input block's data FIFO, fed
+// change detection raising digital-input sources 0 and 1), its board-services watchdog (a countdown on
+// the hand clock whose expiry holds the guarded lines at their safe states and raises general source
+// 0), its digital-input block's data FIFO, fed
 // with the sampled lines at each sample clock of the block's in-timer and drained by stream circuit 5
 // and DMA channel 5 (whose counter word at each sample clock reaches status-push group 6), and its
 // stream circuits' FIFO sizes. The module finds it as a device and binds it through the device
@@ -17,6 +19,7 @@
 #pragma once
 
 #include <qx/bench/testbench.h>
+#include <qx/hw/boardWatchdog.h>
 #include <qx/hw/aiConfigFifo.h>
 #include <qx/hw/aiDataFifo.h>
 #include <qx/hw/aoChannels.h>
@@ -105,6 +108,7 @@ public:
     tOutputDataFifo& doFifo() { return doFifo_; }
     tDOPort& doPort() { return doPort_; }
     tDigitalLines& lines() { return lines_; }
+    tBoardWatchdog& watchdog() { return watchdog_; }
     tAIDataFifo& diDataFifo() { return diFifo_; }
     tInputStreamCircuit& aiStreamCircuit() { return *aiStream_; }
     tInputStreamCircuit& diStreamCircuit() { return *diStream_; }
@@ -131,6 +135,7 @@ private:
     tDOPort doPort_;
     tAIDataFifo diFifo_;
     tDigitalLines lines_;
+    tBoardWatchdog watchdog_;
     tInputTimer aiTimer_;
     tInputTimer diTimer_;
     tOutputTimer aoTimer_;
