@@ -14,7 +14,8 @@
 // 0), its digital-input block's data FIFO, fed
 // with the sampled lines at each sample clock of the block's in-timer and drained by stream circuit 5
 // and DMA channel 5 (whose counter word at each sample clock reaches status-push group 6), and its
-// stream circuits' FIFO sizes. The module finds it as a device and binds it through the device
+// stream circuits' FIFO sizes, the PFI lines of its triggers block (joined to the digital lines) and
+// the accessory link of its board-services block. The module finds it as a device and binds it through the device
 // handle, as real hardware.
 #pragma once
 
@@ -36,6 +37,7 @@
 #include <qx/hw/kdx3Interrupts.h>
 #include <qx/hw/outputDataFifo.h>
 #include <qx/hw/outputTimer.h>
+#include <qx/hw/praxLink.h>
 #include <qx/hw/statusPushEndpoint.h>
 #include <qx/hw/tVirtualDevice.h>
 
@@ -78,6 +80,9 @@ public:
     static constexpr std::uint32_t kDIStreamCircuit = 5;
     static constexpr std::uint32_t kDIStreamGroup = 6;
     static constexpr std::size_t kDIFifoDepth = 1023;
+    // The board-services and triggers blocks' windows both start at the KDX3 base.
+    static constexpr std::uint64_t kBrdServicesBlock = 0x000;
+    static constexpr std::uint64_t kTriggersBlock = 0x000;
 
     explicit tVirtualKDX3Board(const tVirtualKDX3BoardOptions& options = {});
     ~tVirtualKDX3Board();
@@ -109,6 +114,7 @@ public:
     tDOPort& doPort() { return doPort_; }
     tDigitalLines& lines() { return lines_; }
     tBoardWatchdog& watchdog() { return watchdog_; }
+    tPRAXLink& prax() { return prax_; }
     tAIDataFifo& diDataFifo() { return diFifo_; }
     tInputStreamCircuit& aiStreamCircuit() { return *aiStream_; }
     tInputStreamCircuit& diStreamCircuit() { return *diStream_; }
@@ -136,6 +142,7 @@ private:
     tAIDataFifo diFifo_;
     tDigitalLines lines_;
     tBoardWatchdog watchdog_;
+    tPRAXLink prax_;
     tInputTimer aiTimer_;
     tInputTimer diTimer_;
     tOutputTimer aoTimer_;
