@@ -33,6 +33,9 @@ constexpr std::uint64_t kConfiguration = 0x6C;
 constexpr std::uint64_t kControl = 0x6E;
 constexpr std::uint64_t kPFISafe = 0xE2;
 constexpr std::uint64_t kPFIModes = 0xE4;
+constexpr std::uint64_t kPFIDirection = 0xA4;
+constexpr std::uint64_t kPFIOutputSelect = 0xBA;
+constexpr std::uint64_t kPFIStaticOutput = 0xE0;
 
 constexpr std::uint32_t kRun = 1u << 9;
 constexpr std::uint32_t kTimeoutCounts = 100;
@@ -145,8 +148,12 @@ TEST_F(tBoardWatchdogTest, ExpiryHoldsTheGuardedPinsUntilTheClearWord) {
     write32(kPortModes1, (3u << 0) | (3u << 2) | (2u << 4));
     write32(kPortModes2, (3u << 2) | (2u << 8));
     write32(kPortSafe, (1u << 0) | (1u << 17));
-    // PFI: line 0 mode 3 high, line 9 mode 3 low, line 15 mode 2; the external levels 0x8200.
-    board().lines().drivePFI(0xFFFF, 0x8200);
+    // PFI: line 9 an output of the static latch driving 1; line 0 mode 3 high, line 9 mode 3 low,
+    // line 15 mode 2; the external level 1 on line 15.
+    write16(kPFIDirection, 1u << 9);
+    nQXWEP100_memoryWrite8(board().kdx3(kPFIOutputSelect + 9), 16);
+    write16(kPFIStaticOutput, 1u << 9);
+    board().lines().drivePFI(0xFFFF, 0x8000);
     write32(kPFIModes, (3u << 0) | (3u << 18) | (2u << 30));
     write16(kPFISafe, 0x0001);
     const std::uint32_t pinsBefore = board().lines().pins();
