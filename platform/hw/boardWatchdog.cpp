@@ -59,6 +59,11 @@ void tBoardWatchdog::setTickNanoseconds(std::uint64_t nanoseconds) {
     tick_ = nanoseconds == 0 ? 1 : nanoseconds;
 }
 
+void tBoardWatchdog::setKickState(std::uint32_t state) {
+    const std::lock_guard guard(lock_);
+    kickState_ = state & kKickStateMask;
+}
+
 void tBoardWatchdog::startLocked() {
     running_ = true;
     deadline_ = qxbench::clockNanoseconds() + std::uint64_t{timeout_} * tick_;

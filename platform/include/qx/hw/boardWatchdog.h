@@ -58,6 +58,8 @@ public:
     tBoardWatchdog& operator=(const tBoardWatchdog&) = delete;
 
     void setTickNanoseconds(std::uint64_t nanoseconds);
+    // The test's kick state (bits 0-2 of the status register), as a board might show it.
+    void setKickState(std::uint32_t state);
 
     bool running() const;
     bool expired() const;
