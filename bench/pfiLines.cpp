@@ -99,7 +99,7 @@ void BM_PlainPFILatchWriteAndFlush(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPFILatchWriteAndFlush);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(argc, argv,

@@ -30,9 +30,12 @@ protected:
     void SetUp() override {
         tBenchTest::SetUp();
         file_ = std::make_unique<qxbench::tRegisterFile>(kWindow, "DI window");
-        file_->onRead(kLatchedPort, [](std::uint64_t, std::uint8_t) -> std::uint64_t { return 0xA5A5F00F; }, 4);
-        file_->onRead(kLatchedPFI, [](std::uint64_t, std::uint8_t) -> std::uint64_t { return 0xC3F0; }, 2);
-        accessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), kWindow, 0x04, nullptr);
+        file_->onRead(
+            kLatchedPort, [](std::uint64_t, std::uint8_t) -> std::uint64_t { return 0xA5A5F00F; }, 4);
+        file_->onRead(
+            kLatchedPFI, [](std::uint64_t, std::uint8_t) -> std::uint64_t { return 0xC3F0; }, 2);
+        accessor_ =
+            std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), kWindow, 0x04, nullptr);
         di_ = std::make_unique<nQXKDX3100::tDI>(accessor_.get(), nullptr);
         flushEveryWritable(*di_, di_->InTimer);
         port_.emplace(di_.get());
@@ -49,15 +52,15 @@ protected:
         iKDX3ImmedDigPrim* primitive;
         const char* path;
         tRegisterAccess latchRead;
-        std::uint32_t maskedValue;  // under mask 0x0FF0
+        std::uint32_t maskedValue; // under mask 0x0FF0
         std::uint32_t lineStatesLine;
     };
     std::vector<tKind> kinds() {
         return {
-            {"port lines", &*port_, "source/qxkavp/kdx3/dio/tKDX3LatchedDigPrimitive", rd(kLatchedPort, 4, 0xA5A5F00F),
-             0x000, 87},
-            {"PFI lines", &*pfi_, "source/qxkavp/kdx3/dio/tKDX3PFILatchedDigPrimitive", rd(kLatchedPFI, 2, 0xC3F0),
-             0x3F0, 99},
+            {"port lines", &*port_, "source/qxkavp/kdx3/dio/tKDX3LatchedDigPrimitive",
+             rd(kLatchedPort, 4, 0xA5A5F00F), 0x000, 87},
+            {"PFI lines", &*pfi_, "source/qxkavp/kdx3/dio/tKDX3PFILatchedDigPrimitive",
+             rd(kLatchedPFI, 2, 0xC3F0), 0x3F0, 99},
         };
     }
     tAccessLog logOf(const std::function<void()>& act) {
@@ -79,7 +82,8 @@ TEST_F(tLatchedDigPrimitiveTest, ReadsAnswerTheLatchesUnderTheMask) {
         tStatus2 status;
         std::uint32_t value = 7;
         bool answered = false;
-        EXPECT_EQ(logOf([&] { answered = k.primitive->readLines(0x0FF0, &value, status); }), tAccessLog{k.latchRead});
+        EXPECT_EQ(logOf([&] { answered = k.primitive->readLines(0x0FF0, &value, status); }),
+                  tAccessLog{k.latchRead});
         EXPECT_TRUE(answered);
         EXPECT_EQ(value, k.maskedValue);
         EXPECT_EQ(status.getCode(), 0);
@@ -90,6 +94,10 @@ TEST_F(tLatchedDigPrimitiveTest, ReadsAnswerTheLatchesUnderTheMask) {
         EXPECT_TRUE(logOf([&] { answered = k.primitive->readLines(0xFFFF, &value, failed); }).empty());
         EXPECT_FALSE(answered);
         EXPECT_EQ(value, 0u);
+
+        tStatus2 refused;
+        EXPECT_FALSE(k.primitive->readLines(0xFFFF, nullptr, refused));
+        EXPECT_EQ(refused.getCode(), -50150);
     }
 }
 
@@ -106,7 +114,8 @@ TEST_F(tLatchedDigPrimitiveTest, EveryOtherOperationIsRefusedOrDoesNothing) {
         };
         const tCase cases[] = {
             {"write", [&](tStatus2& s) { EXPECT_FALSE(p.writeLines(0x1, 0x1, s)); }, {-50256, k.path, 75}},
-            {"line states", [&](tStatus2& s) { p.applyLineStates(nullptr, false, s); },
+            {"line states",
+             [&](tStatus2& s) { p.applyLineStates(nullptr, false, s); },
              {-50256, k.path, k.lineStatesLine}},
             {"sample width", [&](tStatus2& s) { p.setSampleWidth(1, 0, 6, s); }, {-50256, k.path, 112}},
             {"full-width output", [&](tStatus2& s) { p.selectFullWidthOutput(s); }, {-50256, k.path, 121}},
@@ -122,5 +131,5 @@ TEST_F(tLatchedDigPrimitiveTest, EveryOtherOperationIsRefusedOrDoesNothing) {
     }
 }
 
-}  // namespace
-}  // namespace qxtest
+} // namespace
+} // namespace qxtest

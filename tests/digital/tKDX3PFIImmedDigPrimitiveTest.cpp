@@ -39,8 +39,12 @@ constexpr std::size_t kWindow = 0x107;
 const std::uint8_t kGUIDBytes[16] = {0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 0xED, 0x0F,
                                      0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
 
-tRegisterAccess flushed() { return rd(kFlush, 4, 0); }
-tRegisterAccess select(std::uint64_t line, std::uint8_t code) { return wr(kSelect + line, 1, code); }
+tRegisterAccess flushed() {
+    return rd(kFlush, 4, 0);
+}
+tRegisterAccess select(std::uint64_t line, std::uint8_t code) {
+    return wr(kSelect + line, 1, code);
+}
 
 class tKDX3PFIImmedDigPrimitiveTest : public tBenchTest {
 protected:
@@ -51,8 +55,10 @@ protected:
         triggers_.reset();
         accessor_.reset();
         file_ = std::make_unique<qxbench::tRegisterFile>(kWindow + 1, "triggers window");
-        file_->onRead(kInput, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return levels_.load(); }, 2);
-        accessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), kWindow, kFlush, nullptr);
+        file_->onRead(
+            kInput, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return levels_.load(); }, 2);
+        accessor_ =
+            std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), kWindow, kFlush, nullptr);
         triggers_ = std::make_unique<tTriggers>(accessor_.get(), nullptr);
         flushEveryWritable(*triggers_);
         levels_ = 0;
@@ -71,7 +77,9 @@ protected:
 
     void startLog() { qxbench::startAccessLog(); }
     tAccessLog log() { return accessesIn(qxbench::stopAccessLog(), file_->base(), file_->size()); }
-    std::uint8_t selectOf(std::uint64_t line) const { return static_cast<std::uint8_t>(file_->peek(kSelect + line, 1)); }
+    std::uint8_t selectOf(std::uint64_t line) const {
+        return static_cast<std::uint8_t>(file_->peek(kSelect + line, 1));
+    }
 
     void direction(std::uint32_t mask, std::uint32_t use) {
         tStatus2 status;
@@ -88,8 +96,8 @@ protected:
         tStatus2 status;
         triggers_->PFI_OutputSelectRegister_t[10].setField(1, 11, &status);
         triggers_->PFI_OutputSelectRegister_t[10].flush(&status, false);
-        triggers_->PFI_Direction_Register.writePFI10_Pin_Dir(nQXKDX3100::nTriggers::tTrig_PFI_i_Pin_Dir_t::kTrig_PFI_i_Pin_Dir_Output,
-                                                            &status, false);
+        triggers_->PFI_Direction_Register.writePFI10_Pin_Dir(
+            nQXKDX3100::nTriggers::tTrig_PFI_i_Pin_Dir_t::kTrig_PFI_i_Pin_Dir_Output, &status, false);
         ASSERT_EQ(status.getCode(), 0);
     }
     // Lines 0-7 outputs; the watchdog acts on action and drives drive, and has expired.
@@ -106,7 +114,8 @@ protected:
     std::unique_ptr<tTriggers> triggers_;
     std::atomic<std::uint32_t> levels_{0};
     nQXVUX100::tGUID guid_{kGUIDBytes};
-    std::optional<tKDX3PFIImmedDigPrimitive> pfi_;  // its class allocates from the platform: not on the plain heap
+    std::optional<tKDX3PFIImmedDigPrimitive>
+        pfi_; // its class allocates from the platform: not on the plain heap
 };
 
 // A write that touches one half of the lines writes the latch once, one that touches both writes it
@@ -121,17 +130,26 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, OutputWritesPerHalf) {
     };
     const tCase cases[] = {
         {"low half, one write", {}, 0x0001, 0x0001, {wr(kLatch, 2, 0x0001), flushed()}, 0x0001},
-        {"both halves, low byte first", {}, 0x0101, 0x0101,
-         {wr(kLatch, 2, 0x0001), wr(kLatch, 2, 0x0101), flushed()}, 0x0101},
+        {"both halves, low byte first",
+         {},
+         0x0101,
+         0x0101,
+         {wr(kLatch, 2, 0x0001), wr(kLatch, 2, 0x0101), flushed()},
+         0x0101},
         {"high half, one write", {}, 0x8000, 0xFFFF, {wr(kLatch, 2, 0x8000), flushed()}, 0x8000},
-        {"the other lines keep their level", {{0x000F, 0x0005}}, 0x0F00, 0xFFFF,
-         {wr(kLatch, 2, 0x0F05), flushed()}, 0x0F05},
+        {"the other lines keep their level",
+         {{0x000F, 0x0005}},
+         0x0F00,
+         0xFFFF,
+         {wr(kLatch, 2, 0x0F05), flushed()},
+         0x0F05},
         {"an unchanged latch is not written", {{0x00FF, 0x0012}}, 0x00FF, 0x0012, {flushed()}, 0x0012},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        for (const auto& [mask, value] : c.before) write(mask, value);
+        for (const auto& [mask, value] : c.before)
+            write(mask, value);
         startLog();
         write(c.mask, c.value);
         EXPECT_EQ(log(), c.writes);
@@ -172,20 +190,25 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, ApplyLineStates) {
         bool useRecord;
         tKDX3PFIImmedDigPrimitive::tLineStatePair pair;
         std::uint32_t latch, direction;
-        std::uint16_t routed;  // the lines whose select is 16 afterwards
+        std::uint16_t routed; // the lines whose select is 16 afterwards
     };
     const tCase cases[] = {
         {"the default pair", false, {}, 0x1234, 0x0000, 0x0000},
         {"R0.input 0x0F, R1.input 0xFF", true, {{0, 0x0F, 0xA5}, {0, 0xFF, 0x3C}}, 0x12A4, 0x00F0, 0x00F0},
-        {"bits beyond a record's eight lines are not read", true, {{0, 0xFF0F, 0xFFA5}, {0, 0xFFFF, 0}}, 0x12A4,
-         0x00F0, 0x00F0},
+        {"bits beyond a record's eight lines are not read",
+         true,
+         {{0, 0xFF0F, 0xFFA5}, {0, 0xFFFF, 0}},
+         0x12A4,
+         0x00F0,
+         0x00F0},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
         levels_ = 0x1234;
         tAccessLog expected{rd(kInput, 2, 0x1234), wr(kLatch, 2, c.latch)};
-        for (std::uint64_t line = 0; line < 16; ++line) expected.push_back(select(line, (c.routed >> line & 1) ? 16 : 0));
+        for (std::uint64_t line = 0; line < 16; ++line)
+            expected.push_back(select(line, (c.routed >> line & 1) ? 16 : 0));
         expected.insert(expected.end(), {flushed(), wr(kDirection, 2, c.direction), flushed()});
         tStatus2 status;
         startLog();
@@ -222,7 +245,10 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, Refusals) {
         {"an output as input", lines(0x0040, 0), {-201434, kPath, 332}, true},
         {"an input as output", lines(0x0100, 1), {-201434, kPath, 332}, true},
         {"sample width", [](auto& p, auto& s) { p.setSampleWidth(1, 0, 6, s); }, {-50256, kPath, 175}, false},
-        {"full-width output", [](auto& p, auto& s) { p.selectFullWidthOutput(s); }, {-50256, kPath, 184}, false},
+        {"full-width output",
+         [](auto& p, auto& s) { p.selectFullWidthOutput(s); },
+         {-50256, kPath, 184},
+         false},
         {"an output stays an output", lines(0x0001, 1), kClean, false},
         {"an input stays an input", lines(0x0100, 0), kClean, false},
     };
@@ -238,8 +264,10 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, Refusals) {
             EXPECT_EQ(status.getCode(), 0);
             continue;
         }
-        if (c.device) expectDeviceReport(status, c.report.code, kPath, c.report.line, guid_);
-        else EXPECT_EQ(reportOf(status), c.report);
+        if (c.device)
+            expectDeviceReport(status, c.report.code, kPath, c.report.line, guid_);
+        else
+            EXPECT_EQ(reportOf(status), c.report);
         EXPECT_TRUE(accesses.empty());
         EXPECT_EQ(pfi_->getDirection(), 0x00FFu);
         EXPECT_EQ(pfi_->getOutputValue(), 0u);
@@ -250,7 +278,7 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, Refusals) {
 // their levels into the latch, and refuses writes to the switched lines until the next direction
 // change.
 TEST_F(tKDX3PFIImmedDigPrimitiveTest, ClearingSwitchesTristatedLinesToInputsUntilTheNextDirectionChange) {
-    expired(0x000C, 0x0004);  // line 3 tristated, line 2 driven
+    expired(0x000C, 0x0004); // line 3 tristated, line 2 driven
     levels_ = 0x0008;
     tStatus2 status;
     startLog();
@@ -286,6 +314,17 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, ReadsCaptureAndOtherLineUses) {
     EXPECT_EQ(log(), (tAccessLog{rd(kInput, 2, 0xBEEF)}));
     EXPECT_EQ(pfi_->getOutputValue(), 0xBEEFu);
 
+    // No value word, no record: refused, nothing read or written.
+    for (const auto& act :
+         {std::function<void(tStatus2&)>([&](tStatus2& s) { EXPECT_FALSE(pfi_->readLines(1, nullptr, s)); }),
+          std::function<void(tStatus2&)>([&](tStatus2& s) { pfi_->applyLineStates(nullptr, true, s); })}) {
+        tStatus2 refused;
+        startLog();
+        act(refused);
+        EXPECT_TRUE(log().empty());
+        EXPECT_EQ(refused.getCode(), -50150);
+    }
+
     direction(0x0003, 1);
     for (const std::uint32_t use : {2u, 6u, 7u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(use);
@@ -315,9 +354,11 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, DirectionAndSelectWritesTakeTheTriggersLoc
         fresh();
         if (c.expiredFirst) expired(0x000C, 0x0000);
         std::atomic<int> pinWrites{0};
-        file_->onWrite(kDirection, [&](std::uint64_t, std::uint8_t, std::uint64_t) { ++pinWrites; }, 2);
+        file_->onWrite(
+            kDirection, [&](std::uint64_t, std::uint8_t, std::uint64_t) { ++pinWrites; }, 2);
         for (std::uint64_t line = 0; line < 16; ++line)
-            file_->onWrite(kSelect + line, [&](std::uint64_t, std::uint8_t, std::uint64_t) { ++pinWrites; }, 1);
+            file_->onWrite(
+                kSelect + line, [&](std::uint64_t, std::uint8_t, std::uint64_t) { ++pinWrites; }, 1);
         std::atomic<bool> done{false};
         std::optional<tTriggersPFILockGuard> held;
         tStatus2 lockStatus;
@@ -339,5 +380,5 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, DirectionAndSelectWritesTakeTheTriggersLoc
     }
 }
 
-}  // namespace
-}  // namespace qxtest
+} // namespace
+} // namespace qxtest

@@ -27,20 +27,28 @@ using nQXHLOG100::tStatus2;
 constexpr std::uint64_t kData = 0x10, kControl = 0x12, kFlush = 0x60;
 constexpr std::size_t kWindow = 0x7D;
 
-tRegisterAccess flushed() { return rd(kFlush, 4, 0); }
+tRegisterAccess flushed() {
+    return rd(kFlush, 4, 0);
+}
 
 class tKDX3PRAXImmedDigPrimitiveTest : public tBenchTest {
 protected:
     void SetUp() override {
         tBenchTest::SetUp();
         file_ = std::make_unique<qxbench::tRegisterFile>(kWindow + 3, "board-services window");
-        file_->onRead(kData, [](std::uint64_t, std::uint8_t) -> std::uint64_t { return 0x01; }, 1);
-        file_->onRead(kControl, [this](std::uint64_t, std::uint8_t) -> std::uint64_t {
-            ++controlAccesses_;
-            return 0x10;
-        }, 1);
-        file_->onWrite(kControl, [this](std::uint64_t, std::uint8_t, std::uint64_t) { ++controlAccesses_; }, 1);
-        accessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), kWindow, kFlush, nullptr);
+        file_->onRead(
+            kData, [](std::uint64_t, std::uint8_t) -> std::uint64_t { return 0x01; }, 1);
+        file_->onRead(
+            kControl,
+            [this](std::uint64_t, std::uint8_t) -> std::uint64_t {
+                ++controlAccesses_;
+                return 0x10;
+            },
+            1);
+        file_->onWrite(
+            kControl, [this](std::uint64_t, std::uint8_t, std::uint64_t) { ++controlAccesses_; }, 1);
+        accessor_ =
+            std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), kWindow, kFlush, nullptr);
         services_ = std::make_unique<nQXKDX3100::tBrdServices>(accessor_.get(), nullptr);
         flushEveryWritable(*services_);
         tStatus2 status;
@@ -85,8 +93,12 @@ TEST_F(tKDX3PRAXImmedDigPrimitiveTest, InitializeWrites) {
         tAccessLog writes;
     };
     const tCase cases[] = {
-        {"both control lines high", 0x18, {wr(kData, 1, 1), wr(kControl, 1, 0x08), wr(kControl, 1, 0x00), flushed()}},
-        {"the other control bits kept", 0xB9, {wr(kData, 1, 1), wr(kControl, 1, 0xA9), wr(kControl, 1, 0xA1), flushed()}},
+        {"both control lines high",
+         0x18,
+         {wr(kData, 1, 1), wr(kControl, 1, 0x08), wr(kControl, 1, 0x00), flushed()}},
+        {"the other control bits kept",
+         0xB9,
+         {wr(kData, 1, 1), wr(kControl, 1, 0xA9), wr(kControl, 1, 0xA1), flushed()}},
         {"both low already", 0x00, {wr(kData, 1, 1), flushed()}},
     };
     for (const tCase& c : cases) {
@@ -130,6 +142,9 @@ TEST_F(tKDX3PRAXImmedDigPrimitiveTest, ReadMasks) {
     std::uint32_t value = 7;
     EXPECT_TRUE(logOf([&] { EXPECT_FALSE(prax_->readLines(0x16, &value, failed)); }).empty());
     EXPECT_EQ(value, 7u);
+    tStatus2 status;
+    EXPECT_FALSE(prax_->readLines(0x16, nullptr, status));
+    EXPECT_EQ(status.getCode(), -50150);
 }
 
 // 0x01: a direct write of value bit 0 to serial data out; 0x02: control bit 4 = value bit 1; 0x04:
@@ -142,7 +157,11 @@ TEST_F(tKDX3PRAXImmedDigPrimitiveTest, WriteMasks) {
         tAccessLog writes;
     };
     const tCase cases[] = {
-        {"0x07 with 0x05", 0x10, 0x07, 0x05, {wr(kData, 1, 1), wr(kControl, 1, 0x00), wr(kControl, 1, 0x08), flushed()}},
+        {"0x07 with 0x05",
+         0x10,
+         0x07,
+         0x05,
+         {wr(kData, 1, 1), wr(kControl, 1, 0x00), wr(kControl, 1, 0x08), flushed()}},
         {"data out low", 0x00, 0x01, 0x00, {wr(kData, 1, 0), flushed()}},
         {"control bit 4", 0x00, 0x02, 0x02, {wr(kControl, 1, 0x10), flushed()}},
         {"control bit 3 keeps the others", 0xA1, 0x04, 0x04, {wr(kControl, 1, 0xA9), flushed()}},
@@ -174,7 +193,8 @@ TEST_F(tKDX3PRAXImmedDigPrimitiveTest, ControlAccessesTakeTheAccessoryLock) {
         std::function<void(tStatus2&)> act;
     };
     const tCase cases[] = {
-        {"read", [&](tStatus2& s) {
+        {"read",
+         [&](tStatus2& s) {
              std::uint32_t value = 0;
              prax_->readLines(0x04, &value, s);
          }},
@@ -210,9 +230,10 @@ TEST_F(tKDX3PRAXImmedDigPrimitiveTest, AControlLockThatCannotBeMadeGuardsNothing
     tStatus2 status;
     std::optional<tKDX3PRAXImmedDigPrimitive> prax;
     EXPECT_EQ(logOf([&] { prax.emplace(services_.get(), missing, status); }), tAccessLog{});
-    EXPECT_EQ(logOf([&] { EXPECT_FALSE(prax->writeLines(0x07, 0x07, status)); }), tAccessLog{wr(kData, 1, 1)});
+    EXPECT_EQ(logOf([&] { EXPECT_FALSE(prax->writeLines(0x07, 0x07, status)); }),
+              tAccessLog{wr(kData, 1, 1)});
     EXPECT_EQ(status.getCode(), 0);
 }
 
-}  // namespace
-}  // namespace qxtest
+} // namespace
+} // namespace qxtest

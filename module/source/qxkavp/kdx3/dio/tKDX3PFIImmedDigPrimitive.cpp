@@ -32,12 +32,14 @@ constexpr std::uint32_t kHighByte = 0xFF00;
 
 // The 16-bit register's shadow takes the bytes of value that bytes selects (the others kept) and is
 // flushed, forced when it changed.
-template <class tReg> void storeBytes(tReg& reg, std::uint32_t value, std::uint32_t bytes, nQXHLOG100::tStatus2* status) {
+template <class tReg>
+void storeBytes(tReg& reg, std::uint32_t value, std::uint32_t bytes, nQXHLOG100::tStatus2* status) {
     const auto shadow = static_cast<std::uint32_t>(reg.shadow);
-    storeAndForceOnChange(reg, static_cast<typename tReg::tValue>((shadow & ~bytes) | (value & bytes)), status);
+    storeAndForceOnChange(reg, static_cast<typename tReg::tValue>((shadow & ~bytes) | (value & bytes)),
+                          status);
 }
 
-}  // namespace
+} // namespace
 
 tKDX3PFIImmedDigPrimitive::tKDX3PFIImmedDigPrimitive(tTriggers* triggers, const nQXVUX100::tGUID& deviceGUID,
                                                      tStatus2& status)
@@ -47,7 +49,8 @@ tKDX3PFIImmedDigPrimitive::tKDX3PFIImmedDigPrimitive(tTriggers* triggers, const 
     std::int32_t code = 0;
     lockA_ = syncOpen(kLockParameters, &code);
     lockB_ = syncOpen(kLockParameters, &code);
-    if (lockA_ == nullptr || lockB_ == nullptr) nQXQuarl000::tStatusRef(status).merge(code < 0 ? code : kOutOfMemory);
+    if (lockA_ == nullptr || lockB_ == nullptr)
+        nQXQuarl000::tStatusRef(status).merge(code < 0 ? code : kOutOfMemory);
 }
 
 tKDX3PFIImmedDigPrimitive::~tKDX3PFIImmedDigPrimitive() {
@@ -91,8 +94,8 @@ void tKDX3PFIImmedDigPrimitive::reportSwitchedLine(tStatus2& status) {
     nQXHLOG100::tStatus2Description description;
     const nQXHLOG100::tGUIDReportable reportable(deviceGUID_, own);
     description.addReportable(nQXBRUN100::kUsageDeviceGUID, reportable, own);
-    nQXHLOG100::tStatus2::_setCode(&status, kExpirySwitchedLine, nQXQuarl000::kComponentName, kSource.getPath(),
-                                   kWriteSwitchedLine, &description);
+    nQXHLOG100::tStatus2::_setCode(&status, kExpirySwitchedLine, nQXQuarl000::kComponentName,
+                                   kSource.getPath(), kWriteSwitchedLine, &description);
 }
 
 std::uint32_t tKDX3PFIImmedDigPrimitive::readInputRegister(tStatus2& status) {
@@ -100,7 +103,8 @@ std::uint32_t tKDX3PFIImmedDigPrimitive::readInputRegister(tStatus2& status) {
     return triggers_->PFI_DI_Register.shadow;
 }
 
-void tKDX3PFIImmedDigPrimitive::writeOutputBytes(std::uint32_t value, std::uint32_t byteEnables, tStatus2* status) {
+void tKDX3PFIImmedDigPrimitive::writeOutputBytes(std::uint32_t value, std::uint32_t byteEnables,
+                                                 tStatus2* status) {
     auto& latch = triggers_->PFI_DO_Register;
     if ((byteEnables & kLowByte) != 0) storeBytes(latch, value, kLowByte, status);
     if ((byteEnables & kHighByte) != 0) storeBytes(latch, value, kHighByte, status);
@@ -110,15 +114,16 @@ void tKDX3PFIImmedDigPrimitive::writeOutputBytes(std::uint32_t value, std::uint3
 void tKDX3PFIImmedDigPrimitive::routeToStaticOutput(std::uint32_t mask, tStatus2& status, bool force) {
     if (status.isFatal()) return;
     for (std::uint32_t line = 0; line < kLineCount; ++line)
-        if ((mask >> line & 1) != 0) triggers_->PFI_OutputSelectRegister_t[line].setRegister(kStaticOutputSelect, &status);
+        if ((mask >> line & 1) != 0)
+            triggers_->PFI_OutputSelectRegister_t[line].setRegister(kStaticOutputSelect, &status);
     for (std::uint32_t line = 0; line < kLineCount && status.isNotFatal(); ++line)
         triggers_->PFI_OutputSelectRegister_t[line].flush(&status, force);
     // Posted selects reach the chip even when a later one failed.
     triggers_->accessor->flush();
 }
 
-void tKDX3PFIImmedDigPrimitive::applyDirection(std::uint32_t lineUse, std::uint32_t mask, std::uint32_t direction,
-                                               tStatus2& status) {
+void tKDX3PFIImmedDigPrimitive::applyDirection(std::uint32_t lineUse, std::uint32_t mask,
+                                               std::uint32_t direction, tStatus2& status) {
     // A PFI lock that cannot be taken writes nothing: its code reaches the caller.
     tStatus2 local;
     tTriggersPFILockGuard guard(*triggers_, &local);
@@ -168,7 +173,8 @@ bool tKDX3PFIImmedDigPrimitive::writeLines(std::uint32_t mask, std::uint32_t val
     return written;
 }
 
-void tKDX3PFIImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32_t lineUse, tStatus2& status) {
+void tKDX3PFIImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32_t lineUse,
+                                                 tStatus2& status) {
     if (status.isFatal()) return;
     // The PFI lines have no correlated uses: any other use leaves everything as it is.
     if (lineUse != nLineUse::kStaticInput && lineUse != nLineUse::kStaticOutput) return;
@@ -197,7 +203,8 @@ void tKDX3PFIImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32
     releaseBoth();
 }
 
-void tKDX3PFIImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, bool useRecord, tStatus2& status) {
+void tKDX3PFIImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, bool useRecord,
+                                                tStatus2& status) {
     if (status.isFatal()) return;
     if (useRecord && record == nullptr) {
         kSource.report(status, kInvalidArgument, 0);
@@ -223,7 +230,8 @@ void tKDX3PFIImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, 
         tTriggersPFILockGuard guard(*triggers_, &local);
         if (guard.isHeld()) {
             routeToStaticOutput(direction_, status, true);
-            triggers_->PFI_Direction_Register.setRegister(static_cast<std::uint16_t>(direction_ & kLineMask), &status);
+            triggers_->PFI_Direction_Register.setRegister(static_cast<std::uint16_t>(direction_ & kLineMask),
+                                                          &status);
             triggers_->PFI_Direction_Register.flush(&status, true);
             nQXKDX3100::nHelperSequence::flushBlock(triggers_->accessor, &status);
         }
@@ -233,7 +241,8 @@ void tKDX3PFIImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, 
     releaseBoth();
 }
 
-void tKDX3PFIImmedDigPrimitive::setSampleWidth(std::uint32_t, std::uint32_t, std::uint32_t, tStatus2& status) {
+void tKDX3PFIImmedDigPrimitive::setSampleWidth(std::uint32_t, std::uint32_t, std::uint32_t,
+                                               tStatus2& status) {
     kSource.report(status, kActionNotSupported, kSampleWidthLine);
 }
 
@@ -278,4 +287,4 @@ void tKDX3PFIImmedDigPrimitive::setWatchdogLineMasks(std::uint32_t actionMask, s
     releaseBoth();
 }
 
-}  // namespace nQXVEXOP100
+} // namespace nQXVEXOP100
