@@ -380,5 +380,33 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, DirectionAndSelectWritesTakeTheTriggersLoc
     }
 }
 
+// A PFI lock the platform could not make is reported by every direction or select change that needs
+// it, and such a change then writes nothing and leaves the software picture as it was.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, AMissingTriggersLockIsReportedAndGuardsNoUnlockedWrite) {
+    pfi_.reset();
+    qxbench::failNthAllocation(1); // the lock of the PFI output-select group
+    tStatus2 built;
+    tTriggers lockless(accessor_.get(), &built);
+    qxbench::clearAllocationFaults();
+    ASSERT_EQ(built.getCode(), -52000);
+    flushEveryWritable(lockless);
+    tStatus2 status;
+    std::optional<tKDX3PFIImmedDigPrimitive> pfi;
+    pfi.emplace(&lockless, guid_, status);
+    ASSERT_EQ(status.getCode(), 0);
+    startLog();
+    pfi->setLineDirection(0x0001, 1, status);
+    EXPECT_EQ(log(), tAccessLog{});
+    EXPECT_EQ(status.getCode(), -52000);
+    EXPECT_EQ(pfi->getDirection(), 0u);
+    tStatus2 states;
+    levels_ = 0x0003;
+    startLog();
+    pfi->applyLineStates(nullptr, false, states);
+    EXPECT_EQ(log(), tAccessLog{});
+    EXPECT_EQ(states.getCode(), -52000);
+    EXPECT_EQ(pfi->getOutputValue(), 0u);
+}
+
 } // namespace
 } // namespace qxtest

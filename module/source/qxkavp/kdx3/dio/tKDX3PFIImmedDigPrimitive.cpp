@@ -122,7 +122,7 @@ void tKDX3PFIImmedDigPrimitive::routeToStaticOutput(std::uint32_t mask, tStatus2
     triggers_->accessor->flush();
 }
 
-void tKDX3PFIImmedDigPrimitive::applyDirection(std::uint32_t lineUse, std::uint32_t mask,
+bool tKDX3PFIImmedDigPrimitive::applyDirection(std::uint32_t lineUse, std::uint32_t mask,
                                                std::uint32_t direction, tStatus2& status) {
     // A PFI lock that cannot be taken writes nothing: its code reaches the caller.
     tStatus2 local;
@@ -130,7 +130,7 @@ void tKDX3PFIImmedDigPrimitive::applyDirection(std::uint32_t lineUse, std::uint3
     if (!guard.isHeld()) {
         guard.release();
         status.assign(local);
-        return;
+        return false;
     }
     if (lineUse == nLineUse::kStaticOutput) routeToStaticOutput(mask, status, false);
     if (status.isNotFatal()) {
@@ -141,6 +141,7 @@ void tKDX3PFIImmedDigPrimitive::applyDirection(std::uint32_t lineUse, std::uint3
     nQXKDX3100::nHelperSequence::flushBlock(triggers_->accessor, &status);
     guard.release();
     status.assign(local);
+    return true;
 }
 
 bool tKDX3PFIImmedDigPrimitive::readLines(std::uint32_t mask, std::uint32_t* value, tStatus2& status) {
@@ -196,10 +197,16 @@ void tKDX3PFIImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32
     // From the shared shadow, so that the routing's PFI 10 bit survives.
     const std::uint32_t shared = triggers_->PFI_Direction_Register.shadow;
     const std::uint32_t direction = toOutput ? (shared | mask) : (shared & ~mask);
+    const std::uint32_t before[] = {direction_, directionAtLastSet_, expirySwitched_};
     direction_ = direction;
     directionAtLastSet_ = direction;
     expirySwitched_ = 0;
-    applyDirection(lineUse, mask, direction, status);
+    // Without the PFI lock nothing was written: the picture stays as the lines are.
+    if (!applyDirection(lineUse, mask, direction, status)) {
+        direction_ = before[0];
+        directionAtLastSet_ = before[1];
+        expirySwitched_ = before[2];
+    }
     releaseBoth();
 }
 
@@ -214,30 +221,31 @@ void tKDX3PFIImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, 
     const tLineStateRecord& low = pair[0];
     const tLineStateRecord& high = useRecord ? pair[1] : kDefaultLineStatePair.high;
     if (!acquireBoth()) return;
-    // Each record speaks for its eight lines only.
-    const std::uint32_t inputs = ((high.inputLines & 0xFF) << 8) | (low.inputLines & 0xFF);
-    const std::uint32_t values = ((high.outputValues & 0xFF) << 8) | (low.outputValues & 0xFF);
-    direction_ = ~inputs;
-    directionAtLastSet_ = direction_;
-    expirySwitched_ = 0;
-    const std::uint32_t levels = readInputRegister(status);
-    if (status.isNotFatal()) {
-        outputValue_ = ((values & direction_) | (levels & ~direction_)) & kLineMask;
-        triggers_->PFI_DO_Register.setRegister(static_cast<std::uint16_t>(outputValue_), &status);
-        triggers_->PFI_DO_Register.flush(&status, true);
-        // The selects and the direction register are shared with the routing: under the PFI lock.
-        tStatus2 local;
-        tTriggersPFILockGuard guard(*triggers_, &local);
-        if (guard.isHeld()) {
+    // The selects and the direction register are shared with the routing: the PFI lock is taken
+    // before anything changes, so that without it nothing does.
+    tStatus2 local;
+    tTriggersPFILockGuard guard(*triggers_, &local);
+    if (guard.isHeld()) {
+        // Each record speaks for its eight lines only.
+        const std::uint32_t inputs = ((high.inputLines & 0xFF) << 8) | (low.inputLines & 0xFF);
+        const std::uint32_t values = ((high.outputValues & 0xFF) << 8) | (low.outputValues & 0xFF);
+        direction_ = ~inputs;
+        directionAtLastSet_ = direction_;
+        expirySwitched_ = 0;
+        const std::uint32_t levels = readInputRegister(status);
+        if (status.isNotFatal()) {
+            outputValue_ = ((values & direction_) | (levels & ~direction_)) & kLineMask;
+            triggers_->PFI_DO_Register.setRegister(static_cast<std::uint16_t>(outputValue_), &status);
+            triggers_->PFI_DO_Register.flush(&status, true);
             routeToStaticOutput(direction_, status, true);
             triggers_->PFI_Direction_Register.setRegister(static_cast<std::uint16_t>(direction_ & kLineMask),
                                                           &status);
             triggers_->PFI_Direction_Register.flush(&status, true);
             nQXKDX3100::nHelperSequence::flushBlock(triggers_->accessor, &status);
         }
-        guard.release();
-        status.assign(local);
     }
+    guard.release();
+    status.assign(local);
     releaseBoth();
 }
 
