@@ -7,6 +7,7 @@
 
 #include "support/catalogRecords.h"
 #include "support/tBoardInterruptWiring.h"
+#include "support/tSinkObject.h"
 
 #include "qxkdx3/tDrevokKDX3Bus.h"
 #include "qxkdx3/tKDX3LayoutDescriptor.h"
@@ -32,23 +33,6 @@ namespace {
 using nQXHLOG100::tStatus2;
 using tSupervisor = nQXVEXOR100::tInputHWTSPControllerSupervisor;
 using tPrimitive = nQXVEXOP100::tKDX3InputHWTSPControllerPrimitive;
-
-// The framework's sink as an object the owner hands out under the sink key.
-class tSink : public nQXVEN110::tSoftwareEventSink, public virtual nQXVUX100::tObject {
-public:
-    void* ___TEXHUNDynamicCast(void* const* classID) override {
-        if (classID == &nQXVEN110::iSoftwareEventSink::___classID)
-            return static_cast<nQXVEN110::iSoftwareEventSink*>(this);
-        return tObject::___TEXHUNDynamicCast(classID);
-    }
-    const void* ___TEXHUNDynamicCast(void* const* classID) const override {
-        if (classID == &nQXVEN110::iSoftwareEventSink::___classID)
-            return static_cast<const nQXVEN110::iSoftwareEventSink*>(this);
-        return tObject::___TEXHUNDynamicCast(classID);
-    }
-    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
-    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
-};
 
 class tOwner : public nQXVEN100::iSupervisorOwner {
 public:
@@ -83,7 +67,7 @@ struct tBoard {
     std::optional<nQXVEXOR100::tSingularResourcePool<tPrimitive*>> pool;
     std::optional<nQXVEN100::tGeneralIdentifier> identifier;
     nQXVEXOR100::tInputHWTSPControllerSettings settings;
-    tSink sink;
+    qxtest::tSinkObject sink;
     tOwner owner{&sink};
     std::optional<tSupervisor> supervisor;
     std::uint64_t listener = 0;
