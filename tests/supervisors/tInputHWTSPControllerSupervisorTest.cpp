@@ -30,6 +30,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -321,6 +322,48 @@ TEST_F(tInputHWTSPSupervisorTest, AWaitEndsAtItsTimeOutOrWhenCancelled) {
     }
     supervisor_->unreserve(status);
     EXPECT_EQ(reportOf(status), kClean);
+}
+
+// The wait face within the owner's bracket: without a controller -50004; with waits suppressed the
+// owner is asked twice and nothing waits; a refused bracket ends it at once.
+TEST_F(tInputHWTSPSupervisorTest, TheWaitFaceRunsWithinTheOwnersBracket) {
+    struct tCase {
+        const char* name;
+        std::uint32_t suppression;
+        bool allowed;
+        std::int32_t code;
+        std::vector<std::string> owner;
+    };
+    const tCase cases[] = {
+        {"no controller", 0, true, nCode::kMissingObject, {"beginWait", "endWait"}},
+        {"suppressed", 1, true, 0, {"beginWait", "endWait"}},
+        {"refused", 0, false, 0, {"beginWait"}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_.emplace(defaultSettings());
+        settings_->params.noDoneNotification = c.suppression;
+        tRecordingOwner owner(&sink_);
+        owner.waitAllowed = c.allowed;
+        supervisor_.emplace();
+        tStatus2 status;
+        supervisor_->initialize(&*settings_, &owner, status);
+        ASSERT_EQ(status.getCode(), 0);
+        nQXVEXOR100::iWaitForNextSampleClockSupervisor* face =
+            static_cast<nQXVEXOR100::iWaitForNextSampleClockSupervisor*>(static_cast<void*>(
+                supervisor_->___TEXHUNDynamicCast(&nQXVEXOR100::iWaitForNextSampleClockSupervisor::___classID)));
+        ASSERT_NE(face, nullptr);
+        face->waitForNextSampleClock(status);
+        if (c.code != 0) {
+            expectReport(status, c.code, kSource, tSupervisor::kNoPrimitiveLine);
+        } else {
+            EXPECT_EQ(status.getCode(), 0);
+        }
+        std::vector<std::string> calls = owner.calls();
+        calls.erase(calls.begin());  // the sink's lookup at initialize
+        EXPECT_EQ(calls, c.owner);
+        supervisor_.reset();
+    }
 }
 
 // The ring's user mapping sent before unreserve still shows the points the device wrote after it;
