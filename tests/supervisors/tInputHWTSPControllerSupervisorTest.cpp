@@ -7,6 +7,7 @@
 #include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
 #include "support/tAllocationFaultWalk.h"
+#include "support/tDeviceMemory.h"
 #include "support/tBoardInterruptWiring.h"
 #include "support/tFrameworkSide.h"
 #include "support/tLoadedModuleTest.h"
@@ -53,7 +54,7 @@ nQXVUX100::tGUID device() {
     return nQXVUX100::tGUID(bytes);
 }
 
-class tInputHWTSPSupervisorTest : public tLoadedModuleTest {
+class tInputHWTSPSupervisorTest : public tLoadedModuleTest, public testing::WithParamInterface<tDeviceMemory> {
 protected:
     tInputHWTSPSupervisorTest() {
         layouts_._insert(0, 1);
@@ -64,6 +65,12 @@ protected:
         tStatus2 status;
         bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
         ASSERT_EQ(status.getCode(), 0);
+        if (GetParam() == tDeviceMemory::kBounced) {
+            // A 32-bit board whose pages lie above 4 GB: the ring is bounced, seen only after a sync.
+            bus_->getDMAConfiguration().setAddressingMode(nQXVEXOR100::nQXADUB000::tDMAConfiguration::kAddressing32Bit);
+            qxbench::setAddressableMemOver4G(true);
+            qxbench::setPagesAbove4G(true);
+        }
         wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         subsystem_ = new (status)
             nQXVEXOP100::tKDX3AISubsystem(&catalog::kZenkRow, bus_, 512, 256, &wiring_->ai(), &pll_, status);
@@ -188,9 +195,12 @@ protected:
     std::int64_t live_ = 0;
 };
 
+INSTANTIATE_TEST_SUITE_P(Memory, tInputHWTSPSupervisorTest,
+                         testing::Values(tDeviceMemory::kDirect, tDeviceMemory::kBounced), deviceMemoryName);
+
 // Each step of reserve that fails gives back what the steps before it took; a reserve after it
 // takes everything again and runs.
-TEST_F(tInputHWTSPSupervisorTest, AReserveFailingAtEachStepLeavesNothingHeld) {
+TEST_P(tInputHWTSPSupervisorTest, AReserveFailingAtEachStepLeavesNothingHeld) {
     struct tCase {
         const char* step;
         void (*spoil)(nQXVEXOR100::tInputHWTSPControllerSettings&);
@@ -240,7 +250,7 @@ TEST_F(tInputHWTSPSupervisorTest, AReserveFailingAtEachStepLeavesNothingHeld) {
 
 // 'inpv' writes the status-push address, its size, the group's offset, the ring's address and its
 // size; sent again it maps anew; from another process it is refused and writes nothing.
-TEST_F(tInputHWTSPSupervisorTest, TheMapCommandWritesItsFiveValuesInOrderAndOnlyForTheProcessHoldingIt) {
+TEST_P(tInputHWTSPSupervisorTest, TheMapCommandWritesItsFiveValuesInOrderAndOnlyForTheProcessHoldingIt) {
     tStatus2 status;
     reserve(status);
     ASSERT_EQ(reportOf(status), kClean);
@@ -278,7 +288,7 @@ TEST_F(tInputHWTSPSupervisorTest, TheMapCommandWritesItsFiveValuesInOrderAndOnly
 
 // 401 with 5 ms and no sample clock: the wait ends with -200474 once 5 ms have passed on the hand
 // clock; a wait without limit ends when another thread cancels, and a read then reports -88709.
-TEST_F(tInputHWTSPSupervisorTest, AWaitEndsAtItsTimeOutOrWhenCancelled) {
+TEST_P(tInputHWTSPSupervisorTest, AWaitEndsAtItsTimeOutOrWhenCancelled) {
     tStatus2 status;
     reserve(status);
     run(status);
@@ -326,7 +336,7 @@ TEST_F(tInputHWTSPSupervisorTest, AWaitEndsAtItsTimeOutOrWhenCancelled) {
 
 // The wait face within the owner's bracket: without a controller -50004; with waits suppressed the
 // owner is asked twice and nothing waits; a refused bracket ends it at once.
-TEST_F(tInputHWTSPSupervisorTest, TheWaitFaceRunsWithinTheOwnersBracket) {
+TEST_P(tInputHWTSPSupervisorTest, TheWaitFaceRunsWithinTheOwnersBracket) {
     struct tCase {
         const char* name;
         std::uint32_t suppression;
@@ -368,7 +378,7 @@ TEST_F(tInputHWTSPSupervisorTest, TheWaitFaceRunsWithinTheOwnersBracket) {
 
 // The ring's user mapping sent before unreserve still shows the points the device wrote after it;
 // the pages are freed when the mapping goes with the supervisor.
-TEST_F(tInputHWTSPSupervisorTest, AMappingKeptPastUnreserveStillReadsItsPagesUntilItGoes) {
+TEST_P(tInputHWTSPSupervisorTest, AMappingKeptPastUnreserveStillReadsItsPagesUntilItGoes) {
     tStatus2 status;
     reserve(status);
     run(status);
@@ -381,6 +391,9 @@ TEST_F(tInputHWTSPSupervisorTest, AMappingKeptPastUnreserveStillReadsItsPagesUnt
         qxbench::deliverPendingInterrupts();
     }
     supervisor_->control(tSupervisor::kWaitForNextSample, nullptr, nullptr, status);
+    // The read syncs the ring for the processor, as it must before anyone looks at it.
+    std::uint32_t point[kChannels] = {};
+    EXPECT_EQ(supervisor_->getStreamPrimitive(status)->read(1, 20, point, nullptr, nullptr, status), 1u);
     end(status);
     ASSERT_EQ(reportOf(status), kClean);
     const auto* ring = reinterpret_cast<const std::uint8_t*>(out.u64(16));
@@ -402,7 +415,7 @@ TEST_F(tInputHWTSPSupervisorTest, AMappingKeptPastUnreserveStillReadsItsPagesUnt
 
 // Every allocation of reserve, map and unreserve failing in turn: the failure is reported, nothing
 // stays reserved, mapped or enabled, and nothing leaks.
-TEST_F(tInputHWTSPSupervisorTest, AnAllocationFailingAnywhereInReserveMapAndUnreserveLeavesNothing) {
+TEST_P(tInputHWTSPSupervisorTest, AnAllocationFailingAnywhereInReserveMapAndUnreserveLeavesNothing) {
     for (tAllocationFaultWalk walk; walk.next();) {
         SCOPED_TRACE(walk.step());
         tStatus2 status;
