@@ -74,7 +74,7 @@ protected:
     // The transfer committed (before the controller, so that its stop handler is in place), then the
     // front end and the controller for a hardware-timed scan of the given kind, armed and started.
     void run(std::int32_t waitMode, std::int32_t scanMode, std::uint32_t scans, std::uint32_t finite,
-             std::uint64_t finiteScans, tStatus2& status) {
+             std::uint64_t finiteScans, tStatus2& status, std::uint32_t interval = kInterval) {
         nQXVEXOR100::tInputImmediateTransferConfig config;
         config.waitStrategy = waitMode;
         config.samplesPerScan = kChannels;
@@ -94,8 +94,8 @@ protected:
         scan.alternateStartMode = 0;
         scan.scanMode = scanMode;
         scan.scanCount = scans;
-        scan.siFirstCount = kInterval;
-        scan.siReloadCount = kInterval;
+        scan.siFirstCount = interval;
+        scan.siReloadCount = interval;
         timing.setSettings(scan, status);
         timing.commit(status);
         frontEnd.arm(status);
@@ -192,6 +192,35 @@ TEST_F(tInputTransferOnBoardTest, AFiniteTransferEndsAfterItsScansUntilStart) {
     qxbench::advanceClock(kInterval * tInputTimer::kDefaultTickNanoseconds);
     EXPECT_EQ(transfer_->read(1, 1000, buffer_, nullptr, nullptr, restarted), 1u);
     EXPECT_EQ(reportOf(restarted), kClean);
+    end(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+// An interrupting read on a running engine whose scans come far apart beside the read's loop: the
+// FIFO is empty when the read looks, so it sleeps (the hand clock stands still) until a scan's
+// end-of-scan interrupt reaches the controller's stop handler, wakes three times and returns three
+// consecutive scans.
+TEST_F(tInputTransferOnBoardTest, AnInterruptingReadWakesAtEachScansInterrupt) {
+    tStatus2 status;
+    run(kInterrupting, 1, 1000, 0, 0, status, 1000 * kInterval);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_TRUE(board_.aiDataFifo().empty());
+    // Another thread moves the clock, as the device's time passes, until the read has its scans.
+    std::atomic<bool> done{false};
+    std::thread clock([&] {
+        while (!done) {
+            qxbench::advanceClock(100 * kInterval * tInputTimer::kDefaultTickNanoseconds);
+            qxbench::deliverPendingInterrupts();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    tStatus2 read;
+    EXPECT_EQ(transfer_->read(3, 0xFFFFFFFF, buffer_, nullptr, nullptr, read), 3u);
+    done = true;
+    clock.join();
+    EXPECT_EQ(reportOf(read), kClean);
+    const std::uint64_t first = buffer_[0] >> 4;
+    expectScans(buffer_, first, 3);
     end(status);
     EXPECT_EQ(reportOf(status), kClean);
 }
