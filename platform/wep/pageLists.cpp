@@ -6,6 +6,8 @@
 // the host memory of a destroyed small list, with a kernel mapping of all its pages, is kept for the
 // next list of that size: the pages are zeroed again, and the kept mapping is poisoned for the
 // address sanitizer while nobody holds it, so an access after its unmap is still caught there.
+// A list destroyed while a user mapping of its pages is in place leaves the bus at once but keeps
+// its pages, as kernel page references do, until the last such mapping is released.
 #include "../bench/allocationFaults.h"
 #include "../statusCodes.h"
 #include "kernelBench.h"
@@ -72,6 +74,8 @@ struct nQXWEP_tPageList {
     tBacking backing;
     std::vector<tRun> runs;  // in list order, from page 0 on without gaps
     std::vector<tMapping> mappings;
+    std::size_t userViews = 0;  // alias views (user mappings) of the pages in place
+    bool destroyed = false;     // destroyed while user views were in place: freed at the last one
 };
 
 namespace {
@@ -90,6 +94,7 @@ std::optional<std::uint64_t> gPlaceNextAt;
 std::uint64_t gNextLow = kLowStart;
 std::uint64_t gNextHigh = kHighStart;
 std::vector<tBacking> gKeptBackings;
+std::map<const void*, nQXWEP_tPageList*> gAliasViews;  // an alias view's base → the list it shows
 
 // The end of a live run that overlaps [start, start + bytes), or 0 when none does. Runs never
 // overlap, so only the last run that starts before the range's end can.
@@ -232,7 +237,7 @@ void giveBackBacking(const tBacking& backing) {
 nQXWEP_tPageList* createList(std::uint64_t pages, std::uint32_t flags, std::int64_t numaNode) {
     if (pages == 0 || pages > kMaxPages) return nullptr;
     if (!qxbench::detail::allocationMayProceed()) return nullptr;
-    auto* list = new (std::nothrow) nQXWEP_tPageList{pages, flags, numaNode, {}, {}, {}};
+    auto* list = new (std::nothrow) nQXWEP_tPageList{pages, flags, numaNode, {}, {}, {}, 0, false};
     if (list == nullptr) return nullptr;
     if (!takeBacking(pages, list->backing)) {
         delete list;
@@ -281,6 +286,13 @@ template <typename tCopy> bool walkBus(std::uint64_t busAddress, std::size_t byt
     return true;
 }
 
+// Gives the pages of a list back and deletes it. Call with gLock held.
+void freeList(nQXWEP_tPageList* list) {
+    giveBackBacking(list->backing);
+    delete list;
+    qxbench::detail::allocationFreed();
+}
+
 }  // namespace
 
 extern "C" {
@@ -300,10 +312,15 @@ void nQXWEP220_tPageList_destroy(nQXWEP_tPageList* list) {
     if (!list->mappings.empty())
         qxbench::reportFailure("page list destroyed with %zu kernel mappings in place", list->mappings.size());
     for (const tMapping& mapping : list->mappings) dropMapping(mapping);
+    list->mappings.clear();
     for (const tRun& run : list->runs) gRunsByBus.erase(run.busAddress);
-    giveBackBacking(list->backing);
-    delete list;
-    qxbench::detail::allocationFreed();
+    list->runs.clear();
+    if (list->userViews != 0) {
+        // A process still maps the pages: they stay until its last mapping goes.
+        list->destroyed = true;
+        return;
+    }
+    freeList(list);
 }
 
 std::int32_t nQXWEP220_tPageList_getPhysicalAddress(const nQXWEP_tPageList* list, std::uint64_t offset,
@@ -419,13 +436,22 @@ void* qxbench::detail::mapAliasView(const void* address, std::uint64_t bytes, vo
     void* view = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, list->backing.file,
                       static_cast<off_t>(start));
     if (view == MAP_FAILED) return nullptr;
+    ++list->userViews;
+    gAliasViews[view] = list;
     *viewBase = view;
     *viewBytes = length;
     return static_cast<std::uint8_t*>(view) + (firstByte - start);
 }
 
 void qxbench::detail::releaseAliasView(void* viewBase, std::uint64_t viewBytes) {
-    if (viewBase != nullptr) munmap(viewBase, viewBytes);
+    if (viewBase == nullptr) return;
+    std::lock_guard<std::mutex> guard(gLock);
+    munmap(viewBase, viewBytes);
+    const auto found = gAliasViews.find(viewBase);
+    if (found == gAliasViews.end()) return;
+    nQXWEP_tPageList* list = found->second;
+    gAliasViews.erase(found);
+    if (--list->userViews == 0 && list->destroyed) freeList(list);
 }
 
 namespace qxbench {

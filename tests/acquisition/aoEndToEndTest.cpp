@@ -20,6 +20,7 @@
 #include "source/qxkavp/kdx3/output/tKDX3OutputHWTSPControllerPrimitive.h"
 #include "source/qxkavp/kdx3/output/tKDX3OutputTimingControllerPrimitive.h"
 #include "source/qxkavp/kdx3/output/tOutputHardwareEventNotifier.h"
+#include "source/qxkavr/output/tOutputFIFOTransferPrimitive.h"
 
 #include <qx/bench/clock.h>
 #include <qx/bench/dubBench.h>
@@ -410,6 +411,57 @@ TEST_F(tAOSubsystemEndToEnd, SinglePointWritesReachTheDACsAndLateCodesComeOnlyPa
         end(closing);
         EXPECT_EQ(reportOf(closing), kClean);
     }
+}
+
+// The output FIFO transfer over the subsystem's timing controller and a FIFO of two updates, with
+// updates slow beside the write's loop: the write waits while the FIFO is full, the engine takes one
+// update out per update clock, and every update reaches its DACs whole, in order, with no underflow.
+TEST_F(tAOSubsystemEndToEnd, TheFIFOTransferFeedsOneUpdatePerUpdateClock) {
+    constexpr std::uint32_t kUpdates = 12;
+    board_.aoFifo().setDepth(4);
+    tStatus2 status;
+    auto settings = waveform(kUpdates, kUpdates, 1, {2, 0});
+    settings.updateInterval = 100 * kInterval;
+    settings.firstUpdateInterval = 100 * kInterval;
+    timing().setSettings(settings, status);
+    timing().commit(status);
+    timing().arm(status);
+    nQXVEXOR100::tOutputFIFOTransferConfig config;
+    config.writeSize = 2;
+    config.sampleSize = 4;  // one update: a sample for each of the two channels
+    config.finite = 1;
+    config.sampleCount = kUpdates;
+    nQXVEXOR100::tOutputFIFOTransferPrimitive transfer;
+    transfer.setSettings(config, status);
+    transfer.setTimingController(&timing(), status);
+    transfer.commit(status);
+    transfer.start(status);
+    std::vector<std::int16_t> data;
+    for (std::uint32_t n = 0; n < kUpdates; ++n)
+        for (std::uint32_t j = 0; j < 2; ++j) data.push_back(sample(n, j));
+    // Two updates fill the FIFO before the engine starts; the rest wait for room.
+    EXPECT_EQ(transfer.write(2, 5, data.data(), nullptr, status), 2u);
+    ASSERT_EQ(reportOf(status), kClean);
+    timing().start(status);
+    EXPECT_EQ(transfer.write(kUpdates - 2, 1000, data.data() + 4, nullptr, status), kUpdates - 2);
+    ASSERT_EQ(reportOf(status), kClean);
+    // Written as the FIFO drained: at most its two updates are still to go.
+    EXPECT_GE(count(status), kUpdates - 2);
+    EXPECT_EQ(board_.aoChannels().history(2).size(), count(status));
+    for (int n = 0; n < 3; ++n) {
+        qxbench::advanceClock(100 * kPeriod);
+        qxbench::deliverPendingInterrupts();
+    }
+    std::vector<std::int16_t> dac2, dac0;
+    for (std::uint32_t n = 0; n < kUpdates; ++n) {
+        dac2.push_back(sample(n, 0));
+        dac0.push_back(sample(n, 1));
+    }
+    EXPECT_EQ(board_.aoChannels().history(2), dac2);
+    EXPECT_EQ(board_.aoChannels().history(0), dac0);
+    EXPECT_EQ(board_.aoTimer().underflows(), 0u);
+    end(status);
+    EXPECT_EQ(reportOf(status), kClean);
 }
 
 }  // namespace

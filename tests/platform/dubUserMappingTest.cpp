@@ -152,6 +152,44 @@ TEST_F(tKernelRange, DestructionUndoesAndFailuresLeaveNothing) {
     }
 }
 
+// A user mapping keeps the pages it shows: the list destroyed under it leaves the bus at once, but
+// its pages stay readable in the process and are freed at the mapping's end (the last of two).
+TEST_F(tUserMapping, APageListDestroyedUnderAUserMappingIsFreedAtItsLastUnmapping) {
+    const std::int64_t live = qxbench::liveAllocations();
+    nQXWEP_tPageList* list = nQXWEP220_tPageList_createFromAllocation(1, 0);
+    auto* kernel = static_cast<std::uint8_t*>(nQXWEP220_tPageList_mapToKernel(list, 0, 1));
+    ASSERT_NE(kernel, nullptr);
+    std::uint64_t bus = 0;
+    nQXWEP220_tPageList_getPhysicalAddress(list, 0, &bus, nullptr);
+    tMemBlockReferenceBase first;
+    tMemBlockReferenceBase second;
+    std::int32_t status = 0;
+    auto* user = static_cast<std::uint8_t*>(nullptr);
+    for (tMemBlockReferenceBase* block : {&first, &second}) {
+        block->assignExternalPointer(kernel, 0x100, 6, 2, &status);
+        block->lockBlock(&status);
+        user = static_cast<std::uint8_t*>(block->mapMemoryToUserMode(0x100, 0, &status));
+    }
+    ASSERT_EQ(status, 0);
+    kernel[0x20] = 0xC3;
+    nQXWEP220_tPageList_unmapFromKernel(list, kernel);
+    nQXWEP220_tPageList_destroy(list);
+    EXPECT_EQ(user[0x20], 0xC3);
+    EXPECT_EQ(qxbench::liveAllocations(), live + 1 + 2 * 2);  // the list; each mapping's lock and view
+    // Off the bus: a device write there is refused.
+    const std::uint8_t word[4] = {};
+    EXPECT_FALSE(qxbench::dmaWrite(bus, word, sizeof word));
+    EXPECT_EQ(qxbench::takeFailures().size(), 1u);
+    for (tMemBlockReferenceBase* block : {&first, &second}) {
+        EXPECT_EQ(user[0x20], 0xC3);
+        block->unmapMemoryFromUserMode(&status);
+        block->unlockBlock(&status);
+        block->unassignExternalPointer(&status);
+    }
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+    EXPECT_EQ(qxbench::userMappings(), tMappings{});
+}
+
 TEST_F(tUserMapping, EachThreadRunsForTheProcessItWasGiven) {
     EXPECT_EQ(tProcessUtility::getCurrentProcessId(), qxbench::kDefaultProcessId);
     qxbench::setCurrentProcessId(99);

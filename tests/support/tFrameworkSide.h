@@ -142,6 +142,10 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         return calls_;
     }
+    void clearCalls() {
+        std::lock_guard<std::mutex> guard(lock_);
+        calls_.clear();
+    }
     bool isBalanced() const { return users() == 0; }
     void allowUnbalanced() { unbalancedAllowed_ = true; }
 

@@ -2,31 +2,198 @@
 
 #include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
+#include "support/tBoardInterruptWiring.h"
 #include "support/tFrameworkSide.h"
+#include "support/tPatternBlock.h"
+#include "support/tSinkObject.h"
 
 #include "broker/objectHelpers.h"
 #include "qxkdx3/tDrevokKDX3Bus.h"
 #include "source/qxkavp/kdx3/ai/tZenkAIScanningFrontEndPrimitive.h"
+#include "source/qxkavp/kdx3/ai/tKDX3AISubsystem.h"
 #include "source/qxkavr/ai/tBaseAIScanningFrontEndSupervisor.h"
+#include "source/qxkavr/kdx3/input/tInputHWTSPControllerSupervisor.h"
+#include "source/qxkavr/kdx3/input/tInputTimingControllerSupervisor.h"
 #include "source/qxkavr/settings/primitiveKindNames.h"
 #include "source/qxkavr/settings/tAIScanningFrontEndSettings.h"
 
+#include <qx/bench/clock.h>
+#include <qx/bench/dubBench.h>
 #include <qx/bench/testbench.h>
 #include <qx/hw/tVirtualKDX3Board.h>
 #include <qx/ven/iResourceManager.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 namespace qxsim {
 namespace {
 
 using nQXHLOG100::tStatus2;
 using nQXVEXOR100::tBaseAIScanningFrontEndSupervisor;
+using tSupervisor = nQXVEXOR100::tInputHWTSPControllerSupervisor;
 namespace catalog = qxtest::catalog;
 
 constexpr char kSupervisorClass[] = "nQXVEXOR100::tBaseAIScanningFrontEndSupervisor";
 constexpr char kSettingsClass[] = "nQXVEXOR100::tAIScanningFrontEndSettings";
+
+// An analog-input task of three supervisors on a bound virtual Zenk board: the front end, the input
+// timing controller and the hardware-timed single-point controller, each reserved from the pool the
+// demo registers for it. The engine's sample clock makes stream circuit 0 write one record of three
+// channels per clock into the ring by DMA; the task waits for each with 401 (first) and 400, reads it
+// through the stream and looks at the same record and the pushed counter through the 'inpv' user
+// mappings; then the ladder runs back.
+bool runHWTSPTask() {
+    constexpr std::uint32_t kChannels = 3;
+    constexpr std::uint32_t kPoints = 4;
+    constexpr std::uint32_t kInterval = 100;  // timebase ticks per sample clock
+    bool ok = true;
+    std::printf("qxvexork-sim: an analog-input task with hardware-timed single-point input\n");
+    qxhw::tVirtualKDX3Board board;
+    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts;
+    layouts._insert(0, 1);
+    layouts.data()[0] = &nQXKDX3100::kKDX3Layout;
+    constexpr std::uint8_t kDeviceBytes[16] = {0x51, 0xA7, 0xE0, 0x02, 0xC4, 0xC4, 0, 8, 0, 0, 0, 0, 0, 0, 0, 2};
+    const nQXVUX100::tGUID device(kDeviceBytes);
+    tStatus2 status;
+    auto* bus = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board.node(), &layouts, device, status);
+    if (status.isFatal()) {
+        delete bus;
+        return false;
+    }
+    {
+        qxtest::tBoardInterruptWiring wiring(*bus, status);
+        nQXKDX3R100::tPLLPrimitive pll;
+        std::unique_ptr<nQXVEXOP100::tKDX3AISubsystem> ai(new (status) nQXVEXOP100::tKDX3AISubsystem(
+            &catalog::kZenkRow, bus, 512, 256, &wiring.ai(), &pll, status));
+        nQXKDX3100::tStatusPushMemoryManager* statusPush = bus->getStatusPushManager(0, status);
+        nQXKDX3100::tKDX3PageList table;
+        if (statusPush != nullptr) {
+            table.allocate(statusPush->getTotalBytes(), false, status, 0);
+            statusPush->attach(&table, status);
+        }
+        board.aiStreamCircuit().setScan(kChannels, 0, 0);
+        if (status.isFatal() || ai == nullptr) return false;
+
+        std::int32_t code = 0;
+        const nQXVEN100::tGeneralIdentifier frontEndId(device, "AIScanningFrontEnd", 0, code);
+        const nQXVEN100::tGeneralIdentifier timingId(device, "AITimingController", 0, code);
+        const nQXVEN100::tGeneralIdentifier hwtspId(device, "InputHWTSPControllerPrimitive", 0, code);
+        tBaseAIScanningFrontEndSupervisor::tPool frontEndPool(ai->frontEnd);
+        nQXVEXOR100::tSingularResourcePool<nQXVEXOP100::iInputTimingControllerPrimitive*> timingPool(
+            ai->timingController);
+        nQXVEXOR100::tSingularResourcePool<nQXVEXOP100::tKDX3InputHWTSPControllerPrimitive*> hwtspPool(
+            ai->hwtspController);
+        nQXVEN100::iResourceManager* manager = nQXVEN100::getResourceManager(status);
+        if (manager == nullptr) return false;
+        manager->registerResource(frontEndId, &frontEndPool, status);
+        manager->registerResource(timingId, &timingPool, status);
+        manager->registerResource(hwtspId, &hwtspPool, status);
+
+        nQXVEXOR100::tAIScanningFrontEndSettings frontEndSettings;
+        frontEndSettings.params.frontEndIdentifier = frontEndId;
+        frontEndSettings.params.actionsRequired = 1;
+        frontEndSettings.channelList = qxtest::listOf({{1, 257}, {4, 257}, {6, 257}});
+        nQXVEXOR100::tInputTimingControllerSettings timingSettings;
+        timingSettings.params.identifier = timingId;
+        timingSettings.config.alternateStartMode = 0;
+        timingSettings.config.scanMode = 1;
+        timingSettings.config.scanCount = 1000;
+        timingSettings.config.siFirstCount = kInterval;
+        timingSettings.config.siReloadCount = kInterval;
+        nQXVEXOR100::tInputHWTSPControllerSettings hwtspSettings;
+        hwtspSettings.params.identifier = hwtspId;
+        hwtspSettings.config.samplesPerPoint = kChannels;
+        hwtspSettings.config.sampleSize = 4;
+        hwtspSettings.config.sampleWaitMode = 2;  // yields: the hand clock moves while it waits
+        hwtspSettings.config.dmaWaitMode = 2;
+
+        tBaseAIScanningFrontEndSupervisor frontEnd;
+        nQXVEXOR100::tInputTimingControllerSupervisor timing;
+        nQXVEXOR100::tInputHWTSPControllerSupervisor hwtsp;
+        qxtest::tSinkObject sink;
+        qxtest::tRecordingOwner owner(&sink);
+        qxtest::tSupervisorMap map;
+        nQXVEN100::iPrimitiveSupervisor* const task[] = {&frontEnd, &timing, &hwtsp};
+        const auto all = [&](const char* what, const std::function<void(nQXVEN100::iPrimitiveSupervisor&)>& op) {
+            for (nQXVEN100::iPrimitiveSupervisor* supervisor : task) op(*supervisor);
+            std::printf("  %-16s -> states %2d %2d %2d  (status %d)\n", what, frontEnd.getState(),
+                        timing.getTracker().peekState(), hwtsp.getTracker().peekState(), static_cast<int>(status.code));
+        };
+        frontEnd.initialize(&frontEndSettings, &owner, status);
+        timing.initialize(&timingSettings, &owner, status);
+        hwtsp.initialize(&hwtspSettings, &owner, status);
+        all("initialize", [&](auto&) {});
+        all("link", [&](auto& s) { s.link(map, status); });
+        all("reserve", [&](auto& s) { s.reserve(status); });
+        all("linkResources", [&](auto& s) { s.linkResources(status); });
+        all("commit", [&](auto& s) { s.control(1, nullptr, nullptr, status); });
+        all("arm", [&](auto& s) {
+            if (&s != &hwtsp) s.control(4100, nullptr, nullptr, status);
+        });
+        hwtsp.control(2, nullptr, nullptr, status);
+        timing.control(2, nullptr, nullptr, status);
+        all("start", [&](auto&) {});
+
+        qxtest::tPatternBlock mapped(28);
+        hwtsp.control(tSupervisor::kMapToUser, nullptr, &mapped, status);
+        const auto* pushedBase = reinterpret_cast<const std::uint8_t*>(mapped.u64(0));
+        const std::uint32_t groupOffset = mapped.u32(12);
+        const auto* ring = reinterpret_cast<const std::uint8_t*>(mapped.u64(16));
+        const std::uint32_t ringBytes = mapped.u32(24);
+        std::printf("  'inpv': status-push memory of %u bytes (group at +%u), ring of %u bytes, status %d\n",
+                    mapped.u32(8), groupOffset, ringBytes, static_cast<int>(status.code));
+        nQXBOFT100::iInputStream* stream = hwtsp.getStreamPrimitive(status);
+        for (std::uint32_t n = 0; n < kPoints && status.isNotFatal(); ++n) {
+            if (n == 0) {
+                qxtest::tPatternBlock timeout = qxtest::tPatternBlock::ofU32(20);
+                hwtsp.control(tSupervisor::kSetTimeoutAndWait, &timeout, nullptr, status);
+            } else {
+                hwtsp.control(tSupervisor::kWaitForNextSample, nullptr, nullptr, status);
+            }
+            qxbench::deliverPendingInterrupts();
+            std::uint32_t point[kChannels] = {};
+            const std::uint32_t read = stream != nullptr ? stream->read(1, 20, point, nullptr, nullptr, status) : 0;
+            // The same point through the process's mappings: the pushed counter, then its record.
+            std::uint32_t pushed = 0;
+            std::memcpy(&pushed, pushedBase + groupOffset + 4, 4);
+            const std::uint32_t counter = pushed & 0xFFFFFF;
+            // The record whose counter word (after its samples) is the pushed counter.
+            constexpr std::uint32_t kRecordBytes = 4 * (kChannels + 1);
+            std::uint32_t mappedPoint[kChannels] = {};
+            for (std::uint32_t at = 0; at + kRecordBytes <= ringBytes; at += kRecordBytes) {
+                std::uint32_t word = 0;
+                std::memcpy(&word, ring + at + 4 * kChannels, 4);
+                if ((word & 0xFFFFFF) == counter) std::memcpy(mappedPoint, ring + at, sizeof mappedPoint);
+            }
+            const bool same = std::memcmp(point, mappedPoint, sizeof point) == 0;
+            std::printf("  sample %u (%s): %u point, counter %u, 0x%08X 0x%08X 0x%08X, the mapping %s\n", n,
+                        n == 0 ? "401" : "400", read, counter, point[0], point[1], point[2],
+                        same ? "shows the same" : "differs");
+            ok = ok && read == 1 && same;
+        }
+
+        all("stop", [&](auto& s) {
+            if (&s != &frontEnd) s.control(3, nullptr, nullptr, status);
+        });
+        all("disarm", [&](auto& s) {
+            if (&s != &hwtsp) s.control(4101, nullptr, nullptr, status);
+        });
+        all("uncommit", [&](auto& s) { s.control(4, nullptr, nullptr, status); });
+        all("unlinkResources", [&](auto& s) { s.unlinkResources(status); });
+        hwtsp.control(tSupervisor::kUnmapFromUser, nullptr, nullptr, status);
+        all("unreserve", [&](auto& s) { s.unreserve(status); });
+        all("unlink", [&](auto& s) { s.unlink(status); });
+        std::printf("  is-done events raised: %u\n", sink.isDoneEvents());
+        ok = ok && status.code == 0 && hwtsp.getTracker().peekState() == 10 && sink.isDoneEvents() == 1;
+        tStatus2 teardown;
+        manager->unregisterResource(nQXVEN100::tGUIDIdentifier(device), teardown, 0);
+    }
+    delete bus;
+    return ok;
+}
 
 }  // namespace
 
@@ -113,7 +280,12 @@ bool runSupervisorDemo() {
     }
     const long long left = qxbench::liveAllocations() - liveAtStart;
     std::printf("  supervisor, pool, front end and bus torn down: %lld allocation(s) left\n", left);
-    return ok && left == 0;
+    ok = ok && left == 0;
+    const long long liveBeforeTask = qxbench::liveAllocations();
+    const bool taskOk = runHWTSPTask();
+    const long long taskLeft = qxbench::liveAllocations() - liveBeforeTask;
+    std::printf("  task torn down: %lld allocation(s) left\n", taskLeft);
+    return ok && taskOk && taskLeft == 0;
 }
 
 }  // namespace qxsim

@@ -1,0 +1,275 @@
+#include "source/qxkavr/kdx3/input/tInputHWTSPControllerSupervisor.h"
+
+#include "broker/classRegistration.h"
+#include "qxlowt/abortSupervisor.h"
+#include "qxlowt/tActionTransitionScope.h"
+#include "qxlowt/tAutoController.h"
+#include "qxlowt/toolboxReports.h"
+#include "source/qxkavr/tParameterBlockValidateHelper.h"
+
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+#include "qxquarl/status/tStatus2.h"
+
+QX_REGISTER_BROKER_CLASS(nQXVEXOR100, tInputHWTSPControllerSupervisor)
+
+namespace nQXVEXOR100 {
+
+namespace {
+
+using nQXVEN100::iControlParameterBlock;
+using tCheck = tParameterBlockValidateHelper;
+using tSupervisor = tInputHWTSPControllerSupervisor;
+namespace nCode = nQXQuarl000::nStatusCode;
+
+constexpr nQXQuarl000::tReportSource kSource("qxkavr/kdx3/input/tInputHWTSPControllerSupervisor");
+constexpr nQXLOWT100::tControlSource kControlSource{kSource, tSupervisor::kUnsupportedLine,
+                                                    tSupervisor::kNoPrimitiveLine};
+constexpr std::uint8_t kRequired = nQXLOWT100::tSupStateTracker::kCommitBit |
+                                   nQXLOWT100::tSupStateTracker::kStartBit |
+                                   nQXLOWT100::tSupStateTracker::kStopBit |
+                                   nQXLOWT100::tSupStateTracker::kUncommitBit;
+constexpr std::uint8_t kNotRequired = nQXLOWT100::tSupStateTracker::kArmBit | nQXLOWT100::tSupStateTracker::kDisarmBit;
+
+// Runs step on a status of its own and merges the outcome into status.
+template <class tStep>
+void onScratch(nQXHLOG100::tStatus2& status, tStep step) {
+    nQXHLOG100::tStatus2 local;
+    step(local);
+    status.assign(local);
+}
+
+}  // namespace
+
+// The class's commands, as the automatic controller runs them.
+struct tInputHWTSPControllerSupervisor::tCommands {
+    tSupervisor& supervisor;
+    tPrimitive& primitive;
+    bool isCommand(nQXLOWT100::tSupervisorAction code) const {
+        return code == kWaitForNextSample || code == kSetTimeoutAndWait || code == kMapToUser ||
+               code == kUnmapFromUser;
+    }
+    void run(nQXLOWT100::tSupervisorAction code, iControlParameterBlock* in, iControlParameterBlock* out,
+             tStatus2& status) {
+        supervisor.runCommand(primitive, code, in, out, status);
+    }
+};
+
+tInputHWTSPControllerSupervisor::tInputHWTSPControllerSupervisor()
+    : tracker_(), owner_(nullptr), sink_(nullptr), waitSuppression_(0), settings_(), reserver_(), sampleBuffer_(),
+      sampleMapping_(), statusPushMapping_(), sinkAcquired_(false) {}
+
+tInputHWTSPControllerSupervisor::~tInputHWTSPControllerSupervisor() = default;
+
+void tInputHWTSPControllerSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
+                                                 nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
+    if (status.isFatal()) return;
+    tracker_.setRequiredActions(true, kRequired, status);
+    tracker_.setRequiredActions(false, kNotRequired, status);
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionInitialize, status);
+    owner_ = owner;
+    if (status.isFatal()) return;
+    reserver_.setOwner(owner);
+    reserver_.setIdentifier(&settings_.params.identifier);
+    std::uint32_t key = 0;
+    nQXVEN110::getSoftwareEventSinkKey(key, status);
+    nQXVUX100::tObject* found = owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
+    if (status.isFatal()) return;
+    void* typed = found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
+    if (typed == nullptr) {
+        nQXLOWT100::reportWithoutLocation(status, nCode::kCastFailed);
+        return;
+    }
+    sink_ = static_cast<nQXVEN110::iSoftwareEventSink*>(typed);
+    setSettings(settings, status);
+}
+
+void tInputHWTSPControllerSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
+    if (status.isFatal()) return;
+    const void* found =
+        settings != nullptr ? settings->___TEXHUNDynamicCast(&tInputHWTSPControllerSettings::___classID) : nullptr;
+    if (found == nullptr) {
+        nQXLOWT100::reportWithoutLocation(status, nCode::kCastFailed);
+        return;
+    }
+    settings_ = *static_cast<const tInputHWTSPControllerSettings*>(found);
+    if (tPrimitive* primitive = reserver_.getPrimitive()) {
+        settings_.config.validate(status);
+        primitive->setSettings(settings_.config, status);
+    }
+    waitSuppression_ = settings_.params.noDoneNotification;
+}
+
+void tInputHWTSPControllerSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap&, tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionLink, status);
+}
+
+void tInputHWTSPControllerSupervisor::reserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionReserve, status);
+    if (status.isFatal()) return;
+    reserver_.reserveResource(status);
+    tPrimitive* primitive = reserver_.getPrimitive();
+    if (primitive == nullptr || status.isFatal()) return;
+    settings_.config.validate(status);
+    primitive->setSettings(settings_.config, status);
+    primitive->acquireStream(status);
+    const bool stream = status.isNotFatal();
+    const std::uint32_t bytes = primitive->getTransferSize(status);
+    sampleBuffer_.allocate(bytes, false, status, 0);
+    const bool buffer = status.isNotFatal();
+    primitive->attachBuffer(&sampleBuffer_, status);
+    // Without a sink (initialize could not find one) no sink call is made.
+    if (status.isNotFatal() && !waitsSuppressed() && sink_ != nullptr) {
+        sink_->acquire(1, status);
+        sinkAcquired_ = status.isNotFatal();
+    }
+    primitive->setEventSink(sink_, status);
+    if (status.isNotFatal()) return;
+    // Everything taken goes back; the caller keeps its first error.
+    giveBack(buffer, stream, status);
+}
+
+void tInputHWTSPControllerSupervisor::giveBack(bool buffer, bool stream, tStatus2& status) {
+    tPrimitive* primitive = reserver_.getPrimitive();
+    if (sinkAcquired_) {
+        onScratch(status, [&](tStatus2& local) { sink_->release(1, local); });
+        sinkAcquired_ = false;
+    }
+    if (primitive != nullptr) onScratch(status, [&](tStatus2& local) { primitive->setEventSink(nullptr, local); });
+    // The DMA map lets go of the pages before they are freed.
+    if (buffer && primitive != nullptr)
+        onScratch(status, [&](tStatus2& local) { primitive->detachBuffer(local); });
+    if (buffer) onScratch(status, [&](tStatus2& local) { sampleBuffer_.destroy(local); });
+    if (stream && primitive != nullptr)
+        onScratch(status, [&](tStatus2& local) { primitive->releaseStream(local); });
+    onScratch(status, [&](tStatus2& local) { reserver_.releaseResource(local); });
+}
+
+void tInputHWTSPControllerSupervisor::linkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionLinkResources, status);
+}
+
+void tInputHWTSPControllerSupervisor::unlinkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnlinkResources, status);
+}
+
+void tInputHWTSPControllerSupervisor::unreserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnreserve, status);
+    const bool held = reserver_.getPrimitive() != nullptr;
+    giveBack(held || sampleBuffer_.getSize() != 0, held, status);
+}
+
+void tInputHWTSPControllerSupervisor::unlink(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnlink, status);
+}
+
+void tInputHWTSPControllerSupervisor::control(std::uint32_t code, iControlParameterBlock* in,
+                                              iControlParameterBlock* out, tStatus2& status) {
+    if (status.isFatal()) return;
+    tPrimitive* primitive = reserver_.getPrimitive();
+    if (primitive == nullptr) {
+        // Before any scope: the state stays.
+        kSource.report(status, nCode::kMissingObject, kNoPrimitiveLine);
+        return;
+    }
+    tCommands commands{*this, *primitive};
+    nQXLOWT100::tAutoController<tPrimitive>::controlWithUndo(tracker_, primitive, code, in, out, commands,
+                                                             kControlSource, status);
+}
+
+void tInputHWTSPControllerSupervisor::runCommand(tPrimitive& primitive, std::uint32_t code,
+                                                 iControlParameterBlock* in, iControlParameterBlock* out,
+                                                 tStatus2& status) {
+    switch (code) {
+    case kSetTimeoutAndWait: {
+        tCheck::checkNotNull(in, status);
+        if (status.isFatal()) return;
+        std::int32_t block = 0;
+        // 0xFFFFFFFF reads as -1: no limit.
+        const auto timeout = static_cast<std::int32_t>(in->readU32(block));
+        tCheck::checkBlockStatus(block, status);
+        primitive.setTimeout(timeout, status);
+        if (status.isFatal()) return;
+        [[fallthrough]];
+    }
+    case kWaitForNextSample:
+        if (!waitsSuppressed()) primitive.waitForNextSampleClock(status);
+        return;
+    case kMapToUser: mapToUser(primitive, out, status); return;
+    case kUnmapFromUser: unmapFromUser(status); return;
+    default: return;
+    }
+}
+
+void tInputHWTSPControllerSupervisor::mapToUser(tPrimitive& primitive, iControlParameterBlock* out,
+                                                tStatus2& status) {
+    tCheck::checkNotNull(out, status);
+    if (status.isFatal()) return;
+    // The mappings held so far go first; one another process holds stays, and nothing is written.
+    bool unmapped = true;
+    onScratch(status, [&](tStatus2& local) { unmapped = statusPushMapping_.unmapFromUser(local) && unmapped; });
+    onScratch(status, [&](tStatus2& local) { unmapped = sampleMapping_.unmapFromUser(local) && unmapped; });
+    if (!unmapped) {
+        kSource.report(status, nCode::kInvalidArgument, kMappedElsewhereLine);
+        return;
+    }
+    if (status.isFatal()) return;
+    std::uint32_t groupOffset = 0;
+    nQXKDX3100::tKDX3PageList* statusPush = primitive.getStatusPushLocation(&groupOffset, status);
+    statusPushMapping_.setPageList(statusPush, status);
+    sampleMapping_.setPageList(&sampleBuffer_, status);
+    if (status.isFatal()) return;
+    // A mapping that fails reports its error and is written as 0; every value is still written.
+    std::int32_t block = 0;
+    void* address = nullptr;
+    onScratch(status, [&](tStatus2& local) { address = statusPushMapping_.mapToUser(local); });
+    out->writeU64(reinterpret_cast<std::uintptr_t>(address), block);
+    out->writeU32(static_cast<std::uint32_t>(statusPushMapping_.getSize()), block);
+    out->writeU32(groupOffset, block);
+    onScratch(status, [&](tStatus2& local) { address = sampleMapping_.mapToUser(local); });
+    out->writeU64(reinterpret_cast<std::uintptr_t>(address), block);
+    out->writeU32(static_cast<std::uint32_t>(sampleMapping_.getSize()), block);
+    tCheck::checkBlockStatus(block, status);
+}
+
+void tInputHWTSPControllerSupervisor::unmapFromUser(tStatus2& status) {
+    // A mapping another process holds stays, without a report.
+    onScratch(status, [&](tStatus2& local) { sampleMapping_.unmapFromUser(local); });
+    onScratch(status, [&](tStatus2& local) { statusPushMapping_.unmapFromUser(local); });
+}
+
+void tInputHWTSPControllerSupervisor::cancel(tStatus2& status) {
+    if (status.isFatal()) return;
+    if (tPrimitive* primitive = reserver_.getPrimitive()) primitive->cancel(status);
+}
+
+void tInputHWTSPControllerSupervisor::abort(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXLOWT100::abortSupervisor(*this, tracker_, status);
+}
+
+nQXBOFT100::iInputStream* tInputHWTSPControllerSupervisor::getStreamPrimitive(tStatus2& status) {
+    if (status.isFatal()) return nullptr;
+    return reserver_.getPrimitive();
+}
+
+void tInputHWTSPControllerSupervisor::waitForNextSampleClock(tStatus2& status) {
+    if (status.isFatal()) return;
+    // Without an owner there is no bracket to ask; the wait goes on.
+    if (owner_ != nullptr && !owner_->beginWait(status)) return;
+    if (!waitsSuppressed()) {
+        if (tPrimitive* primitive = reserver_.getPrimitive())
+            primitive->waitForNextSampleClock(status);
+        else
+            kSource.report(status, nCode::kMissingObject, kNoPrimitiveLine);
+    }
+    if (owner_ != nullptr) onScratch(status, [&](tStatus2& local) { owner_->endWait(local); });
+}
+
+}  // namespace nQXVEXOR100

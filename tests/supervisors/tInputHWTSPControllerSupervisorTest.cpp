@@ -1,0 +1,446 @@
+// The input single-point supervisor over the real controller of a bound virtual Zenk board: what a
+// failed reserve gives back, the user mappings of the status-push memory and of the sample ring, the
+// waits for the next sample clock with their time-out and cancel, and the pages a mapping keeps past
+// unreserve.
+#include "source/qxkavr/kdx3/input/tInputHWTSPControllerSupervisor.h"
+
+#include "support/catalogRecords.h"
+#include "support/frontEndChannels.h"
+#include "support/tAllocationFaultWalk.h"
+#include "support/tDeviceMemory.h"
+#include "support/tBoardInterruptWiring.h"
+#include "support/tFrameworkSide.h"
+#include "support/tLoadedModuleTest.h"
+#include "support/tPatternBlock.h"
+#include "support/tReport.h"
+
+#include "qxkdx3/tKDX3LayoutDescriptor.h"
+#include "qxquarl/status/statusCodes.h"
+#include "source/qxkavp/kdx3/ai/tKDX3AISubsystem.h"
+
+#include <qx/bench/clock.h>
+#include <qx/bench/dubBench.h>
+#include <qx/bench/kernelLayer.h>
+#include <qx/bench/processes.h>
+#include <qx/hw/tVirtualKDX3Board.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using tSupervisor = nQXVEXOR100::tInputHWTSPControllerSupervisor;
+using tPrimitive = nQXVEXOP100::tKDX3InputHWTSPControllerPrimitive;
+using tMappings = std::vector<qxbench::tUserMapping>;
+namespace nCode = nQXQuarl000::nStatusCode;
+
+constexpr const char* kSource = "qxkavr/kdx3/input/tInputHWTSPControllerSupervisor";
+constexpr std::uint32_t kChannels = 3;
+constexpr std::uint32_t kInterval = 100;  // timebase ticks per sample clock
+constexpr std::uint64_t kPeriod = kInterval * qxhw::tInputTimer::kDefaultTickNanoseconds;
+
+nQXVUX100::tGUID device() {
+    std::uint8_t bytes[16] = {0x5E, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    return nQXVUX100::tGUID(bytes);
+}
+
+class tInputHWTSPSupervisorTest : public tLoadedModuleTest, public testing::WithParamInterface<tDeviceMemory> {
+protected:
+    tInputHWTSPSupervisorTest() {
+        layouts_._insert(0, 1);
+        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
+    }
+    void SetUp() override {
+        tLoadedModuleTest::SetUp();
+        tStatus2 status;
+        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
+        ASSERT_EQ(status.getCode(), 0);
+        if (GetParam() == tDeviceMemory::kBounced) {
+            // A 32-bit board whose pages lie above 4 GB: the ring is bounced, seen only after a sync.
+            bus_->getDMAConfiguration().setAddressingMode(nQXVEXOR100::nQXADUB000::tDMAConfiguration::kAddressing32Bit);
+            qxbench::setAddressableMemOver4G(true);
+            qxbench::setPagesAbove4G(true);
+        }
+        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
+        subsystem_ = new (status)
+            nQXVEXOP100::tKDX3AISubsystem(&catalog::kZenkRow, bus_, 512, 256, &wiring_->ai(), &pll_, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        statusPush_ = bus_->getStatusPushManager(0, status);
+        table_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
+        table_->allocate(statusPush_->getTotalBytes(), false, status, 0);
+        statusPush_->attach(table_.get(), status);
+        board_.aiStreamCircuit().setScan(kChannels, 0, 0);
+        // The front end keeps its channels from here on.
+        subsystem_->frontEnd->setConfiguration(listOf({{1, 257}, {4, 257}, {6, 257}}), status);
+        pool_.emplace(subsystem_->hwtspController);
+        manager_.emplace();
+        std::int32_t code = 0;
+        identifier_.emplace(device(), "InputHWTSPControllerPrimitive", 0, code);
+        manager_->registerResource(*identifier_, &*pool_, status);
+        settings_.emplace(defaultSettings());
+        ASSERT_EQ(reportOf(status), kClean);
+        // The first reservation of the process makes what the framework side keeps for later ones.
+        reserve(status);
+        supervisor_->unreserve(status);
+        supervisor_.reset();
+        ASSERT_EQ(reportOf(status), kClean);
+        live_ = qxbench::liveAllocations();
+    }
+    nQXVEXOR100::tInputHWTSPControllerSettings defaultSettings() const {
+        nQXVEXOR100::tInputHWTSPControllerSettings settings;
+        settings.params.identifier = *identifier_;
+        settings.config.samplesPerPoint = kChannels;
+        settings.config.sampleSize = 4;
+        settings.config.sampleWaitMode = 2;
+        settings.config.dmaWaitMode = 2;
+        return settings;
+    }
+    void TearDown() override {
+        supervisor_.reset();
+        tStatus2 status;
+        manager_->unregisterResource(nQXVEN100::tGUIDIdentifier(device()), status, 0);
+        manager_.reset();
+        identifier_.reset();
+        pool_.reset();
+        settings_.reset();
+        delete subsystem_;
+        wiring_.reset();
+        delete bus_;
+        table_.reset();
+        qxbench::setCurrentProcessId(qxbench::kDefaultProcessId);
+        tLoadedModuleTest::TearDown();
+    }
+
+    // A supervisor initialized with the settings, linked and reserved.
+    void reserve(tStatus2& status) {
+        supervisor_.emplace();
+        supervisor_->initialize(&*settings_, &owner_, status);
+        supervisor_->link(map_, status);
+        supervisor_->reserve(status);
+    }
+    // Resources linked, the single-point controller committed and started with the scan it follows.
+    void run(tStatus2& status) {
+        supervisor_->linkResources(status);
+        auto& frontEnd = *subsystem_->frontEnd;
+        auto& timing = *subsystem_->timingController;
+        frontEnd.commit(status, 1);
+        nQXVEXOR100::tInputTimingControllerConfig scan;
+        scan.alternateStartMode = 0;
+        scan.scanMode = 1;
+        scan.scanCount = 1000;
+        scan.siFirstCount = kInterval;
+        scan.siReloadCount = kInterval;
+        timing.setSettings(scan, status);
+        timing.commit(status);
+        supervisor_->control(1, nullptr, nullptr, status);
+        frontEnd.arm(status);
+        timing.arm(status);
+        supervisor_->control(2, nullptr, nullptr, status);
+    }
+    void startClock(tStatus2& status) { subsystem_->timingController->start(status); }
+    void end(tStatus2& status) {
+        auto& frontEnd = *subsystem_->frontEnd;
+        auto& timing = *subsystem_->timingController;
+        supervisor_->control(3, nullptr, nullptr, status);
+        timing.stop(status);
+        timing.disarm(status);
+        frontEnd.disarm(status);
+        supervisor_->control(4, nullptr, nullptr, status);
+        timing.uncommit(status);
+        frontEnd.uncommit(status);
+        supervisor_->unlinkResources(status);
+    }
+    // What every failed reserve must leave: no stream circuit, ring buffer or reservation, and the
+    // sink's users balanced.
+    void expectNothingHeld() {
+        const nQXKDX3100::tDrevokInputHWTSPController& controller = *subsystem_->hwtspController->getController();
+        EXPECT_EQ(controller.ringBytes, 0u);
+        EXPECT_EQ(controller.ring, nullptr);
+        if (supervisor_) {
+            EXPECT_EQ(supervisor_->getPrimitive(), nullptr);
+            EXPECT_EQ(supervisor_->getSampleBuffer().getSize(), 0u);
+        }
+        tStatus2 status;
+        EXPECT_FALSE(pool_->isPartiallyReserved(status));
+        EXPECT_EQ(sink_.users(), 0u);
+        EXPECT_EQ(qxbench::userMappings(), tMappings{});
+    }
+
+    qxhw::tVirtualKDX3Board board_;
+    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
+    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
+    std::unique_ptr<tBoardInterruptWiring> wiring_;
+    nQXKDX3R100::tPLLPrimitive pll_;
+    nQXVEXOP100::tKDX3AISubsystem* subsystem_ = nullptr;
+    nQXKDX3100::tStatusPushMemoryManager* statusPush_ = nullptr;
+    std::unique_ptr<nQXKDX3100::tKDX3PageList> table_;  // outlives the bus's status-push manager
+    std::optional<nQXVEXOR100::tSingularResourcePool<tPrimitive*>> pool_;
+    std::optional<tRecordingResourceManager> manager_;
+    std::optional<nQXVEN100::tGeneralIdentifier> identifier_;
+    std::optional<nQXVEXOR100::tInputHWTSPControllerSettings> settings_;
+    tCheckingSink sink_;
+    tRecordingOwner owner_{&sink_};
+    tSupervisorMap map_;
+    std::optional<tSupervisor> supervisor_;
+    std::int64_t live_ = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Memory, tInputHWTSPSupervisorTest,
+                         testing::Values(tDeviceMemory::kDirect, tDeviceMemory::kBounced), deviceMemoryName);
+
+// Each step of reserve that fails gives back what the steps before it took; a reserve after it
+// takes everything again and runs.
+TEST_P(tInputHWTSPSupervisorTest, AReserveFailingAtEachStepLeavesNothingHeld) {
+    struct tCase {
+        const char* step;
+        void (*spoil)(nQXVEXOR100::tInputHWTSPControllerSettings&);
+        std::int32_t code;
+    };
+    const tCase cases[] = {
+        {"reservation", [](auto& s) { s.params.identifier.setNumber(7); }, 0},
+        {"settings", [](auto& s) { s.config.sampleWaitMode = 4; }, nCode::kActionNotSupported},
+        // A record beyond 32 bits: the ring cannot be laid out.
+        {"stream", [](auto& s) { s.config.rawSampleSize = 0xFFFFFFFE; s.config.samplesPerPoint = 1; },
+         nCode::kInvalidArgument},
+        // A ring of 4 GB: no pages for it.
+        {"buffer", [](auto& s) { s.config.rawSampleSize = 0xFFFFFFF0; s.config.samplesPerPoint = 1; },
+         nCode::kALResourceFailure},
+    };
+    for (const std::uint32_t suppression : {0u, 1u}) {
+        for (const tCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.step << ", wait suppression " << suppression);
+            settings_.emplace(defaultSettings());
+            settings_->params.noDoneNotification = suppression;
+            c.spoil(*settings_);
+            {
+                tStatus2 status;  // its report's description is an allocation of its own
+                reserve(status);
+                EXPECT_TRUE(status.isFatal());
+                if (c.code != 0) {
+                    EXPECT_EQ(status.getCode(), c.code);
+                }
+            }
+            EXPECT_EQ(supervisor_->getTracker().peekState(), 20u);
+            expectNothingHeld();
+            supervisor_.reset();
+            EXPECT_EQ(qxbench::userMappings(), tMappings{});
+            EXPECT_EQ(qxbench::liveAllocations(), live_);
+        }
+    }
+    settings_.emplace(defaultSettings());
+    tStatus2 status;
+    reserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(sink_.users(), 1u);
+    EXPECT_NE(supervisor_->getSampleBuffer().getSize(), 0u);
+    supervisor_->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    expectNothingHeld();
+}
+
+// 'inpv' writes the status-push address, its size, the group's offset, the ring's address and its
+// size; sent again it maps anew; from another process it is refused and writes nothing.
+TEST_P(tInputHWTSPSupervisorTest, TheMapCommandWritesItsFiveValuesInOrderAndOnlyForTheProcessHoldingIt) {
+    tStatus2 status;
+    reserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const std::uint32_t group = statusPush_->getGroupByteOffset(0, status);
+    const std::uint64_t ringBytes = supervisor_->getSampleBuffer().getSize();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        tPatternBlock out(28);
+        supervisor_->control(tSupervisor::kMapToUser, nullptr, &out, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        const auto* pushed = reinterpret_cast<const void*>(out.u64(0));
+        const auto* ring = reinterpret_cast<const void*>(out.u64(16));
+        EXPECT_EQ(qxbench::userMappings(), (tMappings{{1, pushed, table_->getSize()}, {1, ring, ringBytes}}));
+        EXPECT_EQ(out.u32(8), table_->getSize());
+        EXPECT_EQ(out.u32(12), group);
+        EXPECT_EQ(out.u32(24), ringBytes);
+    }
+    const tMappings held = qxbench::userMappings();
+    qxbench::setCurrentProcessId(2);
+    tPatternBlock other(28);
+    tStatus2 refused;
+    supervisor_->control(tSupervisor::kMapToUser, nullptr, &other, refused);
+    expectReport(refused, nCode::kInvalidArgument, kSource, tSupervisor::kMappedElsewhereLine);
+    EXPECT_TRUE(other.untouched());
+    // Releasing from there leaves the mappings in place, without a report.
+    supervisor_->control(tSupervisor::kUnmapFromUser, nullptr, nullptr, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(qxbench::userMappings(), held);
+    qxbench::setCurrentProcessId(qxbench::kDefaultProcessId);
+    supervisor_->control(tSupervisor::kUnmapFromUser, nullptr, nullptr, status);
+    EXPECT_EQ(qxbench::userMappings(), tMappings{});
+    supervisor_->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+// 401 with 5 ms and no sample clock: the wait ends with -200474 once 5 ms have passed on the hand
+// clock; a wait without limit ends when another thread cancels, and a read then reports -88709.
+TEST_P(tInputHWTSPSupervisorTest, AWaitEndsAtItsTimeOutOrWhenCancelled) {
+    tStatus2 status;
+    reserve(status);
+    run(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const std::uint64_t before = qxbench::clockNanoseconds();
+    tPatternBlock five = tPatternBlock::ofU32(5);
+    tStatus2 timedOut;
+    supervisor_->control(tSupervisor::kSetTimeoutAndWait, &five, nullptr, timedOut);
+    EXPECT_EQ(timedOut.getCode(), nCode::kWaitTimedOut);
+    const std::uint64_t waited = qxbench::clockNanoseconds() - before;
+    EXPECT_GE(waited, 5'000'000u);
+    EXPECT_LT(waited, 6'000'000u);
+
+    end(status);
+    settings_->config.sampleWaitMode = 0;  // sleeps on its event, so that the waiter is seen blocked
+    supervisor_->setSettings(&*settings_, status);
+    // 401 without limit, then 400 with the limit it left: each ends only when cancelled.
+    for (const std::uint32_t code : {tSupervisor::kSetTimeoutAndWait, tSupervisor::kWaitForNextSample}) {
+        SCOPED_TRACE(code);
+        run(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        tPatternBlock unlimited = tPatternBlock::ofU32(0xFFFFFFFF);
+        tStatus2 waitStatus;
+        std::atomic<bool> ended{false};
+        std::thread waiter([&] {
+            supervisor_->control(code, &unlimited, nullptr, waitStatus);
+            ended = true;
+        });
+        qxbench::advanceClock(1'000'000'000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(ended);
+        supervisor_->cancel(status);
+        waiter.join();
+        EXPECT_FALSE(waitStatus.isFatal());
+        std::uint32_t point[kChannels] = {};
+        tStatus2 read;
+        EXPECT_EQ(supervisor_->getStreamPrimitive(status)->read(1, 0xFFFFFFFF, point, nullptr, nullptr, read), 0u);
+        expectReport(read, nCode::kReadCancelled, "source/qxkavp/kdx3/input/tKDX3InputHWTSPControllerPrimitive",
+                     475);
+        end(status);
+    }
+    supervisor_->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+// The wait face within the owner's bracket: without a controller -50004; with waits suppressed the
+// owner is asked twice and nothing waits; a refused bracket ends it at once.
+TEST_P(tInputHWTSPSupervisorTest, TheWaitFaceRunsWithinTheOwnersBracket) {
+    struct tCase {
+        const char* name;
+        std::uint32_t suppression;
+        bool allowed;
+        std::int32_t code;
+        std::vector<std::string> owner;
+    };
+    const tCase cases[] = {
+        {"no controller", 0, true, nCode::kMissingObject, {"beginWait", "endWait"}},
+        {"suppressed", 1, true, 0, {"beginWait", "endWait"}},
+        {"refused", 0, false, 0, {"beginWait"}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_.emplace(defaultSettings());
+        settings_->params.noDoneNotification = c.suppression;
+        tRecordingOwner owner(&sink_);
+        owner.waitAllowed = c.allowed;
+        supervisor_.emplace();
+        tStatus2 status;
+        supervisor_->initialize(&*settings_, &owner, status);
+        ASSERT_EQ(status.getCode(), 0);
+        nQXVEXOR100::iWaitForNextSampleClockSupervisor* face =
+            static_cast<nQXVEXOR100::iWaitForNextSampleClockSupervisor*>(static_cast<void*>(
+                supervisor_->___TEXHUNDynamicCast(&nQXVEXOR100::iWaitForNextSampleClockSupervisor::___classID)));
+        ASSERT_NE(face, nullptr);
+        face->waitForNextSampleClock(status);
+        if (c.code != 0) {
+            expectReport(status, c.code, kSource, tSupervisor::kNoPrimitiveLine);
+        } else {
+            EXPECT_EQ(status.getCode(), 0);
+        }
+        std::vector<std::string> calls = owner.calls();
+        calls.erase(calls.begin());  // the sink's lookup at initialize
+        EXPECT_EQ(calls, c.owner);
+        supervisor_.reset();
+    }
+}
+
+// The ring's user mapping sent before unreserve still shows the points the device wrote after it;
+// the pages are freed when the mapping goes with the supervisor.
+TEST_P(tInputHWTSPSupervisorTest, AMappingKeptPastUnreserveStillReadsItsPagesUntilItGoes) {
+    tStatus2 status;
+    reserve(status);
+    run(status);
+    tPatternBlock out(28);
+    supervisor_->control(tSupervisor::kMapToUser, nullptr, &out, status);
+    startClock(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    for (int n = 0; n < 4; ++n) {
+        qxbench::advanceClock(kPeriod);
+        qxbench::deliverPendingInterrupts();
+    }
+    supervisor_->control(tSupervisor::kWaitForNextSample, nullptr, nullptr, status);
+    // The read syncs the ring for the processor, as it must before anyone looks at it.
+    std::uint32_t point[kChannels] = {};
+    EXPECT_EQ(supervisor_->getStreamPrimitive(status)->read(1, 20, point, nullptr, nullptr, status), 1u);
+    end(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const auto* ring = reinterpret_cast<const std::uint8_t*>(out.u64(16));
+    const std::size_t bytes = out.u32(24);
+    // What the device wrote, read through the kernel's side while the buffer is still held.
+    std::vector<std::uint8_t> kernel(bytes);
+    std::memcpy(kernel.data(), const_cast<nQXKDX3100::tKDX3PageList&>(supervisor_->getSampleBuffer()).mapToKernel(status),
+                bytes);
+    ASSERT_NE(std::vector<std::uint8_t>(bytes, 0), kernel);
+    supervisor_->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(supervisor_->getSampleBuffer().getSize(), 0u);
+    EXPECT_EQ(std::vector<std::uint8_t>(ring, ring + bytes), kernel);
+    EXPECT_GT(qxbench::liveAllocations(), live_);
+    supervisor_.reset();
+    EXPECT_EQ(qxbench::userMappings(), tMappings{});
+    EXPECT_EQ(qxbench::liveAllocations(), live_);
+}
+
+// Every allocation of reserve, map and unreserve failing in turn: the failure is reported, nothing
+// stays reserved, mapped or enabled, and nothing leaks.
+TEST_P(tInputHWTSPSupervisorTest, AnAllocationFailingAnywhereInReserveMapAndUnreserveLeavesNothing) {
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 status;
+        reserve(status);
+        tPatternBlock out(28);
+        supervisor_->control(tSupervisor::kMapToUser, nullptr, &out, status);
+        tStatus2 down;
+        supervisor_->unreserve(down);
+        const bool struck = walk.struck();
+        EXPECT_EQ(supervisor_->getPrimitive(), nullptr);
+        EXPECT_EQ(supervisor_->getSampleBuffer().getSize(), 0u);
+        supervisor_.reset();
+        expectNothingHeld();
+        EXPECT_FALSE(board_.statusPush().pushingEnabled());
+        if (!struck) {
+            EXPECT_EQ(reportOf(status), kClean);
+            EXPECT_GE(walk.failures(), 1u);
+            break;
+        }
+        EXPECT_TRUE(status.isFatal() || down.isFatal());
+        status.clear();
+        down.clear();
+        EXPECT_EQ(qxbench::liveAllocations(), live_);
+    }
+}
+
+}  // namespace
+}  // namespace qxtest
