@@ -146,6 +146,20 @@ TEST_F(tCapsListDevice, NoTreeOrNoNodeGivesNullAndACleanStatus) {
     EXPECT_EQ(reportOf(status), qxtest::kClean);
 }
 
+TEST_F(tCapsListDevice, AnEarlierErrorFindsNothingAndAddsNothing) {
+    qxhw::tVirtualDevice device(identity(0xC4C4, 0x7420), {0x1000});
+    tStatus2 failed;
+    qxtest::makeFailed(failed);
+    const tReport before = reportOf(failed);
+    EXPECT_EQ(tCapsList::findForDevice(7, failed), nullptr);
+    EXPECT_EQ(reportOf(failed), before);
+    // A warning does not stop the lookup, and stays.
+    tStatus2 warned;
+    warned.setCode(50152, "test", "test", 2);
+    EXPECT_EQ(tCapsList::findForDevice(7, warned), rowNamed("QN-4101"));
+    EXPECT_EQ(warned.getCode(), 50152);
+}
+
 TEST_F(tCapsListDevice, AnUnknownDeviceAndAFailedReadReport) {
     {
         qxhw::tVirtualDevice device(identity(0xC4C4, 0x0001), {0x1000});
