@@ -41,8 +41,8 @@ inline std::int32_t codeOfDAC(int number) { return -7000 - number; }
 class tRecordingDAC : public nQXVEXOP100::iAO_DACPrimitive {
 public:
     tRecordingDAC(int number, tCallLog& log) : number_(number), log_(&log) {}
-    // Operation letters ("c", "u", "w", "cfg", ...) that fail.
-    std::map<std::string, bool> fails;
+    // Operations ("c", "u", "w", "cfg", ...) that fail, each from its n-th call on (1: every call).
+    std::map<std::string, std::uint32_t> fails;
 
     void setSettings(const nQXVEXOR100::tAO_DACConfig& settings, tStatus2& status) override {
         record("cfg", settings.dacValue0, status);
@@ -71,13 +71,16 @@ private:
         std::string line(operation);
         line.append(rest);
         log_->push_back(line);
-        if (fails.count(operation) == 0) return true;
+        const std::uint32_t call = ++calls_[operation];
+        const auto failing = fails.find(operation);
+        if (failing == fails.end() || call < failing->second) return true;
         status.setCode(codeOfDAC(number_), "qxvexork", "test", 1);
         return false;
     }
 
     int number_;
     tCallLog* log_;
+    std::map<std::string, std::uint32_t> calls_;
 };
 
 // Pools of primitives under "<name>/<number>" of the test device, registered while they live; the

@@ -113,7 +113,7 @@ TEST_F(tDACSupervisorTest, CommitRollsBackAndUncommitReachesEveryDAC) {
         reserved();
         for (std::uint32_t action : c.before) ASSERT_EQ(control(action), kClean);
         log_.clear();
-        if (c.failing != 0) dacs_[c.failing - 1]->fails[c.operation] = true;
+        if (c.failing != 0) dacs_[c.failing - 1]->fails[c.operation] = 1;
         EXPECT_EQ(control(c.action).code, c.failing != 0 ? codeOfDAC(static_cast<int>(c.failing)) : 0);
         EXPECT_EQ(log_, c.log);
         EXPECT_EQ(state(), c.state);
