@@ -359,25 +359,39 @@ TEST_F(tAOImmedTransferSupervisorTest, TheStreamWritesTheDACsOfTheLinkedDACSuper
 }
 
 // Only the three analog-output factory names make a factory: one the broker does not know keeps the
-// broker's code, a known class of another kind is -89000 and is never made; either way the sink sees
-// one acquire and its release, and nothing is left.
+// broker's code, a known class of another kind is -89000 and is never made. The sink sees one acquire
+// and its release, none with done events suppressed, and an unreserve after the failed reserve
+// releases nothing again.
 TEST_F(tAOImmedTransferSupervisorTest, AReserveByAnotherNameTakesNothingAndBalancesTheSink) {
-    for (const char* name : {"nQXVEXOR100::tNoSuchFactory", "nQXVEXOR100::tInputImmediateTransferPrimitiveFactory",
-                             "nQXVEXOR100::tAOImmedTransferSupervisor"}) {
-        SCOPED_TRACE(name);
-        settings_->params.factoryClassName.assign(name, std::strlen(name));
+    struct tCase {
+        const char* name;
+        std::uint32_t suppression;
+        std::vector<std::string> sink;
+    };
+    const std::vector<std::string> balanced = {"acquire 1", "release 1"};
+    const tCase cases[] = {
+        {"nQXVEXOR100::tNoSuchFactory", 0, balanced},
+        {"nQXVEXOR100::tInputImmediateTransferPrimitiveFactory", 0, balanced},
+        {"nQXVEXOR100::tAOImmedTransferSupervisor", 0, balanced},
+        {"nQXVEXOR100::tNoSuchFactory", 1, {}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.suppression);
+        settings_->params.factoryClassName.assign(c.name, std::strlen(c.name));
+        settings_->params.noDoneNotification = c.suppression;
         const std::size_t before = sink_.calls().size();
         tStatus2 status;
         up(status);
         EXPECT_LT(status.getCode(), 0);
-        if (std::strcmp(name, "nQXVEXOR100::tNoSuchFactory") != 0) {
+        if (std::strcmp(c.name, "nQXVEXOR100::tNoSuchFactory") != 0) {
             EXPECT_EQ(reportOf(status), (tReport{-89000, "", 0}));
         }
         EXPECT_EQ(supervisor_->getPrimitive(), nullptr);
         EXPECT_EQ(supervisor_->getState(), 20u);
+        tStatus2 undo;
+        supervisor_->unreserve(undo);
         const auto calls = sink_.calls();
-        EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()),
-                  (std::vector<std::string>{"acquire 1", "release 1"}));
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()), c.sink);
         EXPECT_TRUE(sink_.isBalanced());
     }
 }

@@ -274,14 +274,31 @@ TEST_F(tTarvelTaskTest, ALateToggleAfterATimeOutDoesNotCountForTheNextWrite) {
     EXPECT_EQ(reportOf(next), (tReport{-200474, kTransferFile, tTarvelAOImmedTransferPrimitive::kTimedOutLine}));
 }
 
-// An acknowledgement that lands as the budget runs out still counts.
-TEST_F(tTarvelTaskTest, AnAcknowledgementArrivingAsTheBudgetRunsOutCounts) {
+// Whatever the lag of the acknowledgement against the budget, a write counts its update exactly when
+// the acknowledgement had landed by the time it returned, also when it landed as the budget ran out.
+TEST_F(tTarvelTaskTest, AnUpdateCountsExactlyWhenItsAcknowledgementLanded) {
     tStatus2 status;
     taskUp(status);
     ASSERT_EQ(reportOf(status), kClean);
-    board_.fpga().setBankPushDelay(1'000'000);
-    EXPECT_EQ(transfer_->getStreamPrimitive(status)->write(1, 1, kData, nullptr, status), 1u);
-    EXPECT_EQ(reportOf(status), kClean);
+    nQXBOFT100::iOutputStream* stream = transfer_->getStreamPrimitive(status);
+    std::uint32_t counted = 0, missed = 0;
+    auto writeWithLag = [&](std::uint64_t lag) {
+        SCOPED_TRACE(lag);
+        board_.fpga().setBankPushDelay(lag);
+        const std::uint32_t before = pushedWord();
+        tStatus2 local;
+        const std::uint32_t written = stream->write(1, 1, kData, nullptr, local);
+        const bool landed = pushedWord() != before;
+        EXPECT_EQ(written, landed ? 1u : 0u);
+        EXPECT_EQ(local.getCode(), landed ? 0 : -200474);
+        (landed ? counted : missed) += 1;
+        qxbench::advanceClock(10'000'000);  // a late record lands before the next write
+    };
+    // Lags around the budget, a microsecond apart, then one far beyond it.
+    for (std::uint64_t lag = 990'000; lag <= 1'030'000; lag += 1'000) writeWithLag(lag);
+    writeWithLag(5'000'000);
+    EXPECT_GT(counted, 0u);
+    EXPECT_GT(missed, 0u);
 }
 
 // 259 maps the banks' status-push memory once per owning process: the owner gets the same address
