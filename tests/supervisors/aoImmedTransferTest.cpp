@@ -278,10 +278,7 @@ protected:
         tLoadedModuleTest::SetUp();
         manager_ = std::make_unique<tRecordingResourceManager>();
         for (int i = 0; i < 2; ++i) dacs_.push_back(std::make_unique<tRecordingDAC>(i + 1, log_));
-        const std::int64_t loaded = qxbench::liveAllocations();
         pools_.emplace(*manager_, "AO_DAC", std::vector<nQXVEXOP100::iAO_DACPrimitive*>{dacs_[0].get(), dacs_[1].get()});
-        // The leak check leaves the pools' registrations to the bench: they go after it.
-        liveAtStart_ += qxbench::liveAllocations() - loaded;
         dacSettings_.emplace();
         fillDACSettings(*dacSettings_, 2);
         settings_.emplace();
@@ -310,9 +307,9 @@ protected:
         dacs.reset();
         settings_.reset();
         dacSettings_.reset();
-        tLoadedModuleTest::TearDown();
         pools_.reset();
         manager_.reset();
+        tLoadedModuleTest::TearDown();
     }
     // Initialised, linked, reserved and resources linked with the settings as they stand.
     void up(tStatus2& status) {

@@ -11,12 +11,14 @@
 
 #include "support/tFrameworkSide.h"
 
+#include <qx/dub/memory.h>
 #include <qx/ven/tGUIDIdentifier.h>
 
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,7 +95,9 @@ public:
                  const std::vector<std::uint32_t>& leftOut = {})
         : manager_(manager) {
         for (std::uint32_t i = 0; i < primitives.size(); ++i) {
-            pools_.push_back(std::make_unique<tPool>(primitives[i]));
+            // Pools live in memory of the platform allocator, where their deleting destructor frees.
+            void* memory = _memNewUsingCRT(sizeof(tPool), 4, nullptr);
+            pools_.emplace_back(::new (memory) tPool(primitives[i]));
             bool out = false;
             for (std::uint32_t n : leftOut) out = out || n == i;
             if (out) continue;

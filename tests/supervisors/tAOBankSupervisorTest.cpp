@@ -88,13 +88,10 @@ protected:
             dacs_.emplace_back(new (status) nQXVEXOP100::tTarvelAO_DACPrimitive(map_.get(), c, 0, status));
         ASSERT_EQ(reportOf(status), kClean);
         resources_ = std::make_unique<tRecordingResourceManager>();
-        const std::int64_t before = qxbench::liveAllocations();
         dacPools_.emplace(*resources_, "AO_DAC",
                           std::vector<nQXVEXOP100::iAO_DACPrimitive*>{dacs_[0].get(), dacs_[1].get(), dacs_[2].get(),
                                                                       dacs_[3].get()});
         bankPools_.emplace(*resources_, "AO_Bank", std::vector<tAOBankPrimitive*>{banks_[0].get(), banks_[1].get(), banks_[2].get()});
-        // The leak check leaves the pools' registrations to the bench: they go after it.
-        liveAtStart_ += qxbench::liveAllocations() - before;
     }
     void TearDown() override {
         qxbench::setCurrentProcessId(qxbench::kDefaultProcessId);
@@ -113,10 +110,10 @@ protected:
         endpoint_.reset();
         map_.reset();
         accessor_.reset();
-        tLoadedModuleTest::TearDown();
         bankPools_.reset();
         dacPools_.reset();
         resources_.reset();
+        tLoadedModuleTest::TearDown();
     }
 
     // Settings of bank supervisor i over the given banks, software-timed.

@@ -39,8 +39,6 @@ protected:
         pools_.emplace(*manager_, "AO_DAC", raw, leftOut);
         settings_.emplace();
         fillDACSettings(*settings_, n);
-        // The leak check covers the supervisors only: the registrations of the pools are the bench's.
-        live_ = qxbench::liveAllocations();
         supervisor_.emplace();
     }
     // Down the ladder from wherever the test left it, every DAC given back.
@@ -56,10 +54,10 @@ protected:
     void TearDown() override {
         unwind();
         supervisor_.reset();
-        tLeakCheckedTest::TearDown();
         settings_.reset();
         pools_.reset();
         manager_.reset();
+        tLeakCheckedTest::TearDown();
     }
     // Initialised, linked, reserved and resources linked (state 40).
     void reserved() {
@@ -192,7 +190,6 @@ TEST_F(tDACSupervisorTest, ControlWithoutAReservedDACReportsMissingAndKeepsTheSt
         SCOPED_TRACE(entries);
         make(2);
         fillDACSettings(*settings_, entries);
-        live_ = qxbench::liveAllocations();
         tStatus2 status;
         supervisor_->initialize(&*settings_, &owner_, status);
         supervisor_->link(map_, status);
