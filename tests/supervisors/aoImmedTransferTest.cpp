@@ -278,7 +278,7 @@ protected:
         tLoadedModuleTest::SetUp();
         manager_ = std::make_unique<tRecordingResourceManager>();
         for (int i = 0; i < 2; ++i) dacs_.push_back(std::make_unique<tRecordingDAC>(i + 1, log_));
-        pools_.emplace(*manager_, "AO_DAC", std::vector<nQXVEXOP100::iAO_DACPrimitive*>{dacs_[0].get(), dacs_[1].get()});
+        pools_.emplace(*manager_, kDACPool, std::vector<nQXVEXOP100::iAO_DACPrimitive*>{dacs_[0].get(), dacs_[1].get()});
         dacSettings_.emplace();
         fillDACSettings(*dacSettings_, 2);
         settings_.emplace();

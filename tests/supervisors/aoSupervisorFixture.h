@@ -37,6 +37,10 @@ inline nQXVEN100::tGeneralIdentifier aoIdentifier(const char* name, std::uint32_
     return nQXVEN100::tGeneralIdentifier(aoDevice(), name, number, code);
 }
 
+// The pools of the DACs: a name long enough to live in allocated storage, so that copies of the
+// settings allocate for each entry.
+inline constexpr const char* kDACPool = "AnalogOutputDAC";
+
 // The code a recording DAC fails with: -7000 - its number.
 inline std::int32_t codeOfDAC(int number) { return -7000 - number; }
 
@@ -121,13 +125,13 @@ private:
     std::vector<std::unique_ptr<tPool>> pools_;
 };
 
-// DAC settings of n entries over "AO_DAC/0" ... with configuration word 0 = base + i.
+// DAC settings of n entries over "AnalogOutputDAC/0" ... with configuration word 0 = base + i.
 inline void fillDACSettings(nQXVEXOR100::tAORefactorDACSettings& settings, std::uint32_t n, std::uint32_t base = 0) {
     settings.entries().clear();
     for (std::uint32_t i = 0; i < n; ++i) {
         nQXVEXOR100::tAORefactorDACSettings::tAO_DACData entry;
         entry.config.dacValue0 = base + i;
-        entry.identifier = aoIdentifier("AO_DAC", i);
+        entry.identifier = aoIdentifier(kDACPool, i);
         settings.entries().append(std::move(entry));
     }
 }

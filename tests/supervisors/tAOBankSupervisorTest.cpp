@@ -88,7 +88,7 @@ protected:
             dacs_.emplace_back(new (status) nQXVEXOP100::tTarvelAO_DACPrimitive(map_.get(), c, 0, status));
         ASSERT_EQ(reportOf(status), kClean);
         resources_ = std::make_unique<tRecordingResourceManager>();
-        dacPools_.emplace(*resources_, "AO_DAC",
+        dacPools_.emplace(*resources_, kDACPool,
                           std::vector<nQXVEXOP100::iAO_DACPrimitive*>{dacs_[0].get(), dacs_[1].get(), dacs_[2].get(),
                                                                       dacs_[3].get()});
         bankPools_.emplace(*resources_, "AO_Bank", std::vector<tAOBankPrimitive*>{banks_[0].get(), banks_[1].get(), banks_[2].get()});

@@ -36,7 +36,7 @@ protected:
             dacs_.push_back(std::make_unique<tRecordingDAC>(static_cast<int>(i + 1), log_));
             raw.push_back(dacs_.back().get());
         }
-        pools_.emplace(*manager_, "AO_DAC", raw, leftOut);
+        pools_.emplace(*manager_, kDACPool, raw, leftOut);
         settings_.emplace();
         fillDACSettings(*settings_, n);
         supervisor_.emplace();
@@ -128,9 +128,9 @@ TEST_F(tDACSupervisorTest, AReserveThatFailsOnTheSecondDACReleasesTheFirstAndBui
     EXPECT_LT(status.getCode(), 0);
     const auto calls = manager_->calls();
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0], "reserve AO_DAC/0 owner");
-    EXPECT_EQ(calls[1].rfind("reserve AO_DAC/1 owner -> ", 0), 0u) << calls[1];
-    EXPECT_EQ(calls[2], "release AO_DAC/0 owner");
+    EXPECT_EQ(calls[0], "reserve AnalogOutputDAC/0 owner");
+    EXPECT_EQ(calls[1].rfind("reserve AnalogOutputDAC/1 owner -> ", 0), 0u) << calls[1];
+    EXPECT_EQ(calls[2], "release AnalogOutputDAC/0 owner");
     EXPECT_FALSE(pools_->held(0));
     tStatus2 clean;
     EXPECT_EQ(supervisor_->getMultiDACPrimitive(clean), nullptr);
@@ -154,8 +154,8 @@ TEST_F(tDACSupervisorTest, ReserveConfiguresEveryDACAndFillsTheContainerInEntryO
     for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(multi->getDAC(i, status), dacs_[i].get());
     manager_->clearCalls();
     supervisor_->unreserve(status);
-    EXPECT_EQ(manager_->calls(), (std::vector<std::string>{"release AO_DAC/2 owner", "release AO_DAC/1 owner",
-                                                           "release AO_DAC/0 owner"}));
+    EXPECT_EQ(manager_->calls(), (std::vector<std::string>{"release AnalogOutputDAC/2 owner", "release AnalogOutputDAC/1 owner",
+                                                           "release AnalogOutputDAC/0 owner"}));
     EXPECT_EQ(supervisor_->getMultiDACPrimitive(status), nullptr);
 }
 
@@ -223,7 +223,7 @@ TEST_F(tDACSupervisorTest, SettingsWhileReservedReachTheDACsOrAreRefusedWhole) {
     nQXVEXOR100::tAORefactorDACSettings fewer, moved;
     fillDACSettings(fewer, 2, 200);
     fillDACSettings(moved, 3, 300);
-    moved.entries()[1].identifier = aoIdentifier("AO_DAC", 7);
+    moved.entries()[1].identifier = aoIdentifier(kDACPool, 7);
     for (nQXVEXOR100::tAORefactorDACSettings* refused : {&fewer, &moved}) {
         log_.clear();
         tStatus2 local;
@@ -241,27 +241,36 @@ TEST_F(tDACSupervisorTest, SettingsWhileReservedReachTheDACsOrAreRefusedWhole) {
     for (std::uint32_t i = 0; i < 3; ++i) EXPECT_FALSE(pools_->held(i)) << i;
 }
 
-// A settings change that runs out of memory while reserved leaves the reservers on the identifiers of
-// the settings in force: unreserve gives every DAC back by the identifier it was reserved with.
-TEST_F(tDACSupervisorTest, ASettingsChangeShortOfMemoryKeepsTheReservationsReleasable) {
+// A settings change that runs out of memory changes nothing: the reservers stay on the identifiers
+// of the settings in force (not on the entries of a copy that was freed), so that the next reserve
+// takes exactly the DACs of those settings.
+TEST_F(tDACSupervisorTest, ASettingsChangeShortOfMemoryLeavesTheReserversOnTheSettingsInForce) {
     make(3);
-    reserved();
-    nQXVEXOR100::tAORefactorDACSettings changed;
-    fillDACSettings(changed, 3, 100);
-    for (tAllocationFaultWalk walk; walk.next();) {
-        SCOPED_TRACE(walk.step());
-        tStatus2 status;
-        supervisor_->setSettings(&changed, status);
-        if (!walk.struck()) break;
-        EXPECT_EQ(status.getCode(), -50352);
-    }
-    manager_->clearCalls();
     tStatus2 status;
-    supervisor_->unlinkResources(status);
-    supervisor_->unreserve(status);
-    EXPECT_EQ(reportOf(status), kClean);
-    EXPECT_EQ(manager_->calls(), (std::vector<std::string>{"release AO_DAC/2 owner", "release AO_DAC/1 owner",
-                                                           "release AO_DAC/0 owner"}));
+    supervisor_->initialize(&*settings_, &owner_, status);
+    supervisor_->link(map_, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    nQXVEXOR100::tAORefactorDACSettings more;
+    fillDACSettings(more, 9, 100);
+    tAllocationFaultWalk walk;
+    while (walk.next()) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 change;
+        supervisor_->setSettings(&more, change);
+        if (!walk.struck()) break;
+        EXPECT_EQ(change.getCode(), -50352);
+        EXPECT_EQ(supervisor_->getSettings().entries().size(), 3u);
+        manager_->clearCalls();
+        tStatus2 local;
+        supervisor_->reserve(local);
+        supervisor_->unreserve(local);
+        EXPECT_EQ(reportOf(local), kClean);
+        EXPECT_EQ(manager_->calls(),
+                  (std::vector<std::string>{"reserve AnalogOutputDAC/0 owner", "reserve AnalogOutputDAC/1 owner",
+                                            "reserve AnalogOutputDAC/2 owner", "release AnalogOutputDAC/2 owner",
+                                            "release AnalogOutputDAC/1 owner", "release AnalogOutputDAC/0 owner"}));
+    }
+    EXPECT_GT(walk.failures(), 0u) << "the change allocates";
 }
 
 // Every allocation of initialize, reserve and commit fails once: -50352, nothing held, nothing leaked.
