@@ -129,25 +129,19 @@ protected:
     tAOBankSupervisor& bankSupervisor(std::uint32_t i) { return *bankSupervisors_[i]; }
     // A bank supervisor over the banks, up to resources linked (state 40).
     void banksUp(std::uint32_t i, const std::vector<std::uint32_t>& banks, std::uint32_t key, tStatus2& status) {
-        bankSettings(i, banks);
-        bankSupervisors_[i].emplace();
+        if (!bankSettings_[i]) bankSettings(i, banks);
+        if (!bankSupervisors_[i]) bankSupervisors_[i].emplace();
         map_supervisors_.add(key, &*bankSupervisors_[i]);
         bankSupervisors_[i]->initialize(&*bankSettings_[i], &owner_, status);
         bankSupervisors_[i]->link(map_supervisors_, status);
         bankSupervisors_[i]->reserve(status);
         bankSupervisors_[i]->linkResources(status);
     }
-    // The whole task: DACs 0-3, bank 0, the Tarvel transfer with bank mask 1, committed (state 50).
-    void taskUp(tStatus2& status) {
+    // The settings of the whole task: DACs 0-3, bank 0, the Tarvel transfer with bank mask 1.
+    void prepareTask() {
         dacSettings_.emplace();
         fillDACSettings(*dacSettings_, kDACs);
-        dacSupervisor_.emplace();
-        map_supervisors_.add(kDACKey, &*dacSupervisor_);
-        dacSupervisor_->initialize(&*dacSettings_, &owner_, status);
-        dacSupervisor_->link(map_supervisors_, status);
-        dacSupervisor_->reserve(status);
-        dacSupervisor_->linkResources(status);
-        banksUp(0, {0}, kBankKey, status);
+        bankSettings(0, {0});
         transferSettings_.emplace();
         transferSettings_->config.valueStride = 2;
         transferSettings_->config.bankMask = 1;
@@ -156,7 +150,18 @@ protected:
         transferSettings_->params.noDoneNotification = 1;
         const char* name = "nQXVEXOR100::tTarvelAOImmedTransferPrimitiveFactory";
         transferSettings_->params.factoryClassName.assign(name, std::strlen(name));
-        transfer_.emplace();
+    }
+    // The whole task up to committed (state 50).
+    void taskUp(tStatus2& status) {
+        if (!transferSettings_) prepareTask();
+        if (!dacSupervisor_) dacSupervisor_.emplace();
+        map_supervisors_.add(kDACKey, &*dacSupervisor_);
+        dacSupervisor_->initialize(&*dacSettings_, &owner_, status);
+        dacSupervisor_->link(map_supervisors_, status);
+        dacSupervisor_->reserve(status);
+        dacSupervisor_->linkResources(status);
+        banksUp(0, {0}, kBankKey, status);
+        if (!transfer_) transfer_.emplace();
         transfer_->initialize(&*transferSettings_, &owner_, status);
         transfer_->link(map_supervisors_, status);
         transfer_->reserve(status);
@@ -405,6 +410,41 @@ TEST_F(tTarvelTaskTest, TwoTasksShareGroupZeroThroughTheWrapper) {
     }
     EXPECT_FALSE(wrapper_->acquireGroup(0, status)) << "group 0 is referenced by the second task";
     EXPECT_FALSE(wrapper_->releaseGroup(0, status));
+}
+
+// Every allocation of the whole task's build-up (the DAC, bank and transfer supervisors' initialize,
+// link, reserve and commit) fails once: -50352, and after the task is taken down nothing is held,
+// group 0 is off and the sink balanced. The supervisors are made outside the walk: the bank
+// supervisor's user-memory handle reports a lock it could not make only when a command uses it.
+TEST_F(tTarvelTaskTest, AllocationFailuresInTheTaskBuildUpLeaveNothingHeld) {
+    prepareTask();
+    auto fresh = [&] {
+        dacSupervisor_.emplace();
+        bankSupervisors_[0].emplace();
+        transfer_.emplace();
+    };
+    fresh();
+    tAllocationFaultWalk walk;
+    while (walk.next()) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 status;
+        taskUp(status);
+        const bool struck = walk.struck();
+        if (struck) EXPECT_EQ(status.getCode(), -50352);
+        else EXPECT_EQ(reportOf(status), kClean);
+        unwind();
+        transfer_.reset();
+        bankSupervisors_[0].reset();
+        dacSupervisor_.reset();
+        EXPECT_FALSE(banks_[0]->holdsReference());
+        EXPECT_FALSE(board_.fpgaStatusPush().groupActive(0));
+        EXPECT_TRUE(sink_.isBalanced());
+        for (std::uint32_t i = 0; i < kDACs; ++i) EXPECT_FALSE(dacPools_->held(i)) << i;
+        EXPECT_FALSE(bankPools_->held(0));
+        if (!struck) break;
+        fresh();
+    }
+    EXPECT_GT(walk.failures(), 5u);
 }
 
 }  // namespace
