@@ -118,8 +118,18 @@ tTarvelFpga::~tTarvelFpga() {
     statusPush_.onPushRequest(nullptr);
 }
 
-// Every bank record that fell due by now, each with the bank word as it stands.
+// Every late update record and every bank record that fell due by now.
 void tTarvelFpga::clockMoved(std::uint64_t now) {
+    for (;;) {
+        std::uint32_t word = 0;
+        {
+            const std::lock_guard guard(lock_);
+            if (updatePushesDue_.empty() || updatePushesDue_.front().first > now) break;
+            word = updatePushesDue_.front().second;
+            updatePushesDue_.pop_front();
+        }
+        statusPush_.pushGroup(kUpdateGroup, word);
+    }
     for (;;) {
         std::uint32_t word = 0;
         {
@@ -130,6 +140,12 @@ void tTarvelFpga::clockMoved(std::uint64_t now) {
         }
         statusPush_.pushGroup(kBankGroup, word);
     }
+}
+
+void tTarvelFpga::delayPushes(std::uint64_t nanoseconds, std::uint32_t count) {
+    const std::lock_guard guard(lock_);
+    pushDelay_ = nanoseconds;
+    delayedPushes_ = count;
 }
 
 void tTarvelFpga::setBankPushDelay(std::uint64_t nanoseconds) {
@@ -189,6 +205,13 @@ void tTarvelFpga::update() {
         word = updateWord_;
         if (drops_ != 0) {
             --drops_;
+        } else if (delayedPushes_ != 0 || !updatePushesDue_.empty()) {
+            // Records stay in update order: one behind a late one waits for it.
+            const std::uint64_t lag = delayedPushes_ != 0 ? pushDelay_ : 0;
+            if (delayedPushes_ != 0) --delayedPushes_;
+            const std::uint64_t due = qxbench::clockNanoseconds() + lag;
+            const std::uint64_t after = updatePushesDue_.empty() ? due : updatePushesDue_.back().first;
+            updatePushesDue_.emplace_back(due > after ? due : after, word);
         } else if (holding_) {
             ++held_;
         } else {

@@ -124,6 +124,10 @@ public:
 
     // The pushes of timed updates: while held, an update's record is not written; release() writes one
     // record with the word as it stands and ends the hold. dropPushes(n): the next n are never written.
+    // delayPushes(t, n): the records of the next n updates are written t clock nanoseconds after their
+    // update, each with its update's word and in update order (a late update that the clock delivers
+    // while the driver waits).
+    void delayPushes(std::uint64_t nanoseconds, std::uint32_t count = 1);
     void holdPushes();
     bool release();
     void dropPushes(std::uint32_t count);
@@ -173,6 +177,9 @@ private:
     bool holding_ = false;
     std::uint32_t held_ = 0;
     std::uint32_t drops_ = 0;
+    std::uint32_t delayedPushes_ = 0;
+    std::uint64_t pushDelay_ = 0;
+    std::deque<std::pair<std::uint64_t, std::uint32_t>> updatePushesDue_;  // (clock time, word), oldest first
     std::uint64_t bankPushDelay_ = 0;
     std::deque<std::uint64_t> bankPushesDue_;  // clock times, oldest first
     std::uint64_t clockListener_ = 0;
