@@ -45,7 +45,8 @@ struct tBoard {
         transfer.setMultiDACPrimitive(&dacs, status);
     }
     ~tBoard() {
-        for (auto* dac : owned) delete dac;
+        for (auto* dac : owned)
+            delete dac;
     }
 };
 
@@ -68,13 +69,14 @@ void BM_Plain2DirectDataWrites(benchmark::State& state) {
     for (auto _ : state) {
         nQXHLOG100::tStatus2 status;
         for (std::uint32_t i = 0; i < kDACs; ++i)
-            board.ao.AO_Direct_Data_t[i].writeRegister(static_cast<std::uint32_t>(std::int32_t{kValues[i]}), &status);
+            board.ao.AO_Direct_Data_t[i].writeRegister(static_cast<std::uint32_t>(std::int32_t{kValues[i]}),
+                                                       &status);
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_Plain2DirectDataWrites);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(

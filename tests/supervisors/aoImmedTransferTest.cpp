@@ -40,7 +40,7 @@ const char* const kPrimitiveFile = "qxkavr/aoRefactor/tAOImmedTransferPrimitive"
 const char* const kPolyFile = "qxkavr/aoRefactor/tPolyWriteAOImmedTransferPrimitive";
 const char* const kSupervisorFile = "qxkavr/aoRefactor/tAOImmedTransferSupervisor";
 constexpr std::uint32_t kAOWindow = 0xAC, kAOFlush = 0x58;
-constexpr std::uint32_t kCommit = 1, kArm = 4100, kStart = 2, kStop = 3, kDisarm = 4101, kUncommit = 4;
+constexpr std::uint32_t kCommit = 1, kArm = 4100, kStart = 2, kStop = 3, kDisarm = 4101;
 
 struct tDACDeleter {
     void operator()(nQXVEXOP100::tKDX3AO_DACPrimitive* dac) const { delete dac; }
@@ -62,7 +62,8 @@ public:
         ao_ = std::make_unique<nQXKDX3100::tAO>(accessor_.get(), &status);
         multi_.emplace(n, status);
         for (std::uint32_t i = 0; i < n; ++i) {
-            dacs_.emplace_back(new (status) nQXVEXOP100::tKDX3AO_DACPrimitive(ao_.get(), nullptr, i, 0, 0, status));
+            dacs_.emplace_back(new (status)
+                                   nQXVEXOP100::tKDX3AO_DACPrimitive(ao_.get(), nullptr, i, 0, 0, status));
             multi_->setDAC(i, dacs_.back().get(), status);
         }
         EXPECT_EQ(reportOf(status), kClean);
@@ -99,7 +100,8 @@ TEST_F(tAOImmedTransferWriteTest, ThreeUpdatesOverTwoDACsWriteTheDirectDataInOrd
     EXPECT_EQ(transfer.write(3, 0, data, nullptr, status), 3u);
     const tAccessLog log = block.inWindow(qxbench::stopAccessLog());
     EXPECT_EQ(reportOf(status), kClean);
-    EXPECT_EQ(log, (tAccessLog{W(0, 0x101), W(4, 0xFFFFFEFE), W(0, 0x201), W(4, 0x202), W(0, 0x301), W(4, 0x302)}));
+    EXPECT_EQ(
+        log, (tAccessLog{W(0, 0x101), W(4, 0xFFFFFEFE), W(0, 0x201), W(4, 0x202), W(0, 0x301), W(4, 0x302)}));
     EXPECT_EQ(block.board().aoChannels().history(0).back(), 0x301);
 
     qxbench::startAccessLog();
@@ -191,7 +193,8 @@ public:
     void writeBatch(tBatch& first, tBatch&, tStatus2& status) override {
         std::ostringstream line;
         line << "batch";
-        for (std::size_t i = 0; i < first.size(); ++i) line << ' ' << first.data()[i];
+        for (std::size_t i = 0; i < first.size(); ++i)
+            line << ' ' << first.data()[i];
         log_->push_back(line.str());
         if (++batches_ == failBatch) status.setCode(-7100, "qxvexork", "test", 1);
     }
@@ -277,8 +280,10 @@ protected:
     void SetUp() override {
         tLoadedModuleTest::SetUp();
         manager_ = std::make_unique<tRecordingResourceManager>();
-        for (int i = 0; i < 2; ++i) dacs_.push_back(std::make_unique<tRecordingDAC>(i + 1, log_));
-        pools_.emplace(*manager_, kDACPool, std::vector<nQXVEXOP100::iAO_DACPrimitive*>{dacs_[0].get(), dacs_[1].get()});
+        for (int i = 0; i < 2; ++i)
+            dacs_.push_back(std::make_unique<tRecordingDAC>(i + 1, log_));
+        pools_.emplace(*manager_, kDACPool,
+                       std::vector<nQXVEXOP100::iAO_DACPrimitive*>{dacs_[0].get(), dacs_[1].get()});
         dacSettings_.emplace();
         fillDACSettings(*dacSettings_, 2);
         settings_.emplace();
@@ -388,7 +393,8 @@ TEST_F(tAOImmedTransferSupervisorTest, AReserveByAnotherNameTakesNothingAndBalan
         tStatus2 undo;
         supervisor_->unreserve(undo);
         const auto calls = sink_.calls();
-        EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()), c.sink);
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()),
+                  c.sink);
         EXPECT_TRUE(sink_.isBalanced());
     }
 }
@@ -472,5 +478,5 @@ TEST_F(tAOImmedTransferSupervisorTest, AllocationFailuresInReserveLeaveNothing) 
     }
 }
 
-}  // namespace
-}  // namespace qxtest
+} // namespace
+} // namespace qxtest

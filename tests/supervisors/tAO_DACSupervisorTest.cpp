@@ -44,7 +44,8 @@ protected:
     // Down the ladder from wherever the test left it, every DAC given back.
     void unwind() {
         if (!supervisor_) return;
-        for (auto& dac : dacs_) dac->fails.clear();
+        for (auto& dac : dacs_)
+            dac->fails.clear();
         tStatus2 status;
         if (state() >= 50) supervisor_->control(kUncommit, nullptr, nullptr, status);
         if (state() >= 40) supervisor_->unlinkResources(status);
@@ -93,7 +94,7 @@ TEST_F(tDACSupervisorTest, CommitRollsBackAndUncommitReachesEveryDAC) {
     struct tCase {
         const char* name;
         std::uint32_t dacs;
-        std::uint32_t failing;  // DAC number
+        std::uint32_t failing; // DAC number
         const char* operation;
         std::vector<std::uint32_t> before;
         std::uint32_t action;
@@ -109,7 +110,8 @@ TEST_F(tDACSupervisorTest, CommitRollsBackAndUncommitReachesEveryDAC) {
         SCOPED_TRACE(c.name);
         make(c.dacs);
         reserved();
-        for (std::uint32_t action : c.before) ASSERT_EQ(control(action), kClean);
+        for (std::uint32_t action : c.before)
+            ASSERT_EQ(control(action), kClean);
         log_.clear();
         if (c.failing != 0) dacs_[c.failing - 1]->fails[c.operation] = 1;
         EXPECT_EQ(control(c.action).code, c.failing != 0 ? codeOfDAC(static_cast<int>(c.failing)) : 0);
@@ -151,18 +153,21 @@ TEST_F(tDACSupervisorTest, ReserveConfiguresEveryDACAndFillsTheContainerInEntryO
     nQXVEXOP100::tMultiAO_DACPrimitive* multi = supervisor_->getMultiDACPrimitive(status);
     ASSERT_NE(multi, nullptr);
     ASSERT_EQ(multi->getCount(), 3u);
-    for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(multi->getDAC(i, status), dacs_[i].get());
+    for (std::uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(multi->getDAC(i, status), dacs_[i].get());
     manager_->clearCalls();
     supervisor_->unreserve(status);
-    EXPECT_EQ(manager_->calls(), (std::vector<std::string>{"release AnalogOutputDAC/2 owner", "release AnalogOutputDAC/1 owner",
-                                                           "release AnalogOutputDAC/0 owner"}));
+    EXPECT_EQ(manager_->calls(),
+              (std::vector<std::string>{"release AnalogOutputDAC/2 owner", "release AnalogOutputDAC/1 owner",
+                                        "release AnalogOutputDAC/0 owner"}));
     EXPECT_EQ(supervisor_->getMultiDACPrimitive(status), nullptr);
 }
 
 TEST_F(tDACSupervisorTest, RefGroundCommandsReachTheFirstDACOnlyAndKeepTheState) {
     make(4);
     reserved();
-    for (const auto& [command, flag] : {std::pair{tAO_DACSupervisor::kSetRefGround, 1}, {tAO_DACSupervisor::kClearRefGround, 0}}) {
+    for (const auto& [command, flag] :
+         {std::pair{tAO_DACSupervisor::kSetRefGround, 1}, {tAO_DACSupervisor::kClearRefGround, 0}}) {
         log_.clear();
         EXPECT_EQ(control(command), kClean);
         EXPECT_EQ(log_, (tCallLog{"rg1 " + std::to_string(flag)}));
@@ -238,7 +243,8 @@ TEST_F(tDACSupervisorTest, SettingsWhileReservedReachTheDACsOrAreRefusedWhole) {
     supervisor_->unreserve(status);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(manager_->calls().size(), 3u);
-    for (std::uint32_t i = 0; i < 3; ++i) EXPECT_FALSE(pools_->held(i)) << i;
+    for (std::uint32_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(pools_->held(i)) << i;
 }
 
 // A settings change that runs out of memory changes nothing: the reservers stay on the identifiers
@@ -265,10 +271,11 @@ TEST_F(tDACSupervisorTest, ASettingsChangeShortOfMemoryLeavesTheReserversOnTheSe
         supervisor_->reserve(local);
         supervisor_->unreserve(local);
         EXPECT_EQ(reportOf(local), kClean);
-        EXPECT_EQ(manager_->calls(),
-                  (std::vector<std::string>{"reserve AnalogOutputDAC/0 owner", "reserve AnalogOutputDAC/1 owner",
-                                            "reserve AnalogOutputDAC/2 owner", "release AnalogOutputDAC/2 owner",
-                                            "release AnalogOutputDAC/1 owner", "release AnalogOutputDAC/0 owner"}));
+        EXPECT_EQ(
+            manager_->calls(),
+            (std::vector<std::string>{"reserve AnalogOutputDAC/0 owner", "reserve AnalogOutputDAC/1 owner",
+                                      "reserve AnalogOutputDAC/2 owner", "release AnalogOutputDAC/2 owner",
+                                      "release AnalogOutputDAC/1 owner", "release AnalogOutputDAC/0 owner"}));
     }
     EXPECT_GT(walk.failures(), 0u) << "the change allocates";
 }
@@ -299,10 +306,11 @@ TEST_F(tDACSupervisorTest, AllocationFailuresInTheBuildUpLeaveNothingHeld) {
             supervisor_->unlinkResources(end);
             supervisor_->unreserve(end);
         }
-        for (std::uint32_t i = 0; i < 3; ++i) EXPECT_FALSE(pools_->held(i)) << i;
+        for (std::uint32_t i = 0; i < 3; ++i)
+            EXPECT_FALSE(pools_->held(i)) << i;
     }
     supervisor_.reset();
 }
 
-}  // namespace
-}  // namespace qxtest
+} // namespace
+} // namespace qxtest

@@ -16,9 +16,10 @@ class iAOImmedTransferPrimitiveFactory : public virtual nQXVUX100::tObject {
 public:
     // The system's factories of this kind: the only classes the supervisor creates through this
     // interface from a class name it was given.
-    static constexpr const char* kFactoryClassNames[] = {"nQXVEXOR100::tAOImmedTransferPrimitiveFactory",
-                                                         "nQXVEXOR100::tPolyWriteAOImmedTransferPrimitiveFactory",
-                                                         "nQXVEXOR100::tTarvelAOImmedTransferPrimitiveFactory"};
+    static constexpr const char* kFactoryClassNames[] = {
+        "nQXVEXOR100::tAOImmedTransferPrimitiveFactory",
+        "nQXVEXOR100::tPolyWriteAOImmedTransferPrimitiveFactory",
+        "nQXVEXOR100::tTarvelAOImmedTransferPrimitiveFactory"};
     // Allocation flags of the primitives the factories make.
     static constexpr std::uint32_t kAllocationFlags = 4;
 
@@ -34,8 +35,7 @@ protected:
 };
 
 // The factory of one primitive class T (default-constructible, a broker object).
-template <class T>
-class tAOImmedTransferFactoryOf : public iAOImmedTransferPrimitiveFactory {
+template <class T> class tAOImmedTransferFactoryOf : public iAOImmedTransferPrimitiveFactory {
 public:
     iAOImmedTransferPrimitive* createPrimitive(nQXHLOG100::tStatus2& status) override {
         if (status.isFatal()) return nullptr;
@@ -53,4 +53,4 @@ public:
     }
 };
 
-}  // namespace nQXVEXOR100
+} // namespace nQXVEXOR100

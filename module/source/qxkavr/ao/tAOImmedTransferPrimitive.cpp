@@ -15,7 +15,7 @@ namespace {
 namespace nCode = nQXQuarl000::nStatusCode;
 constexpr nQXQuarl000::tReportSource kSource("qxkavr/aoRefactor/tAOImmedTransferPrimitive");
 
-}  // namespace
+} // namespace
 
 tAOImmedTransferPrimitive::tAOImmedTransferPrimitive() : config_(), dacs_(nullptr), updateSource_(nullptr) {}
 
@@ -38,8 +38,10 @@ std::uint32_t tAOImmedTransferPrimitive::write(std::uint32_t n, std::uint32_t, c
         for (std::uint32_t i = 0; i < count && status.isNotFatal(); ++i) {
             nQXVEXOP100::iAO_DACPrimitive* dac = dacs_->getDAC(i, status);
             const std::int16_t code = nAOUpdateData::codeAt(data, offset);
-            if (dac != nullptr) dac->writeValue(&code, status);
-            else if (status.isNotFatal()) kSource.report(status, nCode::kMissingObject, kNoDACsLine);
+            if (dac != nullptr)
+                dac->writeValue(&code, status);
+            else if (status.isNotFatal())
+                kSource.report(status, nCode::kMissingObject, kNoDACsLine);
             offset += config_.valueStride;
         }
         if (update && status.isNotFatal()) updateSource_->softwareUpdate(status);
@@ -51,7 +53,8 @@ std::uint32_t tAOImmedTransferPrimitive::write(std::uint32_t n, std::uint32_t, c
 
 std::uint32_t tAOImmedTransferPrimitive::writeSecond(std::uint32_t, std::uint32_t, const void*, const void*,
                                                      tStatus2& status) {
-    if (status.isNotFatal()) kSource.report(status, nCode::kOutputStreamOperationNotSupported, kSecondWriteLine);
+    if (status.isNotFatal())
+        kSource.report(status, nCode::kOutputStreamOperationNotSupported, kSecondWriteLine);
     return 0;
 }
 
@@ -63,19 +66,32 @@ namespace {
 void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
     if (status.isNotFatal()) kSource.report(status, nCode::kActionNotSupported, line);
 }
-}  // namespace
+} // namespace
 
-void tAOImmedTransferPrimitive::commit(tStatus2& status) { refuse(status, kCommitLine); }
-void tAOImmedTransferPrimitive::arm(tStatus2& status) { refuse(status, kArmLine); }
-void tAOImmedTransferPrimitive::start(tStatus2& status) { refuse(status, kStartLine); }
-void tAOImmedTransferPrimitive::stop(tStatus2& status) { refuse(status, kStopLine); }
-void tAOImmedTransferPrimitive::disarm(tStatus2& status) { refuse(status, kDisarmLine); }
-void tAOImmedTransferPrimitive::uncommit(tStatus2& status) { refuse(status, kUncommitLine); }
+void tAOImmedTransferPrimitive::commit(tStatus2& status) {
+    refuse(status, kCommitLine);
+}
+void tAOImmedTransferPrimitive::arm(tStatus2& status) {
+    refuse(status, kArmLine);
+}
+void tAOImmedTransferPrimitive::start(tStatus2& status) {
+    refuse(status, kStartLine);
+}
+void tAOImmedTransferPrimitive::stop(tStatus2& status) {
+    refuse(status, kStopLine);
+}
+void tAOImmedTransferPrimitive::disarm(tStatus2& status) {
+    refuse(status, kDisarmLine);
+}
+void tAOImmedTransferPrimitive::uncommit(tStatus2& status) {
+    refuse(status, kUncommitLine);
+}
 void tAOImmedTransferPrimitive::setAOBankPrimitive(nQXVEXOP100::tAOBankPrimitive*, tStatus2& status) {
     refuse(status, kBankLine);
 }
 
-void tAOImmedTransferPrimitive::setMultiDACPrimitive(nQXVEXOP100::tMultiAO_DACPrimitive* dacs, tStatus2& status) {
+void tAOImmedTransferPrimitive::setMultiDACPrimitive(nQXVEXOP100::tMultiAO_DACPrimitive* dacs,
+                                                     tStatus2& status) {
     if (status.isNotFatal()) dacs_ = dacs;
 }
 
@@ -83,4 +99,4 @@ void tAOImmedTransferPrimitive::setUpdateSource(iAOUpdateSource* source, tStatus
     if (status.isNotFatal()) updateSource_ = source;
 }
 
-}  // namespace nQXVEXOR100
+} // namespace nQXVEXOR100

@@ -22,7 +22,7 @@ constexpr nQXQuarl000::tReportSource kSource("qxkavr/aoRefactor/tAOImmedTransfer
 constexpr nQXQuarl000::tReportSource kControllerSource("qxlowt/tAutoController");
 constexpr std::uint32_t kNoPrimitiveLine = 30;
 
-}  // namespace
+} // namespace
 
 tAOImmedTransferSupervisor::tAOImmedTransferSupervisor()
     : tracker_(), owner_(nullptr), settings_(), dacLinker_(), bankLinker_(), multiLinker_(), creator_(),
@@ -42,9 +42,11 @@ void tAOImmedTransferSupervisor::initialize(nQXVEN100::iPrimitiveSettings* setti
     if (status.isFatal()) return;
     std::uint32_t key = 0;
     nQXVEN110::getSoftwareEventSinkKey(key, status);
-    nQXVUX100::tObject* found = owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
+    nQXVUX100::tObject* found =
+        owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
     if (status.isFatal()) return;
-    void* typed = found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
+    void* typed =
+        found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
     if (typed == nullptr) {
         reportWithoutLocation(status, nCode::kCastFailed);
         return;
@@ -62,7 +64,8 @@ void tAOImmedTransferSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* sett
         return;
     }
     settings_ = *static_cast<const tAOImmedTransferSettings*>(found);
-    if (iAOImmedTransferPrimitive* primitive = creator_.getPrimitive()) primitive->setSettings(settings_.config, status);
+    if (iAOImmedTransferPrimitive* primitive = creator_.getPrimitive())
+        primitive->setSettings(settings_.config, status);
     if (status.isFatal()) return;
     if (settings_.params.factoryClassName.allocationFailed()) {
         reportWithoutLocation(status, nCode::kOutOfMemory);
@@ -197,4 +200,4 @@ nQXBOFT100::iOutputStream* tAOImmedTransferSupervisor::getStreamPrimitive(tStatu
     return creator_.getPrimitive();
 }
 
-}  // namespace nQXVEXOR100
+} // namespace nQXVEXOR100

@@ -52,7 +52,7 @@ struct tLinkBinding<nQXVEXOR100::iAOImmedTransferPrimitive, nQXVEXOR100::tAOBank
     }
 };
 
-}  // namespace nQXLOWT100
+} // namespace nQXLOWT100
 
 namespace nQXVEXOR100 {
 
@@ -61,11 +61,12 @@ class tAOImmedTransferSupervisor : public nQXBOFT100::iOutputStreamPrimitiveSupe
 
 public:
     using tStatus2 = nQXHLOG100::tStatus2;
-    using tCreator = nQXLOWT100::tSingularVUXEnabledCreator<iAOImmedTransferPrimitive, iAOImmedTransferPrimitiveFactory>;
-    using tDACLinker =
-        nQXLOWT100::tSingularLinker<iAOImmedTransferPrimitive, iAO_DACSupervisor, nQXVEXOP100::tMultiAO_DACPrimitive>;
-    using tBankLinker =
-        nQXLOWT100::tSingularLinker<iAOImmedTransferPrimitive, tAOBankSupervisor, nQXVEXOP100::tAOBankPrimitive>;
+    using tCreator =
+        nQXLOWT100::tSingularVUXEnabledCreator<iAOImmedTransferPrimitive, iAOImmedTransferPrimitiveFactory>;
+    using tDACLinker = nQXLOWT100::tSingularLinker<iAOImmedTransferPrimitive, iAO_DACSupervisor,
+                                                   nQXVEXOP100::tMultiAO_DACPrimitive>;
+    using tBankLinker = nQXLOWT100::tSingularLinker<iAOImmedTransferPrimitive, tAOBankSupervisor,
+                                                    nQXVEXOP100::tAOBankPrimitive>;
 
     // Report lines of the source "qxkavr/aoRefactor/tAOImmedTransferSupervisor".
     static constexpr std::uint32_t kNoSinkLine = 271;
@@ -92,8 +93,8 @@ public:
     // Destroys primitive and factory and releases the sink only when reserve acquired it.
     void unreserve(tStatus2& status) override;
     void unlink(tStatus2& status) override;
-    void control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
-                 tStatus2& status) override;
+    void control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in,
+                 nQXVEN100::iControlParameterBlock* out, tStatus2& status) override;
     void cancel(tStatus2& status) override;
     // Only moves the state: no stop, disarm or uncommit runs, no event is raised.
     void abort(tStatus2& status) override;
@@ -123,4 +124,4 @@ private:
     bool sinkAcquired_;
 };
 
-}  // namespace nQXVEXOR100
+} // namespace nQXVEXOR100

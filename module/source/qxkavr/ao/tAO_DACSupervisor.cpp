@@ -10,10 +10,10 @@
 
 // Registered with its own factory and delete function.
 void QX_CLASS_REGISTRATION_NAME(nQXVEXOR100, tAO_DACSupervisor)() {
-    ::nQXVUX100::registerBrokerClass(nQXVEXOR100::tAO_DACSupervisor::___registration,
-                                     "nQXVEXOR100::tAO_DACSupervisor", &nQXVEXOR100::tAO_DACSupervisor::create,
-                                     &nQXVEXOR100::tAO_DACSupervisor::destroyInstance,
-                                     &nQXVEXOR100::tAO_DACSupervisor::___classID);
+    ::nQXVUX100::registerBrokerClass(
+        nQXVEXOR100::tAO_DACSupervisor::___registration, "nQXVEXOR100::tAO_DACSupervisor",
+        &nQXVEXOR100::tAO_DACSupervisor::create, &nQXVEXOR100::tAO_DACSupervisor::destroyInstance,
+        &nQXVEXOR100::tAO_DACSupervisor::___classID);
 }
 
 namespace nQXVEXOR100 {
@@ -24,11 +24,12 @@ using namespace nQXLOWT100;
 namespace nCode = nQXQuarl000::nStatusCode;
 
 constexpr nQXQuarl000::tReportSource kSource("qxkavr/aoRefactor/tAO_DACSupervisor");
-const tControlSource kControlSource{kSource, tAO_DACSupervisor::kUnsupportedLine, tAO_DACSupervisor::kNoDACLine};
+const tControlSource kControlSource{kSource, tAO_DACSupervisor::kUnsupportedLine,
+                                    tAO_DACSupervisor::kNoDACLine};
 const tAO_DACSupervisor::tReservers::tReports kReports{kSource, tAO_DACSupervisor::kArrayLine,
                                                        tAO_DACSupervisor::kEntryCountLine};
 
-}  // namespace
+} // namespace
 
 nQXVUX100::tObject* tAO_DACSupervisor::create(std::int32_t& status) {
     return nQXVUX100::newBrokerObject<tAO_DACSupervisor>(status);
@@ -40,15 +41,17 @@ std::int32_t tAO_DACSupervisor::destroyInstance(nQXVUX100::tObject* object, std:
 
 tAO_DACSupervisor::tAO_DACSupervisor() : tracker_(), owner_(nullptr), reservers_(), multi_(nullptr) {}
 
-tAO_DACSupervisor::~tAO_DACSupervisor() { destroyMulti(); }
+tAO_DACSupervisor::~tAO_DACSupervisor() {
+    destroyMulti();
+}
 
 void tAO_DACSupervisor::destroyMulti() {
     nQXKDX3100::destroyPlatformObject(multi_);
     reservers_.forget();
 }
 
-void tAO_DACSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner,
-                                   tStatus2& status) {
+void tAO_DACSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
+                                   nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
     if (status.isFatal()) return;
     tracker_.setRequiredActions(true, tSupStateTracker::kCommitBit | tSupStateTracker::kUncommitBit, status);
     tActionTransitionScope scope(tracker_, kActionInitialize, status);
@@ -60,13 +63,14 @@ void tAO_DACSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings, nQXV
 
 void tAO_DACSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
     if (status.isFatal()) return;
-    const void* found = settings != nullptr ? settings->___TEXHUNDynamicCast(&tAORefactorDACSettings::___classID)
-                                            : nullptr;
+    const void* found =
+        settings != nullptr ? settings->___TEXHUNDynamicCast(&tAORefactorDACSettings::___classID) : nullptr;
     if (found == nullptr) {
         reportWithoutLocation(status, nCode::kCastFailed);
         return;
     }
-    reservers_.apply(*static_cast<const tAORefactorDACSettings*>(found), owner_, isReserved(), kReports, status);
+    reservers_.apply(*static_cast<const tAORefactorDACSettings*>(found), owner_, isReserved(), kReports,
+                     status);
 }
 
 void tAO_DACSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap&, tStatus2& status) {
@@ -79,8 +83,8 @@ void tAO_DACSupervisor::reserve(tStatus2& status) {
     tActionTransitionScope scope(tracker_, kActionReserve, status);
     if (status.isFatal()) return;
     const std::uint32_t n = reservers_.multiReserver().getCount(status);
-    multi_ = nQXKDX3100::makePlatformObject<nQXVEXOP100::tMultiAO_DACPrimitive>(status, kSource, kArrayLine, n,
-                                                                                status);
+    multi_ = nQXKDX3100::makePlatformObject<nQXVEXOP100::tMultiAO_DACPrimitive>(status, kSource, kArrayLine,
+                                                                                n, status);
     if (status.isFatal()) {
         destroyMulti();
         return;
@@ -125,8 +129,8 @@ void tAO_DACSupervisor::unlink(tStatus2& status) {
 void tAO_DACSupervisor::control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in,
                                 nQXVEN100::iControlParameterBlock* out, tStatus2& status) {
     tCommands commands{this};
-    tAutoController<tPrimitive>::controlFanOut(tracker_, reservers_.primitives(), reservers_.primitiveCount(), action,
-                                               in, out, commands, kControlSource, status);
+    tAutoController<tPrimitive>::controlFanOut(tracker_, reservers_.primitives(), reservers_.primitiveCount(),
+                                               action, in, out, commands, kControlSource, status);
 }
 
 void tAO_DACSupervisor::tCommands::run(std::uint32_t code, nQXVEN100::iControlParameterBlock*,
@@ -149,4 +153,4 @@ nQXVEXOP100::tMultiAO_DACPrimitive* tAO_DACSupervisor::getMultiDACPrimitive(tSta
     return status.isFatal() ? nullptr : multi_;
 }
 
-}  // namespace nQXVEXOR100
+} // namespace nQXVEXOR100

@@ -30,8 +30,7 @@
 
 namespace nQXVEXOR100 {
 
-template <class Settings, class Primitive, class Pool>
-class tEntryReservers {
+template <class Settings, class Primitive, class Pool> class tEntryReservers {
 public:
     using tStatus2 = nQXHLOG100::tStatus2;
     using tReserver = nQXLOWT100::tSingularReserver<Primitive, Pool>;
@@ -62,8 +61,8 @@ public:
     // spare copy, the entry-count rule while reserved, the array resized (surplus reservers dropped
     // without release, new ones empty), then every reserver pointed at the new copy before it becomes
     // the current one; last, while reserved, each reserved primitive gets its entry's configuration.
-    void apply(const Settings& given, nQXVEN100::iSupervisorOwner* owner, bool reserved, const tReports& reports,
-               tStatus2& status) {
+    void apply(const Settings& given, nQXVEN100::iSupervisorOwner* owner, bool reserved,
+               const tReports& reports, tStatus2& status) {
         if (status.isFatal()) return;
         Settings& fresh = copies_[1 - current_];
         fresh = given;
@@ -134,4 +133,4 @@ private:
     tRecordVector<Primitive*> primitives_;
 };
 
-}  // namespace nQXVEXOR100
+} // namespace nQXVEXOR100

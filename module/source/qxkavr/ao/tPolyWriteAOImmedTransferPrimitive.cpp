@@ -15,9 +15,10 @@ namespace {
 namespace nCode = nQXQuarl000::nStatusCode;
 constexpr nQXQuarl000::tReportSource kSource("qxkavr/aoRefactor/tPolyWriteAOImmedTransferPrimitive");
 
-}  // namespace
+} // namespace
 
-tPolyWriteAOImmedTransferPrimitive::tPolyWriteAOImmedTransferPrimitive() : config_(), dacs_(nullptr), updateSource_(nullptr) {}
+tPolyWriteAOImmedTransferPrimitive::tPolyWriteAOImmedTransferPrimitive()
+    : config_(), dacs_(nullptr), updateSource_(nullptr) {}
 
 std::uint32_t tPolyWriteAOImmedTransferPrimitive::write(std::uint32_t n, std::uint32_t, const void* data,
                                                         const void*, tStatus2& status) {
@@ -42,8 +43,9 @@ std::uint32_t tPolyWriteAOImmedTransferPrimitive::write(std::uint32_t n, std::ui
         nQXVEXOP100::iPolyWriteAO_DACPrimitive* last = nullptr;
         for (std::uint32_t i = 0; i < count && status.isNotFatal(); ++i) {
             nQXVEXOP100::iAO_DACPrimitive* dac = dacs_->getDAC(i, status);
-            void* typed = dac != nullptr ? dac->___TEXHUNDynamicCast(&nQXVEXOP100::iPolyWriteAO_DACPrimitive::___classID)
-                                         : nullptr;
+            void* typed = dac != nullptr
+                              ? dac->___TEXHUNDynamicCast(&nQXVEXOP100::iPolyWriteAO_DACPrimitive::___classID)
+                              : nullptr;
             if (status.isFatal()) return written;
             if (typed == nullptr) {
                 status.clear();
@@ -66,9 +68,10 @@ std::uint32_t tPolyWriteAOImmedTransferPrimitive::write(std::uint32_t n, std::ui
     return written;
 }
 
-std::uint32_t tPolyWriteAOImmedTransferPrimitive::writeSecond(std::uint32_t, std::uint32_t, const void*, const void*,
-                                                     tStatus2& status) {
-    if (status.isNotFatal()) kSource.report(status, nCode::kOutputStreamOperationNotSupported, kSecondWriteLine);
+std::uint32_t tPolyWriteAOImmedTransferPrimitive::writeSecond(std::uint32_t, std::uint32_t, const void*,
+                                                              const void*, tStatus2& status) {
+    if (status.isNotFatal())
+        kSource.report(status, nCode::kOutputStreamOperationNotSupported, kSecondWriteLine);
     return 0;
 }
 
@@ -80,19 +83,33 @@ namespace {
 void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
     if (status.isNotFatal()) kSource.report(status, nCode::kActionNotSupported, line);
 }
-}  // namespace
+} // namespace
 
-void tPolyWriteAOImmedTransferPrimitive::commit(tStatus2& status) { refuse(status, kCommitLine); }
-void tPolyWriteAOImmedTransferPrimitive::arm(tStatus2& status) { refuse(status, kArmLine); }
-void tPolyWriteAOImmedTransferPrimitive::start(tStatus2& status) { refuse(status, kStartLine); }
-void tPolyWriteAOImmedTransferPrimitive::stop(tStatus2& status) { refuse(status, kStopLine); }
-void tPolyWriteAOImmedTransferPrimitive::disarm(tStatus2& status) { refuse(status, kDisarmLine); }
-void tPolyWriteAOImmedTransferPrimitive::uncommit(tStatus2& status) { refuse(status, kUncommitLine); }
-void tPolyWriteAOImmedTransferPrimitive::setAOBankPrimitive(nQXVEXOP100::tAOBankPrimitive*, tStatus2& status) {
+void tPolyWriteAOImmedTransferPrimitive::commit(tStatus2& status) {
+    refuse(status, kCommitLine);
+}
+void tPolyWriteAOImmedTransferPrimitive::arm(tStatus2& status) {
+    refuse(status, kArmLine);
+}
+void tPolyWriteAOImmedTransferPrimitive::start(tStatus2& status) {
+    refuse(status, kStartLine);
+}
+void tPolyWriteAOImmedTransferPrimitive::stop(tStatus2& status) {
+    refuse(status, kStopLine);
+}
+void tPolyWriteAOImmedTransferPrimitive::disarm(tStatus2& status) {
+    refuse(status, kDisarmLine);
+}
+void tPolyWriteAOImmedTransferPrimitive::uncommit(tStatus2& status) {
+    refuse(status, kUncommitLine);
+}
+void tPolyWriteAOImmedTransferPrimitive::setAOBankPrimitive(nQXVEXOP100::tAOBankPrimitive*,
+                                                            tStatus2& status) {
     refuse(status, kBankLine);
 }
 
-void tPolyWriteAOImmedTransferPrimitive::setMultiDACPrimitive(nQXVEXOP100::tMultiAO_DACPrimitive* dacs, tStatus2& status) {
+void tPolyWriteAOImmedTransferPrimitive::setMultiDACPrimitive(nQXVEXOP100::tMultiAO_DACPrimitive* dacs,
+                                                              tStatus2& status) {
     if (status.isNotFatal()) dacs_ = dacs;
 }
 
@@ -100,4 +117,4 @@ void tPolyWriteAOImmedTransferPrimitive::setUpdateSource(iAOUpdateSource* source
     if (status.isNotFatal()) updateSource_ = source;
 }
 
-}  // namespace nQXVEXOR100
+} // namespace nQXVEXOR100

@@ -51,8 +51,8 @@ public:
 
 private:
     tAOImmedTransferConfig config_;
-    nQXVEXOP100::tMultiAO_DACPrimitive* dacs_;  // not owned
+    nQXVEXOP100::tMultiAO_DACPrimitive* dacs_; // not owned
     iAOUpdateSource* updateSource_;            // not owned
 };
 
-}  // namespace nQXVEXOR100
+} // namespace nQXVEXOR100

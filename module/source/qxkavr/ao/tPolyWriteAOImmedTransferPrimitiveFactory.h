@@ -8,8 +8,10 @@
 
 namespace nQXVEXOR100 {
 
-class tPolyWriteAOImmedTransferPrimitiveFactory : public tAOImmedTransferFactoryOf<tPolyWriteAOImmedTransferPrimitive> {
-    QX_BROKER_CLASS(tPolyWriteAOImmedTransferPrimitiveFactory, ::nQXVEXOR100::iAOImmedTransferPrimitiveFactory)
+class tPolyWriteAOImmedTransferPrimitiveFactory
+    : public tAOImmedTransferFactoryOf<tPolyWriteAOImmedTransferPrimitive> {
+    QX_BROKER_CLASS(tPolyWriteAOImmedTransferPrimitiveFactory,
+                    ::nQXVEXOR100::iAOImmedTransferPrimitiveFactory)
 };
 
-}  // namespace nQXVEXOR100
+} // namespace nQXVEXOR100
