@@ -72,6 +72,21 @@ QX_CLASS_REGISTRATION(nQXVEXOR100, tInputImmediateTransferPrimitiveFactory)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tOutputFIFOTransferPrimitive)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tOutputFIFOTransferSupervisor)
 
+// Analog-output supervisors: the DACs, the software-timed transfers with their factories (the
+// interfaces refuse creation by name), and the Tarvel boards' AO banks and bank transfer.
+QX_CLASS_REGISTRATION(nQXVEXOR100, iAO_DACSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tAO_DACSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, iAOImmedTransferPrimitive)
+QX_CLASS_REGISTRATION(nQXVEXOR100, iAOImmedTransferPrimitiveFactory)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tAOImmedTransferPrimitive)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tAOImmedTransferPrimitiveFactory)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tPolyWriteAOImmedTransferPrimitive)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tPolyWriteAOImmedTransferPrimitiveFactory)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tAOImmedTransferSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tAOBankSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tTarvelAOImmedTransferPrimitive)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tTarvelAOImmedTransferPrimitiveFactory)
+
 // Stream reader and writer flyweights.
 QX_INITIALISER(initDataReaderRefFlyweights)
 QX_INITIALISER(initNullDataReaderRefFlyweight)

@@ -1,3 +1,4 @@
+#include <qx/bench/clock.h>
 #include <qx/hw/outputTimer.h>
 #include <qx/hw/tarvelFpga.h>
 
@@ -74,6 +75,11 @@ tTarvelFpga::tTarvelFpga(qxbench::tRegisterFile& bar, const tTarvelFpgaIdentity&
                 strobes_[i] = static_cast<std::uint32_t>(value);
                 strobeWrites_.emplace_back(i, static_cast<std::uint32_t>(value));
                 word = strobeLocked(static_cast<std::uint32_t>(value));
+                if (bankPushDelay_ == kNever) return;
+                if (bankPushDelay_ != 0) {
+                    bankPushesDue_.push_back(qxbench::clockNanoseconds() + bankPushDelay_);
+                    return;
+                }
             }
             statusPush_.pushGroup(kBankGroup, word);
         });
@@ -103,11 +109,53 @@ tTarvelFpga::tTarvelFpga(qxbench::tRegisterFile& bar, const tTarvelFpgaIdentity&
         2);
     bar.onRead(base + kFifoPort, [](std::uint64_t, std::uint8_t) -> std::uint64_t { return 0; }, 2);
     statusPush_.onPushRequest([this](std::uint32_t group) { pushRequested(group); });
+    clockListener_ = qxbench::addClockListener([this](std::uint64_t now) { clockMoved(now); });
 }
 
 tTarvelFpga::~tTarvelFpga() {
+    qxbench::removeClockListener(clockListener_);
     follow(nullptr);
     statusPush_.onPushRequest(nullptr);
+}
+
+// Every late update record and every bank record that fell due by now.
+void tTarvelFpga::clockMoved(std::uint64_t now) {
+    for (;;) {
+        std::uint32_t word = 0;
+        {
+            const std::lock_guard guard(lock_);
+            if (updatePushesDue_.empty() || updatePushesDue_.front().first > now) break;
+            word = updatePushesDue_.front().second;
+            updatePushesDue_.pop_front();
+        }
+        statusPush_.pushGroup(kUpdateGroup, word);
+    }
+    for (;;) {
+        std::uint32_t word = 0;
+        {
+            const std::lock_guard guard(lock_);
+            if (bankPushesDue_.empty() || bankPushesDue_.front() > now) return;
+            bankPushesDue_.pop_front();
+            word = bankWord_;
+        }
+        statusPush_.pushGroup(kBankGroup, word);
+    }
+}
+
+void tTarvelFpga::delayPushes(std::uint64_t nanoseconds, std::uint32_t count) {
+    const std::lock_guard guard(lock_);
+    pushDelay_ = nanoseconds;
+    delayedPushes_ = count;
+}
+
+void tTarvelFpga::setBankPushDelay(std::uint64_t nanoseconds) {
+    const std::lock_guard guard(lock_);
+    bankPushDelay_ = nanoseconds;
+}
+
+std::size_t tTarvelFpga::pendingBankPushes() const {
+    const std::lock_guard guard(lock_);
+    return bankPushesDue_.size();
 }
 
 void tTarvelFpga::follow(tOutputTimer* timer) {
@@ -157,6 +205,13 @@ void tTarvelFpga::update() {
         word = updateWord_;
         if (drops_ != 0) {
             --drops_;
+        } else if (delayedPushes_ != 0 || !updatePushesDue_.empty()) {
+            // Records stay in update order: one behind a late one waits for it.
+            const std::uint64_t lag = delayedPushes_ != 0 ? pushDelay_ : 0;
+            if (delayedPushes_ != 0) --delayedPushes_;
+            const std::uint64_t due = qxbench::clockNanoseconds() + lag;
+            const std::uint64_t after = updatePushesDue_.empty() ? due : updatePushesDue_.back().first;
+            updatePushesDue_.emplace_back(due > after ? due : after, word);
         } else if (holding_) {
             ++held_;
         } else {

@@ -14,6 +14,7 @@
 #include "support/tReport.h"
 
 #include "qxkavp/tRefCountingStatusPushMemManagerWrapper.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxkavrlp/vexory/tTarvel.gen.h"
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 #include "qxkdx3/tKDX3PageList.h"
@@ -218,7 +219,7 @@ protected:
     }
     // Timing committed and armed without the FIFO, the FPGA's order loaded, the controller committed
     // and started, the out-timer started.
-    void start(const std::vector<std::uint32_t>& channels, tStatus2& status) {
+    void start(const std::vector<std::uint32_t>& channels, tStatus2& status, std::uint32_t lateAsWarning = 0) {
         nQXVEXOR100::tOutputTimingControllerConfig timing;
         timing.updateInterval = kInterval;
         timing.firstUpdateInterval = kInterval;
@@ -237,6 +238,7 @@ protected:
         nQXVEXOR100::tOutputHWTSPControllerConfig config;
         config.updateWaitMode = 2;
         config.lateCheckStart = kThreshold;
+        config.lateAsWarning = lateAsWarning;
         for (std::size_t i = 0; i < channels.size(); ++i) config.channelOrder.append(static_cast<std::int32_t>(i));
         hwtsp_->setSettings(config, status);
         hwtsp_->commit(status);
@@ -299,6 +301,42 @@ TEST_F(tTarvelSinglePoint, UpdatesReachTheDACsInChannelOrderAtEachOutTimerUpdate
     }
     hwtsp_->waitForNextSampleClock(status);
     EXPECT_EQ(outputs(channels), previous);
+    end();
+}
+
+// A late update: the FPGA performs it at its out-timer update, but its record comes later. The write
+// after it finds the previous update still pending: past the late-check start it reports the late
+// code (as a warning here), writes its samples and waits for the record, which the clock delivers; it
+// answers 1. Every later write finds its update performed, and no update shifts: each write's values
+// reach their own channels at the next update.
+TEST_F(tTarvelSinglePoint, AHeldBackPushGivesTheLateWarningAndNoUpdateShifts) {
+    const std::vector<std::uint32_t> channels = {3, 1, 6};
+    tStatus2 status;
+    start(channels, status, 1);
+    ASSERT_EQ(reportOf(status), kClean);
+    constexpr std::uint32_t kLate = kThreshold + 2;
+    constexpr std::uint64_t kLag = kInterval * qxhw::tOutputTimer::kDefaultTickNanoseconds / 2;
+    std::vector<std::uint16_t> previous(channels.size(), 0);
+    std::uint32_t underflows = 0;  // those of the start, before the first write's update
+    for (std::uint32_t n = 0; n <= kLate + 3; ++n) {
+        SCOPED_TRACE(n);
+        tStatus2 step;
+        hwtsp_->waitForNextSampleClock(step);
+        EXPECT_EQ(outputs(channels), previous) << "the last write's values, each on its own channel";
+        std::vector<std::uint16_t> values(channels.size());
+        for (std::uint32_t j = 0; j < values.size(); ++j) values[j] = static_cast<std::uint16_t>(0x100 * (n + 1) + j);
+        // The update that takes this write's values comes with a late record.
+        if (n + 1 == kLate) {
+            board_.fpga().delayPushes(kLag);
+            underflows = board_.fpga().underflows();
+        }
+        EXPECT_EQ(hwtsp_->write(1, 1000, values.data(), nullptr, step), 1u);
+        EXPECT_EQ(step.getCode(), n == kLate ? nQXQuarl000::nStatusCode::kLateUpdateWarning : 0);
+        previous = std::move(values);
+    }
+    hwtsp_->waitForNextSampleClock(status);
+    EXPECT_EQ(outputs(channels), previous);
+    EXPECT_EQ(board_.fpga().underflows(), underflows) << "every update from the late one on found its samples";
     end();
 }
 

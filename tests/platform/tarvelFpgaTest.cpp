@@ -5,6 +5,7 @@
 #include "support/tBenchTest.h"
 
 #include <qx/hw/outputTimer.h>
+#include <qx/bench/clock.h>
 #include <qx/hw/tVirtualFpgaBoards.h>
 #include <qx/wep/wepMemory.h>
 #include <qx/wep/wepPageList.h>
@@ -210,6 +211,45 @@ TEST_F(tTarvelFpgaTest, PushesCanBeHeldBackOrDropped) {
     EXPECT_EQ(fpga().heldPushes(), 2u);
     EXPECT_TRUE(fpga().release());
     EXPECT_EQ(record(1), (std::vector<std::uint32_t>{4, 0, 4}));
+}
+
+// A late update's record comes the chosen time after its update, with its own word; a record of a
+// later update waits behind it, so the records keep their order and every flip arrives.
+TEST_F(tTarvelFpgaTest, LateUpdateRecordsComeOnTheClockInUpdateOrder) {
+    enablePushes();
+    fpga().delayPushes(5000);
+    update();
+    EXPECT_EQ(fpga().statusPush().pushCount(1), 0u);
+    qxbench::advanceClock(2000);
+    update();  // on time, but behind the late one
+    EXPECT_EQ(fpga().statusPush().pushCount(1), 0u);
+    qxbench::advanceClock(2999);
+    EXPECT_EQ(fpga().statusPush().pushCount(1), 0u);
+    qxbench::advanceClock(1);
+    EXPECT_EQ(fpga().statusPush().pushCount(1), 2u);
+    EXPECT_EQ(record(1), (std::vector<std::uint32_t>{2, 0, 2}));
+    update();
+    EXPECT_EQ(record(1), (std::vector<std::uint32_t>{3, 1, 3})) << "with none late before it, at once again";
+}
+
+// A bank strobe flips its bank's bit at once; the group-0 record comes after the chosen delay (with
+// the bank word as it then stands), or never.
+TEST_F(tTarvelFpgaTest, BankRecordsComeAfterTheirDelayOrNever) {
+    enablePushes();
+    fpga().setBankPushDelay(1000);
+    write32(tTarvelFpga::kStrobes, 0x1);
+    EXPECT_EQ(fpga().bankWord(), 0x1u);
+    EXPECT_EQ(fpga().pendingBankPushes(), 1u);
+    qxbench::advanceClock(999);
+    EXPECT_EQ(fpga().statusPush().pushCount(0), 0u);
+    qxbench::advanceClock(1);
+    EXPECT_EQ(record(0), (std::vector<std::uint32_t>{1, 0x1, 1}));
+    fpga().setBankPushDelay(tTarvelFpga::kNever);
+    write32(tTarvelFpga::kStrobes, 0x1);
+    qxbench::advanceClock(1'000'000'000);
+    EXPECT_EQ(fpga().bankWord(), 0x0u);
+    EXPECT_EQ(fpga().statusPush().pushCount(0), 1u);
+    EXPECT_EQ(fpga().pendingBankPushes(), 0u);
 }
 
 }  // namespace

@@ -16,17 +16,25 @@
 #include "source/qxkavr/kdx3/input/tInputTimingControllerSupervisor.h"
 #include "source/qxkavr/settings/primitiveKindNames.h"
 #include "source/qxkavr/settings/tAIScanningFrontEndSettings.h"
+#include "source/qxkavr/ao/tAOImmedTransferSupervisor.h"
+#include "source/qxkavr/ao/tAO_DACSupervisor.h"
+#include "source/qxkavp/kdx3/ao/tKDX3AO_DACPrimitive.h"
+#include "qxkdx3/tDrevokKDX3BusAccessor.h"
 
 #include <qx/bench/clock.h>
 #include <qx/bench/dubBench.h>
 #include <qx/bench/testbench.h>
 #include <qx/hw/tVirtualKDX3Board.h>
 #include <qx/ven/iResourceManager.h>
+#include <qx/ven/iSoftwareEventSink.h>
+#include <qx/ven/tGUIDIdentifier.h>
+#include <qx/ven/tSoftwareAction.h>
 
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace qxsim {
 namespace {
@@ -38,6 +46,159 @@ namespace catalog = qxtest::catalog;
 
 constexpr char kSupervisorClass[] = "nQXVEXOR100::tBaseAIScanningFrontEndSupervisor";
 constexpr char kSettingsClass[] = "nQXVEXOR100::tAIScanningFrontEndSettings";
+constexpr char kDACSupervisorClass[] = "nQXVEXOR100::tAO_DACSupervisor";
+constexpr char kTransferSupervisorClass[] = "nQXVEXOR100::tAOImmedTransferSupervisor";
+constexpr char kTransferFactoryClass[] = "nQXVEXOR100::tAOImmedTransferPrimitiveFactory";
+constexpr std::uint32_t kDACSupervisorKey = 1;
+
+// The framework's software-event sink as the demo plays it: it prints what reaches it and counts the
+// users it has.
+class tDemoSink : public nQXVEN110::tSoftwareEventSink, public virtual nQXVUX100::tObject {
+public:
+    void* ___TEXHUNDynamicCast(void* const* classID) override {
+        if (classID == &nQXVEN110::iSoftwareEventSink::___classID)
+            return static_cast<nQXVEN110::iSoftwareEventSink*>(this);
+        return tObject::___TEXHUNDynamicCast(classID);
+    }
+    const void* ___TEXHUNDynamicCast(void* const* classID) const override {
+        if (classID == &nQXVEN110::iSoftwareEventSink::___classID)
+            return static_cast<const nQXVEN110::iSoftwareEventSink*>(this);
+        return tObject::___TEXHUNDynamicCast(classID);
+    }
+    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
+    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
+
+    void handleEvent(const nQXVEN110::tSoftwareAction& event, tStatus2& status) override {
+        std::printf("    the sink got an %s event\n",
+                    event.getKind() == nQXVEN110::tSoftwareAction::kStatus ? "status" : "is-done");
+        ++events;
+        tSoftwareEventSink::handleEvent(event, status);
+    }
+    void acquire(std::uint32_t count, tStatus2& status) override {
+        users += static_cast<int>(count);
+        tSoftwareEventSink::acquire(count, status);
+    }
+    void release(std::uint32_t count, tStatus2& status) override {
+        users -= static_cast<int>(count);
+        tSoftwareEventSink::release(count, status);
+    }
+    int users = 0;
+    int events = 0;
+};
+
+// The analog-output task: two DACs of a virtual board's AO block, each in a pool of its own; a DAC
+// supervisor over them and an immediate-transfer supervisor linked to it by key, both made by name;
+// one write of three updates through the stream, its direct-data writes in order; then the ladder
+// back down. True when all went as it should.
+bool runAnalogOutputTask() {
+    constexpr std::uint32_t kDACs = 2;
+    constexpr std::uint64_t kAOWindow = 0xAC, kAOFlush = 0x58;
+    std::printf("qxvexork-sim: the analog-output task: a DAC supervisor over two DACs and an immediate transfer\n");
+    bool ok = false;
+    qxhw::tVirtualKDX3Board board;
+    void* window = board.kdx3(qxhw::tVirtualKDX3Board::kAOBlock);
+    tStatus2 status;
+    nQXKDX3100::tDrevokKDX3BusAccessor accessor(window, kAOWindow, kAOFlush, &status);
+    nQXKDX3100::tAO ao(&accessor, &status);
+    nQXVEXOP100::tKDX3AO_DACPrimitive* dacs[kDACs] = {};
+    for (std::uint32_t i = 0; i < kDACs; ++i)
+        dacs[i] = new (status) nQXVEXOP100::tKDX3AO_DACPrimitive(&ao, nullptr, i, 0, 0, status);
+    constexpr std::uint8_t kDeviceBytes[16] = {0x51, 0xA7, 0xE0, 0x02, 0xC4, 0xC4, 0, 8, 0, 0, 0, 0, 0, 0, 0, 2};
+    const nQXVUX100::tGUID device(kDeviceBytes);
+    nQXVEN100::iResourceManager* manager = nQXVEN100::getResourceManager(status);
+    nQXVEXOR100::tAO_DACSupervisor::tPool* pools[kDACs] = {};
+    std::int32_t code = 0;
+    auto* dacSettings = nQXVUX100::createObject<nQXVEXOR100::tAORefactorDACSettings>(
+        "nQXVEXOR100::tAORefactorDACSettings", code);
+    auto* transferSettings = nQXVUX100::createObject<nQXVEXOR100::tAOImmedTransferSettings>(
+        "nQXVEXOR100::tAOImmedTransferSettings", code);
+    for (std::uint32_t i = 0; i < kDACs && manager != nullptr && dacSettings != nullptr; ++i) {
+        const nQXVEN100::tGeneralIdentifier identifier(device, "AnalogOutputDAC", i, code);
+        void* memory = _memNewUsingCRT(sizeof(nQXVEXOR100::tAO_DACSupervisor::tPool), 4, nullptr);
+        if (memory == nullptr) break;
+        pools[i] = ::new (memory) nQXVEXOR100::tAO_DACSupervisor::tPool(dacs[i]);
+        manager->registerResource(identifier, pools[i], status);
+        nQXVEXOR100::tAORefactorDACSettings::tAO_DACData entry;
+        entry.identifier = identifier;
+        dacSettings->entries().append(std::move(entry));
+    }
+    auto* dacSupervisor = nQXVUX100::createObject<nQXVEXOR100::tAO_DACSupervisor>(kDACSupervisorClass, code);
+    auto* transfer = nQXVUX100::createObject<nQXVEXOR100::tAOImmedTransferSupervisor>(kTransferSupervisorClass, code);
+    if (status.isNotFatal() && dacSupervisor != nullptr && transfer != nullptr && transferSettings != nullptr) {
+        transferSettings->config.valueStride = 2;
+        transferSettings->params.dacSupervisorKey = kDACSupervisorKey;
+        transferSettings->params.factoryClassName.assign(kTransferFactoryClass, sizeof kTransferFactoryClass - 1);
+        tDemoSink sink;
+        qxtest::tRecordingOwner owner(&sink);
+        qxtest::tSupervisorMap map;
+        map.add(kDACSupervisorKey, dacSupervisor);
+        const auto step = [&](const char* what, const std::function<void()>& operation) {
+            operation();
+            std::printf("  %-16s -> DACs state %2d, transfer state %2d  (status %d)\n", what, dacSupervisor->getState(),
+                        transfer->getState(), static_cast<int>(status.code));
+        };
+        step("initialize", [&] {
+            dacSupervisor->initialize(dacSettings, &owner, status);
+            transfer->initialize(transferSettings, &owner, status);
+        });
+        step("link", [&] {
+            dacSupervisor->link(map, status);
+            transfer->link(map, status);
+        });
+        step("reserve", [&] {
+            dacSupervisor->reserve(status);
+            transfer->reserve(status);
+        });
+        step("linkResources", [&] {
+            dacSupervisor->linkResources(status);
+            transfer->linkResources(status);
+        });
+        nQXBOFT100::iOutputStream* stream = transfer->getStreamPrimitive(status);
+        const std::int16_t updates[3 * kDACs] = {100, -100, 200, -200, 300, -300};
+        std::uint32_t written = 0;
+        std::vector<qxbench::tAccess> log;
+        if (stream != nullptr) {
+            qxbench::startAccessLog();
+            written = stream->write(3, 0, updates, nullptr, status);
+            log = qxbench::stopAccessLog();
+        }
+        std::printf("  write of 3 updates through the stream: %u written; the direct-data writes:\n", written);
+        std::size_t writes = 0;
+        const auto base = reinterpret_cast<std::uintptr_t>(window);
+        for (const qxbench::tAccess& a : log) {
+            if (a.kind != qxbench::tAccess::kWrite || a.address < base || a.address - base >= kAOWindow) continue;
+            std::printf("    DAC %u <- 0x%08X\n", static_cast<unsigned>((a.address - base) / 4),
+                        static_cast<unsigned>(a.value));
+            ++writes;
+        }
+        step("stop", [&] { transfer->control(3, nullptr, nullptr, status); });
+        step("unlinkResources", [&] {
+            transfer->unlinkResources(status);
+            dacSupervisor->unlinkResources(status);
+        });
+        step("unreserve", [&] {
+            transfer->unreserve(status);
+            dacSupervisor->unreserve(status);
+        });
+        step("unlink", [&] {
+            transfer->unlink(status);
+            dacSupervisor->unlink(status);
+        });
+        ok = status.code == 0 && written == 3 && writes == 3 * kDACs && dacSupervisor->getState() == 10 &&
+             transfer->getState() == 10 && sink.users == 0 && sink.events == 1 &&
+             board.aoChannels().history(1).back() == -300;
+    }
+    std::int32_t undo = 0;
+    nQXVUX100::destroyObject(transfer, undo);
+    nQXVUX100::destroyObject(dacSupervisor, undo);
+    nQXVUX100::destroyObject(transferSettings, undo);
+    nQXVUX100::destroyObject(dacSettings, undo);
+    tStatus2 teardown;
+    if (manager != nullptr) manager->unregisterResource(nQXVEN100::tGUIDIdentifier(device), teardown, 0);
+    for (auto* pool : pools) delete pool;
+    for (auto* dac : dacs) delete dac;
+    return ok;
+}
 
 // An analog-input task of three supervisors on a bound virtual Zenk board: the front end, the input
 // timing controller and the hardware-timed single-point controller, each reserved from the pool the
@@ -284,8 +445,14 @@ bool runSupervisorDemo() {
     const long long liveBeforeTask = qxbench::liveAllocations();
     const bool taskOk = runHWTSPTask();
     const long long taskLeft = qxbench::liveAllocations() - liveBeforeTask;
-    std::printf("  task torn down: %lld allocation(s) left\n", taskLeft);
-    return ok && taskOk && taskLeft == 0;
+    std::printf("  task torn down: %lld allocation(s) left
+", taskLeft);
+    const long long beforeOutput = qxbench::liveAllocations();
+    const bool outputOk = runAnalogOutputTask();
+    const long long outputLeft = qxbench::liveAllocations() - beforeOutput;
+    std::printf("  analog-output task torn down: %lld allocation(s) left
+", outputLeft);
+    return ok && taskOk && taskLeft == 0 && outputOk && outputLeft == 0;
 }
 
 }  // namespace qxsim

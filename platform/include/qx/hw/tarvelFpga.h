@@ -24,8 +24,9 @@
 // moves one sample per channel of its order from the sample FIFO to the channel's DAC (fewer after an
 // underflow, which is counted), flips bit 0 of its update word and pushes status-push group 1 with that
 // word as the group's first data word (header and trailer carry the group's new push count). A bank
-// strobe flips the bank bits of its bank word and pushes group 0 likewise. A control write with the
-// request bit pushes that group once with its word. A test may hold the update pushes back (a late
+// strobe flips the bank bits of its bank word and pushes group 0 likewise, at once or, as the test
+// chooses, after a number of clock nanoseconds or never (the record then carries the word as it stands
+// when it is written). A control write with the request bit pushes that group once with its word. A test may hold the update pushes back (a late
 // update: the record is written at release, with the word as it stands then) or drop some.
 #pragma once
 
@@ -123,6 +124,10 @@ public:
 
     // The pushes of timed updates: while held, an update's record is not written; release() writes one
     // record with the word as it stands and ends the hold. dropPushes(n): the next n are never written.
+    // delayPushes(t, n): the records of the next n updates are written t clock nanoseconds after their
+    // update, each with its update's word and in update order (a late update that the clock delivers
+    // while the driver waits).
+    void delayPushes(std::uint64_t nanoseconds, std::uint32_t count = 1);
     void holdPushes();
     bool release();
     void dropPushes(std::uint32_t count);
@@ -131,11 +136,19 @@ public:
     // One timed update, as the out-timer's update makes it.
     void update();
 
+    // The group-0 record of each later bank strobe comes this many clock nanoseconds after the strobe
+    // (0: at once, kNever: never); the bank word itself flips at the strobe.
+    static constexpr std::uint64_t kNever = UINT64_MAX;
+    void setBankPushDelay(std::uint64_t nanoseconds);
+    // Bank records due but not yet written.
+    std::size_t pendingBankPushes() const;
+
 private:
     std::uint32_t count() const { return static_cast<std::uint32_t>(samples_.size()) & kCountMask; }
     std::uint32_t fillBitsLocked() const;
     std::uint32_t strobeLocked(std::uint32_t mask);
     void pushRequested(std::uint32_t group);
+    void clockMoved(std::uint64_t now);
 
     const std::uint32_t dacsPerBank_;
     tStatusPushEndpoint statusPush_;
@@ -164,6 +177,12 @@ private:
     bool holding_ = false;
     std::uint32_t held_ = 0;
     std::uint32_t drops_ = 0;
+    std::uint32_t delayedPushes_ = 0;
+    std::uint64_t pushDelay_ = 0;
+    std::deque<std::pair<std::uint64_t, std::uint32_t>> updatePushesDue_;  // (clock time, word), oldest first
+    std::uint64_t bankPushDelay_ = 0;
+    std::deque<std::uint64_t> bankPushesDue_;  // clock times, oldest first
+    std::uint64_t clockListener_ = 0;
 };
 
 }  // namespace qxhw

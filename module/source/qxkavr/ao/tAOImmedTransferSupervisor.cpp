@@ -1,0 +1,203 @@
+#include "source/qxkavr/ao/tAOImmedTransferSupervisor.h"
+
+#include "broker/classRegistration.h"
+#include "qxlowt/tActionTransitionScope.h"
+#include "qxlowt/toolboxReports.h"
+
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+
+#include <qx/ven/tSoftwareAction.h>
+
+QX_REGISTER_BROKER_CLASS(nQXVEXOR100, tAOImmedTransferSupervisor)
+
+namespace nQXVEXOR100 {
+
+namespace {
+
+using namespace nQXLOWT100;
+namespace nCode = nQXQuarl000::nStatusCode;
+
+constexpr nQXQuarl000::tReportSource kSource("qxkavr/aoRefactor/tAOImmedTransferSupervisor");
+constexpr nQXQuarl000::tReportSource kControllerSource("qxlowt/tAutoController");
+constexpr std::uint32_t kNoPrimitiveLine = 30;
+
+} // namespace
+
+tAOImmedTransferSupervisor::tAOImmedTransferSupervisor()
+    : tracker_(), owner_(nullptr), settings_(), dacLinker_(), bankLinker_(), multiLinker_(), creator_(),
+      sink_(nullptr), suppression_(0), bankConfigured_(false), sinkAcquired_(false) {
+    dacLinker_.setKey(0xFFFFFFFF);
+    bankLinker_.setKey(0xFFFFFFFF);
+}
+
+void tAOImmedTransferSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
+                                            nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
+    if (status.isFatal()) return;
+    tracker_.setStopRequired(true, status);
+    tActionTransitionScope scope(tracker_, kActionInitialize, status);
+    if (status.isFatal()) return;
+    owner_ = owner;
+    multiLinker_.checkAllocation(status);
+    if (status.isFatal()) return;
+    std::uint32_t key = 0;
+    nQXVEN110::getSoftwareEventSinkKey(key, status);
+    nQXVUX100::tObject* found =
+        owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
+    if (status.isFatal()) return;
+    void* typed =
+        found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
+    if (typed == nullptr) {
+        reportWithoutLocation(status, nCode::kCastFailed);
+        return;
+    }
+    sink_ = static_cast<nQXVEN110::iSoftwareEventSink*>(typed);
+    setSettings(settings, status);
+}
+
+void tAOImmedTransferSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
+    if (status.isFatal()) return;
+    const void* found =
+        settings != nullptr ? settings->___TEXHUNDynamicCast(&tAOImmedTransferSettings::___classID) : nullptr;
+    if (found == nullptr) {
+        reportWithoutLocation(status, nCode::kCastFailed);
+        return;
+    }
+    settings_ = *static_cast<const tAOImmedTransferSettings*>(found);
+    if (iAOImmedTransferPrimitive* primitive = creator_.getPrimitive())
+        primitive->setSettings(settings_.config, status);
+    if (status.isFatal()) return;
+    if (settings_.params.factoryClassName.allocationFailed()) {
+        reportWithoutLocation(status, nCode::kOutOfMemory);
+        return;
+    }
+    suppression_ = settings_.params.noDoneNotification;
+    bankConfigured_ = settings_.params.bankSupervisorKey != kNoBank;
+    dacLinker_.setKey(settings_.params.dacSupervisorKey);
+    // Participation once given stays: a later task without a bank still commits through the primitive.
+    if (bankConfigured_) {
+        tracker_.setCommitRequired(true, status);
+        tracker_.setUncommitRequired(true, status);
+        bankLinker_.setKey(settings_.params.bankSupervisorKey);
+    }
+    creator_.setFactoryClassName(settings_.params.factoryClassName.c_str(), status);
+}
+
+void tAOImmedTransferSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap& map, tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionLink, status);
+    multiLinker_.clear(status);
+    multiLinker_.add(&dacLinker_, status);
+    if (bankConfigured_) multiLinker_.add(&bankLinker_, status);
+    multiLinker_.checkAllocation(status);
+    multiLinker_.link(map, status);
+}
+
+void tAOImmedTransferSupervisor::reserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionReserve, status);
+    if (status.isFatal()) return;
+    // Without a sink (initialize could not find it) no sink call is made.
+    if (!doneEventsSuppressed() && sink_ != nullptr) {
+        sink_->acquire(1, status);
+        sinkAcquired_ = status.isNotFatal();
+    }
+    creator_.reserveResource(status);
+    iAOImmedTransferPrimitive* primitive = creator_.getPrimitive();
+    if (primitive != nullptr) primitive->setSettings(settings_.config, status);
+    if (status.isNotFatal()) {
+        dacLinker_.setOwnPrimitive(primitive);
+        bankLinker_.setOwnPrimitive(primitive);
+        return;
+    }
+    tStatus2 discarded;
+    creator_.releaseResource(discarded);
+    if (sinkAcquired_) {
+        tStatus2 dropped;
+        sink_->release(1, dropped);
+        sinkAcquired_ = false;
+    }
+}
+
+void tAOImmedTransferSupervisor::linkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionLinkResources, status);
+    multiLinker_.linkResource(status);
+}
+
+void tAOImmedTransferSupervisor::unlinkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionUnlinkResources, status);
+    multiLinker_.unlinkResource(status);
+}
+
+void tAOImmedTransferSupervisor::unreserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionUnreserve, status);
+    dacLinker_.setOwnPrimitive(nullptr);
+    bankLinker_.setOwnPrimitive(nullptr);
+    {
+        tStatus2 local;
+        creator_.releaseResource(local);
+        status.assign(local);
+    }
+    if (sinkAcquired_) {
+        tStatus2 local;
+        sink_->release(1, local);
+        status.assign(local);
+        sinkAcquired_ = false;
+    }
+}
+
+void tAOImmedTransferSupervisor::unlink(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionUnlink, status);
+    multiLinker_.unlink(status);
+}
+
+void tAOImmedTransferSupervisor::control(std::uint32_t action, nQXVEN100::iControlParameterBlock*,
+                                         nQXVEN100::iControlParameterBlock*, tStatus2& status) {
+    if (status.isFatal()) return;
+    const tSupervisorAction code = action;
+    tActionTransitionScope scope(tracker_, isControlAction(code) ? code : kActionCommand, status);
+    if (status.isFatal()) return;
+    if (code == kActionStop) {
+        if (doneEventsSuppressed()) return;
+        if (sink_ == nullptr) {
+            kSource.report(status, nCode::kMissingObject, kNoSinkLine);
+            return;
+        }
+        const nQXVEN110::tSoftwareActionForIsDoneEvent event(status);
+        sink_->handleEvent(event, status);
+        return;
+    }
+    if (code == kActionCommit || code == kActionUncommit) {
+        iAOImmedTransferPrimitive* primitive = creator_.getPrimitive();
+        if (primitive == nullptr) {
+            kControllerSource.report(status, nCode::kMissingObject, kNoPrimitiveLine);
+            return;
+        }
+        if (code == kActionCommit) {
+            primitive->commit(status);
+        } else {
+            tStatus2 local;
+            primitive->uncommit(local);
+            status.assign(local);
+        }
+    }
+    if (status.isNotFatal() && !(isControlAction(code) && tracker_.isActionRequired(code, status)))
+        kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine);
+}
+
+void tAOImmedTransferSupervisor::cancel(tStatus2&) {}
+
+void tAOImmedTransferSupervisor::abort(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionAbort, status);
+}
+
+nQXBOFT100::iOutputStream* tAOImmedTransferSupervisor::getStreamPrimitive(tStatus2&) {
+    return creator_.getPrimitive();
+}
+
+} // namespace nQXVEXOR100

@@ -1,0 +1,482 @@
+// Software-timed analog output: the per-DAC transfer over KDX3 DACs on the virtual AO block (the
+// direct-data writes in order, one update at a time), over recording DACs (a failing DAC ends the
+// write), the update source it asks; the poly-write transfer (batches, and DACs that cannot batch);
+// and the immediate-transfer supervisor: factories by name only of its kind, the sink it balances,
+// the is-done event of stop, and an abort that runs nothing.
+#include "source/qxkavp/aoRefactor/iPolyWriteAO_DACPrimitive.h"
+#include "source/qxkavp/aoRefactor/tMultiAO_DACPrimitive.h"
+#include "source/qxkavp/kdx3/ao/tKDX3AO_DACPrimitive.h"
+#include "source/qxkavr/ao/tAOImmedTransferPrimitive.h"
+#include "source/qxkavr/ao/tAOImmedTransferSupervisor.h"
+#include "source/qxkavr/ao/tAO_DACSupervisor.h"
+#include "source/qxkavr/ao/tPolyWriteAOImmedTransferPrimitive.h"
+
+#include "aoSupervisorFixture.h"
+#include "support/tAllocationFaultWalk.h"
+#include "support/tLeakCheckedTest.h"
+#include "support/tLoadedModuleTest.h"
+#include "support/tRegisterAccess.h"
+#include "support/tReport.h"
+
+#include "qxkdx3/tDrevokKDX3BusAccessor.h"
+
+#include <qx/bench/testbench.h>
+#include <qx/hw/tVirtualKDX3Board.h>
+
+#include <memory>
+#include <optional>
+#include <sstream>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOR100::tAOImmedTransferPrimitive;
+using nQXVEXOR100::tAOImmedTransferSupervisor;
+using nQXVEXOR100::tPolyWriteAOImmedTransferPrimitive;
+using qxhw::tVirtualKDX3Board;
+
+const char* const kPrimitiveFile = "qxkavr/aoRefactor/tAOImmedTransferPrimitive";
+const char* const kPolyFile = "qxkavr/aoRefactor/tPolyWriteAOImmedTransferPrimitive";
+const char* const kSupervisorFile = "qxkavr/aoRefactor/tAOImmedTransferSupervisor";
+constexpr std::uint32_t kAOWindow = 0xAC, kAOFlush = 0x58;
+constexpr std::uint32_t kCommit = 1, kArm = 4100, kStart = 2, kStop = 3, kDisarm = 4101;
+
+struct tDACDeleter {
+    void operator()(nQXVEXOP100::tKDX3AO_DACPrimitive* dac) const { delete dac; }
+};
+
+class tCountingUpdateSource : public nQXVEXOR100::iAOUpdateSource {
+public:
+    void softwareUpdate(tStatus2&) override { ++updates; }
+    std::uint32_t updates = 0;
+};
+
+// The KDX3 DACs 0 .. n-1 of a virtual board's AO block, in a container.
+class tAOBlockDACs {
+public:
+    explicit tAOBlockDACs(std::uint32_t n) {
+        tStatus2 status;
+        accessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(
+            board_.kdx3(tVirtualKDX3Board::kAOBlock), kAOWindow, kAOFlush, &status);
+        ao_ = std::make_unique<nQXKDX3100::tAO>(accessor_.get(), &status);
+        multi_.emplace(n, status);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            dacs_.emplace_back(new (status)
+                                   nQXVEXOP100::tKDX3AO_DACPrimitive(ao_.get(), nullptr, i, 0, 0, status));
+            multi_->setDAC(i, dacs_.back().get(), status);
+        }
+        EXPECT_EQ(reportOf(status), kClean);
+    }
+    nQXVEXOP100::tMultiAO_DACPrimitive* multi() { return &*multi_; }
+    tVirtualKDX3Board& board() { return board_; }
+    // The accesses of the AO block window in a log.
+    tAccessLog inWindow(const std::vector<qxbench::tAccess>& log) {
+        return accessesIn(log, board_.kdx3(tVirtualKDX3Board::kAOBlock), kAOWindow);
+    }
+
+private:
+    tVirtualKDX3Board board_;
+    std::unique_ptr<nQXKDX3100::tDrevokKDX3BusAccessor> accessor_;
+    std::unique_ptr<nQXKDX3100::tAO> ao_;
+    std::optional<nQXVEXOP100::tMultiAO_DACPrimitive> multi_;
+    std::vector<std::unique_ptr<nQXVEXOP100::tKDX3AO_DACPrimitive, tDACDeleter>> dacs_;
+};
+
+class tAOImmedTransferWriteTest : public tLeakCheckedTest {};
+
+// Update after update, each DAC's code from the next stride step, written to its direct-data register
+// at once, nothing else touched.
+TEST_F(tAOImmedTransferWriteTest, ThreeUpdatesOverTwoDACsWriteTheDirectDataInOrder) {
+    tAOBlockDACs block(2);
+    tAOImmedTransferPrimitive transfer;
+    nQXVEXOR100::tAOImmedTransferConfig config;
+    config.valueStride = 2;
+    tStatus2 status;
+    transfer.setSettings(config, status);
+    transfer.setMultiDACPrimitive(block.multi(), status);
+    const std::int16_t data[] = {0x101, -0x102, 0x201, 0x202, 0x301, 0x302, 0x7777};
+    qxbench::startAccessLog();
+    EXPECT_EQ(transfer.write(3, 0, data, nullptr, status), 3u);
+    const tAccessLog log = block.inWindow(qxbench::stopAccessLog());
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(
+        log, (tAccessLog{W(0, 0x101), W(4, 0xFFFFFEFE), W(0, 0x201), W(4, 0x202), W(0, 0x301), W(4, 0x302)}));
+    EXPECT_EQ(block.board().aoChannels().history(0).back(), 0x301);
+
+    qxbench::startAccessLog();
+    EXPECT_EQ(transfer.write(0, 0, data, nullptr, status), 0u);
+    EXPECT_TRUE(block.inWindow(qxbench::stopAccessLog()).empty());
+}
+
+// A DAC that fails ends the update there and the write with it: the updates before count.
+TEST_F(tAOImmedTransferWriteTest, ADACFailingInTheSecondUpdateEndsTheWriteAfterOne) {
+    tCallLog log;
+    tRecordingDAC first(1, log), second(2, log), third(3, log);
+    second.fails["w"] = 2;
+    tStatus2 status;
+    nQXVEXOP100::tMultiAO_DACPrimitive multi(3, status);
+    multi.setDAC(0, &first, status);
+    multi.setDAC(1, &second, status);
+    multi.setDAC(2, &third, status);
+    tAOImmedTransferPrimitive transfer;
+    nQXVEXOR100::tAOImmedTransferConfig config;
+    config.valueStride = 2;
+    transfer.setSettings(config, status);
+    transfer.setMultiDACPrimitive(&multi, status);
+    const std::int16_t data[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(transfer.write(3, 0, data, nullptr, status), 1u);
+    EXPECT_EQ(status.getCode(), codeOfDAC(2));
+    EXPECT_EQ(log, (tCallLog{"w1 1", "w2 2", "w3 3", "w1 4", "w2 5"}));
+}
+
+// The update source is asked once per update when requested and not suppressed; asked for with none
+// set, the write writes nothing.
+TEST_F(tAOImmedTransferWriteTest, TheUpdateSourceIsAskedPerUpdateUnlessSuppressed) {
+    struct tCase {
+        std::uint32_t request, suppression;
+        bool source;
+        std::uint32_t written, updates;
+        tReport report;
+        std::size_t writes;
+    };
+    const tCase cases[] = {
+        {1, 0, true, 3, 3, kClean, 6},
+        {1, 1, true, 3, 0, kClean, 6},
+        {0, 0, true, 3, 0, kClean, 6},
+        {1, 0, false, 0, 0, {-50004, kPrimitiveFile, tAOImmedTransferPrimitive::kNoUpdateSourceLine}, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.request << c.suppression << c.source);
+        tCallLog log;
+        tRecordingDAC a(1, log), b(2, log);
+        tStatus2 status;
+        nQXVEXOP100::tMultiAO_DACPrimitive multi(2, status);
+        multi.setDAC(0, &a, status);
+        multi.setDAC(1, &b, status);
+        tCountingUpdateSource source;
+        tAOImmedTransferPrimitive transfer;
+        nQXVEXOR100::tAOImmedTransferConfig config;
+        config.valueStride = 2;
+        config.updateAfterWrite = c.request;
+        config.updateSuppressed = c.suppression;
+        transfer.setSettings(config, status);
+        transfer.setMultiDACPrimitive(&multi, status);
+        if (c.source) transfer.setUpdateSource(&source, status);
+        const std::int16_t data[6] = {};
+        EXPECT_EQ(transfer.write(3, 0, data, nullptr, status), c.written);
+        EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_EQ(source.updates, c.updates);
+        EXPECT_EQ(log.size(), c.writes);
+    }
+}
+
+// A DAC that batches: queueing appends its code to the first list, the batch is logged and fails on
+// demand.
+class tBatchingDAC : public nQXVEXOP100::iPolyWriteAO_DACPrimitive {
+public:
+    explicit tBatchingDAC(tCallLog& log) : log_(&log) {}
+    void setSettings(const nQXVEXOR100::tAO_DACConfig&, tStatus2&) override {}
+    void commit(tStatus2&) override {}
+    void arm(tStatus2&) override {}
+    void start(tStatus2&) override {}
+    void stop(tStatus2&) override {}
+    void disarm(tStatus2&) override {}
+    void uncommit(tStatus2&) override {}
+    void cancel(tStatus2&) override {}
+    std::uint32_t writeValue(const std::int16_t*, tStatus2&) override { return 0; }
+    void setRefGround(std::uint32_t, tStatus2&) override {}
+    void queueValue(const std::int16_t* code, tBatch& first, tBatch&, tStatus2&) override {
+        first._insert(first.size(), 1);
+        first.data()[first.size() - 1] = static_cast<std::uint32_t>(*code);
+    }
+    void writeBatch(tBatch& first, tBatch&, tStatus2& status) override {
+        std::ostringstream line;
+        line << "batch";
+        for (std::size_t i = 0; i < first.size(); ++i)
+            line << ' ' << first.data()[i];
+        log_->push_back(line.str());
+        if (++batches_ == failBatch) status.setCode(-7100, "qxvexork", "test", 1);
+    }
+    std::uint32_t failBatch = 0;
+
+private:
+    tCallLog* log_;
+    std::uint32_t batches_ = 0;
+};
+
+// One batch per update through the last DAC; an update whose batch failed is not counted. DACs that
+// cannot batch (the KDX3 ones) are -89000 before anything is written; without DACs, -50004.
+TEST_F(tAOImmedTransferWriteTest, PolyWriteCountsOnlyWrittenBatches) {
+    tCallLog log;
+    tBatchingDAC a(log), b(log);
+    tStatus2 status;
+    nQXVEXOP100::tMultiAO_DACPrimitive multi(2, status);
+    multi.setDAC(0, &a, status);
+    multi.setDAC(1, &b, status);
+    tPolyWriteAOImmedTransferPrimitive transfer;
+    nQXVEXOR100::tAOImmedTransferConfig config;
+    config.valueStride = 2;
+    transfer.setSettings(config, status);
+    transfer.setMultiDACPrimitive(&multi, status);
+    const std::int16_t data[] = {1, 2, 3, 4};
+    EXPECT_EQ(transfer.write(2, 0, data, nullptr, status), 2u);
+    EXPECT_EQ(log, (tCallLog{"batch 1 2", "batch 3 4"}));
+    b.failBatch = 3;
+    EXPECT_EQ(transfer.write(2, 0, data, nullptr, status), 0u);
+    EXPECT_EQ(status.getCode(), -7100);
+
+    tAOBlockDACs block(2);
+    tStatus2 cast;
+    transfer.setMultiDACPrimitive(block.multi(), cast);
+    qxbench::startAccessLog();
+    EXPECT_EQ(transfer.write(2, 0, data, nullptr, cast), 0u);
+    EXPECT_TRUE(block.inWindow(qxbench::stopAccessLog()).empty());
+    EXPECT_EQ(reportOf(cast), (tReport{-89000, "", 0}));
+
+    nQXVEXOP100::tMultiAO_DACPrimitive none(0, status);
+    tStatus2 empty;
+    transfer.setMultiDACPrimitive(&none, empty);
+    EXPECT_EQ(transfer.write(1, 0, data, nullptr, empty), 0u);
+    EXPECT_EQ(reportOf(empty), (tReport{-50004, kPolyFile, tPolyWriteAOImmedTransferPrimitive::kNoDACsLine}));
+}
+
+TEST_F(tAOImmedTransferWriteTest, LifeCycleAndTheSecondWriteAreRefusedAtTheirLines) {
+    tAOImmedTransferPrimitive plain;
+    tPolyWriteAOImmedTransferPrimitive poly;
+    using tOperation = void (nQXVEXOR100::iAOImmedTransferPrimitive::*)(tStatus2&);
+    const std::pair<tOperation, std::pair<std::uint32_t, std::uint32_t>> cases[] = {
+        {&nQXVEXOR100::iAOImmedTransferPrimitive::commit, {131, 145}},
+        {&nQXVEXOR100::iAOImmedTransferPrimitive::arm, {140, 154}},
+        {&nQXVEXOR100::iAOImmedTransferPrimitive::start, {149, 163}},
+        {&nQXVEXOR100::iAOImmedTransferPrimitive::stop, {158, 172}},
+        {&nQXVEXOR100::iAOImmedTransferPrimitive::disarm, {167, 181}},
+        {&nQXVEXOR100::iAOImmedTransferPrimitive::uncommit, {176, 190}},
+    };
+    for (const auto& [operation, lines] : cases) {
+        tStatus2 a, b;
+        (plain.*operation)(a);
+        (poly.*operation)(b);
+        EXPECT_EQ(reportOf(a), (tReport{-50256, kPrimitiveFile, lines.first}));
+        EXPECT_EQ(reportOf(b), (tReport{-50256, kPolyFile, lines.second}));
+    }
+    tStatus2 a, b, c, d;
+    plain.setAOBankPrimitive(nullptr, a);
+    poly.setAOBankPrimitive(nullptr, b);
+    EXPECT_EQ(reportOf(a), (tReport{-50256, kPrimitiveFile, 195}));
+    EXPECT_EQ(reportOf(b), (tReport{-50256, kPolyFile, 199}));
+    EXPECT_EQ(plain.writeSecond(1, 0, nullptr, nullptr, c), 0u);
+    EXPECT_EQ(poly.writeSecond(1, 0, nullptr, nullptr, d), 0u);
+    EXPECT_EQ(reportOf(c), (tReport{-200454, kPrimitiveFile, 106}));
+    EXPECT_EQ(reportOf(d), (tReport{-200454, kPolyFile, 120}));
+}
+
+// ---- the supervisor, with the module loaded (factories by name) and a DAC supervisor as its peer
+
+constexpr std::uint32_t kDACKey = 3;
+
+class tAOImmedTransferSupervisorTest : public tLoadedModuleTest {
+protected:
+    void SetUp() override {
+        tLoadedModuleTest::SetUp();
+        manager_ = std::make_unique<tRecordingResourceManager>();
+        for (int i = 0; i < 2; ++i)
+            dacs_.push_back(std::make_unique<tRecordingDAC>(i + 1, log_));
+        pools_.emplace(*manager_, kDACPool,
+                       std::vector<nQXVEXOP100::iAO_DACPrimitive*>{dacs_[0].get(), dacs_[1].get()});
+        dacSettings_.emplace();
+        fillDACSettings(*dacSettings_, 2);
+        settings_.emplace();
+        settings_->config.valueStride = 2;
+        settings_->params.dacSupervisorKey = kDACKey;
+        settings_->params.factoryClassName.assign("nQXVEXOR100::tAOImmedTransferPrimitiveFactory", 45);
+        dacs.emplace();
+        map_.add(kDACKey, &*dacs);
+        tStatus2 status;
+        dacs->initialize(&*dacSettings_, &owner_, status);
+        dacs->link(map_, status);
+        dacs->reserve(status);
+        dacs->linkResources(status);
+        ASSERT_EQ(reportOf(status), kClean);
+    }
+    void TearDown() override {
+        tStatus2 status;
+        if (supervisor_) {
+            if (supervisor_->getState() >= 40) supervisor_->unlinkResources(status);
+            if (supervisor_->getState() >= 30) supervisor_->unreserve(status);
+            if (supervisor_->getState() >= 20) supervisor_->unlink(status);
+            supervisor_.reset();
+        }
+        dacs->unlinkResources(status);
+        dacs->unreserve(status);
+        dacs.reset();
+        settings_.reset();
+        dacSettings_.reset();
+        pools_.reset();
+        manager_.reset();
+        tLoadedModuleTest::TearDown();
+    }
+    // Initialised, linked, reserved and resources linked with the settings as they stand.
+    void up(tStatus2& status) {
+        supervisor_.emplace();
+        supervisor_->initialize(&*settings_, &owner_, status);
+        supervisor_->link(map_, status);
+        supervisor_->reserve(status);
+        supervisor_->linkResources(status);
+    }
+    tReport control(std::uint32_t action) {
+        tStatus2 status;
+        supervisor_->control(action, nullptr, nullptr, status);
+        return reportOf(status);
+    }
+
+    tCallLog log_;
+    std::vector<std::unique_ptr<tRecordingDAC>> dacs_;
+    std::unique_ptr<tRecordingResourceManager> manager_;
+    std::optional<tDevicePools<nQXVEXOP100::iAO_DACPrimitive>> pools_;
+    std::optional<nQXVEXOR100::tAORefactorDACSettings> dacSettings_;
+    std::optional<nQXVEXOR100::tAOImmedTransferSettings> settings_;
+    tCheckingSink sink_;
+    tRecordingOwner owner_{&sink_};
+    tSupervisorMap map_;
+    std::optional<nQXVEXOR100::tAO_DACSupervisor> dacs;
+    std::optional<tAOImmedTransferSupervisor> supervisor_;
+};
+
+// Link resources hands the DAC supervisor's container to the transfer, which then writes the task's
+// DACs through the stream; unlink resources takes it back.
+TEST_F(tAOImmedTransferSupervisorTest, TheStreamWritesTheDACsOfTheLinkedDACSupervisor) {
+    tStatus2 status;
+    up(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(sink_.calls(), (std::vector<std::string>{"acquire 1"}));
+    nQXBOFT100::iOutputStream* stream = supervisor_->getStreamPrimitive(status);
+    ASSERT_NE(stream, nullptr);
+    log_.clear();
+    const std::int16_t data[] = {11, 12, 21, 22};
+    EXPECT_EQ(stream->write(2, 0, data, nullptr, status), 2u);
+    EXPECT_EQ(log_, (tCallLog{"w1 11", "w2 12", "w1 21", "w2 22"}));
+    supervisor_->unlinkResources(status);
+    EXPECT_EQ(static_cast<tAOImmedTransferPrimitive*>(supervisor_->getPrimitive())->getDACs(), nullptr);
+}
+
+// Only the three analog-output factory names make a factory: one the broker does not know keeps the
+// broker's code, a known class of another kind is -89000 and is never made. The sink sees one acquire
+// and its release, none with done events suppressed, and an unreserve after the failed reserve
+// releases nothing again.
+TEST_F(tAOImmedTransferSupervisorTest, AReserveByAnotherNameTakesNothingAndBalancesTheSink) {
+    struct tCase {
+        const char* name;
+        std::uint32_t suppression;
+        std::vector<std::string> sink;
+    };
+    const std::vector<std::string> balanced = {"acquire 1", "release 1"};
+    const tCase cases[] = {
+        {"nQXVEXOR100::tNoSuchFactory", 0, balanced},
+        {"nQXVEXOR100::tInputImmediateTransferPrimitiveFactory", 0, balanced},
+        {"nQXVEXOR100::tAOImmedTransferSupervisor", 0, balanced},
+        {"nQXVEXOR100::tNoSuchFactory", 1, {}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.suppression);
+        settings_->params.factoryClassName.assign(c.name, std::strlen(c.name));
+        settings_->params.noDoneNotification = c.suppression;
+        const std::size_t before = sink_.calls().size();
+        tStatus2 status;
+        up(status);
+        EXPECT_LT(status.getCode(), 0);
+        if (std::strcmp(c.name, "nQXVEXOR100::tNoSuchFactory") != 0) {
+            EXPECT_EQ(reportOf(status), (tReport{-89000, "", 0}));
+        }
+        EXPECT_EQ(supervisor_->getPrimitive(), nullptr);
+        EXPECT_EQ(supervisor_->getState(), 20u);
+        tStatus2 undo;
+        supervisor_->unreserve(undo);
+        const auto calls = sink_.calls();
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()),
+                  c.sink);
+        EXPECT_TRUE(sink_.isBalanced());
+    }
+}
+
+// Without a sink (the owner has none) initialize fails; no sink call is ever made.
+TEST_F(tAOImmedTransferSupervisorTest, WithoutASinkInitializeFailsAndNoSinkIsCalled) {
+    tRecordingOwner lonely;
+    supervisor_.emplace();
+    tStatus2 status;
+    supervisor_->initialize(&*settings_, &lonely, status);
+    EXPECT_EQ(reportOf(status), (tReport{-89000, "", 0}));
+    EXPECT_TRUE(sink_.calls().empty());
+}
+
+// Stop raises exactly one is-done event and never reaches the transfer (whose stop would refuse);
+// with done events suppressed it only moves the state. Arm, start and disarm take no part.
+TEST_F(tAOImmedTransferSupervisorTest, StopRaisesOneIsDoneEventAndTheOtherActionsTakeNoPart) {
+    for (std::uint32_t suppression : {0u, 1u}) {
+        SCOPED_TRACE(suppression);
+        settings_->params.noDoneNotification = suppression;
+        tStatus2 status;
+        up(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        const std::size_t before = sink_.calls().size();
+        EXPECT_EQ(control(kStop), kClean);
+        const auto calls = sink_.calls();
+        EXPECT_EQ(calls.size() - before, suppression == 0 ? 1u : 0u);
+        if (suppression == 0) {
+            EXPECT_EQ(calls.back(), "event isDone");
+        }
+        for (std::uint32_t action : {kArm, kStart, kDisarm})
+            EXPECT_EQ(control(action), (tReport{-50256, kSupervisorFile, 313})) << action;
+        // Without a bank, commit and uncommit do not take part: the transfer refuses them first.
+        EXPECT_EQ(control(kCommit), (tReport{-50256, kPrimitiveFile, 131}));
+        EXPECT_EQ(supervisor_->getState(), 40u);
+        supervisor_->unlinkResources(status);
+        supervisor_->unreserve(status);
+        supervisor_->unlink(status);
+        EXPECT_TRUE(sink_.isBalanced());
+    }
+}
+
+// With a bank key commit takes part (and stays so when later settings have none); abort then only
+// lowers the state: no uncommit reaches the transfer, no event is raised.
+TEST_F(tAOImmedTransferSupervisorTest, ParticipationStaysOnceABankWasConfiguredAndAbortRunsNothing) {
+    settings_->params.bankSupervisorKey = 9;
+    supervisor_.emplace();
+    tStatus2 status;
+    supervisor_->initialize(&*settings_, &owner_, status);
+    const std::uint32_t withBank = supervisor_->getParticipation();
+    EXPECT_NE(withBank & nQXLOWT100::tSupStateTracker::kCommitBit, 0u);
+    settings_->params.bankSupervisorKey = tAOImmedTransferSupervisor::kNoBank;
+    supervisor_->setSettings(&*settings_, status);
+    EXPECT_EQ(supervisor_->getParticipation(), withBank);
+    supervisor_->link(map_, status);
+    EXPECT_EQ(map_.lookups, (std::vector<std::uint32_t>{kDACKey}));
+    ASSERT_EQ(reportOf(status), kClean);
+    supervisor_->abort(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(supervisor_->getState(), 20u);
+    EXPECT_TRUE(sink_.calls().empty());
+}
+
+// Every allocation of initialize, link and reserve fails once: -50352, no primitive, a balanced sink,
+// nothing leaked.
+TEST_F(tAOImmedTransferSupervisorTest, AllocationFailuresInReserveLeaveNothing) {
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 status;
+        up(status);
+        if (!walk.struck()) {
+            EXPECT_EQ(reportOf(status), kClean);
+            break;
+        }
+        EXPECT_EQ(status.getCode(), -50352);
+        EXPECT_EQ(supervisor_->getPrimitive(), nullptr);
+        EXPECT_FALSE(supervisor_->holdsSink());
+        if (supervisor_->getState() >= 20) supervisor_->unlink(status);
+        supervisor_.reset();
+        EXPECT_TRUE(sink_.isBalanced());
+    }
+}
+
+} // namespace
+} // namespace qxtest
