@@ -54,16 +54,14 @@ void tBaseAnalogTriggerSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* se
         return;
     }
     const auto& given = *static_cast<const tAnalogTriggerSettings*>(found);
-    nQXVEN100::tGeneralIdentifier identifier(given.triggerIdentifier);
-    tAnalogTriggerSettings copy(given);
+    identifier_ = given.triggerIdentifier;
+    settings_ = given;
     std::int32_t copied = 0;
-    copy.checkAllocation(copied);
-    if (copied < 0 || identifier.hasAllocationFailed()) {
+    settings_.checkAllocation(copied);
+    if (copied < 0 || identifier_.hasAllocationFailed()) {
         kSource.report(status, nCode::kOutOfMemory, kCopyOutOfMemoryLine);
         return;
     }
-    identifier_ = static_cast<nQXVEN100::tGeneralIdentifier&&>(identifier);
-    settings_ = copy;
     if (primitive_ != nullptr) pushConfiguration(status);
 }
 

@@ -37,27 +37,25 @@ public:
     static constexpr std::int32_t kStateReserved = 3;
     static constexpr std::int32_t kStateResourcesLinked = 4;
 
-    // Stores the owner; settings of another class: -89000 (no location) and nothing else changes.
+    // Stores the owner; settings of another class: -89000 (no location) and nothing else changes. A
+    // copy that could not store its text reports -50352 and leaves the state.
     void initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner,
                     tStatus2& status) override {
         if (status.isFatal()) return;
         owner_ = owner;
         const tSettings* found = castSettings(settings, status);
         if (found == nullptr) return;
-        nQXVEN100::tGeneralIdentifier identifier(found->primitiveIdentifier);
-        tSettings copy(*found);
-        if (!copied(identifier, copy, status)) return;
-        identifier_ = static_cast<nQXVEN100::tGeneralIdentifier&&>(identifier);
-        settings_ = copy;
-        state_ = kStateInitialized;
+        identifier_ = found->primitiveIdentifier;
+        settings_ = *found;
+        if (copied(status)) state_ = kStateInitialized;
     }
     // Replaces the copy; the identifier keeps what initialize took.
     void setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) override {
         if (status.isFatal()) return;
         const tSettings* found = castSettings(settings, status);
         if (found == nullptr) return;
-        tSettings copy(*found);
-        if (copied(identifier_, copy, status)) settings_ = copy;
+        settings_ = *found;
+        copied(status);
     }
     void link(nQXVEN100::iPrimitiveSupervisorMap&, tStatus2& status) override {
         if (status.isNotFatal()) state_ = kStateLinked;
@@ -112,11 +110,11 @@ private:
         }
         return static_cast<const tSettings*>(found);
     }
-    // Whether both copies stored their text; otherwise -50352 and the caller keeps what it had.
-    bool copied(const nQXVEN100::tGeneralIdentifier& identifier, const tSettings& copy, tStatus2& status) const {
+    // Whether the identifier and the settings copy stored their text; otherwise -50352.
+    bool copied(tStatus2& status) const {
         std::int32_t code = 0;
-        copy.checkAllocation(code);
-        if (code >= 0 && !identifier.hasAllocationFailed()) return true;
+        settings_.checkAllocation(code);
+        if (code >= 0 && !identifier_.hasAllocationFailed()) return true;
         source_.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, lines_.copyOutOfMemory);
         return false;
     }
