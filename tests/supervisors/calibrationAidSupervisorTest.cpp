@@ -251,7 +251,7 @@ std::vector<std::uint8_t> block(std::initializer_list<std::uint32_t> words) {
 }
 std::vector<std::uint32_t> wordsOf(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint32_t> words(bytes.size() / 4);
-    std::memcpy(words.data(), bytes.data(), words.size() * 4);
+    if (!words.empty()) std::memcpy(words.data(), bytes.data(), words.size() * 4);
     return words;
 }
 constexpr std::uint32_t kUntouched = 0xEEEEEEEE;

@@ -95,6 +95,16 @@ private:
 
 struct tOtherPrimitive {};
 
+// A sink whose acquire is refused with -7004 (it counts the user in and out again, so it stays balanced).
+class tFailingSink : public tCheckingSink {
+public:
+    void acquire(std::uint32_t count, tStatus2& status) override {
+        tCheckingSink::acquire(count, status);
+        tCheckingSink::release(count, status);
+        status.setCode(-7004, "qxtest", "sink", 1);
+    }
+};
+
 class tChangeDetection : public tLeakCheckedTest {
 protected:
     using tPool = nQXVEXOR100::tSingularResourcePool<nQXVEXOP100::tKDX3ChangeDetectionPrimitive*>;
@@ -379,7 +389,7 @@ TEST_F(tChangeDetection, TheProgIOControlRaisesIsDoneBeforeStopAndAnswersMissedC
 }
 
 // A failed configuration at reserve gives the primitive back but keeps the sink acquired; unreserve
-// then releases only the sink. A failed acquire keeps the primitive until unreserve.
+// then releases only the sink. A failed acquire gives the primitive back at once.
 TEST_F(tChangeDetection, TheProgIOReserveGivesBackWhatAFailureLeaves) {
     {
         tKDX3ProgIOChangeDetectionSupervisor supervisor;
@@ -400,6 +410,25 @@ TEST_F(tChangeDetection, TheProgIOReserveGivesBackWhatAFailureLeaves) {
         EXPECT_EQ(calls(), tCalls{});
         EXPECT_EQ(sink_.calls(), (tCalls{"acquire 1", "release 1"}));
         EXPECT_FALSE(supervisor.isSinkAcquired());
+    }
+    {
+        tFailingSink failing;
+        tRecordingOwner withFailingSink(&failing);
+        tKDX3ProgIOChangeDetectionSupervisor supervisor;
+        auto settings = settingsOf(0xFFFFFFFF, kReadable);
+        tStatus2 status;
+        supervisor.initialize(&settings, &withFailingSink, status);
+        supervisor.link(map_, status);
+        pools_->manager.clearCalls();
+        supervisor.reserve(status);
+        EXPECT_EQ(reportOf(status), (tReport{-7004, "sink", 1}));
+        EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+        EXPECT_FALSE(supervisor.isSinkAcquired());
+        EXPECT_EQ(calls(), (tCalls{"reserve ChangeDetectionPrim/0 owner", "release ChangeDetectionPrim/0 owner"}));
+        EXPECT_EQ(qxbench::resourceReservations(), 0u);
+        tStatus2 teardown;
+        supervisor.unreserve(teardown);
+        EXPECT_EQ(failing.calls(), (tCalls{"acquire 1", "release 1"}));  // the refusal's own, nothing more
     }
     // The owner hands out no sink: initialize is refused with the bare -89000 and no sink is held.
     tRecordingOwner noSink;

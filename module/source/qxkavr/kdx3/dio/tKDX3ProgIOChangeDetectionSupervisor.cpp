@@ -117,7 +117,13 @@ void tKDX3ProgIOChangeDetectionSupervisor::reserve(tStatus2& status) {
     if (status.isFatal()) return;
     if (sink_ != nullptr) {
         sink_->acquire(1, status);
-        if (status.isFatal()) return;
+        if (status.isFatal()) {
+            // A reserve that fails keeps nothing: the primitive goes back at once.
+            tStatus2 local;
+            reserver_.releaseResource(local);
+            status.assign(local);
+            return;
+        }
         sinkAcquired_ = 1;
     }
     tPrimitive* primitive = reserver_.getPrimitive();

@@ -54,7 +54,8 @@ public:
     // primitive takes the new configuration at its next reserve.
     void setSettings(nQXVEN100::iPrimitiveSettings* settings, nQXHLOG100::tStatus2& status) override;
     void link(nQXVEN100::iPrimitiveSupervisorMap& map, nQXHLOG100::tStatus2& status) override;
-    // A failed acquire keeps the primitive until unreserve; a failed configuration gives it back.
+    // A failed acquire gives the primitive back; a failed configuration gives it back but keeps the
+    // sink acquired until unreserve.
     void reserve(nQXHLOG100::tStatus2& status) override;
     void linkResources(nQXHLOG100::tStatus2& status) override;
     void unlinkResources(nQXHLOG100::tStatus2& status) override;
