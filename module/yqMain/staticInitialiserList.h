@@ -87,6 +87,14 @@ QX_CLASS_REGISTRATION(nQXVEXOR100, tAOBankSupervisor)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tTarvelAOImmedTransferPrimitive)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tTarvelAOImmedTransferPrimitiveFactory)
 
+// Change detection, the calibration aids, the EEPROM and the analog trigger.
+QX_CLASS_REGISTRATION(nQXVEXOR100, tKDX3ChangeDetectionSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tKDX3ProgIOChangeDetectionSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tCalPWMSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tTemperatureSensorSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tEEPROMSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tBaseAnalogTriggerSupervisor)
+
 // Stream reader and writer flyweights.
 QX_INITIALISER(initDataReaderRefFlyweights)
 QX_INITIALISER(initNullDataReaderRefFlyweight)

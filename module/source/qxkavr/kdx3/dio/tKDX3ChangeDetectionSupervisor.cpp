@@ -1,0 +1,159 @@
+#include "source/qxkavr/kdx3/dio/tKDX3ChangeDetectionSupervisor.h"
+
+#include "broker/classRegistration.h"
+#include "qxlowt/abortSupervisor.h"
+#include "qxlowt/tActionTransitionScope.h"
+#include "qxlowt/tAutoController.h"
+#include "qxlowt/toolboxReports.h"
+
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+
+#include <qx/pok/iSchedulerActionSupervisor.h>
+
+QX_REGISTER_BROKER_CLASS(nQXVEXOR100, tKDX3ChangeDetectionSupervisor)
+
+namespace nQXVEXOR100 {
+
+namespace {
+
+using nQXHLOG100::tStatus2;
+using namespace nQXLOWT100;
+namespace nCode = nQXQuarl000::nStatusCode;
+
+constexpr nQXQuarl000::tReportSource kSource("qxkavr/kdx3/dio/tKDX3ChangeDetectionSupervisor");
+constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
+
+}  // namespace
+
+tKDX3ChangeDetectionSupervisor::tKDX3ChangeDetectionSupervisor()
+    : tracker_(), owner_(nullptr), settings_(), reserver_(), peer_() {}
+
+void tKDX3ChangeDetectionSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
+                                                nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
+    if (status.isFatal()) return;
+    tracker_.setRequiredActions(true,
+                                tSupStateTracker::kCommitBit | tSupStateTracker::kStartBit |
+                                    tSupStateTracker::kStopBit | tSupStateTracker::kUncommitBit,
+                                status);
+    tActionTransitionScope scope(tracker_, kActionInitialize, status);
+    owner_ = owner;
+    if (status.isNotFatal()) reserver_.setOwner(owner);
+    if (status.isNotFatal()) reserver_.setIdentifier(&settings_.params.identifier);
+    setSettings(settings, status);
+}
+
+void tKDX3ChangeDetectionSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
+    if (status.isFatal()) return;
+    const void* found =
+        settings != nullptr ? settings->___TEXHUNDynamicCast(&tKDX3ChangeDetectionSettings::___classID) : nullptr;
+    if (found == nullptr) {
+        status.clear();
+        status.code = nCode::kCastFailed;
+        return;
+    }
+    settings_ = *static_cast<const tKDX3ChangeDetectionSettings*>(found);
+    std::int32_t copied = 0;
+    settings_.checkAllocation(copied);
+    if (copied < 0) {
+        kSource.report(status, nCode::kOutOfMemory, kCopyOutOfMemoryLine);
+        return;
+    }
+    if (tPrimitive* primitive = reserver_.getPrimitive()) primitive->setSettings(settings_.config, status);
+}
+
+void tKDX3ChangeDetectionSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap& map, tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionLink, status);
+    peer_.setAction(nullptr);
+    const std::uint32_t index = settings_.params.schedulerSupervisorIndex;
+    if (status.isFatal() || index == kNoIndex) return;
+    nQXVEN100::iPrimitiveSupervisor* found = map.lookup(index, status);
+    if (status.isFatal()) return;
+    void* typed =
+        found != nullptr ? found->___TEXHUNDynamicCast(&nQXPOK100::iSchedulerActionSupervisor::___classID) : nullptr;
+    if (typed == nullptr) {
+        reportWithoutLocation(status, nCode::kCastFailed);
+        return;
+    }
+    peer_.setAction(static_cast<nQXPOK100::iSchedulerActionSupervisor*>(typed)->getSchedulerAction(status));
+}
+
+void tKDX3ChangeDetectionSupervisor::reserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionReserve, status);
+    reserver_.reserveResource(status);
+    tPrimitive* primitive = reserver_.getPrimitive();
+    if (status.isNotFatal() && primitive != nullptr) {
+        primitive->setSettings(settings_.config, status);
+        if (status.isFatal()) {
+            tStatus2 discarded;
+            reserver_.releaseResource(discarded);
+            primitive = nullptr;
+        }
+    }
+    if (primitive != nullptr) primitive->setLinkedPrimitive(peer_.asPeer(), status);
+}
+
+void tKDX3ChangeDetectionSupervisor::linkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionLinkResources, status);
+}
+
+void tKDX3ChangeDetectionSupervisor::unlinkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionUnlinkResources, status);
+}
+
+void tKDX3ChangeDetectionSupervisor::unreserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionUnreserve, status);
+    tPrimitive* primitive = reserver_.getPrimitive();
+    if (primitive == nullptr) return;
+    // The release does not depend on taking the action back: a reservation is never kept.
+    tStatus2 takeBack;
+    primitive->setLinkedPrimitive(nullptr, takeBack);
+    tStatus2 release;
+    reserver_.releaseResource(release);
+    status.assign(takeBack);
+    status.assign(release);
+}
+
+void tKDX3ChangeDetectionSupervisor::unlink(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionUnlink, status);
+    peer_.setAction(nullptr);
+}
+
+void tKDX3ChangeDetectionSupervisor::control(std::uint32_t code, nQXVEN100::iControlParameterBlock*,
+                                             nQXVEN100::iControlParameterBlock*, tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, isControlAction(code) ? code : kActionCommand, status);
+    if (status.isFatal()) return;
+    tPrimitive* primitive = reserver_.getPrimitive();
+    if (primitive == nullptr) {
+        detail::kAutoControllerSource.report(status, nCode::kMissingObject, detail::kNoPrimitiveLine);
+        return;
+    }
+    if (!isControlAction(code)) {
+        kSource.report(status, nCode::kActionNotSupported, kUnknownCodeLine);
+        return;
+    }
+    // No participation check: arm and disarm reach the primitive, whose answer is its own.
+    if (isDoAction(code)) {
+        tControlActions<tPrimitive>::run(*primitive, code, status);
+        return;
+    }
+    tStatus2 local;
+    tControlActions<tPrimitive>::run(*primitive, code, local);
+    status.assign(local);
+}
+
+void tKDX3ChangeDetectionSupervisor::cancel(tStatus2&) {}
+
+void tKDX3ChangeDetectionSupervisor::abort(tStatus2& status) {
+    if (status.isFatal()) return;
+    abortSupervisor(*this, tracker_, status);
+}
+
+}  // namespace nQXVEXOR100

@@ -1,0 +1,71 @@
+// Gives a task the device's change-detection primitive: reserved from the "ChangeDetectionPrim"
+// pool, configured from the settings (also whenever the settings change while it is held), linked
+// to an optional scheduler action, and driven by the six control actions. Commit, start, stop and
+// uncommit move the state; arm and disarm reach the primitive, which answers for itself. A code
+// that is none of the six actions is refused with -50256.
+#pragma once
+
+#include "broker/brokerClass.h"
+#include "qxlowt/tSingularReserver.h"
+#include "qxlowt/tSupStateTracker.h"
+#include "source/qxkavp/kdx3/dio/tKDX3ChangeDetectionPrimitive.h"
+#include "source/qxkavr/kdx3/dio/tSchedulerActionChangePeer.h"
+#include "source/qxkavr/pools/tSingularResourcePool.h"
+#include "source/qxkavr/settings/tKDX3ChangeDetectionSettings.h"
+
+#include <qx/ven/iPrimitiveSupervisor.h>
+
+#include <cstdint>
+
+namespace nQXVEXOR100 {
+
+class tKDX3ChangeDetectionSupervisor : public nQXVEN100::iPrimitiveSupervisor {
+    QX_BROKER_CLASS(tKDX3ChangeDetectionSupervisor, ::nQXVEN100::iPrimitiveSupervisor)
+
+public:
+    using tPrimitive = nQXVEXOP100::tKDX3ChangeDetectionPrimitive;
+    using tPool = tSingularResourcePool<tPrimitive*>;
+
+    // Report line of the source "qxkavr/kdx3/dio/tKDX3ChangeDetectionSupervisor": a control code
+    // that is none of the six actions.
+    static constexpr std::uint32_t kUnknownCodeLine = 262;
+
+    // The settings copy could not store its identifier: -50352.
+    static constexpr std::uint32_t kCopyOutOfMemoryLine = 96;
+
+    tKDX3ChangeDetectionSupervisor();
+    // Gives nothing back: unreserve comes first.
+    ~tKDX3ChangeDetectionSupervisor() override = default;
+
+    void initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner,
+                    nQXHLOG100::tStatus2& status) override;
+    // Null or of another class: -89000 without a location, nothing changes.
+    void setSettings(nQXVEN100::iPrimitiveSettings* settings, nQXHLOG100::tStatus2& status) override;
+    void link(nQXVEN100::iPrimitiveSupervisorMap& map, nQXHLOG100::tStatus2& status) override;
+    // A failed configuration gives the primitive back.
+    void reserve(nQXHLOG100::tStatus2& status) override;
+    void linkResources(nQXHLOG100::tStatus2& status) override;
+    void unlinkResources(nQXHLOG100::tStatus2& status) override;
+    // Takes the action back and releases, each on a status of its own merged afterwards.
+    void unreserve(nQXHLOG100::tStatus2& status) override;
+    void unlink(nQXHLOG100::tStatus2& status) override;
+    void control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
+                 nQXHLOG100::tStatus2& status) override;
+    void cancel(nQXHLOG100::tStatus2& status) override;
+    void abort(nQXHLOG100::tStatus2& status) override;
+
+    tPrimitive* getPrimitive() const { return reserver_.getPrimitive(); }
+    nQXPOK100::iSchedulerAction* getSchedulerAction() const { return peer_.getAction(); }
+    const tKDX3ChangeDetectionSettings& getSettings() const { return settings_; }
+    nQXLOWT100::tSupStateTracker& getTracker() { return tracker_; }
+
+private:
+    nQXLOWT100::tSupStateTracker tracker_;
+    nQXVEN100::iSupervisorOwner* owner_;
+    tKDX3ChangeDetectionSettings settings_;
+    nQXLOWT100::tSingularReserver<tPrimitive, tPool> reserver_;
+    // Holds the scheduler action; the primitive is linked to it.
+    tSchedulerActionChangePeer peer_;
+};
+
+}  // namespace nQXVEXOR100

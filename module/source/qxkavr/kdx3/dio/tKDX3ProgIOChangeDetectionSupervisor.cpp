@@ -1,0 +1,256 @@
+#include "source/qxkavr/kdx3/dio/tKDX3ProgIOChangeDetectionSupervisor.h"
+
+#include "broker/classRegistration.h"
+#include "qxlowt/abortSupervisor.h"
+#include "qxlowt/tActionTransitionScope.h"
+#include "qxlowt/tAutoController.h"
+#include "qxlowt/toolboxReports.h"
+
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
+
+#include <qx/ven/tSoftwareAction.h>
+
+QX_REGISTER_BROKER_CLASS(nQXVEXOR100, tKDX3ProgIOChangeDetectionSupervisor)
+
+namespace nQXVEXOR100 {
+
+namespace {
+
+using nQXHLOG100::tStatus2;
+using namespace nQXLOWT100;
+namespace nCode = nQXQuarl000::nStatusCode;
+
+constexpr nQXQuarl000::tReportSource kSource("qxkavr/kdx3/dio/tKDX3ProgIOChangeDetectionSupervisor");
+constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
+
+// The code alone, and only on a clean status: a mismatched class carries no location.
+void castFailed(tStatus2& status) {
+    if (status.isFatal()) return;
+    status.clear();
+    status.code = nCode::kCastFailed;
+}
+
+}  // namespace
+
+tKDX3ProgIOChangeDetectionSupervisor::tKDX3ProgIOChangeDetectionSupervisor()
+    : tracker_(), owner_(nullptr), settings_(), reserver_(), peer_(), readable_(nullptr), scheduler_(nullptr),
+      identifier_(), sink_(nullptr), sinkAcquired_(0) {}
+
+void tKDX3ProgIOChangeDetectionSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
+                                                      nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
+    if (status.isFatal()) return;
+    tracker_.setRequiredActions(true,
+                                tSupStateTracker::kCommitBit | tSupStateTracker::kStartBit |
+                                    tSupStateTracker::kStopBit | tSupStateTracker::kUncommitBit,
+                                status);
+    tActionTransitionScope scope(tracker_, kActionInitialize, status);
+    owner_ = owner;
+    if (status.isNotFatal()) reserver_.setOwner(owner);
+
+    nQXVEN110::iSoftwareEventSink* sink = nullptr;
+    std::uint32_t key = 0;
+    nQXVEN110::getSoftwareEventSinkKey(key, status);
+    nQXVUX100::tObject* found = owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
+    if (status.isNotFatal()) {
+        void* typed = found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID)
+                                       : nullptr;
+        if (typed == nullptr) castFailed(status);
+        sink = static_cast<nQXVEN110::iSoftwareEventSink*>(typed);
+    }
+    sink_ = sink;
+    setSettings(settings, status);
+}
+
+void tKDX3ProgIOChangeDetectionSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
+    if (status.isFatal()) return;
+    const void* found =
+        settings != nullptr ? settings->___TEXHUNDynamicCast(&tKDX3ChangeDetectionSettings::___classID) : nullptr;
+    if (found == nullptr) {
+        castFailed(status);
+    } else {
+        settings_ = *static_cast<const tKDX3ChangeDetectionSettings*>(found);
+    }
+    identifier_ = settings_.params.identifier;
+    std::int32_t copied = 0;
+    settings_.checkAllocation(copied);
+    if (copied < 0 || identifier_.hasAllocationFailed())
+        kSource.report(status, nCode::kOutOfMemory, kCopyOutOfMemoryLine);
+    if (status.isNotFatal()) reserver_.setIdentifier(&identifier_);
+}
+
+void tKDX3ProgIOChangeDetectionSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap& map, tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionLink, status);
+    if (status.isFatal()) return;
+
+    const std::uint32_t readableIndex = settings_.params.readableSupervisorIndex;
+    if (readableIndex == kNoIndex) {
+        kSource.report(status, nCode::kInvalidArgument, kNoReadableIndexLine);
+    } else {
+        nQXVEN100::iPrimitiveSupervisor* found = map.lookup(readableIndex, status);
+        readable_ = nullptr;
+        if (status.isNotFatal()) {
+            void* typed =
+                found != nullptr ? found->___TEXHUNDynamicCast(&nQXWOF100::iDigReadablePrimSup::___classID) : nullptr;
+            if (typed == nullptr) castFailed(status);
+            readable_ = static_cast<nQXWOF100::iDigReadablePrimSup*>(typed);
+        }
+    }
+
+    const std::uint32_t schedulerIndex = settings_.params.schedulerSupervisorIndex;
+    if (schedulerIndex == kNoIndex) return;
+    scheduler_ = nullptr;
+    if (status.isFatal()) return;
+    nQXVEN100::iPrimitiveSupervisor* found = map.lookup(schedulerIndex, status);
+    if (status.isFatal()) return;
+    void* typed =
+        found != nullptr ? found->___TEXHUNDynamicCast(&nQXPOK100::iSchedulerActionSupervisor::___classID) : nullptr;
+    if (typed == nullptr) castFailed(status);
+    scheduler_ = static_cast<nQXPOK100::iSchedulerActionSupervisor*>(typed);
+}
+
+void tKDX3ProgIOChangeDetectionSupervisor::reserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionReserve, status);
+    reserver_.reserveResource(status);
+    if (status.isFatal()) return;
+    if (sink_ != nullptr) {
+        sink_->acquire(1, status);
+        if (status.isFatal()) {
+            // A reserve that fails keeps nothing: the primitive goes back at once.
+            tStatus2 local;
+            reserver_.releaseResource(local);
+            status.assign(local);
+            return;
+        }
+        sinkAcquired_ = 1;
+    }
+    tPrimitive* primitive = reserver_.getPrimitive();
+    if (primitive == nullptr) return;
+    primitive->setSettings(settings_.config, status);
+    if (status.isNotFatal()) return;
+    tStatus2 local;
+    reserver_.releaseResource(local);
+    status.assign(local);
+}
+
+void tKDX3ProgIOChangeDetectionSupervisor::linkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionLinkResources, status);
+    tPrimitive* primitive = reserver_.getPrimitive();
+    if (readable_ == nullptr) {
+        kSource.report(status, nCode::kInvalidArgument, kNoReadableAtLinkResourcesLine);
+    } else {
+        nQXWOF100::iDigReadablePrim* readable = readable_->getReadablePrimitive(status);
+        if (primitive != nullptr) primitive->setSampleSource(readable, status);
+    }
+    if (scheduler_ != nullptr) {
+        peer_.setAction(scheduler_->getSchedulerAction(status));
+        if (primitive != nullptr) primitive->setLinkedPrimitive(peer_.asPeer(), status);
+    }
+}
+
+void tKDX3ProgIOChangeDetectionSupervisor::unlinkResources(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionUnlinkResources, status);
+    tPrimitive* primitive = reserver_.getPrimitive();
+    if (readable_ == nullptr) {
+        kSource.report(status, nCode::kInvalidArgument, kNoReadableAtUnlinkResourcesLine);
+    } else {
+        readable_->getReadablePrimitive(status);
+        if (primitive != nullptr) primitive->setSampleSource(nullptr, status);
+    }
+    // The primitive lets go of the peer before the peer lets go of the action.
+    if (primitive != nullptr) primitive->setLinkedPrimitive(nullptr, status);
+    peer_.setAction(nullptr);
+}
+
+void tKDX3ProgIOChangeDetectionSupervisor::unreserve(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionUnreserve, status);
+    if (status.isNotFatal() && reserver_.getPrimitive() != nullptr) {
+        tStatus2 local;
+        reserver_.releaseResource(local);
+        status.assign(local);
+    }
+    if (sinkAcquired_ == 1) {
+        tStatus2 local;
+        sink_->release(1, local);
+        status.assign(local);
+        sinkAcquired_ = 0;
+    }
+}
+
+void tKDX3ProgIOChangeDetectionSupervisor::unlink(tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, kActionUnlink, status);
+    readable_ = nullptr;
+    scheduler_ = nullptr;
+}
+
+void tKDX3ProgIOChangeDetectionSupervisor::raiseIsDone(tStatus2& status) {
+    tStatus2 local;
+    {
+        nQXVEN110::tSoftwareActionForIsDoneEvent event(local);
+        if (sink_ != nullptr) sink_->handleEvent(event, local);
+    }
+    status.assign(local);
+}
+
+void tKDX3ProgIOChangeDetectionSupervisor::control(std::uint32_t code, nQXVEN100::iControlParameterBlock*,
+                                                   nQXVEN100::iControlParameterBlock* out, tStatus2& status) {
+    if (status.isFatal()) return;
+    tActionTransitionScope scope(tracker_, isControlAction(code) ? code : kActionCommand, status);
+    if (status.isFatal()) return;
+    tPrimitive* primitive = reserver_.getPrimitive();
+
+    // Those who wait for the task hear of its end before the primitive stops.
+    if (code == kActionStop && sinkAcquired_ == 1) raiseIsDone(status);
+
+    if (code == kMissedChangesCommand) {
+        if (out == nullptr || primitive == nullptr) return;
+        const std::uint32_t missed = primitive->checkMissedChanges(status) ? 1 : 0;
+        if (status.isFatal()) return;
+        out->writeU32(missed, status.code);
+        return;
+    }
+    if (!isControlAction(code) || !tracker_.isActionRequired(code, status)) {
+        kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine);
+        return;
+    }
+    if (status.isFatal()) return;
+    if (primitive == nullptr) {
+        detail::kAutoControllerSource.report(status, nCode::kMissingObject, detail::kNoPrimitiveLine);
+        return;
+    }
+    if (isDoAction(code)) {
+        tControlActions<tPrimitive>::run(*primitive, code, status);
+        return;
+    }
+    tStatus2 local;
+    tControlActions<tPrimitive>::run(*primitive, code, local);
+    status.assign(local);
+}
+
+void tKDX3ProgIOChangeDetectionSupervisor::cancel(tStatus2& status) {
+    if (status.isFatal()) return;
+    if (tPrimitive* primitive = reserver_.getPrimitive()) primitive->cancel(status);
+}
+
+void tKDX3ProgIOChangeDetectionSupervisor::abort(tStatus2& status) {
+    if (status.isFatal()) return;
+    abortSupervisor(*this, tracker_, status);
+}
+
+nQXBOFT100::iInputStream* tKDX3ProgIOChangeDetectionSupervisor::getStreamPrimitive(tStatus2& status) {
+    return getPrimitive(status);
+}
+
+tKDX3ProgIOChangeDetectionSupervisor::tPrimitive* tKDX3ProgIOChangeDetectionSupervisor::getPrimitive(
+    tStatus2& status) const {
+    if (status.isFatal()) return nullptr;
+    return reserver_.getPrimitive();
+}
+
+}  // namespace nQXVEXOR100

@@ -1,0 +1,494 @@
+// The two change-detection supervisors over a recording change-detection primitive in the device's
+// "ChangeDetectionPrim" pool: the plain one's control (every action reaches the primitive, any
+// other code is refused), its reconfiguration and scheduler link; the programmable-I/O one's links,
+// its is-done event at stop, command 256, its refusals, and the sink and primitive given back at
+// every failure. Both under every allocation failing once.
+#include "source/qxkavr/kdx3/dio/tKDX3ChangeDetectionSupervisor.h"
+#include "source/qxkavr/kdx3/dio/tKDX3ProgIOChangeDetectionSupervisor.h"
+
+#include "support/tAllocationFaultWalk.h"
+#include "support/tFakeReadableSupervisor.h"
+#include "support/tFakeSchedulerActionSupervisor.h"
+#include "support/tFrameworkSide.h"
+#include "support/tLeakCheckedTest.h"
+#include "support/tReport.h"
+#include "support/tSupervisorPools.h"
+
+#include <qx/ven/iControlParameterBlock.h>
+
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <string>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOR100::tKDX3ChangeDetectionSupervisor;
+using nQXVEXOR100::tKDX3ProgIOChangeDetectionSupervisor;
+using tCalls = std::vector<std::string>;
+
+constexpr const char* kProgIO = "qxkavr/kdx3/dio/tKDX3ProgIOChangeDetectionSupervisor";
+constexpr const char* kPlain = "qxkavr/kdx3/dio/tKDX3ChangeDetectionSupervisor";
+constexpr std::uint32_t kScheduler = 7, kReadable = 3;
+
+class tSource : public nQXWOF100::iDigReadablePrim {
+public:
+    void readSample(std::uint32_t, void*, std::uint32_t, std::uint32_t, std::uint32_t*, tStatus2&) override {}
+};
+
+// Logs each call by name; the one named in `failing` reports -7003. At stop it also notes how many
+// is-done events the sink had seen by then.
+class tRecordingChangeDetection : public nQXVEXOP100::tKDX3ChangeDetectionPrimitive {
+public:
+    std::uint32_t read(std::uint32_t, std::uint32_t, void*, const void*, nQXBOFT100::iTimeStampSink*,
+                       tStatus2&) override {
+        return 0;
+    }
+    std::uint32_t readSecond(std::uint32_t, std::uint32_t, void*, const void*, nQXBOFT100::iTimeStampSink*,
+                             tStatus2&) override {
+        return 0;
+    }
+    void setSettings(const tConfig& config, tStatus2& status) override {
+        if (record("configure", status)) tKDX3ChangeDetectionPrimitive::setSettings(config, status);
+    }
+    void commit(tStatus2& status) override { record("commit", status); }
+    void start(tStatus2& status) override { record("start", status); }
+    void stop(tStatus2& status) override {
+        if (sink != nullptr) eventsAtStop.push_back(sink->isDoneEvents());
+        record("stop", status);
+    }
+    void uncommit(tStatus2& status) override { record("uncommit", status); }
+    bool checkMissedChanges(tStatus2& status) override {
+        record("missed", status);
+        return std::exchange(missed, false);
+    }
+    void cancel(tStatus2& status) override { record("cancel", status); }
+    void setSampleSource(nQXVEXOP100::iChangeSampleSource* s, tStatus2& status) override {
+        if (record(s != nullptr ? "source" : "no source", status)) source = s;
+    }
+    void arm(tStatus2& status) override {
+        if (record("arm", status)) tKDX3ChangeDetectionPrimitive::arm(status);
+    }
+    void disarm(tStatus2& status) override {
+        if (record("disarm", status)) tKDX3ChangeDetectionPrimitive::disarm(status);
+    }
+
+    tCalls log;
+    std::string failing;
+    bool missed = false;
+    nQXVEXOP100::iChangeSampleSource* source = nullptr;
+    const nQXVEN110::tSoftwareEventSink* sink = nullptr;
+    std::vector<std::uint32_t> eventsAtStop;
+
+private:
+    bool record(const char* name, tStatus2& status) {
+        if (status.isFatal()) return false;
+        log.push_back(name);
+        if (failing != name) return true;
+        status.setCode(-7003, "qxtest", "changeDetection", 1);
+        return false;
+    }
+};
+
+struct tOtherPrimitive {};
+
+// A sink whose acquire is refused with -7004 (it counts the user in and out again, so it stays balanced).
+class tFailingSink : public tCheckingSink {
+public:
+    void acquire(std::uint32_t count, tStatus2& status) override {
+        tCheckingSink::acquire(count, status);
+        tCheckingSink::release(count, status);
+        status.setCode(-7004, "qxtest", "sink", 1);
+    }
+};
+
+class tChangeDetection : public tLeakCheckedTest {
+protected:
+    using tPool = nQXVEXOR100::tSingularResourcePool<nQXVEXOP100::tKDX3ChangeDetectionPrimitive*>;
+
+    void SetUp() override {
+        tLeakCheckedTest::SetUp();
+        pools_.emplace();
+        pools_->add("ChangeDetectionPrim", 0, &pool_);
+        pools_->add("ChangeDetectionPrim", 1, &otherClass_);
+        primitive_.sink = &sink_;
+        map_.add(kScheduler, &scheduler_);
+        map_.add(kReadable, &readable_);
+    }
+    void TearDown() override {
+        pools_.reset();
+        tLeakCheckedTest::TearDown();
+    }
+    static nQXVEXOR100::tKDX3ChangeDetectionSettings settingsOf(std::uint32_t scheduler, std::uint32_t readable,
+                                                               std::uint32_t number = 0) {
+        nQXVEXOR100::tKDX3ChangeDetectionSettings settings;
+        settings.params.identifier = tSupervisorPools::identifier("ChangeDetectionPrim", number);
+        settings.params.schedulerSupervisorIndex = scheduler;
+        settings.params.readableSupervisorIndex = readable;
+        settings.config.risingEdgeLines = 0x0F;
+        return settings;
+    }
+    // Initialized, linked, reserved and resources linked; the primitive's log cleared.
+    template <class tSupervisor>
+    void bringUp(tSupervisor& supervisor, const nQXVEXOR100::tKDX3ChangeDetectionSettings& settings) {
+        tStatus2 status;
+        auto copy = settings;
+        supervisor.initialize(&copy, &owner_, status);
+        supervisor.link(map_, status);
+        supervisor.reserve(status);
+        supervisor.linkResources(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        primitive_.log.clear();
+        pools_->manager.clearCalls();
+    }
+    template <class tSupervisor>
+    void tearDown(tSupervisor& supervisor) {
+        tStatus2 status;
+        supervisor.unlinkResources(status);
+        supervisor.unreserve(status);
+        supervisor.unlink(status);
+    }
+    template <class tSupervisor>
+    std::int32_t stateOf(tSupervisor& supervisor) {
+        tStatus2 status;
+        return static_cast<std::int32_t>(supervisor.getTracker().getState(status));
+    }
+    tCalls calls() const { return pools_->manager.calls(); }
+
+    tRecordingChangeDetection primitive_;
+    tOtherPrimitive other_;
+    tPool pool_{&primitive_};
+    nQXVEXOR100::tSingularResourcePool<tOtherPrimitive*> otherClass_{&other_};
+    std::optional<tSupervisorPools> pools_;
+    tCheckingSink sink_;
+    tRecordingOwner owner_{&sink_};
+    tSupervisorMap map_;
+    tFakeSchedulerActionSupervisor scheduler_;
+    tSource source_;
+    tFakeReadableSupervisor readable_{&source_};
+};
+
+// One control step: the code, the primitive call that fails, what reaches the primitive, the report
+// and the state after it.
+struct tControlStep {
+    const char* what;
+    std::uint32_t code;
+    const char* failing;
+    tCalls log;
+    std::int32_t rc;
+    const char* file;
+    std::uint32_t line;
+    std::int32_t state;
+};
+
+template <class tSupervisor>
+void runSteps(tSupervisor& supervisor, tRecordingChangeDetection& primitive, const std::vector<tControlStep>& steps,
+              nQXVEN100::iControlParameterBlock* out = nullptr) {
+    for (const tControlStep& s : steps) {
+        SCOPED_TRACE(s.what);
+        primitive.log.clear();
+        primitive.failing = s.failing;
+        tStatus2 status;
+        supervisor.control(s.code, nullptr, out, status);
+        primitive.failing.clear();
+        EXPECT_EQ(primitive.log, s.log);
+        EXPECT_EQ(reportOf(status), (tReport{s.rc, s.file, s.line}));
+        tStatus2 query;
+        EXPECT_EQ(static_cast<std::int32_t>(supervisor.getTracker().getState(query)), s.state);
+    }
+}
+
+constexpr const char* kPrimitiveBase = "source/qxkavp/kdx3/dio/tKDX3ChangeDetectionPrimitive";
+
+// The plain supervisor: every action reaches the primitive without a participation check (arm's
+// -50256 is the primitive's own), a failed stop still lands on 50, a code that is no action is
+// refused and reaches nothing.
+TEST_F(tChangeDetection, ThePlainControlPassesEveryActionAndRefusesOtherCodes) {
+    tKDX3ChangeDetectionSupervisor supervisor;
+    bringUp(supervisor, settingsOf(0xFFFFFFFF, 0xFFFFFFFF));
+    runSteps(supervisor, primitive_,
+             {
+                 {"commit", 1, "", {"commit"}, 0, "", 0, 50},
+                 {"arm reaches the primitive", 4100, "", {"arm"}, -50256, kPrimitiveBase, 91, 50},
+                 {"start", 2, "", {"start"}, 0, "", 0, 70},
+                 {"code 7", 7, "", {}, -50256, kPlain, 262, 70},
+                 {"code 256", 256, "", {}, -50256, kPlain, 262, 70},
+                 {"a failed stop", 3, "stop", {"stop"}, -7003, "changeDetection", 1, 50},
+                 {"disarm reaches the primitive", 4101, "", {"disarm"}, -50256, kPrimitiveBase, 100, 50},
+                 {"uncommit", 4, "", {"uncommit"}, 0, "", 0, 40},
+             });
+    tearDown(supervisor);
+
+    tKDX3ChangeDetectionSupervisor idle;
+    tStatus2 status;
+    idle.control(1, nullptr, nullptr, status);
+    EXPECT_EQ(reportOf(status), (tReport{-50004, "qxlowt/tAutoController", 30}));
+}
+
+// The plain supervisor's settings and links: a change while reserved reconfigures at once, before
+// reserve it only updates the copy; the scheduler action reaches the primitive from reserve to
+// unreserve and gets the primitive's start, change and stop.
+TEST_F(tChangeDetection, ThePlainSupervisorReconfiguresAndLinksTheSchedulerAction) {
+    tKDX3ChangeDetectionSupervisor supervisor;
+    auto settings = settingsOf(kScheduler, 0xFFFFFFFF);
+    tStatus2 status;
+    supervisor.initialize(&settings, &owner_, status);
+    settings.config.risingEdgeLines = 0x33;
+    supervisor.setSettings(&settings, status);
+    EXPECT_EQ(primitive_.log, tCalls{});
+    supervisor.link(map_, status);
+    EXPECT_EQ(supervisor.getSchedulerAction(), &scheduler_.action);
+    supervisor.reserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(primitive_.log, tCalls{"configure"});
+    EXPECT_EQ(primitive_.getSettings().risingEdgeLines, 0x33u);
+
+    nQXVEXOP100::iChangeDetectionPeer* peer = primitive_.getLinkedPrimitive();
+    ASSERT_NE(peer, nullptr);
+    peer->notifyStarted();
+    const std::uint64_t before = 41;
+    peer->notifyChange(&before, 0);
+    peer->notifyStopped();
+    EXPECT_EQ(scheduler_.action.armedCount(), 1u);
+    EXPECT_EQ(scheduler_.action.events(), 1u);
+    EXPECT_EQ(scheduler_.action.lastEventCount(), 41u);
+    EXPECT_EQ(scheduler_.action.disarmedCount(), 1u);
+
+    settings.config.risingEdgeLines = 0x44;
+    supervisor.setSettings(&settings, status);
+    EXPECT_EQ(primitive_.getSettings().risingEdgeLines, 0x44u);
+
+    supervisor.unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(primitive_.getLinkedPrimitive(), nullptr);
+    EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+    EXPECT_EQ(qxbench::resourceReservations(), 0u);
+    supervisor.unlink(status);
+    EXPECT_EQ(supervisor.getSchedulerAction(), nullptr);
+
+    // A scheduler index the map does not know is refused with the bare -89000.
+    tKDX3ChangeDetectionSupervisor unknown;
+    auto wrong = settingsOf(99, 0xFFFFFFFF);
+    tStatus2 refused;
+    unknown.initialize(&wrong, &owner_, refused);
+    unknown.link(map_, refused);
+    EXPECT_EQ(reportOf(refused), (tReport{-89000, "", 0}));
+}
+
+// A failed configuration at reserve gives the primitive back (its release result discarded).
+TEST_F(tChangeDetection, AFailedConfigurationAtReserveGivesThePrimitiveBack) {
+    tKDX3ChangeDetectionSupervisor plain;
+    auto settings = settingsOf(kScheduler, 0xFFFFFFFF);
+    tStatus2 status;
+    plain.initialize(&settings, &owner_, status);
+    plain.link(map_, status);
+    primitive_.failing = "configure";
+    plain.reserve(status);
+    EXPECT_EQ(reportOf(status), (tReport{-7003, "changeDetection", 1}));
+    EXPECT_EQ(plain.getPrimitive(), nullptr);
+    EXPECT_EQ(primitive_.getLinkedPrimitive(), nullptr);
+    EXPECT_EQ(qxbench::resourceReservations(), 0u);
+    EXPECT_EQ(calls(), (tCalls{"reserve ChangeDetectionPrim/0 owner", "release ChangeDetectionPrim/0 owner"}));
+}
+
+// The programmable-I/O links: without a readable index link is refused and the state stays; a
+// scheduler index the map does not know is refused with the bare -89000; link resources hands the
+// readable primitive and the action to the primitive, unlink resources takes both back.
+TEST_F(tChangeDetection, TheProgIOSupervisorLinksItsReadableAndSchedulerPeers) {
+    {
+        tKDX3ProgIOChangeDetectionSupervisor supervisor;
+        auto settings = settingsOf(0xFFFFFFFF, 0xFFFFFFFF);
+        tStatus2 status;
+        supervisor.initialize(&settings, &owner_, status);
+        supervisor.link(map_, status);
+        EXPECT_EQ(reportOf(status), (tReport{-50150, kProgIO, 121}));
+        EXPECT_EQ(stateOf(supervisor), 10);
+    }
+    {
+        tKDX3ProgIOChangeDetectionSupervisor supervisor;
+        auto settings = settingsOf(99, kReadable);
+        tStatus2 status;
+        supervisor.initialize(&settings, &owner_, status);
+        supervisor.link(map_, status);
+        EXPECT_EQ(reportOf(status), (tReport{-89000, "", 0}));
+        EXPECT_EQ(supervisor.getSchedulerSupervisor(), nullptr);
+        EXPECT_EQ(supervisor.getReadableSupervisor(), &readable_);
+    }
+    tKDX3ProgIOChangeDetectionSupervisor supervisor;
+    bringUp(supervisor, settingsOf(kScheduler, kReadable));
+    EXPECT_EQ(primitive_.source, &source_);
+    ASSERT_NE(primitive_.getLinkedPrimitive(), nullptr);
+    primitive_.getLinkedPrimitive()->notifyStarted();
+    EXPECT_EQ(scheduler_.action.armedCount(), 1u);
+    tStatus2 status;
+    supervisor.cancel(status);
+    EXPECT_EQ(primitive_.log, tCalls{"cancel"});
+    EXPECT_EQ(supervisor.getStreamPrimitive(status), &primitive_);
+    supervisor.unlinkResources(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(primitive_.source, nullptr);
+    EXPECT_EQ(primitive_.getLinkedPrimitive(), nullptr);
+    EXPECT_EQ(supervisor.getSchedulerAction(), nullptr);
+    supervisor.unreserve(status);
+    supervisor.unlink(status);
+    EXPECT_EQ(supervisor.getReadableSupervisor(), nullptr);
+    EXPECT_TRUE(sink_.isBalanced());
+}
+
+// The programmable-I/O control: stop raises one is-done event before the primitive stops, also
+// when the stop fails; arm, disarm and unknown codes are refused before any primitive; command 256
+// answers 1 once after missed changes, then 0, and without an output block writes nothing.
+TEST_F(tChangeDetection, TheProgIOControlRaisesIsDoneBeforeStopAndAnswersMissedChanges) {
+    tKDX3ProgIOChangeDetectionSupervisor supervisor;
+    bringUp(supervisor, settingsOf(0xFFFFFFFF, kReadable));
+    runSteps(supervisor, primitive_,
+             {
+                 {"commit", 1, "", {"commit"}, 0, "", 0, 50},
+                 {"arm is refused", 4100, "", {}, -50256, kProgIO, 314, 50},
+                 {"code 7 is refused", 7, "", {}, -50256, kProgIO, 314, 50},
+                 {"start", 2, "", {"start"}, 0, "", 0, 70},
+                 {"a failed stop", 3, "stop", {"stop"}, -7003, "changeDetection", 1, 50},
+                 {"start again", 2, "", {"start"}, 0, "", 0, 70},
+                 {"stop", 3, "", {"stop"}, 0, "", 0, 50},
+                 {"disarm is refused", 4101, "", {}, -50256, kProgIO, 314, 50},
+             });
+    EXPECT_EQ(primitive_.eventsAtStop, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(sink_.isDoneEvents(), 2u);
+
+    std::uint8_t bytes[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    const auto answer = [&]() {
+        nQXVEN100::tControlParameterBlock out(bytes, sizeof bytes);
+        tStatus2 status;
+        supervisor.control(256, nullptr, &out, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes, 4);
+        return value;
+    };
+    primitive_.missed = true;
+    EXPECT_EQ(answer(), 1u);
+    EXPECT_EQ(answer(), 0u);
+    std::memset(bytes, 0xEE, 4);
+    primitive_.missed = true;
+    runSteps(supervisor, primitive_, {{"256 without an output block", 256, "", {}, 0, "", 0, 50}});
+    EXPECT_EQ(bytes[0], 0xEE);
+    tStatus2 uncommit;
+    supervisor.control(4, nullptr, nullptr, uncommit);
+    tearDown(supervisor);
+
+    // Before reserve no sink is acquired: stop raises no event.
+    tKDX3ProgIOChangeDetectionSupervisor idle;
+    auto settings = settingsOf(0xFFFFFFFF, kReadable);
+    tStatus2 status;
+    idle.initialize(&settings, &owner_, status);
+    idle.control(3, nullptr, nullptr, status);
+    EXPECT_EQ(sink_.isDoneEvents(), 2u);
+}
+
+// A failed configuration at reserve gives the primitive back but keeps the sink acquired; unreserve
+// then releases only the sink. A failed acquire gives the primitive back at once.
+TEST_F(tChangeDetection, TheProgIOReserveGivesBackWhatAFailureLeaves) {
+    {
+        tKDX3ProgIOChangeDetectionSupervisor supervisor;
+        auto settings = settingsOf(0xFFFFFFFF, kReadable);
+        tStatus2 status;
+        supervisor.initialize(&settings, &owner_, status);
+        supervisor.link(map_, status);
+        primitive_.failing = "configure";
+        supervisor.reserve(status);
+        primitive_.failing.clear();
+        EXPECT_EQ(reportOf(status), (tReport{-7003, "changeDetection", 1}));
+        EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+        EXPECT_TRUE(supervisor.isSinkAcquired());
+        EXPECT_EQ(qxbench::resourceReservations(), 0u);
+        pools_->manager.clearCalls();
+        tStatus2 teardown;
+        supervisor.unreserve(teardown);
+        EXPECT_EQ(calls(), tCalls{});
+        EXPECT_EQ(sink_.calls(), (tCalls{"acquire 1", "release 1"}));
+        EXPECT_FALSE(supervisor.isSinkAcquired());
+    }
+    {
+        tFailingSink failing;
+        tRecordingOwner withFailingSink(&failing);
+        tKDX3ProgIOChangeDetectionSupervisor supervisor;
+        auto settings = settingsOf(0xFFFFFFFF, kReadable);
+        tStatus2 status;
+        supervisor.initialize(&settings, &withFailingSink, status);
+        supervisor.link(map_, status);
+        pools_->manager.clearCalls();
+        supervisor.reserve(status);
+        EXPECT_EQ(reportOf(status), (tReport{-7004, "sink", 1}));
+        EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+        EXPECT_FALSE(supervisor.isSinkAcquired());
+        EXPECT_EQ(calls(), (tCalls{"reserve ChangeDetectionPrim/0 owner", "release ChangeDetectionPrim/0 owner"}));
+        EXPECT_EQ(qxbench::resourceReservations(), 0u);
+        tStatus2 teardown;
+        supervisor.unreserve(teardown);
+        EXPECT_EQ(failing.calls(), (tCalls{"acquire 1", "release 1"}));  // the refusal's own, nothing more
+    }
+    // The owner hands out no sink: initialize is refused with the bare -89000 and no sink is held.
+    tRecordingOwner noSink;
+    tKDX3ProgIOChangeDetectionSupervisor supervisor;
+    auto settings = settingsOf(0xFFFFFFFF, kReadable);
+    tStatus2 status;
+    supervisor.initialize(&settings, &noSink, status);
+    EXPECT_EQ(reportOf(status), (tReport{-89000, "", 0}));
+    EXPECT_EQ(supervisor.getEventSink(), nullptr);
+}
+
+// Every allocation of initialize, link, reserve and commit fails once, for both supervisors: the
+// out-of-memory code, and the tear-down leaves no reservation, a balanced sink and nothing live.
+template <class tSupervisor>
+void walkAllocations(tChangeDetection& fixture, const nQXVEXOR100::tKDX3ChangeDetectionSettings& settings,
+                     nQXVEN100::iSupervisorOwner& owner, nQXVEN100::iPrimitiveSupervisorMap& map,
+                     const tCheckingSink& sink) {
+    auto copy = settings;
+    const std::int64_t live = qxbench::liveAllocations();
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        {
+            tStatus2 status;
+            tSupervisor supervisor;
+            supervisor.initialize(&copy, &owner, status);
+            supervisor.link(map, status);
+            supervisor.reserve(status);
+            supervisor.linkResources(status);
+            supervisor.control(1, nullptr, nullptr, status);
+            const bool struck = walk.struck();
+            tStatus2 teardown;
+            supervisor.control(4, nullptr, nullptr, teardown);
+            supervisor.unlinkResources(teardown);
+            supervisor.unreserve(teardown);
+            supervisor.unlink(teardown);
+            EXPECT_EQ(qxbench::resourceReservations(), 0u);
+            EXPECT_TRUE(sink.isBalanced());
+            if (!struck) {
+                EXPECT_EQ(reportOf(status), kClean);
+                break;
+            }
+            EXPECT_EQ(status.getCode(), -50352);
+        }
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
+    (void)fixture;
+}
+
+TEST_F(tChangeDetection, AFailedAllocationLeavesNoReservationAndNothingLive) {
+    {
+        SCOPED_TRACE("plain");
+        walkAllocations<tKDX3ChangeDetectionSupervisor>(*this, settingsOf(kScheduler, 0xFFFFFFFF), owner_, map_,
+                                                        sink_);
+    }
+    {
+        SCOPED_TRACE("programmable I/O");
+        walkAllocations<tKDX3ProgIOChangeDetectionSupervisor>(*this, settingsOf(kScheduler, kReadable), owner_,
+                                                              map_, sink_);
+    }
+}
+
+}  // namespace
+}  // namespace qxtest
