@@ -1,0 +1,29 @@
+// The accessory's software-timed clock: bit 0 of the board-services accessory control register,
+// which it leaves alone while the hardware engine is armed (bit 7).
+#pragma once
+
+#include "qxkdx3/tBrdServices.gen.h"
+
+#include <qx/hej/iPRAX_SWTimingController.h>
+#include <qx/hlog/tStatus2.h>
+
+#include <cstdint>
+
+namespace nQXVEXOP100 {
+
+class tKDX3SWTimingControllerPrimitive final : public nQXHEJ100::iPRAX_SWTimingController {
+public:
+    using tStatus2 = nQXHLOG100::tStatus2;
+
+    explicit tKDX3SWTimingControllerPrimitive(nQXKDX3100::tBrdServices* brdServices);
+    tKDX3SWTimingControllerPrimitive(const tKDX3SWTimingControllerPrimitive&) = delete;
+    tKDX3SWTimingControllerPrimitive& operator=(const tKDX3SWTimingControllerPrimitive&) = delete;
+
+    void setClock(std::uint32_t value, tStatus2& status) override;
+    ~tKDX3SWTimingControllerPrimitive() override;
+
+private:
+    nQXKDX3100::tBrdServices* brdServices_;
+};
+
+}  // namespace nQXVEXOP100
