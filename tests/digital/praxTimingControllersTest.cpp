@@ -11,8 +11,12 @@
 
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 
+#include <atomic>
+#include <functional>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace qxtest {
 namespace {
@@ -40,7 +44,7 @@ protected:
 
     void build(std::uint32_t simulated) {
         tStatus2 status;
-        hw_.emplace(map_.get(), simulated, status);
+        hw_.emplace(map_.get(), lock_, simulated, status);
         ASSERT_EQ(status.getCode(), 0);
     }
     std::uint8_t control() const { return static_cast<std::uint8_t>(file_->peek(kControl, 1)); }
@@ -54,6 +58,8 @@ protected:
     std::unique_ptr<qxbench::tRegisterFile> file_;
     std::unique_ptr<nQXKDX3100::tDrevokKDX3BusAccessor> accessor_;
     std::unique_ptr<nQXKDX3100::tBrdServices> map_;
+    tStatus2 lockStatus_;
+    tPRAXControlLock lock_{lockStatus_};
     std::optional<tKDX3HWTimingControllerPrimitive> hw_;
     std::uint8_t busy_ = 0;
 };
@@ -140,7 +146,7 @@ TEST_F(tPRAXTimingTest, ReadDataAnswersTheSerialInput) {
 // hardware, and while set the clock is refused and left as it was.
 TEST_F(tPRAXTimingTest, TheClockFollowsItsValueOnlyWhileDisarmed) {
     build(0);
-    tKDX3SWTimingControllerPrimitive clock(map_.get());
+    tKDX3SWTimingControllerPrimitive clock(map_.get(), lock_);
     struct tCase {
         bool arm;
         std::uint32_t value;
@@ -159,6 +165,35 @@ TEST_F(tPRAXTimingTest, TheClockFollowsItsValueOnlyWhileDisarmed) {
         if (c.code != 0) expectReport(status, c.code, "source/qxkavp/kdx3/dio/tKDX3SWTimingControllerPrimitive", 42);
         else EXPECT_EQ(status.getCode(), 0) << c.value;
         EXPECT_EQ(control() & kClock, c.clockBit) << c.value;
+    }
+}
+
+// The control register is shared with the accessory lines and the routing: every change of it by the
+// engine or the clock waits while another holds the accessory control lock.
+TEST_F(tPRAXTimingTest, ControlChangesWaitForTheAccessoryLock) {
+    build(0);
+    tKDX3SWTimingControllerPrimitive clock(map_.get(), lock_);
+    struct tCase {
+        const char* name;
+        std::function<void(tStatus2&)> run;
+    } const cases[] = {
+        {"arm", [this](tStatus2& s) { hw_->arm(s); }},
+        {"mode", [this](tStatus2& s) { hw_->setMode(0, s); }},
+        {"clock", [&clock](tStatus2& s) { clock.setClock(0, s); }},
+    };
+    for (const tCase& c : cases) {
+        ASSERT_TRUE(lock_.acquire());
+        std::atomic<bool> done{false};
+        std::thread other([&] {
+            tStatus2 status;
+            c.run(status);
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(done.load()) << c.name;
+        lock_.release();
+        other.join();
+        EXPECT_TRUE(done.load()) << c.name;
     }
 }
 

@@ -11,7 +11,10 @@
 
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -133,7 +136,7 @@ protected:
         portReserver_.emplace(*log_, "port");
         pfiReserver_.emplace(*log_, "pfi");
         tStatus2 status;
-        routing_.emplace(brd_.get(), do_.get(), trg_.get(), &*port_, status);
+        routing_.emplace(brd_.get(), do_.get(), trg_.get(), &*port_, lock_, status);
         ASSERT_EQ(status.getCode(), 0);
         qxbench::startAccessLog();
     }
@@ -153,6 +156,8 @@ protected:
     std::optional<tEventLog> log_;
     std::optional<tPort> port_;
     std::optional<tReserver> portReserver_, pfiReserver_;
+    tStatus2 lockStatus_;
+    tPRAXControlLock lock_{lockStatus_};
     std::optional<tKDX3CommRoutingPrimitive> routing_;
 };
 
@@ -290,9 +295,28 @@ TEST_F(tKDX3CommRoutingPrimitiveTest, ConstructionClearsTheRouteEnables) {
     brd_->PRAX_Control_Register.shadow = 0x06;
     brd_->PRAX_Output_Enable_Register.shadow = 0x01;
     tStatus2 status;
-    routing_.emplace(brd_.get(), do_.get(), trg_.get(), &*port_, status);
+    routing_.emplace(brd_.get(), do_.get(), trg_.get(), &*port_, lock_, status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(log_->take(), (tEvents{"brd 0x12 = 0x2", "brd 0x14 = 0x0"}));
+}
+
+// Control bit 1 is changed under the accessory control lock it shares with the accessory's lines and
+// timing controllers.
+TEST_F(tKDX3CommRoutingPrimitiveTest, TheSecondRouteWaitsForTheAccessoryLock) {
+    withReservers();
+    ASSERT_TRUE(lock_.acquire());
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        tStatus2 status;
+        routing_->connect(2, status);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done.load());
+    EXPECT_EQ(control(), 0u);
+    lock_.release();
+    other.join();
+    EXPECT_EQ(control(), 0x02u);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "source/qxkavp/kdx3/dio/tKDX3CommRoutingPrimitive.h"
 
 #include "qxkdx3/helperSequences.h"
-#include "qxkdx3/tGroupLockGuard.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatusRef.h"
 #include "source/qxkavp/kdx3/dio/praxControlBits.h"
+#include "source/qxkavp/kdx3/dio/tTriggersPFILockGuard.h"
 
 namespace nQXVEXOP100 {
 
@@ -15,7 +15,6 @@ using namespace nQXQuarl000::nStatusCode;
 using nQXKDX3100::nHelperSequence::flushBlock;
 using nQXKDX3100::nHelperSequence::storeBit;
 using nQXKDX3100::nHelperSequence::storeBits;
-using tTriggers = nQXKDX3100::tTriggers;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/dio/tKDX3CommRoutingPrimitive");
 constexpr std::uint32_t kMissingReserverLine = 223;
@@ -27,9 +26,6 @@ constexpr std::uint32_t kAccessorySignalSelect = 11;   // its output select whil
 constexpr std::uint32_t kFrontPanelInputLine = 0x10;   // port line 4, the accessory's data in
 constexpr std::uint32_t kFrontPanelOutputLines = 0x07; // port lines 0, 1, 2
 constexpr std::uint8_t kAccessoryLinesEnabled = 7;
-// The group lock of the PFI output selects guards them and the PFI direction register, which the
-// PFI primitive writes too.
-constexpr std::uint32_t kPFIGroup = 1;
 
 bool takesFrontPanel(std::uint32_t routeType) { return routeType == 1 || routeType == 3; }
 bool takesSecondRoute(std::uint32_t routeType) { return routeType == 2 || routeType == 3; }
@@ -47,8 +43,8 @@ void releaseOnScratch(iDigReserver* reserver, std::uint32_t& reserved, std::uint
 
 tKDX3CommRoutingPrimitive::tKDX3CommRoutingPrimitive(nQXKDX3100::tBrdServices* brdServices, nQXKDX3100::tDO* doMap,
                                                      nQXKDX3100::tTriggers* triggers, iKDX3ImmedDigPrim* port,
-                                                     tStatus2& status)
-    : brdServices_(brdServices), do_(doMap), triggers_(triggers), lock_(nullptr), port_(port),
+                                                     tPRAXControlLock& controlLock, tStatus2& status)
+    : brdServices_(brdServices), do_(doMap), triggers_(triggers), controlLock_(controlLock), lock_(nullptr), port_(port),
       portReserver_(nullptr), reservedPortLines_(0), pfiReserver_(nullptr), reservedPFILines_(0) {
     if (status.isFatal()) return;
     if (brdServices_ == nullptr || do_ == nullptr || triggers_ == nullptr || port_ == nullptr) {
@@ -123,16 +119,14 @@ void tKDX3CommRoutingPrimitive::connect(std::uint32_t routeType, tStatus2& statu
 // made outputs after it, and PFI 10 carries the accessory's signal last.
 void tKDX3CommRoutingPrimitive::connectFrontPanel(tStatus2& status) {
     port_->setLineDirection(kFrontPanelInputLine, nLineUse::kStaticInput, status);
-    brdServices_->PRAX_Control_Register.writePRAX_Front_Panel_MISO_Enable(1, &status, 0);
+    setMISOEnable(1, status);
     flushBlock(brdServices_->accessor, &status);
     do_->PRAX_DIO_Enable_Register.setRegister(kAccessoryLinesEnabled, &status);
     do_->PRAX_DIO_Enable_Register.flush(&status, false);
     flushBlock(do_->accessor, &status);
     port_->setLineDirection(kFrontPanelOutputLines, nLineUse::kStaticOutput, status);
 
-    tTriggers::tLockSet set;
-    triggers_->makeLockSet(&set, {kPFIGroup}, &status);
-    nQXKDX3100::tGroupLockGuard<tTriggers> guard(*triggers_, set, &status);
+    tTriggersPFILockGuard guard(*triggers_, &status);
     if (!guard.isHeld()) return;
     auto& select = triggers_->PFI_OutputSelectRegister_t[kFrontPanelLine];
     storeBits(select, 6, 0, kAccessorySignalSelect, &status);
@@ -143,11 +137,21 @@ void tKDX3CommRoutingPrimitive::connectFrontPanel(tStatus2& status) {
 }
 
 void tKDX3CommRoutingPrimitive::connectSecondRoute(tStatus2& status) {
-    auto& control = brdServices_->PRAX_Control_Register;
-    storeBit(control, nPRAXControl::kSecondRouteBit, 1, &status);
-    control.flush(&status, false);
+    if (status.isFatal()) return;
+    {
+        tPRAXControlLock::tGuard guard(controlLock_);
+        if (!guard.isHeld()) return;
+        storeBit(brdServices_->PRAX_Control_Register, nPRAXControl::kSecondRouteBit, 1, &status);
+        brdServices_->PRAX_Control_Register.flush(&status, false);
+    }
     setOutputEnable(1, status);
     flushBlock(brdServices_->accessor, &status);
+}
+
+void tKDX3CommRoutingPrimitive::setMISOEnable(std::uint8_t value, tStatus2& status) {
+    if (status.isFatal()) return;
+    tPRAXControlLock::tGuard guard(controlLock_);
+    if (guard.isHeld()) brdServices_->PRAX_Control_Register.writePRAX_Front_Panel_MISO_Enable(value, &status, 0);
 }
 
 void tKDX3CommRoutingPrimitive::setOutputEnable(std::uint32_t value, tStatus2& status) {
@@ -174,16 +178,14 @@ void tKDX3CommRoutingPrimitive::disconnectFrontPanel(tStatus2& status) {
     tStatus2 scratch;
     if (reservedPortLines_ == kPortLines) {
         port_->setLineDirection(kPortLines, nLineUse::kStaticInput, scratch);
-        brdServices_->PRAX_Control_Register.writePRAX_Front_Panel_MISO_Enable(0, &scratch, 0);
+        setMISOEnable(0, scratch);
         flushBlock(brdServices_->accessor, &status);
         if (scratch.isNotFatal()) do_->PRAX_DIO_Enable_Register.setRegister(0, &scratch);
         do_->PRAX_DIO_Enable_Register.flush(&status, false);
         flushBlock(do_->accessor, &status);
     }
     if (reservedPFILines_ == kPFILines) {
-        tTriggers::tLockSet set;
-        triggers_->makeLockSet(&set, {kPFIGroup}, &status);
-        nQXKDX3100::tGroupLockGuard<tTriggers> guard(*triggers_, set, &status);
+        tTriggersPFILockGuard guard(*triggers_, &status);
         if (guard.isHeld()) {
             triggers_->PFI_Direction_Register.writePFI10_Pin_Dir(
                 nQXKDX3100::nTriggers::tTrig_PFI_i_Pin_Dir_t::kTrig_PFI_i_Pin_Dir_Input, &status, 0);
@@ -196,7 +198,7 @@ void tKDX3CommRoutingPrimitive::disconnectFrontPanel(tStatus2& status) {
 // Control bit 1, which connecting set, stays set.
 void tKDX3CommRoutingPrimitive::disconnectSecondRoute(tStatus2& status) {
     tStatus2 scratch;
-    brdServices_->PRAX_Control_Register.writePRAX_Front_Panel_MISO_Enable(0, &scratch, 0);
+    setMISOEnable(0, scratch);
     setOutputEnable(0, scratch);
     flushBlock(brdServices_->accessor, &status);
     status.assign(scratch);

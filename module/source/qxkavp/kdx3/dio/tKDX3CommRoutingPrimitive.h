@@ -2,7 +2,8 @@
 // panel, takes port lines 0, 1, 2 (outputs) and 4 (input), the MISO enable, the DO block's accessory
 // enable and PFI 10 (output select 11); route 2 takes control bit 1 and the accessory output enable;
 // route 3 is both. The port and PFI lines of route 1 are reserved through the two reservers the family
-// driver hands in, for as long as the route is connected.
+// driver hands in, for as long as the route is connected. Its changes of the accessory control
+// register run under the accessory control lock, its PFI 10 writes under the triggers map's PFI lock.
 #pragma once
 
 #include "qxkdx3/tBrdServices.gen.h"
@@ -10,6 +11,7 @@
 #include "qxkdx3/tTriggers.gen.h"
 #include "source/qxkavp/kdx3/cdio/iCommRoutingPrimitive.h"
 #include "source/qxkavp/kdx3/cdio/iKDX3ImmedDigPrim.h"
+#include "source/qxkavp/kdx3/dio/tPRAXControlLock.h"
 
 #include <qx/dub/sync.h>
 #include <qx/hlog/tStatus2.h>
@@ -26,7 +28,8 @@ public:
     static constexpr std::uint32_t kPFILines = 0x400;  // PFI 10
 
     tKDX3CommRoutingPrimitive(nQXKDX3100::tBrdServices* brdServices, nQXKDX3100::tDO* doMap,
-                              nQXKDX3100::tTriggers* triggers, iKDX3ImmedDigPrim* port, tStatus2& status);
+                              nQXKDX3100::tTriggers* triggers, iKDX3ImmedDigPrim* port, tPRAXControlLock& controlLock,
+                              tStatus2& status);
     tKDX3CommRoutingPrimitive(const tKDX3CommRoutingPrimitive&) = delete;
     tKDX3CommRoutingPrimitive& operator=(const tKDX3CommRoutingPrimitive&) = delete;
 
@@ -53,10 +56,12 @@ private:
     void disconnectFrontPanel(tStatus2& status);
     void disconnectSecondRoute(tStatus2& status);
     void setOutputEnable(std::uint32_t value, tStatus2& status);
+    void setMISOEnable(std::uint8_t value, tStatus2& status);
 
     nQXKDX3100::tBrdServices* brdServices_;
     nQXKDX3100::tDO* do_;
     nQXKDX3100::tTriggers* triggers_;
+    tPRAXControlLock& controlLock_;
     iSync* lock_;  // guards the accessory output-enable register
     iKDX3ImmedDigPrim* port_;
     iDigReserver* portReserver_;

@@ -20,8 +20,9 @@ constexpr std::uint32_t kMissingMapLine = 61;
 }  // namespace
 
 tKDX3HWTimingControllerPrimitive::tKDX3HWTimingControllerPrimitive(nQXKDX3100::tBrdServices* brdServices,
+                                                                   tPRAXControlLock& controlLock,
                                                                    std::uint32_t simulated, tStatus2& status)
-    : brdServices_(brdServices), mode_(1), started_(0), armed_(0), simulated_(simulated) {
+    : brdServices_(brdServices), controlLock_(controlLock), mode_(1), started_(0), armed_(0), simulated_(simulated) {
     if (status.isFatal()) return;
     if (brdServices_ == nullptr) {
         kSource.report(status, kMissingObject, kMissingMapLine);
@@ -34,29 +35,37 @@ tKDX3HWTimingControllerPrimitive::~tKDX3HWTimingControllerPrimitive() = default;
 
 void tKDX3HWTimingControllerPrimitive::reset(tStatus2& status) {
     if (status.isFatal()) return;
-    auto& control = brdServices_->PRAX_Control_Register;
-    storeBit(control, nPRAXControl::kClockBit, 1, &status);
-    storeBit(control, nPRAXControl::kModeBit, 1, &status);
-    storeBit(control, nPRAXControl::kArmedBit, 0, &status);
-    control.flush(&status, false);
+    {
+        tPRAXControlLock::tGuard guard(controlLock_);
+        if (!guard.isHeld()) return;
+        auto& control = brdServices_->PRAX_Control_Register;
+        storeBit(control, nPRAXControl::kClockBit, 1, &status);
+        storeBit(control, nPRAXControl::kModeBit, 1, &status);
+        storeBit(control, nPRAXControl::kArmedBit, 0, &status);
+        control.flush(&status, false);
+    }
     flushBlock(brdServices_->accessor, &status);
     if (status.isNotFatal()) armed_ = 0;
 }
 
+void tKDX3HWTimingControllerPrimitive::changeControl(std::uint32_t bit, std::uint32_t value, bool force,
+                                                     tStatus2& status) {
+    tPRAXControlLock::tGuard guard(controlLock_);
+    if (!guard.isHeld()) return;
+    storeBit(brdServices_->PRAX_Control_Register, bit, value, &status);
+    brdServices_->PRAX_Control_Register.flush(&status, force);
+}
+
 void tKDX3HWTimingControllerPrimitive::arm(tStatus2& status) {
     if (status.isFatal() || armed_ != 0) return;
-    auto& control = brdServices_->PRAX_Control_Register;
-    storeBit(control, nPRAXControl::kArmedBit, 1, &status);
-    control.flush(&status, false);
+    changeControl(nPRAXControl::kArmedBit, 1, false, status);
     flushBlock(brdServices_->accessor, &status);
     if (status.isNotFatal()) armed_ = 1;
 }
 
 void tKDX3HWTimingControllerPrimitive::disarm(tStatus2& status) {
     if (status.isFatal() || armed_ == 0) return;
-    auto& control = brdServices_->PRAX_Control_Register;
-    storeBit(control, nPRAXControl::kArmedBit, 0, &status);
-    control.flush(&status, false);
+    changeControl(nPRAXControl::kArmedBit, 0, false, status);
     flushBlock(brdServices_->accessor, &status);
     if (status.isNotFatal()) armed_ = 0;
 }
@@ -64,11 +73,7 @@ void tKDX3HWTimingControllerPrimitive::disarm(tStatus2& status) {
 // A mode other than 0 and 1 changes no bit but is recorded, so that the next mode 1 or 0 is written.
 void tKDX3HWTimingControllerPrimitive::setMode(std::uint32_t mode, tStatus2& status) {
     if (status.isFatal() || mode == mode_) return;
-    auto& control = brdServices_->PRAX_Control_Register;
-    if (mode == 0 || mode == 1) {
-        storeBit(control, nPRAXControl::kModeBit, mode, &status);
-        control.flush(&status, false);
-    }
+    if (mode == 0 || mode == 1) changeControl(nPRAXControl::kModeBit, mode, false, status);
     flushBlock(brdServices_->accessor, &status);
     if (status.isNotFatal()) mode_ = mode;
 }
@@ -80,9 +85,7 @@ void tKDX3HWTimingControllerPrimitive::start(tStatus2& status) {
         kSource.report(status, kPRAXEngineArmState, kStartUnarmedLine);
         return;
     }
-    auto& control = brdServices_->PRAX_Control_Register;
-    storeBit(control, nPRAXControl::kStartBit, 1, &status);
-    control.flush(&status, true);
+    changeControl(nPRAXControl::kStartBit, 1, true, status);
     flushBlock(brdServices_->accessor, &status);
     if (status.isNotFatal()) started_ = 1;
 }

@@ -1,10 +1,12 @@
 // The accessory's hardware-timed serial engine on the board-services block of KDX3 0: arm, mode,
 // start, a data byte out and in, and a busy test. Its bits of the shared accessory control register
 // are 5 (mode), 6 (start, a strobe the register's flush clears in the shadow) and 7 (armed); the
-// reset also sets the software clock bit 0.
+// reset also sets the software clock bit 0. Every change of that register runs under the accessory
+// control lock the subsystem hands in.
 #pragma once
 
 #include "qxkdx3/tBrdServices.gen.h"
+#include "source/qxkavp/kdx3/dio/tPRAXControlLock.h"
 
 #include <qx/hej/iPRAX_HWTimingController.h>
 #include <qx/hlog/tStatus2.h>
@@ -18,8 +20,8 @@ public:
     using tStatus2 = nQXHLOG100::tStatus2;
 
     // A simulated device never reports a transfer busy.
-    tKDX3HWTimingControllerPrimitive(nQXKDX3100::tBrdServices* brdServices, std::uint32_t simulated,
-                                     tStatus2& status);
+    tKDX3HWTimingControllerPrimitive(nQXKDX3100::tBrdServices* brdServices, tPRAXControlLock& controlLock,
+                                     std::uint32_t simulated, tStatus2& status);
     tKDX3HWTimingControllerPrimitive(const tKDX3HWTimingControllerPrimitive&) = delete;
     tKDX3HWTimingControllerPrimitive& operator=(const tKDX3HWTimingControllerPrimitive&) = delete;
 
@@ -39,7 +41,11 @@ public:
     std::uint32_t getMode() const { return mode_; }
 
 private:
+    // Bit bit of the control register takes value (no flush); false when the lock was not taken.
+    void changeControl(std::uint32_t bit, std::uint32_t value, bool force, tStatus2& status);
+
     nQXKDX3100::tBrdServices* brdServices_;
+    tPRAXControlLock& controlLock_;
     std::uint32_t mode_;
     std::uint32_t started_;
     std::uint32_t armed_;

@@ -19,8 +19,9 @@ constexpr std::uint32_t kMissingMapLine = 30;
 
 }  // namespace
 
-tKDX3SWTimingControllerPrimitive::tKDX3SWTimingControllerPrimitive(nQXKDX3100::tBrdServices* brdServices)
-    : brdServices_(brdServices) {}
+tKDX3SWTimingControllerPrimitive::tKDX3SWTimingControllerPrimitive(nQXKDX3100::tBrdServices* brdServices,
+                                                                   tPRAXControlLock& controlLock)
+    : brdServices_(brdServices), controlLock_(controlLock) {}
 
 tKDX3SWTimingControllerPrimitive::~tKDX3SWTimingControllerPrimitive() = default;
 
@@ -31,15 +32,19 @@ void tKDX3SWTimingControllerPrimitive::setClock(std::uint32_t value, tStatus2& s
         kSource.report(status, kMissingObject, kMissingMapLine);
         return;
     }
-    auto& control = brdServices_->PRAX_Control_Register;
-    control.refresh(&status);
-    if (status.isFatal()) return;
-    if (((control.shadow >> nPRAXControl::kArmedBit) & 1u) != 0) {
-        kSource.report(status, kPRAXEngineArmState, kClockWhileArmedLine);
-        return;
+    {
+        tPRAXControlLock::tGuard guard(controlLock_);
+        if (!guard.isHeld()) return;
+        auto& control = brdServices_->PRAX_Control_Register;
+        control.refresh(&status);
+        if (status.isFatal()) return;
+        if (((control.shadow >> nPRAXControl::kArmedBit) & 1u) != 0) {
+            kSource.report(status, kPRAXEngineArmState, kClockWhileArmedLine);
+            return;
+        }
+        storeBit(control, nPRAXControl::kClockBit, value == 1 ? 1 : 0, &status);
+        control.flush(&status, false);
     }
-    storeBit(control, nPRAXControl::kClockBit, value == 1 ? 1 : 0, &status);
-    control.flush(&status, false);
     flushBlock(brdServices_->accessor, &status);
 }
 

@@ -1,8 +1,10 @@
 // The accessory's software-timed clock: bit 0 of the board-services accessory control register,
-// which it leaves alone while the hardware engine is armed (bit 7).
+// which it leaves alone while the hardware engine is armed (bit 7). The register is read and changed
+// under the accessory control lock the subsystem hands in.
 #pragma once
 
 #include "qxkdx3/tBrdServices.gen.h"
+#include "source/qxkavp/kdx3/dio/tPRAXControlLock.h"
 
 #include <qx/hej/iPRAX_SWTimingController.h>
 #include <qx/hlog/tStatus2.h>
@@ -15,7 +17,7 @@ class tKDX3SWTimingControllerPrimitive final : public nQXHEJ100::iPRAX_SWTimingC
 public:
     using tStatus2 = nQXHLOG100::tStatus2;
 
-    explicit tKDX3SWTimingControllerPrimitive(nQXKDX3100::tBrdServices* brdServices);
+    tKDX3SWTimingControllerPrimitive(nQXKDX3100::tBrdServices* brdServices, tPRAXControlLock& controlLock);
     tKDX3SWTimingControllerPrimitive(const tKDX3SWTimingControllerPrimitive&) = delete;
     tKDX3SWTimingControllerPrimitive& operator=(const tKDX3SWTimingControllerPrimitive&) = delete;
 
@@ -24,6 +26,7 @@ public:
 
 private:
     nQXKDX3100::tBrdServices* brdServices_;
+    tPRAXControlLock& controlLock_;
 };
 
 }  // namespace nQXVEXOP100
