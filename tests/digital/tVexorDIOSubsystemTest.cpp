@@ -228,7 +228,7 @@ TEST_F(tVexorDIOSubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
                 EXPECT_EQ(builtPrefix(members(*subsystem)), built);
                 break;
             }
-            EXPECT_LT(status.getCode(), 0);
+            EXPECT_EQ(status.getCode(), -50352);
             // A vector that could not be sized holds no member: the build stopped before step 3.
             const bool sized = subsystem != nullptr && subsystem->getImmedDigPrimitives().size() == 2 &&
                                subsystem->getLatchedDigPrimitives().size() == 2;
