@@ -48,24 +48,25 @@ void tKDX3HWTimingControllerPrimitive::reset(tStatus2& status) {
     if (status.isNotFatal()) armed_ = 0;
 }
 
-void tKDX3HWTimingControllerPrimitive::changeControl(std::uint32_t bit, std::uint32_t value, bool force,
+bool tKDX3HWTimingControllerPrimitive::changeControl(std::uint32_t bit, std::uint32_t value, bool force,
                                                      tStatus2& status) {
     tPRAXControlLock::tGuard guard(controlLock_);
-    if (!guard.isHeld()) return;
+    if (!guard.isHeld()) return false;
     storeBit(brdServices_->PRAX_Control_Register, bit, value, &status);
     brdServices_->PRAX_Control_Register.flush(&status, force);
+    return true;
 }
 
 void tKDX3HWTimingControllerPrimitive::arm(tStatus2& status) {
     if (status.isFatal() || armed_ != 0) return;
-    changeControl(nPRAXControl::kArmedBit, 1, false, status);
+    if (!changeControl(nPRAXControl::kArmedBit, 1, false, status)) return;
     flushBlock(brdServices_->accessor, &status);
     if (status.isNotFatal()) armed_ = 1;
 }
 
 void tKDX3HWTimingControllerPrimitive::disarm(tStatus2& status) {
     if (status.isFatal() || armed_ == 0) return;
-    changeControl(nPRAXControl::kArmedBit, 0, false, status);
+    if (!changeControl(nPRAXControl::kArmedBit, 0, false, status)) return;
     flushBlock(brdServices_->accessor, &status);
     if (status.isNotFatal()) armed_ = 0;
 }
@@ -73,7 +74,7 @@ void tKDX3HWTimingControllerPrimitive::disarm(tStatus2& status) {
 // A mode other than 0 and 1 changes no bit but is recorded, so that the next mode 1 or 0 is written.
 void tKDX3HWTimingControllerPrimitive::setMode(std::uint32_t mode, tStatus2& status) {
     if (status.isFatal() || mode == mode_) return;
-    if (mode == 0 || mode == 1) changeControl(nPRAXControl::kModeBit, mode, false, status);
+    if ((mode == 0 || mode == 1) && !changeControl(nPRAXControl::kModeBit, mode, false, status)) return;
     flushBlock(brdServices_->accessor, &status);
     if (status.isNotFatal()) mode_ = mode;
 }
@@ -85,7 +86,7 @@ void tKDX3HWTimingControllerPrimitive::start(tStatus2& status) {
         kSource.report(status, kPRAXEngineArmState, kStartUnarmedLine);
         return;
     }
-    changeControl(nPRAXControl::kStartBit, 1, true, status);
+    if (!changeControl(nPRAXControl::kStartBit, 1, true, status)) return;
     flushBlock(brdServices_->accessor, &status);
     if (status.isNotFatal()) started_ = 1;
 }

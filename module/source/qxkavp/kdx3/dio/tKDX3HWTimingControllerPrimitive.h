@@ -41,8 +41,8 @@ public:
     std::uint32_t getMode() const { return mode_; }
 
 private:
-    // Bit bit of the control register takes value (no flush); false when the lock was not taken.
-    void changeControl(std::uint32_t bit, std::uint32_t value, bool force, tStatus2& status);
+    // Bit bit of the control register takes value and is flushed; false when the lock was not taken.
+    bool changeControl(std::uint32_t bit, std::uint32_t value, bool force, tStatus2& status);
 
     nQXKDX3100::tBrdServices* brdServices_;
     tPRAXControlLock& controlLock_;
