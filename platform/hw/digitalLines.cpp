@@ -63,6 +63,70 @@ tDigitalLines::tDigitalLines(qxbench::tRegisterFile& file, std::uint64_t diBlock
 
 tDigitalLines::~tDigitalLines() { interrupts_.onChangeDetectionWrite({}); }
 
+void tDigitalLines::attachTriggers(qxbench::tRegisterFile& file, std::uint64_t triggersBlock) {
+    file.onWrite(
+        triggersBlock + kPFIDirection,
+        [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
+            pfiWritten(pfiDirection_, static_cast<std::uint16_t>(value));
+        },
+        2);
+    file.onWrite(
+        triggersBlock + kPFIStaticOutput,
+        [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
+            pfiWritten(pfiStatic_, static_cast<std::uint16_t>(value));
+        },
+        2);
+    for (std::uint32_t line = 0; line < kPFILineCount; ++line) {
+        file.onWrite(
+            triggersBlock + kPFIOutputSelect + line,
+            [this, line](std::uint64_t, std::uint8_t, std::uint64_t value) {
+                tChange change;
+                {
+                    const std::lock_guard guard(lock_);
+                    pfiSelect_[line] = static_cast<std::uint8_t>(value);
+                    settleLocked(change);
+                }
+                deliver(change);
+            },
+            1);
+    }
+    file.onRead(triggersBlock + kPFIInput, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return pfiPins(); }, 2);
+}
+
+void tDigitalLines::pfiWritten(std::uint16_t& word, std::uint16_t value) {
+    tChange change;
+    {
+        const std::lock_guard guard(lock_);
+        word = value;
+        settleLocked(change);
+    }
+    deliver(change);
+}
+
+void tDigitalLines::setAccessorySignal(bool level) {
+    tChange change;
+    {
+        const std::lock_guard guard(lock_);
+        accessorySignal_ = level;
+        settleLocked(change);
+    }
+    deliver(change);
+}
+
+void tDigitalLines::expirePFILines(std::uint16_t tristate, std::uint16_t driven, std::uint16_t levels) {
+    tChange change;
+    {
+        const std::lock_guard guard(lock_);
+        pfiHeldTristate_ = tristate;
+        pfiHeldDriven_ = driven;
+        pfiSafeLevels_ = levels;
+        settleLocked(change);
+    }
+    deliver(change);
+}
+
+void tDigitalLines::endPFIExpiry() { expirePFILines(0, 0, 0); }
+
 void tDigitalLines::driveLines(std::uint32_t mask, std::uint32_t levels) {
     tChange change;
     {
@@ -112,9 +176,43 @@ void tDigitalLines::update(const std::uint32_t* samples, std::size_t count) {
 
 std::uint32_t tDigitalLines::outputLocked() const { return (doMask_ & cdoWord_) | (~doMask_ & staticOutput_); }
 
+std::uint16_t tDigitalLines::pfiLocked() const {
+    std::uint32_t driven = 0;
+    for (std::uint32_t line = 0; line < kPFILineCount; ++line) {
+        const std::uint8_t select = pfiSelect_[line];
+        std::uint32_t level = 0;
+        if (select == kSelectStaticOutput) level = (pfiStatic_ >> line) & 1;
+        else if (select == kSelectAccessory && line == kAccessoryPFILine) level = accessorySignal_ ? 1 : 0;
+        driven |= level << line;
+    }
+    const std::uint32_t programmed = (pfiDirection_ & driven) | (~pfiDirection_ & pfiExternal_);
+    const std::uint32_t held = pfiHeldTristate_ | pfiHeldDriven_;
+    const std::uint32_t floating = pfiHeldTristate_ & ~pfiHeldDriven_;
+    return static_cast<std::uint16_t>((programmed & ~held) | (pfiExternal_ & floating) |
+                                      (pfiSafeLevels_ & pfiHeldDriven_));
+}
+
+void tDigitalLines::holdForWatchdog(const tWatchdogHold& hold) {
+    tChange change;
+    {
+        const std::lock_guard guard(lock_);
+        watchdog_ = hold;
+        pfiHeldTristate_ = hold.pfiFloating;
+        pfiHeldDriven_ = hold.pfiDriven;
+        pfiSafeLevels_ = hold.pfiLevels;
+        settleLocked(change);
+    }
+    deliver(change);
+}
+
 void tDigitalLines::settleLocked(tChange& change) {
-    const std::uint32_t pins = (direction_ & outputLocked()) | (~direction_ & external_);
-    const std::uint16_t pfi = pfiExternal_;
+    // A port line the watchdog holds floats (the external level) or shows its safe level.
+    const std::uint32_t programmed = (direction_ & outputLocked()) | (~direction_ & external_);
+    const std::uint32_t held = watchdog_.portFloating | watchdog_.portDriven;
+    const std::uint32_t floating = watchdog_.portFloating & ~watchdog_.portDriven;
+    const std::uint32_t pins =
+        (programmed & ~held) | (external_ & floating) | (watchdog_.portLevels & watchdog_.portDriven);
+    const std::uint16_t pfi = pfiLocked();
     const std::uint32_t portEdges = (~pins_ & pins & rising_) | (pins_ & ~pins & falling_);
     const auto pfiEdges =
         static_cast<std::uint16_t>((~pfiPins_ & pfi & pfiEnables_) | (pfiPins_ & ~pfi & (pfiEnables_ >> 16)));
@@ -169,6 +267,21 @@ std::vector<std::uint32_t> tDigitalLines::pinHistory() const {
 void tDigitalLines::clearPinHistory() {
     const std::lock_guard guard(lock_);
     history_.clear();
+}
+
+std::uint16_t tDigitalLines::pfiDirection() const {
+    const std::lock_guard guard(lock_);
+    return pfiDirection_;
+}
+
+std::uint16_t tDigitalLines::pfiStaticOutput() const {
+    const std::lock_guard guard(lock_);
+    return pfiStatic_;
+}
+
+std::uint8_t tDigitalLines::pfiOutputSelect(std::uint32_t line) const {
+    const std::lock_guard guard(lock_);
+    return line < kPFILineCount ? pfiSelect_[line] : 0;
 }
 
 std::uint32_t tDigitalLines::direction() const {

@@ -13,10 +13,13 @@ tVirtualKDX3Board::tVirtualKDX3Board(const tVirtualKDX3BoardOptions& options)
       doFifo_(bar_, kKDX3Offset + kDOBlock + 0x0C, 4, kDOFifoDepth),
       diFifo_(bar_, kKDX3Offset + kDIBlock, kDIFifoDepth, false),
       lines_(bar_, kKDX3Offset + kDIBlock, kKDX3Offset + kDOBlock, diFifo_, doPort_, interrupts_),
+      watchdog_(bar_, kKDX3Offset, kKDX3Offset + kDOBlock, lines_, interrupts_),
+      prax_(bar_, kKDX3Offset + kBrdServicesBlock, kKDX3Offset + kDOBlock, lines_),
       // The timers' bases in their blocks: the in-timer at 0x40 of analog input and 0x30 of digital
       // input, the out-timer at 0x70 of analog output and 0x34 of digital output.
       aiTimer_(bar_, kKDX3Offset + kAIBlock + 0x40), diTimer_(bar_, kKDX3Offset + kDIBlock + 0x30),
       aoTimer_(bar_, kKDX3Offset + kAOBlock + 0x70), doTimer_(bar_, kKDX3Offset + kDOBlock + 0x34) {
+    lines_.attachTriggers(bar_, kKDX3Offset + kTriggersBlock);
     aiTimer_.attachConfigFifo(&aiConfigFifo_);
     aiTimer_.attachDataFifo(&aiDataFifo_);
     aiTimer_.attachInterrupts(&interrupts_, tKDX3Group::kAI, true);

@@ -12,6 +12,7 @@
 #include "sim/outputDemo.h"
 #include "sim/supervisorDemo.h"
 #include "sim/tarvelDemo.h"
+#include "sim/watchdogDemo.h"
 #include "qxadub/protons/trace/tTrace.h"
 #include "source/qxkavr/settings/primitiveKindNames.h"
 #include "source/qxkavr/settings/tAIScanningFrontEndSettings.h"
@@ -131,6 +132,7 @@ int main() {
     const bool supervisorOk = qxsim::runSupervisorDemo();
     const bool tarvelOk = qxsim::runTarvelDemo();
     const bool dioOk = qxsim::runDIODemo();
+    const bool watchdogOk = qxsim::runWatchdogDemo();
     showSettingsRoundTrip();
 
     std::printf("qxvexork-sim: unloading the module\n");
@@ -142,6 +144,6 @@ int main() {
     const auto failures = qxbench::takeFailures();
     for (const auto& text : failures) std::printf("platform failure: %s\n", text.c_str());
     const bool demosOk = boardOk && frontEndOk && fpgaOk && engineOk && acquisitionOk && calibrationOk && outputOk && supervisorOk &&
-                         tarvelOk && dioOk;
+                         tarvelOk && dioOk && watchdogOk;
     return left == 0 && failures.empty() && demosOk ? 0 : 1;
 }

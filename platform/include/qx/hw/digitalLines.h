@@ -25,6 +25,19 @@
 // KDX3's interrupt model hooks and tells the lines of) with bit 0 clears status bit 0, with bit 1
 // clears bit 1.
 //
+// The watchdog. While the board's watchdog has expired it holds the port and PFI lines its WDT
+// registers name (holdForWatchdog): a held line driven to its safe level shows that level whatever
+// the blocks drive, a tristated one floats (shows the external level the test drives). The hold ends
+// when the expiration is cleared.
+// PFI lines (once attachTriggers has hooked the triggers block). A PFI line whose bit is set in the
+// PFI direction register (triggers 0xA4, 16 bits) is driven by the source its output select (triggers
+// 0xBA + line, 8 bits) names: select 16 the PFI static output register (triggers 0xE0, written 16
+// bits), select 11 on PFI 10 the accessory's signal; any other select drives 0. Other PFI lines show
+// the external level the test drives. The PFI input register (triggers 0xE0, read 16 bits) reads the
+// PFI pins. While the watchdog holds PFI lines (expirePFILines), a held tristate line shows its
+// external level and a held driven line its safe level, whatever the triggers block programs, until
+// endPFIExpiry.
+//
 // Interrupts are raised after the lines' lock is released.
 #pragma once
 
@@ -39,6 +52,17 @@
 #include <vector>
 
 namespace qxhw {
+
+// What an expired watchdog does to the pins (all zero: nothing): port lines and PFI lines that
+// float, and those driven to the bits of their levels.
+struct tWatchdogHold {
+    std::uint32_t portFloating = 0;
+    std::uint32_t portDriven = 0;
+    std::uint32_t portLevels = 0;
+    std::uint16_t pfiFloating = 0;
+    std::uint16_t pfiDriven = 0;
+    std::uint16_t pfiLevels = 0;
+};
 
 class tDigitalLines : public iOutputUpdateSink {
 public:
@@ -56,6 +80,17 @@ public:
     static constexpr std::uint64_t kFallingEnable = 0x14; // DI, write
     static constexpr std::uint64_t kLatchedPFI = 0x18;    // DI, read (16 bits)
     static constexpr std::uint64_t kPFIEnable = 0x18;     // DI, write
+    static constexpr std::uint64_t kPFIDirection = 0xA4;    // triggers
+    static constexpr std::uint64_t kPFIOutputSelect = 0xBA; // triggers, one byte per PFI line
+    static constexpr std::uint64_t kPFIStaticOutput = 0xE0; // triggers, write
+    static constexpr std::uint64_t kPFIInput = 0xE0;        // triggers, read
+
+    static constexpr std::uint32_t kPFILineCount = 16;
+    // Output-select codes the PFI lines know: the static output latch, and (PFI 10 only) the
+    // accessory's signal.
+    static constexpr std::uint8_t kSelectStaticOutput = 16;
+    static constexpr std::uint8_t kSelectAccessory = 11;
+    static constexpr std::uint32_t kAccessoryPFILine = 10;
 
     // Change status bits and their sources.
     static constexpr std::uint32_t kChanged = 0x1;
@@ -71,12 +106,26 @@ public:
     tDigitalLines(const tDigitalLines&) = delete;
     tDigitalLines& operator=(const tDigitalLines&) = delete;
 
+    // Hooks the PFI registers of the triggers block at triggersBlock in the file (once).
+    void attachTriggers(qxbench::tRegisterFile& file, std::uint64_t triggersBlock);
+    // The level of the accessory's signal, which PFI 10 carries with select 11.
+    void setAccessorySignal(bool level);
+    // The watchdog's expiry on the PFI lines: tristate lines float (show their external level),
+    // driven lines show their bit of levels; a line in both is driven. A later call replaces the
+    // hold; endPFIExpiry ends it and the lines show what the triggers block programs again.
+    void expirePFILines(std::uint16_t tristate, std::uint16_t driven, std::uint16_t levels);
+    void endPFIExpiry();
+
     // The test's external levels: the lines in mask take the bits of levels.
     void driveLines(std::uint32_t mask, std::uint32_t levels);
     void drivePFI(std::uint16_t mask, std::uint16_t levels);
 
     std::uint32_t pins() const;
     std::uint16_t pfiPins() const;
+    // What the triggers block programs: PFI direction, static output and each line's select.
+    std::uint16_t pfiDirection() const;
+    std::uint16_t pfiStaticOutput() const;
+    std::uint8_t pfiOutputSelect(std::uint32_t line) const;
     // The pin values after each change, oldest first, since construction or the last clear.
     std::vector<std::uint32_t> pinHistory() const;
     void clearPinHistory();
@@ -92,6 +141,10 @@ public:
     // The change-detection interrupt register was written (the interrupt model tells).
     void changeInterruptWritten(std::uint32_t value);
 
+    // The watchdog's hold on the port and PFI pins takes effect at once (and is told like any pin
+    // change); it replaces any hold of expirePFILines.
+    void holdForWatchdog(const tWatchdogHold& hold);
+
     // The DO engine's sink: one 32-bit word per update.
     std::size_t samplesPerUpdate(std::uint32_t) const override { return 1; }
     void update(const std::uint32_t* samples, std::size_t count) override;
@@ -106,6 +159,9 @@ private:
     // Under the lock: recomputes the pins, detects edges, notes what to raise.
     void settleLocked(tChange& change);
     std::uint32_t outputLocked() const;
+    std::uint16_t pfiLocked() const;
+    // Stores a written PFI word under the lock, then settles and delivers.
+    void pfiWritten(std::uint16_t& word, std::uint16_t value);
     // Outside the lock.
     void deliver(const tChange& change);
     // Stores a written word under the lock, then settles and delivers.
@@ -128,6 +184,14 @@ private:
     std::uint32_t rising_ = 0;
     std::uint32_t falling_ = 0;
     std::uint32_t pfiEnables_ = 0;
+    tWatchdogHold watchdog_{};
+    std::uint16_t pfiDirection_ = 0;
+    std::uint16_t pfiStatic_ = 0;
+    std::uint8_t pfiSelect_[kPFILineCount] = {};
+    bool accessorySignal_ = false;
+    std::uint16_t pfiHeldTristate_ = 0;
+    std::uint16_t pfiHeldDriven_ = 0;
+    std::uint16_t pfiSafeLevels_ = 0;
 
     std::uint32_t pins_ = 0;
     std::uint16_t pfiPins_ = 0;

@@ -9,14 +9,18 @@
 // interrupt group and whose updates push status-push group 1), its digital-output block (data FIFO,
 // port, out-timer with the digital-output group and status-push group 7), its digital lines (the 32
 // port lines and 16 PFI lines: direction, static and correlated outputs, the levels the test drives,
-// change detection raising digital-input sources 0 and 1), its digital-input block's data FIFO, fed
+// change detection raising digital-input sources 0 and 1), its board-services watchdog (a countdown on
+// the hand clock whose expiry holds the guarded lines at their safe states and raises general source
+// 0), its digital-input block's data FIFO, fed
 // with the sampled lines at each sample clock of the block's in-timer and drained by stream circuit 5
 // and DMA channel 5 (whose counter word at each sample clock reaches status-push group 6), and its
-// stream circuits' FIFO sizes. The module finds it as a device and binds it through the device
+// stream circuits' FIFO sizes, the PFI lines of its triggers block (joined to the digital lines) and
+// the accessory link of its board-services block. The module finds it as a device and binds it through the device
 // handle, as real hardware.
 #pragma once
 
 #include <qx/bench/testbench.h>
+#include <qx/hw/boardWatchdog.h>
 #include <qx/hw/aiConfigFifo.h>
 #include <qx/hw/aiDataFifo.h>
 #include <qx/hw/aoChannels.h>
@@ -33,6 +37,7 @@
 #include <qx/hw/kdx3Interrupts.h>
 #include <qx/hw/outputDataFifo.h>
 #include <qx/hw/outputTimer.h>
+#include <qx/hw/praxLink.h>
 #include <qx/hw/statusPushEndpoint.h>
 #include <qx/hw/tVirtualDevice.h>
 
@@ -75,6 +80,9 @@ public:
     static constexpr std::uint32_t kDIStreamCircuit = 5;
     static constexpr std::uint32_t kDIStreamGroup = 6;
     static constexpr std::size_t kDIFifoDepth = 1023;
+    // The board-services and triggers blocks' windows both start at the KDX3 base.
+    static constexpr std::uint64_t kBrdServicesBlock = 0x000;
+    static constexpr std::uint64_t kTriggersBlock = 0x000;
 
     explicit tVirtualKDX3Board(const tVirtualKDX3BoardOptions& options = {});
     ~tVirtualKDX3Board();
@@ -105,6 +113,8 @@ public:
     tOutputDataFifo& doFifo() { return doFifo_; }
     tDOPort& doPort() { return doPort_; }
     tDigitalLines& lines() { return lines_; }
+    tBoardWatchdog& watchdog() { return watchdog_; }
+    tPRAXLink& prax() { return prax_; }
     tAIDataFifo& diDataFifo() { return diFifo_; }
     tInputStreamCircuit& aiStreamCircuit() { return *aiStream_; }
     tInputStreamCircuit& diStreamCircuit() { return *diStream_; }
@@ -131,6 +141,8 @@ private:
     tDOPort doPort_;
     tAIDataFifo diFifo_;
     tDigitalLines lines_;
+    tBoardWatchdog watchdog_;
+    tPRAXLink prax_;
     tInputTimer aiTimer_;
     tInputTimer diTimer_;
     tOutputTimer aoTimer_;

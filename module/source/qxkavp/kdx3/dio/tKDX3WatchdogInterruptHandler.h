@@ -69,8 +69,10 @@ public:
     const tObservers& getExtraPortObservers() const { return extraPort_; }
     const tObservers& getExtraPFIObservers() const { return extraPFI_; }
 
-private:
+    // The general dispatcher's record of source 0.
     using tSourceData = nQXKDX3100::tKDX3GeneralInterruptDispatcher::tData;
+
+private:
 
     tSourceData* sourceData() const;
     void copyObservers(tObservers& into, const tObservers& from, tStatus2& status);

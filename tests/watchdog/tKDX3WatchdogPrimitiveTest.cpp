@@ -1,0 +1,200 @@
+// The watchdog primitive over the real programming strategy on a virtual board: the selector bits of
+// setSelector, activateSelector and deactivate, a timer that cannot start while expired, the reset
+// sequence of initialize, its refused allocation, the destructor's words, and a watchdog without its
+// lock.
+#include "watchdog/tWatchdogTest.h"
+
+#include "support/tReport.h"
+
+#include "qxquarl/status/statusCodes.h"
+#include "source/qxkavp/kdx3/dio/tKDX3WatchdogPrimitive.h"
+#include "source/qxkavp/kdx3/dio/tVexorWatchdogProgrammingStrategy.h"
+
+#include <functional>
+#include <optional>
+
+namespace qxtest {
+namespace {
+
+using namespace nWatchdogOffsets;
+using namespace nQXQuarl000::nStatusCode;
+using nQXHLOG100::tStatus2;
+using nQXVEXOP100::tKDX3WatchdogPrimitive;
+using nQXVEXOP100::tVexorWatchdogProgrammingStrategy;
+
+constexpr const char* kPath = "source/qxkavp/kdx3/dio/tKDX3WatchdogPrimitive";
+
+// The handler's face as the watchdog asks it.
+struct tExpiry : nQXVEXOP100::iKDX3WatchdogInterruptHandler {
+    std::uint32_t isExpired(tStatus2& status) override { return status.isFatal() ? 0 : expired; }
+    std::uint32_t expired = 0;
+};
+
+class tWatchdogPrimitiveTest : public tWatchdogTest {
+protected:
+    void SetUp() override {
+        tWatchdogTest::SetUp();
+        tStatus2 status;
+        strategy_.emplace(brd_, do_, triggers_, 4, status);
+        watchdog_.emplace(&*strategy_, status);
+        ASSERT_EQ(status.code, 0);
+        watchdog_->setInterruptHandler(&expiry_);
+    }
+    void TearDown() override {
+        watchdog_.reset();
+        strategy_.reset();
+        tWatchdogTest::TearDown();
+    }
+
+    std::optional<tVexorWatchdogProgrammingStrategy> strategy_;
+    std::optional<tKDX3WatchdogPrimitive> watchdog_;  // allocates its lock from the platform
+    tExpiry expiry_;
+};
+
+// The selector reaches configuration bits 0-2 with bit 8 whenever it is applied: at activation, and by
+// setSelector while active; a selector above 7 writes nothing; deactivation clears bit 8, then bit 9.
+TEST_F(tWatchdogPrimitiveTest, TheSelectorOperationsWriteTheirConfigurationBits) {
+    struct tStep {
+        const char* name;
+        std::function<void(tKDX3WatchdogPrimitive&, tStatus2&)> act;
+        tAccessLog expected;
+        std::uint32_t active;
+    } const steps[] = {
+        {"select 5, inactive", [](auto& w, tStatus2& s) { w.setSelector(5, s); }, {}, 0},
+        {"activate", [](auto& w, tStatus2& s) { w.activateSelector(s); },
+         {wr(kConfiguration, 2, 0x105), R(kBrdFlush, 0)}, 1},
+        {"select 9, active", [](auto& w, tStatus2& s) { w.setSelector(9, s); }, {}, 1},
+        {"select 3, active", [](auto& w, tStatus2& s) { w.setSelector(3, s); },
+         {wr(kConfiguration, 2, 0x103), R(kBrdFlush, 0)}, 1},
+        {"deactivate", [](auto& w, tStatus2& s) { w.deactivate(s); },
+         {wr(kConfiguration, 2, 0x003), R(kBrdFlush, 0), R(kBrdFlush, 0)}, 0},
+        {"select 7, inactive", [](auto& w, tStatus2& s) { w.setSelector(7, s); }, {}, 0},
+        {"activate again", [](auto& w, tStatus2& s) { w.activateSelector(s); },
+         {wr(kConfiguration, 2, 0x107), R(kBrdFlush, 0)}, 1},
+    };
+    for (const tStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        tStatus2 status;
+        startLog();
+        step.act(*watchdog_, status);
+        EXPECT_EQ(status.code, 0);
+        EXPECT_EQ(log(), step.expected);
+        EXPECT_EQ(watchdog_->isSelectorActive(), step.active);
+    }
+}
+
+// While expired the timer does not start: setRunning(true) reports -200678 and writes nothing, as does
+// setRunning(false) (without the report); without a handler the watchdog cannot tell and reports -50004.
+TEST_F(tWatchdogPrimitiveTest, TheTimerDoesNotStartWhileExpired) {
+    struct tCase {
+        const char* name;
+        std::uint32_t expired;
+        bool run;
+        bool withHandler;
+        tAccessLog expected;
+        tReport report;
+    } const cases[] = {
+        {"run", 0, true, true,
+         {wr(kConfiguration, 2, 0x200), R(kBrdFlush, 0), wr(kControl, 2, tWords::kEnable), R(kBrdFlush, 0)},
+         {0, "", 0}},
+        {"run while expired", 1, true, true, {}, {kWatchdogExpiredOnLines, kPath, 71}},
+        {"stop while expired", 1, false, true, {}, {0, "", 0}},
+        {"stop", 0, false, true,
+         {wr(kConfiguration, 2, 0), R(kBrdFlush, 0), wr(kControl, 2, tWords::kDisable), R(kBrdFlush, 0)},
+         {0, "", 0}},
+        {"no handler", 0, true, false, {}, {kMissingObject, kPath, 124}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        expiry_.expired = c.expired;
+        watchdog_->setInterruptHandler(c.withHandler ? &expiry_ : nullptr);
+        tStatus2 status;
+        startLog();
+        watchdog_->setRunning(c.run, status);
+        EXPECT_EQ(log(), c.expected);
+        EXPECT_EQ(reportOf(status), c.report);
+    }
+}
+
+// initialize resets: the timer stopped, the selector bit cleared, the expiration cleared and every line
+// given mode 0 and a low safe level; without a handler it reports -50004 and writes nothing.
+TEST_F(tWatchdogPrimitiveTest, InitializeRunsTheResetSequence) {
+    tStatus2 status;
+    watchdog_->setSelector(2, status);
+    watchdog_->activateSelector(status);
+    watchdog_->setRunning(true, status);
+    std::vector<tWatchdogExpirationEntry> states(6, entry(0xFF, 0x0F, 0xF0, 0xF0));
+    watchdog_->setExpirationStates(states.data(), 6, status);
+    ASSERT_EQ(status.code, 0);
+
+    watchdog_->setInterruptHandler(nullptr);
+    startLog();
+    watchdog_->initialize(status);
+    EXPECT_TRUE(log().empty());
+    expectReport(status, kMissingObject, kPath, 243);
+
+    watchdog_->setInterruptHandler(&expiry_);
+    tStatus2 clean;
+    startLog();
+    watchdog_->initialize(clean);
+    EXPECT_EQ(clean.code, 0);
+    EXPECT_EQ(log(), (tAccessLog{
+                         // setRunning(false)
+                         wr(kConfiguration, 2, 0x102), R(kBrdFlush, 0), wr(kControl, 2, tWords::kDisable),
+                         R(kBrdFlush, 0),
+                         // deactivate
+                         wr(kConfiguration, 2, 0x002), R(kBrdFlush, 0), R(kBrdFlush, 0),
+                         // clearExpiration
+                         wr(kControl, 2, tWords::kDisable), wr(kControl, 2, tWords::kClear), R(kBrdFlush, 0),
+                         // zero expiration states
+                         W(kPortModes1, 0), W(kPortModes2, 0), W(kPortSafe, 0), R(kDOFlush, 0), W(kPFIModes, 0),
+                         wr(kPFISafe, 2, 0), R(kTriggersFlush, 0)}));
+    EXPECT_EQ(watchdog_->isSelectorActive(), 0u);
+}
+
+// The reset's entries come from the platform allocator: without them -50352 and nothing is written.
+TEST_F(tWatchdogPrimitiveTest, AResetWithoutItsEntriesReportsAndWritesNothing) {
+    tStatus2 status;
+    startLog();
+    qxbench::failNthAllocation(1);
+    watchdog_->reset(1, status);
+    qxbench::clearAllocationFaults();
+    EXPECT_TRUE(log().empty());
+    expectReport(status, kOutOfMemory, kPath, 214);
+}
+
+// Destroyed, the watchdog leaves the hardware stopped and cleared: the disable word, then the clear
+// word.
+TEST_F(tWatchdogPrimitiveTest, TheDestructorWritesDisableThenClear) {
+    startLog();
+    watchdog_.reset();
+    EXPECT_EQ(log(), (tAccessLog{wr(kControl, 2, tWords::kDisable), wr(kControl, 2, tWords::kClear),
+                                 R(kBrdFlush, 0)}));
+}
+
+// A watchdog whose lock could not be made reports the failure at construction, and each selector
+// operation reports that the lock is missing and writes nothing.
+TEST_F(tWatchdogPrimitiveTest, WithoutItsLockTheSelectorOperationsReport) {
+    tStatus2 built;
+    qxbench::failNthAllocation(1);
+    tKDX3WatchdogPrimitive lockless(&*strategy_, built);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(built.code, kOutOfMemory);
+    lockless.setInterruptHandler(&expiry_);
+    const std::function<void(tStatus2&)> operations[] = {
+        [&](tStatus2& s) { lockless.setSelector(1, s); },
+        [&](tStatus2& s) { lockless.activateSelector(s); },
+        [&](tStatus2& s) { lockless.deactivate(s); },
+    };
+    for (const auto& operation : operations) {
+        tStatus2 status;
+        startLog();
+        operation(status);
+        EXPECT_TRUE(log().empty());
+        expectReport(status, kMissingObject, kPath, 152);
+    }
+    EXPECT_EQ(lockless.isSelectorActive(), 0u);
+}
+
+}  // namespace
+}  // namespace qxtest
