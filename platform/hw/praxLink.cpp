@@ -15,7 +15,8 @@ tPRAXLink::tPRAXLink(qxbench::tRegisterFile& file, std::uint64_t brdServices, st
         },
         1);
     file.onRead(
-        brdServices + kSerialDataIn, [this](std::uint64_t, std::uint8_t) -> std::uint64_t {
+        brdServices + kSerialDataIn,
+        [this](std::uint64_t, std::uint8_t) -> std::uint64_t {
             const std::lock_guard guard(lock_);
             return dataIn_;
         },
@@ -23,7 +24,9 @@ tPRAXLink::tPRAXLink(qxbench::tRegisterFile& file, std::uint64_t brdServices, st
     file.onWrite(
         brdServices + kControl,
         [this, byte](std::uint64_t, std::uint8_t, std::uint64_t value) { controlWritten(byte(value)); }, 1);
-    file.onRead(brdServices + kControl, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return control(); }, 1);
+    file.onRead(
+        brdServices + kControl, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return control(); },
+        1);
     file.onWrite(
         brdServices + kOutputEnable,
         [this, byte](std::uint64_t, std::uint8_t, std::uint64_t value) {
@@ -32,11 +35,11 @@ tPRAXLink::tPRAXLink(qxbench::tRegisterFile& file, std::uint64_t brdServices, st
         },
         1);
     file.onRead(
-        brdServices + kOutputEnable, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return outputEnable(); },
-        1);
+        brdServices + kOutputEnable,
+        [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return outputEnable(); }, 1);
     file.onRead(
-        brdServices + kStatus, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return busy() ? kBusy : 0; },
-        1);
+        brdServices + kStatus,
+        [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return busy() ? kBusy : 0; }, 1);
     file.onWrite(
         doBlock + kDIOEnable,
         [this, byte](std::uint64_t, std::uint8_t, std::uint64_t value) {
@@ -94,4 +97,4 @@ bool tPRAXLink::busy() const {
     return qxbench::clockNanoseconds() < busyUntil_;
 }
 
-}  // namespace qxhw
+} // namespace qxhw

@@ -8,6 +8,7 @@
 #include "support/fakeOutputTimingController.h"
 #include "support/flushEveryWritable.h"
 #include "support/tBenchTest.h"
+#include "support/tDeviceReport.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
 
@@ -92,16 +93,7 @@ protected:
 
     // The report names the device and nothing else.
     void expectDeviceReport(const tStatus2& status, std::int32_t code, std::uint32_t line) {
-        expectReport(status, code, kPath, line);
-        ASSERT_NE(status.description, nullptr);
-        EXPECT_EQ(status.description->getReportableCount(), 1u);
-        tStatus2 own;
-        nQXHLOG100::tStatus2Description expected;
-        expected.addReportable(nQXBRUN100::kUsageDeviceGUID, nQXHLOG100::tGUIDReportable(guid_, own), own);
-        char got[256] = {}, want[256] = {};
-        status.description->describe(got, sizeof got);
-        expected.describe(want, sizeof want);
-        EXPECT_STREQ(got, want);
+        qxtest::expectDeviceReport(status, code, kPath, line, guid_);
     }
 
     std::unique_ptr<qxbench::tRegisterFile> file_;

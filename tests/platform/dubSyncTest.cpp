@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,34 @@ TEST_F(tSync, LockRecordGivesALockThatOneHolderTakesAtATime) {
     }).join();
     EXPECT_EQ(other, 1);
     EXPECT_EQ(status, 0);
+    syncClose(lock, &status);
+}
+
+// Threads that find the lock held and wait without limit are woken by its release, one holder at a
+// time: no release is lost (the test would hang) and no two holders overlap (the count would fall
+// short, and the thread sanitizer would see the race).
+TEST_F(tSync, WaitersWithoutLimitTakeTheLockInTurn) {
+    std::int32_t status = 0;
+    iSync* lock = syncOpen(kLockParam, &status);
+    ASSERT_NE(lock, nullptr);
+    constexpr int kThreads = 4, kRounds = 2000;
+    int count = 0;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            ++ready;
+            while (ready.load() < kThreads) std::this_thread::yield();
+            for (int i = 0; i < kRounds; ++i) {
+                lock->lock(kSyncWaitForever, nullptr);
+                ++count;
+                std::this_thread::yield();  // the others find it held
+                lock->unlock(nullptr);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(count, kThreads * kRounds);
     syncClose(lock, &status);
 }
 

@@ -32,12 +32,14 @@ constexpr std::uint32_t kHighByte = 0xFF00;
 
 // The 16-bit register's shadow takes the bytes of value that bytes selects (the others kept) and is
 // flushed, forced when it changed.
-template <class tReg> void storeBytes(tReg& reg, std::uint32_t value, std::uint32_t bytes, nQXHLOG100::tStatus2* status) {
+template <class tReg>
+void storeBytes(tReg& reg, std::uint32_t value, std::uint32_t bytes, nQXHLOG100::tStatus2* status) {
     const auto shadow = static_cast<std::uint32_t>(reg.shadow);
-    storeAndForceOnChange(reg, static_cast<typename tReg::tValue>((shadow & ~bytes) | (value & bytes)), status);
+    storeAndForceOnChange(reg, static_cast<typename tReg::tValue>((shadow & ~bytes) | (value & bytes)),
+                          status);
 }
 
-}  // namespace
+} // namespace
 
 tKDX3PFIImmedDigPrimitive::tKDX3PFIImmedDigPrimitive(tTriggers* triggers, const nQXVUX100::tGUID& deviceGUID,
                                                      tStatus2& status)
@@ -47,7 +49,8 @@ tKDX3PFIImmedDigPrimitive::tKDX3PFIImmedDigPrimitive(tTriggers* triggers, const 
     std::int32_t code = 0;
     lockA_ = syncOpen(kLockParameters, &code);
     lockB_ = syncOpen(kLockParameters, &code);
-    if (lockA_ == nullptr || lockB_ == nullptr) nQXQuarl000::tStatusRef(status).merge(code < 0 ? code : kOutOfMemory);
+    if (lockA_ == nullptr || lockB_ == nullptr)
+        nQXQuarl000::tStatusRef(status).merge(code < 0 ? code : kOutOfMemory);
 }
 
 tKDX3PFIImmedDigPrimitive::~tKDX3PFIImmedDigPrimitive() {
@@ -91,8 +94,8 @@ void tKDX3PFIImmedDigPrimitive::reportSwitchedLine(tStatus2& status) {
     nQXHLOG100::tStatus2Description description;
     const nQXHLOG100::tGUIDReportable reportable(deviceGUID_, own);
     description.addReportable(nQXBRUN100::kUsageDeviceGUID, reportable, own);
-    nQXHLOG100::tStatus2::_setCode(&status, kExpirySwitchedLine, nQXQuarl000::kComponentName, kSource.getPath(),
-                                   kWriteSwitchedLine, &description);
+    nQXHLOG100::tStatus2::_setCode(&status, kExpirySwitchedLine, nQXQuarl000::kComponentName,
+                                   kSource.getPath(), kWriteSwitchedLine, &description);
 }
 
 std::uint32_t tKDX3PFIImmedDigPrimitive::readInputRegister(tStatus2& status) {
@@ -100,7 +103,8 @@ std::uint32_t tKDX3PFIImmedDigPrimitive::readInputRegister(tStatus2& status) {
     return triggers_->PFI_DI_Register.shadow;
 }
 
-void tKDX3PFIImmedDigPrimitive::writeOutputBytes(std::uint32_t value, std::uint32_t byteEnables, tStatus2* status) {
+void tKDX3PFIImmedDigPrimitive::writeOutputBytes(std::uint32_t value, std::uint32_t byteEnables,
+                                                 tStatus2* status) {
     auto& latch = triggers_->PFI_DO_Register;
     if ((byteEnables & kLowByte) != 0) storeBytes(latch, value, kLowByte, status);
     if ((byteEnables & kHighByte) != 0) storeBytes(latch, value, kHighByte, status);
@@ -110,22 +114,23 @@ void tKDX3PFIImmedDigPrimitive::writeOutputBytes(std::uint32_t value, std::uint3
 void tKDX3PFIImmedDigPrimitive::routeToStaticOutput(std::uint32_t mask, tStatus2& status, bool force) {
     if (status.isFatal()) return;
     for (std::uint32_t line = 0; line < kLineCount; ++line)
-        if ((mask >> line & 1) != 0) triggers_->PFI_OutputSelectRegister_t[line].setRegister(kStaticOutputSelect, &status);
+        if ((mask >> line & 1) != 0)
+            triggers_->PFI_OutputSelectRegister_t[line].setRegister(kStaticOutputSelect, &status);
     for (std::uint32_t line = 0; line < kLineCount && status.isNotFatal(); ++line)
         triggers_->PFI_OutputSelectRegister_t[line].flush(&status, force);
     // Posted selects reach the chip even when a later one failed.
     triggers_->accessor->flush();
 }
 
-void tKDX3PFIImmedDigPrimitive::applyDirection(std::uint32_t lineUse, std::uint32_t mask, std::uint32_t direction,
-                                               tStatus2& status) {
+bool tKDX3PFIImmedDigPrimitive::applyDirection(std::uint32_t lineUse, std::uint32_t mask,
+                                               std::uint32_t direction, tStatus2& status) {
     // A PFI lock that cannot be taken writes nothing: its code reaches the caller.
     tStatus2 local;
     tTriggersPFILockGuard guard(*triggers_, &local);
     if (!guard.isHeld()) {
         guard.release();
         status.assign(local);
-        return;
+        return false;
     }
     if (lineUse == nLineUse::kStaticOutput) routeToStaticOutput(mask, status, false);
     if (status.isNotFatal()) {
@@ -136,6 +141,7 @@ void tKDX3PFIImmedDigPrimitive::applyDirection(std::uint32_t lineUse, std::uint3
     nQXKDX3100::nHelperSequence::flushBlock(triggers_->accessor, &status);
     guard.release();
     status.assign(local);
+    return true;
 }
 
 bool tKDX3PFIImmedDigPrimitive::readLines(std::uint32_t mask, std::uint32_t* value, tStatus2& status) {
@@ -168,7 +174,8 @@ bool tKDX3PFIImmedDigPrimitive::writeLines(std::uint32_t mask, std::uint32_t val
     return written;
 }
 
-void tKDX3PFIImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32_t lineUse, tStatus2& status) {
+void tKDX3PFIImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32_t lineUse,
+                                                 tStatus2& status) {
     if (status.isFatal()) return;
     // The PFI lines have no correlated uses: any other use leaves everything as it is.
     if (lineUse != nLineUse::kStaticInput && lineUse != nLineUse::kStaticOutput) return;
@@ -190,14 +197,21 @@ void tKDX3PFIImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32
     // From the shared shadow, so that the routing's PFI 10 bit survives.
     const std::uint32_t shared = triggers_->PFI_Direction_Register.shadow;
     const std::uint32_t direction = toOutput ? (shared | mask) : (shared & ~mask);
+    const std::uint32_t before[] = {direction_, directionAtLastSet_, expirySwitched_};
     direction_ = direction;
     directionAtLastSet_ = direction;
     expirySwitched_ = 0;
-    applyDirection(lineUse, mask, direction, status);
+    // Without the PFI lock nothing was written: the picture stays as the lines are.
+    if (!applyDirection(lineUse, mask, direction, status)) {
+        direction_ = before[0];
+        directionAtLastSet_ = before[1];
+        expirySwitched_ = before[2];
+    }
     releaseBoth();
 }
 
-void tKDX3PFIImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, bool useRecord, tStatus2& status) {
+void tKDX3PFIImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, bool useRecord,
+                                                tStatus2& status) {
     if (status.isFatal()) return;
     if (useRecord && record == nullptr) {
         kSource.report(status, kInvalidArgument, 0);
@@ -207,33 +221,36 @@ void tKDX3PFIImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, 
     const tLineStateRecord& low = pair[0];
     const tLineStateRecord& high = useRecord ? pair[1] : kDefaultLineStatePair.high;
     if (!acquireBoth()) return;
-    // Each record speaks for its eight lines only.
-    const std::uint32_t inputs = ((high.inputLines & 0xFF) << 8) | (low.inputLines & 0xFF);
-    const std::uint32_t values = ((high.outputValues & 0xFF) << 8) | (low.outputValues & 0xFF);
-    direction_ = ~inputs;
-    directionAtLastSet_ = direction_;
-    expirySwitched_ = 0;
-    const std::uint32_t levels = readInputRegister(status);
-    if (status.isNotFatal()) {
-        outputValue_ = ((values & direction_) | (levels & ~direction_)) & kLineMask;
-        triggers_->PFI_DO_Register.setRegister(static_cast<std::uint16_t>(outputValue_), &status);
-        triggers_->PFI_DO_Register.flush(&status, true);
-        // The selects and the direction register are shared with the routing: under the PFI lock.
-        tStatus2 local;
-        tTriggersPFILockGuard guard(*triggers_, &local);
-        if (guard.isHeld()) {
+    // The selects and the direction register are shared with the routing: the PFI lock is taken
+    // before anything changes, so that without it nothing does.
+    tStatus2 local;
+    tTriggersPFILockGuard guard(*triggers_, &local);
+    if (guard.isHeld()) {
+        // Each record speaks for its eight lines only.
+        const std::uint32_t inputs = ((high.inputLines & 0xFF) << 8) | (low.inputLines & 0xFF);
+        const std::uint32_t values = ((high.outputValues & 0xFF) << 8) | (low.outputValues & 0xFF);
+        direction_ = ~inputs;
+        directionAtLastSet_ = direction_;
+        expirySwitched_ = 0;
+        const std::uint32_t levels = readInputRegister(status);
+        if (status.isNotFatal()) {
+            outputValue_ = ((values & direction_) | (levels & ~direction_)) & kLineMask;
+            triggers_->PFI_DO_Register.setRegister(static_cast<std::uint16_t>(outputValue_), &status);
+            triggers_->PFI_DO_Register.flush(&status, true);
             routeToStaticOutput(direction_, status, true);
-            triggers_->PFI_Direction_Register.setRegister(static_cast<std::uint16_t>(direction_ & kLineMask), &status);
+            triggers_->PFI_Direction_Register.setRegister(static_cast<std::uint16_t>(direction_ & kLineMask),
+                                                          &status);
             triggers_->PFI_Direction_Register.flush(&status, true);
             nQXKDX3100::nHelperSequence::flushBlock(triggers_->accessor, &status);
         }
-        guard.release();
-        status.assign(local);
     }
+    guard.release();
+    status.assign(local);
     releaseBoth();
 }
 
-void tKDX3PFIImmedDigPrimitive::setSampleWidth(std::uint32_t, std::uint32_t, std::uint32_t, tStatus2& status) {
+void tKDX3PFIImmedDigPrimitive::setSampleWidth(std::uint32_t, std::uint32_t, std::uint32_t,
+                                               tStatus2& status) {
     kSource.report(status, kActionNotSupported, kSampleWidthLine);
 }
 
@@ -278,4 +295,4 @@ void tKDX3PFIImmedDigPrimitive::setWatchdogLineMasks(std::uint32_t actionMask, s
     releaseBoth();
 }
 
-}  // namespace nQXVEXOP100
+} // namespace nQXVEXOP100

@@ -50,7 +50,8 @@ public:
     // The record points at a tLineStatePair (two records, six words) when useRecord is true.
     void applyLineStates(const tLineStateRecord* record, bool useRecord, tStatus2& status) override;
     // Not supported on the PFI lines: -50256.
-    void setSampleWidth(std::uint32_t width, std::uint32_t lane, std::uint32_t lineUse, tStatus2& status) override;
+    void setSampleWidth(std::uint32_t width, std::uint32_t lane, std::uint32_t lineUse,
+                        tStatus2& status) override;
     void selectFullWidthOutput(tStatus2& status) override;
     void captureInputs(tStatus2& status) override;
 
@@ -68,8 +69,9 @@ public:
     // order (each when forced or dirty), then the triggers accessor.
     void routeToStaticOutput(std::uint32_t mask, tStatus2& status, bool force);
     // Under the triggers map's PFI lock: line use 1 routes the mask's lines first; then the direction
-    // register takes the low byte of direction, then all sixteen bits.
-    void applyDirection(std::uint32_t lineUse, std::uint32_t mask, std::uint32_t direction, tStatus2& status);
+    // register takes the low byte of direction, then all sixteen bits. False, with the lock's code in
+    // the status, when the lock could not be taken: then nothing is written.
+    bool applyDirection(std::uint32_t lineUse, std::uint32_t mask, std::uint32_t direction, tStatus2& status);
 
     // The software picture, for the subsystem and tests.
     std::uint32_t getOutputValue() const { return outputValue_; }
@@ -98,4 +100,4 @@ private:
     iSync* lockB_;
 };
 
-}  // namespace nQXVEXOP100
+} // namespace nQXVEXOP100

@@ -1,6 +1,8 @@
 #include "source/qxkavp/kdx3/dio/tKDX3PRAXImmedDigPrimitive.h"
 
 #include "qxkdx3/helperSequences.h"
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
 
 namespace nQXVEXOP100 {
 
@@ -9,13 +11,14 @@ namespace {
 using nQXKDX3100::nHelperSequence::flushBlock;
 using nQXKDX3100::nHelperSequence::storeBit;
 
+constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/dio/tKDX3PRAXImmedDigPrimitive");
 constexpr std::uint32_t kControlBit3 = 3;
 constexpr std::uint32_t kControlBit4 = 4;
 
-}  // namespace
+} // namespace
 
-tKDX3PRAXImmedDigPrimitive::tKDX3PRAXImmedDigPrimitive(tBrdServices* brdServices, tPRAXControlLock& controlLock,
-                                                       tStatus2& status)
+tKDX3PRAXImmedDigPrimitive::tKDX3PRAXImmedDigPrimitive(tBrdServices* brdServices,
+                                                       tPRAXControlLock& controlLock, tStatus2& status)
     : brdServices_(brdServices), controlLock_(controlLock) {
     initialize(status);
 }
@@ -38,11 +41,16 @@ void tKDX3PRAXImmedDigPrimitive::initialize(tStatus2& status) {
 }
 
 bool tKDX3PRAXImmedDigPrimitive::readLines(std::uint32_t mask, std::uint32_t* value, tStatus2& status) {
-    if (status.isFatal() || value == nullptr) return false;
+    if (status.isFatal()) return false;
+    if (value == nullptr) {
+        kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, 0);
+        return false;
+    }
     *value = 0;
     if ((mask & kSerialDataIn) != 0) {
         brdServices_->PRAX_Serial_Data_In_Register.refresh(&status);
-        if (status.isNotFatal() && (brdServices_->PRAX_Serial_Data_In_Register.shadow & 1) != 0) *value |= kSerialDataIn;
+        if (status.isNotFatal() && (brdServices_->PRAX_Serial_Data_In_Register.shadow & 1) != 0)
+            *value |= kSerialDataIn;
     }
     if ((mask & (kControlBit3Line | kControlBit4Line)) == 0) return true;
     tPRAXControlLock::tGuard guard(controlLock_);
@@ -61,7 +69,8 @@ bool tKDX3PRAXImmedDigPrimitive::readLines(std::uint32_t mask, std::uint32_t* va
 
 bool tKDX3PRAXImmedDigPrimitive::writeLines(std::uint32_t mask, std::uint32_t value, tStatus2& status) {
     if (status.isFatal()) return false;
-    if ((mask & kSerialDataOut) != 0) brdServices_->PRAX_Serial_Data_Out_Register.writeRegister(value & 1, &status);
+    if ((mask & kSerialDataOut) != 0)
+        brdServices_->PRAX_Serial_Data_Out_Register.writeRegister(value & 1, &status);
     if ((mask & (kControlBit3Line | kControlBit4Line)) != 0) {
         tPRAXControlLock::tGuard guard(controlLock_);
         if (!guard.isHeld()) return false;
@@ -81,4 +90,4 @@ bool tKDX3PRAXImmedDigPrimitive::writeLines(std::uint32_t mask, std::uint32_t va
 
 void tKDX3PRAXImmedDigPrimitive::setLineDirection(std::uint32_t, std::uint32_t, tStatus2&) {}
 
-}  // namespace nQXVEXOP100
+} // namespace nQXVEXOP100

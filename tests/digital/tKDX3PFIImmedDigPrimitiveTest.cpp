@@ -1,0 +1,412 @@
+// The PFI lines as static digital lines, over the triggers block's window: the writes of the output
+// latch (one per byte-wide half, low byte first), the direction register built on the shared shadow
+// with the output selects routed before a line drives, the reset to a line-state record pair, the
+// watchdog's refusals and clearing, and the triggers map's PFI lock around direction and select
+// writes.
+#include "source/qxkavp/kdx3/dio/tKDX3PFIImmedDigPrimitive.h"
+#include "source/qxkavp/kdx3/dio/tTriggersPFILockGuard.h"
+
+#include "support/flushEveryWritable.h"
+#include "support/makeFailed.h"
+#include "support/tBenchTest.h"
+#include "support/tDeviceReport.h"
+#include "support/tRegisterAccess.h"
+#include "support/tReport.h"
+
+#include "qxkdx3/tDrevokKDX3BusAccessor.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using namespace nQXVEXOP100;
+using nQXHLOG100::tStatus2;
+using tTriggers = nQXKDX3100::tTriggers;
+
+constexpr const char* kPath = "source/qxkavp/kdx3/dio/tKDX3PFIImmedDigPrimitive";
+// Triggers window.
+constexpr std::uint64_t kDirection = 0xA4, kSelect = 0xBA, kLatch = 0xE0, kInput = 0xE0, kFlush = 0xDC;
+constexpr std::size_t kWindow = 0x107;
+
+const std::uint8_t kGUIDBytes[16] = {0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 0xED, 0x0F,
+                                     0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
+
+tRegisterAccess flushed() {
+    return rd(kFlush, 4, 0);
+}
+tRegisterAccess select(std::uint64_t line, std::uint8_t code) {
+    return wr(kSelect + line, 1, code);
+}
+
+class tKDX3PFIImmedDigPrimitiveTest : public tBenchTest {
+protected:
+    // Each case of a table starts from a fresh primitive over a fresh, settled map.
+    void SetUp() override {
+        tBenchTest::SetUp();
+        pfi_.reset();
+        triggers_.reset();
+        accessor_.reset();
+        file_ = std::make_unique<qxbench::tRegisterFile>(kWindow + 1, "triggers window");
+        file_->onRead(
+            kInput, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return levels_.load(); }, 2);
+        accessor_ =
+            std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), kWindow, kFlush, nullptr);
+        triggers_ = std::make_unique<tTriggers>(accessor_.get(), nullptr);
+        flushEveryWritable(*triggers_);
+        levels_ = 0;
+        tStatus2 status;
+        pfi_.emplace(triggers_.get(), guid_, status);
+        ASSERT_EQ(status.getCode(), 0);
+    }
+    void TearDown() override {
+        pfi_.reset();
+        tBenchTest::TearDown();
+    }
+    void fresh() {
+        TearDown();
+        SetUp();
+    }
+
+    void startLog() { qxbench::startAccessLog(); }
+    tAccessLog log() { return accessesIn(qxbench::stopAccessLog(), file_->base(), file_->size()); }
+    std::uint8_t selectOf(std::uint64_t line) const {
+        return static_cast<std::uint8_t>(file_->peek(kSelect + line, 1));
+    }
+
+    void direction(std::uint32_t mask, std::uint32_t use) {
+        tStatus2 status;
+        pfi_->setLineDirection(mask, use, status);
+        ASSERT_EQ(status.getCode(), 0) << "mask " << mask << " use " << use;
+    }
+    void write(std::uint32_t mask, std::uint32_t value) {
+        tStatus2 status;
+        ASSERT_TRUE(pfi_->writeLines(mask, value, status));
+        ASSERT_EQ(status.getCode(), 0);
+    }
+    // The communication routing's PFI 10: select 11, direction bit 10.
+    void routeAccessory() {
+        tStatus2 status;
+        triggers_->PFI_OutputSelectRegister_t[10].setField(1, 11, &status);
+        triggers_->PFI_OutputSelectRegister_t[10].flush(&status, false);
+        triggers_->PFI_Direction_Register.writePFI10_Pin_Dir(
+            nQXKDX3100::nTriggers::tTrig_PFI_i_Pin_Dir_t::kTrig_PFI_i_Pin_Dir_Output, &status, false);
+        ASSERT_EQ(status.getCode(), 0);
+    }
+    // Lines 0-7 outputs; the watchdog acts on action and drives drive, and has expired.
+    void expired(std::uint32_t action, std::uint32_t drive) {
+        direction(0x00FF, 1);
+        tStatus2 status;
+        pfi_->setWatchdogLineMasks(action, drive, status);
+        pfi_->onWatchdogExpired(status);
+        ASSERT_EQ(status.getCode(), 0);
+    }
+
+    std::unique_ptr<qxbench::tRegisterFile> file_;
+    std::unique_ptr<nQXKDX3100::tDrevokKDX3BusAccessor> accessor_;
+    std::unique_ptr<tTriggers> triggers_;
+    std::atomic<std::uint32_t> levels_{0};
+    nQXVUX100::tGUID guid_{kGUIDBytes};
+    std::optional<tKDX3PFIImmedDigPrimitive>
+        pfi_; // its class allocates from the platform: not on the plain heap
+};
+
+// A write that touches one half of the lines writes the latch once, one that touches both writes it
+// twice, low byte first; the other lines keep their level.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, OutputWritesPerHalf) {
+    struct tCase {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> before;
+        std::uint32_t mask, value;
+        tAccessLog writes;
+        std::uint32_t latch;
+    };
+    const tCase cases[] = {
+        {"low half, one write", {}, 0x0001, 0x0001, {wr(kLatch, 2, 0x0001), flushed()}, 0x0001},
+        {"both halves, low byte first",
+         {},
+         0x0101,
+         0x0101,
+         {wr(kLatch, 2, 0x0001), wr(kLatch, 2, 0x0101), flushed()},
+         0x0101},
+        {"high half, one write", {}, 0x8000, 0xFFFF, {wr(kLatch, 2, 0x8000), flushed()}, 0x8000},
+        {"the other lines keep their level",
+         {{0x000F, 0x0005}},
+         0x0F00,
+         0xFFFF,
+         {wr(kLatch, 2, 0x0F05), flushed()},
+         0x0F05},
+        {"an unchanged latch is not written", {{0x00FF, 0x0012}}, 0x00FF, 0x0012, {flushed()}, 0x0012},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        for (const auto& [mask, value] : c.before)
+            write(mask, value);
+        startLog();
+        write(c.mask, c.value);
+        EXPECT_EQ(log(), c.writes);
+        EXPECT_EQ(pfi_->getOutputValue(), c.latch);
+    }
+}
+
+// The direction starts from the map's shadow, so the routing's PFI 10 bit stays; only the lines that
+// become outputs are routed to the static output, before the direction makes them drive.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, DirectionKeepsTheRoutingsBitAndRoutesOnlyNewOutputs) {
+    routeAccessory();
+    struct tStepCase {
+        std::uint32_t mask, use;
+        tAccessLog writes;
+    };
+    const tStepCase steps[] = {
+        {0x0001, 1, {select(0, 16), flushed(), wr(kDirection, 2, 0x0401), flushed()}},
+        {0x0100, 1, {select(8, 16), flushed(), wr(kDirection, 2, 0x0501), flushed()}},
+        {0x0001, 1, {flushed(), flushed()}},
+        {0x0101, 0, {wr(kDirection, 2, 0x0500), wr(kDirection, 2, 0x0400), flushed()}},
+    };
+    for (const tStepCase& s : steps) {
+        SCOPED_TRACE(testing::Message() << "mask " << s.mask << " use " << s.use);
+        startLog();
+        direction(s.mask, s.use);
+        EXPECT_EQ(log(), s.writes);
+    }
+    EXPECT_EQ(selectOf(10), 11);
+    EXPECT_EQ(pfi_->getDirection(), 0x0400u);
+}
+
+// Without a record every line becomes an input and the latch copies the input levels; all sixteen
+// selects are written, dirty or not. With R0.input 0x0F and R1.input 0xFF lines 4-7 become outputs
+// and only their selects change.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, ApplyLineStates) {
+    struct tCase {
+        const char* name;
+        bool useRecord;
+        tKDX3PFIImmedDigPrimitive::tLineStatePair pair;
+        std::uint32_t latch, direction;
+        std::uint16_t routed; // the lines whose select is 16 afterwards
+    };
+    const tCase cases[] = {
+        {"the default pair", false, {}, 0x1234, 0x0000, 0x0000},
+        {"R0.input 0x0F, R1.input 0xFF", true, {{0, 0x0F, 0xA5}, {0, 0xFF, 0x3C}}, 0x12A4, 0x00F0, 0x00F0},
+        {"bits beyond a record's eight lines are not read",
+         true,
+         {{0, 0xFF0F, 0xFFA5}, {0, 0xFFFF, 0}},
+         0x12A4,
+         0x00F0,
+         0x00F0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        levels_ = 0x1234;
+        tAccessLog expected{rd(kInput, 2, 0x1234), wr(kLatch, 2, c.latch)};
+        for (std::uint64_t line = 0; line < 16; ++line)
+            expected.push_back(select(line, (c.routed >> line & 1) ? 16 : 0));
+        expected.insert(expected.end(), {flushed(), wr(kDirection, 2, c.direction), flushed()});
+        tStatus2 status;
+        startLog();
+        pfi_->applyLineStates(&c.pair.low, c.useRecord, status);
+        ASSERT_EQ(status.getCode(), 0);
+        EXPECT_EQ(log(), expected);
+        EXPECT_EQ(pfi_->getOutputValue(), c.latch);
+        EXPECT_EQ(pfi_->getDirection(), c.direction | 0xFFFF0000u);
+    }
+}
+
+// While expired, writes and direction changes of the watchdog's lines are refused with reports that
+// name the device, and change nothing; the other requests go through. The sample formats are not
+// supported at all.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, Refusals) {
+    using tAct = std::function<void(tKDX3PFIImmedDigPrimitive&, tStatus2&)>;
+    struct tCase {
+        const char* name;
+        tAct act;
+        tReport report;
+        bool device;
+    };
+    const auto lines = [](std::uint32_t mask, std::uint32_t use) -> tAct {
+        return [=](tKDX3PFIImmedDigPrimitive& p, tStatus2& s) { p.setLineDirection(mask, use, s); };
+    };
+    const auto writes = [](std::uint32_t mask) -> tAct {
+        return [=](tKDX3PFIImmedDigPrimitive& p, tStatus2& s) { EXPECT_FALSE(p.writeLines(mask, mask, s)); };
+    };
+    // Lines 0-7 outputs; the watchdog acts on 4-7 and drives 4-5.
+    const tCase cases[] = {
+        {"writing an action line", writes(0x0010), {-200678, kPath, 246}, true},
+        {"a drive line as input", lines(0x0010, 0), {-200712, kPath, 305}, true},
+        {"an action line as output", lines(0x0040, 1), {-200678, kPath, 317}, true},
+        {"an output as input", lines(0x0040, 0), {-201434, kPath, 332}, true},
+        {"an input as output", lines(0x0100, 1), {-201434, kPath, 332}, true},
+        {"sample width", [](auto& p, auto& s) { p.setSampleWidth(1, 0, 6, s); }, {-50256, kPath, 175}, false},
+        {"full-width output",
+         [](auto& p, auto& s) { p.selectFullWidthOutput(s); },
+         {-50256, kPath, 184},
+         false},
+        {"an output stays an output", lines(0x0001, 1), kClean, false},
+        {"an input stays an input", lines(0x0100, 0), kClean, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        expired(0x00F0, 0x0030);
+        startLog();
+        tStatus2 status;
+        c.act(*pfi_, status);
+        const tAccessLog accesses = log();
+        if (c.report == kClean) {
+            EXPECT_EQ(status.getCode(), 0);
+            continue;
+        }
+        if (c.device)
+            expectDeviceReport(status, c.report.code, kPath, c.report.line, guid_);
+        else
+            EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_TRUE(accesses.empty());
+        EXPECT_EQ(pfi_->getDirection(), 0x00FFu);
+        EXPECT_EQ(pfi_->getOutputValue(), 0u);
+    }
+}
+
+// The clearing makes the tristated lines inputs (the driven ones are routed and stay outputs), copies
+// their levels into the latch, and refuses writes to the switched lines until the next direction
+// change.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, ClearingSwitchesTristatedLinesToInputsUntilTheNextDirectionChange) {
+    expired(0x000C, 0x0004); // line 3 tristated, line 2 driven
+    levels_ = 0x0008;
+    tStatus2 status;
+    startLog();
+    pfi_->onWatchdogExpirationCleared(status);
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_EQ(log(), (tAccessLog{rd(kInput, 2, 0x0008), wr(kLatch, 2, 0x0008), flushed(), flushed(),
+                                 wr(kDirection, 2, 0x00F7), flushed()}));
+    EXPECT_FALSE(pfi_->isExpired());
+    EXPECT_EQ(pfi_->getDirection(), 0x00F7u);
+    EXPECT_EQ(pfi_->getExpirySwitchedLines(), 0x0008u);
+
+    EXPECT_FALSE(pfi_->writeLines(0x0008, 0, status));
+    expectDeviceReport(status, -201433, kPath, 258, guid_);
+    write(0x0004, 0x0004);
+    direction(0x0100, 0);
+    write(0x0008, 0);
+}
+
+// A read answers the masked input levels (0 and false under an incoming error); capturing copies
+// them into the latch without a write; line uses other than 0 and 1 change nothing.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, ReadsCaptureAndOtherLineUses) {
+    levels_ = 0xBEEF;
+    tStatus2 failed;
+    makeFailed(failed);
+    std::uint32_t value = 7;
+    EXPECT_FALSE(pfi_->readLines(0xFFFF, &value, failed));
+    EXPECT_EQ(value, 0u);
+    tStatus2 status;
+    EXPECT_TRUE(pfi_->readLines(0x0FF0, &value, status));
+    EXPECT_EQ(value, 0x0EE0u);
+    startLog();
+    pfi_->captureInputs(status);
+    EXPECT_EQ(log(), (tAccessLog{rd(kInput, 2, 0xBEEF)}));
+    EXPECT_EQ(pfi_->getOutputValue(), 0xBEEFu);
+
+    // No value word, no record: refused, nothing read or written.
+    for (const auto& act :
+         {std::function<void(tStatus2&)>([&](tStatus2& s) { EXPECT_FALSE(pfi_->readLines(1, nullptr, s)); }),
+          std::function<void(tStatus2&)>([&](tStatus2& s) { pfi_->applyLineStates(nullptr, true, s); })}) {
+        tStatus2 refused;
+        startLog();
+        act(refused);
+        EXPECT_TRUE(log().empty());
+        EXPECT_EQ(refused.getCode(), -50150);
+    }
+
+    direction(0x0003, 1);
+    for (const std::uint32_t use : {2u, 6u, 7u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(use);
+        startLog();
+        direction(0x00FF, use);
+        EXPECT_TRUE(log().empty());
+        EXPECT_EQ(pfi_->getDirection(), 0x0003u);
+    }
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+// Direction and select writes wait for the triggers map's PFI lock: while another thread holds it,
+// none reaches the window.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, DirectionAndSelectWritesTakeTheTriggersLock) {
+    struct tCase {
+        const char* name;
+        bool expiredFirst;
+        std::function<void(tKDX3PFIImmedDigPrimitive&, tStatus2&)> act;
+    };
+    const tCase cases[] = {
+        {"setLineDirection", false, [](auto& p, auto& s) { p.setLineDirection(0x0100, 1, s); }},
+        {"applyLineStates", false, [](auto& p, auto& s) { p.applyLineStates(nullptr, false, s); }},
+        {"the clearing", true, [](auto& p, auto& s) { p.onWatchdogExpirationCleared(s); }},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        if (c.expiredFirst) expired(0x000C, 0x0000);
+        std::atomic<int> pinWrites{0};
+        file_->onWrite(
+            kDirection, [&](std::uint64_t, std::uint8_t, std::uint64_t) { ++pinWrites; }, 2);
+        for (std::uint64_t line = 0; line < 16; ++line)
+            file_->onWrite(
+                kSelect + line, [&](std::uint64_t, std::uint8_t, std::uint64_t) { ++pinWrites; }, 1);
+        std::atomic<bool> done{false};
+        std::optional<tTriggersPFILockGuard> held;
+        tStatus2 lockStatus;
+        held.emplace(*triggers_, &lockStatus);
+        ASSERT_TRUE(held->isHeld());
+        std::thread other([&] {
+            tStatus2 status;
+            c.act(*pfi_, status);
+            EXPECT_EQ(status.getCode(), 0);
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(done.load());
+        EXPECT_EQ(pinWrites.load(), 0);
+        held.reset();
+        other.join();
+        EXPECT_GT(pinWrites.load(), 0);
+        EXPECT_EQ(lockStatus.getCode(), 0);
+    }
+}
+
+// A PFI lock the platform could not make is reported by every direction or select change that needs
+// it, and such a change then writes nothing and leaves the software picture as it was.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, AMissingTriggersLockIsReportedAndGuardsNoUnlockedWrite) {
+    pfi_.reset();
+    qxbench::failNthAllocation(1); // the lock of the PFI output-select group
+    tStatus2 built;
+    tTriggers lockless(accessor_.get(), &built);
+    qxbench::clearAllocationFaults();
+    ASSERT_EQ(built.getCode(), -52000);
+    flushEveryWritable(lockless);
+    tStatus2 status;
+    std::optional<tKDX3PFIImmedDigPrimitive> pfi;
+    pfi.emplace(&lockless, guid_, status);
+    ASSERT_EQ(status.getCode(), 0);
+    startLog();
+    pfi->setLineDirection(0x0001, 1, status);
+    EXPECT_EQ(log(), tAccessLog{});
+    EXPECT_EQ(status.getCode(), -52000);
+    EXPECT_EQ(pfi->getDirection(), 0u);
+    tStatus2 states;
+    levels_ = 0x0003;
+    startLog();
+    pfi->applyLineStates(nullptr, false, states);
+    EXPECT_EQ(log(), tAccessLog{});
+    EXPECT_EQ(states.getCode(), -52000);
+    EXPECT_EQ(pfi->getOutputValue(), 0u);
+}
+
+} // namespace
+} // namespace qxtest
