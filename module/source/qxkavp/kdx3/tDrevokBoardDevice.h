@@ -107,7 +107,8 @@ public:
           aoTyped(nullptr), interruptProxy(nullptr), statusPushResolver(nullptr), aiDispatcher(nullptr),
           diDispatcher(nullptr), aoDispatcher(nullptr), doDispatcher(nullptr), counterDispatchers(nullptr),
           counterCount(0), generalDispatcher(nullptr) {}
-    ~tDrevokBoardDevice() override { _memDelete(descriptors.data()); }
+    // The descriptor vector frees its storage itself.
+    ~tDrevokBoardDevice() override = default;
 
     bool isSupported(std::uint32_t busKind) const override {
         return busKind == nQXVEXORLP100::tBusCaps::kPlugIn || busKind == nQXVEXORLP100::tBusCaps::kPXIExpress;
