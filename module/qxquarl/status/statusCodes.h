@@ -84,6 +84,10 @@ inline constexpr std::int32_t kOutputStreamOperationNotSupported = -200454;  // 
 // Device catalog.
 inline constexpr std::int32_t kNoCapsEntry = -223749;        // no capability entry given (null) where a lookup needs one
 
+// Device catalog lookups, analog triggers and the PLL post-flush handshake.
+inline constexpr std::int32_t kNoCatalogRow = -223747;       // no catalog row has the product key (or the model name)
+inline constexpr std::int32_t kPostFlushWithoutTarget = -88709;  // the PLL post-flush handshake ended with no FIFO to clear
+
 // Memory shared with the hardware and with user processes.
 inline constexpr std::int32_t kMappedByOtherProcess = -223787;  // the memory is mapped by another process
 inline constexpr std::int32_t kPageListError = -223789;      // the page list is in the wrong state for the request
