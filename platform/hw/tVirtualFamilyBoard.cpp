@@ -13,11 +13,11 @@ constexpr std::uint32_t kFPGABootDone = 0xF0;
 constexpr std::uint32_t kRebootStateReady = 2;
 constexpr std::uint8_t kQuentaScratch = 0x0C;
 
-tVirtualKDX3BoardOptions optionsFor(const tFamilyBoardOptions& options) {
+tVirtualKDX3BoardOptions optionsFor(tBoardFamily family, const tFamilyBoardOptions& options) {
     tVirtualKDX3BoardOptions board;
     board.identity.deviceNumber = options.deviceNumber;
     board.identity.pciDeviceId = tVirtualFamilyBoard::kPCIDeviceId;
-    board.identity.subsystemId = options.subsystemId;
+    board.identity.subsystemId = options.subsystemId != 0 ? options.subsystemId : defaultSubsystemId(family);
     return board;
 }
 
@@ -34,9 +34,20 @@ const char* familyName(tBoardFamily family) {
     return "?";
 }
 
+std::uint32_t defaultSubsystemId(tBoardFamily family) {
+    switch (family) {
+    case tBoardFamily::kZenk: return 0x7410;
+    case tBoardFamily::kQuenta: return 0x7420;
+    case tBoardFamily::kMalvora: return 0x7430;
+    case tBoardFamily::kSolvander: return 0x7450;
+    case tBoardFamily::kTarvel: return 0x7440;
+    }
+    return 0;
+}
+
 tVirtualFamilyBoard::tVirtualFamilyBoard(tBoardFamily family, const tFamilyBoardOptions& options)
     : family_(family), deviceNumber_(options.deviceNumber) {
-    const tVirtualKDX3BoardOptions boardOptions = optionsFor(options);
+    const tVirtualKDX3BoardOptions boardOptions = optionsFor(family, options);
     switch (family) {
     case tBoardFamily::kZenk:
         kdx3_ = std::make_unique<tVirtualKDX3Board>(boardOptions);

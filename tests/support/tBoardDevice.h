@@ -44,8 +44,9 @@ inline const nQXVEXORLP100::tDeviceCaps* familyTestRow(tBoardFamily family) {
 struct tBoardDeviceOptions {
     bool simulated = false;
     std::uint32_t deviceNumber = 3;
-    // Null: the family's test row.
+    // Null: the family's test row; with catalogRow the row the device found in the catalog stays.
     const nQXVEXORLP100::tDeviceCaps* row = nullptr;
+    bool catalogRow = false;
     // The FPGA-absent flag as the driver holds it before the load (a simulated bus keeps it).
     std::uint32_t fpgaAbsent = 0;
     qxhw::tFamilyBoardOptions board{};
@@ -58,7 +59,10 @@ public:
     explicit tBoardDevice(tBoardFamily family, const tBoardDeviceOptions& options = {})
         : family_(family), options_(options), fpgaAbsent_(options.fpgaAbsent) {
         options_.board.deviceNumber = options.deviceNumber;
-        if (options.simulated) simulated_ = std::make_unique<qxhw::tSimulatedFamilyDevice>(options.deviceNumber);
+        if (options.simulated)
+            simulated_ = std::make_unique<qxhw::tSimulatedFamilyDevice>(
+                options.deviceNumber, options.board.subsystemId != 0 ? options.board.subsystemId
+                                                                     : qxhw::defaultSubsystemId(family));
         else board_ = std::make_unique<qxhw::tVirtualFamilyBoard>(family, options_.board);
         deviceInfo_.identity = &guid_;
         deviceInfo_.deviceNumber = static_cast<std::int32_t>(options.deviceNumber);
@@ -93,7 +97,7 @@ public:
             break;
         }
         if (device_ != nullptr && status.isFatal()) destroy();
-        if (device_ != nullptr) device_->catalog = row();
+        if (device_ != nullptr && !options_.catalogRow) device_->catalog = row();
     }
     // Step 2: initialize (the device stays for the caller to look at, also when it reported).
     void initialize(tStatus2& status) {

@@ -1,5 +1,6 @@
 #include "source/qxkavp/kdx3/tVexorDevice.h"
 
+#include "qxkavrlp/tCapsList.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
@@ -16,14 +17,6 @@ constexpr std::uint32_t kObjectLine = 40;
 constexpr std::uint32_t kNoTreeLine = 67;
 constexpr std::uint32_t kNoCatalogRowLine = 88;
 constexpr std::uint32_t kBusKindLine = 91;
-
-// The catalog row of the device: the catalog's lookup over the device tree.
-const nQXVEXORLP100::tDeviceCaps* findCatalogRow(std::uint32_t deviceNumber, nQXHLOG100::tStatus2& status) {
-    // CATALOG-LOOKUP: tCapsList::findForDevice lands with the catalog; until then no device has a row.
-    (void)deviceNumber;
-    (void)status;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -53,7 +46,7 @@ tVexorDevice::tVexorDevice(std::uint32_t deviceNumber, const nQXVUX100::tGUID& i
         kSource.report(status, code, kNoTreeLine);
         return;
     }
-    catalog = findCatalogRow(deviceNumber, status);
+    catalog = nQXVEXORLP100::tCapsList::findForDevice(deviceNumber, nQXQuarl000::tStatusRef(status));
 }
 
 tVexorDevice::~tVexorDevice() = default;

@@ -21,6 +21,9 @@ namespace qxhw {
 enum class tBoardFamily : std::uint8_t { kZenk, kQuenta, kMalvora, kSolvander, kTarvel };
 
 const char* familyName(tBoardFamily family);
+// The PCI subsystem id of the family's first catalog row that a board of the family carries unless
+// the options give another.
+std::uint32_t defaultSubsystemId(tBoardFamily family);
 
 // Which of the board FPGA's ready signs never shows: the bridge's reboot state (first poll), the
 // configured bit of the FPGA role's port (second poll), the boot-done byte behind the indirect
@@ -29,7 +32,7 @@ enum class tFpgaReadiness : std::uint8_t { kReady, kNeverRebooted, kNeverConfigu
 
 struct tFamilyBoardOptions {
     std::uint32_t deviceNumber = 0;
-    std::uint32_t subsystemId = 0;
+    std::uint32_t subsystemId = 0;  // 0: the family's default
     std::uint32_t signature = 0x08050501;
     std::uint32_t scratchStuckBits = 0;  // board-services scratch-pad bits that always read 0
     tFpgaReadiness fpgaReadiness = tFpgaReadiness::kReady;
