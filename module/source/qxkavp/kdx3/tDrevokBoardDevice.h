@@ -166,6 +166,9 @@ public:
     nQXKDX3100::tKDX3CounterInterruptDispatcher** counterDispatchers;  // counterCount slots
     std::uint32_t counterCount;
     nQXKDX3100::tKDX3GeneralInterruptDispatcher* generalDispatcher;
+    // What the PLL set-up handed the PLL: the variant the signature selects, and the bus-kind flag.
+    std::uint32_t pllVariant = 0;
+    std::uint32_t pllOnPlugInBus = 0;
 
 protected:
     void report(tStatus2& status, std::int32_t code, std::uint32_t line) const {
@@ -407,6 +410,13 @@ protected:
     // Teardown, first part: the analog trigger, the PWMs, change detection, the static and correlated
     // digital subsystems and the analog-output subsystem (through the base member).
     void releasePrimitives() {
+        // A device deleted while still attached stops the interrupts first, so that no callback
+        // reaches an object this teardown releases (the driver detaches before, and then this does
+        // nothing).
+        if (interruptProxy != nullptr) {
+            tStatus2 scratch;
+            interruptProxy->detach(scratch);
+        }
         // ANALOG-TRIGGER: the trigger is deleted here once the triggers land.
         deleteThroughBase(generalPWM1);
         deleteThroughBase(generalPWM0);
@@ -439,10 +449,6 @@ protected:
         releaseInterrupts(scratch);
     }
     void releaseBus() { destroy(bus); }
-
-    // The last PLL variant and bus-kind flag the set-up computed, as handed to the PLL.
-    std::uint32_t pllVariant = 0;
-    std::uint32_t pllOnPlugInBus = 0;
 
 private:
     template <typename tDispatcher, typename tMap>
