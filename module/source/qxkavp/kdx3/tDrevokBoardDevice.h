@@ -200,6 +200,7 @@ protected:
 
     // The family's layout descriptor appended to the descriptor vector; -50352 when it cannot grow.
     void pushKDX3Descriptor(tStatus2& status) {
+        if (status.isFatal()) return;
         const std::size_t size = descriptors.size();
         descriptors._insert(size, 1);
         if (descriptors.allocationFailed() || descriptors.size() != size + 1) {
