@@ -1,5 +1,8 @@
 #include "../statusCodes.h"
 
+#include "pllBench.h"
+
+#include <qx/dub/memory.h>
 #include <qx/kdx3r/tPLLPrimitive.h>
 
 namespace nQXKDX3R100 {
@@ -112,6 +115,51 @@ std::uint32_t tPLLPrimitive::activations() const {
 std::uint32_t tPLLPrimitive::deactivations() const {
     std::lock_guard guard(lock_);
     return deactivations_;
+}
+
+tPLLPrimitive::~tPLLPrimitive() {
+    if (madeByFactory_) nBench::livePLLs.fetch_sub(1);
+}
+
+void* tPLLPrimitive::operator new(std::size_t size) noexcept {
+    std::int32_t code = 0;
+    return _memNewUsingCRT(size, 0, &code);
+}
+
+void tPLLPrimitive::operator delete(void* memory) noexcept {
+    _memDelete(memory);
+}
+
+void tPLLPrimitive::setPostFlushStrategy(iPLLPostFlushStrategy* strategy, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    if (strategy != nullptr) {
+        if (const std::int32_t code = nBench::postFlushRegistrationFailure.load(); code != 0)
+            return report(status, code, 132);
+    }
+    {
+        std::lock_guard guard(lock_);
+        postFlush_ = strategy;
+    }
+    // A flush that read the strategy before the change may still be calling it: wait until it is over.
+    std::lock_guard wait(flushing_);
+}
+
+bool tPLLPrimitive::flush(bool programmed, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return false;
+    std::lock_guard inProgress(flushing_);
+    iPLLPostFlushStrategy* strategy = nullptr;
+    {
+        std::lock_guard guard(lock_);
+        strategy = postFlush_;
+    }
+    if (strategy == nullptr) return false;
+    strategy->onPostFlush(programmed, status);
+    return true;
+}
+
+iPLLPostFlushStrategy* tPLLPrimitive::getPostFlushStrategy() const {
+    std::lock_guard guard(lock_);
+    return postFlush_;
 }
 
 }  // namespace nQXKDX3R100

@@ -14,6 +14,7 @@
 #include "qxkdx3/tKDX3LayoutDescriptor.h"
 #include "qxyorrel/status/tGenericStatusDescription.h"
 #include "source/qxkavp/kdx3/cdio/tKDX3CDIOSubsystem.h"
+#include "source/qxkavp/kdx3/dio/tKDX3ImmedDigPrimitive.h"
 #include "source/qxkavrlp/tBusCaps.h"
 
 #include <qx/hw/tVirtualKDX3Board.h>
@@ -302,6 +303,30 @@ TEST_F(tCDIOSubsystem, TheWatchdogWordsAndTheExpiryReport) {
     EXPECT_EQ(controller.getWatchdogExpired(), 0u);
     EXPECT_EQ(reportOf(status), kClean);
     controller.clearGenericErrorHandler(status);
+}
+
+// The port, wired to the controller as its engine and line owner, tells it the lines each
+// correlated-output use hands over or takes back; those lines decide the start refusal.
+TEST_F(tCDIOSubsystem, ThePortTellsTheControllerTheLinesItOwns) {
+    build();
+    tStatus2 status;
+    tKDX3CDOTimingControllerPrimitive& controller = *subsystem_->getOutputTiming(status);
+    tKDX3ImmedDigPrimitive port(bus_->getDI(0, status), bus_->getDO(0, status), guid_, status);
+    port.setCDOTimingController(&controller, &controller, status);
+    port.setSampleWidth(4, 0, 7, status);
+    ASSERT_EQ(reportOf(status), kClean);
+
+    port.setLineDirection(0x0F, 7, status);
+    EXPECT_EQ(controller.getCorrelatedLines(), 0x0Fu);
+    port.setLineDirection(0x03, 1, status);
+    EXPECT_EQ(controller.getCorrelatedLines(), 0x0Cu);
+    ASSERT_EQ(reportOf(status), kClean);
+
+    commitAndArm(controller);
+    controller.setWatchdogLineMasks(0x04, 0, status);
+    controller.onWatchdogExpired(status);
+    controller.start(status);
+    expectReport(status, -200678, kControllerFile, 68);
 }
 
 // The redirector's write: full width first, the present lines read, one word through the CDO FIFO

@@ -2,9 +2,12 @@
 // has expired and its expiration acts on a port line the correlated-output engine owns, a start is
 // refused (-200678 with the device GUID), and an expiry over such lines is reported to the generic
 // error handler. The port primitive tells it which lines the engine owns; the watchdog interrupt
-// handler tells it the expiry, its clearing and the lines the expiration acts on.
+// handler tells it the expiry, its clearing and the lines the expiration acts on. It is the port's
+// correlated-output line owner, so the static digital subsystem hands the port this object as both
+// its CDO timing controller and its line owner.
 #pragma once
 
+#include "source/qxkavp/kdx3/cdio/iCorrelatedOutputLineOwner.h"
 #include "source/qxkavp/kdx3/cdio/iKDX3WatchdogObserver.h"
 #include "source/qxkavp/kdx3/cdio/tKDX3CDO_FIFOPrimitive.h"
 #include "source/qxkavp/kdx3/cdio/tKDX3DOTranslator.h"
@@ -15,7 +18,9 @@
 
 namespace nQXVEXOP100 {
 
-class tKDX3CDOTimingControllerPrimitive : public tKDX3OutputTimingControllerPrimitive, public iKDX3WatchdogObserver {
+class tKDX3CDOTimingControllerPrimitive : public tKDX3OutputTimingControllerPrimitive,
+                                          public iKDX3WatchdogObserver,
+                                          public iCorrelatedOutputLineOwner {
 public:
     QX_CLASS_IDENTITY(tKDX3CDOTimingControllerPrimitive, tKDX3OutputTimingControllerPrimitive)
     using tStatus2 = nQXHLOG100::tStatus2;  // both bases name it
@@ -40,7 +45,7 @@ public:
     void setWatchdogLineMasks(std::uint32_t actionMask, std::uint32_t driveMask, tStatus2& status) override;
 
     // The port lines the correlated-output engine owns, when the status is clean.
-    void setCorrelatedOutputLines(std::uint32_t lines, tStatus2& status);
+    void setCorrelatedOutputLines(std::uint32_t lines, tStatus2& status) override;
 
     std::uint32_t getCorrelatedLines() const { return correlatedLines_.load(); }
     std::uint32_t getWatchdogActionMask() const { return watchdogActionMask_.load(); }

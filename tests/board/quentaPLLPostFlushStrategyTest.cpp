@@ -1,0 +1,156 @@
+// The Quenta boards' PLL post-flush strategy on a bound virtual Quenta board, registered with a PLL of
+// the library's factory: the clock-manager handshake after a flush, its time-out, and what skips it.
+#include "support/tLeakCheckedTest.h"
+#include "support/tReport.h"
+
+#include "qxkdx3/tKDX3LayoutDescriptor.h"
+#include "source/qxkavp/kdx3/tDrevokQuentaBus.h"
+#include "source/qxkavp/kdx3/tQuentaPLLPostFlushStrategy.h"
+
+#include <qx/bench/kdx3r.h>
+#include <qx/bench/testbench.h>
+#include <qx/hw/tVirtualFpgaBoards.h>
+#include <qx/kdx3r/tPLLPrimitive.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOP100::tQuentaPLLPostFlushStrategy;
+
+const tReport kLockTimeout{-201015, "source/qxkavp/kdx3/tQuentaPLLPostFlushStrategy", 88};
+const tReport kNoTarget{-88709, "source/qxkavp/kdx3/tQuentaPLLPostFlushStrategy", 97};
+
+// The FIFO clear the handshake ends with, counted instead of run (a simulated FIFO programs nothing).
+class tCountingFIFO : public nQXVEXOP100::tQuentaAI_FIFOPrimitive {
+public:
+    tCountingFIFO(nQXVEXOP100::tDrevokQuentaBus* bus, tStatus2& status)
+        : tQuentaAI_FIFOPrimitive(&bus->bus, bus->quenta, nullptr, nullptr, 1, nullptr, status) {}
+    void clear(tStatus2& status) override {
+        if (status.isFatal()) return;
+        ++clears;
+    }
+    std::uint32_t clears = 0;
+};
+
+class tQuentaPLLPostFlushStrategyTest : public tLeakCheckedTest {
+protected:
+    tQuentaPLLPostFlushStrategyTest() {
+        layouts_._insert(0, 1);
+        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
+    }
+    void SetUp() override {
+        tLeakCheckedTest::SetUp();
+        tStatus2 status;
+        bus_ = new (status) nQXVEXOP100::tDrevokQuentaBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(),
+                                                          status);
+        fifo_ = new tCountingFIFO(bus_, status);
+        pll_ = nQXKDX3R100::makePLLPrimitive({}, status);
+        ASSERT_EQ(reportOf(status), kClean);
+    }
+    void TearDown() override {
+        tStatus2 scratch;
+        nQXKDX3R100::releasePLLPrimitive(pll_, scratch);
+        delete fifo_;
+        delete bus_;
+        tLeakCheckedTest::TearDown();
+    }
+
+    // A strategy registered with the PLL; the PLL flushes; the strategy goes again.
+    tReport flushWith(std::uint32_t simulated, bool programmed, nQXVEXOP100::tQuentaAI_FIFOPrimitive* target) {
+        tStatus2 status;
+        auto* strategy = new (status) tQuentaPLLPostFlushStrategy(simulated, bus_->quenta, target, status);
+        pll_->setPostFlushStrategy(strategy, status);
+        EXPECT_TRUE(pll_->flush(programmed, status));
+        const tReport report = reportOf(status);
+        tStatus2 scratch;
+        pll_->setPostFlushStrategy(nullptr, scratch);
+        delete strategy;
+        return report;
+    }
+
+    qxhw::tVirtualQuentaBoard board_;
+    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
+    nQXVEXOP100::tDrevokQuentaBus* bus_ = nullptr;
+    tCountingFIFO* fifo_ = nullptr;
+    nQXKDX3R100::tPLLPrimitive* pll_ = nullptr;
+};
+
+TEST_F(tQuentaPLLPostFlushStrategyTest, TheLockAfterSomePollsEndsInOneFIFOClear) {
+    for (std::uint32_t polls : {0u, 1u, 5u}) {
+        SCOPED_TRACE(polls);
+        const std::size_t before = board_.fpga().writesAt(0x1C).size();
+        board_.fpga().setLockPolls(polls);
+        fifo_->clears = 0;
+        EXPECT_EQ(flushWith(0, true, fifo_), kClean);
+        const std::vector<std::uint8_t> writes = board_.fpga().writesAt(0x1C);
+        EXPECT_EQ(std::vector<std::uint8_t>(writes.begin() + static_cast<std::ptrdiff_t>(before), writes.end()),
+                  (std::vector<std::uint8_t>{0x10, 0x20}));
+        EXPECT_EQ(fifo_->clears, 1u);
+    }
+}
+
+TEST_F(tQuentaPLLPostFlushStrategyTest, ALockThatNeverComesTimesOutWithoutAClear) {
+    board_.fpga().setLockPolls(qxhw::tQuentaFpga::kForever);
+    EXPECT_EQ(flushWith(0, true, fifo_), kLockTimeout);
+    EXPECT_EQ(fifo_->clears, 0u);
+}
+
+TEST_F(tQuentaPLLPostFlushStrategyTest, WithoutATargetTheHandshakeRunsAndReports) {
+    EXPECT_EQ(flushWith(0, true, nullptr), kNoTarget);
+    EXPECT_EQ(board_.fpga().writesAt(0x1C), (std::vector<std::uint8_t>{0x10, 0x20}));
+}
+
+// A simulated device, or a flush that changed nothing, touches no register and clears nothing.
+TEST_F(tQuentaPLLPostFlushStrategyTest, SimulatedOrUnprogrammedMakesNoAccess) {
+    struct tCase {
+        std::uint32_t simulated;
+        bool programmed;
+    };
+    for (const tCase c : {tCase{1, true}, tCase{0, false}, tCase{1, false}}) {
+        SCOPED_TRACE(c.simulated);
+        qxbench::startAccessLog();
+        EXPECT_EQ(flushWith(c.simulated, c.programmed, fifo_), kClean);
+        EXPECT_TRUE(qxbench::stopAccessLog().empty());
+        EXPECT_EQ(fifo_->clears, 0u);
+    }
+    EXPECT_TRUE(board_.fpga().writesAt(0x1C).empty());
+}
+
+TEST_F(tQuentaPLLPostFlushStrategyTest, AnEarlierErrorStops) {
+    tStatus2 status;
+    status.setCode(-1, "test", "test", 1);
+    tStatus2 fresh;
+    tQuentaPLLPostFlushStrategy strategy(0, bus_->quenta, fifo_, fresh);
+    strategy.onPostFlush(true, status);
+    EXPECT_EQ(status.getCode(), -1);
+    EXPECT_TRUE(board_.fpga().writesAt(0x1C).empty());
+    EXPECT_EQ(fifo_->clears, 0u);
+}
+
+// A registration that failed leaves the PLL without the strategy; the owner's teardown deregisters
+// (null, on a fresh status) and deletes it, and nothing is left.
+TEST_F(tQuentaPLLPostFlushStrategyTest, AStrategyWhoseRegistrationFailedIsRemovedAndDeleted) {
+    tStatus2 status;
+    auto* strategy = new (status) tQuentaPLLPostFlushStrategy(0, bus_->quenta, fifo_, status);
+    ASSERT_NE(strategy, nullptr);
+    qxbench::failPLLPostFlushRegistration(-50150);
+    pll_->setPostFlushStrategy(strategy, status);
+    qxbench::failPLLPostFlushRegistration(0);
+    EXPECT_EQ(status.getCode(), -50150);
+    EXPECT_EQ(pll_->getPostFlushStrategy(), nullptr);
+    tStatus2 scratch;
+    pll_->setPostFlushStrategy(nullptr, scratch);
+    delete strategy;
+    EXPECT_EQ(reportOf(scratch), kClean);
+    tStatus2 flushStatus;
+    EXPECT_FALSE(pll_->flush(true, flushStatus));
+}
+
+}  // namespace
+}  // namespace qxtest
