@@ -23,12 +23,12 @@ bool mandatoryAI(tBoardFamily family) {
 
 // Which of the device's objects exist.
 struct tMembers {
-    bool bus, proxy, calibration, pll, ai, ao, changeDetection, cdio, pwms;
+    bool bus, proxy, calibration, pll, ai, ao, changeDetection, dio, cdio, pwms;
     bool operator==(const tMembers&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const tMembers& m) {
     return out << "bus " << m.bus << " proxy " << m.proxy << " cal " << m.calibration << " pll " << m.pll << " ai "
-               << m.ai << " ao " << m.ao << " cd " << m.changeDetection << " cdio " << m.cdio << " pwms " << m.pwms;
+               << m.ai << " ao " << m.ao << " cd " << m.changeDetection << " dio " << m.dio << " cdio " << m.cdio << " pwms " << m.pwms;
 }
 tMembers membersOf(const tBoardDevice& device) {
     const nQXVEXOP100::tVexorDevice& d = *device.device();
@@ -40,6 +40,7 @@ tMembers membersOf(const tBoardDevice& device) {
                         f.aiSubsystem != nullptr,
                         d.aoSubsystem != nullptr && static_cast<const void*>(d.aoSubsystem) == f.aoTyped,
                         d.changeDetection != nullptr,
+                        d.dioSubsystem != nullptr,
                         d.cdioSubsystem != nullptr,
                         d.generalPWM0 != nullptr && d.generalPWM1 != nullptr};
     });
@@ -99,17 +100,17 @@ TEST_F(tBoardDeviceBuild, EachFamilyBuildsWhatItsRowHolds) {
         tMembers members;         // Zenk's; the others differ as said above
         tMembers mandatoryFails;  // Quenta, Malvora, Solvander where they stop
     };
-    constexpr tMembers kAll{true, true, true, true, true, true, true, true, true};
+    constexpr tMembers kAll{true, true, true, true, true, true, true, true, true, true};
     const tCase cases[] = {
         {"all records", tVariant::kAllRecords, kAll, kAll},
-        {"no AI", tVariant::kNoAI, {true, true, false, true, false, true, true, true, false},
-         {true, true, false, true, false, false, false, false, false}},
-        {"no calibration", tVariant::kNoCalibration, {true, true, false, true, true, true, true, true, true},
-         {true, true, false, true, true, true, true, true, true}},
-        {"no CDIO", tVariant::kNoCDIO, {true, true, true, true, true, true, true, false, true},
-         {true, true, true, true, true, true, true, false, true}},
-        {"no analog trigger", tVariant::kNoAnalogTrigger, {true, true, true, true, true, true, true, true, false},
-         {true, true, true, true, true, true, true, true, false}},
+        {"no AI", tVariant::kNoAI, {true, true, false, true, false, true, true, true, true, false},
+         {true, true, false, true, false, false, false, false, false, false}},
+        {"no calibration", tVariant::kNoCalibration, {true, true, false, true, true, true, true, true, true, true},
+         {true, true, false, true, true, true, true, true, true, true}},
+        {"no CDIO", tVariant::kNoCDIO, {true, true, true, true, true, true, true, true, false, true},
+         {true, true, true, true, true, true, true, true, false, true}},
+        {"no analog trigger", tVariant::kNoAnalogTrigger, {true, true, true, true, true, true, true, true, true, false},
+         {true, true, true, true, true, true, true, true, true, false}},
     };
     for (const tCase& c : cases) {
         for (tBoardFamily family : kAllFamilies) {

@@ -29,10 +29,12 @@
 #include "source/qxkavp/kdx3/ao/tKDX3AOSubsystem.h"
 #include "source/qxkavp/kdx3/cdio/tKDX3CDIOSubsystem.h"
 #include "source/qxkavp/kdx3/dio/tDrevokKDX3ChangeDetectionPrimitive.h"
+#include "source/qxkavp/kdx3/dio/tVexorDIOSubsystem.h"
 #include "source/qxkavp/kdx3/tKDX3GeneralPWMPrimitive.h"
 
 #include <qx/dub/memory.h>
 #include <qx/kdx3r/tPLLPrimitive.h>
+#include <qx/kdx3r/tPLLPrimitiveParameterPCIUniversal.h>
 
 #include <cstdint>
 #include <new>
@@ -324,15 +326,22 @@ protected:
         if (status.isFatal()) return;
         pllVariant = pllVariantOf(brdServices->Signature_Register.shadow);
         pllOnPlugInBus = busKind == nQXVEXORLP100::tBusCaps::kPlugIn ? 1 : 0;
-        // PLL-FACTORY: the chip resource library's factory over the parameter record (general
-        // dispatcher, Triggers map, bridge window, bus-kind flag, simulated flag, variant) lands with
-        // the library; until then the plain primitive stands in.
-        pll = make<nQXKDX3R100::tPLLPrimitive>(0, status);
+        nQXKDX3R100::tPLLPrimitiveParameterPCIUniversal parameter;
+        tStatus2 noTriggers;
+        parameter.generalDispatcher = generalDispatcher;
+        parameter.triggers = kdx3Bus()->getTriggers(0, noTriggers);
+        parameter.bridgeWindow = const_cast<nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow*>(kdx3Bus()->getBridgeWindow());
+        parameter.busKindFlag = pllOnPlugInBus;
+        parameter.simulated = simulated();
+        parameter.variant = pllVariant;
+        pll = nQXKDX3R100::makePLLPrimitive(parameter, status);
         if (status.isFatal()) releasePLL();
     }
     void releasePLL() {
-        // PLL-FACTORY: the library's release function.
-        destroy(pll);
+        if (pll == nullptr) return;
+        tStatus2 scratch;
+        nQXKDX3R100::releasePLLPrimitive(pll, scratch);
+        pll = nullptr;
     }
 
     // The family analog-input subsystem (flags 0), when the row has an analog-input record and the PLL
@@ -366,8 +375,14 @@ protected:
         using namespace nQXKDX3100;
         if (status.isFatal() || catalog->digitalIO == nullptr) return;
         tDrevokKDX3Bus* const chip = kdx3Bus();
-        // DIO-SUBSYSTEM: tVexorDIOSubsystem (general dispatcher, DI, DO, Triggers and BrdServices maps of
-        // KDX3 0, catalog row, identity, simulated flag) lands with the static digital subsystem.
+        tDI* const di = chip->getDI(0, status);
+        tDO* const dout = chip->getDO(0, status);
+        tStatus2 noTriggers;
+        tTriggers* const triggers = chip->getTriggers(0, noTriggers);
+        tBrdServices* const brdServices = chip->getBrdServices(0, status);
+        dioSubsystem = make<tVexorDIOSubsystem>(4, status, generalDispatcher, di, dout, triggers, brdServices,
+                                                catalog, identity, simulated(), status);
+        dropFailed(dioSubsystem, status);
         tKDX3DIHelper* const diHelper = chip->getDIHelper(0, status);
         if (status.isFatal()) return;
         auto* const detection =
@@ -383,8 +398,16 @@ protected:
                                                  std::uint32_t{secondBridgeSize}, diDispatcher, doDispatcher, pll,
                                                  status);
         dropFailed(cdioSubsystem, status);
-        // DIO-SUBSYSTEM: the wiring to the static port (watchdog observers, the port's correlated-output
-        // timing controller, the write redirector's port) lands with the static digital subsystem.
+        if (status.isFatal()) return;
+        // The port's watchdog observers, its correlated-output engine and the write redirector's port.
+        dioSubsystem->setPortWatchdogObservers(cdioSubsystem->getWatchdogObservers(), status);
+        tKDX3ImmedDigPrimitive* const port = dioSubsystem->getImmedDigPrimitive();
+        tKDX3CDOTimingControllerPrimitive* const cdo = cdioSubsystem->getOutputTiming(status);
+        if (status.isFatal()) return;
+        port->setCDOTimingController(cdo, cdo, status);
+        tKDX3ImmedDigWriteRedirector* const redirector = cdioSubsystem->getImmedDigWriteRedirector(status);
+        if (status.isFatal()) return;
+        redirector->setImmedDigPrimitive(port, status);
     }
 
     // General PWM 0 and 1 over the board services of KDX3 0, then the family's analog trigger, when
@@ -422,7 +445,7 @@ protected:
         deleteThroughBase(generalPWM1);
         deleteThroughBase(generalPWM0);
         deleteThroughBase(changeDetection);
-        // DIO-SUBSYSTEM: the static digital subsystem is deleted here once it lands.
+        destroy(dioSubsystem);
         if (cdioSubsystem != nullptr) {
             delete cdioSubsystem;
             cdioSubsystem = nullptr;

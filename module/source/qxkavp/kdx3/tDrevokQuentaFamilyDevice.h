@@ -6,6 +6,7 @@
 
 #include "source/qxkavp/kdx3/ao/tKDX3AOSubsystem.h"
 #include "source/qxkavp/kdx3/tDrevokBoardDevice.h"
+#include "source/qxkavp/kdx3/tQuentaPLLPostFlushStrategy.h"
 
 #include <cstdint>
 
@@ -90,18 +91,23 @@ public:
     }
 
     // Owned; registered with the PLL from the build until the teardown.
-    void* postFlushStrategy;
+    tQuentaPLLPostFlushStrategy* postFlushStrategy;
 
 private:
     void buildPostFlushStrategy(tStatus2& status) {
         if (status.isFatal()) return;
-        // POST-FLUSH: tQuentaPLLPostFlushStrategy (simulated flag, the bus's Quenta map, the AI
-        // subsystem's FIFO), allocated with flags 0, then registered with the PLL; a failed
-        // registration keeps it for the destructor.
+        postFlushStrategy = this->template make<tQuentaPLLPostFlushStrategy>(
+            0, status, this->simulated(), this->bus->quenta, this->aiSubsystem->fifo, status);
+        if (status.isFatal()) return;
+        // A failed registration keeps the strategy: the destructor takes it from the PLL and deletes it.
+        this->pll->setPostFlushStrategy(postFlushStrategy, status);
     }
     void releasePostFlushStrategy() {
-        if (this->pll == nullptr) return;
-        // POST-FLUSH: the PLL's strategy set to null on a scratch status, then the strategy deleted.
+        if (this->pll != nullptr) {
+            tStatus2 scratch;
+            this->pll->setPostFlushStrategy(nullptr, scratch);
+        }
+        this->destroy(postFlushStrategy);
     }
 };
 

@@ -19,7 +19,11 @@ tDrevokSolvanderDevice::tDrevokSolvanderDevice(std::uint32_t deviceNumber, const
 
 tDrevokSolvanderDevice::~tDrevokSolvanderDevice() {
     releasePrimitives();
-    // POST-FLUSH: with a PLL, its strategy set to null (this family registers none).
+    // This family registers no post-flush strategy; the PLL is left without one all the same.
+    if (pll != nullptr) {
+        tStatus2 scratch;
+        pll->setPostFlushStrategy(nullptr, scratch);
+    }
     releaseAnalogInputAndBelow();
 }
 
