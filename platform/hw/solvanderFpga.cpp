@@ -68,12 +68,18 @@ std::uint32_t tSolvanderFpga::readTwoSided(std::uint32_t windowOffset) {
         ++busySeen_;
         if (busyLeft_ != kForever) --busyLeft_;
     }
+    if (windowOffset == kTriggerConfig && triggerBusyLeft_ != 0) {
+        value |= kTriggerBusy;
+        ++triggerBusySeen_;
+        if (triggerBusyLeft_ != kForever) --triggerBusyLeft_;
+    }
     return value;
 }
 
 // Under the FPGA's lock.
 void tSolvanderFpga::takeWrite(std::uint32_t windowOffset, std::uint32_t value) {
     if (windowOffset == kAcquisitionControl) busyLeft_ = busyReads_;
+    if (windowOffset == kTriggerConfig) triggerBusyLeft_ = triggerBusyReads_;
     if (windowOffset != kInterruptControl) return;
     if ((value & 0x100) != 0) overflow_ = false;
     if ((value & 0x200) != 0) overflowEnabled_ = true;
@@ -88,6 +94,16 @@ void tSolvanderFpga::setAcquisitionBusyReads(std::uint32_t reads) {
 std::uint32_t tSolvanderFpga::acquisitionBusyReads() const {
     const std::lock_guard guard(lock_);
     return busySeen_;
+}
+
+void tSolvanderFpga::setTriggerBusyReads(std::uint32_t reads) {
+    const std::lock_guard guard(lock_);
+    triggerBusyReads_ = reads;
+}
+
+std::uint32_t tSolvanderFpga::triggerBusyReads() const {
+    const std::lock_guard guard(lock_);
+    return triggerBusySeen_;
 }
 
 // The bridge's listeners run under its listener lock and take the connection lock in push: the

@@ -9,7 +9,9 @@
 // clear strobe at 0x1008) is kept as a scan list.
 //
 // After each write of the acquisition control (0x1010) the acquisition status at the same address
-// reads bit 0 (busy) for as many reads as the test chose (none by default; kForever: for ever).
+// reads bit 0 (busy) for as many reads as the test chose (none by default; kForever: for ever); after
+// each write of the analog-trigger select (0x100C) its status at the same address reads bit 8 (busy)
+// the same way.
 //
 // Its FIFO overflow: the test raises it; the FPGA reports it in the status word its own endpoint
 // pushes (bit 3 of the byte at the MSI base address, 0x2208 bits 7:0, of the pushed block, behind the
@@ -52,6 +54,8 @@ public:
     static constexpr std::uint32_t kChannelConfig = kAcquisition + 0x04;
     static constexpr std::uint32_t kClearChannelOrder = kAcquisition + 0x08;
     static constexpr std::uint32_t kCalibration = kAcquisition + 0x20;  // control written, status read
+    static constexpr std::uint32_t kTriggerConfig = kAcquisition + 0x0C;       // status read
+    static constexpr std::uint32_t kTriggerBusy = 0x100;
     static constexpr std::uint32_t kAcquisitionControl = kAcquisition + 0x10;  // status read
     static constexpr std::uint32_t kInterruptControl = kAcquisition + 0x14;    // status read
     static constexpr std::uint32_t kMSIControl = 0x2204;
@@ -92,6 +96,10 @@ public:
     void setAcquisitionBusyReads(std::uint32_t reads);
     // Reads of the acquisition status that showed bit 0.
     std::uint32_t acquisitionBusyReads() const;
+    // Reads of the trigger status that show bit 8 after each write of the trigger select, and those
+    // that showed it.
+    void setTriggerBusyReads(std::uint32_t reads);
+    std::uint32_t triggerBusyReads() const;
 
     // The bridge that carries the FPGA's pushes, and where the chip's words come from (null: zeros).
     // The bridge must outlive the FPGA or be disconnected first.
@@ -118,6 +126,9 @@ private:
     std::uint32_t busyReads_ = 0;
     std::uint32_t busyLeft_ = 0;
     std::uint32_t busySeen_ = 0;
+    std::uint32_t triggerBusyReads_ = 0;
+    std::uint32_t triggerBusyLeft_ = 0;
+    std::uint32_t triggerBusySeen_ = 0;
     bool overflow_ = false;
     bool overflowEnabled_ = false;
     bool msi_ = false;

@@ -1,0 +1,87 @@
+#include "source/qxkavp/kdx3/tBaseAnalogTriggerPrimitive.h"
+
+#include "qxquarl/status/statusCodes.h"
+#include "vexory/qxkavp/analogTriggerEnumTranslators.gen.h"
+
+#include <qx/dub/memory.h>
+
+namespace nQXVEXOP100 {
+
+void* tBaseAnalogTriggerPrimitive::operator new(std::size_t size, tStatus2& status,
+                                                const nQXQuarl000::tReportSource& source,
+                                                std::uint32_t line) noexcept {
+    if (status.isFatal()) return nullptr;
+    void* memory = _memNewUsingCRT(size, 0, nullptr);
+    if (memory == nullptr) source.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, line);
+    return memory;
+}
+
+void tBaseAnalogTriggerPrimitive::operator delete(void* memory) noexcept { _memDelete(memory); }
+
+void tBaseAnalogTriggerPrimitive::operator delete(void* memory, tStatus2&, const nQXQuarl000::tReportSource&,
+                                                  std::uint32_t) noexcept {
+    _memDelete(memory);
+}
+
+tBaseAnalogTriggerPrimitive::tBaseAnalogTriggerPrimitive() = default;
+
+tBaseAnalogTriggerPrimitive::~tBaseAnalogTriggerPrimitive() {
+    settleTimer_.stop(nullptr);
+}
+
+void tBaseAnalogTriggerPrimitive::arm(tStatus2& status) {
+    if (status.isFatal() || triggers_ == nullptr) return;
+    if (condition < kFirstOneShotCondition || condition > kLastOneShotCondition) return;
+    // The bit is a strobe: its flush clears it in the shadow again, so every arm writes it.
+    triggers_->AnalogTrigControlRegister.setField(kOneShotField, 1, &status);
+    triggers_->AnalogTrigControlRegister.flush(&status, false);
+    flushTriggers(status);
+}
+
+void tBaseAnalogTriggerPrimitive::disarm(tStatus2&) {}
+
+bool tBaseAnalogTriggerPrimitive::isAvailable() { return true; }
+
+void tBaseAnalogTriggerPrimitive::flushTriggers(tStatus2& status) {
+    if (status.isFatal() || triggers_ == nullptr || triggers_->accessor == nullptr) return;
+    triggers_->accessor->flush();
+}
+
+void tBaseAnalogTriggerPrimitive::programCondition(tStatus2& status) {
+    if (status.isFatal()) return;
+    const std::uint32_t code = translateAnalogTriggerCondition(condition, nQXQuarl000::tStatusRef(status));
+    if (status.isFatal()) return;
+    triggers_->AnalogTrigControlRegister.setField(kConditionField, code, &status);
+    triggers_->AnalogTrigControlRegister.flush(&status, false);
+    flushTriggers(status);
+}
+
+void tBaseAnalogTriggerPrimitive::programLevels(tStatus2& status) {
+    if (status.isFatal()) return;
+    pwmA_->setValue(levelA, status);
+    pwmB_->setValue(levelB, status);
+}
+
+void tBaseAnalogTriggerPrimitive::settle(const nQXQuarl000::tReportSource& source, std::uint32_t line,
+                                         tStatus2& status) {
+    if (status.isFatal()) return;
+    std::int32_t code = 0;
+    settleTimer_.start(&code);
+    settleTimer_.waitForTimeout(&code);
+    settleTimer_.stop(nullptr);
+    if (code < 0) source.report(status, code, line);
+}
+
+void tBaseAnalogTriggerPrimitive::resetLevels(tStatus2& status) {
+    if (status.isFatal()) return;
+    if (pwmA_ != nullptr) pwmA_->setValue(0, status);
+    if (pwmB_ != nullptr) pwmB_->setValue(0, status);
+    state.setState1();
+}
+
+void tBaseAnalogTriggerPrimitive::resetQuietly() {
+    tStatus2 scratch;
+    reset(scratch);
+}
+
+}  // namespace nQXVEXOP100

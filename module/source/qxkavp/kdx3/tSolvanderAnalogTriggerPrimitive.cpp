@@ -1,0 +1,112 @@
+#include "source/qxkavp/kdx3/tSolvanderAnalogTriggerPrimitive.h"
+
+#include "qxkdx3/tHardwarePollingTimer.h"
+#include "qxquarl/status/statusCodes.h"
+
+namespace nQXVEXOP100 {
+namespace {
+
+constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/tSolvanderAnalogTriggerPrimitive");
+constexpr std::uint32_t kMissingLine = 43;
+constexpr std::uint32_t kSourceLine = 99;
+constexpr std::uint32_t kSettleLine = 130;
+constexpr std::uint32_t kSelectField = 1;  // bits 0-3
+
+const nQXVEXORLP100::tAnalogTriggerCaps* triggerCapsOf(const nQXVEXORLP100::tDeviceCaps* caps) {
+    return caps != nullptr && caps->analogInput != nullptr ? caps->analogInput->analogTrigger : nullptr;
+}
+
+nQXVEXORLP100::tSolvanderKmioRegMap* acquisitionBlockOf(tDrevokSolvanderBus* bus) {
+    return bus != nullptr && bus->fpgaMap != nullptr ? &bus->fpgaMap->SolvanderKmioRegMap : nullptr;
+}
+
+}  // namespace
+
+tSolvanderAnalogTriggerPrimitive::tSolvanderAnalogTriggerPrimitive(iReferenceVoltagePrimitive* pwmA,
+                                                                   iReferenceVoltagePrimitive* pwmB,
+                                                                   const nQXVEXORLP100::tDeviceCaps* caps,
+                                                                   tDrevokSolvanderBus* bus, tStatus2& status)
+    : caps_(caps), fpga_(acquisitionBlockOf(bus)) {
+    if (bus != nullptr) triggers_ = bus->bus.getTriggers(0, status);
+    pwmA_ = pwmA;
+    pwmB_ = pwmB;
+    if (status.isFatal()) return;
+    const nQXVEXORLP100::tAnalogTriggerCaps* triggerCaps = triggerCapsOf(caps_);
+    if (triggerCaps == nullptr || fpga_ == nullptr || pwmA_ == nullptr || pwmB_ == nullptr || triggers_ == nullptr) {
+        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kMissingLine);
+        return;
+    }
+    std::int32_t code = 0;
+    settleTimer_.setTimeout(triggerCaps->settleTime, kSettleUnit, &code);
+    if (code < 0) kSource.report(status, code, kSettleLine);
+    resetLevels(status);
+}
+
+tSolvanderAnalogTriggerPrimitive::~tSolvanderAnalogTriggerPrimitive() {
+    if (state.isState2()) resetQuietly();
+    caps_ = nullptr;
+    fpga_ = nullptr;
+    triggers_ = nullptr;
+    pwmA_ = nullptr;
+    pwmB_ = nullptr;
+}
+
+bool tSolvanderAnalogTriggerPrimitive::sourceCode(std::uint32_t type, std::uint32_t channel, std::uint8_t& code) {
+    if (type == kChannelSource) {
+        if (channel >= kChannels) return false;
+        code = static_cast<std::uint8_t>(channel);
+        return true;
+    }
+    if (type == 2) {
+        code = kSourceType2Code;
+        return true;
+    }
+    return false;
+}
+
+void tSolvanderAnalogTriggerPrimitive::programSource(tStatus2& status) {
+    if (status.isFatal()) return;
+    std::uint8_t code = 0;
+    if (!sourceCode(sourceType, sourceChannel, code)) {
+        kSource.report(status, nQXQuarl000::nStatusCode::kOutOfRange, kSourceLine);
+        return;
+    }
+    fpga_->AiTriggerConfigCtrl.setField(kSelectField, code, &status);
+    fpga_->AiTriggerConfigCtrl.flush(&status, false);
+}
+
+void tSolvanderAnalogTriggerPrimitive::waitWhileBusy(tStatus2& status) {
+    if (status.isFatal()) return;
+    nQXKDX3100::tHardwarePollingTimer timer(nQXQuarl000::nStatusCode::kHardwareTimeout,
+                                           nQXKDX3100::tHardwarePollingTimer::kDefaultTimeoutSeconds,
+                                           nQXKDX3100::tHardwarePollingTimer::kYield);
+    // An error of the read ends the wait without a time-out of its own.
+    timer.waitUntil([&] { return fpga_->AiTriggerConfigStat.readField(kBusyField, &status) == 0 || status.isFatal(); },
+                    status);
+}
+
+void tSolvanderAnalogTriggerPrimitive::program(tStatus2& status) {
+    if (status.isFatal()) return;
+    if (!hasParts() || fpga_ == nullptr) {
+        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kMissingLine);
+        return;
+    }
+    programSource(status);
+    programCondition(status);
+    programLevels(status);
+    settle(kSource, kSettleLine, status);
+    waitWhileBusy(status);
+    state.setState2();
+    if (status.isFatal()) resetQuietly();
+}
+
+void tSolvanderAnalogTriggerPrimitive::reset(tStatus2& status) {
+    resetLevels(status);
+}
+
+void tSolvanderAnalogTriggerPrimitive::unprogram(tStatus2& status) {
+    if (status.isFatal()) return;
+    if (state.isState2()) resetQuietly();
+}
+
+}  // namespace nQXVEXOP100

@@ -1,0 +1,82 @@
+#include "source/qxkavp/kdx3/tZenkAnalogTriggerPrimitive.h"
+
+#include "qxquarl/status/statusCodes.h"
+#include "vexory/qxkavp/analogTriggerEnumTranslators.gen.h"
+
+namespace nQXVEXOP100 {
+namespace {
+
+constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/tZenkAnalogTriggerPrimitive");
+constexpr std::uint32_t kMissingLine = 41;
+constexpr std::uint32_t kSettleLine = 48;
+
+}  // namespace
+
+tZenkAnalogTriggerPrimitive::tZenkAnalogTriggerPrimitive(iReferenceVoltagePrimitive* pwmA,
+                                                         iReferenceVoltagePrimitive* pwmB,
+                                                         const nQXVEXORLP100::tAnalogTriggerCaps* caps,
+                                                         nQXKDX3100::tDrevokKDX3Bus* bus, tStatus2& status) {
+    if (bus != nullptr) triggers_ = bus->getTriggers(0, status);
+    pwmA_ = pwmA;
+    pwmB_ = pwmB;
+    if (status.isFatal()) return;
+    if (caps == nullptr || bus == nullptr || pwmA_ == nullptr || pwmB_ == nullptr) {
+        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kMissingLine);
+        return;
+    }
+    std::int32_t code = 0;
+    settleTimer_.setTimeout(caps->settleTime, kSettleUnit, &code);
+    if (code < 0) kSource.report(status, code, kSettleLine);
+    parkSource(status);
+    resetLevels(status);
+}
+
+tZenkAnalogTriggerPrimitive::~tZenkAnalogTriggerPrimitive() {
+    if (state.isState2()) resetQuietly();
+    triggers_ = nullptr;
+    pwmA_ = nullptr;
+    pwmB_ = nullptr;
+}
+
+bool tZenkAnalogTriggerPrimitive::isAvailable() { return triggers_ != nullptr; }
+
+void tZenkAnalogTriggerPrimitive::parkSource(tStatus2& status) {
+    if (status.isFatal() || triggers_ == nullptr) return;
+    triggers_->AnalogTrigControlRegister.setField(kSourceField, kParkedSource, &status);
+    triggers_->AnalogTrigControlRegister.flush(&status, false);
+    flushTriggers(status);
+}
+
+void tZenkAnalogTriggerPrimitive::programSource(tStatus2& status) {
+    if (status.isFatal()) return;
+    const std::uint32_t code = translateAnalogTriggerSource(sourceType, nQXQuarl000::tStatusRef(status));
+    if (status.isFatal()) return;
+    triggers_->AnalogTrigControlRegister.setField(kSourceField, code, &status);
+    triggers_->AnalogTrigControlRegister.flush(&status, false);
+}
+
+void tZenkAnalogTriggerPrimitive::program(tStatus2& status) {
+    if (status.isFatal()) return;
+    if (!hasParts()) {
+        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kMissingLine);
+        return;
+    }
+    programSource(status);
+    programCondition(status);
+    programLevels(status);
+    settle(kSource, kSettleLine, status);
+    state.setState2();
+    if (status.isFatal()) resetQuietly();
+}
+
+void tZenkAnalogTriggerPrimitive::reset(tStatus2& status) {
+    if (status.isFatal()) return;
+    parkSource(status);
+    resetLevels(status);
+}
+
+void tZenkAnalogTriggerPrimitive::unprogram(tStatus2&) {
+    if (state.isState2()) resetQuietly();
+}
+
+}  // namespace nQXVEXOP100
