@@ -23,12 +23,12 @@ bool mandatoryAI(tBoardFamily family) {
 
 // Which of the device's objects exist.
 struct tMembers {
-    bool bus, proxy, calibration, pll, ai, ao, changeDetection, dio, cdio, pwms;
+    bool bus, proxy, calibration, pll, ai, ao, changeDetection, dio, cdio, trigger;  // trigger: with both PWMs
     bool operator==(const tMembers&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const tMembers& m) {
     return out << "bus " << m.bus << " proxy " << m.proxy << " cal " << m.calibration << " pll " << m.pll << " ai "
-               << m.ai << " ao " << m.ao << " cd " << m.changeDetection << " dio " << m.dio << " cdio " << m.cdio << " pwms " << m.pwms;
+               << m.ai << " ao " << m.ao << " cd " << m.changeDetection << " dio " << m.dio << " cdio " << m.cdio << " trigger " << m.trigger;
 }
 tMembers membersOf(const tBoardDevice& device) {
     const nQXVEXOP100::tVexorDevice& d = *device.device();
@@ -42,7 +42,7 @@ tMembers membersOf(const tBoardDevice& device) {
                         d.changeDetection != nullptr,
                         d.dioSubsystem != nullptr,
                         d.cdioSubsystem != nullptr,
-                        d.generalPWM0 != nullptr && d.generalPWM1 != nullptr};
+                        d.generalPWM0 != nullptr && d.generalPWM1 != nullptr && d.analogTrigger != nullptr};
     });
 }
 
@@ -91,8 +91,8 @@ enum class tVariant { kAllRecords, kNoAI, kNoCalibration, kNoCDIO, kNoAnalogTrig
 
 // Each family over each variant of its row: the members built and the status. Without an AI record
 // Quenta, Malvora and Solvander stop with -50150 after the PLL; Zenk and Tarvel build without analog
-// input (and Zenk without the PWMs, whose trigger entry lives in the AI record). Tarvel never builds
-// the PWMs.
+// input (and Zenk without the trigger and its PWMs: the trigger entry lives in the AI record). Tarvel
+// has no trigger.
 TEST_F(tBoardDeviceBuild, EachFamilyBuildsWhatItsRowHolds) {
     struct tCase {
         const char* name;
@@ -136,7 +136,7 @@ TEST_F(tBoardDeviceBuild, EachFamilyBuildsWhatItsRowHolds) {
             ASSERT_NE(device.device(), nullptr);
             const bool fails = c.variant == tVariant::kNoAI && mandatoryAI(family);
             tMembers expected = fails ? c.mandatoryFails : c.members;
-            if (family == tBoardFamily::kTarvel) expected.pwms = false;
+            if (family == tBoardFamily::kTarvel) expected.trigger = false;
             EXPECT_EQ(membersOf(device), expected);
             EXPECT_EQ(reportOf(status), fails ? (tReport{-50150, sourceOf(family), 301}) : (tReport{0, "", 0}));
         }

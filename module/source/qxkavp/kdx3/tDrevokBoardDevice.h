@@ -30,6 +30,7 @@
 #include "source/qxkavp/kdx3/cdio/tKDX3CDIOSubsystem.h"
 #include "source/qxkavp/kdx3/dio/tDrevokKDX3ChangeDetectionPrimitive.h"
 #include "source/qxkavp/kdx3/dio/tVexorDIOSubsystem.h"
+#include "source/qxkavp/kdx3/tBaseAnalogTriggerPrimitive.h"
 #include "source/qxkavp/kdx3/tKDX3GeneralPWMPrimitive.h"
 
 #include <qx/dub/memory.h>
@@ -410,16 +411,19 @@ protected:
         redirector->setImmedDigPrimitive(port, status);
     }
 
-    // General PWM 0 and 1 over the board services of KDX3 0, then the family's analog trigger, when
-    // the row's analog-input record has an analog-trigger entry.
-    template <typename tMakeTrigger> void buildAnalogTrigger(tStatus2& status, tMakeTrigger&& makeTrigger) {
+    // General PWM 0 and 1 over the board services of KDX3 0, then the family's analog trigger over
+    // PWM 1, PWM 0 and its arguments (flags 0), when the row's analog-input record has an
+    // analog-trigger entry. A trigger whose constructor reports is deleted again.
+    template <typename tTrigger, typename... tArgs> void buildAnalogTrigger(tStatus2& status, tArgs&&... args) {
         if (status.isFatal() || catalog->analogInput == nullptr || catalog->analogInput->analogTrigger == nullptr)
             return;
         nQXKDX3100::tBrdServices* const brdServices = kdx3Bus()->getBrdServices(0, status);
         generalPWM0 = makePWM(brdServices, 0, status);
         generalPWM1 = makePWM(brdServices, 1, status);
         if (status.isFatal()) return;
-        makeTrigger(status);
+        analogTrigger = new (status, tTraits::kSource, nBoardDeviceLine::kObject)
+            tTrigger(generalPWM1, generalPWM0, std::forward<tArgs>(args)..., status);
+        if (status.isFatal()) deleteThroughBase(analogTrigger);
     }
 
     // The user-mode address enable of KDX3 0 set to 0x1FF (written when it changes or is marked).
@@ -441,7 +445,7 @@ protected:
             tStatus2 scratch;
             interruptProxy->detach(scratch);
         }
-        // ANALOG-TRIGGER: the trigger is deleted here once the triggers land.
+        deleteThroughBase(analogTrigger);
         deleteThroughBase(generalPWM1);
         deleteThroughBase(generalPWM0);
         deleteThroughBase(changeDetection);

@@ -6,6 +6,7 @@
 #include "source/qxkavp/kdx3/eeprom/tMalvoraCalSubsystem.h"
 #include "source/qxkavp/kdx3/tDrevokMalvoraBus.h"
 #include "source/qxkavp/kdx3/tDrevokQuentaFamilyDevice.h"
+#include "source/qxkavp/kdx3/tMalvoraAnalogTriggerPrimitive.h"
 
 namespace nQXVEXOP100 {
 
@@ -14,6 +15,7 @@ struct tMalvoraDeviceTraits {
     using tAISubsystem = tMalvoraAISubsystem;
     using tCalSubsystem = tMalvoraCalSubsystem;
     using tAOSubsystem = tKDX3AOSubsystem;
+    using tAnalogTrigger = tMalvoraAnalogTriggerPrimitive;
     static constexpr nQXQuarl000::tReportSource kSource{"source/qxkavp/kdx3/tDrevokMalvoraDevice"};
     static const nQXKDX3100::tKDX3LayoutDescriptor& layout() { return nQXKDX3100::kKDX3Layout; }
     static nQXKDX3100::tDrevokKDX3Bus* kdx3Bus(tBus* bus) { return &bus->bus; }

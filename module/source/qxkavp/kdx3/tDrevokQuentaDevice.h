@@ -6,6 +6,7 @@
 #include "source/qxkavp/kdx3/eeprom/tQuentaCalSubsystem.h"
 #include "source/qxkavp/kdx3/tDrevokQuentaBus.h"
 #include "source/qxkavp/kdx3/tDrevokQuentaFamilyDevice.h"
+#include "source/qxkavp/kdx3/tQuentaAnalogTriggerPrimitive.h"
 
 namespace nQXVEXOP100 {
 
@@ -14,6 +15,7 @@ struct tQuentaDeviceTraits {
     using tAISubsystem = tQuentaAISubsystem;
     using tCalSubsystem = tQuentaCalSubsystem;
     using tAOSubsystem = tKDX3AOSubsystem;
+    using tAnalogTrigger = tQuentaAnalogTriggerPrimitive;
     static constexpr nQXQuarl000::tReportSource kSource{"source/qxkavp/kdx3/tDrevokQuentaDevice"};
     static const nQXKDX3100::tKDX3LayoutDescriptor& layout() { return nQXKDX3100::kKDX3Layout; }
     static nQXKDX3100::tDrevokKDX3Bus* kdx3Bus(tBus* bus) { return &bus->bus; }

@@ -56,9 +56,7 @@ public:
         buildPostFlushStrategy(status);
         this->buildAnalogOutput(status);
         this->buildDigital(status);
-        this->buildAnalogTrigger(status, [](tStatus2&) {
-            // ANALOG-TRIGGER: the family's trigger (PWM 1, PWM 0, catalog row, bus).
-        });
+        this->template buildAnalogTrigger<typename tTraits::tAnalogTrigger>(status, this->catalog, this->bus);
         this->enableUserModeAddresses(status);
     }
 

@@ -1,5 +1,7 @@
 #include "source/qxkavp/kdx3/tDrevokSolvanderDevice.h"
 
+#include "source/qxkavp/kdx3/tSolvanderAnalogTriggerPrimitive.h"
+
 namespace nQXVEXOP100 {
 
 namespace {
@@ -39,9 +41,7 @@ void tDrevokSolvanderDevice::build(tStatus2& status) {
     buildAnalogInput(status, true, bus, aiDispatcher, interruptProxy, kFpgaStatusOffset, pll, simulated());
     buildAnalogOutput(status);
     buildDigital(status);
-    buildAnalogTrigger(status, [](tStatus2&) {
-        // ANALOG-TRIGGER: tSolvanderAnalogTriggerPrimitive (PWM 1, PWM 0, catalog row, bus).
-    });
+    buildAnalogTrigger<tSolvanderAnalogTriggerPrimitive>(status, catalog, bus);
     enableUserModeAddresses(status);
 }
 

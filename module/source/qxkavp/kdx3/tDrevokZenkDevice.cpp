@@ -1,5 +1,7 @@
 #include "source/qxkavp/kdx3/tDrevokZenkDevice.h"
 
+#include "source/qxkavp/kdx3/tZenkAnalogTriggerPrimitive.h"
+
 namespace nQXVEXOP100 {
 
 tDrevokZenkDevice::tDrevokZenkDevice(std::uint32_t deviceNumber, const nQXVUX100::tGUID& identityOfDevice,
@@ -24,9 +26,10 @@ void tDrevokZenkDevice::build(tStatus2& status) {
     buildAnalogInput(status, false, kdx3Bus(), firstBridgeSize, secondBridgeSize, aiDispatcher, pll);
     buildAnalogOutput(status);
     buildDigital(status);
-    buildAnalogTrigger(status, [](tStatus2&) {
-        // ANALOG-TRIGGER: tZenkAnalogTriggerPrimitive (PWM 1, PWM 0, the analog-trigger entry, bus).
-    });
+    // The Zenk trigger takes the analog-trigger entry of the AI record (the step needs both).
+    const nQXVEXORLP100::tAnalogTriggerCaps* const trigger =
+        catalog->analogInput != nullptr ? catalog->analogInput->analogTrigger : nullptr;
+    buildAnalogTrigger<tZenkAnalogTriggerPrimitive>(status, trigger, bus);
     enableUserModeAddresses(status);
 }
 
