@@ -122,9 +122,12 @@ bool runFamily(tBoardFamily family, std::uint32_t deviceNumber) {
         nQXVEXOP100::iTemperatureSensorPrimitive* sensor =
             f.calSubsystem != nullptr ? f.calSubsystem->getTemperatureSensor() : nullptr;
         if (sensor != nullptr) {
+            // A reading on the board's sensor: the FPGA's data pair, or the Solvander's first sensor word.
+            if (auto* quenta = device.board()->quenta()) quenta->fpga().setTemperature(0x19, 0x40);
+            if (auto* solvander = device.board()->solvander()) solvander->fpga().setTemperatureWord(0, 0x234);
             std::int32_t reading = 0;
             tStatus2 read;
-            sensor->read(&reading, 0, read);
+            sensor->read(&reading, family == tBoardFamily::kMalvora ? 1 : 0, read);
             std::printf("    temperature: %d (status %d)\n", static_cast<int>(reading), static_cast<int>(read.code));
         } else {
             std::printf("    temperature: no sensor on this family\n");
