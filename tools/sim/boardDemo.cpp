@@ -8,6 +8,7 @@
 #include "qxkdx3/tKDX3InterruptManager.h"
 #include "qxkdx3/tStatusPushMemoryManager.h"
 #include "source/qxkavp/kdx3/iTemperatureSensorPrimitive.h"
+#include "source/qxkavp/kdx3/tBaseAnalogTriggerPrimitive.h"
 
 #include <qx/bench/dubBench.h>
 #include <qx/bench/testbench.h>
@@ -133,6 +134,23 @@ bool runFamily(tBoardFamily family, std::uint32_t deviceNumber) {
             std::printf("    temperature: no sensor on this family\n");
         }
     });
+
+    // The analog trigger: condition 1 between two levels on source channel 0, programmed and let go.
+    if (nQXVEXOP100::tBaseAnalogTriggerPrimitive* trigger = d->analogTrigger) {
+        trigger->sourceType = nQXVEXOP100::tBaseAnalogTriggerPrimitive::kChannelSource;
+        trigger->condition = 1;
+        trigger->levelA = 0x0C00;
+        trigger->levelB = 0x0400;
+        tStatus2 programmed;
+        trigger->program(programmed);
+        const std::uint32_t state = trigger->state.getState();
+        trigger->unprogram(programmed);
+        std::printf("    analog trigger programmed: status %d, state %u, then state %u\n",
+                    static_cast<int>(programmed.code), state, trigger->state.getState());
+        ok = ok && programmed.code == 0 && state == 2;
+    } else {
+        std::printf("    analog trigger: none on this family\n");
+    }
 
     tStatus2 scratch;
     device.testBoardScratchRegister(scratch);

@@ -274,13 +274,20 @@ protected:
         buildInterrupts(status, [](tStatus2&) {});
     }
 
-    // Every group disabled (while the bus exists), the dispatchers deleted, the resolver taken from
-    // the proxy and deleted, then the proxy.
+    // Every group disabled (while the bus exists), the dispatchers taken from their slots and deleted,
+    // the resolver taken from the proxy and deleted, then the proxy.
     void releaseInterrupts(tStatus2& status) {
         if (bus != nullptr) {
             tStatus2 local;
             nQXKDX3100::tBusInterface* const busInterface = kdx3Bus()->getBusInterface(0, local);
             if (busInterface != nullptr) busInterface->GlobalInterruptEnable_Register.writeRegister(kAllGroupsOff, &local);
+            status.assign(local);
+        }
+        // The dispatchers leave their slots before they go (a resolve under way finishes first).
+        if (statusPushResolver != nullptr) {
+            tStatus2 local;
+            for (std::int32_t slot = 0; slot < nQXKDX3100::tStatusPushingInterruptResolver::kGroupCount; ++slot)
+                statusPushResolver->setResolver(nullptr, slot, local);
             status.assign(local);
         }
         destroy(generalDispatcher);
