@@ -145,4 +145,7 @@ inline constexpr std::int32_t kCommitRejected = -201025;     // the settings ref
 // Software-fed output transfers.
 inline constexpr std::int32_t kWriteAfterTransferFinished = -200288;  // a write after a finite transfer wrote its total
 
+// Board devices: the scratch-register self test.
+inline constexpr std::int32_t kScratchReadBack = -200020;  // a scratch register read back another value than written
+
 }  // namespace nQXQuarl000::nStatusCode
