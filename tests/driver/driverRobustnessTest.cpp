@@ -13,8 +13,12 @@
 
 #include <qx/vux/tByteStreamReader.h>
 
+#include <qx/ven/tGeneralIdentifier.h>
+
+#include <atomic>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace qxtest::driver {
 namespace {
@@ -77,6 +81,33 @@ TEST_F(tControlFuzz, RandomBlocksInEveryStateGiveOnlyDocumentedCodes) {
     }
     driver_.reset();
     delete eeprom;
+}
+
+// Reservations on another thread read the failure code while operation 75 replaces it.
+TEST_F(tControlFuzz, TheFailureCodeIsReplacedWhileReservationsReadIt) {
+    bind();
+    load();
+    tStatus2 mark;
+    control(67, mark);
+    std::atomic<bool> replaced{false};
+    std::thread reserver([this, &replaced] {
+        std::int32_t code = 0;
+        const nQXVEN100::tGeneralIdentifier id(deviceGUID(), "AO_DAC", 1, code);
+        bool sawNew = false;
+        for (int i = 0; i < 2000 && !sawNew; ++i) {
+            tStatus2 status;
+            EXPECT_EQ(driver_->getResourceManager()->reserve(id, nullptr, status), nullptr);
+            EXPECT_TRUE(status.getCode() == -201377 || status.getCode() == -50150) << status.getCode();
+            sawNew = replaced.load() && status.getCode() == -50150;
+        }
+    });
+    tBlock code(words({static_cast<std::uint32_t>(-50150)}));
+    tStatus2 status;
+    control(75, &code, nullptr, status);
+    replaced.store(true);
+    reserver.join();
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(poolCode(), -50150);
 }
 
 TEST(tIdentifierStreamFuzz, RandomStreamsEndCleanly) {
