@@ -138,4 +138,11 @@ inline constexpr std::int32_t kCommitRejected = -201025;     // the settings ref
 // Software-fed output transfers.
 inline constexpr std::int32_t kWriteAfterTransferFinished = -200288;  // a write after a finite transfer wrote its total
 
+// Immediate digital supervisors and digital reservers.
+inline constexpr std::int32_t kNoWriteRedirector = -88708;      // the write-redirector pool holds no redirector
+inline constexpr std::int32_t kLineReservationRefused = -200587;  // some of the port lines are reserved by another task
+inline constexpr std::int32_t kNoImmedDigResource = -200324;    // the port's reservation found no redirector
+inline constexpr std::int32_t kTerminalReserved = -200022;      // a PFI terminal is reserved by another task
+inline constexpr std::int32_t kNoMaskedPrimitive = -224629;     // the masked port pool holds no primitive
+
 }  // namespace nQXQuarl000::nStatusCode
