@@ -46,6 +46,8 @@ public:
     const nQXGYB000::tProgPowerupState* readPowerupStates(std::uint32_t* count, nQXHLOG100::tStatus2& status) override;
 
     std::uint32_t getCount() const { return count_; }
+    // The records as the last read left them (zero before the first).
+    const nQXGYB000::tProgPowerupState* getStates() const { return states_; }
     // The mask of the bits a 32-bit item keeps: 32 lines all, 16 lines the low 16, others the low 8.
     std::uint32_t portWidthMask() const;
 
