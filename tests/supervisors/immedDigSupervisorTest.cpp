@@ -8,6 +8,8 @@
 #include "source/qxkavr/kdx3/cdio/tKDX3CDIOImmedDigSupervisor.h"
 #include "source/qxkavr/kdx3/dio/tKDX3PFIDigSupervisor.h"
 #include "support/tAllocationFaultWalk.h"
+#include "support/tLoadedModuleTest.h"
+#include "broker/objectHelpers.h"
 
 #include <qx/ven/iControlParameterBlock.h>
 
@@ -445,6 +447,30 @@ TEST_F(tImmedDigSupervisorTest, AllocationFailuresInReserveAndCommitLeaveNothing
             EXPECT_EQ(strategy.getLinesHeld(), 0u);
         }
         EXPECT_GT(walk.failures(), 0u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// As the framework makes them by name: each reaches the supervisor interface and the readable-lines
+// interface change detection links through, and goes back to the allocator.
+class tImmedDigSupervisorBrokerTest : public qxtest::tLoadedModuleTest {};
+
+TEST_F(tImmedDigSupervisorBrokerTest, EachClassIsMadeByItsName) {
+    for (const char* name : {"nQXVEXOR100::tCDIOImmedDigSupervisor", "nQXVEXOR100::tKDX3CDIOImmedDigSupervisor",
+                             "nQXVEXOR100::tKDX3PFIDigSupervisor"}) {
+        SCOPED_TRACE(name);
+        std::int32_t code = 0;
+        auto* made = nQXVUX100::createObject<nQXVUX100::tObject>(name, code);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(code, 0);
+        EXPECT_NE(made->___TEXHUNDynamicCast(&nQXVEN100::iPrimitiveSupervisor::___classID), nullptr);
+        EXPECT_NE(made->___TEXHUNDynamicCast(&nQXWOF100::iDigReadablePrimSup::___classID), nullptr);
+        EXPECT_NE(made->___TEXHUNDynamicCast(&nQXWOF110::tImmedDigSup::___classID), nullptr);
+        nQXVUX100::destroyObject(made, code);
+        EXPECT_EQ(code, 0);
     }
 }
 
