@@ -59,6 +59,11 @@ QX_CLASS_REGISTRATION(nQXVEXOP100, tKDX3DO_HWTSPControllerPrimitive)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tBaseEEPROMSupervisor)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tBaseAIScanningFrontEndSupervisor)
 
+// The immediate digital supervisors of the static port and the PFI lines.
+QX_CLASS_REGISTRATION(nQXVEXOR100, tCDIOImmedDigSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tKDX3CDIOImmedDigSupervisor)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tKDX3PFIDigSupervisor)
+
 QX_CLASS_REGISTRATION(nQXVEXOR100, iInputTimingControllerSupervisor)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tInputTimingControllerSupervisor)
 QX_CLASS_REGISTRATION(nQXVEXOR100, iOutputTimingControllerSupervisor)

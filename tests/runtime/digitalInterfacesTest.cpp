@@ -47,13 +47,21 @@ private:
     int& destroyed_;
 };
 
-template <class tInterface> void deleteThroughInterface() {
+// The line primitive's operations, answered by a fake that only counts its destruction.
+class tLines : public nQXHEJ100::iImmedDigPrim {
+public:
+    bool readLines(std::uint32_t, std::uint32_t*, nQXHLOG100::tStatus2&) override { return false; }
+    bool writeLines(std::uint32_t, std::uint32_t, nQXHLOG100::tStatus2&) override { return false; }
+    void setLineDirection(std::uint32_t, std::uint32_t, nQXHLOG100::tStatus2&) override {}
+};
+
+template <class tInterface, class tBase = tInterface> void deleteThroughInterface() {
     const std::int64_t live = qxbench::liveAllocations();
     int destroyed = 0;
     std::int32_t code = 0;
-    void* memory = _memNewUsingCRT(sizeof(tPrimitive<tInterface>), 4, &code);
+    void* memory = _memNewUsingCRT(sizeof(tPrimitive<tBase>), 4, &code);
     ASSERT_NE(memory, nullptr);
-    tInterface* primitive = new (memory) tPrimitive<tInterface>(destroyed);
+    tInterface* primitive = new (memory) tPrimitive<tBase>(destroyed);
     delete primitive;
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(qxbench::liveAllocations(), live);
@@ -62,7 +70,7 @@ template <class tInterface> void deleteThroughInterface() {
 using tDigitalInterfaces = qxtest::tBenchTest;
 
 TEST_F(tDigitalInterfaces, DeletingThroughEachInterfaceDestroysAndFreesThePrimitive) {
-    deleteThroughInterface<nQXHEJ100::iImmedDigPrim>();
+    deleteThroughInterface<nQXHEJ100::iImmedDigPrim, tLines>();
     deleteThroughInterface<nQXHEJ100::iPRAX_HWTimingController>();
     deleteThroughInterface<nQXHEJ100::iPRAX_SWTimingController>();
     deleteThroughInterface<nQXHEJ100::iPRAXCommRoutingPrim>();

@@ -7,14 +7,24 @@
 #pragma once
 
 #include <qx/hlog/tStatus2.h>
+#include <qx/ven/iPrimitiveSupervisor.h>
 #include <qx/wof/iDigReadablePrimSup.h>
 
 #include <cstdint>
 
 namespace qxtest {
 
-class tFakeReadableSupervisor : public nQXWOF100::iDigReadablePrimSup {
+class tFakeReadableSupervisor : public nQXVEN100::iPrimitiveSupervisor, public nQXWOF100::iDigReadablePrimSup {
 public:
+    void* ___TEXHUNDynamicCast(void* const* classID) override {
+        if (void* found = iDigReadablePrimSup::___TEXHUNDynamicCast(classID)) return found;
+        return iPrimitiveSupervisor::___TEXHUNDynamicCast(classID);
+    }
+    const void* ___TEXHUNDynamicCast(void* const* classID) const override {
+        if (const void* found = iDigReadablePrimSup::___TEXHUNDynamicCast(classID)) return found;
+        return iPrimitiveSupervisor::___TEXHUNDynamicCast(classID);
+    }
+
     using tStatus2 = nQXHLOG100::tStatus2;
 
     explicit tFakeReadableSupervisor(nQXWOF100::iDigReadablePrim* readable = nullptr) : readable_(readable) {}

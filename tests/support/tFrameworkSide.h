@@ -40,7 +40,8 @@ inline std::string describeIdentifier(const nQXVEN100::iResourceIdentifier& iden
 
 // Stands in for the library's manager while it lives (getResourceManager answers it) and logs each
 // call as "<operation> <identifier> <owner>", owner being "owner" or "none"; a call that ends with an
-// error adds " -> <code>". Everything goes on to the library's manager.
+// error adds " -> <code>". Everything goes on to the library's manager, except a reserve while
+// refuseReserve holds an error code: that one reports the code and answers null.
 class tRecordingResourceManager : public nQXVEN100::iResourceManager {
 public:
     tRecordingResourceManager() : library_(qxbench::libraryResourceManager()) { qxbench::setResourceManager(this); }
@@ -60,7 +61,11 @@ public:
     }
     nQXVEN100::iLeafResourcePool* reserve(const nQXVEN100::iResourceIdentifier& identifier,
                                           nQXVEN100::iSupervisorOwner* owner, nQXHLOG100::tStatus2& status) override {
-        nQXVEN100::iLeafResourcePool* pool = library_.reserve(identifier, owner, status);
+        nQXVEN100::iLeafResourcePool* pool = nullptr;
+        if (refuseReserve < 0 && status.isNotFatal())
+            nQXHLOG100::tStatus2::_setCode(&status, refuseReserve, "ven", "test/refusal", 1, nullptr);
+        else
+            pool = library_.reserve(identifier, owner, status);
         log("reserve", identifier, owner, true, status);
         return pool;
     }
@@ -78,6 +83,9 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         calls_.clear();
     }
+
+    // An error code every reserve reports from now on (0: none).
+    std::int32_t refuseReserve = 0;
 
 private:
     void log(const char* operation, const nQXVEN100::iResourceIdentifier& identifier,

@@ -157,4 +157,11 @@ inline constexpr std::int32_t kDeviceMarkedFailed = -201377; // the device was m
 inline constexpr std::int32_t kDeviceNotLoaded = -201427;    // the device was bound with load word 0 and is not loaded
 inline constexpr std::int32_t kUnknownConverterType = -223744;  // a converter type number or code without translation
 
+// Immediate digital supervisors and digital reservers.
+inline constexpr std::int32_t kNoWriteRedirector = -88708;      // the write-redirector pool holds no redirector
+inline constexpr std::int32_t kLineReservationRefused = -200587;  // some of the port lines are reserved by another task
+inline constexpr std::int32_t kNoImmedDigResource = -200324;    // the port's reservation found no redirector
+inline constexpr std::int32_t kTerminalReserved = -200022;      // a PFI terminal is reserved by another task
+inline constexpr std::int32_t kNoMaskedPrimitive = -224629;     // the masked port pool holds no primitive
+
 }  // namespace nQXQuarl000::nStatusCode

@@ -1,32 +1,31 @@
-// Digital resource library: a supervisor whose primitive can be read by another task's primitive.
-// The programmable-I/O change detection finds it in the task's supervisor map by this class identity
-// and hands its readable primitive to the change-detection primitive.
+// Digital resource library: a supervisor whose lines other supervisors of the task may read. The
+// programmable-I/O change detection finds it in the task's supervisor map by this class identity and
+// hands its readable primitive to the change-detection primitive, which reads the line values of each
+// change through it. A supervisor carries this face beside its supervisor interface.
 #pragma once
 
 #include <qx/hlog/tStatus2.h>
-#include <qx/ven/iPrimitiveSupervisor.h>
 #include <qx/wof/iDigReadablePrim.h>
 
 namespace nQXWOF100 {
 
-class iDigReadablePrimSup : public nQXVEN100::iPrimitiveSupervisor {
+class iDigReadablePrimSup {
 public:
-    static inline void* ___classID = nullptr;
+    static void* ___classID;
 
-    // Its own identity, else the supervisor interface's.
-    void* ___TEXHUNDynamicCast(void* const* classID) override {
-        return classID == &___classID ? this : nQXVEN100::iPrimitiveSupervisor::___TEXHUNDynamicCast(classID);
+    virtual void* ___TEXHUNDynamicCast(void* const* classID) { return classID == &___classID ? this : nullptr; }
+    virtual const void* ___TEXHUNDynamicCast(void* const* classID) const {
+        return classID == &___classID ? this : nullptr;
     }
-    const void* ___TEXHUNDynamicCast(void* const* classID) const override {
-        return classID == &___classID ? this : nQXVEN100::iPrimitiveSupervisor::___TEXHUNDynamicCast(classID);
-    }
-    ~iDigReadablePrimSup() override = default;
+    virtual ~iDigReadablePrimSup() = default;
 
-    // The object the line values are read from, or null (null also when the status holds an error).
+    // The object the line values are read from, or null (null at once when the status holds an error).
     virtual iDigReadablePrim* getReadablePrimitive(nQXHLOG100::tStatus2& status) = 0;
 
 protected:
     iDigReadablePrimSup() = default;
+    iDigReadablePrimSup(const iDigReadablePrimSup&) = default;
+    iDigReadablePrimSup& operator=(const iDigReadablePrimSup&) = default;
 };
 
 }  // namespace nQXWOF100

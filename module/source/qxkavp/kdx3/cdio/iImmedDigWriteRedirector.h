@@ -1,7 +1,6 @@
 // The face through which the static digital writes go while a correlated output task owns the port:
 // slots 0 to 4 as the imported digital interface orders them (read, write, direction, destructors),
-// then slot 5, which does nothing. The imported interface carries only its destructor here, so the
-// three line operations are declared on this face.
+// then slot 5, which does nothing.
 #pragma once
 
 #include <qx/hej/iImmedDigPrim.h>
@@ -16,11 +15,11 @@ public:
     using tStatus2 = nQXHLOG100::tStatus2;
 
     // 0
-    virtual bool readLines(std::uint32_t mask, std::uint32_t* value, tStatus2& status) = 0;
+    bool readLines(std::uint32_t mask, std::uint32_t* value, tStatus2& status) override = 0;
     // 1
-    virtual bool writeLines(std::uint32_t mask, std::uint32_t value, tStatus2& status) = 0;
+    bool writeLines(std::uint32_t mask, std::uint32_t value, tStatus2& status) override = 0;
     // 2
-    virtual void setLineDirection(std::uint32_t mask, std::uint32_t lineUse, tStatus2& status) = 0;
+    void setLineDirection(std::uint32_t mask, std::uint32_t lineUse, tStatus2& status) override = 0;
     // 3, 4
     ~iImmedDigWriteRedirector() override = default;
     // 5

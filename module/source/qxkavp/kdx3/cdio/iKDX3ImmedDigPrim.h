@@ -41,11 +41,11 @@ public:
     using tStatus2 = nQXHLOG100::tStatus2;
 
     // 0: *value = the lines of mask as they read now (0 outside the mask).
-    virtual bool readLines(std::uint32_t mask, std::uint32_t* value, tStatus2& status) = 0;
+    bool readLines(std::uint32_t mask, std::uint32_t* value, tStatus2& status) override = 0;
     // 1: the lines of mask take their bits of value; the others keep their level.
-    virtual bool writeLines(std::uint32_t mask, std::uint32_t value, tStatus2& status) = 0;
+    bool writeLines(std::uint32_t mask, std::uint32_t value, tStatus2& status) override = 0;
     // 2: the lines of mask take the line use (nLineUse).
-    virtual void setLineDirection(std::uint32_t mask, std::uint32_t lineUse, tStatus2& status) = 0;
+    void setLineDirection(std::uint32_t mask, std::uint32_t lineUse, tStatus2& status) override = 0;
     // 3, 4
     ~iKDX3ImmedDigPrim() override = default;
     // 5, 6

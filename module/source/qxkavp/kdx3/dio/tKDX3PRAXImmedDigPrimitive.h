@@ -36,11 +36,11 @@ public:
     tKDX3PRAXImmedDigPrimitive& operator=(const tKDX3PRAXImmedDigPrimitive&) = delete;
 
     // 0: *value = the selected lines' levels (0x10, 0x04, 0x02; 0 elsewhere).
-    virtual bool readLines(std::uint32_t mask, std::uint32_t* value, tStatus2& status);
+    bool readLines(std::uint32_t mask, std::uint32_t* value, tStatus2& status) override;
     // 1: the selected lines (0x01, 0x02, 0x04) take their bits of value.
-    virtual bool writeLines(std::uint32_t mask, std::uint32_t value, tStatus2& status);
+    bool writeLines(std::uint32_t mask, std::uint32_t value, tStatus2& status) override;
     // 2: the lines have fixed directions; nothing.
-    virtual void setLineDirection(std::uint32_t mask, std::uint32_t lineUse, tStatus2& status);
+    void setLineDirection(std::uint32_t mask, std::uint32_t lineUse, tStatus2& status) override;
     // 3, 4
     ~tKDX3PRAXImmedDigPrimitive() override;
 

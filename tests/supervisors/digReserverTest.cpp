@@ -1,0 +1,80 @@
+// The line reservers the signal-conditioning accessory reserves its lines through: port lines by mask
+// in the port's masked pool (shared with the supervisors), PFI lines as named terminals.
+#include "immedDigFixture.h"
+
+#include "source/qxkavr/kdx3/cdio/tKDX3CDIOImmedDigSupervisor.h"
+#include "source/qxkavr/kdx3/dio/pfiLineNames.h"
+#include "source/qxkavr/kdx3/dio/tKDX3FrontConnectorDigReserver.h"
+#include "source/qxkavr/kdx3/dio/tKDX3PFIDigReserver.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace qxtest;
+using nQXVEXOR100::tKDX3FrontConnectorDigReserver;
+using nQXVEXOR100::tKDX3PFIDigReserver;
+
+using tDigReserverTest = tImmedDigFixture;
+
+TEST_F(tDigReserverTest, PFILineNamesCountFromZero) {
+    for (std::uint32_t i = 0; i < nQXVEXOR100::kPFILineCount; ++i)
+        EXPECT_EQ(nQXVEXOR100::pfiLineNames[i], "PFI" + std::to_string(i));
+}
+
+TEST_F(tDigReserverTest, FrontConnectorLinesAreTakenFromThePortsMaskedPool) {
+    tStatus2 s;
+    tKDX3FrontConnectorDigReserver reserver(deviceGUID(), s);
+    reserver.reserveLines(0x30, s);
+    ASSERT_EQ(reportOf(s), kClean);
+    EXPECT_EQ(strategy.getLinesHeld(), 0x30u);
+    // A supervisor on one of those lines is refused.
+    auto kdx3 = newObject<nQXVEXOR100::tKDX3CDIOImmedDigSupervisor>();
+    prepare(*kdx3, "KDX3ImmedDigPrim", 0x10, nQXWOF110::tImmedDigSup::tLineConfiguration{0, 0, 0, 1, 0x10, 0});
+    tStatus2 t;
+    kdx3->reserve(t);
+    EXPECT_EQ(t.getCode(), -200587);
+    reserver.releaseLines(0x30, s);
+    EXPECT_EQ(reportOf(s), kClean);
+    EXPECT_EQ(strategy.getLinesHeld(), 0u);
+    EXPECT_EQ(qxbench::resourceReservations(), 0u);
+}
+
+TEST_F(tDigReserverTest, PFILinesFollowTheIndexMap) {
+    const std::uint32_t indexMap[16] = {7, 6, 5, 4, 3, 2, 1, 0, 8, 9, 10, 11, 12, 13, 14, 15};
+    tStatus2 s;
+    tKDX3PFIDigReserver reserver(deviceGUID(), indexMap, 16, s);
+    // Bits above 15 are not looked at.
+    reserver.reserveLines(0x10003, s);
+    ASSERT_EQ(reportOf(s), kClean);
+    EXPECT_TRUE(qxbench::isTerminalReserved(deviceGUID(), "PFI7"));
+    EXPECT_TRUE(qxbench::isTerminalReserved(deviceGUID(), "PFI6"));
+    EXPECT_EQ(qxbench::reservedTerminals(), 2u);
+    reserver.releaseLines(0x10003, s);
+    EXPECT_EQ(reportOf(s), kClean);
+    EXPECT_EQ(qxbench::reservedTerminals(), 0u);
+}
+
+// An index map entry past the names is refused and rolled back like a held terminal.
+TEST_F(tDigReserverTest, AnIndexMapEntryPastTheNamesIsRefused) {
+    const std::uint32_t indexMap[16] = {0, 16};
+    tStatus2 s;
+    tKDX3PFIDigReserver reserver(deviceGUID(), indexMap, 16, s);
+    reserver.reserveLines(0x3, s);
+    expectReport(s, -200022, "qxkavr/kdx3/dio/tKDX3PFIDigReserver", 75);
+    EXPECT_EQ(qxbench::reservedTerminals(), 0u);
+}
+
+// A release goes through every line of the mask, reporting a line not held but releasing the rest.
+TEST_F(tDigReserverTest, PFIReleaseGoesThroughEveryLine) {
+    tStatus2 s;
+    tKDX3PFIDigReserver reserver(deviceGUID(), nullptr, 16, s);
+    reserver.reserveLines(0x4, s);
+    tStatus2 t;
+    reserver.releaseLines(0x5, t);
+    EXPECT_EQ(t.getCode(), -50150);
+    EXPECT_EQ(qxbench::reservedTerminals(), 0u);
+}
+
+}  // namespace
