@@ -445,13 +445,11 @@ bool runSupervisorDemo() {
     const long long liveBeforeTask = qxbench::liveAllocations();
     const bool taskOk = runHWTSPTask();
     const long long taskLeft = qxbench::liveAllocations() - liveBeforeTask;
-    std::printf("  task torn down: %lld allocation(s) left
-", taskLeft);
+    std::printf("  task torn down: %lld allocation(s) left\n", taskLeft);
     const long long beforeOutput = qxbench::liveAllocations();
     const bool outputOk = runAnalogOutputTask();
     const long long outputLeft = qxbench::liveAllocations() - beforeOutput;
-    std::printf("  analog-output task torn down: %lld allocation(s) left
-", outputLeft);
+    std::printf("  analog-output task torn down: %lld allocation(s) left\n", outputLeft);
     return ok && taskOk && taskLeft == 0 && outputOk && outputLeft == 0;
 }
 
