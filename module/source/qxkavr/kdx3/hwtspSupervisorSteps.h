@@ -28,9 +28,11 @@ inline nQXVEN110::iSoftwareEventSink* findSoftwareEventSink(nQXVEN100::iSupervis
                                                             nQXHLOG100::tStatus2& status) {
     std::uint32_t key = 0;
     nQXVEN110::getSoftwareEventSinkKey(key, status);
-    nQXVUX100::tObject* found = owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
+    nQXVUX100::tObject* found =
+        owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
     if (status.isFatal()) return nullptr;
-    void* typed = found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
+    void* typed =
+        found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
     if (typed == nullptr) {
         nQXLOWT100::reportWithoutLocation(status, nQXQuarl000::nStatusCode::kCastFailed);
         return nullptr;

@@ -248,7 +248,8 @@ nQXBOFT100::iInputStream* tInputHWTSPControllerSupervisor::getStreamPrimitive(tS
 }
 
 void tInputHWTSPControllerSupervisor::waitForNextSampleClock(tStatus2& status) {
-    nHWTSPSupervisorSteps::waitInOwnerBracket(owner_, reserver_, waitsSuppressed(), kSource, kNoPrimitiveLine, status);
+    nHWTSPSupervisorSteps::waitInOwnerBracket(owner_, reserver_, waitsSuppressed(), kSource,
+                                              kNoPrimitiveLine, status);
 }
 
 }  // namespace nQXVEXOR100

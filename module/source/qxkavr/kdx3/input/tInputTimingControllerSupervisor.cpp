@@ -171,10 +171,11 @@ void tInputTimingControllerSupervisor::unlink(tStatus2& status) {
     schedulerAction_ = nullptr;
 }
 
-void tInputTimingControllerSupervisor::control(std::uint32_t code, iControlParameterBlock* in, iControlParameterBlock* out,
-                                               tStatus2& status) {
-    tTimingControllerActions<tPrimitive> actions(tracker_, schedulerAction_, started_, kSource, kCommitRejectedLine,
-                                                 kUnsupportedLine, settings_.params.rejectCommit != 0);
+void tInputTimingControllerSupervisor::control(std::uint32_t code, iControlParameterBlock* in,
+                                               iControlParameterBlock* out, tStatus2& status) {
+    tTimingControllerActions<tPrimitive> actions(tracker_, schedulerAction_, started_, kSource,
+                                                 kCommitRejectedLine, kUnsupportedLine,
+                                                 settings_.params.rejectCommit != 0);
     actions.control(
         reserver_.getPrimitive(), code,
         [&](tPrimitive& primitive) { runCommand(primitive, code, in, out, status); }, status);

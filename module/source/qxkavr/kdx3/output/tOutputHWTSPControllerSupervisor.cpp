@@ -227,7 +227,8 @@ nQXBOFT100::iOutputStream* tOutputHWTSPControllerSupervisor::getStreamPrimitive(
 }
 
 void tOutputHWTSPControllerSupervisor::waitForNextSampleClock(tStatus2& status) {
-    nHWTSPSupervisorSteps::waitInOwnerBracket(owner_, reserver_, waitsSuppressed(), kSource, kNoPrimitiveLine, status);
+    nHWTSPSupervisorSteps::waitInOwnerBracket(owner_, reserver_, waitsSuppressed(), kSource,
+                                              kNoPrimitiveLine, status);
 }
 
 }  // namespace nQXVEXOR100

@@ -141,10 +141,11 @@ void tOutputTimingControllerSupervisor::unlink(tStatus2& status) {
     schedulerAction_ = nullptr;
 }
 
-void tOutputTimingControllerSupervisor::control(std::uint32_t code, iControlParameterBlock* in, iControlParameterBlock* out,
-                                                tStatus2& status) {
-    tTimingControllerActions<tPrimitive> actions(tracker_, schedulerAction_, started_, kSource, kCommitRejectedLine,
-                                                 kUnsupportedLine, settings_.params.rejectCommit != 0);
+void tOutputTimingControllerSupervisor::control(std::uint32_t code, iControlParameterBlock* in,
+                                                iControlParameterBlock* out, tStatus2& status) {
+    tTimingControllerActions<tPrimitive> actions(tracker_, schedulerAction_, started_, kSource,
+                                                 kCommitRejectedLine, kUnsupportedLine,
+                                                 settings_.params.rejectCommit != 0);
     actions.control(
         reserver_.getPrimitive(), code,
         [&](tPrimitive& primitive) { runCommand(primitive, code, in, out, status); }, status);
