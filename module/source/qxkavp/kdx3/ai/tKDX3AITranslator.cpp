@@ -18,8 +18,6 @@ constexpr std::uint32_t kNoRecordLine = 55;
 constexpr std::uint32_t kNoFormatLine = 77;
 constexpr std::uint32_t kWidthLine = 81;
 
-constexpr std::uint32_t kEndOfScanSource = 13;
-constexpr std::uint32_t kScanOverrunSource = 8;
 constexpr std::uint32_t kDataModeBit7 = 7;
 constexpr std::uint32_t kDataModeWidthBit = 8;
 
@@ -37,7 +35,7 @@ bool translateTrigger(std::int32_t source, std::int32_t polarity, std::uint32_t&
 
 tKDX3AITranslator::tKDX3AITranslator(nQXKDX3100::tKDX3AIInterruptDispatcher* dispatcher,
                                      nQXKDX3100::tKDX3AIHelper* aiProgrammer)
-    : dispatcher_(dispatcher), aiProgrammer_(aiProgrammer) {}
+    : tKDX3InputTranslatorSources(dispatcher, kSource, kNoRecordLine), aiProgrammer_(aiProgrammer) {}
 
 tKDX3AITranslator::~tKDX3AITranslator() = default;
 
@@ -48,12 +46,6 @@ nQXKDX3100::tKDX3AIHelper* tKDX3AITranslator::programmerOrReport(const nQXQuarl0
         return nullptr;
     }
     return aiProgrammer_;
-}
-
-tKDX3AITranslator::tData* tKDX3AITranslator::recordOrReport(std::uint32_t source, tStatus2* status) const {
-    tData* const record = dispatcher_ != nullptr ? dispatcher_->getInterruptData(source) : nullptr;
-    if (record == nullptr) kSource.report(status, kMissingObject, kNoRecordLine);
-    return record;
 }
 
 void tKDX3AITranslator::reset(tStatus2& status) {
@@ -155,66 +147,6 @@ std::int32_t tKDX3AITranslator::getOverrunErrorCode() {
 
 std::int32_t tKDX3AITranslator::getScanOverrunErrorCode() {
     return nQXQuarl000::nStatusCode::kAIScanOverrun;
-}
-
-void tKDX3AITranslator::installHandlers(std::uint32_t source, tPrimary* primary, tSecondary* secondary,
-                                        tStatus2& status) {
-    if (status.isFatal()) return;
-    if (tData* const record = recordOrReport(source, &status)) record->installHandlers(primary, secondary, &status);
-}
-
-// The source's counts start again from 0 each time it is enabled.
-void tKDX3AITranslator::enableSource(std::uint32_t source, bool on, tStatus2* status) {
-    if (status != nullptr && status->isFatal()) return;
-    tData* const record = recordOrReport(source, status);
-    if (record == nullptr) return;
-    if (on) {
-        record->primaryCount.exchange(0);
-        record->secondaryCount.exchange(0);
-    }
-    record->getController()->enable(on, status);
-}
-
-void tKDX3AITranslator::acknowledgeSource(std::uint32_t source, tStatus2& status) {
-    if (status.isFatal()) return;
-    if (tData* const record = recordOrReport(source, &status)) record->getController()->acknowledge(status);
-}
-
-void tKDX3AITranslator::clearHandlers(std::uint32_t source, tStatus2* status) {
-    if (status != nullptr && status->isFatal()) return;
-    if (tData* const record = recordOrReport(source, status)) record->clearHandlers(nullptr, nullptr, status);
-}
-
-void tKDX3AITranslator::setSource13Handlers(tPrimary* primary, tSecondary* secondary, tStatus2& status) {
-    installHandlers(kEndOfScanSource, primary, secondary, status);
-}
-void tKDX3AITranslator::enableSource13(tStatus2& status) {
-    enableSource(kEndOfScanSource, true, &status);
-}
-void tKDX3AITranslator::disableSource13(tStatus2* status) {
-    enableSource(kEndOfScanSource, false, status);
-}
-void tKDX3AITranslator::acknowledgeSource13(tStatus2& status) {
-    acknowledgeSource(kEndOfScanSource, status);
-}
-void tKDX3AITranslator::clearSource13Handlers(tPrimary*, tSecondary*, tStatus2* status) {
-    clearHandlers(kEndOfScanSource, status);
-}
-
-void tKDX3AITranslator::setSource8Handlers(tPrimary* primary, tSecondary* secondary, tStatus2& status) {
-    installHandlers(kScanOverrunSource, primary, secondary, status);
-}
-void tKDX3AITranslator::enableSource8(tStatus2& status) {
-    enableSource(kScanOverrunSource, true, &status);
-}
-void tKDX3AITranslator::disableSource8(tStatus2* status) {
-    enableSource(kScanOverrunSource, false, status);
-}
-void tKDX3AITranslator::acknowledgeSource8(tStatus2& status) {
-    acknowledgeSource(kScanOverrunSource, status);
-}
-void tKDX3AITranslator::clearSource8Handlers(tPrimary*, tSecondary*, tStatus2* status) {
-    clearHandlers(kScanOverrunSource, status);
 }
 
 } // namespace nQXVEXOP100

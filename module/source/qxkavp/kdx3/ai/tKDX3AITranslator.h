@@ -7,13 +7,13 @@
 #include "qxkdx3/interruptDispatchers/tKDX3AIInterruptDispatcher.h"
 #include "qxkdx3/tKDX3AIHelper.h"
 #include "qxquarl/status/tReportSource.h"
-#include "source/qxkavp/kdx3/ai/iKDX3InputTranslator.h"
+#include "source/qxkavp/kdx3/ai/tKDX3InputTranslatorSources.h"
 
 #include <cstdint>
 
 namespace nQXVEXOP100 {
 
-class tKDX3AITranslator : public iKDX3InputTranslator {
+class tKDX3AITranslator : public tKDX3InputTranslatorSources<nQXKDX3100::tKDX3AIInterruptDispatcher> {
 public:
     // Stores both; no status, no hardware access. An operation that needs one that is null reports
     // -50004 and does nothing.
@@ -37,16 +37,6 @@ public:
     void setDataModeBit7(bool value, tStatus2& status) override;
     std::int32_t getOverrunErrorCode() override;
     std::int32_t getScanOverrunErrorCode() override;
-    void setSource13Handlers(tPrimary* primary, tSecondary* secondary, tStatus2& status) override;
-    void enableSource13(tStatus2& status) override;
-    void disableSource13(tStatus2* status) override;
-    void acknowledgeSource13(tStatus2& status) override;
-    void clearSource13Handlers(tPrimary* primary, tSecondary* secondary, tStatus2* status) override;
-    void setSource8Handlers(tPrimary* primary, tSecondary* secondary, tStatus2& status) override;
-    void enableSource8(tStatus2& status) override;
-    void disableSource8(tStatus2* status) override;
-    void acknowledgeSource8(tStatus2& status) override;
-    void clearSource8Handlers(tPrimary* primary, tSecondary* secondary, tStatus2* status) override;
 
 protected:
     // The helper, or null after -50004 at the line of the given source file.
@@ -56,18 +46,7 @@ protected:
     // when that changed it, then the block.
     void programWidthBit(nQXKDX3100::tKDX3AIHelper& programmer, bool set, tStatus2& status);
 
-    nQXKDX3100::tKDX3AIInterruptDispatcher* dispatcher_;  // not owned
-    nQXKDX3100::tKDX3AIHelper* aiProgrammer_;             // not owned
-
-private:
-    using tData = nQXKDX3100::tKDX3AIInterruptDispatcher::tData;
-
-    // The dispatcher's record of the source, or null after -50004 (nothing reported with a null status).
-    tData* recordOrReport(std::uint32_t source, tStatus2* status) const;
-    void installHandlers(std::uint32_t source, tPrimary* primary, tSecondary* secondary, tStatus2& status);
-    void enableSource(std::uint32_t source, bool on, tStatus2* status);
-    void acknowledgeSource(std::uint32_t source, tStatus2& status);
-    void clearHandlers(std::uint32_t source, tStatus2* status);
+    nQXKDX3100::tKDX3AIHelper* aiProgrammer_;  // not owned
 };
 
 } // namespace nQXVEXOP100

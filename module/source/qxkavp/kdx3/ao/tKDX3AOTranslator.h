@@ -4,41 +4,38 @@
 #pragma once
 
 #include "qxkdx3/tKDX3AOHelper.h"
-#include "source/qxkavp/kdx3/output/iKDX3OutputTranslator.h"
+#include "source/qxkavp/kdx3/output/tKDX3OutputTranslatorBody.h"
+#include "vexory/qxkavp/output/outputEnumTranslators.gen.h"
 
 #include <cstdint>
 
 namespace nQXVEXOP100 {
 
-class tKDX3AOTranslator : public iKDX3OutputTranslator {
+// What the analog-output block gives the shared translator body.
+struct tKDX3AOTranslatorTraits {
+    using tHelper = nQXKDX3100::tKDX3AOHelper;
+    static constexpr nQXQuarl000::tReportSource kSource{"source/qxkavp/kdx3/ao/tKDX3AOTranslator"};
+    // In each group the polarity is translated before the source; a refused value leaves the
+    // translator's -50150 and skips the helper.
+    static constexpr bool kPolarityFirst = true;
+    static constexpr std::int32_t kStatusBit25Code = nQXQuarl000::nStatusCode::kAOStatusBit25Error;
+    static constexpr tKDX3OutputEnumTranslator group0Source = translateAOTrigger0Source;
+    static constexpr tKDX3OutputEnumTranslator group0Polarity = translateAOTrigger0Polarity;
+    static constexpr tKDX3OutputEnumTranslator group1Source = translateAOTrigger1Source;
+    static constexpr tKDX3OutputEnumTranslator group1Polarity = translateAOTriggerPolarity;
+    static constexpr tKDX3OutputEnumTranslator group2Source = translateAOTrigger2Source;
+    static constexpr tKDX3OutputEnumTranslator group2Polarity = translateAOTriggerPolarity;
+    static auto& triggerSelect(nQXKDX3100::tAO& map) { return map.AO_Trigger_Select_Register; }
+    static auto& outputControl(nQXKDX3100::tAO& map) { return map.AO_ProgFIFO_Flag_Register; }
+};
+
+class tKDX3AOTranslator : public tKDX3OutputTranslatorBody<tKDX3AOTranslatorTraits> {
 public:
     // Stores the helper; an operation that needs it while it (or its map) is null reports -50004.
     explicit tKDX3AOTranslator(nQXKDX3100::tKDX3AOHelper* helper);
     ~tKDX3AOTranslator() override;
-    tKDX3AOTranslator(const tKDX3AOTranslator&) = delete;
-    tKDX3AOTranslator& operator=(const tKDX3AOTranslator&) = delete;
 
-    void reset(tStatus2& status) override;
-    // In each group the polarity is translated before the source; a refused value leaves the
-    // translator's -50150 and skips the helper.
-    void programTriggerSelect0(std::uint32_t source, std::uint32_t polarity, tStatus2& status) override;
-    void programTriggerSelect1(std::uint32_t source, std::uint32_t polarity, std::uint32_t third,
-                               tStatus2& status) override;
-    void programTriggerSelect2(std::uint32_t source, std::uint32_t polarity, tStatus2& status) override;
-    void writeOutputControlValue(std::uint32_t value, tStatus2& status) override;
-    void clearTriggerSelect2(tStatus2& status) override;
-    void setTriggerSelect0Enable(std::uint32_t flag, tStatus2& status) override;
-    void clearTriggerSelect1(tStatus2& status) override;
-    void flushTriggerSelect(tStatus2& status) override;
-    std::int32_t getStatusBit25Code() override;
-
-    nQXKDX3100::tKDX3AOHelper* getHelper() const { return helper_; }
-
-private:
-    // The helper, or null after -50004.
-    nQXKDX3100::tKDX3AOHelper* helperOrReport(tStatus2& status) const;
-
-    nQXKDX3100::tKDX3AOHelper* helper_;  // not owned
+    nQXKDX3100::tKDX3AOHelper* getHelper() const { return helper(); }
 };
 
 }  // namespace nQXVEXOP100

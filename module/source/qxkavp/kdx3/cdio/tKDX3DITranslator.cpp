@@ -16,8 +16,6 @@ constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/cdio/tKDX3DITra
 constexpr std::uint32_t kNoHelperLine = 44;
 constexpr std::uint32_t kNoRecordLine = 52;
 
-constexpr std::uint32_t kEndOfScanSource = 13;
-constexpr std::uint32_t kScanOverrunSource = 8;
 constexpr std::uint32_t kDMASelectBit7 = 7;
 
 // The field values of a trigger source and its polarity; false, leaving the translator's report in
@@ -34,7 +32,7 @@ bool translateTrigger(std::int32_t source, std::int32_t polarity, std::uint32_t&
 
 tKDX3DITranslator::tKDX3DITranslator(nQXKDX3100::tKDX3DIInterruptDispatcher* dispatcher,
                                      nQXKDX3100::tKDX3DIHelper* diHelper, tStatus2&)
-    : dispatcher_(dispatcher), diHelper_(diHelper) {}
+    : tKDX3InputTranslatorSources(dispatcher, kSource, kNoRecordLine), diHelper_(diHelper) {}
 
 tKDX3DITranslator::~tKDX3DITranslator() = default;
 
@@ -44,12 +42,6 @@ nQXKDX3100::tKDX3DIHelper* tKDX3DITranslator::helperOrReport(tStatus2& status) c
         return nullptr;
     }
     return diHelper_;
-}
-
-tKDX3DITranslator::tData* tKDX3DITranslator::recordOrReport(std::uint32_t source, tStatus2* status) const {
-    tData* const record = dispatcher_ != nullptr ? dispatcher_->getInterruptData(source) : nullptr;
-    if (record == nullptr) kSource.report(status, kMissingObject, kNoRecordLine);
-    return record;
 }
 
 void tKDX3DITranslator::reset(tStatus2& status) {
@@ -126,53 +118,5 @@ void tKDX3DITranslator::setDataModeBit7(bool value, tStatus2& status) {
 std::int32_t tKDX3DITranslator::getOverrunErrorCode() { return nQXQuarl000::nStatusCode::kDIOverrun; }
 
 std::int32_t tKDX3DITranslator::getScanOverrunErrorCode() { return nQXQuarl000::nStatusCode::kDIScanOverrun; }
-
-void tKDX3DITranslator::installHandlers(std::uint32_t source, tPrimary* primary, tSecondary* secondary,
-                                        tStatus2& status) {
-    if (status.isFatal()) return;
-    if (tData* const record = recordOrReport(source, &status)) record->installHandlers(primary, secondary, &status);
-}
-
-// The source's counts start again from 0 each time it is enabled.
-void tKDX3DITranslator::enableSource(std::uint32_t source, bool on, tStatus2* status) {
-    if (status != nullptr && status->isFatal()) return;
-    tData* const record = recordOrReport(source, status);
-    if (record == nullptr) return;
-    if (on) {
-        record->primaryCount.exchange(0);
-        record->secondaryCount.exchange(0);
-    }
-    record->getController()->enable(on, status);
-}
-
-void tKDX3DITranslator::acknowledgeSource(std::uint32_t source, tStatus2& status) {
-    if (status.isFatal()) return;
-    if (tData* const record = recordOrReport(source, &status)) record->getController()->acknowledge(status);
-}
-
-void tKDX3DITranslator::clearHandlers(std::uint32_t source, tStatus2* status) {
-    if (status != nullptr && status->isFatal()) return;
-    if (tData* const record = recordOrReport(source, status)) record->clearHandlers(nullptr, nullptr, status);
-}
-
-void tKDX3DITranslator::setSource13Handlers(tPrimary* primary, tSecondary* secondary, tStatus2& status) {
-    installHandlers(kEndOfScanSource, primary, secondary, status);
-}
-void tKDX3DITranslator::enableSource13(tStatus2& status) { enableSource(kEndOfScanSource, true, &status); }
-void tKDX3DITranslator::disableSource13(tStatus2* status) { enableSource(kEndOfScanSource, false, status); }
-void tKDX3DITranslator::acknowledgeSource13(tStatus2& status) { acknowledgeSource(kEndOfScanSource, status); }
-void tKDX3DITranslator::clearSource13Handlers(tPrimary*, tSecondary*, tStatus2* status) {
-    clearHandlers(kEndOfScanSource, status);
-}
-
-void tKDX3DITranslator::setSource8Handlers(tPrimary* primary, tSecondary* secondary, tStatus2& status) {
-    installHandlers(kScanOverrunSource, primary, secondary, status);
-}
-void tKDX3DITranslator::enableSource8(tStatus2& status) { enableSource(kScanOverrunSource, true, &status); }
-void tKDX3DITranslator::disableSource8(tStatus2* status) { enableSource(kScanOverrunSource, false, status); }
-void tKDX3DITranslator::acknowledgeSource8(tStatus2& status) { acknowledgeSource(kScanOverrunSource, status); }
-void tKDX3DITranslator::clearSource8Handlers(tPrimary*, tSecondary*, tStatus2* status) {
-    clearHandlers(kScanOverrunSource, status);
-}
 
 }  // namespace nQXVEXOP100

@@ -81,7 +81,6 @@ public:
 private:
     void registerObservers(tPrimitive& primitive, nQXHLOG100::tStatus2& status);
     void clearObservers(tPrimitive& primitive, nQXHLOG100::tStatus2& status);
-    void runAction(tPrimitive* primitive, nQXLOWT100::tSupervisorAction code, nQXHLOG100::tStatus2& status);
     void runCommand(tPrimitive& primitive, std::uint32_t code, nQXVEN100::iControlParameterBlock* in,
                     nQXVEN100::iControlParameterBlock* out, nQXHLOG100::tStatus2& status);
 

@@ -5,6 +5,7 @@
 #include "qxlowt/tActionTransitionScope.h"
 #include "qxlowt/tAutoController.h"
 #include "qxlowt/toolboxReports.h"
+#include "source/qxkavr/kdx3/hwtspSupervisorSteps.h"
 #include "source/qxkavr/tParameterBlockValidateHelper.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -31,13 +32,7 @@ constexpr std::uint8_t kRequired = nQXLOWT100::tSupStateTracker::kCommitBit |
                                    nQXLOWT100::tSupStateTracker::kUncommitBit;
 constexpr std::uint8_t kNotRequired = nQXLOWT100::tSupStateTracker::kArmBit | nQXLOWT100::tSupStateTracker::kDisarmBit;
 
-// Runs step on a status of its own and merges the outcome into status.
-template <class tStep>
-void onScratch(nQXHLOG100::tStatus2& status, tStep step) {
-    nQXHLOG100::tStatus2 local;
-    step(local);
-    status.assign(local);
-}
+using nHWTSPSupervisorSteps::onScratch;
 
 }  // namespace
 
@@ -71,16 +66,9 @@ void tOutputHWTSPControllerSupervisor::initialize(nQXVEN100::iPrimitiveSettings*
     if (status.isFatal()) return;
     reserver_.setOwner(owner);
     reserver_.setIdentifier(&settings_.params.identifier);
-    std::uint32_t key = 0;
-    nQXVEN110::getSoftwareEventSinkKey(key, status);
-    nQXVUX100::tObject* found = owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
-    if (status.isFatal()) return;
-    void* typed = found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
-    if (typed == nullptr) {
-        nQXLOWT100::reportWithoutLocation(status, nCode::kCastFailed);
-        return;
-    }
-    sink_ = static_cast<nQXVEN110::iSoftwareEventSink*>(typed);
+    nQXVEN110::iSoftwareEventSink* const sink = nHWTSPSupervisorSteps::findSoftwareEventSink(owner, status);
+    if (sink == nullptr) return;
+    sink_ = sink;
     setSettings(settings, status);
 }
 
@@ -239,16 +227,8 @@ nQXBOFT100::iOutputStream* tOutputHWTSPControllerSupervisor::getStreamPrimitive(
 }
 
 void tOutputHWTSPControllerSupervisor::waitForNextSampleClock(tStatus2& status) {
-    if (status.isFatal()) return;
-    // Without an owner there is no bracket to ask; the wait goes on.
-    if (owner_ != nullptr && !owner_->beginWait(status)) return;
-    if (!waitsSuppressed()) {
-        if (tPrimitive* primitive = reserver_.getPrimitive())
-            primitive->waitForNextSampleClock(status);
-        else
-            kSource.report(status, nCode::kMissingObject, kNoPrimitiveLine);
-    }
-    if (owner_ != nullptr) onScratch(status, [&](tStatus2& local) { owner_->endWait(local); });
+    nHWTSPSupervisorSteps::waitInOwnerBracket(owner_, reserver_, waitsSuppressed(), kSource,
+                                              kNoPrimitiveLine, status);
 }
 
 }  // namespace nQXVEXOR100

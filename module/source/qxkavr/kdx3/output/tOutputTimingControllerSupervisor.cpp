@@ -3,9 +3,9 @@
 #include "broker/classRegistration.h"
 #include "qxlowt/abortSupervisor.h"
 #include "qxlowt/tActionTransitionScope.h"
-#include "qxlowt/tAutoController.h"
 #include "qxlowt/toolboxReports.h"
 #include "source/qxkavp/kdx3/output/iOutputFIFOPrimitive.h"
+#include "source/qxkavr/kdx3/tTimingControllerActions.h"
 #include "source/qxkavr/tParameterBlockValidateHelper.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -27,11 +27,6 @@ namespace nCode = nQXQuarl000::nStatusCode;
 constexpr nQXQuarl000::tReportSource kSource("qxkavr/kdx3/output/tOutputTimingControllerSupervisor");
 constexpr std::uint32_t kNoSchedulerSupervisor = 0xFFFFFFFF;
 constexpr std::uint8_t kAllActions = 0x3F;
-
-void reportNoPrimitive(tStatus2& status) {
-    nQXLOWT100::detail::kAutoControllerSource.report(status, nCode::kMissingObject,
-                                                     nQXLOWT100::detail::kNoPrimitiveLine);
-}
 
 }  // namespace
 
@@ -148,72 +143,12 @@ void tOutputTimingControllerSupervisor::unlink(tStatus2& status) {
 
 void tOutputTimingControllerSupervisor::control(std::uint32_t code, iControlParameterBlock* in,
                                                 iControlParameterBlock* out, tStatus2& status) {
-    if (status.isFatal()) return;
-    const bool action = nQXLOWT100::isControlAction(code);
-    nQXLOWT100::tActionTransitionScope scope(tracker_, action ? code : nQXLOWT100::kActionCommand, status);
-    if (status.isFatal()) return;
-    tPrimitive* primitive = reserver_.getPrimitive();
-    if (action) {
-        runAction(primitive, code, status);
-        return;
-    }
-    if (primitive == nullptr) {
-        reportNoPrimitive(status);
-        return;
-    }
-    runCommand(*primitive, code, in, out, status);
-}
-
-void tOutputTimingControllerSupervisor::runAction(tPrimitive* primitive, nQXLOWT100::tSupervisorAction code,
-                                                  tStatus2& status) {
-    using namespace nQXLOWT100;
-    if (primitive == nullptr) {
-        reportNoPrimitive(status);
-        // The action hears of a disarm even so; an arm that could not happen it does not hear of.
-        if (code == kActionDisarm && schedulerAction_ != nullptr) schedulerAction_->onDisarmed();
-        return;
-    }
-    tStatus2 local;
-    switch (code) {
-    case kActionCommit:
-        primitive->commit(status);
-        if (settings_.params.rejectCommit != 0) {
-            const bool committed = status.isNotFatal();
-            kSource.report(status, nCode::kCommitRejected, kCommitRejectedLine);
-            if (committed && tracker_.isUncommitRequired(local)) primitive->uncommit(local);
-        }
-        break;
-    case kActionArm:
-        primitive->arm(status);
-        if (status.isNotFatal() && schedulerAction_ != nullptr) schedulerAction_->onArmed();
-        break;
-    case kActionStart:
-        primitive->start(status);
-        if (status.isNotFatal()) started_ = 1;
-        break;
-    case kActionStop:
-        if (!tracker_.isStopRequired(status)) {
-            kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine);
-            break;
-        }
-        primitive->stop(local);
-        status.assign(local);
-        break;
-    case kActionDisarm:
-        primitive->disarm(local);
-        status.assign(local);
-        if (schedulerAction_ != nullptr) schedulerAction_->onDisarmed();
-        break;
-    case kActionUncommit:
-        if (!tracker_.isUncommitRequired(status)) {
-            kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine);
-            break;
-        }
-        primitive->uncommit(local);
-        status.assign(local);
-        break;
-    default: break;
-    }
+    tTimingControllerActions<tPrimitive> actions(tracker_, schedulerAction_, started_, kSource,
+                                                 kCommitRejectedLine, kUnsupportedLine,
+                                                 settings_.params.rejectCommit != 0);
+    actions.control(
+        reserver_.getPrimitive(), code,
+        [&](tPrimitive& primitive) { runCommand(primitive, code, in, out, status); }, status);
 }
 
 std::uint64_t tOutputTimingControllerSupervisor::readUpdateCount(tPrimitive& primitive, tStatus2& status) {

@@ -77,7 +77,6 @@ public:
 private:
     // The count of the last run: 0 until a start succeeded after the last reserve.
     std::uint64_t readUpdateCount(tPrimitive& primitive, nQXHLOG100::tStatus2& status);
-    void runAction(tPrimitive* primitive, nQXLOWT100::tSupervisorAction code, nQXHLOG100::tStatus2& status);
     void runCommand(tPrimitive& primitive, std::uint32_t code, nQXVEN100::iControlParameterBlock* in,
                     nQXVEN100::iControlParameterBlock* out, nQXHLOG100::tStatus2& status);
 
