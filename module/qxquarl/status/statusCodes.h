@@ -138,4 +138,7 @@ inline constexpr std::int32_t kCommitRejected = -201025;     // the settings ref
 // Software-fed output transfers.
 inline constexpr std::int32_t kWriteAfterTransferFinished = -200288;  // a write after a finite transfer wrote its total
 
+// Routing: routables and route registration.
+inline constexpr std::int32_t kRouteOnWatchdogGuardedLine = -200681;  // the route would change a PFI line the expired watchdog holds
+
 }  // namespace nQXQuarl000::nStatusCode
