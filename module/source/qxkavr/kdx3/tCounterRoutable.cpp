@@ -3,25 +3,12 @@
 #include "source/qxkavr/kdx3/connectEach.h"
 #include "source/qxkavr/kdx3/mapRoutable.h"
 
-#include <qx/dub/memory.h>
-
 namespace nQXVEXOR100 {
 
 namespace {
 constexpr nQXQuarl000::tReportSource kMapSource("qxkdx3/tCounter");
 constexpr std::uint32_t kNoRegisterLine = 321;
 }  // namespace
-
-// The builder reports a failed allocation with its own line; this leaves the allocator's code.
-void* tCounterRoutable::operator new(std::size_t size, tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    std::int32_t code = 0;
-    void* memory = _memNewUsingCRT(size, 0, &code);
-    if (memory == nullptr) nQXQuarl000::tStatusRef(status).merge(code < 0 ? code : nQXQuarl000::nStatusCode::kOutOfMemory);
-    return memory;
-}
-
-void tCounterRoutable::operator delete(void* memory) noexcept { _memDelete(memory); }
 
 void tCounterRoutable::connect(std::uint32_t code, std::uint32_t source, tStatus2& status) {
     if (status.isFatal()) return;

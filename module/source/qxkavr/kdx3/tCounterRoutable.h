@@ -11,9 +11,6 @@ class tCounterRoutable final : public nQXGOX210::iRoutableResource {
 public:
     explicit tCounterRoutable(nQXKDX3100::tCounter* map) : map_(map) {}
 
-    static void* operator new(std::size_t size, tStatus2& status) noexcept;
-    static void operator delete(void* memory) noexcept;
-
     void connect(std::uint32_t code, std::uint32_t source, tStatus2& status) override;
     void connectAll(const nQXGOX210::tRoutePair* pairs, std::uint32_t count, tStatus2& status) override;
     void commit(tStatus2& status) override;
