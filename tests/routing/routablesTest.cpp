@@ -27,7 +27,6 @@ using nQXHLOG100::tStatus2;
 using namespace nQXVEXOR100;
 
 constexpr std::uint64_t kCounter0 = 0x300;  // counter 0's window in the KDX3 window
-constexpr std::uint64_t kAI = 0x2C0;
 
 class tRoutables : public tWatchdogTest {
 protected:
