@@ -114,7 +114,29 @@ QX_INITIALISER(initGlobalDriverParameters)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tKAV_GUIDIdentifier)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tMutableNumberIdentifier)
 
+// Routing: the topographies (each with its shared records) and the registrars that use them.
+QX_CLASS_REGISTRATION(nQXVEXOR100, iVexorRoutableRegistrar)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tZenkNoVORTRoutableRegistrar)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tQuentaPXIRoutableRegistrar)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tZenkPXIRoutableRegistrar)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tTarvelSinglePFIPortPXIRoutableRegistrar)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tTarvelTwoPFIPortPXIRoutableRegistrar)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tSolvanderPXIRoutableRegistrar)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tQuentaVORTRoutableRegistrar)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tZenkVORTRoutableRegistrar)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tTarvelSinglePFIPortVORTRoutableRegistrar)
+QX_CLASS_REGISTRATION(nnovortZenk, tTopography)
+QX_CLASS_REGISTRATION(nPXIQuenta, tTopography)
+QX_CLASS_REGISTRATION(nPXIZenk, tTopography)
+QX_CLASS_REGISTRATION(nPXITarvelSinglePFIPort, tTopography)
+QX_CLASS_REGISTRATION(nPXITarvelTwoPFIPort, tTopography)
+QX_CLASS_REGISTRATION(nPXISolvander, tTopography)
+QX_CLASS_REGISTRATION(nVORTQuenta, tTopography)
+QX_CLASS_REGISTRATION(nVORTZenk, tTopography)
+QX_CLASS_REGISTRATION(nVORTTarvelSinglePFIPort, tTopography)
+
 // ---- Kept at the very end, so built first and torn down last: the trace object (second to last
 // line), then the console trace destination it writes to (last line) ----
 QX_INITIALISER(initialiseModuleTrace)
 QX_INITIALISER(initialiseConsoleTraceDestination)
+

@@ -164,4 +164,7 @@ inline constexpr std::int32_t kNoImmedDigResource = -200324;    // the port's re
 inline constexpr std::int32_t kTerminalReserved = -200022;      // a PFI terminal is reserved by another task
 inline constexpr std::int32_t kNoMaskedPrimitive = -224629;     // the masked port pool holds no primitive
 
+// Routing: routables and route registration.
+inline constexpr std::int32_t kRouteOnWatchdogGuardedLine = -200681;  // the route would change a PFI line the expired watchdog holds
+
 }  // namespace nQXQuarl000::nStatusCode

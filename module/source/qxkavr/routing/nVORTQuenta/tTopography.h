@@ -1,0 +1,21 @@
+// The routing topography of Quenta and Malvora, plug-in with VORT bus: the route graph shared by its objects and boards.
+#pragma once
+
+#include "broker/brokerClass.h"
+#include "source/qxkavr/routing/tVexorTopography.h"
+
+namespace nVORTQuenta {
+
+// The topography's class name, node number, tables and shared records.
+extern const ::nQXVEXOR100::tTopographyDescriptor kTopography;
+
+class tTopography final : public ::nQXVEXOR100::tVexorTopography {
+public:
+    QX_BROKER_CLASS(tTopography, ::nQXGOX230::iReferenceCountingTopography)
+    ::nQXVUX100::iCloneable* clone(std::int32_t& status) const override;
+
+protected:
+    const ::nQXVEXOR100::tTopographyDescriptor& topography() const override { return kTopography; }
+};
+
+}  // namespace nVORTQuenta

@@ -1,0 +1,283 @@
+// The routables over a virtual board's trigger, board-services, counter and in-timer maps: which
+// register a code writes, the destination tables of the engine routables, the refusals by id, the
+// watchdog guard of the PFI lines and the registration skip.
+#include "watchdog/tWatchdogTest.h"
+
+#include "support/fakeOutputTimingController.h"
+#include "support/tDeviceReport.h"
+
+#include "source/qxkavr/kdx3/input/tInputRoutable.h"
+#include "source/qxkavr/kdx3/output/tOutputRoutable.h"
+#include "source/qxkavr/kdx3/routingCode.h"
+#include "source/qxkavr/kdx3/tBrdServicesRoutable.h"
+#include "source/qxkavr/kdx3/tCounterRoutable.h"
+#include "source/qxkavr/kdx3/tDummyRoutable.h"
+#include "source/qxkavr/kdx3/tInTimerChipRoutable.h"
+#include "source/qxkavr/kdx3/tTriggersRoutable.h"
+
+#include <qx/gyb/iWatchdogPrim.h>
+
+#include <string>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using namespace nQXVEXOR100;
+
+constexpr std::uint64_t kCounter0 = 0x300;  // counter 0's window in the KDX3 window
+
+class tRoutables : public tWatchdogTest {
+protected:
+    void SetUp() override {
+        tWatchdogTest::SetUp();
+        tStatus2 status;
+        counter_ = bus_->getCounter(0, status);
+        ai_ = bus_->getAI(0, status);
+        ASSERT_EQ(status.code, 0);
+        flushEveryWritable(*counter_, ai_->InTimer);
+    }
+    nQXKDX3100::tCounter* counter_ = nullptr;
+    nQXKDX3100::tAI* ai_ = nullptr;
+};
+
+// Each code writes the field of the register it names, and only that register.
+TEST_F(tRoutables, ACodeWritesTheFieldOfItsRegister) {
+    tTriggersRoutable triggers(triggers_, guid_);
+    tBrdServicesRoutable brd(brd_, nullptr);
+    tCounterRoutable counter(counter_);
+    struct tCase {
+        nQXGOX210::iRoutableResource* routable;
+        std::uint32_t code;
+        std::uint32_t source;
+        tAccessLog writes;
+    };
+    const tCase cases[] = {
+        {&triggers, 0x08000029, 5, {wr(0xBA, 1, 5)}},                      // register 41, field 1
+        {&triggers, 0x0800002A, 0x7F, {wr(0xBB, 1, 0x7F)}},                // register 42: PFI line 1
+        {&brd, 0x2000002E, 1, {wr(0x6C, 2, 0x100)}},                       // register 46, field 4 (bit 8)
+        {&brd, 0x0800002E, 3, {wr(0x6C, 2, 0x103)}},                       // register 46, field 1 (bits 0-2)
+        {&counter, 0x18000006, 0x11, {wr(kCounter0 + 0x0C, 2, 0x11 << 7)}},  // input select, gate field
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        tStatus2 status;
+        startLog();
+        c.routable->connect(c.code, c.source, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(log(), c.writes);
+    }
+}
+
+// Ids past each map's end are refused from the map's source with nothing written; the in-timer
+// ignores them.
+TEST_F(tRoutables, IdsPastTheMapAreRefused) {
+    tTriggersRoutable triggers(triggers_, guid_);
+    tBrdServicesRoutable brd(brd_, nullptr);
+    tCounterRoutable counter(counter_);
+    tInTimerChipRoutable inTimer(&ai_->InTimer);
+    struct tCase {
+        nQXGOX210::iRoutableResource* routable;
+        std::uint32_t code;
+        tReport report;
+    };
+    const tCase cases[] = {
+        {&counter, 28, {-50003, "qxkdx3/tCounter", 321}},
+        {&counter, 0x0800001C, {-50003, "qxkdx3/tCounter", 321}},
+        {&triggers, 101, {-50003, "qxkdx3/tTriggers", 180}},
+        {&brd, 48, {-50003, "qxkdx3/tBrdServices", 413}},
+        {&inTimer, 22, kClean},
+        {&inTimer, 0x08000016, kClean},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        tStatus2 status;
+        startLog();
+        c.routable->connect(c.code, 1, status);
+        EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_EQ(log(), tAccessLog{});
+    }
+}
+
+// A field the in-timer register does not have reaches the caller: the route is not counted as made.
+TEST_F(tRoutables, TheInTimerReportsItsFieldWriteErrors) {
+    tInTimerChipRoutable inTimer(&ai_->InTimer);
+    tStatus2 status;
+    inTimer.connect(nRoutingCode::make(2, 0x7F), 1, status);
+    EXPECT_EQ(status.code, -50003);
+}
+
+class tRoutingFace : public nQXVEXOP100::iInputRoutingControllerPrimitive {
+public:
+    tKDX3InputTimingConfig* getRoutingConfig() override { return &config; }
+    tKDX3InputTimingConfig config{};
+};
+
+// The input routable's index table: the word each destination index stores; 13, 14 and 16 store
+// nothing. Without a controller: -50004.
+TEST(tInputRoutable, IndexTable) {
+    constexpr int kNone = -1;
+    const int word[17] = {11, 12, 9, 10, 0, 1, 4, 5, 2, 3, 6, 7, 8, kNone, kNone, 13, kNone};
+    for (std::uint32_t code = 0; code < 17; ++code) {
+        SCOPED_TRACE(code);
+        tRoutingFace face;
+        tInputRoutable routable(&face);
+        tStatus2 status;
+        routable.connect(code, 77, status);
+        EXPECT_EQ(status.code, 0);
+        for (std::uint32_t w = 0; w < 14; ++w)
+            EXPECT_EQ(*face.config.routeWord(w), static_cast<int>(w) == word[code] ? 77 : 0) << "word " << w;
+    }
+    tInputRoutable none(nullptr);
+    tStatus2 status;
+    none.connect(4, 1, status);
+    expectReport(status, -50004, "qxkavr/kdx3/input/tInputRoutable", 54);
+}
+
+// The output routable keeps its record and hands all eight words over at each commit.
+TEST(tOutputRoutable, IndexTableAndCommit) {
+    tFakeOutputTimingController controller;
+    tOutputRoutable routable(&controller);
+    tStatus2 status;
+    for (std::uint32_t code = 0; code < 9; ++code) routable.connect(code, 10 + code, status);
+    EXPECT_TRUE(controller.calls().empty());
+    routable.commit(status);
+    EXPECT_EQ(status.code, 0);
+    const auto& t = controller.terminals;
+    EXPECT_EQ((std::vector<std::uint32_t>{t.triggerSelect0Source, t.triggerSelect0Polarity, t.startSource,
+                                          t.startPolarity, t.uiSource, t.uiPolarity, t.updateSource,
+                                          t.updatePolarity}),
+              (std::vector<std::uint32_t>{16, 17, 14, 15, 12, 13, 10, 11}));
+    // connectAll goes through connect in order and stops at the first error.
+    tInputRoutable input(nullptr);
+    const nQXGOX210::tRoutePair pairs[] = {{0, 1}, {1, 2}};
+    tStatus2 failed;
+    input.connectAll(pairs, 2, failed);
+    expectReport(failed, -50004, "qxkavr/kdx3/input/tInputRoutable", 54);
+}
+
+// While the watchdog has expired, the output select of a guarded PFI line is refused with the
+// device's GUID, through its field 1 or the whole register; other lines and other fields pass.
+TEST_F(tRoutables, TheExpiredWatchdogGuardsItsPFILines) {
+    tTriggersRoutable triggers(triggers_, guid_);
+    tStatus2 ok;
+    triggers.setWatchdogLineMasks(0x0008, 0xFFFF, ok);
+    triggers.onWatchdogExpired(ok);
+    struct tCase {
+        std::uint32_t code;
+        bool refused;
+        tAccessLog writes;
+    };
+    const tCase cases[] = {
+        {0x0800002C, true, {}},                   // line 3, field 1
+        {0x0000002C, true, {}},                   // line 3, the whole register
+        {0x1000002C, false, {wr(0xBD, 1, 0x80)}}, // line 3, field 2 (bit 7)
+        {0x0800002B, false, {wr(0xBC, 1, 1)}},    // line 2
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        tStatus2 status;
+        startLog();
+        triggers.connect(c.code, 1, status);
+        if (c.refused) {
+            expectDeviceReport(status, -200681, "qxkavr/kdx3/tTriggersRoutable", 105, guid_);
+        } else {
+            EXPECT_EQ(reportOf(status), kClean);
+        }
+        EXPECT_EQ(log(), c.writes);
+    }
+    triggers.onWatchdogExpirationCleared(ok);
+    tStatus2 status;
+    startLog();
+    triggers.connect(0x0800002C, 2, status);
+    triggers.connect(0x0000002C, 3, status);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(log(), (tAccessLog{wr(0xBD, 1, 0x82), wr(0xBD, 1, 3)}));
+}
+
+// During route registration the PFI output selects and the PFI direction are skipped silently.
+TEST_F(tRoutables, RegistrationSkipsThePFIRegisters) {
+    tTriggersRoutable triggers(triggers_, guid_);
+    triggers.beginRouteRegistration();
+    tStatus2 status;
+    startLog();
+    triggers.connect(0x08000029, 4, status);
+    triggers.connect(nRoutingCode::make(26, 0), 1, status);
+    triggers.connect(0x0800003C, 40, status);  // DUNQ line 0 is not a PFI line
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(log(), (tAccessLog{wr(0xCF, 1, 40)}));
+    triggers.endRouteRegistration();
+    startLog();
+    triggers.connect(0x08000029, 4, status);
+    EXPECT_EQ(log(), (tAccessLog{wr(0xBA, 1, 4)}));
+}
+
+class tSelectorRecorder : public nQXGYB000::iWatchdogPrim {
+public:
+    void setRunning(bool, tStatus2&) override {}
+    void setTimeout(std::uint32_t, tStatus2&) override {}
+    void setExpirationStates(const nQXVEXOP100::tWatchdogExpirationEntry*, std::uint32_t, tStatus2&) override {}
+    void kick(tStatus2&) override {}
+    void clearExpiration(tStatus2&) override {}
+    std::uint32_t isExpired(tStatus2&) override { return 0; }
+    void setSelector(std::uint32_t selector, tStatus2& status) override {
+        if (status.isNotFatal()) selectors.push_back(selector);
+        writesBefore.push_back(qxbench::takeAccessLog().size());
+    }
+    void activateSelector(tStatus2&) override {}
+    void deactivate(tStatus2&) override {}
+    void reset(std::uint32_t, tStatus2&) override {}
+    std::vector<std::uint32_t> selectors;
+    std::vector<std::size_t> writesBefore;
+};
+
+// The watchdog's trigger source goes to the watchdog first, then into the register; a source above 7
+// is refused and nothing is written.
+TEST_F(tRoutables, BoardServicesTellTheWatchdogItsSource) {
+    tSelectorRecorder watchdog;
+    tBrdServicesRoutable brd(brd_, &watchdog);
+    tStatus2 status;
+    startLog();
+    brd.connect(0x0800002E, 3, status);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(watchdog.selectors, std::vector<std::uint32_t>{3});
+    EXPECT_EQ(watchdog.writesBefore, std::vector<std::size_t>{0});
+    EXPECT_EQ(log(), (tAccessLog{wr(0x6C, 2, 3)}));
+    tStatus2 refused;
+    startLog();
+    brd.connect(0x0800002E, 9, refused);
+    expectReport(refused, -50150, "qxkavr/kdx3/tBrdServicesRoutable", 86);
+    EXPECT_EQ(log(), tAccessLog{});
+    EXPECT_EQ(watchdog.selectors, std::vector<std::uint32_t>{3});
+    tStatus2 none;
+    brd.connect(0x2000002E, 1, none);
+    EXPECT_EQ(watchdog.selectors, (std::vector<std::uint32_t>{3, 0xFFFFFFFF}));
+}
+
+// The settings records' connectAll: each pair through the record's connect, in list order (a later
+// pair for the same word wins; ignored codes change nothing).
+TEST(tRoutingRecords, ConnectAllAppliesEachPairInOrder) {
+    const nQXGOX210::tRoutePair pairs[] = {{4, 1}, {13, 9}, {4, 2}, {15, 3}};
+    tKDX3InputTimingConfig input{};
+    input.connectAll(pairs, 4);
+    EXPECT_EQ(input.route1, 2);
+    EXPECT_EQ(input.route14, 3);
+    EXPECT_EQ(input.route13, 0);
+    tKDX3CDIOImmedDigConfig output{};
+    const nQXGOX210::tRoutePair outputPairs[] = {{0, 5}, {7, 6}, {8, 7}};
+    output.connectAll(outputPairs, 3);
+    EXPECT_EQ((std::vector<int>{output.route1, output.route2, output.route7, output.route8}),
+              (std::vector<int>{0, 6, 5, 0}));
+}
+
+TEST(tDummyRoutable, ChangesNothing) {
+    tDummyRoutable dummy;
+    tStatus2 status;
+    dummy.connect(0x08000029, 1, status);
+    dummy.commit(status);
+    EXPECT_EQ(status.code, 0);
+}
+
+}  // namespace
+}  // namespace qxtest

@@ -1,0 +1,397 @@
+// Topographies, node factories, registrars and route registration with the module loaded, over a
+// virtual board's bus: the shared graph and node table built at the first reference and freed at the
+// last (and by unload), what a failed build or node leaves, the sub-block masks per family, the
+// board's own terminals, Solvander's DUNQ line 0, and a route planned by the routing library down to
+// the virtual registers.
+#include "bus/tBusTest.h"
+#include "support/flushEveryWritable.h"
+#include "support/tAllocationFaultWalk.h"
+
+#include "source/qxkavr/kdx3/routeRegistration.h"
+#include "source/qxkavr/kdx3/tRoutableSet.h"
+#include "source/qxkavr/routing/iVexorRoutableRegistrar.h"
+#include "source/qxkavr/routing/nPXIQuenta/tTopography.h"
+#include "source/qxkavr/routing/tTopographyRecord.h"
+#include "yqMain/yqMain.h"
+
+#include <qx/gox/routing.h>
+#include <qx/gox/terminalRegistry.h>
+#include <qx/vux/tClass.h>
+
+#include <list>
+#include <string>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using namespace nQXVEXOR100;
+namespace nReg = nQXVEXOR100::nRouteRegistration;
+
+class tRoutingFace : public nQXVEXOP100::iInputRoutingControllerPrimitive {
+public:
+    tKDX3InputTimingConfig* getRoutingConfig() override { return &config; }
+    tKDX3InputTimingConfig config{};
+};
+
+nQXVUX100::tGUID guidOf(std::uint8_t b) {
+    std::uint8_t bytes[16] = {};
+    bytes[0] = b;
+    bytes[15] = 0xA5;
+    return nQXVUX100::tGUID(bytes);
+}
+
+class tRoutingBoard : public tBusTest {
+protected:
+    void SetUp() override {
+        tBusTest::SetUp();
+        ASSERT_EQ(yqMain(0), 0);
+        tStatus2 status;
+        bus_ = build(status);
+        ASSERT_EQ(status.code, 0);
+        flushEveryWritable(*bus_->getTriggers(0, status));
+    }
+    void TearDown() override {
+        sets_.clear();
+        for (auto* r : registrars_) deleteRegistrar(r);
+        bus_.reset();
+        while (moduleLoadCount() > 0) yqMain(1);
+        EXPECT_EQ(nQXGOX210::registeredNodeCount(), 0u);
+        EXPECT_EQ(nQXGOX210::liveGraphs(), 0u);
+        EXPECT_EQ(nQXGOX210::liveNodeTables(), 0u);
+        tBusTest::TearDown();
+    }
+
+    iVexorRoutableRegistrar* registrar(const char* name) {
+        std::int32_t code = 0;
+        nQXVUX100::tClass cls(name, code);
+        nQXVUX100::tObject* object = cls.newInstance(code);
+        EXPECT_EQ(code, 0) << name;
+        auto* r = object == nullptr ? nullptr
+                                    : static_cast<iVexorRoutableRegistrar*>(
+                                          object->___TEXHUNDynamicCast(&iVexorRoutableRegistrar::___classID));
+        if (r != nullptr) registrars_.push_back(r);
+        return r;
+    }
+    static void deleteRegistrar(iVexorRoutableRegistrar* r) {
+        std::int32_t code = 0;
+        nQXVUX100::tObject* object = r->___VUXGetTObject();
+        r->getClass(code)->deleteInstance(object, code);
+    }
+
+    // The routables of a board with an AI routing face and no subsystems.
+    tRoutableSet& routables(const nQXVUX100::tGUID& device, tStatus2& status) {
+        sets_.emplace_back();
+        devices_.push_back(device);
+        tRoutableSources sources{&kQuentaRoutableSource, false, bus_.get(), &devices_.back(), &face_, false,
+                                 nullptr, false, nullptr, nullptr, nullptr, 4};
+        sets_.back().create(sources, status);
+        return sets_.back();
+    }
+
+    nReg::tRegistration registration(tRoutableSet& set, const nQXVUX100::tGUID& device,
+                                     iVexorRoutableRegistrar* r, std::uint32_t busKind = nReg::kBusPXIExpress) {
+        devices_.push_back(device);
+        return {"qxkavr/kdx3/tDrevokQuentaDriver", 1410, false, false, true, busKind, &devices_.back(),
+                board_.node(), bus_.get(), nullptr, r, {true, true, true, true}, &set};
+    }
+
+    tBusPointer bus_;
+    tRoutingFace face_;
+    std::list<tRoutableSet> sets_;
+    std::list<nQXVUX100::tGUID> devices_;
+    std::vector<iVexorRoutableRegistrar*> registrars_;
+};
+
+// Two boards of one topography share one parse of the node table, freed after both nodes go.
+TEST_F(tRoutingBoard, TwoBoardsShareOneNodeTable) {
+    tStatus2 status;
+    iVexorRoutableRegistrar* r = registrar("nQXVEXOR100::tQuentaPXIRoutableRegistrar");
+    const auto a = guidOf(1), b = guidOf(2);
+    nReg::registerRoutes(registration(routables(a, status), a, r), status);
+    nReg::registerRoutes(registration(routables(b, status), b, r), status);
+    ASSERT_EQ(status.code, 0);
+    EXPECT_EQ(nQXGOX210::registeredNodeCount(), 2u);
+    EXPECT_EQ(nQXGOX210::liveNodeTables(), 1u);
+    r->unregisterRoutes(a, status);
+    EXPECT_EQ(nQXGOX210::liveNodeTables(), 1u);
+    r->unregisterRoutes(b, status);
+    r->unregisterRoutes(b, status);  // no node: nothing happens
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(nQXGOX210::liveNodeTables(), 0u);
+    EXPECT_EQ(nQXGOX210::registeredNodeCount(), 0u);
+}
+
+// A node the library refuses (a second node for the device) leaves nothing and gives its table
+// reference back.
+TEST_F(tRoutingBoard, ARefusedNodeGivesItsReferenceBack) {
+    tStatus2 status;
+    iVexorRoutableRegistrar* r = registrar("nQXVEXOR100::tQuentaPXIRoutableRegistrar");
+    const auto a = guidOf(1);
+    tRoutableSet& set = routables(a, status);
+    nQXGOX210::tRoutingDeviceNode* first = r->registerRoutes(a, nullptr, set.ai, set.ao, set.brdServices,
+        reinterpret_cast<nQXGOX210::iRoutableResource* const*>(set.counters.data()), 4, set.di, set.dout,
+        set.inTimer, nullptr, set.triggers, nullptr, status);
+    ASSERT_NE(first, nullptr);
+    nQXGOX210::tRoutingDeviceNode* second = r->registerRoutes(a, nullptr, set.ai, set.ao, set.brdServices,
+        reinterpret_cast<nQXGOX210::iRoutableResource* const*>(set.counters.data()), 4, set.di, set.dout,
+        set.inTimer, nullptr, set.triggers, nullptr, status);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(status.code, nQXGOX210::kNodeRegistered);
+    EXPECT_EQ(nQXGOX210::registeredNodeCount(), 1u);
+    tStatus2 clean;
+    r->unregisterRoutes(a, clean);
+    EXPECT_EQ(nQXGOX210::liveNodeTables(), 0u) << "the refused node kept its table reference";
+    // Fewer than four counters is refused before anything is made.
+    tStatus2 shortList;
+    EXPECT_EQ(r->registerRoutes(a, nullptr, set.ai, set.ao, set.brdServices,
+                                reinterpret_cast<nQXGOX210::iRoutableResource* const*>(set.counters.data()), 3,
+                                set.di, set.dout, set.inTimer, nullptr, set.triggers, nullptr, shortList),
+              nullptr);
+    EXPECT_EQ(shortList.code, -50150);
+}
+
+// Every allocation of a node's creation failing in turn: null, nothing registered, no table kept;
+// then the next board binds.
+TEST_F(tRoutingBoard, AFailedParseLeavesNothingAndTheNextBoardBinds) {
+    tStatus2 built;
+    iVexorRoutableRegistrar* r = registrar("nQXVEXOR100::tQuentaPXIRoutableRegistrar");
+    const auto a = guidOf(1);
+    tRoutableSet& set = routables(a, built);
+    ASSERT_EQ(built.code, 0);
+    auto counters = reinterpret_cast<nQXGOX210::iRoutableResource* const*>(set.counters.data());
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 status;
+        nQXGOX210::tRoutingDeviceNode* node = r->registerRoutes(a, nullptr, set.ai, set.ao, set.brdServices,
+            counters, 4, set.di, set.dout, set.inTimer, nullptr, set.triggers, nullptr, status);
+        if (!walk.struck()) {
+            EXPECT_NE(node, nullptr);
+            EXPECT_EQ(nQXGOX210::liveNodeTables(), 1u);
+            break;
+        }
+        EXPECT_EQ(node, nullptr);
+        EXPECT_EQ(status.code, -50352);
+        EXPECT_EQ(nQXGOX210::registeredNodeCount(), 0u);
+        EXPECT_EQ(nQXGOX210::liveNodeTables(), 0u);
+    }
+    tStatus2 status;
+    r->unregisterRoutes(a, status);
+}
+
+nQXGOX230::iReferenceCountingTopography* topographyObject(nQXVUX100::tObject*& object) {
+    std::int32_t code = 0;
+    nQXVUX100::tClass cls("nPXIQuenta::tTopography", code);
+    object = cls.newInstance(code);
+    return object == nullptr ? nullptr
+                             : static_cast<nQXGOX230::iReferenceCountingTopography*>(object->___TEXHUNDynamicCast(
+                                   &nQXGOX230::iReferenceCountingTopography::___classID));
+}
+
+// The graph lives from the first reference of any object to the last release; a build that fails
+// gives its reference back, so the next reference builds again.
+TEST_F(tRoutingBoard, TheGraphLivesWhileReferenced) {
+    nQXVUX100::tObject* object = nullptr;
+    nQXGOX230::iReferenceCountingTopography* topography = topographyObject(object);
+    ASSERT_NE(topography, nullptr);
+    std::int32_t cloneCode = 0;
+    auto* copy = static_cast<nQXVUX100::iCloneable*>(topography)->clone(cloneCode);
+    ASSERT_NE(copy, nullptr);
+    auto* other = static_cast<nQXGOX230::iReferenceCountingTopography*>(
+        copy->___TEXHUNDynamicCast(&nQXGOX230::iReferenceCountingTopography::___classID));
+    ASSERT_NE(other, nullptr);
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        std::int32_t code = 0;
+        topography->addReference(code);
+        if (!walk.struck()) break;
+        EXPECT_EQ(code, -50352);
+        EXPECT_EQ(nQXGOX210::liveGraphs(), 0u);
+    }
+    std::int32_t code = 0;
+    other->addReference(code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(nQXGOX210::liveGraphs(), 1u);
+    EXPECT_NE(other->getTopography(), nullptr);
+    topography->releaseReference(code);
+    EXPECT_EQ(nQXGOX210::liveGraphs(), 1u);
+    other->releaseReference(code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(nQXGOX210::liveGraphs(), 0u);
+    std::int32_t dropped = 0;
+    object->getClass(dropped)->deleteInstance(object, dropped);
+    copy->getClass(dropped)->deleteInstance(copy, dropped);
+}
+
+// A record whose lock could not be made at load reports that result to every caller.
+TEST(tTopographyRecord, ALockNotMadeAtLoadReachesEveryCaller) {
+    tGraphRecord graph{-50352, nullptr, nullptr, nullptr, 0};
+    tNodeTableRecord nodes{-50352, nullptr, nullptr, nullptr, 0};
+    const tTopographyDescriptor d{"x", 1, &nRoutingTables::kPXIQuenta, kTerminalSetNames, &graph, &nodes};
+    std::int32_t code = 0;
+    nTopographyRecord::addReference(d, code);
+    EXPECT_EQ(code, -50352);
+    code = 0;
+    nTopographyRecord::releaseReference(d, code);
+    EXPECT_EQ(code, -50352);
+    tStatus2 status;
+    EXPECT_EQ(nTopographyRecord::acquireNodeTable(d, status), nullptr);
+    EXPECT_EQ(status.code, -50352);
+    EXPECT_EQ(graph.references, 0u);
+    EXPECT_EQ(nodes.references, 0u);
+}
+
+// Unloading with a board still bound frees the node table (the node itself is the library's).
+TEST_F(tRoutingBoard, UnloadFreesTheTableOfABoundBoard) {
+    tStatus2 status;
+    iVexorRoutableRegistrar* r = registrar("nQXVEXOR100::tQuentaPXIRoutableRegistrar");
+    const auto a = guidOf(1);
+    nReg::registerRoutes(registration(routables(a, status), a, r), status);
+    ASSERT_EQ(nQXGOX210::liveNodeTables(), 1u);
+    for (auto* each : registrars_) deleteRegistrar(each);
+    registrars_.clear();
+    yqMain(1);
+    EXPECT_EQ(nQXGOX210::liveNodeTables(), 0u);
+    delete nQXGOX210::removeNode(a, status);
+}
+
+// The sub-block mask of each family's list, and the terminal each bus kind keeps.
+TEST_F(tRoutingBoard, MasksAndTerminalsPerFamily) {
+    struct tCase {
+        const char* registrar;
+        nReg::tSubsystemConditions conditions;
+        std::uint32_t busKind;
+        std::uint32_t mask;
+        const char* terminal;
+    };
+    const tCase cases[] = {
+        {"nQXVEXOR100::tQuentaPXIRoutableRegistrar", {true, true, true, true}, 8, 0x3FFF, "DUNQ7"},
+        {"nQXVEXOR100::tZenkPXIRoutableRegistrar", {false, false, false, false}, 8, 0x3FE1, "DUNQ7"},
+        {"nQXVEXOR100::tQuentaVORTRoutableRegistrar", {true, false, true, false}, 7, 0x3FE7, "InternalTriggerA7"},
+        {"nQXVEXOR100::tSolvanderPXIRoutableRegistrar", {true, true, true, true}, 8, 0x1FFF, "DUNQ7"},
+    };
+    std::uint8_t n = 1;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.registrar);
+        tStatus2 status;
+        const auto device = guidOf(n++);
+        iVexorRoutableRegistrar* r = registrar(c.registrar);
+        ASSERT_NE(r, nullptr);
+        nReg::tRegistration reg = registration(routables(device, status), device, r, c.busKind);
+        reg.conditions = c.conditions;
+        nReg::registerRoutes(reg, status);
+        EXPECT_EQ(status.code, 0);
+        nQXGOX210::tRoutingDeviceNode* node = nQXGOX210::findNode(device);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->subBlockMask(), c.mask);
+        EXPECT_EQ(nQXGOX210::terminalRegistry().reservedCount(device), 1u);
+        EXPECT_TRUE(nQXGOX210::terminalRegistry().isReserved(device, c.terminal));
+        EXPECT_FALSE(reg.routables->triggers->isRegistering());
+        r->unregisterRoutes(device, status);
+        EXPECT_EQ(nQXGOX210::terminalRegistry().reservedCount(device), 0u);
+    }
+}
+
+// The names of a full list, in order.
+TEST(tRoutingSubsystemNames, FullListInOrder) {
+    nReg::tNameList list;
+    tStatus2 status;
+    nReg::getRoutingSubsystemNames({true, true, true, true}, list, status);
+    std::string joined;
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) joined += std::string(list.data()[i]) + " ";
+    EXPECT_EQ(joined, "AI AO TRIGBUS CTR0 CTR1 CTR2 CTR3 DI DO IT0 IT1 ATRIG APFI0 APFI1 ");
+    EXPECT_EQ(list.data()[list.size() - 1], nullptr);
+}
+
+// Unbind then bind again: the board's terminals left with its node, so the second registration
+// reserves them again without a refusal.
+TEST_F(tRoutingBoard, ABoardRegistersAgainAfterItsNodeLeft) {
+    tStatus2 status;
+    iVexorRoutableRegistrar* r = registrar("nQXVEXOR100::tQuentaPXIRoutableRegistrar");
+    const auto a = guidOf(1);
+    tRoutableSet& set = routables(a, status);
+    nReg::registerRoutes(registration(set, a, r), status);
+    r->unregisterRoutes(a, status);
+    nReg::registerRoutes(registration(set, a, r), status);
+    EXPECT_EQ(reportOf(status), kClean);
+    r->unregisterRoutes(a, status);
+}
+
+// Solvander: DUNQ0 besides the bus kind's terminal, DUNQ line 0's select low bits 40 with bit 7 kept
+// and its direction bit set, written once; a timed-out FPGA registers nothing.
+TEST_F(tRoutingBoard, SolvanderKeepsDUNQLine0) {
+    tStatus2 status;
+    iVexorRoutableRegistrar* r = registrar("nQXVEXOR100::tSolvanderPXIRoutableRegistrar");
+    const auto a = guidOf(1);
+    tRoutableSet& set = routables(a, status);
+    nReg::tRegistration reg = registration(set, a, r);
+    reg.solvander = true;
+    nQXKDX3100::tTriggers* triggers = bus_->getTriggers(0, status);
+    triggers->DUNQ_OutputSelectRegister_t[0].shadow = 0x85;
+    qxbench::startAccessLog();
+    nReg::registerRoutes(reg, status);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(accessesIn(qxbench::stopAccessLog(), board_.kdx3(), 0x20000),
+              (tAccessLog{wr(0xCF, 1, 0xA8), wr(0xCE, 1, 0x01)}));
+    EXPECT_TRUE(nQXGOX210::terminalRegistry().isReserved(a, "DUNQ0"));
+    r->unregisterRoutes(a, status);
+    qxbench::startAccessLog();
+    nReg::registerRoutes(reg, status);
+    EXPECT_EQ(accessesIn(qxbench::stopAccessLog(), board_.kdx3(), 0x20000), tAccessLog{});
+    r->unregisterRoutes(a, status);
+    const auto b = guidOf(2);
+    nReg::tRegistration timedOut = registration(routables(b, status), b, r);
+    timedOut.solvander = true;
+    timedOut.fpgaTimedOut = true;
+    nReg::registerRoutes(timedOut, status);
+    EXPECT_EQ(nQXGOX210::findNode(b), nullptr);
+    EXPECT_EQ(nQXGOX210::terminalRegistry().reservedCount(b), 0u);
+}
+
+// The routing library plans a route on the board's graph and realises it: PFI0 to the AI start
+// trigger lands in the input engine's routing word; a counter output to PFI1 writes PFI line 1's
+// output select, then the trigger block is flushed once.
+TEST_F(tRoutingBoard, APlannedRouteReachesItsRoutableAndRegister) {
+    tStatus2 status;
+    iVexorRoutableRegistrar* r = registrar("nQXVEXOR100::tQuentaPXIRoutableRegistrar");
+    const auto a = guidOf(1);
+    nReg::registerRoutes(registration(routables(a, status), a, r), status);
+    nQXGOX210::route(a, "PFI0", "ai/StartTrigger", status);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(face_.config.route1, 1);
+    qxbench::startAccessLog();
+    nQXGOX210::route(a, "ctr2/Out", "PFI1", status);
+    EXPECT_EQ(status.code, 0);
+    const tAccessLog log = accessesIn(qxbench::stopAccessLog(), board_.kdx3(), 0x20000);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), wr(0xBB, 1, 14));
+    nQXGOX210::route(a, "PFI0", "NoSuchTerminal", status);
+    EXPECT_EQ(status.code, nQXGOX210::kUnknownTerminal);
+    tStatus2 clean;
+    r->unregisterRoutes(a, clean);
+    EXPECT_EQ(nQXGOX210::liveGraphs(), 0u);
+}
+
+// Every allocation of building the routables failing in turn: the allocator's code (or the family's
+// report for a counter routable), nothing left after destroy.
+TEST_F(tRoutingBoard, RoutableCreationUnderAllocationFailures) {
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 status;
+        tRoutableSet set;
+        const auto device = guidOf(1);
+        tRoutableSources sources{&kQuentaRoutableSource, false, bus_.get(), &device, &face_, true, nullptr,
+                                 true, nullptr, nullptr, nullptr, 4};
+        set.create(sources, status);
+        if (!walk.struck()) {
+            EXPECT_EQ(status.code, 0);
+            EXPECT_NE(set.triggers, nullptr);
+            break;
+        }
+        EXPECT_EQ(status.code, -50352);
+    }
+}
+
+}  // namespace
+}  // namespace qxtest
