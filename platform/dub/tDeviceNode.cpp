@@ -3,6 +3,7 @@
 #include "statusCode.h"
 #include "tDeviceHandle.h"
 
+#include <qx/bench/dubBench.h>
 #include <qx/bench/executionLevel.h>
 #include <qx/bench/testbench.h>
 #include <qx/dub/memory.h>
@@ -22,7 +23,7 @@ std::recursive_mutex& deviceLock() {
 tDeviceNode::tDeviceNode(std::uint32_t kind, std::uint32_t classCode, std::uint32_t deviceNumber)
     : kind_(kind), classCode_(classCode), deviceNumber_(deviceNumber) {}
 
-tDeviceNode::~tDeviceNode() = default;
+tDeviceNode::~tDeviceNode() { qxbench::cancelInterrupts(this); }
 
 std::int32_t tDeviceNode::readFault(std::uint32_t id) const {
     const auto it = readFaults_.find(id);
@@ -187,17 +188,27 @@ std::uint64_t tDeviceNode::registerInterrupt(tDeviceHandle* handle, std::uint32_
                                              iBusInterruptResolver* primary, iBusInterruptResolver* secondary,
                                              std::int32_t* status) {
     static std::atomic<std::uint64_t> nextRegistration{1};
-    std::lock_guard<std::recursive_mutex> guard(interruptLock_);
-    if (registration_ != 0) {
-        report(status, kInvalidArgument);
-        return 0;
+    std::uint64_t registration = 0;
+    bool missed = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(interruptLock_);
+        if (registration_ != 0) {
+            report(status, kInvalidArgument);
+            return 0;
+        }
+        registration_ = nextRegistration++;
+        registrant_ = handle;
+        interruptId_ = interruptId;
+        primary_ = primary;
+        secondary_ = secondary;
+        registration = registration_;
+        missed = missed_;
+        missed_ = false;
     }
-    registration_ = nextRegistration++;
-    registrant_ = handle;
-    interruptId_ = interruptId;
-    primary_ = primary;
-    secondary_ = secondary;
-    return registration_;
+    // Delivered later by the bench's pump, never inside the driver's registration call; queued outside
+    // the lock, which the delivery takes.
+    if (missed) qxbench::queueInterrupt(this, [this] { return raiseInterrupt(); });
+    return registration;
 }
 
 bool tDeviceNode::unregisterInterrupt(tDeviceHandle* handle, std::uint64_t registration) {
@@ -214,6 +225,10 @@ bool tDeviceNode::raiseInterrupt() {
     if (dispatching_) {
         // Raised from one of our own callbacks: the line stays asserted until the current one is done.
         ++pending_;
+        return false;
+    }
+    if (primary_ == nullptr) {
+        missed_ = true;
         return false;
     }
     dispatching_ = true;

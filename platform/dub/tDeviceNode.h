@@ -50,6 +50,9 @@ public:
     // Out of the tree: BARs and interrupt registration go; the node is deleted now, or when its last
     // handle is released.
     void remove();
+    // An interrupt raised while nothing is registered is not lost: the next registration queues its
+    // delivery with the bench, which the queue's pump then runs (the primary decides whether the
+    // level still stands).
     bool raiseInterrupt();
 
     // Handle side (under deviceLock()).
@@ -98,6 +101,9 @@ private:
     iBusInterruptResolver* secondary_ = nullptr;
     bool dispatching_ = false;
     std::uint32_t pending_ = 0;
+    // An interrupt was raised while nothing was registered. The line is a level, so the next
+    // registration takes it: a delivery is queued then (and cancelled when the node goes).
+    bool missed_ = false;
 };
 
 }  // namespace qxdub

@@ -178,11 +178,10 @@ TEST_F(tKDX3AISubsystemTest, NothingIsBuiltOnAnErrorOrWithoutRowOrBus) {
 }
 
 // Each allocation of the build failed in turn (the platform allocator's -50352 or the kernel layer's
-// -52000): the members built before the failure stay, the failing one and every later one are null,
-// and deleting the subsystem leaves nothing. One allocation fails unreported by design.
+// -52000): the build reports it, the members built before the failure stay, the failing one and every
+// later one are null, and deleting the subsystem leaves nothing.
 TEST_F(tKDX3AISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
     std::vector<std::size_t> prefixes;
-    int silentFailures = 0;
     for (tAllocationFaultWalk walk(200); walk.next();) {
         SCOPED_TRACE(walk.step());
         const std::int64_t live = qxbench::liveAllocations();
@@ -193,19 +192,13 @@ TEST_F(tKDX3AISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
                 EXPECT_EQ(reportOf(status), kClean);
                 break;
             }
-            const std::size_t prefix = subsystem != nullptr ? builtPrefix(members(*subsystem)) : 0;
-            if (status.isFatal()) {
-                prefixes.push_back(prefix);
-            } else {
-                // The timing controller's Start2 resolver opens its event without a status.
-                ++silentFailures;
-                EXPECT_EQ(prefix, 6u);
-            }
+            // The timing controller's Start2 event too: no failed allocation leaves a clean build.
+            EXPECT_TRUE(status.code == -50352 || status.code == -52000) << reportOf(status);
+            prefixes.push_back(subsystem != nullptr ? builtPrefix(members(*subsystem)) : 0);
         }
         EXPECT_EQ(pll_.observerCount(), 0u);
         EXPECT_EQ(qxbench::liveAllocations(), live);
     }
-    EXPECT_EQ(silentFailures, 1);
     // Every build step failed at least once.
     for (std::size_t step = 0; step < 6; ++step)
         EXPECT_NE(std::find(prefixes.begin(), prefixes.end(), step), prefixes.end()) << "step " << step;

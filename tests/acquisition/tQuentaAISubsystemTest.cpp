@@ -191,12 +191,9 @@ TEST_F(tQuentaAISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
                     prefix = builtPrefix(members(*malvoraSubsystem));
                     resolver = malvoraSubsystem->overflowResolver;
                 }
-                // The timing controller's Start2 resolver opens its event without a status.
-                if (status.isFatal()) {
-                    prefixes.push_back(prefix);
-                } else {
-                    EXPECT_EQ(prefix, 7u);
-                }
+                // The timing controller's Start2 event too: no failed allocation leaves a clean build.
+                EXPECT_TRUE(status.code == -50352 || status.code == -52000) << reportOf(status);
+                prefixes.push_back(prefix);
             }
             if (resolver != nullptr) {
                 EXPECT_FALSE(onLineZero(resolver));

@@ -189,12 +189,9 @@ TEST_F(tSolvanderAISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore)
             }
             const std::size_t prefix = subsystem != nullptr ? builtPrefix(members(*subsystem)) : 0;
             resolver = subsystem != nullptr ? subsystem->overflowResolver : nullptr;
-            // The timing controller's Start2 resolver opens its event without a status.
-            if (status.isFatal()) {
-                prefixes.push_back(prefix);
-            } else {
-                EXPECT_EQ(prefix, 6u);
-            }
+            // The timing controller's Start2 event too: no failed allocation leaves a clean build.
+            EXPECT_TRUE(status.code == -50352 || status.code == -52000) << reportOf(status);
+            prefixes.push_back(prefix);
         }
         if (resolver != nullptr) {
             EXPECT_FALSE(onStatusPush(resolver));

@@ -172,8 +172,7 @@ TEST_F(tBoardInterrupt, EveryFailedAllocationOfTheWiringStopsItCleanly) {
             EXPECT_TRUE(board_.interrupts().msiEnabled());
             break;
         }
-        // 0: an object the primitives do without (an event opened without a status).
-        EXPECT_TRUE(status.code == -50352 || status.code == -52000 || status.code == 0) << status.code;
+        EXPECT_TRUE(status.code == -50352 || status.code == -52000) << status.code;
         device_.destroy();
         status.clear();  // its description is an allocation of its own
         EXPECT_FALSE(board_.interrupts().msiEnabled());

@@ -1,5 +1,5 @@
 // Every allocation of a family's load fails in turn: the load stops with -50352 or the code of the
-// constructor that could not get its memory (or goes on, where a primitive does without the object), and deleting the device releases everything without a
+// constructor that could not get its memory, and deleting the device releases everything without a
 // report: nothing allocated, mapped, registered or made by the PLL factory is left.
 #include "support/tAllocationFaultWalk.h"
 #include "support/tBoardDevice.h"
@@ -32,9 +32,9 @@ TEST_F(tBoardDeviceAllocation, EveryFailedAllocationOfALoadStopsItAndTheDeviceRe
                     EXPECT_EQ(status.code, 0);
                     break;
                 }
-                // -52000: an accessor or a lock whose memory the platform refused. A few objects of the
-                // primitives open an event without a status and go on without it: the load is then clean.
-                EXPECT_TRUE(status.code == -50352 || status.code == -52000 || status.code == 0) << reportOf(status);
+                // -52000: an accessor or a lock whose memory the platform refused. A failed allocation
+                // is never a clean load.
+                EXPECT_TRUE(status.code == -50352 || status.code == -52000) << reportOf(status);
                 if (const nQXVEXOP100::tDrevokTarvelDevice* tarvel = device.tarvel()) {
                     // The analog output never exists without the FPGA's status-push memory.
                     if (tarvel->aoSubsystem != nullptr) {

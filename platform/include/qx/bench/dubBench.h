@@ -54,7 +54,8 @@ void setUnmapStatus(iDeviceNode* node, std::int32_t code);
 // ---- Interrupts ---------------------------------------------------------------------------------
 // Raises the device's interrupt: calls the registered primary resolver at interrupt level and, when it
 // claims the interrupt, the secondary resolver at deferred level, on the calling thread. Returns
-// whether the primary claimed it (false when nothing is registered). An interrupt raised from within
+// whether the primary claimed it (false when nothing is registered: the line is a level, so the
+// next registration queues its delivery for the pump). An interrupt raised from within
 // one of the device's callbacks is delivered after the current one. A test that calls it stands where
 // the device's interrupt line is: the delivery is at once.
 bool raiseInterrupt(iDeviceNode* node);

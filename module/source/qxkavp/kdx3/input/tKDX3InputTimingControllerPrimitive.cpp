@@ -18,6 +18,7 @@ namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/input/tKDX3InputTimingControllerPrimitive");
 constexpr std::uint32_t kEventOpenLine = 112;
+constexpr std::uint32_t kStart2EventLine = 114;
 constexpr std::uint32_t kMissingCollaboratorLine = 118;
 constexpr std::uint32_t kNoNotifierLine = 151;
 constexpr std::uint32_t kAdapterLine = 158;
@@ -182,6 +183,12 @@ tKDX3InputTimingControllerPrimitive::tKDX3InputTimingControllerPrimitive(
     mainEvent_ = syncOpen(kEventParam, &code);
     if (mainEvent_ == nullptr) {
         kSource.report(status, code < 0 ? code : kOutOfMemory, kEventOpenLine);
+        return;
+    }
+    // The Start2 resolver opened its event without a status: a controller without it could never
+    // see a second start, so its failure is this constructor's (the building subsystem deletes us).
+    if (start2Resolver_.event == nullptr) {
+        kSource.report(status, kOutOfMemory, kStart2EventLine);
         return;
     }
     if (inTimerHelper == nullptr || inTimerHelper->timer == nullptr || translator == nullptr || fifo == nullptr ||

@@ -54,7 +54,7 @@ public:
     class tKDX3InputStart2Resolver final : public nQXKDX3100::tPrimaryHandlerFace,
                                            public nQXKDX3100::tSecondaryHandlerFace {
     public:
-        // Opens its own event; a failure leaves it null (waits then see no start).
+        // Opens its own event; a failure leaves it null, and the controller's constructor reports it.
         tKDX3InputStart2Resolver();
         ~tKDX3InputStart2Resolver() override;
         tKDX3InputStart2Resolver(const tKDX3InputStart2Resolver&) = delete;
