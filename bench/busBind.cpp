@@ -1,10 +1,12 @@
-// Binding a virtual board's bus (goal: well under 10 ms), and one block interrupt from the interrupt
-// manager's drain to the handler installed for its source, beside the register accesses of that
-// drain made through the raw accessor.
+// Binding a virtual board's bus (goal: well under 10 ms); building and tearing down each family's
+// board device on its virtual board beside it (goal: under 2 ms a board); and one block interrupt
+// from the interrupt manager's drain to the handler installed for its source, beside the register
+// accesses of that drain made through the raw accessor.
 #include "accessReplay.h"
 #include "goalReport.h"
 
-#include "support/tBoardInterruptWiring.h"
+#include "support/tBoardDevice.h"
+#include "yqMain/yqMain.h"
 
 #include "qxkdx3/tDrevokKDX3Bus.h"
 #include "qxkdx3/tKDX3InterruptManager.h"
@@ -54,43 +56,55 @@ void BM_BindVirtualBoardBus(benchmark::State& state) {
 }
 BENCHMARK(BM_BindVirtualBoardBus)->Unit(benchmark::kMicrosecond);
 
-// One board bound with its interrupt wiring and a handler on counter 0 source 1. The chip's pushed
+// The family's board device loaded on its virtual board as its driver loads it, then deleted.
+void BM_BuildAndTearDownBoardDevice(benchmark::State& state) {
+    const auto family = static_cast<qxtest::tBoardFamily>(state.range(0));
+    qxtest::tBoardDevice device(family);
+    for (auto _ : state) {
+        tStatus2 status;
+        device.load(status);
+        if (status.code != 0) state.SkipWithError("the board device did not build");
+        device.destroy();
+    }
+    state.SetLabel(qxhw::familyName(family));
+}
+BENCHMARK(BM_BuildAndTearDownBoardDevice)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+// One Zenk board device, attached, with a handler on counter 0 source 1. The chip's pushed
 // words for that source are placed in the word buffer without the platform's callbacks; the drain
 // is called as the secondary callback would call it, and hands them to the status-push resolver,
 // the counter dispatcher and the handler, and acknowledges the source.
 struct tInterruptRig {
-    tBoard board;
+    qxtest::tBoardDevice device;
     tStatus2 status;
-    nQXKDX3100::tDrevokKDX3Bus* bus = nullptr;
-    std::unique_ptr<qxtest::tBoardInterruptWiring> wiring;
     tCountingHandler handler;
-    bool handlerSet = false;
+    nQXKDX3100::tKDX3CounterInterruptDispatcher* counter = nullptr;
     nQXKDX3100::iKDX3InterruptManager* manager = nullptr;
     std::array<std::uint16_t, 11> words{};
     qxbenchreplay::tAccesses accesses;  // those of one drain
 
-    tInterruptRig() {
-        bus = board.bind(status);
+    explicit tInterruptRig(std::uint32_t deviceNumber)
+        : device(qxtest::tBoardFamily::kZenk, {.deviceNumber = deviceNumber}) {
+        device.load(status);
+        device.attachInterrupts(status);
+        // A device that failed to build is not used: its dispatchers may not exist.
         if (status.isFatal()) return;
-        wiring = std::make_unique<qxtest::tBoardInterruptWiring>(*bus, status);
-        // A wiring that failed stops at its first failure: nothing of it is used then.
-        if (status.isFatal()) return;
-        auto* record = wiring->counter(0).getInterruptData(1);
+        counter = device.visit([](auto& d) { return d.counterDispatchers[0]; });
+        auto* record = counter->getInterruptData(1);
         record->setHandlers(&handler, nullptr);
-        handlerSet = true;
         record->getController()->enable(true, &status);
-        board.board.bridge().setInterruptCallback({});
+        device.board()->board().bridge().setInterruptCallback({});
         words[2] = 1u << 1;
-        manager = bus->getInterruptManager();
+        manager = device.bus()->getInterruptManager();
     }
     ~tInterruptRig() {
-        if (handlerSet) wiring->counter(0).getInterruptData(1)->clearHandlers(nullptr, nullptr, nullptr);
-        wiring.reset();
-        delete bus;
+        if (counter != nullptr) counter->getInterruptData(1)->clearHandlers(nullptr, nullptr, nullptr);
+        tStatus2 detach;
+        device.detachInterrupts(detach);
     }
     bool raise() {
         const std::array<std::uint32_t, 1> noWord{0};
-        const bool raised = board.board.bridge().raiseInterrupt(noWord, words);
+        const bool raised = device.board()->board().bridge().raiseInterrupt(noWord, words);
         qxbench::deliverPendingInterrupts();
         return raised;
     }
@@ -104,7 +118,7 @@ std::vector<std::unique_ptr<tInterruptRig>> makeRigs(benchmark::State& state) {
     std::vector<std::unique_ptr<tInterruptRig>> rigs;
     qxbench::tExecutionLevelScope level(qxbench::tExecutionLevel::kDeferred);
     for (std::size_t i = 0; i < kRigs; ++i) {
-        auto rig = std::make_unique<tInterruptRig>();
+        auto rig = std::make_unique<tInterruptRig>(static_cast<std::uint32_t>(10 + i));
         if (rig->status.isFatal()) {
             state.SkipWithError("the board did not come up");
             return {};
@@ -152,8 +166,12 @@ BENCHMARK(BM_SameAccessesThroughTheRawAccessor)->UseManualTime()->MinTime(qxbenc
 }  // namespace
 
 int main(int argc, char** argv) {
-    return qxbenchgoal::runWithGoals(
+    // The board devices create broker classes by name: the module is loaded as the kernel loads it.
+    if (yqMain(0) != 0) return 1;
+    const int result = qxbenchgoal::runWithGoals(
         argc, argv,
         {{"block interrupt drain", "BM_DrainBlockInterruptToItsHandler",
           "BM_SameAccessesThroughTheRawAccessor", 1.5}});
+    yqMain(1);
+    return result;
 }

@@ -38,6 +38,10 @@ public:
     // returns once no resolve that may still use the old resolver runs, so the caller may then
     // destroy it. Never called from within a resolve.
     void setResolver(iInterruptResolver* resolver, std::int32_t index, nQXHLOG100::tStatus2& status);
+    // The resolver of a slot (null when empty or the index lies outside 0 to 10).
+    iInterruptResolver* getResolver(std::int32_t index) const {
+        return index >= 0 && index < kGroupCount ? resolvers_[index].load() : nullptr;
+    }
 
 private:
     // Written at thread level and read by the drain at deferred level.

@@ -13,7 +13,32 @@
 
 namespace {
 
-template <class tInterface> class tPrimitive : public tInterface {
+// The interface with its operations answered by nothing, so that only the destructor is under test.
+template <class tInterface> class tStub : public tInterface {};
+
+template <> class tStub<nQXHEJ100::iPRAX_HWTimingController> : public nQXHEJ100::iPRAX_HWTimingController {
+public:
+    void arm(nQXHLOG100::tStatus2&) override {}
+    void disarm(nQXHLOG100::tStatus2&) override {}
+    void setMode(std::uint32_t, nQXHLOG100::tStatus2&) override {}
+    void start(nQXHLOG100::tStatus2&) override {}
+    std::uint8_t readData(nQXHLOG100::tStatus2&) override { return 0; }
+    void writeData(std::uint8_t, nQXHLOG100::tStatus2&) override {}
+    bool isBusy(nQXHLOG100::tStatus2&) override { return false; }
+};
+
+template <> class tStub<nQXHEJ100::iPRAX_SWTimingController> : public nQXHEJ100::iPRAX_SWTimingController {
+public:
+    void setClock(std::uint32_t, nQXHLOG100::tStatus2&) override {}
+};
+
+template <> class tStub<nQXHEJ100::iPRAXCommRoutingPrim> : public nQXHEJ100::iPRAXCommRoutingPrim {
+public:
+    void connect(std::uint32_t, nQXHLOG100::tStatus2&) override {}
+    void disconnect(std::uint32_t, nQXHLOG100::tStatus2&) override {}
+};
+
+template <class tInterface> class tPrimitive : public tStub<tInterface> {
 public:
     explicit tPrimitive(int& destroyed) : destroyed_(destroyed) {}
     ~tPrimitive() override { ++destroyed_; }

@@ -3,7 +3,7 @@
 #include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
 #include "support/tAIHostStream.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tBoardDevice.h"
 
 #include "qxkdx3/tKDX3LayoutDescriptor.h"
 #include "source/qxkavp/kdx3/ai/tKDX3AISubsystem.h"
@@ -96,22 +96,20 @@ bool runAcquisitionDemo() {
     std::printf("qxvexork-sim: a finite three-channel scan through a Zenk board's analog-input subsystem\n");
     bool ok = false;
     {
-        qxhw::tVirtualKDX3Board board;
-        nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts;
-        layouts._insert(0, 1);
-        layouts.data()[0] = &nQXKDX3100::kKDX3Layout;
+        // The Zenk board device builds the bus, the interrupt wiring and the analog-input subsystem.
+        qxtest::tBoardDevice device(qxtest::tBoardFamily::kZenk, {.deviceNumber = 60});
         tStatus2 status;
-        auto* bus = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board.node(), &layouts, nQXVUX100::tGUID(), status);
-        auto wiring = std::make_unique<qxtest::tBoardInterruptWiring>(*bus, status);
-        nQXKDX3R100::tPLLPrimitive pll;
-        auto* ai = new (status) nQXVEXOP100::tKDX3AISubsystem(&qxtest::catalog::kZenkRow, bus, 512, 256,
-                                                              &wiring->ai(), &pll, status);
-        std::printf("  bus, interrupt wiring and analog-input subsystem built: status %d\n",
+        device.load(status);
+        device.attachInterrupts(status);
+        auto* zenk = static_cast<nQXVEXOP100::tDrevokZenkDevice*>(device.device());
+        nQXVEXOP100::tKDX3AISubsystem* ai = zenk != nullptr ? zenk->aiSubsystem : nullptr;
+        std::printf("  Zenk board device with its interrupt wiring and analog-input subsystem: status %d\n",
                     static_cast<int>(status.code));
-        if (status.code == 0) ok = scan(board, *ai, status);
-        delete ai;
-        wiring.reset();
-        delete bus;
+        // Nothing of a device that failed to build is used.
+        if (status.code == 0 && ai != nullptr) ok = scan(device.board()->board(), *ai, status);
+        tStatus2 detach;
+        device.detachInterrupts(detach);
+        device.destroy();
     }
     const long long left = qxbench::liveAllocations() - liveAtStart;
     std::printf("  %s, %lld allocation(s) left\n", ok ? "every sample in channel order" : "samples missing or wrong",

@@ -1,5 +1,7 @@
-// The demo's board: one virtual board bound by its bus through the device tree, one counter
-// interrupt raised and dispatched, the bus torn down. True when all went as it should.
+// The demo's boards: one virtual board bound by its bus alone; then each family's board device on
+// its virtual board, loaded as its driver loads it (identity, bridge sizes, PLL variant, members, a
+// DAC word, temperature, the scratch tests), attached with one counter interrupt dispatched,
+// detached and torn down. True when all went as it should.
 #pragma once
 
 namespace qxsim {

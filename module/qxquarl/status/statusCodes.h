@@ -133,6 +133,9 @@ inline constexpr std::int32_t kWatchdogDriveLineAsInput = -200712;  // the watch
 inline constexpr std::int32_t kExpirySwitchedLine = -201433;       // a watchdog expiry turned the output line into an input; set its direction again
 inline constexpr std::int32_t kWatchdogLineDirection = -201434;    // the watchdog expired; lines may not change direction
 
+// Accessory serial link (timing controllers and routing of the static digital subsystem).
+inline constexpr std::int32_t kPRAXEngineArmState = -223748;  // the accessory's serial engine is not armed for a start, or armed against a clock change
+
 // Tarvel analog output.
 inline constexpr std::int32_t kSingleUpdateOnly = -209815;  // a single-point write of more than one update
 
@@ -141,5 +144,8 @@ inline constexpr std::int32_t kCommitRejected = -201025;     // the settings ref
 
 // Software-fed output transfers.
 inline constexpr std::int32_t kWriteAfterTransferFinished = -200288;  // a write after a finite transfer wrote its total
+
+// Board devices: the scratch-register self test.
+inline constexpr std::int32_t kScratchReadBack = -200020;  // a scratch register read back another value than written
 
 }  // namespace nQXQuarl000::nStatusCode

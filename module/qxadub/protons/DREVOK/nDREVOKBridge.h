@@ -22,6 +22,18 @@ inline constexpr std::uint32_t kChannelCountShift = 20;
 inline constexpr std::uint32_t kLog2Mask = 0xF;
 // The capability word of the configuration ports; its bits 19:16 feed the setup register 0x84.
 inline constexpr std::uint32_t kPortCapabilities = 0x10;
+// The two bridge sizes a board device hands its input subsystems: log2 of the first in bits 15:12 of
+// the channel capabilities, log2 of the second in bits 19:16 of the port capabilities.
+inline constexpr std::uint32_t kFirstBridgeSizeMask = 0xF000;
+inline constexpr std::uint32_t kFirstBridgeSizeShift = 12;
+inline constexpr std::uint32_t kSecondBridgeSizeMask = 0xF0000;
+inline constexpr std::uint32_t kSecondBridgeSizeShift = 16;
+constexpr std::uint32_t firstBridgeSize(std::uint32_t channelCapabilities) {
+    return std::uint32_t{1} << ((channelCapabilities & kFirstBridgeSizeMask) >> kFirstBridgeSizeShift);
+}
+constexpr std::uint32_t secondBridgeSize(std::uint32_t portCapabilities) {
+    return std::uint32_t{1} << ((portCapabilities & kSecondBridgeSizeMask) >> kSecondBridgeSizeShift);
+}
 // Offset of DMA channel 0's register block.
 inline constexpr std::uint32_t kFirstChannelBlock = 0x1C;
 // The bridge's own registers end with the four read agents of its indirect configuration path

@@ -19,8 +19,9 @@ public:
 
     ~iCommRoutingPrimitive() override;
 
-    virtual void connect(std::uint32_t kind, tStatus2& status) = 0;
-    virtual void disconnect(std::uint32_t kind, tStatus2& status) = 0;
+    void connect(std::uint32_t kind, tStatus2& status) override = 0;
+    void disconnect(std::uint32_t kind, tStatus2& status) override = 0;
+    // Disconnects both routes.
     virtual void reset(tStatus2& status) = 0;
     virtual void setPortReserver(iDigReserver* reserver, tStatus2& status) = 0;
     virtual void setPFIReserver(iDigReserver* reserver, tStatus2& status) = 0;

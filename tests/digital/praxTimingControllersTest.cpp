@@ -1,0 +1,201 @@
+// The accessory's serial engine and software clock over the board-services window: the control
+// register's bits as arm, mode, start and clock leave them, the start strobe written once per start,
+// the busy test against the status register, and the refusals that depend on the armed bit.
+#include "source/qxkavp/kdx3/dio/tKDX3HWTimingControllerPrimitive.h"
+#include "source/qxkavp/kdx3/dio/tKDX3SWTimingControllerPrimitive.h"
+
+#include "support/flushEveryWritable.h"
+#include "support/tBenchTest.h"
+#include "support/tRegisterAccess.h"
+#include "support/tReport.h"
+
+#include "qxkdx3/tDrevokKDX3BusAccessor.h"
+
+#include <atomic>
+#include <functional>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace qxtest {
+namespace {
+
+using namespace nQXVEXOP100;
+using nQXHLOG100::tStatus2;
+
+constexpr std::uint64_t kDataOut = 0x10, kControl = 0x12, kStatusRegister = 0x16, kFlush = 0x60;
+constexpr std::uint8_t kClock = 0x01, kMode = 0x20, kStart = 0x40, kArmed = 0x80;
+
+class tPRAXTimingTest : public tBenchTest {
+protected:
+    void SetUp() override {
+        tBenchTest::SetUp();
+        file_ = std::make_unique<qxbench::tRegisterFile>(0x80, "board services");
+        file_->onRead(kStatusRegister, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return busy_; }, 1);
+        accessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), 0x7D, kFlush, nullptr);
+        map_ = std::make_unique<nQXKDX3100::tBrdServices>(accessor_.get(), nullptr);
+        flushEveryWritable(*map_);
+    }
+    void TearDown() override {
+        hw_.reset();
+        tBenchTest::TearDown();
+    }
+
+    void build(std::uint32_t simulated) {
+        tStatus2 status;
+        hw_.emplace(map_.get(), lock_, simulated, status);
+        ASSERT_EQ(status.getCode(), 0);
+    }
+    std::uint8_t control() const { return static_cast<std::uint8_t>(file_->peek(kControl, 1)); }
+    tAccessLog writes(const std::vector<qxbench::tAccess>& log) {
+        tAccessLog out;
+        for (const auto& a : accessesIn(log, file_->base(), file_->size()))
+            if (a.kind == qxbench::tAccess::kWrite) out.push_back(a);
+        return out;
+    }
+
+    std::unique_ptr<qxbench::tRegisterFile> file_;
+    std::unique_ptr<nQXKDX3100::tDrevokKDX3BusAccessor> accessor_;
+    std::unique_ptr<nQXKDX3100::tBrdServices> map_;
+    tStatus2 lockStatus_;
+    tPRAXControlLock lock_{lockStatus_};
+    std::optional<tKDX3HWTimingControllerPrimitive> hw_;
+    std::uint8_t busy_ = 0;
+};
+
+// The reset leaves the engine disarmed in mode 1 with the clock high; arm, start and mode each write
+// the control register once, and the start bit reaches the register in its own write only.
+TEST_F(tPRAXTimingTest, EachOperationWritesItsBitsOfTheControlRegister) {
+    qxbench::startAccessLog();
+    build(0);
+    EXPECT_EQ(writes(qxbench::takeAccessLog()), (tAccessLog{wr(kControl, 1, kClock | kMode)}));
+
+    struct tStep {
+        const char* name;
+        void (*run)(tKDX3HWTimingControllerPrimitive&, tStatus2&);
+        tAccessLog writes;
+    };
+    const std::uint8_t armed = kClock | kMode | kArmed;
+    const tStep steps[] = {
+        {"arm", [](auto& hw, tStatus2& s) { hw.arm(s); }, {wr(kControl, 1, armed)}},
+        {"arm again", [](auto& hw, tStatus2& s) { hw.arm(s); }, {}},
+        {"start", [](auto& hw, tStatus2& s) { hw.start(s); }, {wr(kControl, 1, armed | kStart)}},
+        {"start again", [](auto& hw, tStatus2& s) { hw.start(s); }, {wr(kControl, 1, armed | kStart)}},
+        {"mode 0 carries no start", [](auto& hw, tStatus2& s) { hw.setMode(0, s); },
+         {wr(kControl, 1, kClock | kArmed)}},
+        {"mode 2 is recorded only", [](auto& hw, tStatus2& s) { hw.setMode(2, s); }, {}},
+        {"mode 1 after 2", [](auto& hw, tStatus2& s) { hw.setMode(1, s); }, {wr(kControl, 1, armed)}},
+        {"mode 1 unchanged", [](auto& hw, tStatus2& s) { hw.setMode(1, s); }, {}},
+        {"data out", [](auto& hw, tStatus2& s) { hw.writeData(0x5A, s); }, {wr(kDataOut, 1, 0x5A)}},
+        {"disarm", [](auto& hw, tStatus2& s) { hw.disarm(s); }, {wr(kControl, 1, kClock | kMode)}},
+        {"disarm again", [](auto& hw, tStatus2& s) { hw.disarm(s); }, {}},
+    };
+    for (const tStep& step : steps) {
+        tStatus2 status;
+        step.run(*hw_, status);
+        EXPECT_EQ(status.getCode(), 0) << step.name;
+        EXPECT_EQ(writes(qxbench::takeAccessLog()), step.writes) << step.name;
+    }
+    EXPECT_FALSE(hw_->isArmed());
+}
+
+TEST_F(tPRAXTimingTest, StartBeforeArmIsRefusedAndWritesNothing) {
+    build(0);
+    qxbench::startAccessLog();
+    tStatus2 status;
+    hw_->start(status);
+    expectReport(status, -223748, "source/qxkavp/kdx3/dio/tKDX3HWTimingControllerPrimitive", 110);
+    EXPECT_EQ(writes(qxbench::stopAccessLog()), tAccessLog{});
+    EXPECT_FALSE(hw_->isBusy(status));
+}
+
+// Busy follows the status register's bit 0 until it reads clear once; a simulated device is never
+// busy. Before any start nothing is read.
+TEST_F(tPRAXTimingTest, BusyUntilTheStatusClears) {
+    for (const std::uint32_t simulated : {0u, 1u}) {
+        SCOPED_TRACE(simulated);
+        build(simulated);
+        tStatus2 status;
+        busy_ = 1;
+        EXPECT_FALSE(hw_->isBusy(status)) << "not started";
+        hw_->arm(status);
+        hw_->start(status);
+        EXPECT_EQ(hw_->isBusy(status), simulated == 0);
+        EXPECT_EQ(hw_->isBusy(status), simulated == 0);
+        busy_ = 0;
+        EXPECT_FALSE(hw_->isBusy(status));
+        busy_ = 1;
+        EXPECT_FALSE(hw_->isBusy(status)) << "done until the next start";
+        hw_->start(status);
+        EXPECT_EQ(hw_->isBusy(status), simulated == 0);
+        EXPECT_EQ(status.getCode(), 0);
+        hw_.reset();
+    }
+}
+
+TEST_F(tPRAXTimingTest, ReadDataAnswersTheSerialInput) {
+    build(0);
+    file_->poke(kDataOut, 1, 0xC3);
+    tStatus2 status;
+    EXPECT_EQ(hw_->readData(status), 0xC3);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+// The clock bit follows value == 1 while the engine is disarmed; the armed bit is read from the
+// hardware, and while set the clock is refused and left as it was.
+TEST_F(tPRAXTimingTest, TheClockFollowsItsValueOnlyWhileDisarmed) {
+    build(0);
+    tKDX3SWTimingControllerPrimitive clock(map_.get(), lock_);
+    struct tCase {
+        bool arm;
+        std::uint32_t value;
+        std::int32_t code;
+        std::uint8_t clockBit;
+    } const cases[] = {
+        {false, 2, 0, 0},
+        {false, 1, 0, kClock},
+        {false, 0, 0, 0},
+        {true, 1, -223748, 0},
+    };
+    for (const tCase& c : cases) {
+        tStatus2 status;
+        if (c.arm) hw_->arm(status);
+        clock.setClock(c.value, status);
+        if (c.code != 0) expectReport(status, c.code, "source/qxkavp/kdx3/dio/tKDX3SWTimingControllerPrimitive", 42);
+        else EXPECT_EQ(status.getCode(), 0) << c.value;
+        EXPECT_EQ(control() & kClock, c.clockBit) << c.value;
+    }
+}
+
+// The control register is shared with the accessory lines and the routing: every change of it by the
+// engine or the clock waits while another holds the accessory control lock.
+TEST_F(tPRAXTimingTest, ControlChangesWaitForTheAccessoryLock) {
+    build(0);
+    tKDX3SWTimingControllerPrimitive clock(map_.get(), lock_);
+    struct tCase {
+        const char* name;
+        std::function<void(tStatus2&)> run;
+    } const cases[] = {
+        {"arm", [this](tStatus2& s) { hw_->arm(s); }},
+        {"mode", [this](tStatus2& s) { hw_->setMode(0, s); }},
+        {"clock", [&clock](tStatus2& s) { clock.setClock(0, s); }},
+    };
+    for (const tCase& c : cases) {
+        ASSERT_TRUE(lock_.acquire());
+        std::atomic<bool> done{false};
+        std::thread other([&] {
+            tStatus2 status;
+            c.run(status);
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(done.load()) << c.name;
+        lock_.release();
+        other.join();
+        EXPECT_TRUE(done.load()) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace qxtest
