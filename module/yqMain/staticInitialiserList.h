@@ -81,6 +81,11 @@ QX_INITIALISER(initNullDataWriterRefFlyweight)
 // The driver-parameter cache over its data provider.
 QX_INITIALISER(initGlobalDriverParameters)
 
+// Resource identifiers of the driver base: the whole-device GUID identifier and the number
+// identifier of interchangeable resources.
+QX_CLASS_REGISTRATION(nQXVEXOR100, tKAV_GUIDIdentifier)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tMutableNumberIdentifier)
+
 // ---- Kept at the very end, so built first and torn down last: the trace object (second to last
 // line), then the console trace destination it writes to (last line) ----
 QX_INITIALISER(initialiseModuleTrace)

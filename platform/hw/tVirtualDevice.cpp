@@ -12,6 +12,7 @@ tVirtualDevice::tVirtualDevice(const tVirtualDeviceIdentity& identity,
     qxbench::setU32Property(node_, kPropertyProductId, identity.pciDeviceId);
     qxbench::setFourCharCodeProperty(node_, kPropertyProductId, kOnTheBus);
     qxbench::setU32Property(node_, kPropertySubsystemId, identity.subsystemId);
+    qxbench::setU32Property(node_, kPropertyThree, identity.propertyThree);
     qxbench::setProperty(node_, kPropertyGUID, 0, identity.guid.data(), identity.guid.size());
     qxbench::setU32Property(node_, kPropertyInterruptOptions, identity.interruptOptions);
     for (std::size_t size : barSizes) {

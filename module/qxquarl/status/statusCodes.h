@@ -148,4 +148,13 @@ inline constexpr std::int32_t kWriteAfterTransferFinished = -200288;  // a write
 // Board devices: the scratch-register self test.
 inline constexpr std::int32_t kScratchReadBack = -200020;  // a scratch register read back another value than written
 
+// Driver base, device binding and the load-failure pool; converter-type translation of the catalog.
+inline constexpr std::int32_t kNoDeviceNodeOrRow = -50300;   // the device has no device-tree node or no catalog row
+inline constexpr std::int32_t kNodeNotFoundError = -50002;   // the device's own node was not found by its GUID (error form)
+inline constexpr std::int32_t kDeviceUnloaded = -200324;     // the device is unloaded (torn down and not brought up again)
+inline constexpr std::int32_t kBoardFPGATimeout = -201166;   // the board FPGA did not become ready: the device failed to load
+inline constexpr std::int32_t kDeviceMarkedFailed = -201377; // the device was marked failed, or its bring-up found the FPGA not ready
+inline constexpr std::int32_t kDeviceNotLoaded = -201427;    // the device was bound with load word 0 and is not loaded
+inline constexpr std::int32_t kUnknownConverterType = -223744;  // a converter type number or code without translation
+
 }  // namespace nQXQuarl000::nStatusCode

@@ -9,6 +9,8 @@ namespace {
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavrlp/tAIFrontEndCaps");
 constexpr std::uint32_t kLineNoRange = 34;
 constexpr std::uint32_t kLineNotInTable = 55;
+constexpr std::uint32_t kLineFindNoRange = 67;
+constexpr std::uint32_t kLineFindNotInList = 80;
 
 }  // namespace
 
@@ -28,6 +30,19 @@ void tAIFrontEndCaps::getRangeCodes(const tInterval* range, std::uint16_t* range
         }
     }
     kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kLineNotInTable);
+}
+
+const tInterval* tAIFrontEndCaps::findRange(const tInterval* range, const nQXQuarl000::tStatusRef& status) const {
+    if (status.isFatal()) return nullptr;
+    if (range == nullptr) {
+        kSource.report(status, nQXQuarl000::nStatusCode::kNoCapsEntry, kLineFindNoRange);
+        return nullptr;
+    }
+    const tInterval* const* entry = rangeSet != nullptr ? rangeSet->ranges : nullptr;
+    for (; entry != nullptr && *entry != nullptr; ++entry)
+        if (tInterval::equal(*entry, range, status)) return *entry;
+    kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kLineFindNotInList);
+    return nullptr;
 }
 
 }  // namespace nQXVEXORLP100

@@ -46,6 +46,10 @@ struct tAIFrontEndCaps {
     // walk goes on, comparing as tInterval::equal does under an error.
     void getRangeCodes(const tInterval* range, std::uint16_t* rangeCode, std::uint16_t* secondCode,
                        const nQXQuarl000::tStatusRef& status) const;
+    // The first range of the range list that equals *range (tInterval equality, as above). Null at
+    // once on an error status; a null range reports -223749; no equal range (or no list) reports
+    // -50150. Not called by the system.
+    const tInterval* findRange(const tInterval* range, const nQXQuarl000::tStatusRef& status) const;
 };
 
 static_assert(offsetof(tAIFrontEndCaps, differential) == 0, "the differential flag is the first byte");

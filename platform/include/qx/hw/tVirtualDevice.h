@@ -20,6 +20,7 @@ namespace qxhw {
 // a four-character code (a simulated device has " sim" there instead).
 inline constexpr std::uint32_t kPropertyProductId = 2;
 inline constexpr std::uint32_t kPropertySubsystemId = 19;
+inline constexpr std::uint32_t kPropertyThree = 3;  // a 32-bit word the driver hands on as it is
 inline constexpr std::uint32_t kPropertyGUID = 0x4944;  // "ID": the device's 16-byte identity
 inline constexpr std::uint32_t kPropertyInterruptOptions = 0x10000;  // bit 25: claim every interrupt
 inline constexpr std::uint32_t kClassDaq = 0x20646171;  // " daq"
@@ -32,6 +33,7 @@ struct tVirtualDeviceIdentity {
     std::array<std::uint8_t, 16> guid{};
     std::uint32_t classCode = kClassDaq;
     std::uint32_t interruptOptions = 0;
+    std::uint32_t propertyThree = 0;
 };
 
 class tVirtualDevice {
