@@ -85,6 +85,12 @@ QX_INITIALISER(initGlobalDriverParameters)
 // identifier of interchangeable resources.
 QX_CLASS_REGISTRATION(nQXVEXOR100, tKAV_GUIDIdentifier)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tMutableNumberIdentifier)
+// The family drivers.
+QX_CLASS_REGISTRATION(nQXVEXOR100, tDrevokQuentaDriver)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tDrevokMalvoraDriver)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tDrevokZenkDriver)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tDrevokTarvelDriver)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tDrevokSolvanderDriver)
 
 // ---- Kept at the very end, so built first and torn down last: the trace object (second to last
 // line), then the console trace destination it writes to (last line) ----
