@@ -3,6 +3,7 @@
 // driver registers is read from the recording manager, what it handed to the chip resource library
 // from the resources themselves.
 #include "support/brokerObject.h"
+#include "support/tAllocationFaultWalk.h"
 #include "support/tFrameworkSide.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tReport.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -397,6 +399,149 @@ TEST_F(tFamilyDriverTest, ReservationsMoveTheReservationCountUpAndBack) {
     EXPECT_EQ(second.code, -50103);
     EXPECT_EQ(count->load(), held);
     release("KDX3ImmedDigPrim", 0, first);
+}
+
+// ---- Tear-down, bring-up, deletion ---------------------------------------------------------------
+TEST_F(tFamilyDriverTest, TearDownUnregistersRestoresTheLinesAndResetsTheChipAndBringUpRegistersAgain) {
+    plugIn(tBoardFamily::kQuenta, 0x7420);
+    createAndBind();
+    tStatus2 status;
+    load(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const tNames loaded = registered();
+    // Four port lines driven: the restore then turns the lines that read low back to inputs.
+    {
+        tStatus2 reservation;
+        nQXVEN100::iLeafResourcePool* const pool = reserve("KDX3ImmedDigPrim", 0, reservation);
+        ASSERT_NE(pool, nullptr);
+        using tPortPool = nQXVEXOR100::tDrevokQuentaDriver::tPortPool;
+        auto* const port = static_cast<tPortPool*>(pool->___TEXHUNDynamicCast(&tPortPool::___classID));
+        ASSERT_NE(port, nullptr);
+        qxbench::startAccessLog();
+        port->getResource()->setLineDirection(0xF, 1, reservation);
+        release("KDX3ImmedDigPrim", 0, reservation);
+        ASSERT_EQ(reportOf(reservation), kClean);
+    }
+    std::uintptr_t direction = 0;
+    for (const qxbench::tAccess& a : qxbench::stopAccessLog())
+        if (a.kind == qxbench::tAccess::kWrite && a.width == 4 && a.value == 0xF) direction = a.address;
+    ASSERT_NE(direction, 0u);
+
+    manager_->clearCalls();
+    qxbench::startAccessLog();
+    operation(tVexorDriver::kOpTearDown, status);
+    const std::vector<qxbench::tAccess> log = qxbench::stopAccessLog();
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
+    EXPECT_EQ(qxbench::liveKernelResources(), 0u);
+    EXPECT_EQ(driver_->isLoaded(), 0u);
+    const qxbench::tAccess restore{qxbench::tAccess::kWrite, direction, 4, 0};
+    const qxbench::tAccess reset{qxbench::tAccess::kWrite, barBase() + 0x20000 + 0x64, 2, 1};
+    const auto at = [&](const qxbench::tAccess& access) { return std::find(log.begin(), log.end(), access) - log.begin(); };
+    EXPECT_LT(at(restore), static_cast<std::ptrdiff_t>(log.size()));
+    EXPECT_LT(at(reset), static_cast<std::ptrdiff_t>(log.size()));
+    EXPECT_LT(at(restore), at(reset)) << "the lines are restored before the chip is reset";
+
+    manager_->clearCalls();
+    operation(tVexorDriver::kOpBringUp, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(registered(), loaded);
+
+    // Torn down once more and deleted: the deletion unloads nothing a second time.
+    operation(tVexorDriver::kOpTearDown, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    qxbench::startAccessLog();
+    destroyDriver();
+    for (const qxbench::tAccess& a : qxbench::stopAccessLog()) EXPECT_NE(a, reset);
+}
+
+TEST_F(tFamilyDriverTest, SelfTestRunsOnEveryFamily) {
+    for (const tGoldenCase& c : kGoldenCases) {
+        SCOPED_TRACE(c.row);
+        plugIn(c.family, c.subsystemId);
+        createAndBind();
+        tStatus2 status;
+        load(status);
+        operation(tVexorDriver::kOpSelfTest, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        destroyDriver();
+        board_.reset();
+        manager_.reset();
+    }
+}
+
+TEST_F(tFamilyDriverTest, ASolvanderBoardWhoseFpgaNeverBecomesReadyHasOnlyTheLoadFailurePool) {
+    plugIn(tBoardFamily::kSolvander, 0x7450, qxhw::tFpgaReadiness::kNeverConfigured);
+    createAndBind();
+    tStatus2 status;
+    load(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
+    EXPECT_EQ(driver_->getLoadFailurePool()->getCode(), -201166);
+    EXPECT_EQ(qxbench::resourceRegistrations(), 1u);
+    for (const char* name : {"AO_DAC", "KDX3ImmedDigPrim", "CounterResource", "tEEPROM"}) {
+        SCOPED_TRACE(name);
+        tStatus2 reservation;
+        EXPECT_EQ(reserve(name, 0, reservation), nullptr);
+        EXPECT_EQ(reservation.code, -201166);
+    }
+    tWords out({7, 7, 7});
+    tStatus2 info;
+    driver_->control(tVexorDriver::kOpHardwareInfo, nullptr, &out.block, info);
+    EXPECT_EQ(reportOf(info), kClean);
+    EXPECT_EQ(out.words, (std::vector<std::uint32_t>{0, 0, 0}));
+}
+
+// ---- Memory running out anywhere in operation 8 ---------------------------------------------------
+TEST_F(tFamilyDriverTest, ALoadThatRunsOutOfMemoryLeavesOnlyTheLoadFailurePoolAndNoLeak) {
+    for (const tGoldenCase& c : kGoldenCases) {
+        if (c.subsystemId == 0x7411 || c.subsystemId == 0x7430) continue;  // their families are walked already
+        SCOPED_TRACE(c.row);
+        plugIn(c.family, c.subsystemId);
+        // Bound once before counting: what binding keeps module-wide stays until the module goes.
+        createAndBind();
+        destroyDriver();
+        manager_.reset();
+        const std::int64_t live = qxbench::liveAllocations();
+        for (tAllocationFaultWalk walk(4000); walk.next();) {
+            qxbench::clearAllocationFaults();
+            createAndBind();
+            const std::uint64_t step = walk.step();
+            qxbench::failNthAllocation(step);
+            bool hit = false;
+            bool recovered = false;
+            {
+                tStatus2 status;  // its store goes before the allocations are counted
+                load(status);
+                hit = walk.struck();
+                // A step that retries past a failed allocation loads the board in full.
+                recovered = status.code == 0 && driver_->isLoaded() != 0 && driver_->getLoadFailurePool() == nullptr;
+                // Otherwise memory, or a sync object whose memory ran out (-52000).
+                if (hit && !recovered) {
+                    EXPECT_TRUE(status.code == -50352 || status.code == -52000) << ::testing::PrintToString(reportOf(status));
+                }
+            }
+            if (!hit) break;
+            SCOPED_TRACE(step);
+            if (!recovered) {
+                EXPECT_LE(qxbench::resourceRegistrations(), 1u);
+                if (qxbench::resourceRegistrations() == 1u) {
+                    ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
+                    const std::int32_t code = driver_->getLoadFailurePool()->getCode();
+                    EXPECT_TRUE(code == -50352 || code == -52000) << code;
+                }
+            }
+            destroyDriver();
+            manager_.reset();
+            EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
+            EXPECT_EQ(qxbench::liveKernelResources(), 0u);
+            EXPECT_EQ(qxbench::liveAllocations(), live) << "step " << step;
+            if (HasFailure()) break;
+        }
+        destroyDriver();
+        manager_.reset();
+        board_.reset();
+    }
 }
 
 }  // namespace

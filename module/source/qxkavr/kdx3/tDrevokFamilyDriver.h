@@ -332,15 +332,18 @@ private:
         _memDelete(object);
         object = nullptr;
     }
-    // Appends to a list; a list that cannot grow keeps its mark and -50352 is stored.
-    template <typename T> static void append(nQXADUB000::tVector<T>& list, T value, nQXHLOG100::tStatus2& status) {
+    // Appends an object to a list that owns it; a list that cannot grow keeps its mark, -50352 is
+    // stored and the object is destroyed (returns false then).
+    template <typename T> static bool append(nQXADUB000::tVector<T*>& list, T* value, nQXHLOG100::tStatus2& status) {
         const std::size_t size = list.size();
         list._insert(size, 1);
         if (list.allocationFailed() || list.size() != size + 1) {
             status.setCode(kOutOfMemory, "", "", 0);
-            return;
+            destroy(value);
+            return false;
         }
         list.data()[size] = value;
+        return true;
     }
     template <typename T> static void clearList(nQXADUB000::tVector<T>& list) {
         while (list.size() != 0) {
@@ -452,8 +455,10 @@ private:
         if (device_->pll != nullptr)
             pllPool_ = make<tSingularResourcePool<nQXKDX3R100::tPLLPrimitive*>>(status, device_->pll);
     }
+    // Like their builders, the board and analog-input registrations do nothing after an FPGA time-out:
+    // there is nothing to register.
     void registerBoardPools(nQXHLOG100::tStatus2& status) {
-        if (status.isFatal()) return;
+        if (status.isFatal() || fpgaTimedOut()) return;
         nQXVEN100::tGeneralIdentifier identifier = identifierFor(nDriverResourceNames::kAnalogTrigger, status);
         const nQXVEXORLP100::tAICaps* const ai = getCaps()->analogInput;
         if (ai != nullptr && ai->analogTrigger != nullptr)
@@ -499,7 +504,7 @@ private:
                                            status);
     }
     void registerAIPools(nQXHLOG100::tStatus2& status) {
-        if (status.isFatal()) return;
+        if (status.isFatal() || fpgaTimedOut()) return;
         nQXVEN100::tGeneralIdentifier identifier = identifierFor(nDriverResourceNames::kAIScanningFrontEnd, status);
         enter(identifier, nDriverResourceNames::kAIScanningFrontEnd, 0, aiFrontEndPool_, status);
         enter(identifier, nDriverResourceNames::kAITimingController, 0, aiTimingPool_, status);
@@ -735,14 +740,11 @@ private:
                     destroy(strategy);
                     return;
                 }
-                append(latchedStrategies_, strategy, status);
-                if (status.isFatal()) {
+                if (!append(latchedStrategies_, strategy, status)) {
                     destroy(pool);
-                    destroy(strategy);
                     return;
                 }
                 append(latchedPools_, pool, status);
-                if (status.isFatal()) destroy(pool);
             }
             if (getCaps()->digitalIO != nullptr && getCaps()->digitalIO->praxFlag != 0) {
                 praxHWTimingPool_ = make<nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAX_HWTimingController*>>(
