@@ -113,6 +113,12 @@ QX_INITIALISER(initGlobalDriverParameters)
 // identifier of interchangeable resources.
 QX_CLASS_REGISTRATION(nQXVEXOR100, tKAV_GUIDIdentifier)
 QX_CLASS_REGISTRATION(nQXVEXOR100, tMutableNumberIdentifier)
+// The family drivers.
+QX_CLASS_REGISTRATION(nQXVEXOR100, tDrevokQuentaDriver)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tDrevokMalvoraDriver)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tDrevokZenkDriver)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tDrevokTarvelDriver)
+QX_CLASS_REGISTRATION(nQXVEXOR100, tDrevokSolvanderDriver)
 
 // Routing: the topographies (each with its shared records) and the registrars that use them.
 QX_CLASS_REGISTRATION(nQXVEXOR100, iVexorRoutableRegistrar)

@@ -18,6 +18,7 @@ tVirtualKDX3BoardOptions optionsFor(tBoardFamily family, const tFamilyBoardOptio
     board.identity.deviceNumber = options.deviceNumber;
     board.identity.pciDeviceId = tVirtualFamilyBoard::kPCIDeviceId;
     board.identity.subsystemId = options.subsystemId != 0 ? options.subsystemId : defaultSubsystemId(family);
+    board.identity.guid = options.guid;
     return board;
 }
 

@@ -6,6 +6,7 @@
 #include "sim/boardDemo.h"
 #include "sim/calibrationDemo.h"
 #include "sim/dioDemo.h"
+#include "sim/driverDemo.h"
 #include "sim/engineDemo.h"
 #include "sim/fpgaDemo.h"
 #include "sim/frontEndDemo.h"
@@ -133,6 +134,7 @@ int main() {
     const bool tarvelOk = qxsim::runTarvelDemo();
     const bool dioOk = qxsim::runDIODemo();
     const bool watchdogOk = qxsim::runWatchdogDemo();
+    const bool driverOk = qxsim::runDriverDemo();
     showSettingsRoundTrip();
 
     std::printf("qxvexork-sim: unloading the module\n");
@@ -144,6 +146,6 @@ int main() {
     const auto failures = qxbench::takeFailures();
     for (const auto& text : failures) std::printf("platform failure: %s\n", text.c_str());
     const bool demosOk = boardOk && frontEndOk && fpgaOk && engineOk && acquisitionOk && calibrationOk && outputOk && supervisorOk &&
-                         tarvelOk && dioOk && watchdogOk;
+                         tarvelOk && dioOk && watchdogOk && driverOk;
     return left == 0 && failures.empty() && demosOk ? 0 : 1;
 }

@@ -167,4 +167,5 @@ inline constexpr std::int32_t kNoMaskedPrimitive = -224629;     // the masked po
 // Routing: routables and route registration.
 inline constexpr std::int32_t kRouteOnWatchdogGuardedLine = -200681;  // the route would change a PFI line the expired watchdog holds
 
+
 }  // namespace nQXQuarl000::nStatusCode

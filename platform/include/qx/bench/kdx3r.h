@@ -12,5 +12,7 @@ void failPLLFactory(std::int32_t code);
 void failPLLPostFlushRegistration(std::int32_t code);
 // PLLs the factory made that are not yet released.
 std::uint32_t livePLLPrimitives();
+// Stream, window, counter, frequency-output, digital-input and trigger resources not yet released.
+std::uint32_t liveKernelResources();
 
 }  // namespace qxbench

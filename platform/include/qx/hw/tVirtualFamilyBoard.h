@@ -13,6 +13,7 @@
 #include <qx/hw/tVirtualFpgaBoards.h>
 #include <qx/hw/tVirtualKDX3Board.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -36,6 +37,8 @@ struct tFamilyBoardOptions {
     std::uint32_t signature = 0x08050501;
     std::uint32_t scratchStuckBits = 0;  // board-services scratch-pad bits that always read 0
     tFpgaReadiness fpgaReadiness = tFpgaReadiness::kReady;
+    // The device GUID the node carries (property 0x4944), by which a driver finds it.
+    std::array<std::uint8_t, 16> guid{};
 };
 
 class tVirtualFamilyBoard {

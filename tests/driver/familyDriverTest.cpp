@@ -1,0 +1,548 @@
+// The five family drivers over their virtual boards, bound through the real path: the board in the
+// device tree with its GUID, the driver created by class name, initialize, operation 8. What the
+// driver registers is read from the recording manager, what it handed to the chip resource library
+// from the resources themselves.
+#include "support/brokerObject.h"
+#include "support/tAllocationFaultWalk.h"
+#include "support/tFrameworkSide.h"
+#include "support/tLoadedModuleTest.h"
+#include "support/tReport.h"
+
+#include "source/qxkavr/kdx3/tDrevokMalvoraDriver.h"
+#include "source/qxkavr/kdx3/tDrevokQuentaDriver.h"
+#include "source/qxkavr/kdx3/tDrevokSolvanderDriver.h"
+#include "source/qxkavr/kdx3/tDrevokTarvelDriver.h"
+#include "source/qxkavr/kdx3/tDrevokZenkDriver.h"
+
+#include <qx/bench/dubBench.h>
+#include <qx/bench/kdx3r.h>
+#include <qx/bench/resources.h>
+#include <qx/hw/tVirtualFamilyBoard.h>
+#include <qx/kdx3r/tKernelResource.h>
+#include <qx/ven/iControlParameterBlock.h>
+#include <qx/ven/tGeneralIdentifier.h>
+#include <qx/vux/tClass.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qxtest::driver {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOR100::tVexorDriver;
+using qxhw::tBoardFamily;
+
+constexpr std::uint32_t kDeviceNumber = 5;
+
+nQXVUX100::tGUID boardGUID() {
+    std::uint8_t bytes[16];
+    for (std::uint8_t i = 0; i < 16; ++i) bytes[i] = static_cast<std::uint8_t>(0x40 + i);
+    return nQXVUX100::tGUID(bytes);
+}
+
+const char* driverClassOf(tBoardFamily family) {
+    switch (family) {
+    case tBoardFamily::kQuenta: return "nQXVEXOR100::tDrevokQuentaDriver";
+    case tBoardFamily::kMalvora: return "nQXVEXOR100::tDrevokMalvoraDriver";
+    case tBoardFamily::kZenk: return "nQXVEXOR100::tDrevokZenkDriver";
+    case tBoardFamily::kTarvel: return "nQXVEXOR100::tDrevokTarvelDriver";
+    case tBoardFamily::kSolvander: return "nQXVEXOR100::tDrevokSolvanderDriver";
+    }
+    return "";
+}
+
+// A parameter block over owned words.
+struct tWords {
+    explicit tWords(std::vector<std::uint32_t> values) : words(std::move(values)),
+        block(reinterpret_cast<std::uint8_t*>(words.data()), words.size() * 4) {}
+    std::vector<std::uint32_t> words;
+    nQXVEN100::tControlParameterBlock block;
+};
+
+class tFamilyDriverTest : public tLoadedModuleTest {
+protected:
+    void TearDown() override {
+        destroyDriver();
+        board_.reset();
+        manager_.reset();
+        EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
+        EXPECT_EQ(qxbench::liveKernelResources(), 0u);
+        tLoadedModuleTest::TearDown();
+    }
+
+    // The family's virtual board with the given subsystem id, carrying the test GUID.
+    void plugIn(tBoardFamily family, std::uint32_t subsystemId, qxhw::tFpgaReadiness readiness = qxhw::tFpgaReadiness::kReady) {
+        qxhw::tFamilyBoardOptions options;
+        options.deviceNumber = kDeviceNumber;
+        options.subsystemId = subsystemId;
+        options.fpgaReadiness = readiness;
+        std::memcpy(options.guid.data(), boardGUID().getBytes(), 16);
+        board_ = std::make_unique<qxhw::tVirtualFamilyBoard>(family, options);
+        family_ = family;
+    }
+    // The driver created by its class name and bound to the board.
+    void createAndBind() {
+        manager_ = std::make_unique<tRecordingResourceManager>();
+        std::int32_t code = 0;
+        nQXVUX100::tClass driverClass(driverClassOf(family_), code);
+        ASSERT_EQ(code, 0);
+        object_ = driverClass.newInstance(code);
+        ASSERT_NE(object_, nullptr);
+        driver_ = static_cast<tVexorDriver*>(object_->___TEXHUNDynamicCast(&tVexorDriver::___classID));
+        ASSERT_NE(driver_, nullptr);
+        tStatus2 status;
+        driver_->initialize(boardGUID(), kDeviceNumber, status);
+        ASSERT_EQ(reportOf(status), kClean);
+    }
+    void operation(std::uint32_t op, tStatus2& status, std::vector<std::uint32_t> in = {}) {
+        tWords block(std::move(in));
+        driver_->control(op, block.words.empty() ? nullptr : &block.block, nullptr, status);
+    }
+    void load(tStatus2& status) { operation(tVexorDriver::kOpLoad, status, {1}); }
+    void destroyDriver() {
+        if (object_ == nullptr) return;
+        std::int32_t code = 0;
+        nQXVUX100::tClass* const cls = object_->getClass(code);
+        cls->deleteInstance(object_, code);
+        object_ = nullptr;
+        driver_ = nullptr;
+    }
+    // "name/number" of every registration, in order.
+    std::vector<std::string> registered() const {
+        std::vector<std::string> names;
+        for (const std::string& call : manager_->calls())
+            if (call.rfind("register ", 0) == 0) names.push_back(call.substr(9, call.find(' ', 9) - 9));
+        return names;
+    }
+    // The pool registered under name/number, reserved and released again by the test.
+    nQXVEN100::iLeafResourcePool* reserve(const char* name, std::uint32_t number, tStatus2& status) {
+        std::int32_t code = 0;
+        const nQXVEN100::tGeneralIdentifier identifier(boardGUID(), name, number, code);
+        return qxbench::libraryResourceManager().reserve(identifier, nullptr, status);
+    }
+    void release(const char* name, std::uint32_t number, tStatus2& status) {
+        std::int32_t code = 0;
+        const nQXVEN100::tGeneralIdentifier identifier(boardGUID(), name, number, code);
+        qxbench::libraryResourceManager().release(identifier, nullptr, status);
+    }
+    nQXKDX3R100::tKernelResource* resource(const char* name, std::uint32_t number) {
+        tStatus2 status;
+        nQXVEN100::iLeafResourcePool* const pool = reserve(name, number, status);
+        if (pool == nullptr) return nullptr;
+        release(name, number, status);
+        return static_cast<nQXKDX3R100::tKernelResource*>(pool->___TEXHUNDynamicCast(&nQXKDX3R100::tKernelResource::___classID));
+    }
+    std::uintptr_t barBase() const { return reinterpret_cast<std::uintptr_t>(board_->board().bar().base()); }
+
+    tBoardFamily family_ = tBoardFamily::kQuenta;
+    std::unique_ptr<qxhw::tVirtualFamilyBoard> board_;
+    std::unique_ptr<tRecordingResourceManager> manager_;
+    nQXVUX100::tObject* object_ = nullptr;
+    tVexorDriver* driver_ = nullptr;
+};
+
+// ---- The registration order of each group, as a board of the row's kind lists it ----------------
+using tNames = std::vector<std::string>;
+void add(tNames& names, const char* name, std::uint32_t number) { names.push_back(std::string(name) + "/" + std::to_string(number)); }
+
+struct tRowShape {
+    bool trigger, temperature, inputHWTSP;
+    std::uint32_t dacs, banks;  // dacs 0: no analog-output record
+    bool prax;
+};
+tNames expectedRegistrations(const tRowShape& row) {
+    tNames n;
+    if (row.trigger) add(n, "AnalogTrigger", 0);
+    add(n, "DMAMappedIO", 0);
+    if (row.temperature) add(n, "TemperatureSensor", 0);
+    add(n, "AIScanningFrontEnd", 0);
+    add(n, "AITimingController", 0);
+    add(n, "KernelTransferResource", 0);
+    if (row.inputHWTSP) add(n, "InputHWTSPControllerPrimitive", 0);
+    add(n, "TransferMappedIO", 0);
+    if (row.dacs != 0) {
+        for (std::uint32_t j = 0; j < row.banks; ++j) add(n, "AOBank", j);
+        for (std::uint32_t i = 0; i < row.dacs; ++i) add(n, "AO_DAC", i);
+        add(n, "AOTiming", 0);
+        add(n, "KernelTransferResource", 6);
+        add(n, "OutputHWTSPControllerPrimitive", 0);
+        add(n, "AOMappedIO", 0);
+        add(n, "TransferMappedIO", 6);
+    }
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        add(n, "CounterResource", i);
+        add(n, "KernelTransferResource", i + 1);
+        add(n, "TransferMappedIO", i + 1);
+    }
+    add(n, "FREQOUTResource", 0);
+    add(n, "PLLResource", 0);
+    add(n, "DigitalInputResource", 0);
+    add(n, "TriggerResource", 0);
+    add(n, "ImmedDigWriteRedirector", 0);
+    add(n, "ChangeDetectionPrim", 0);
+    add(n, "KDX3ImmedDigPrim", 0);
+    add(n, "ImmedDigPrim", 0);
+    add(n, "ImmedDigPrim", 1);
+    add(n, "ImmedDigLatchedPrim", 0);
+    add(n, "ImmedDigLatchedPrim", 1);
+    if (row.prax) {
+        add(n, "PRAXHWTimingController", 2);
+        add(n, "PRAXSWTimingController", 2);
+        add(n, "ImmedDigPrim", 2);
+        add(n, "PRAXCommRoutingPrim", 2);
+    }
+    add(n, "WatchdogInterruptHandler", 0);
+    add(n, "WatchdogPrim", 0);
+    add(n, "CDITiming", 0);
+    add(n, "KernelTransferResource", 5);
+    add(n, "InputHWTSPControllerPrimitive", 1);
+    add(n, "CDOTiming", 0);
+    add(n, "KernelTransferResource", 7);
+    add(n, "OutputHWTSPControllerPrimitive", 1);
+    add(n, "TransferMappedIO", 5);
+    add(n, "DOMappedIO", 0);
+    add(n, "TransferMappedIO", 7);
+    add(n, "tEEPROM", 0);
+    add(n, "CalibrationPWM", 0);
+    return n;
+}
+
+struct tGoldenCase {
+    const char* row;
+    tBoardFamily family;
+    std::uint32_t subsystemId;
+    tRowShape shape;
+};
+const tGoldenCase kGoldenCases[] = {
+    {"QN-4101 plug-in, accessory lines, 4 DACs", tBoardFamily::kQuenta, 0x7420, {true, true, true, 4, 0, true}},
+    {"ML-5101 plug-in, 2 DACs", tBoardFamily::kMalvora, 0x7430, {true, true, true, 2, 0, true}},
+    {"ZK-3101 with trigger, 2 DACs", tBoardFamily::kZenk, 0x7410, {true, false, true, 2, 0, true}},
+    {"ZK-3102 without analog output", tBoardFamily::kZenk, 0x7411, {false, false, true, 0, 0, true}},
+    {"TV-6101 32 DACs in banks of 4", tBoardFamily::kTarvel, 0x7440, {false, false, true, 32, 8, false}},
+    {"SV-7161 four AI identifiers", tBoardFamily::kSolvander, 0x7450, {true, true, false, 2, 0, false}},
+};
+
+TEST_F(tFamilyDriverTest, OperationEightRegistersEveryGroupInOrder) {
+    for (const tGoldenCase& c : kGoldenCases) {
+        SCOPED_TRACE(c.row);
+        plugIn(c.family, c.subsystemId);
+        createAndBind();
+        tStatus2 status;
+        load(status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(driver_->isLoaded(), 1u);
+        EXPECT_EQ(registered(), expectedRegistrations(c.shape));
+        destroyDriver();
+        EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
+        EXPECT_EQ(qxbench::liveKernelResources(), 0u);
+        board_.reset();
+        manager_.reset();
+    }
+}
+
+// ---- What the chip resource library was handed --------------------------------------------------
+struct tStreamCase {
+    std::uint32_t number;
+    std::uint8_t circuit;
+    std::uint32_t dma;
+    std::uint16_t second;  // 0xFFFF: the device's bridge value B
+    std::uint32_t input, limit;
+    std::uint8_t kind;
+};
+
+TEST_F(tFamilyDriverTest, StreamsCarryTheirChannelConfiguration) {
+    plugIn(tBoardFamily::kQuenta, 0x7420);
+    createAndBind();
+    tStatus2 status;
+    load(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    // Counter streams take the counter block's stream parameter, AO and CDO the bus record's two.
+    const tStreamCase cases[] = {
+        {0, 0, 0, 0xFFFF, 1, 0xFFFFFFFF, 0}, {1, 1, 1, 128, 1, 0xFFFFFFFF, 2}, {2, 2, 2, 128, 1, 0xFFFFFFFF, 2},
+        {3, 3, 3, 128, 1, 0xFFFFFFFF, 2},    {4, 4, 4, 128, 1, 0xFFFFFFFF, 2}, {5, 5, 5, 0xFFFF, 1, 0xFFFFFFFF, 0},
+        {6, 6, 6, 0, 0, 0, 4},               {7, 7, 7, 0, 0, 0, 4},
+    };
+    const nQXVEXORLP100::tDeviceCaps* const row = driver_->getCaps();
+    const std::uint16_t aoSecond = (*row->bus->streamParameters)[0];
+    const std::uint16_t cdoSecond = (*row->bus->streamParameters)[1];
+    auto* const quenta = static_cast<nQXVEXOR100::tDrevokQuentaDriver*>(driver_);
+    const std::uint16_t bridgeB = quenta->getDevice()->secondBridgeSize;
+    for (const tStreamCase& c : cases) {
+        SCOPED_TRACE(c.number);
+        nQXKDX3R100::tKernelResource* const stream = resource("KernelTransferResource", c.number);
+        ASSERT_NE(stream, nullptr);
+        const nQXKDX3R100::tStreamChannelConfig& config = stream->streamConfig;
+        EXPECT_EQ(config.streamCircuit, c.circuit);
+        EXPECT_EQ(config.dmaChannel, c.dma);
+        EXPECT_EQ(config.bridgeValueB, bridgeB);
+        const std::uint16_t second = c.second == 0xFFFF ? bridgeB : c.number == 6 ? aoSecond : c.number == 7 ? cdoSecond : c.second;
+        EXPECT_EQ(config.secondTransferValue, second);
+        EXPECT_EQ(config.inputFlag, c.input);
+        EXPECT_EQ(config.inputLimit, c.limit);
+        EXPECT_EQ(config.streamKind, c.kind);
+        EXPECT_EQ(stream->transfer.bridgeValueA, quenta->getDevice()->firstBridgeSize);
+        EXPECT_NE(stream->transfer.streamCircuit, nullptr);
+        EXPECT_NE(stream->transfer.dmaChannel, nullptr);
+        EXPECT_EQ(stream->counter, driver_->getReservationCounter());
+    }
+    // Analog input and output, and the correlated streams, have their notifiers; counters none.
+    EXPECT_NE(resource("KernelTransferResource", 0)->transfer.notifier, nullptr);
+    EXPECT_EQ(resource("KernelTransferResource", 1)->transfer.notifier, nullptr);
+    EXPECT_NE(resource("KernelTransferResource", 6)->transfer.notifier, nullptr);
+    // Counter i's resource: its index, the PLL, the dispatcher of counter i.
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        nQXKDX3R100::tKernelResource* const counter = resource("CounterResource", i);
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(counter->counterParameter.counterIndex, i);
+        EXPECT_EQ(counter->counterParameter.pll, quenta->getDevice()->pll);
+        EXPECT_EQ(counter->counterParameter.interruptDispatcher, quenta->getDevice()->counterDispatchers[i]);
+        EXPECT_EQ(counter->counterParameter.config.streamCircuit, i + 1);
+    }
+}
+
+struct tWindowCase {
+    const char* name;
+    std::uint32_t number;
+    std::uint32_t offset;  // from the BAR's base
+    std::uint32_t size, flag, registerOffset, registerBytes, flush, streamFlag;
+};
+
+TEST_F(tFamilyDriverTest, WindowsLieWhereTheirRecordsPutThem) {
+    const tWindowCase quenta[] = {
+        {"DMAMappedIO", 0, 0x400000, 0x1000, 0, 0, 0x1000, 0, 0},
+        {"TransferMappedIO", 0, 0x20000 + 0x5000, 0x1000, 1, 0xC00, 0x90, 0x4, 1},
+        {"AOMappedIO", 0, 0x20000 + 0x14000, 0x1000, 0, 0x400, 0x70, 0x58, 0},
+        {"TransferMappedIO", 6, 0x20000 + 0x11000, 0x1000, 1, 0xC70, 0x40, 0, 1},
+        {"TransferMappedIO", 1, 0x20000 + 0x7000, 0x1000, 1, 0xC00, 0x40, 0xC, 1},
+        {"TransferMappedIO", 2, 0x20000 + 0x7000 + 0x2000, 0x1000, 1, 0xC00, 0x40, 0xC, 1},
+        {"TransferMappedIO", 4, 0x20000 + 0x7000 + 3 * 0x2000, 0x1000, 1, 0xC00, 0x40, 0xC, 1},
+        {"TransferMappedIO", 5, 0x20000 + 0xF000, 0x1000, 1, 0xC00, 0x80, 0x4, 0},
+        {"DOMappedIO", 0, 0x20000 + 0x15000, 0x1000, 0, 0x4AC, 0x32, 0, 1},
+        {"TransferMappedIO", 7, 0x20000 + 0x13000, 0x1000, 1, 0xC34, 0x80, 0, 1},
+    };
+    const tWindowCase solvander[] = {{"TransferMappedIO", 0, 0x40000 + 0x5000, 0x1000, 1, 0xC00, 0x90, 0x4, 1}};
+    // The Tarvel AO window serves both AO names.
+    const tWindowCase tarvel[] = {{"AOMappedIO", 0, 0x3D000, 0x1000, 1, 0xC00, 0x200, 0x1C, 0},
+                                  {"TransferMappedIO", 6, 0x3D000, 0x1000, 1, 0xC00, 0x200, 0x1C, 0}};
+    struct {
+        tBoardFamily family;
+        std::uint32_t subsystemId;
+        std::vector<tWindowCase> windows;
+    } boards[] = {{tBoardFamily::kQuenta, 0x7420, {std::begin(quenta), std::end(quenta)}},
+                  {tBoardFamily::kSolvander, 0x7450, {std::begin(solvander), std::end(solvander)}},
+                  {tBoardFamily::kTarvel, 0x7440, {std::begin(tarvel), std::end(tarvel)}}};
+    for (auto& b : boards) {
+        SCOPED_TRACE(qxhw::familyName(b.family));
+        plugIn(b.family, b.subsystemId);
+        createAndBind();
+        tStatus2 status;
+        load(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        for (const tWindowCase& w : b.windows) {
+            SCOPED_TRACE(std::string(w.name) + "/" + std::to_string(w.number));
+            nQXKDX3R100::tKernelResource* const window = resource(w.name, w.number);
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->window.address, barBase() + w.offset);
+            EXPECT_EQ(window->window.size, w.size);
+            EXPECT_EQ(window->window.flagWord, w.flag);
+            EXPECT_EQ(window->window.registerOffset, w.registerOffset);
+            EXPECT_EQ(window->window.registerBytes, w.registerBytes);
+            EXPECT_EQ(window->window.flushWord, w.flush);
+            EXPECT_EQ(window->window.streamFlag, w.streamFlag);
+        }
+        if (b.family == tBoardFamily::kTarvel) {
+            EXPECT_EQ(resource("AOMappedIO", 0), resource("TransferMappedIO", 6));
+        }
+        destroyDriver();
+        board_.reset();
+        manager_.reset();
+    }
+}
+
+// ---- Reservations count in the driver's reservation count ---------------------------------------
+TEST_F(tFamilyDriverTest, ReservationsMoveTheReservationCountUpAndBack) {
+    plugIn(tBoardFamily::kQuenta, 0x7420);
+    createAndBind();
+    tStatus2 status;
+    load(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const tSyncAtomicU32* const count = driver_->getReservationCounter();
+    struct {
+        const char* name;
+        std::uint32_t number;
+    } pools[] = {{"KDX3ImmedDigPrim", 0}, {"ImmedDigLatchedPrim", 1}, {"KernelTransferResource", 0},
+                 {"TransferMappedIO", 5}, {"CounterResource", 2}, {"TriggerResource", 0}};
+    for (const auto& p : pools) {
+        SCOPED_TRACE(p.name);
+        const std::uint32_t before = count->load();
+        tStatus2 reservation;
+        ASSERT_NE(reserve(p.name, p.number, reservation), nullptr);
+        EXPECT_EQ(reportOf(reservation), kClean);
+        const bool counts = std::string(p.name) != "TransferMappedIO";  // windows count nothing
+        EXPECT_EQ(count->load(), before + (counts ? 1u : 0u));
+        release(p.name, p.number, reservation);
+        EXPECT_EQ(reportOf(reservation), kClean);
+        EXPECT_EQ(count->load(), before);
+    }
+    // The whole port held: a second reservation of it is refused and counts nothing.
+    tStatus2 first;
+    ASSERT_NE(reserve("KDX3ImmedDigPrim", 0, first), nullptr);
+    const std::uint32_t held = count->load();
+    tStatus2 second;
+    EXPECT_EQ(reserve("KDX3ImmedDigPrim", 0, second), nullptr);
+    EXPECT_EQ(second.code, -50103);
+    EXPECT_EQ(count->load(), held);
+    release("KDX3ImmedDigPrim", 0, first);
+}
+
+// ---- Tear-down, bring-up, deletion ---------------------------------------------------------------
+TEST_F(tFamilyDriverTest, TearDownUnregistersRestoresTheLinesAndResetsTheChipAndBringUpRegistersAgain) {
+    plugIn(tBoardFamily::kQuenta, 0x7420);
+    createAndBind();
+    tStatus2 status;
+    load(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const tNames loaded = registered();
+    // Four port lines driven: the restore then turns the lines that read low back to inputs.
+    {
+        tStatus2 reservation;
+        nQXVEN100::iLeafResourcePool* const pool = reserve("KDX3ImmedDigPrim", 0, reservation);
+        ASSERT_NE(pool, nullptr);
+        using tPortPool = nQXVEXOR100::tDrevokQuentaDriver::tPortPool;
+        auto* const port = static_cast<tPortPool*>(pool->___TEXHUNDynamicCast(&tPortPool::___classID));
+        ASSERT_NE(port, nullptr);
+        qxbench::startAccessLog();
+        port->getResource()->setLineDirection(0xF, 1, reservation);
+        release("KDX3ImmedDigPrim", 0, reservation);
+        ASSERT_EQ(reportOf(reservation), kClean);
+    }
+    std::uintptr_t direction = 0;
+    for (const qxbench::tAccess& a : qxbench::stopAccessLog())
+        if (a.kind == qxbench::tAccess::kWrite && a.width == 4 && a.value == 0xF) direction = a.address;
+    ASSERT_NE(direction, 0u);
+
+    manager_->clearCalls();
+    qxbench::startAccessLog();
+    operation(tVexorDriver::kOpTearDown, status);
+    const std::vector<qxbench::tAccess> log = qxbench::stopAccessLog();
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
+    EXPECT_EQ(qxbench::liveKernelResources(), 0u);
+    EXPECT_EQ(driver_->isLoaded(), 0u);
+    const qxbench::tAccess restore{qxbench::tAccess::kWrite, direction, 4, 0};
+    const qxbench::tAccess reset{qxbench::tAccess::kWrite, barBase() + 0x20000 + 0x64, 2, 1};
+    const auto at = [&](const qxbench::tAccess& access) { return std::find(log.begin(), log.end(), access) - log.begin(); };
+    EXPECT_LT(at(restore), static_cast<std::ptrdiff_t>(log.size()));
+    EXPECT_LT(at(reset), static_cast<std::ptrdiff_t>(log.size()));
+    EXPECT_LT(at(restore), at(reset)) << "the lines are restored before the chip is reset";
+
+    manager_->clearCalls();
+    operation(tVexorDriver::kOpBringUp, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(registered(), loaded);
+
+    // Torn down once more and deleted: the deletion unloads nothing a second time.
+    operation(tVexorDriver::kOpTearDown, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    qxbench::startAccessLog();
+    destroyDriver();
+    for (const qxbench::tAccess& a : qxbench::stopAccessLog()) EXPECT_NE(a, reset);
+}
+
+TEST_F(tFamilyDriverTest, SelfTestRunsOnEveryFamily) {
+    for (const tGoldenCase& c : kGoldenCases) {
+        SCOPED_TRACE(c.row);
+        plugIn(c.family, c.subsystemId);
+        createAndBind();
+        tStatus2 status;
+        load(status);
+        operation(tVexorDriver::kOpSelfTest, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        destroyDriver();
+        board_.reset();
+        manager_.reset();
+    }
+}
+
+TEST_F(tFamilyDriverTest, ASolvanderBoardWhoseFpgaNeverBecomesReadyHasOnlyTheLoadFailurePool) {
+    plugIn(tBoardFamily::kSolvander, 0x7450, qxhw::tFpgaReadiness::kNeverConfigured);
+    createAndBind();
+    tStatus2 status;
+    load(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
+    EXPECT_EQ(driver_->getLoadFailurePool()->getCode(), -201166);
+    EXPECT_EQ(qxbench::resourceRegistrations(), 1u);
+    for (const char* name : {"AO_DAC", "KDX3ImmedDigPrim", "CounterResource", "tEEPROM"}) {
+        SCOPED_TRACE(name);
+        tStatus2 reservation;
+        EXPECT_EQ(reserve(name, 0, reservation), nullptr);
+        EXPECT_EQ(reservation.code, -201166);
+    }
+    tWords out({7, 7, 7});
+    tStatus2 info;
+    driver_->control(tVexorDriver::kOpHardwareInfo, nullptr, &out.block, info);
+    EXPECT_EQ(reportOf(info), kClean);
+    EXPECT_EQ(out.words, (std::vector<std::uint32_t>{0, 0, 0}));
+}
+
+// ---- Memory running out anywhere in operation 8 ---------------------------------------------------
+TEST_F(tFamilyDriverTest, ALoadThatRunsOutOfMemoryLeavesOnlyTheLoadFailurePoolAndNoLeak) {
+    for (const tGoldenCase& c : kGoldenCases) {
+        if (c.subsystemId == 0x7411 || c.subsystemId == 0x7430) continue;  // their families are walked already
+        SCOPED_TRACE(c.row);
+        plugIn(c.family, c.subsystemId);
+        // Bound once before counting: what binding keeps module-wide stays until the module goes.
+        createAndBind();
+        destroyDriver();
+        manager_.reset();
+        const std::int64_t live = qxbench::liveAllocations();
+        for (tAllocationFaultWalk walk(4000); walk.next();) {
+            qxbench::clearAllocationFaults();
+            createAndBind();
+            const std::uint64_t step = walk.step();
+            qxbench::failNthAllocation(step);
+            bool hit = false;
+            bool recovered = false;
+            {
+                tStatus2 status;  // its store goes before the allocations are counted
+                load(status);
+                hit = walk.struck();
+                // A step that retries past a failed allocation loads the board in full.
+                recovered = status.code == 0 && driver_->isLoaded() != 0 && driver_->getLoadFailurePool() == nullptr;
+                // Otherwise memory, or a sync object whose memory ran out (-52000).
+                if (hit && !recovered) {
+                    EXPECT_TRUE(status.code == -50352 || status.code == -52000) << ::testing::PrintToString(reportOf(status));
+                }
+            }
+            if (!hit) break;
+            SCOPED_TRACE(step);
+            if (!recovered) {
+                EXPECT_LE(qxbench::resourceRegistrations(), 1u);
+                if (qxbench::resourceRegistrations() == 1u) {
+                    ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
+                    const std::int32_t code = driver_->getLoadFailurePool()->getCode();
+                    EXPECT_TRUE(code == -50352 || code == -52000) << code;
+                }
+            }
+            destroyDriver();
+            manager_.reset();
+            EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
+            EXPECT_EQ(qxbench::liveKernelResources(), 0u);
+            EXPECT_EQ(qxbench::liveAllocations(), live) << "step " << step;
+            if (HasFailure()) break;
+        }
+        destroyDriver();
+        manager_.reset();
+        board_.reset();
+    }
+}
+
+}  // namespace
+}  // namespace qxtest::driver
