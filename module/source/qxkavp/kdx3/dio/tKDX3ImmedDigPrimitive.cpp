@@ -32,7 +32,6 @@ constexpr std::uint32_t kWidth4LaneLine = 663;
 constexpr std::uint32_t kWidthLine = 669;
 constexpr std::uint32_t kWidthWithoutEngineLine = 676;
 
-constexpr iSync::tParam kLockParameters{1, iSync::kLock, 0, 0, 0};
 constexpr std::uint32_t kFullWidthCode = 2;
 
 bool isInputUse(std::uint32_t use) { return use == nLineUse::kStaticInput || use == nLineUse::kCorrelatedInput; }
@@ -43,43 +42,14 @@ bool isOutputUse(std::uint32_t use) { return use == nLineUse::kStaticOutput || u
 tKDX3ImmedDigPrimitive::tKDX3ImmedDigPrimitive(nQXKDX3100::tDI* di, nQXKDX3100::tDO* doMap,
                                                const nQXVUX100::tGUID& deviceGUID, tStatus2& status)
     : deviceGUID_(deviceGUID), outputMask_(0), inputMask_(0xFFFFFFFFu), directionAtLastSet_(0), expirySwitched_(0),
-      outputValue_(0), actionMask_(0), driveMask_(0), expired_(0), lockA_(nullptr), lockB_(nullptr), di_(di),
+      outputValue_(0), actionMask_(0), driveMask_(0), expired_(0), di_(di),
       do_(doMap), correlatedOutput_(0), correlatedInput_(0), cdoController_(nullptr), cdoLineOwner_(nullptr),
       inputWidth_(0), inputLane_(0), outputWidth_(0), outputLane_(0) {
     if (status.isFatal()) return;
-    std::int32_t code = 0;
-    lockA_ = syncOpen(kLockParameters, &code);
-    lockB_ = syncOpen(kLockParameters, &code);
-    if (lockA_ == nullptr || lockB_ == nullptr) nQXQuarl000::tStatusRef(status).merge(code < 0 ? code : kOutOfMemory);
+    locks_.open(status);
 }
 
-tKDX3ImmedDigPrimitive::~tKDX3ImmedDigPrimitive() {
-    syncClose(lockB_, nullptr);
-    syncClose(lockA_, nullptr);
-}
-
-bool tKDX3ImmedDigPrimitive::acquire(iSync* lock) {
-    if (lock == nullptr) return false;
-    std::int32_t code = 0;
-    return lock->lock(kSyncWaitForever, &code) != 0;
-}
-
-void tKDX3ImmedDigPrimitive::release(iSync* lock) {
-    std::int32_t code = 0;
-    lock->unlock(&code);
-}
-
-bool tKDX3ImmedDigPrimitive::acquireBoth() {
-    if (!acquire(lockA_)) return false;
-    if (acquire(lockB_)) return true;
-    release(lockA_);
-    return false;
-}
-
-void tKDX3ImmedDigPrimitive::releaseBoth() {
-    release(lockB_);
-    release(lockA_);
-}
+tKDX3ImmedDigPrimitive::~tKDX3ImmedDigPrimitive() = default;
 
 // The description names the device; the store keeps its own copy.
 void tKDX3ImmedDigPrimitive::reportWithDevice(tStatus2& status, std::int32_t code, std::uint32_t line) {
@@ -115,15 +85,15 @@ bool tKDX3ImmedDigPrimitive::readLines(std::uint32_t mask, std::uint32_t* value,
         return false;
     }
     *value = 0;
-    if (!acquire(lockB_)) return false;
+    if (!locks_.acquireReads()) return false;
     *value = readInputRegister(status) & mask;
-    release(lockB_);
+    locks_.releaseReads();
     return true;
 }
 
 bool tKDX3ImmedDigPrimitive::writeLines(std::uint32_t mask, std::uint32_t value, tStatus2& status) {
     if (status.isFatal()) return false;
-    if (!acquire(lockA_)) return false;
+    if (!locks_.acquireWrites()) return false;
     bool written = false;
     if (expired_ != 0 && (mask & actionMask_) != 0) {
         reportWithDevice(status, kWatchdogExpiredOnLines, kWriteExpiredLine);
@@ -134,7 +104,7 @@ bool tKDX3ImmedDigPrimitive::writeLines(std::uint32_t mask, std::uint32_t value,
         writeOutputRegister(outputValue_, &status);
         written = status.isNotFatal();
     }
-    release(lockA_);
+    locks_.releaseWrites();
     return written;
 }
 
@@ -146,7 +116,7 @@ bool tKDX3ImmedDigPrimitive::maskRegistersDirty() const {
 
 void tKDX3ImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32_t lineUse, tStatus2& status) {
     if (status.isFatal()) return;
-    if (!acquireBoth()) return;
+    if (!locks_.acquireBoth()) return;
     if (expired_ != 0) {
         if ((mask & driveMask_) != 0 && isInputUse(lineUse)) {
             reportWithDevice(status, kWatchdogDriveLineAsInput, kDriveLineAsInputLine);
@@ -157,7 +127,7 @@ void tKDX3ImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32_t 
             reportWithDevice(status, kWatchdogLineDirection, kDirectionChangeLine);
         }
         if (status.isFatal()) {
-            releaseBoth();
+            locks_.releaseBoth();
             return;
         }
     }
@@ -165,7 +135,7 @@ void tKDX3ImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32_t 
     else if (lineUse == nLineUse::kCorrelatedOutput) programSampleWidth(lineUse, outputWidth_, outputLane_, status);
     // A format the engine cannot take leaves the lines as they were.
     if (status.isFatal()) {
-        releaseBoth();
+        locks_.releaseBoth();
         return;
     }
     expirySwitched_ = 0;
@@ -180,7 +150,7 @@ void tKDX3ImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32_t 
     default: break;
     }
     if (inEffect && !maskRegistersDirty()) {
-        releaseBoth();
+        locks_.releaseBoth();
         return;
     }
 
@@ -224,7 +194,7 @@ void tKDX3ImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32_t 
     }
     directionAtLastSet_ = outputMask_;
     applyLineMasks(lineUse, mask, status);
-    releaseBoth();
+    locks_.releaseBoth();
 }
 
 void tKDX3ImmedDigPrimitive::applyLineMasks(std::uint32_t lineUse, std::uint32_t, tStatus2& status) {
@@ -253,7 +223,7 @@ void tKDX3ImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, boo
         kSource.report(status, kInvalidArgument, 0);
         return;
     }
-    if (!acquireBoth()) return;
+    if (!locks_.acquireBoth()) return;
     const std::uint32_t levels = readInputRegister(status);
     if (status.isNotFatal()) {
         outputValue_ = (levels & r.inputLines) | (r.outputValues & ~r.inputLines);
@@ -274,7 +244,7 @@ void tKDX3ImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, boo
         di_->DI_Mask_Enable_Register.flush(&status, true);
         flushBlock(di_->accessor, &status);
     }
-    releaseBoth();
+    locks_.releaseBoth();
 }
 
 void tKDX3ImmedDigPrimitive::setSampleWidth(std::uint32_t width, std::uint32_t lane, std::uint32_t lineUse,
@@ -352,10 +322,10 @@ void tKDX3ImmedDigPrimitive::programSampleWidth(std::uint32_t lineUse, std::uint
 
 void tKDX3ImmedDigPrimitive::captureInputs(tStatus2& status) {
     if (status.isFatal()) return;
-    if (!acquireBoth()) return;
+    if (!locks_.acquireBoth()) return;
     const std::uint32_t levels = readInputRegister(status);
     if (status.isNotFatal()) outputValue_ = levels;
-    releaseBoth();
+    locks_.releaseBoth();
 }
 
 void tKDX3ImmedDigPrimitive::onWatchdogExpired(tStatus2& status) {
@@ -364,7 +334,7 @@ void tKDX3ImmedDigPrimitive::onWatchdogExpired(tStatus2& status) {
 
 void tKDX3ImmedDigPrimitive::onWatchdogExpirationCleared(tStatus2& status) {
     if (status.isFatal()) return;
-    if (!acquireBoth()) return;
+    if (!locks_.acquireBoth()) return;
     // The lines the watchdog tristated are inputs now.
     outputMask_ &= ~(actionMask_ & ~driveMask_);
     inputMask_ = ~outputMask_;
@@ -377,16 +347,16 @@ void tKDX3ImmedDigPrimitive::onWatchdogExpirationCleared(tStatus2& status) {
     writeOutputRegister(outputValue_, &status);
     applyLineMasks(nLineUse::kStaticOutput, 0, status);
     expired_ = 0;
-    releaseBoth();
+    locks_.releaseBoth();
 }
 
 void tKDX3ImmedDigPrimitive::setWatchdogLineMasks(std::uint32_t actionMask, std::uint32_t driveMask,
                                                   tStatus2& status) {
     if (status.isFatal()) return;
-    if (!acquireBoth()) return;
+    if (!locks_.acquireBoth()) return;
     actionMask_ = actionMask;
     driveMask_ = driveMask;
-    releaseBoth();
+    locks_.releaseBoth();
 }
 
 void tKDX3ImmedDigPrimitive::setCDOTimingController(iOutputTimingControllerPrimitive* controller,

@@ -13,6 +13,7 @@
 #include "source/qxkavp/kdx3/cdio/iCorrelatedOutputLineOwner.h"
 #include "source/qxkavp/kdx3/cdio/iKDX3ImmedDigPrim.h"
 #include "source/qxkavp/kdx3/cdio/iKDX3WatchdogObserver.h"
+#include "source/qxkavp/kdx3/dio/tDigLineLockPair.h"
 #include "source/qxkavp/kdx3/output/iOutputTimingControllerPrimitive.h"
 
 #include <qx/dub/sync.h>
@@ -71,10 +72,6 @@ public:
     bool isExpired() const { return expired_ != 0; }
 
 private:
-    bool acquire(iSync* lock);
-    void release(iSync* lock);
-    bool acquireBoth();
-    void releaseBoth();
     void reportWithDevice(tStatus2& status, std::int32_t code, std::uint32_t line);
     void reportSwitchedLine(tStatus2& status);
     void clearCorrelatedOutputFIFO(tStatus2& status);
@@ -89,8 +86,7 @@ private:
     std::uint32_t actionMask_;
     std::uint32_t driveMask_;
     std::uint32_t expired_;
-    iSync* lockA_;
-    iSync* lockB_;
+    tDigLineLockPair locks_;
     nQXKDX3100::tDI* di_;
     nQXKDX3100::tDO* do_;
     std::uint32_t correlatedOutput_;

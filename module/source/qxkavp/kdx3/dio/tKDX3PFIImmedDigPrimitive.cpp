@@ -26,7 +26,6 @@ constexpr std::uint32_t kDriveLineAsInputLine = 305;
 constexpr std::uint32_t kActionLineAsOutputLine = 317;
 constexpr std::uint32_t kDirectionChangeLine = 332;
 
-constexpr iSync::tParam kLockParameters{1, iSync::kLock, 0, 0, 0};
 constexpr std::uint32_t kLowByte = 0x00FF;
 constexpr std::uint32_t kHighByte = 0xFF00;
 
@@ -44,42 +43,12 @@ void storeBytes(tReg& reg, std::uint32_t value, std::uint32_t bytes, nQXHLOG100:
 tKDX3PFIImmedDigPrimitive::tKDX3PFIImmedDigPrimitive(tTriggers* triggers, const nQXVUX100::tGUID& deviceGUID,
                                                      tStatus2& status)
     : deviceGUID_(deviceGUID), outputValue_(0), direction_(0), directionAtLastSet_(0), expirySwitched_(0),
-      actionMask_(0), driveMask_(0), expired_(0), triggers_(triggers), lockA_(nullptr), lockB_(nullptr) {
+      actionMask_(0), driveMask_(0), expired_(0), triggers_(triggers) {
     if (status.isFatal()) return;
-    std::int32_t code = 0;
-    lockA_ = syncOpen(kLockParameters, &code);
-    lockB_ = syncOpen(kLockParameters, &code);
-    if (lockA_ == nullptr || lockB_ == nullptr)
-        nQXQuarl000::tStatusRef(status).merge(code < 0 ? code : kOutOfMemory);
+    locks_.open(status);
 }
 
-tKDX3PFIImmedDigPrimitive::~tKDX3PFIImmedDigPrimitive() {
-    syncClose(lockA_, nullptr);
-    syncClose(lockB_, nullptr);
-}
-
-bool tKDX3PFIImmedDigPrimitive::acquire(iSync* lock) {
-    if (lock == nullptr) return false;
-    std::int32_t code = 0;
-    return lock->lock(kSyncWaitForever, &code) != 0;
-}
-
-void tKDX3PFIImmedDigPrimitive::release(iSync* lock) {
-    std::int32_t code = 0;
-    lock->unlock(&code);
-}
-
-bool tKDX3PFIImmedDigPrimitive::acquireBoth() {
-    if (!acquire(lockA_)) return false;
-    if (acquire(lockB_)) return true;
-    release(lockA_);
-    return false;
-}
-
-void tKDX3PFIImmedDigPrimitive::releaseBoth() {
-    release(lockB_);
-    release(lockA_);
-}
+tKDX3PFIImmedDigPrimitive::~tKDX3PFIImmedDigPrimitive() = default;
 
 // The description names the device; the store keeps its own copy.
 void tKDX3PFIImmedDigPrimitive::reportWithDevice(tStatus2& status, std::int32_t code, std::uint32_t line) {
@@ -151,15 +120,15 @@ bool tKDX3PFIImmedDigPrimitive::readLines(std::uint32_t mask, std::uint32_t* val
     }
     *value = 0;
     if (status.isFatal()) return false;
-    if (!acquire(lockB_)) return false;
+    if (!locks_.acquireReads()) return false;
     *value = readInputRegister(status) & mask;
-    release(lockB_);
+    locks_.releaseReads();
     return true;
 }
 
 bool tKDX3PFIImmedDigPrimitive::writeLines(std::uint32_t mask, std::uint32_t value, tStatus2& status) {
     if (status.isFatal()) return false;
-    if (!acquire(lockA_)) return false;
+    if (!locks_.acquireWrites()) return false;
     bool written = false;
     if (expired_ != 0 && (mask & actionMask_) != 0) {
         reportWithDevice(status, kWatchdogExpiredOnLines, kWriteExpiredLine);
@@ -170,7 +139,7 @@ bool tKDX3PFIImmedDigPrimitive::writeLines(std::uint32_t mask, std::uint32_t val
         writeOutputBytes(outputValue_, mask, &status);
         written = status.isNotFatal();
     }
-    release(lockA_);
+    locks_.releaseWrites();
     return written;
 }
 
@@ -179,7 +148,7 @@ void tKDX3PFIImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32
     if (status.isFatal()) return;
     // The PFI lines have no correlated uses: any other use leaves everything as it is.
     if (lineUse != nLineUse::kStaticInput && lineUse != nLineUse::kStaticOutput) return;
-    if (!acquireBoth()) return;
+    if (!locks_.acquireBoth()) return;
     const bool toOutput = lineUse == nLineUse::kStaticOutput;
     if (expired_ != 0) {
         if (!toOutput && (mask & driveMask_) != 0) {
@@ -190,7 +159,7 @@ void tKDX3PFIImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32
             reportWithDevice(status, kWatchdogLineDirection, kDirectionChangeLine);
         }
         if (status.isFatal()) {
-            releaseBoth();
+            locks_.releaseBoth();
             return;
         }
     }
@@ -207,7 +176,7 @@ void tKDX3PFIImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32
         directionAtLastSet_ = before[1];
         expirySwitched_ = before[2];
     }
-    releaseBoth();
+    locks_.releaseBoth();
 }
 
 void tKDX3PFIImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, bool useRecord,
@@ -220,7 +189,7 @@ void tKDX3PFIImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, 
     const tLineStateRecord* pair = useRecord ? record : &kDefaultLineStatePair.low;
     const tLineStateRecord& low = pair[0];
     const tLineStateRecord& high = useRecord ? pair[1] : kDefaultLineStatePair.high;
-    if (!acquireBoth()) return;
+    if (!locks_.acquireBoth()) return;
     // The selects and the direction register are shared with the routing: the PFI lock is taken
     // before anything changes, so that without it nothing does.
     tStatus2 local;
@@ -246,7 +215,7 @@ void tKDX3PFIImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, 
     }
     guard.release();
     status.assign(local);
-    releaseBoth();
+    locks_.releaseBoth();
 }
 
 void tKDX3PFIImmedDigPrimitive::setSampleWidth(std::uint32_t, std::uint32_t, std::uint32_t,
@@ -260,10 +229,10 @@ void tKDX3PFIImmedDigPrimitive::selectFullWidthOutput(tStatus2& status) {
 
 void tKDX3PFIImmedDigPrimitive::captureInputs(tStatus2& status) {
     if (status.isFatal()) return;
-    if (!acquireBoth()) return;
+    if (!locks_.acquireBoth()) return;
     const std::uint32_t levels = readInputRegister(status);
     if (status.isNotFatal()) outputValue_ = levels;
-    releaseBoth();
+    locks_.releaseBoth();
 }
 
 void tKDX3PFIImmedDigPrimitive::onWatchdogExpired(tStatus2& status) {
@@ -272,7 +241,7 @@ void tKDX3PFIImmedDigPrimitive::onWatchdogExpired(tStatus2& status) {
 
 void tKDX3PFIImmedDigPrimitive::onWatchdogExpirationCleared(tStatus2& status) {
     if (status.isFatal()) return;
-    if (!acquireBoth()) return;
+    if (!locks_.acquireBoth()) return;
     // The lines the watchdog tristated are inputs now.
     direction_ = triggers_->PFI_Direction_Register.shadow & ~(actionMask_ & ~driveMask_);
     triggers_->setDirty(tTriggers::tPFI_Direction_Register::kFirstId);
@@ -283,16 +252,16 @@ void tKDX3PFIImmedDigPrimitive::onWatchdogExpirationCleared(tStatus2& status) {
     // The driven lines are routed to the static output again and the direction is written.
     applyDirection(nLineUse::kStaticOutput, actionMask_ & direction_ & driveMask_, direction_, status);
     expired_ = 0;
-    releaseBoth();
+    locks_.releaseBoth();
 }
 
 void tKDX3PFIImmedDigPrimitive::setWatchdogLineMasks(std::uint32_t actionMask, std::uint32_t driveMask,
                                                      tStatus2& status) {
     if (status.isFatal()) return;
-    if (!acquireBoth()) return;
+    if (!locks_.acquireBoth()) return;
     actionMask_ = actionMask;
     driveMask_ = driveMask;
-    releaseBoth();
+    locks_.releaseBoth();
 }
 
 } // namespace nQXVEXOP100

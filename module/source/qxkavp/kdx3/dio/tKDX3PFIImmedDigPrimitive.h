@@ -11,6 +11,7 @@
 #include "qxkdx3/tTriggers.gen.h"
 #include "source/qxkavp/kdx3/cdio/iKDX3ImmedDigPrim.h"
 #include "source/qxkavp/kdx3/cdio/iKDX3WatchdogObserver.h"
+#include "source/qxkavp/kdx3/dio/tDigLineLockPair.h"
 
 #include <qx/dub/sync.h>
 #include <qx/vux/tGUID.h>
@@ -80,10 +81,6 @@ public:
     bool isExpired() const { return expired_ != 0; }
 
 private:
-    bool acquire(iSync* lock);
-    void release(iSync* lock);
-    bool acquireBoth();
-    void releaseBoth();
     void reportWithDevice(tStatus2& status, std::int32_t code, std::uint32_t line);
     void reportSwitchedLine(tStatus2& status);
 
@@ -96,8 +93,7 @@ private:
     std::uint32_t driveMask_;
     std::uint32_t expired_;
     tTriggers* triggers_;
-    iSync* lockA_;
-    iSync* lockB_;
+    tDigLineLockPair locks_;
 };
 
 } // namespace nQXVEXOP100
