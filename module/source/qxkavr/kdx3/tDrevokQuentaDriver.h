@@ -11,9 +11,11 @@ namespace nQXVEXOR100 {
 
 class tDrevokQuentaDriver;
 
-struct tQuentaDriverTraits {
-    using tDevice = nQXVEXOP100::tDrevokQuentaDevice;
-    static constexpr nQXQuarl000::tReportSource kSource{"qxkavr/kdx3/tDrevokQuentaDriver"};
+// The Quenta design's traits over either board device of the design (Quenta or Malvora); each
+// family adds its own report source.
+template <typename tDesignDevice>
+struct tQuentaDesignDriverTraits {
+    using tDevice = tDesignDevice;
     static constexpr std::uint32_t kLineNoRow = 152;
     static constexpr std::uint32_t kLineBusKind = 159;
     static constexpr std::uint32_t kLineDeviceMemory = 181;
@@ -44,6 +46,10 @@ struct tQuentaDriverTraits {
     static std::uint32_t aiWindowOffset(const nQXKDX3100::tKDX3LayoutDescriptor& layout) { return layout.kdx3Offset; }
     static void* aoStreamCircuit(tDevice&) { return nullptr; }
     static std::uint32_t revisionWord(tDevice*, bool, nQXHLOG100::tStatus2&) { return 0; }
+};
+
+struct tQuentaDriverTraits : tQuentaDesignDriverTraits<nQXVEXOP100::tDrevokQuentaDevice> {
+    static constexpr nQXQuarl000::tReportSource kSource{"qxkavr/kdx3/tDrevokQuentaDriver"};
 };
 
 class tDrevokQuentaDriver final : public tDrevokFamilyDriver<tQuentaDriverTraits> {
