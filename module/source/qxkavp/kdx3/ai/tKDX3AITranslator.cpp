@@ -2,6 +2,7 @@
 
 #include "qxkdx3/helperSequences.h"
 #include "qxquarl/status/statusCodes.h"
+#include "source/qxkavp/kdx3/ai/inputTriggerSelectSteps.h"
 #include "vexory/qxkavp/kdx3/input/inputEnumTranslators.gen.h"
 
 namespace nQXVEXOP100 {
@@ -21,14 +22,13 @@ constexpr std::uint32_t kWidthLine = 81;
 constexpr std::uint32_t kDataModeBit7 = 7;
 constexpr std::uint32_t kDataModeWidthBit = 8;
 
-// The field values of a trigger source and its polarity; false, leaving the translator's report in
-// the status, when a value is not listed (or the status already held an error).
-template <std::uint32_t (*translateSource)(std::int32_t, const nQXQuarl000::tStatusRef&)>
-bool translateTrigger(std::int32_t source, std::int32_t polarity, std::uint32_t& sourceField,
-                      std::uint32_t& polarityField, nQXHLOG100::tStatus2& status) {
-    sourceField = translateSource(source, status);
-    polarityField = inputEnumTranslator09(polarity, status);
-    return !status.isFatal();
+// A trigger slot: the group's source translator, the block's polarity translator, then the helper's
+// slot with both fields.
+template <nInputTriggerSelectSteps::tEnumTranslator translateSource, class tSlot, class... tExtra>
+void programTrigger(nQXKDX3100::tKDX3AIHelper* programmer, tSlot slot, std::int32_t source,
+                    std::int32_t polarity, nQXHLOG100::tStatus2& status, tExtra... extra) {
+    nInputTriggerSelectSteps::program<translateSource, inputEnumTranslator09>(
+        programmer, kSource, kNoProgrammerLine, slot, source, polarity, status, extra...);
 }
 
 } // namespace
@@ -41,11 +41,7 @@ tKDX3AITranslator::~tKDX3AITranslator() = default;
 
 nQXKDX3100::tKDX3AIHelper* tKDX3AITranslator::programmerOrReport(const nQXQuarl000::tReportSource& file,
                                                                  std::uint32_t line, tStatus2& status) const {
-    if (aiProgrammer_ == nullptr || aiProgrammer_->map == nullptr) {
-        file.report(status, kMissingObject, line);
-        return nullptr;
-    }
-    return aiProgrammer_;
+    return nInputTriggerSelectSteps::helperOrReport(aiProgrammer_, file, line, status);
 }
 
 void tKDX3AITranslator::reset(tStatus2& status) {
@@ -89,46 +85,32 @@ std::uint32_t tKDX3AITranslator::readFIFOData32(tStatus2& status) {
 }
 
 void tKDX3AITranslator::programTriggerSelect2(std::int32_t source, std::int32_t polarity, tStatus2& status) {
-    if (status.isFatal()) return;
-    std::uint32_t sourceField = 0, polarityField = 0;
-    if (!translateTrigger<inputEnumTranslator21>(source, polarity, sourceField, polarityField, status)) return;
-    if (nQXKDX3100::tKDX3AIHelper* const programmer = programmerOrReport(kSource, kNoProgrammerLine, status))
-        programmer->programTriggerSelect2(sourceField, polarityField, status);
+    programTrigger<inputEnumTranslator21>(aiProgrammer_, &nQXKDX3100::tKDX3AIHelper::programTriggerSelect2,
+                                          source, polarity, status);
 }
 
 void tKDX3AITranslator::programTriggerSelect0(std::int32_t source, std::int32_t polarity, bool edge,
                                               tStatus2& status) {
-    if (status.isFatal()) return;
-    std::uint32_t sourceField = 0, polarityField = 0;
-    if (!translateTrigger<inputEnumTranslator27>(source, polarity, sourceField, polarityField, status)) return;
-    if (nQXKDX3100::tKDX3AIHelper* const programmer = programmerOrReport(kSource, kNoProgrammerLine, status))
-        programmer->programTriggerSelect0(sourceField, polarityField, edge ? 1 : 0, status);
+    programTrigger<inputEnumTranslator27>(aiProgrammer_, &nQXKDX3100::tKDX3AIHelper::programTriggerSelect0,
+                                          source, polarity, status, edge ? 1u : 0u);
 }
 
 void tKDX3AITranslator::programTriggerSelect1(std::int32_t source, std::int32_t polarity, bool edge,
                                               tStatus2& status) {
-    if (status.isFatal()) return;
-    std::uint32_t sourceField = 0, polarityField = 0;
-    if (!translateTrigger<inputEnumTranslator24>(source, polarity, sourceField, polarityField, status)) return;
-    if (nQXKDX3100::tKDX3AIHelper* const programmer = programmerOrReport(kSource, kNoProgrammerLine, status))
-        programmer->programTriggerSelect1(sourceField, polarityField, edge ? 1 : 0, status);
+    programTrigger<inputEnumTranslator24>(aiProgrammer_, &nQXKDX3100::tKDX3AIHelper::programTriggerSelect1,
+                                          source, polarity, status, edge ? 1u : 0u);
 }
 
 void tKDX3AITranslator::programTriggerSelect3(std::int32_t source, std::int32_t polarity, tStatus2& status) {
-    if (status.isFatal()) return;
-    std::uint32_t sourceField = 0, polarityField = 0;
-    if (!translateTrigger<inputEnumTranslator17>(source, polarity, sourceField, polarityField, status)) return;
-    if (nQXKDX3100::tKDX3AIHelper* const programmer = programmerOrReport(kSource, kNoProgrammerLine, status))
-        programmer->programTriggerSelect3(sourceField, polarityField, status);
+    programTrigger<inputEnumTranslator17>(aiProgrammer_, &nQXKDX3100::tKDX3AIHelper::programTriggerSelect3,
+                                          source, polarity, status);
 }
 
 void tKDX3AITranslator::programTriggerSelectReg2Group2(std::int32_t source, std::int32_t polarity, bool flag,
                                                        tStatus2& status) {
-    if (status.isFatal()) return;
-    std::uint32_t sourceField = 0, polarityField = 0;
-    if (!translateTrigger<inputEnumTranslator17>(source, polarity, sourceField, polarityField, status)) return;
-    if (nQXKDX3100::tKDX3AIHelper* const programmer = programmerOrReport(kSource, kNoProgrammerLine, status))
-        programmer->programTriggerSelectReg2Group2(sourceField, polarityField, flag ? 1 : 0, status);
+    programTrigger<inputEnumTranslator17>(aiProgrammer_,
+                                          &nQXKDX3100::tKDX3AIHelper::programTriggerSelectReg2Group2, source,
+                                          polarity, status, flag ? 1u : 0u);
 }
 
 void tKDX3AITranslator::setDataModeBit7(bool value, tStatus2& status) {

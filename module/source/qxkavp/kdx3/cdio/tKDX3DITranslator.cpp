@@ -3,12 +3,12 @@
 #include "qxkdx3/helperSequences.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/ai/inputTriggerSelectSteps.h"
 #include "vexory/qxkavp/kdx3/input/inputEnumTranslators.gen.h"
 
 namespace nQXVEXOP100 {
 
 using namespace nQXKDX3100::nHelperSequence;
-using nQXQuarl000::nStatusCode::kMissingObject;
 
 namespace {
 
@@ -18,14 +18,13 @@ constexpr std::uint32_t kNoRecordLine = 52;
 
 constexpr std::uint32_t kDMASelectBit7 = 7;
 
-// The field values of a trigger source and its polarity; false, leaving the translator's report in
-// the status, when a value is not listed. The source is translated first.
-template <std::uint32_t (*translateSource)(std::int32_t, const nQXQuarl000::tStatusRef&)>
-bool translateTrigger(std::int32_t source, std::int32_t polarity, std::uint32_t& sourceField,
-                      std::uint32_t& polarityField, nQXHLOG100::tStatus2& status) {
-    sourceField = translateSource(source, status);
-    polarityField = inputEnumTranslator10(polarity, status);
-    return !status.isFatal();
+// A trigger slot: the group's source translator, the block's polarity translator, then the helper's
+// slot with both fields.
+template <nInputTriggerSelectSteps::tEnumTranslator translateSource, class tSlot, class... tExtra>
+void programTrigger(nQXKDX3100::tKDX3DIHelper* helper, tSlot slot, std::int32_t source, std::int32_t polarity,
+                    nQXHLOG100::tStatus2& status, tExtra... extra) {
+    nInputTriggerSelectSteps::program<translateSource, inputEnumTranslator10>(
+        helper, kSource, kNoHelperLine, slot, source, polarity, status, extra...);
 }
 
 }  // namespace
@@ -37,11 +36,7 @@ tKDX3DITranslator::tKDX3DITranslator(nQXKDX3100::tKDX3DIInterruptDispatcher* dis
 tKDX3DITranslator::~tKDX3DITranslator() = default;
 
 nQXKDX3100::tKDX3DIHelper* tKDX3DITranslator::helperOrReport(tStatus2& status) const {
-    if (diHelper_ == nullptr || diHelper_->map == nullptr) {
-        kSource.report(status, kMissingObject, kNoHelperLine);
-        return nullptr;
-    }
-    return diHelper_;
+    return nInputTriggerSelectSteps::helperOrReport(diHelper_, kSource, kNoHelperLine, status);
 }
 
 void tKDX3DITranslator::reset(tStatus2& status) {
@@ -70,37 +65,25 @@ std::uint32_t tKDX3DITranslator::readFIFOData32(tStatus2& status) {
 }
 
 void tKDX3DITranslator::programTriggerSelect2(std::int32_t source, std::int32_t polarity, tStatus2& status) {
-    if (status.isFatal()) return;
-    std::uint32_t sourceField = 0, polarityField = 0;
-    if (!translateTrigger<inputEnumTranslator22>(source, polarity, sourceField, polarityField, status)) return;
-    if (nQXKDX3100::tKDX3DIHelper* const helper = helperOrReport(status))
-        helper->programTriggerSelect2(sourceField, polarityField, status);
+    programTrigger<inputEnumTranslator22>(diHelper_, &nQXKDX3100::tKDX3DIHelper::programTriggerSelect2,
+                                          source, polarity, status);
 }
 
 void tKDX3DITranslator::programTriggerSelect0(std::int32_t source, std::int32_t polarity, bool edge,
                                               tStatus2& status) {
-    if (status.isFatal()) return;
-    std::uint32_t sourceField = 0, polarityField = 0;
-    if (!translateTrigger<inputEnumTranslator28>(source, polarity, sourceField, polarityField, status)) return;
-    if (nQXKDX3100::tKDX3DIHelper* const helper = helperOrReport(status))
-        helper->programTriggerSelect0(sourceField, polarityField, edge ? 1 : 0, status);
+    programTrigger<inputEnumTranslator28>(diHelper_, &nQXKDX3100::tKDX3DIHelper::programTriggerSelect0,
+                                          source, polarity, status, edge ? 1u : 0u);
 }
 
 void tKDX3DITranslator::programTriggerSelect1(std::int32_t source, std::int32_t polarity, bool edge,
                                               tStatus2& status) {
-    if (status.isFatal()) return;
-    std::uint32_t sourceField = 0, polarityField = 0;
-    if (!translateTrigger<inputEnumTranslator25>(source, polarity, sourceField, polarityField, status)) return;
-    if (nQXKDX3100::tKDX3DIHelper* const helper = helperOrReport(status))
-        helper->programTriggerSelect1(sourceField, polarityField, edge ? 1 : 0, status);
+    programTrigger<inputEnumTranslator25>(diHelper_, &nQXKDX3100::tKDX3DIHelper::programTriggerSelect1,
+                                          source, polarity, status, edge ? 1u : 0u);
 }
 
 void tKDX3DITranslator::programTriggerSelect3(std::int32_t source, std::int32_t polarity, tStatus2& status) {
-    if (status.isFatal()) return;
-    std::uint32_t sourceField = 0, polarityField = 0;
-    if (!translateTrigger<inputEnumTranslator18>(source, polarity, sourceField, polarityField, status)) return;
-    if (nQXKDX3100::tKDX3DIHelper* const helper = helperOrReport(status))
-        helper->programTriggerSelect3(sourceField, polarityField, status);
+    programTrigger<inputEnumTranslator18>(diHelper_, &nQXKDX3100::tKDX3DIHelper::programTriggerSelect3,
+                                          source, polarity, status);
 }
 
 void tKDX3DITranslator::programTriggerSelectReg2Group2(std::int32_t, std::int32_t, bool, tStatus2&) {}
