@@ -1,13 +1,18 @@
 // Steps the input and the output hardware-timed single-point supervisors share: a step on a status
-// of its own, the software event sink looked up from the owner, and the wait for the next sample
-// clock inside the owner's wait bracket. Each supervisor passes its own report file and line.
+// of its own, the software event sink looked up from the owner, the settings copy, the controller's
+// reservation and configuration, the sink user and its release, the timeout of command 401, and the
+// wait for the next sample clock inside the owner's wait bracket. Each supervisor passes its own
+// report file and line.
 #pragma once
 
 #include "qxlowt/toolboxReports.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavr/tParameterBlockValidateHelper.h"
 
 #include <qx/hlog/tStatus2.h>
+#include <qx/ven/iControlParameterBlock.h>
+#include <qx/ven/iPrimitiveSettings.h>
 #include <qx/ven/iSoftwareEventSink.h>
 #include <qx/ven/iSupervisorOwner.h>
 
@@ -38,6 +43,75 @@ inline nQXVEN110::iSoftwareEventSink* findSoftwareEventSink(nQXVEN100::iSupervis
         return nullptr;
     }
     return static_cast<nQXVEN110::iSoftwareEventSink*>(typed);
+}
+
+// The settings when they are of the supervisor's class, copied; null or another class is -89000
+// without location, and the copy stays.
+template <class tSettings>
+bool copySettings(nQXVEN100::iPrimitiveSettings* settings, tSettings& copy, nQXHLOG100::tStatus2& status) {
+    const void* found =
+        settings != nullptr ? settings->___TEXHUNDynamicCast(&tSettings::___classID) : nullptr;
+    if (found == nullptr) {
+        nQXLOWT100::reportWithoutLocation(status, nQXQuarl000::nStatusCode::kCastFailed);
+        return false;
+    }
+    copy = *static_cast<const tSettings*>(found);
+    return true;
+}
+
+// The controller takes the configuration, validated first.
+template <class tPrimitive, class tConfig>
+void configure(tPrimitive& primitive, tConfig& config, nQXHLOG100::tStatus2& status) {
+    config.validate(status);
+    primitive.setSettings(config, status);
+}
+
+// The controller reserved from its pool and configured; null when none is held or the reservation
+// reported an error (what it holds then stays for unreserve).
+template <class tReserver, class tConfig>
+auto* reserveConfigured(tReserver& reserver, tConfig& config, nQXHLOG100::tStatus2& status) {
+    reserver.reserveResource(status);
+    auto* primitive = reserver.getPrimitive();
+    if (primitive == nullptr || status.isFatal()) return decltype(primitive){nullptr};
+    configure(*primitive, config, status);
+    return primitive;
+}
+
+// On a clean status one sink user is taken, unless waits are suppressed or there is no sink
+// (initialize could not find one); acquired tells whether it was. The controller gets the sink.
+template <class tPrimitive>
+void attachSink(tPrimitive& primitive, nQXVEN110::iSoftwareEventSink* sink, bool suppressed, bool& acquired,
+                nQXHLOG100::tStatus2& status) {
+    if (status.isNotFatal() && !suppressed && sink != nullptr) {
+        sink->acquire(1, status);
+        acquired = status.isNotFatal();
+    }
+    primitive.setEventSink(sink, status);
+}
+
+// The sink user goes back when one was taken, and a held controller lets go of the sink, each on a
+// status of its own.
+template <class tPrimitive>
+void detachSink(tPrimitive* primitive, nQXVEN110::iSoftwareEventSink* sink, bool& acquired,
+                nQXHLOG100::tStatus2& status) {
+    if (acquired) {
+        onScratch(status, [&](nQXHLOG100::tStatus2& local) { sink->release(1, local); });
+        acquired = false;
+    }
+    if (primitive != nullptr)
+        onScratch(status, [&](nQXHLOG100::tStatus2& local) { primitive->setEventSink(nullptr, local); });
+}
+
+// Command 401's timeout from the in block (0xFFFFFFFF reads as -1: no limit), set on the controller.
+template <class tPrimitive>
+void setTimeoutFromBlock(tPrimitive& primitive, nQXVEN100::iControlParameterBlock* in,
+                         nQXHLOG100::tStatus2& status) {
+    tParameterBlockValidateHelper::checkNotNull(in, status);
+    if (status.isFatal()) return;
+    std::int32_t block = 0;
+    const auto timeout = static_cast<std::int32_t>(in->readU32(block));
+    tParameterBlockValidateHelper::checkBlockStatus(block, status);
+    primitive.setTimeout(timeout, status);
 }
 
 // Within the owner's wait bracket (none without an owner; the wait goes on), the controller the

@@ -32,6 +32,7 @@ constexpr std::uint8_t kRequired = nQXLOWT100::tSupStateTracker::kCommitBit |
                                    nQXLOWT100::tSupStateTracker::kUncommitBit;
 constexpr std::uint8_t kNotRequired = nQXLOWT100::tSupStateTracker::kArmBit | nQXLOWT100::tSupStateTracker::kDisarmBit;
 
+using nHWTSPSupervisorSteps::configure;
 using nHWTSPSupervisorSteps::onScratch;
 
 }  // namespace
@@ -74,17 +75,8 @@ void tOutputHWTSPControllerSupervisor::initialize(nQXVEN100::iPrimitiveSettings*
 
 void tOutputHWTSPControllerSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
     if (status.isFatal()) return;
-    const void* found =
-        settings != nullptr ? settings->___TEXHUNDynamicCast(&tOutputHWTSPControllerSettings::___classID) : nullptr;
-    if (found == nullptr) {
-        nQXLOWT100::reportWithoutLocation(status, nCode::kCastFailed);
-        return;
-    }
-    settings_ = *static_cast<const tOutputHWTSPControllerSettings*>(found);
-    if (tPrimitive* primitive = reserver_.getPrimitive()) {
-        settings_.config.validate(status);
-        primitive->setSettings(settings_.config, status);
-    }
+    if (!nHWTSPSupervisorSteps::copySettings(settings, settings_, status)) return;
+    if (tPrimitive* primitive = reserver_.getPrimitive()) configure(*primitive, settings_.config, status);
     waitSuppression_ = settings_.params.noDoneNotification;
 }
 
@@ -97,29 +89,16 @@ void tOutputHWTSPControllerSupervisor::reserve(tStatus2& status) {
     if (status.isFatal()) return;
     nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionReserve, status);
     if (status.isFatal()) return;
-    reserver_.reserveResource(status);
-    tPrimitive* primitive = reserver_.getPrimitive();
-    if (primitive == nullptr || status.isFatal()) return;
-    settings_.config.validate(status);
-    primitive->setSettings(settings_.config, status);
-    // Without a sink (initialize could not find one) no sink call is made.
-    if (status.isNotFatal() && !waitsSuppressed() && sink_ != nullptr) {
-        sink_->acquire(1, status);
-        sinkAcquired_ = status.isNotFatal();
-    }
-    primitive->setEventSink(sink_, status);
+    tPrimitive* primitive = nHWTSPSupervisorSteps::reserveConfigured(reserver_, settings_.config, status);
+    if (primitive == nullptr) return;
+    nHWTSPSupervisorSteps::attachSink(*primitive, sink_, waitsSuppressed(), sinkAcquired_, status);
     if (status.isNotFatal()) return;
     // Everything taken goes back; the caller keeps its first error.
     giveBack(status);
 }
 
 void tOutputHWTSPControllerSupervisor::giveBack(tStatus2& status) {
-    if (sinkAcquired_) {
-        onScratch(status, [&](tStatus2& local) { sink_->release(1, local); });
-        sinkAcquired_ = false;
-    }
-    if (tPrimitive* primitive = reserver_.getPrimitive())
-        onScratch(status, [&](tStatus2& local) { primitive->setEventSink(nullptr, local); });
+    nHWTSPSupervisorSteps::detachSink(reserver_.getPrimitive(), sink_, sinkAcquired_, status);
     onScratch(status, [&](tStatus2& local) { reserver_.releaseResource(local); });
 }
 
@@ -163,13 +142,7 @@ void tOutputHWTSPControllerSupervisor::runCommand(tPrimitive& primitive, std::ui
                                                   tStatus2& status) {
     switch (code) {
     case kSetTimeoutAndWait: {
-        tCheck::checkNotNull(in, status);
-        if (status.isFatal()) return;
-        std::int32_t block = 0;
-        // 0xFFFFFFFF reads as -1: no limit.
-        const auto timeout = static_cast<std::int32_t>(in->readU32(block));
-        tCheck::checkBlockStatus(block, status);
-        primitive.setTimeout(timeout, status);
+        nHWTSPSupervisorSteps::setTimeoutFromBlock(primitive, in, status);
         if (status.isFatal()) return;
         [[fallthrough]];
     }
