@@ -5,15 +5,10 @@
 #include "support/flushEveryWritable.h"
 #include "support/makeFailed.h"
 #include "support/tBoardInterruptWiring.h"
-#include "support/tLeakCheckedTest.h"
-#include "support/tRegisterAccess.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tReport.h"
 
-#include "qxkdx3/tDrevokKDX3Bus.h"
-#include "qxkdx3/tKDX3LayoutDescriptor.h"
 #include "source/qxkavp/kdx3/cdio/tKDX3DITranslator.h"
-
-#include <qx/hw/tVirtualKDX3Board.h>
 
 #include <gtest/gtest.h>
 
@@ -38,17 +33,11 @@ constexpr std::uint64_t kMode = 0x04;
 
 const char* const kEnumFile = "vexory/qxkavp/kdx3/input/inputEnumTranslators";
 
-class tDITranslator : public tLeakCheckedTest {
+class tDITranslator : public tKDX3BusTest {
 protected:
-    tDITranslator() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tKDX3BusTest::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
         wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         helper_ = bus_->getDIHelper(0, status);
         ASSERT_EQ(status.getCode(), 0);
@@ -60,20 +49,10 @@ protected:
         qxbench::stopAccessLog();
         translator_.reset();
         wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        tKDX3BusTest::TearDown();
     }
-    // The block's accesses since the last call; what the flush read answers is the board's, not ours.
-    tAccessLog diAccesses() {
-        tAccessLog log = accessesIn(qxbench::takeAccessLog(), board_.kdx3(kDIBlock), kDIWindow);
-        for (tRegisterAccess& a : log)
-            if (a.kind == qxbench::tAccess::kRead && a.offset == kFlush) a.value = 0;
-        return log;
-    }
+    tAccessLog diAccesses() { return blockAccesses(kDIBlock, kDIWindow, kFlush); }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
     std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3100::tKDX3DIHelper* helper_ = nullptr;
     std::unique_ptr<tKDX3DITranslator> translator_;

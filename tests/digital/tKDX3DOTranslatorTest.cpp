@@ -4,15 +4,10 @@
 // flush, the output-control word, and the code and helper it hands out.
 #include "support/flushEveryWritable.h"
 #include "support/makeFailed.h"
-#include "support/tLeakCheckedTest.h"
-#include "support/tRegisterAccess.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tReport.h"
 
-#include "qxkdx3/tDrevokKDX3Bus.h"
-#include "qxkdx3/tKDX3LayoutDescriptor.h"
 #include "source/qxkavp/kdx3/cdio/tKDX3DOTranslator.h"
-
-#include <qx/hw/tVirtualKDX3Board.h>
 
 #include <gtest/gtest.h>
 
@@ -32,17 +27,11 @@ constexpr std::uint64_t kOutputControl = 0x30;
 
 const char* const kTranslators = "vexory/qxkavp/output/outputEnumTranslators";
 
-class tDOTranslator : public tLeakCheckedTest {
+class tDOTranslator : public tKDX3BusTest {
 protected:
-    tDOTranslator() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tKDX3BusTest::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
         helper_ = bus_->getDOHelper(0, status);
         ASSERT_EQ(status.getCode(), 0);
         translator_ = std::make_unique<tKDX3DOTranslator>(helper_);
@@ -51,25 +40,15 @@ protected:
     void TearDown() override {
         qxbench::stopAccessLog();
         translator_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        tKDX3BusTest::TearDown();
     }
     void settle() {
         helper_->map->DO_Trigger_Select_Register.setRegister(0, nullptr);
         flushEveryWritable(*helper_->map, helper_->map->OutTimer);
         qxbench::startAccessLog();
     }
-    // The block's accesses since the last call; what the flush read answers is the board's.
-    tAccessLog doAccesses() {
-        tAccessLog log = accessesIn(qxbench::takeAccessLog(), board_.kdx3(kDOBlock), kDOWindow);
-        for (tRegisterAccess& a : log)
-            if (a.kind == qxbench::tAccess::kRead && a.offset == kFlush) a.value = 0;
-        return log;
-    }
+    tAccessLog doAccesses() { return blockAccesses(kDOBlock, kDOWindow, kFlush); }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
     nQXKDX3100::tKDX3DOHelper* helper_ = nullptr;
     std::unique_ptr<tKDX3DOTranslator> translator_;
 };
