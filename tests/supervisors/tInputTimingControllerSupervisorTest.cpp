@@ -6,11 +6,9 @@
 #include "support/fakeInputFIFO.h"
 #include "support/fakeInputTimingController.h"
 #include "support/tAllocationFaultWalk.h"
-#include "support/tFakeSchedulerActionSupervisor.h"
-#include "support/tFrameworkSide.h"
-#include "support/tLeakCheckedTest.h"
 #include "support/tPatternBlock.h"
 #include "support/tReport.h"
+#include "support/tTimingSupervisorTest.h"
 
 #include <memory>
 #include <optional>
@@ -27,75 +25,19 @@ using tSteps = std::vector<std::string>;
 const char* const kFile = "qxkavr/kdx3/input/tInputTimingControllerSupervisor";
 constexpr std::uint32_t kSchedulerKey = 7;
 
-nQXVUX100::tGUID device() {
-    std::uint8_t bytes[16] = {0xA1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    return nQXVUX100::tGUID(bytes);
-}
-
-class tInputTimingSupervisorTest : public tLeakCheckedTest {
-protected:
-    void SetUp() override {
-        tLeakCheckedTest::SetUp();
-        manager_ = std::make_unique<tRecordingResourceManager>();
-        std::int32_t code = 0;
-        identifier_.emplace(device(), "AITimingController", 0, code);
-        settings_.emplace();
-        settings_->params.identifier = *identifier_;
-        tStatus2 status;
-        manager_->registerResource(*identifier_, &pool_, status);
-        ASSERT_EQ(status.getCode(), 0);
-        manager_->clearCalls();
-        map_.add(kSchedulerKey, &scheduler_);
-        controller_.fifo = &fifo_;
-        supervisor_.emplace();
-    }
-    void TearDown() override {
-        supervisor_.reset();
-        tStatus2 status;
-        manager_->unregisterResource(nQXVEN100::tGUIDIdentifier(device()), status, 0);
-        manager_.reset();
-        settings_.reset();
-        identifier_.reset();
-        tLeakCheckedTest::TearDown();
-    }
-
-    // Initialised, linked and reserved, resources linked (state 40), on a clean status.
-    void reserved() {
-        tStatus2 status;
-        supervisor_->initialize(&*settings_, &owner_, status);
-        supervisor_->link(map_, status);
-        supervisor_->reserve(status);
-        supervisor_->linkResources(status);
-        ASSERT_EQ(status.getCode(), 0);
-        controller_.clearSteps();
-        manager_->clearCalls();
-    }
-    // From 40 up the ladder through the given actions.
-    void up(std::initializer_list<std::uint32_t> actions) {
-        for (std::uint32_t action : actions) {
-            tStatus2 status;
-            supervisor_->control(action, nullptr, nullptr, status);
-            ASSERT_EQ(status.getCode(), 0) << action;
-        }
-        controller_.clearSteps();
-    }
-    std::uint32_t state() { return supervisor_->getTracker().peekState(); }
-    bool held() {
-        tStatus2 status;
-        return pool_.isPartiallyReserved(status);
-    }
-
-    tFakeInputTimingController controller_;
-    tFakeInputFIFO fifo_;
-    nQXVEXOR100::tSingularResourcePool<nQXVEXOP100::iInputTimingControllerPrimitive*> pool_{&controller_};
-    std::unique_ptr<tRecordingResourceManager> manager_;
-    std::optional<nQXVEN100::tGeneralIdentifier> identifier_;
-    std::optional<nQXVEXOR100::tInputTimingControllerSettings> settings_;
-    tRecordingOwner owner_;
-    tSupervisorMap map_;
-    tFakeSchedulerActionSupervisor scheduler_;
-    std::optional<tSupervisor> supervisor_;
+struct tInputTimingSide {
+    using tSupervisor = tInputTimingControllerSupervisor;
+    using tController = tFakeInputTimingController;
+    using tFIFO = tFakeInputFIFO;
+    using tPrimitive = nQXVEXOP100::iInputTimingControllerPrimitive;
+    using tSettings = nQXVEXOR100::tInputTimingControllerSettings;
+    static constexpr std::uint8_t kDeviceByte = 0xA1;
+    static constexpr const char* kResource = "AITimingController";
+    static constexpr std::uint32_t kSchedulerKey = qxtest::kSchedulerKey;
+    static void clear(tController& controller) { controller.clearSteps(); }
 };
+
+class tInputTimingSupervisorTest : public tTimingSupervisorTest<tInputTimingSide> {};
 
 constexpr std::uint32_t kCommit = 1, kArm = 4100, kStart = 2, kStop = 3, kDisarm = 4101, kUncommit = 4;
 

@@ -7,11 +7,9 @@
 #include "support/fakeOutputFIFO.h"
 #include "support/fakeOutputTimingController.h"
 #include "support/tAllocationFaultWalk.h"
-#include "support/tFakeSchedulerActionSupervisor.h"
-#include "support/tFrameworkSide.h"
-#include "support/tLeakCheckedTest.h"
 #include "support/tPatternBlock.h"
 #include "support/tReport.h"
+#include "support/tTimingSupervisorTest.h"
 
 #include <optional>
 
@@ -26,56 +24,20 @@ const char* const kFile = "qxkavr/kdx3/output/tOutputTimingControllerSupervisor"
 constexpr std::uint32_t kSchedulerKey = 5;
 constexpr std::uint32_t kCommit = 1, kArm = 4100, kStart = 2, kStop = 3, kDisarm = 4101;
 
-nQXVUX100::tGUID device() {
-    std::uint8_t bytes[16] = {0xA2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    return nQXVUX100::tGUID(bytes);
-}
+struct tOutputTimingSide {
+    using tSupervisor = nQXVEXOR100::tOutputTimingControllerSupervisor;
+    using tController = tFakeOutputTimingController;
+    using tFIFO = tFakeOutputFIFO;
+    using tPrimitive = nQXVEXOP100::iOutputTimingControllerPrimitive;
+    using tSettings = nQXVEXOR100::tOutputTimingControllerSettings;
+    static constexpr std::uint8_t kDeviceByte = 0xA2;
+    static constexpr const char* kResource = "AOTiming";
+    static constexpr std::uint32_t kSchedulerKey = qxtest::kSchedulerKey;
+    static void clear(tController& controller) { controller.clearCalls(); }
+};
 
-class tOutputTimingSupervisorTest : public tLeakCheckedTest {
+class tOutputTimingSupervisorTest : public tTimingSupervisorTest<tOutputTimingSide> {
 protected:
-    void SetUp() override {
-        tLeakCheckedTest::SetUp();
-        manager_.emplace();
-        std::int32_t code = 0;
-        identifier_.emplace(device(), "AOTiming", 0, code);
-        settings_.emplace();
-        settings_->params.identifier = *identifier_;
-        tStatus2 status;
-        manager_->registerResource(*identifier_, &pool_, status);
-        ASSERT_EQ(status.getCode(), 0);
-        manager_->clearCalls();
-        map_.add(kSchedulerKey, &scheduler_);
-        controller_.fifo = &fifo_;
-        supervisor_.emplace();
-    }
-    void TearDown() override {
-        supervisor_.reset();
-        tStatus2 status;
-        manager_->unregisterResource(nQXVEN100::tGUIDIdentifier(device()), status, 0);
-        manager_.reset();
-        settings_.reset();
-        identifier_.reset();
-        tLeakCheckedTest::TearDown();
-    }
-
-    void reserved() {
-        tStatus2 status;
-        supervisor_->initialize(&*settings_, &owner_, status);
-        supervisor_->link(map_, status);
-        supervisor_->reserve(status);
-        supervisor_->linkResources(status);
-        ASSERT_EQ(status.getCode(), 0);
-        controller_.clearCalls();
-        manager_->clearCalls();
-    }
-    void up(std::initializer_list<std::uint32_t> actions) {
-        for (std::uint32_t action : actions) {
-            tStatus2 status;
-            supervisor_->control(action, nullptr, nullptr, status);
-            ASSERT_EQ(status.getCode(), 0) << action;
-        }
-        controller_.clearCalls();
-    }
     void down() {
         tStatus2 status;
         supervisor_->abort(status);
@@ -83,22 +45,6 @@ protected:
         supervisor_->unreserve(status);
         EXPECT_EQ(status.getCode(), 0);
     }
-    std::uint32_t state() { return supervisor_->getTracker().peekState(); }
-    bool held() {
-        tStatus2 status;
-        return pool_.isPartiallyReserved(status);
-    }
-
-    tFakeOutputTimingController controller_;
-    tFakeOutputFIFO fifo_;
-    nQXVEXOR100::tSingularResourcePool<nQXVEXOP100::iOutputTimingControllerPrimitive*> pool_{&controller_};
-    std::optional<tRecordingResourceManager> manager_;
-    std::optional<nQXVEN100::tGeneralIdentifier> identifier_;
-    std::optional<nQXVEXOR100::tOutputTimingControllerSettings> settings_;
-    tRecordingOwner owner_;
-    tSupervisorMap map_;
-    tFakeSchedulerActionSupervisor scheduler_;
-    std::optional<tSupervisor> supervisor_;
 };
 
 TEST_F(tOutputTimingSupervisorTest, UpdateCountsAreZeroUntilAStartAfterTheLastReserveAnd258AddsTheStatusCode) {

@@ -1,0 +1,97 @@
+// Base fixture of the timing controller supervisor tests: a recording controller (with its FIFO) in a
+// singular pool that a recording resource manager holds under the side's identifier, the settings
+// naming it, a recording owner, a supervisor map with the scheduler action under the side's key, and
+// the supervisor over them. The side's traits give what differs:
+//     tSupervisor, tController, tFIFO, tPrimitive, tSettings   the types of the side
+//     kDeviceByte, kResource, kSchedulerKey                     the identifier and the map key
+//     clear(controller)                                         forgets the controller's recorded calls
+#pragma once
+
+#include "support/tFakeSchedulerActionSupervisor.h"
+#include "support/tFrameworkSide.h"
+#include "support/tLeakCheckedTest.h"
+
+#include "source/qxkavr/pools/tSingularResourcePool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+
+namespace qxtest {
+
+template <class tTraits> class tTimingSupervisorTest : public tLeakCheckedTest {
+protected:
+    using tStatus2 = nQXHLOG100::tStatus2;
+    using tSupervisor = typename tTraits::tSupervisor;
+
+    static nQXVUX100::tGUID device() {
+        std::uint8_t bytes[16] = {tTraits::kDeviceByte, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        return nQXVUX100::tGUID(bytes);
+    }
+
+    void SetUp() override {
+        tLeakCheckedTest::SetUp();
+        manager_.emplace();
+        std::int32_t code = 0;
+        identifier_.emplace(device(), tTraits::kResource, 0, code);
+        settings_.emplace();
+        settings_->params.identifier = *identifier_;
+        tStatus2 status;
+        manager_->registerResource(*identifier_, &pool_, status);
+        ASSERT_EQ(status.getCode(), 0);
+        manager_->clearCalls();
+        map_.add(tTraits::kSchedulerKey, &scheduler_);
+        controller_.fifo = &fifo_;
+        supervisor_.emplace();
+    }
+    void TearDown() override {
+        supervisor_.reset();
+        tStatus2 status;
+        manager_->unregisterResource(nQXVEN100::tGUIDIdentifier(device()), status, 0);
+        manager_.reset();
+        settings_.reset();
+        identifier_.reset();
+        tLeakCheckedTest::TearDown();
+    }
+
+    // Initialised, linked and reserved, resources linked (state 40), on a clean status.
+    void reserved() {
+        tStatus2 status;
+        supervisor_->initialize(&*settings_, &owner_, status);
+        supervisor_->link(map_, status);
+        supervisor_->reserve(status);
+        supervisor_->linkResources(status);
+        ASSERT_EQ(status.getCode(), 0);
+        tTraits::clear(controller_);
+        manager_->clearCalls();
+    }
+    // From 40 up the ladder through the given actions.
+    void up(std::initializer_list<std::uint32_t> actions) {
+        for (std::uint32_t action : actions) {
+            tStatus2 status;
+            supervisor_->control(action, nullptr, nullptr, status);
+            ASSERT_EQ(status.getCode(), 0) << action;
+        }
+        tTraits::clear(controller_);
+    }
+    std::uint32_t state() { return supervisor_->getTracker().peekState(); }
+    bool held() {
+        tStatus2 status;
+        return pool_.isPartiallyReserved(status);
+    }
+
+    typename tTraits::tController controller_;
+    typename tTraits::tFIFO fifo_;
+    nQXVEXOR100::tSingularResourcePool<typename tTraits::tPrimitive*> pool_{&controller_};
+    std::optional<tRecordingResourceManager> manager_;
+    std::optional<nQXVEN100::tGeneralIdentifier> identifier_;
+    std::optional<typename tTraits::tSettings> settings_;
+    tRecordingOwner owner_;
+    tSupervisorMap map_;
+    tFakeSchedulerActionSupervisor scheduler_;
+    std::optional<tSupervisor> supervisor_;
+};
+
+} // namespace qxtest
