@@ -1,64 +1,23 @@
-// The analog-input subsystem of the Quenta boards: the chip's primitives over the block and the board
-// FPGA (translator, FIFO, timing controller, hardware-event notifier, the FPGA's FIFO-overflow
-// resolver on the interrupt proxy's I/O line 0, single-point controller with its error resolver) and
-// the FPGA front end. The board device builds it at load, before the proxy attaches, and deletes it
-// at teardown after the proxy detached; the family driver reads the members to fill its pools.
+// The analog-input subsystem of the Quenta boards: the Quenta design's subsystem over the Quenta bus,
+// with the Quenta front end over the board FPGA's Quenta map.
 #pragma once
 
-#include "qxkdx3/interruptDispatchers/tKDX3AIInterruptDispatcher.h"
-#include "qxkdx3/tDrevokInterruptProxy.h"
 #include "source/qxkavp/kdx3/ai/tQuentaAIScanningFrontEndPrimitive.h"
-#include "source/qxkavp/kdx3/ai/tQuentaAITimingControllerPrimitive.h"
-#include "source/qxkavp/kdx3/ai/tQuentaAITranslator.h"
-#include "source/qxkavp/kdx3/ai/tQuentaAI_FIFOOverflowIntResolver.h"
-#include "source/qxkavp/kdx3/ai/tQuentaAI_FIFOPrimitive.h"
-#include "source/qxkavp/kdx3/ai/tQuentaAI_HWTSPControllerPrimitive.h"
-#include "source/qxkavp/kdx3/ai/tQuentaAI_HWTSPErrorResolver.h"
-#include "source/qxkavp/kdx3/input/tInputHardwareEventNotifier.h"
+#include "source/qxkavp/kdx3/ai/tQuentaFamilyAISubsystem.h"
 #include "source/qxkavp/kdx3/tDrevokQuentaBus.h"
-#include "source/qxkavrlp/tDeviceCaps.h"
 
-#include <qx/hlog/tStatus2.h>
-#include <qx/kdx3r/tPLLPrimitive.h>
-
-#include <cstddef>
-#include <cstdint>
+#include "qxquarl/status/tReportSource.h"
 
 namespace nQXVEXOP100 {
 
-class tQuentaAISubsystem {
-public:
-    // Builds the primitives in order; at the first failure the failing one is destroyed, its member
-    // and every later one stay null. Nothing when the status holds an error. A null catalog row or
-    // bus reports -50004; so does a null proxy, after the notifier (no resolver, single-point
-    // controller or front end then); a bus without analog-input or board-services block 0 -50150.
-    tQuentaAISubsystem(const nQXVEXORLP100::tDeviceCaps* catalog, tDrevokQuentaBus* bus,
-                       std::uint32_t firstBridgeSize, std::uint16_t secondBridgeSize,
-                       nQXKDX3100::tKDX3AIInterruptDispatcher* dispatcher,
-                       nQXKDX3100::tDrevokInterruptProxy* interruptProxy, nQXKDX3R100::tPLLPrimitive* pll,
-                       std::uint32_t simulated, nQXHLOG100::tStatus2& status);
-    // Front end, single-point controller, the overflow resolver (taken from the proxy first, which
-    // must be detached by then), notifier, timing controller, FIFO, translator. Reports nothing.
-    ~tQuentaAISubsystem();
-    tQuentaAISubsystem(const tQuentaAISubsystem&) = delete;
-    tQuentaAISubsystem& operator=(const tQuentaAISubsystem&) = delete;
-
-    // From the platform allocator (flags 0): null at once when the status holds an error, -50352 when
-    // memory is short.
-    static void* operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept;
-    static void operator delete(void* memory) noexcept;
-
-    // Owned unless said otherwise, null until built.
-    tQuentaAITranslator* translator;
-    tQuentaAI_FIFOPrimitive* fifo;
-    tQuentaAITimingControllerPrimitive* timingController;
-    tInputHardwareEventNotifier* notifier;
-    tQuentaAI_HWTSPControllerPrimitive* hwtspController;
-    tQuentaAI_HWTSPErrorResolver hwtspErrorResolver;
-    nQXKDX3100::tDrevokInterruptProxy* interruptProxy;  // not owned
-    tQuentaAI_FIFOOverflowIntResolver* overflowResolver;
-    tQuentaAIScanningFrontEndPrimitive* frontEnd;
-    std::uint32_t simulated;
+struct tQuentaAITraits {
+    using tBus = tDrevokQuentaBus;
+    using tFrontEnd = tQuentaAIScanningFrontEndPrimitive;
+    static constexpr nQXQuarl000::tReportSource kSource{"source/qxkavp/kdx3/ai/tQuentaAISubsystem"};
+    static nQXVEXORLP100::tQuenta* frontEndMap(tBus* bus) { return bus->quenta; }
 };
+
+using tQuentaAISubsystem = tQuentaFamilyAISubsystem<tQuentaAITraits>;
+extern template class tQuentaFamilyAISubsystem<tQuentaAITraits>;
 
 }  // namespace nQXVEXOP100
