@@ -5,6 +5,7 @@
 #include "qxlowt/tActionTransitionScope.h"
 #include "qxlowt/toolboxReports.h"
 #include "source/qxkavr/kdx3/tTimingControllerActions.h"
+#include "source/qxkavr/kdx3/timingSupervisorSteps.h"
 #include "source/qxkavr/tParameterBlockValidateHelper.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -55,22 +56,8 @@ void tInputTimingControllerSupervisor::initialize(nQXVEN100::iPrimitiveSettings*
 
 void tInputTimingControllerSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
     if (status.isFatal()) return;
-    const void* found = settings != nullptr
-                            ? settings->___TEXHUNDynamicCast(&tInputTimingControllerSettings::___classID)
-                            : nullptr;
-    if (found == nullptr) {
-        // The code alone: a settings mismatch carries no location.
-        status.clear();
-        status.code = nCode::kCastFailed;
+    if (!nTimingSupervisorSteps::copySettings(settings, settings_, kSource, kCopyOutOfMemoryLine, status))
         return;
-    }
-    settings_ = *static_cast<const tInputTimingControllerSettings*>(found);
-    std::int32_t copied = 0;
-    settings_.checkAllocation(copied);
-    if (copied < 0) {
-        kSource.report(status, nCode::kOutOfMemory, kCopyOutOfMemoryLine);
-        return;
-    }
     if (tPrimitive* primitive = reserver_.getPrimitive()) primitive->setSettings(settings_.config, status);
     if (status.isNotFatal()) tracker_.setStartRequired(settings_.config.alternateStartMode == 0, status);
 }
@@ -81,15 +68,7 @@ void tInputTimingControllerSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap& 
     schedulerAction_ = nullptr;
     const std::uint32_t index = settings_.config.schedulerSupervisorIndex;
     if (index == kNoSchedulerSupervisor) return;
-    nQXVEN100::iPrimitiveSupervisor* found = map.lookup(index, status);
-    if (status.isFatal()) return;
-    void* scheduler =
-        found != nullptr ? found->___TEXHUNDynamicCast(&nQXPOK100::iSchedulerActionSupervisor::___classID) : nullptr;
-    if (scheduler == nullptr) {
-        nQXLOWT100::reportWithoutLocation(status, nCode::kCastFailed);
-        return;
-    }
-    schedulerAction_ = static_cast<nQXPOK100::iSchedulerActionSupervisor*>(scheduler)->getSchedulerAction(status);
+    schedulerAction_ = nTimingSupervisorSteps::findSchedulerAction(map, index, status);
 }
 
 void tInputTimingControllerSupervisor::reserve(tStatus2& status) {
@@ -110,9 +89,7 @@ void tInputTimingControllerSupervisor::reserve(tStatus2& status) {
     if (status.isFatal()) {
         // Give back all that was taken; the caller keeps its error.
         tStatus2 undo;
-        clearObservers(*primitive, undo);
-        undo.clear();
-        reserver_.releaseResource(undo);
+        nTimingSupervisorSteps::clearAndRelease(reserver_, clearObservers, undo);
         return;
     }
     started_ = 0;
@@ -154,15 +131,7 @@ void tInputTimingControllerSupervisor::unlinkResources(tStatus2& status) {
 void tInputTimingControllerSupervisor::unreserve(tStatus2& status) {
     if (status.isFatal()) return;
     nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnreserve, status);
-    tPrimitive* primitive = reserver_.getPrimitive();
-    if (primitive == nullptr) return;
-    // Each step on a status of its own, so that the controller is released whatever clearing did.
-    tStatus2 local;
-    clearObservers(*primitive, local);
-    status.assign(local);
-    local.clear();
-    reserver_.releaseResource(local);
-    status.assign(local);
+    nTimingSupervisorSteps::clearAndRelease(reserver_, clearObservers, status);
 }
 
 void tInputTimingControllerSupervisor::unlink(tStatus2& status) {

@@ -80,7 +80,7 @@ public:
 
 private:
     void registerObservers(tPrimitive& primitive, nQXHLOG100::tStatus2& status);
-    void clearObservers(tPrimitive& primitive, nQXHLOG100::tStatus2& status);
+    static void clearObservers(tPrimitive& primitive, nQXHLOG100::tStatus2& status);
     void runCommand(tPrimitive& primitive, std::uint32_t code, nQXVEN100::iControlParameterBlock* in,
                     nQXVEN100::iControlParameterBlock* out, nQXHLOG100::tStatus2& status);
 

@@ -6,6 +6,7 @@
 #include "qxlowt/toolboxReports.h"
 #include "source/qxkavp/kdx3/output/iOutputFIFOPrimitive.h"
 #include "source/qxkavr/kdx3/tTimingControllerActions.h"
+#include "source/qxkavr/kdx3/timingSupervisorSteps.h"
 #include "source/qxkavr/tParameterBlockValidateHelper.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -27,6 +28,10 @@ namespace nCode = nQXQuarl000::nStatusCode;
 constexpr nQXQuarl000::tReportSource kSource("qxkavr/kdx3/output/tOutputTimingControllerSupervisor");
 constexpr std::uint32_t kNoSchedulerSupervisor = 0xFFFFFFFF;
 constexpr std::uint8_t kAllActions = 0x3F;
+
+// What reserve registered with the controller goes again.
+constexpr auto clearRegistrations = [](tOutputTimingControllerSupervisor::tPrimitive& primitive,
+                                       tStatus2& status) { primitive.setEventCallback(nullptr, status); };
 
 }  // namespace
 
@@ -50,22 +55,8 @@ void tOutputTimingControllerSupervisor::initialize(nQXVEN100::iPrimitiveSettings
 
 void tOutputTimingControllerSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
     if (status.isFatal()) return;
-    const void* found = settings != nullptr
-                            ? settings->___TEXHUNDynamicCast(&tOutputTimingControllerSettings::___classID)
-                            : nullptr;
-    if (found == nullptr) {
-        // The code alone: a settings mismatch carries no location.
-        status.clear();
-        status.code = nCode::kCastFailed;
+    if (!nTimingSupervisorSteps::copySettings(settings, settings_, kSource, kCopyOutOfMemoryLine, status))
         return;
-    }
-    settings_ = *static_cast<const tOutputTimingControllerSettings*>(found);
-    std::int32_t copied = 0;
-    settings_.checkAllocation(copied);
-    if (copied < 0) {
-        kSource.report(status, nCode::kOutOfMemory, kCopyOutOfMemoryLine);
-        return;
-    }
     if (tPrimitive* primitive = reserver_.getPrimitive()) {
         settings_.config.validate(status);
         primitive->setSettings(settings_.config, status);
@@ -79,15 +70,7 @@ void tOutputTimingControllerSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap&
     schedulerAction_ = nullptr;
     const std::uint32_t index = settings_.config.schedulerSupervisorIndex;
     if (status.isFatal() || index == kNoSchedulerSupervisor) return;
-    nQXVEN100::iPrimitiveSupervisor* found = map.lookup(index, status);
-    if (status.isFatal()) return;
-    void* scheduler =
-        found != nullptr ? found->___TEXHUNDynamicCast(&nQXPOK100::iSchedulerActionSupervisor::___classID) : nullptr;
-    if (scheduler == nullptr) {
-        nQXLOWT100::reportWithoutLocation(status, nCode::kCastFailed);
-        return;
-    }
-    schedulerAction_ = static_cast<nQXPOK100::iSchedulerActionSupervisor*>(scheduler)->getSchedulerAction(status);
+    schedulerAction_ = nTimingSupervisorSteps::findSchedulerAction(map, index, status);
 }
 
 void tOutputTimingControllerSupervisor::reserve(tStatus2& status) {
@@ -103,9 +86,7 @@ void tOutputTimingControllerSupervisor::reserve(tStatus2& status) {
     if (status.isFatal()) {
         // Give back all that was taken; the caller keeps its error.
         tStatus2 undo;
-        primitive->setEventCallback(nullptr, undo);
-        undo.clear();
-        reserver_.releaseResource(undo);
+        nTimingSupervisorSteps::clearAndRelease(reserver_, clearRegistrations, undo);
         return;
     }
     started_ = 0;
@@ -124,15 +105,7 @@ void tOutputTimingControllerSupervisor::unlinkResources(tStatus2& status) {
 void tOutputTimingControllerSupervisor::unreserve(tStatus2& status) {
     if (status.isFatal()) return;
     nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnreserve, status);
-    tPrimitive* primitive = reserver_.getPrimitive();
-    if (primitive == nullptr) return;
-    // Each step on a status of its own, so that the controller is released whatever clearing did.
-    tStatus2 local;
-    primitive->setEventCallback(nullptr, local);
-    status.assign(local);
-    local.clear();
-    reserver_.releaseResource(local);
-    status.assign(local);
+    nTimingSupervisorSteps::clearAndRelease(reserver_, clearRegistrations, status);
 }
 
 void tOutputTimingControllerSupervisor::unlink(tStatus2& status) {
