@@ -1,6 +1,8 @@
 #include "source/qxkavp/kdx3/tBaseAnalogTriggerPrimitive.h"
 
+#include "qxkdx3/tDrevokKDX3Bus.h"
 #include "qxquarl/status/statusCodes.h"
+#include "source/qxkavrlp/tDeviceCaps.h"
 #include "vexory/qxkavp/analogTriggerEnumTranslators.gen.h"
 
 #include <qx/dub/memory.h>
@@ -27,6 +29,36 @@ tBaseAnalogTriggerPrimitive::tBaseAnalogTriggerPrimitive() = default;
 
 tBaseAnalogTriggerPrimitive::~tBaseAnalogTriggerPrimitive() {
     settleTimer_.stop(nullptr);
+}
+
+void tBaseAnalogTriggerPrimitive::takeParts(nQXKDX3100::tDrevokKDX3Bus* bus, iReferenceVoltagePrimitive* pwmA,
+                                            iReferenceVoltagePrimitive* pwmB,
+                                            const nQXVEXORLP100::tDeviceCaps* caps, bool multiplexer,
+                                            const nQXQuarl000::tReportSource& source,
+                                            std::uint32_t missingLine, std::uint32_t settleLine,
+                                            tStatus2& status) {
+    if (bus != nullptr) triggers_ = bus->getTriggers(0, status);
+    pwmA_ = pwmA;
+    pwmB_ = pwmB;
+    if (status.isFatal()) return;
+    const nQXVEXORLP100::tAnalogTriggerCaps* triggerCaps =
+        caps != nullptr && caps->analogInput != nullptr ? caps->analogInput->analogTrigger : nullptr;
+    if (triggerCaps == nullptr || !multiplexer || pwmA_ == nullptr || pwmB_ == nullptr ||
+        triggers_ == nullptr) {
+        source.report(status, nQXQuarl000::nStatusCode::kMissingObject, missingLine);
+        return;
+    }
+    std::int32_t code = 0;
+    settleTimer_.setTimeout(triggerCaps->settleTime, kSettleUnit, &code);
+    if (code < 0) source.report(status, code, settleLine);
+    resetLevels(status);
+}
+
+void tBaseAnalogTriggerPrimitive::releaseParts() {
+    if (state.isState2()) resetQuietly();
+    triggers_ = nullptr;
+    pwmA_ = nullptr;
+    pwmB_ = nullptr;
 }
 
 void tBaseAnalogTriggerPrimitive::arm(tStatus2& status) {

@@ -12,6 +12,7 @@
 
 #include "qxdub/timer/tTimerTimeout.h"
 #include "qxkdx3/tTriggers.gen.h"
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "source/qxkavp/kdx3/iReferenceVoltagePrimitive.h"
 #include "source/qxkavp/tPrimitiveState.h"
@@ -20,6 +21,13 @@
 
 #include <cstddef>
 #include <cstdint>
+
+namespace nQXKDX3100 {
+class tDrevokKDX3Bus;
+}
+namespace nQXVEXORLP100 {
+struct tDeviceCaps;
+}
 
 namespace nQXVEXOP100 {
 
@@ -93,6 +101,42 @@ protected:
     void programCondition(tStatus2& status);
     void programLevels(tStatus2& status);
     void settle(const nQXQuarl000::tReportSource& source, std::uint32_t line, tStatus2& status);
+    // A board-FPGA family constructor's common part, after the family took its multiplexer map: the
+    // trigger block of KDX3 0 (-50150 from the bus when it has none) and the PWMs; any of them, the
+    // catalog row's trigger record or the multiplexer missing: -50004 at the family's line. Otherwise
+    // the settle time-out from the record (its error at the settle line), both PWMs 0, state 1.
+    void takeParts(nQXKDX3100::tDrevokKDX3Bus* bus, iReferenceVoltagePrimitive* pwmA,
+                   iReferenceVoltagePrimitive* pwmB, const nQXVEXORLP100::tDeviceCaps* caps, bool multiplexer,
+                   const nQXQuarl000::tReportSource& source, std::uint32_t missingLine,
+                   std::uint32_t settleLine, tStatus2& status);
+    // The program frame: -50004 at the family's line without the common parts or the multiplexer;
+    // then the family's source, the condition, both levels, the settle wait and what the family waits
+    // for after it; state 2. A failure leaves the trigger reset.
+    template <class tSource, class tAfterSettle>
+    void programFrame(bool multiplexer, const nQXQuarl000::tReportSource& source, std::uint32_t missingLine,
+                      std::uint32_t settleLine, tStatus2& status, tSource programSource,
+                      tAfterSettle afterSettle) {
+        if (status.isFatal()) return;
+        if (!hasParts() || !multiplexer) {
+            source.report(status, nQXQuarl000::nStatusCode::kMissingObject, missingLine);
+            return;
+        }
+        programSource(status);
+        programCondition(status);
+        programLevels(status);
+        settle(source, settleLine, status);
+        afterSettle(status);
+        state.setState2();
+        if (status.isFatal()) resetQuietly();
+    }
+    template <class tSource>
+    void programFrame(bool multiplexer, const nQXQuarl000::tReportSource& source, std::uint32_t missingLine,
+                      std::uint32_t settleLine, tStatus2& status, tSource programSource) {
+        programFrame(multiplexer, source, missingLine, settleLine, status, programSource, [](tStatus2&) {});
+    }
+    // A family destructor's common part: a programmed trigger is reset quietly, then the common parts
+    // are forgotten.
+    void releaseParts();
     // Both PWMs 0, then state 1.
     void resetLevels(tStatus2& status);
     // Reset on a scratch status, dropping its errors.

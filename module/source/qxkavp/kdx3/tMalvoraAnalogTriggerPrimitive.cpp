@@ -12,10 +12,6 @@ constexpr std::uint32_t kSettleLine = 150;
 constexpr std::uint32_t kIndexField = 1;  // bits 0-2
 constexpr std::uint32_t kGroupField = 2;  // bits 3-5
 
-const nQXVEXORLP100::tAnalogTriggerCaps* triggerCapsOf(const nQXVEXORLP100::tDeviceCaps* caps) {
-    return caps != nullptr && caps->analogInput != nullptr ? caps->analogInput->analogTrigger : nullptr;
-}
-
 }  // namespace
 
 tMalvoraAnalogTriggerPrimitive::tMalvoraAnalogTriggerPrimitive(iReferenceVoltagePrimitive* pwmA,
@@ -23,28 +19,14 @@ tMalvoraAnalogTriggerPrimitive::tMalvoraAnalogTriggerPrimitive(iReferenceVoltage
                                                                const nQXVEXORLP100::tDeviceCaps* caps,
                                                                tDrevokMalvoraBus* bus, tStatus2& status)
     : caps_(caps), fpga_(bus != nullptr ? bus->malvora : nullptr) {
-    if (bus != nullptr) triggers_ = bus->bus.getTriggers(0, status);
-    pwmA_ = pwmA;
-    pwmB_ = pwmB;
-    if (status.isFatal()) return;
-    const nQXVEXORLP100::tAnalogTriggerCaps* triggerCaps = triggerCapsOf(caps_);
-    if (triggerCaps == nullptr || fpga_ == nullptr || pwmA_ == nullptr || pwmB_ == nullptr || triggers_ == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kMissingLine);
-        return;
-    }
-    std::int32_t code = 0;
-    settleTimer_.setTimeout(triggerCaps->settleTime, kSettleUnit, &code);
-    if (code < 0) kSource.report(status, code, kSettleLine);
-    resetLevels(status);
+    takeParts(bus != nullptr ? &bus->bus : nullptr, pwmA, pwmB, caps_, fpga_ != nullptr, kSource,
+              kMissingLine, kSettleLine, status);
 }
 
 tMalvoraAnalogTriggerPrimitive::~tMalvoraAnalogTriggerPrimitive() {
-    if (state.isState2()) resetQuietly();
+    releaseParts();
     caps_ = nullptr;
     fpga_ = nullptr;
-    triggers_ = nullptr;
-    pwmA_ = nullptr;
-    pwmB_ = nullptr;
 }
 
 bool tMalvoraAnalogTriggerPrimitive::sourceCode(std::uint32_t type, std::uint32_t channel, std::uint8_t& group,
@@ -80,17 +62,8 @@ void tMalvoraAnalogTriggerPrimitive::programSource(tStatus2& status) {
 }
 
 void tMalvoraAnalogTriggerPrimitive::program(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (!hasParts() || fpga_ == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kMissingLine);
-        return;
-    }
-    programSource(status);
-    programCondition(status);
-    programLevels(status);
-    settle(kSource, kSettleLine, status);
-    state.setState2();
-    if (status.isFatal()) resetQuietly();
+    programFrame(fpga_ != nullptr, kSource, kMissingLine, kSettleLine, status,
+                 [this](tStatus2& s) { programSource(s); });
 }
 
 void tMalvoraAnalogTriggerPrimitive::reset(tStatus2& status) {

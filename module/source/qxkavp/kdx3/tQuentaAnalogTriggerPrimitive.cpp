@@ -11,10 +11,6 @@ constexpr std::uint32_t kSourceLine = 138;
 constexpr std::uint32_t kSettleLine = 160;
 constexpr std::uint32_t kSelectField = 1;  // AiTrigSel, bits 0-5
 
-const nQXVEXORLP100::tAnalogTriggerCaps* triggerCapsOf(const nQXVEXORLP100::tDeviceCaps* caps) {
-    return caps != nullptr && caps->analogInput != nullptr ? caps->analogInput->analogTrigger : nullptr;
-}
-
 }  // namespace
 
 tQuentaAnalogTriggerPrimitive::tQuentaAnalogTriggerPrimitive(iReferenceVoltagePrimitive* pwmA,
@@ -22,28 +18,14 @@ tQuentaAnalogTriggerPrimitive::tQuentaAnalogTriggerPrimitive(iReferenceVoltagePr
                                                              const nQXVEXORLP100::tDeviceCaps* caps,
                                                              tDrevokQuentaBus* bus, tStatus2& status)
     : caps_(caps), fpga_(bus != nullptr ? bus->quenta : nullptr) {
-    if (bus != nullptr) triggers_ = bus->bus.getTriggers(0, status);
-    pwmA_ = pwmA;
-    pwmB_ = pwmB;
-    if (status.isFatal()) return;
-    const nQXVEXORLP100::tAnalogTriggerCaps* triggerCaps = triggerCapsOf(caps_);
-    if (triggerCaps == nullptr || fpga_ == nullptr || pwmA_ == nullptr || pwmB_ == nullptr || triggers_ == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kMissingLine);
-        return;
-    }
-    std::int32_t code = 0;
-    settleTimer_.setTimeout(triggerCaps->settleTime, kSettleUnit, &code);
-    if (code < 0) kSource.report(status, code, kSettleLine);
-    resetLevels(status);
+    takeParts(bus != nullptr ? &bus->bus : nullptr, pwmA, pwmB, caps_, fpga_ != nullptr, kSource,
+              kMissingLine, kSettleLine, status);
 }
 
 tQuentaAnalogTriggerPrimitive::~tQuentaAnalogTriggerPrimitive() {
-    if (state.isState2()) resetQuietly();
+    releaseParts();
     caps_ = nullptr;
     fpga_ = nullptr;
-    triggers_ = nullptr;
-    pwmA_ = nullptr;
-    pwmB_ = nullptr;
 }
 
 bool tQuentaAnalogTriggerPrimitive::sourceCode(std::uint32_t type, std::uint32_t channel, std::uint8_t& code) {
@@ -76,17 +58,8 @@ void tQuentaAnalogTriggerPrimitive::programSource(tStatus2& status) {
 }
 
 void tQuentaAnalogTriggerPrimitive::program(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (!hasParts() || fpga_ == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kMissingLine);
-        return;
-    }
-    programSource(status);
-    programCondition(status);
-    programLevels(status);
-    settle(kSource, kSettleLine, status);
-    state.setState2();
-    if (status.isFatal()) resetQuietly();
+    programFrame(fpga_ != nullptr, kSource, kMissingLine, kSettleLine, status,
+                 [this](tStatus2& s) { programSource(s); });
 }
 
 void tQuentaAnalogTriggerPrimitive::reset(tStatus2& status) {

@@ -12,10 +12,6 @@ constexpr std::uint32_t kSourceLine = 99;
 constexpr std::uint32_t kSettleLine = 130;
 constexpr std::uint32_t kSelectField = 1;  // bits 0-3
 
-const nQXVEXORLP100::tAnalogTriggerCaps* triggerCapsOf(const nQXVEXORLP100::tDeviceCaps* caps) {
-    return caps != nullptr && caps->analogInput != nullptr ? caps->analogInput->analogTrigger : nullptr;
-}
-
 nQXVEXORLP100::tSolvanderKmioRegMap* acquisitionBlockOf(tDrevokSolvanderBus* bus) {
     return bus != nullptr && bus->fpgaMap != nullptr ? &bus->fpgaMap->SolvanderKmioRegMap : nullptr;
 }
@@ -27,28 +23,14 @@ tSolvanderAnalogTriggerPrimitive::tSolvanderAnalogTriggerPrimitive(iReferenceVol
                                                                    const nQXVEXORLP100::tDeviceCaps* caps,
                                                                    tDrevokSolvanderBus* bus, tStatus2& status)
     : caps_(caps), fpga_(acquisitionBlockOf(bus)) {
-    if (bus != nullptr) triggers_ = bus->bus.getTriggers(0, status);
-    pwmA_ = pwmA;
-    pwmB_ = pwmB;
-    if (status.isFatal()) return;
-    const nQXVEXORLP100::tAnalogTriggerCaps* triggerCaps = triggerCapsOf(caps_);
-    if (triggerCaps == nullptr || fpga_ == nullptr || pwmA_ == nullptr || pwmB_ == nullptr || triggers_ == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kMissingLine);
-        return;
-    }
-    std::int32_t code = 0;
-    settleTimer_.setTimeout(triggerCaps->settleTime, kSettleUnit, &code);
-    if (code < 0) kSource.report(status, code, kSettleLine);
-    resetLevels(status);
+    takeParts(bus != nullptr ? &bus->bus : nullptr, pwmA, pwmB, caps_, fpga_ != nullptr, kSource,
+              kMissingLine, kSettleLine, status);
 }
 
 tSolvanderAnalogTriggerPrimitive::~tSolvanderAnalogTriggerPrimitive() {
-    if (state.isState2()) resetQuietly();
+    releaseParts();
     caps_ = nullptr;
     fpga_ = nullptr;
-    triggers_ = nullptr;
-    pwmA_ = nullptr;
-    pwmB_ = nullptr;
 }
 
 bool tSolvanderAnalogTriggerPrimitive::sourceCode(std::uint32_t type, std::uint32_t channel, std::uint8_t& code) {
@@ -86,18 +68,9 @@ void tSolvanderAnalogTriggerPrimitive::waitWhileBusy(tStatus2& status) {
 }
 
 void tSolvanderAnalogTriggerPrimitive::program(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (!hasParts() || fpga_ == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kMissingLine);
-        return;
-    }
-    programSource(status);
-    programCondition(status);
-    programLevels(status);
-    settle(kSource, kSettleLine, status);
-    waitWhileBusy(status);
-    state.setState2();
-    if (status.isFatal()) resetQuietly();
+    programFrame(
+        fpga_ != nullptr, kSource, kMissingLine, kSettleLine, status,
+        [this](tStatus2& s) { programSource(s); }, [this](tStatus2& s) { waitWhileBusy(s); });
 }
 
 void tSolvanderAnalogTriggerPrimitive::reset(tStatus2& status) {

@@ -32,10 +32,7 @@ tZenkAnalogTriggerPrimitive::tZenkAnalogTriggerPrimitive(iReferenceVoltagePrimit
 }
 
 tZenkAnalogTriggerPrimitive::~tZenkAnalogTriggerPrimitive() {
-    if (state.isState2()) resetQuietly();
-    triggers_ = nullptr;
-    pwmA_ = nullptr;
-    pwmB_ = nullptr;
+    releaseParts();
 }
 
 bool tZenkAnalogTriggerPrimitive::isAvailable() { return triggers_ != nullptr; }
@@ -56,17 +53,7 @@ void tZenkAnalogTriggerPrimitive::programSource(tStatus2& status) {
 }
 
 void tZenkAnalogTriggerPrimitive::program(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (!hasParts()) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kMissingLine);
-        return;
-    }
-    programSource(status);
-    programCondition(status);
-    programLevels(status);
-    settle(kSource, kSettleLine, status);
-    state.setState2();
-    if (status.isFatal()) resetQuietly();
+    programFrame(true, kSource, kMissingLine, kSettleLine, status, [this](tStatus2& s) { programSource(s); });
 }
 
 void tZenkAnalogTriggerPrimitive::reset(tStatus2& status) {
