@@ -3,6 +3,7 @@
 #include "broker/classRegistration.h"
 #include "qxlowt/tActionTransitionScope.h"
 #include "qxlowt/toolboxReports.h"
+#include "source/qxkavr/softwareEventSinkUser.h"
 
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
@@ -97,11 +98,7 @@ void tAOImmedTransferSupervisor::reserve(tStatus2& status) {
     if (status.isFatal()) return;
     tActionTransitionScope scope(tracker_, kActionReserve, status);
     if (status.isFatal()) return;
-    // Without a sink (initialize could not find it) no sink call is made.
-    if (!doneEventsSuppressed() && sink_ != nullptr) {
-        sink_->acquire(1, status);
-        sinkAcquired_ = status.isNotFatal();
-    }
+    nSoftwareEventSinkUser::acquire(sink_, !doneEventsSuppressed(), sinkAcquired_, status);
     creator_.reserveResource(status);
     iAOImmedTransferPrimitive* primitive = creator_.getPrimitive();
     if (primitive != nullptr) primitive->setSettings(settings_.config, status);
@@ -141,12 +138,7 @@ void tAOImmedTransferSupervisor::unreserve(tStatus2& status) {
         creator_.releaseResource(local);
         status.assign(local);
     }
-    if (sinkAcquired_) {
-        tStatus2 local;
-        sink_->release(1, local);
-        status.assign(local);
-        sinkAcquired_ = false;
-    }
+    nSoftwareEventSinkUser::release(sink_, sinkAcquired_, status);
 }
 
 void tAOImmedTransferSupervisor::unlink(tStatus2& status) {

@@ -8,6 +8,7 @@
 #include "qxlowt/toolboxReports.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavr/softwareEventSinkUser.h"
 #include "source/qxkavr/tParameterBlockValidateHelper.h"
 
 #include <qx/hlog/tStatus2.h>
@@ -82,10 +83,7 @@ auto* reserveConfigured(tReserver& reserver, tConfig& config, nQXHLOG100::tStatu
 template <class tPrimitive>
 void attachSink(tPrimitive& primitive, nQXVEN110::iSoftwareEventSink* sink, bool suppressed, bool& acquired,
                 nQXHLOG100::tStatus2& status) {
-    if (status.isNotFatal() && !suppressed && sink != nullptr) {
-        sink->acquire(1, status);
-        acquired = status.isNotFatal();
-    }
+    nSoftwareEventSinkUser::acquire(sink, !suppressed, acquired, status);
     primitive.setEventSink(sink, status);
 }
 
@@ -94,10 +92,7 @@ void attachSink(tPrimitive& primitive, nQXVEN110::iSoftwareEventSink* sink, bool
 template <class tPrimitive>
 void detachSink(tPrimitive* primitive, nQXVEN110::iSoftwareEventSink* sink, bool& acquired,
                 nQXHLOG100::tStatus2& status) {
-    if (acquired) {
-        onScratch(status, [&](nQXHLOG100::tStatus2& local) { sink->release(1, local); });
-        acquired = false;
-    }
+    nSoftwareEventSinkUser::release(sink, acquired, status);
     if (primitive != nullptr)
         onScratch(status, [&](nQXHLOG100::tStatus2& local) { primitive->setEventSink(nullptr, local); });
 }

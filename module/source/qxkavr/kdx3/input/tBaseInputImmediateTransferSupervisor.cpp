@@ -3,6 +3,7 @@
 #include "broker/classRegistration.h"
 #include "qxlowt/abortSupervisor.h"
 #include "qxlowt/tActionTransitionScope.h"
+#include "source/qxkavr/softwareEventSinkUser.h"
 
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
@@ -100,11 +101,7 @@ void tBaseInputImmediateTransferSupervisor::reserve(tStatus2& status) {
     nQXVEXOP100::iInputImmediateTransferPrimitive* primitive = getTransferPrimitive(status);
     if (primitive != nullptr) primitive->setSettings(settings_.config, status);
     linker_.setOwnPrimitive(primitive);
-    // Without a sink (initialize could not find it) no sink call is made.
-    if (status.isNotFatal() && !doneEventsSuppressed() && sink_ != nullptr) {
-        sink_->acquire(1, status);
-        sinkAcquired_ = status.isNotFatal();
-    }
+    nSoftwareEventSinkUser::acquire(sink_, !doneEventsSuppressed(), sinkAcquired_, status);
     if (status.isNotFatal()) return;
     tStatus2 discarded;
     creator_->releaseResource(discarded);
@@ -132,12 +129,7 @@ void tBaseInputImmediateTransferSupervisor::unreserve(tStatus2& status) {
         creator_->releaseResource(local);
         status.assign(local);
     }
-    if (sinkAcquired_) {
-        tStatus2 local;
-        sink_->release(1, local);
-        status.assign(local);
-        sinkAcquired_ = false;
-    }
+    nSoftwareEventSinkUser::release(sink_, sinkAcquired_, status);
 }
 
 void tBaseInputImmediateTransferSupervisor::unlink(tStatus2& status) {
