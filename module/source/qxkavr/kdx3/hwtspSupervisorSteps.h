@@ -5,6 +5,9 @@
 // report file and line.
 #pragma once
 
+#include "qxlowt/tActionTransitionScope.h"
+#include "qxlowt/tAutoController.h"
+#include "qxlowt/tSupStateTracker.h"
 #include "qxlowt/toolboxReports.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
@@ -44,6 +47,54 @@ inline nQXVEN110::iSoftwareEventSink* findSoftwareEventSink(nQXVEN100::iSupervis
         return nullptr;
     }
     return static_cast<nQXVEN110::iSoftwareEventSink*>(typed);
+}
+
+// The actions a task must run on the supervisor (commit, start, stop, uncommit) and those it may skip
+// (arm, disarm).
+inline constexpr std::uint8_t kRequiredActions =
+    nQXLOWT100::tSupStateTracker::kCommitBit | nQXLOWT100::tSupStateTracker::kStartBit |
+    nQXLOWT100::tSupStateTracker::kStopBit | nQXLOWT100::tSupStateTracker::kUncommitBit;
+inline constexpr std::uint8_t kOptionalActions =
+    nQXLOWT100::tSupStateTracker::kArmBit | nQXLOWT100::tSupStateTracker::kDisarmBit;
+
+// initialize's body: the required actions, then within the initialize scope the owner (for the
+// supervisor and its reserver), the reserver's identifier and the owner's software event sink;
+// with a sink found, the settings are taken (setSettings(status)).
+template <class tReserver, class tIdentifier, class tSetSettings>
+void initialize(nQXLOWT100::tSupStateTracker& tracker, nQXVEN100::iSupervisorOwner* owner,
+                nQXVEN100::iSupervisorOwner*& ownerField, tReserver& reserver, tIdentifier* identifier,
+                nQXVEN110::iSoftwareEventSink*& sinkField, nQXHLOG100::tStatus2& status,
+                tSetSettings setSettings) {
+    if (status.isFatal()) return;
+    tracker.setRequiredActions(true, kRequiredActions, status);
+    tracker.setRequiredActions(false, kOptionalActions, status);
+    nQXLOWT100::tActionTransitionScope scope(tracker, nQXLOWT100::kActionInitialize, status);
+    ownerField = owner;
+    if (status.isFatal()) return;
+    reserver.setOwner(owner);
+    reserver.setIdentifier(identifier);
+    nQXVEN110::iSoftwareEventSink* const sink = findSoftwareEventSink(owner, status);
+    if (sink == nullptr) return;
+    sinkField = sink;
+    setSettings(status);
+}
+
+// control's body: without a reserved controller -50004 at the no-primitive line, before any scope
+// (the state stays); otherwise the automatic controller runs the code, with the supervisor's commands
+// (tCommands{supervisor, controller}) for what is no control action.
+template <class tCommands, class tSupervisor, class tPrimitive>
+void control(tSupervisor& supervisor, nQXLOWT100::tSupStateTracker& tracker, tPrimitive* primitive,
+             std::uint32_t code, nQXVEN100::iControlParameterBlock* in,
+             nQXVEN100::iControlParameterBlock* out, const nQXLOWT100::tControlSource& where,
+             nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return;
+    if (primitive == nullptr) {
+        where.source.report(status, nQXQuarl000::nStatusCode::kMissingObject, where.noPrimitiveLine);
+        return;
+    }
+    tCommands commands{supervisor, *primitive};
+    nQXLOWT100::tAutoController<tPrimitive>::controlWithUndo(tracker, primitive, code, in, out, commands,
+                                                             where, status);
 }
 
 // The settings when they are of the supervisor's class, copied; null or another class is -89000

@@ -26,11 +26,6 @@ namespace nCode = nQXQuarl000::nStatusCode;
 constexpr nQXQuarl000::tReportSource kSource("qxkavr/kdx3/output/tOutputHWTSPControllerSupervisor");
 constexpr nQXLOWT100::tControlSource kControlSource{kSource, tSupervisor::kUnsupportedLine,
                                                     tSupervisor::kNoPrimitiveLine};
-constexpr std::uint8_t kRequired = nQXLOWT100::tSupStateTracker::kCommitBit |
-                                   nQXLOWT100::tSupStateTracker::kStartBit |
-                                   nQXLOWT100::tSupStateTracker::kStopBit |
-                                   nQXLOWT100::tSupStateTracker::kUncommitBit;
-constexpr std::uint8_t kNotRequired = nQXLOWT100::tSupStateTracker::kArmBit | nQXLOWT100::tSupStateTracker::kDisarmBit;
 
 using nHWTSPSupervisorSteps::configure;
 using nHWTSPSupervisorSteps::onScratch;
@@ -59,18 +54,8 @@ tOutputHWTSPControllerSupervisor::~tOutputHWTSPControllerSupervisor() = default;
 
 void tOutputHWTSPControllerSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
                                                   nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
-    if (status.isFatal()) return;
-    tracker_.setRequiredActions(true, kRequired, status);
-    tracker_.setRequiredActions(false, kNotRequired, status);
-    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionInitialize, status);
-    owner_ = owner;
-    if (status.isFatal()) return;
-    reserver_.setOwner(owner);
-    reserver_.setIdentifier(&settings_.params.identifier);
-    nQXVEN110::iSoftwareEventSink* const sink = nHWTSPSupervisorSteps::findSoftwareEventSink(owner, status);
-    if (sink == nullptr) return;
-    sink_ = sink;
-    setSettings(settings, status);
+    nHWTSPSupervisorSteps::initialize(tracker_, owner, owner_, reserver_, &settings_.params.identifier, sink_,
+                                      status, [&](tStatus2& same) { setSettings(settings, same); });
 }
 
 void tOutputHWTSPControllerSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
@@ -125,16 +110,8 @@ void tOutputHWTSPControllerSupervisor::unlink(tStatus2& status) {
 
 void tOutputHWTSPControllerSupervisor::control(std::uint32_t code, iControlParameterBlock* in,
                                                iControlParameterBlock* out, tStatus2& status) {
-    if (status.isFatal()) return;
-    tPrimitive* primitive = reserver_.getPrimitive();
-    if (primitive == nullptr) {
-        // Before any scope: the state stays.
-        kSource.report(status, nCode::kMissingObject, kNoPrimitiveLine);
-        return;
-    }
-    tCommands commands{*this, *primitive};
-    nQXLOWT100::tAutoController<tPrimitive>::controlWithUndo(tracker_, primitive, code, in, out, commands,
-                                                             kControlSource, status);
+    nHWTSPSupervisorSteps::control<tCommands>(*this, tracker_, reserver_.getPrimitive(), code, in, out,
+                                              kControlSource, status);
 }
 
 void tOutputHWTSPControllerSupervisor::runCommand(tPrimitive& primitive, std::uint32_t code,
