@@ -1,6 +1,7 @@
 #include "source/qxkavr/tBaseAnalogTriggerSupervisor.h"
 
 #include "broker/classRegistration.h"
+#include "qxlowt/settingsCast.h"
 #include "qxlowt/tSupervisorAction.h"
 #include "source/qxkavr/poolPrimitiveReservation.h"
 
@@ -46,14 +47,10 @@ void tBaseAnalogTriggerSupervisor::initialize(nQXVEN100::iPrimitiveSettings* set
 
 void tBaseAnalogTriggerSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
     if (status.isFatal()) return;
-    const void* found =
-        settings != nullptr ? settings->___TEXHUNDynamicCast(&tAnalogTriggerSettings::___classID) : nullptr;
-    if (found == nullptr) {
-        status.clear();
-        status.code = nCode::kCastFailed;
-        return;
-    }
-    const auto& given = *static_cast<const tAnalogTriggerSettings*>(found);
+    const auto* found =
+        nQXLOWT100::settingsAs<tAnalogTriggerSettings>(settings, nQXLOWT100::tCastFailure::kReplace, status);
+    if (found == nullptr) return;
+    const auto& given = *found;
     identifier_ = given.triggerIdentifier;
     settings_ = given;
     std::int32_t copied = 0;

@@ -2,6 +2,7 @@
 
 #include "broker/classRegistration.h"
 #include "qxlowt/abortSupervisor.h"
+#include "qxlowt/settingsCast.h"
 #include "qxlowt/tActionTransitionScope.h"
 #include "source/qxkavr/tParameterBlockValidateHelper.h"
 #include "source/qxkavrlp/tPhysicalValue.h"
@@ -46,16 +47,10 @@ void tBaseAIScanningFrontEndSupervisor::initialize(nQXVEN100::iPrimitiveSettings
 void tBaseAIScanningFrontEndSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings,
                                                     nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    const void* found = settings != nullptr ? static_cast<const nQXVEN100::iPrimitiveSettings*>(settings)
-                                                  ->___TEXHUNDynamicCast(&tAIScanningFrontEndSettings::___classID)
-                                            : nullptr;
-    if (found == nullptr) {
-        // A settings mismatch is stored as the code alone.
-        status.clear();
-        status.code = nQXQuarl000::nStatusCode::kCastFailed;
-        return;
-    }
-    settings_ = *static_cast<const tAIScanningFrontEndSettings*>(found);
+    const auto* found = nQXLOWT100::settingsAs<tAIScanningFrontEndSettings>(
+        settings, nQXLOWT100::tCastFailure::kReplace, status);
+    if (found == nullptr) return;
+    settings_ = *found;
     // A copy short of memory would reserve by a cut identifier or configure a cut list.
     std::int32_t copied = 0;
     settings_.checkAllocation(copied);

@@ -1,6 +1,7 @@
 #include "source/qxkavr/ao/tAOImmedTransferSupervisor.h"
 
 #include "broker/classRegistration.h"
+#include "qxlowt/settingsCast.h"
 #include "qxlowt/tActionTransitionScope.h"
 #include "qxlowt/toolboxReports.h"
 #include "source/qxkavr/softwareEventSinkUser.h"
@@ -58,13 +59,10 @@ void tAOImmedTransferSupervisor::initialize(nQXVEN100::iPrimitiveSettings* setti
 
 void tAOImmedTransferSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
     if (status.isFatal()) return;
-    const void* found =
-        settings != nullptr ? settings->___TEXHUNDynamicCast(&tAOImmedTransferSettings::___classID) : nullptr;
-    if (found == nullptr) {
-        reportWithoutLocation(status, nCode::kCastFailed);
-        return;
-    }
-    settings_ = *static_cast<const tAOImmedTransferSettings*>(found);
+    const auto* found =
+        nQXLOWT100::settingsAs<tAOImmedTransferSettings>(settings, nQXLOWT100::tCastFailure::kMerge, status);
+    if (found == nullptr) return;
+    settings_ = *found;
     if (iAOImmedTransferPrimitive* primitive = creator_.getPrimitive())
         primitive->setSettings(settings_.config, status);
     if (status.isFatal()) return;

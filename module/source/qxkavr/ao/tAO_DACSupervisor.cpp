@@ -3,6 +3,7 @@
 #include "broker/classRegistration.h"
 #include "qxkdx3/platformObject.h"
 #include "qxlowt/abortSupervisor.h"
+#include "qxlowt/settingsCast.h"
 #include "qxlowt/tActionTransitionScope.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -63,14 +64,10 @@ void tAO_DACSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
 
 void tAO_DACSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
     if (status.isFatal()) return;
-    const void* found =
-        settings != nullptr ? settings->___TEXHUNDynamicCast(&tAORefactorDACSettings::___classID) : nullptr;
-    if (found == nullptr) {
-        reportWithoutLocation(status, nCode::kCastFailed);
-        return;
-    }
-    reservers_.apply(*static_cast<const tAORefactorDACSettings*>(found), owner_, isReserved(), kReports,
-                     status);
+    const auto* found =
+        nQXLOWT100::settingsAs<tAORefactorDACSettings>(settings, nQXLOWT100::tCastFailure::kMerge, status);
+    if (found == nullptr) return;
+    reservers_.apply(*found, owner_, isReserved(), kReports, status);
 }
 
 void tAO_DACSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap&, tStatus2& status) {

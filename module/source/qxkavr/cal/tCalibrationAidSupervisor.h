@@ -6,6 +6,7 @@
 // tSettings holds the pool's identifier as primitiveIdentifier; tPrimitive is the pooled primitive.
 #pragma once
 
+#include "qxlowt/settingsCast.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatus2.h"
@@ -103,12 +104,7 @@ protected:
 
 private:
     const tSettings* castSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) const {
-        const void* found = settings != nullptr ? settings->___TEXHUNDynamicCast(&tSettings::___classID) : nullptr;
-        if (found == nullptr) {
-            status.clear();
-            status.code = nQXQuarl000::nStatusCode::kCastFailed;
-        }
-        return static_cast<const tSettings*>(found);
+        return nQXLOWT100::settingsAs<tSettings>(settings, nQXLOWT100::tCastFailure::kReplace, status);
     }
     // Whether the identifier and the settings copy stored their text; otherwise -50352.
     bool copied(tStatus2& status) const {

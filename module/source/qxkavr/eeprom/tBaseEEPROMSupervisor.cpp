@@ -1,6 +1,7 @@
 #include "source/qxkavr/eeprom/tBaseEEPROMSupervisor.h"
 
 #include "broker/classRegistration.h"
+#include "qxlowt/settingsCast.h"
 #include "source/qxkavp/eeprom/tEEPROM.h"
 #include "source/qxkavr/tParameterBlockValidateHelper.h"
 #include "source/qxkavrlp/tPhysicalValue.h"
@@ -189,16 +190,10 @@ void tBaseEEPROMSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings, 
 
 void tBaseEEPROMSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    const void* found = settings != nullptr ? static_cast<const nQXVEN100::iPrimitiveSettings*>(settings)
-                                                  ->___TEXHUNDynamicCast(&tEEPROMSettings::___classID)
-                                            : nullptr;
-    if (found == nullptr) {
-        // Stored as the code alone: a settings mismatch carries no location.
-        status.clear();
-        status.code = nQXQuarl000::nStatusCode::kCastFailed;
-        return;
-    }
-    const tEEPROMSettings& given = *static_cast<const tEEPROMSettings*>(found);
+    const auto* found =
+        nQXLOWT100::settingsAs<tEEPROMSettings>(settings, nQXLOWT100::tCastFailure::kReplace, status);
+    if (found == nullptr) return;
+    const tEEPROMSettings& given = *found;
     identifier_ = given.eepromIdentifier;
     settings_ = given;
     std::int32_t copied = 0;

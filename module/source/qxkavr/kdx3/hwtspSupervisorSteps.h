@@ -5,6 +5,7 @@
 // report file and line.
 #pragma once
 
+#include "qxlowt/settingsCast.h"
 #include "qxlowt/tActionTransitionScope.h"
 #include "qxlowt/tAutoController.h"
 #include "qxlowt/tSupStateTracker.h"
@@ -101,13 +102,9 @@ void control(tSupervisor& supervisor, nQXLOWT100::tSupStateTracker& tracker, tPr
 // without location, and the copy stays.
 template <class tSettings>
 bool copySettings(nQXVEN100::iPrimitiveSettings* settings, tSettings& copy, nQXHLOG100::tStatus2& status) {
-    const void* found =
-        settings != nullptr ? settings->___TEXHUNDynamicCast(&tSettings::___classID) : nullptr;
-    if (found == nullptr) {
-        nQXLOWT100::reportWithoutLocation(status, nQXQuarl000::nStatusCode::kCastFailed);
-        return false;
-    }
-    copy = *static_cast<const tSettings*>(found);
+    const auto* found = nQXLOWT100::settingsAs<tSettings>(settings, nQXLOWT100::tCastFailure::kMerge, status);
+    if (found == nullptr) return false;
+    copy = *found;
     return true;
 }
 

@@ -3,6 +3,7 @@
 // after its registrations were cleared. Each supervisor passes its own report file and line.
 #pragma once
 
+#include "qxlowt/settingsCast.h"
 #include "qxlowt/toolboxReports.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
@@ -21,15 +22,13 @@ namespace nQXVEXOR100::nTimingSupervisorSteps {
 // code alone (a settings mismatch carries no location) and the copy stays; a copy whose members
 // could not allocate reports -50352 at the given line. True when the copy is good.
 template <class tSettings>
-bool copySettings(nQXVEN100::iPrimitiveSettings* settings, tSettings& copy, const nQXQuarl000::tReportSource& source,
-                  std::uint32_t outOfMemoryLine, nQXHLOG100::tStatus2& status) {
-    const void* found = settings != nullptr ? settings->___TEXHUNDynamicCast(&tSettings::___classID) : nullptr;
-    if (found == nullptr) {
-        status.clear();
-        status.code = nQXQuarl000::nStatusCode::kCastFailed;
-        return false;
-    }
-    copy = *static_cast<const tSettings*>(found);
+bool copySettings(nQXVEN100::iPrimitiveSettings* settings, tSettings& copy,
+                  const nQXQuarl000::tReportSource& source, std::uint32_t outOfMemoryLine,
+                  nQXHLOG100::tStatus2& status) {
+    const auto* found =
+        nQXLOWT100::settingsAs<tSettings>(settings, nQXLOWT100::tCastFailure::kReplace, status);
+    if (found == nullptr) return false;
+    copy = *found;
     std::int32_t copied = 0;
     copy.checkAllocation(copied);
     if (copied < 0) {
@@ -41,12 +40,13 @@ bool copySettings(nQXVEN100::iPrimitiveSettings* settings, tSettings& copy, cons
 
 // The scheduler action of the supervisor the map holds under index; a supervisor of another class
 // (or none) is -89000 without location and null.
-inline nQXPOK100::iSchedulerAction* findSchedulerAction(nQXVEN100::iPrimitiveSupervisorMap& map, std::uint32_t index,
-                                                        nQXHLOG100::tStatus2& status) {
+inline nQXPOK100::iSchedulerAction* findSchedulerAction(nQXVEN100::iPrimitiveSupervisorMap& map,
+                                                        std::uint32_t index, nQXHLOG100::tStatus2& status) {
     nQXVEN100::iPrimitiveSupervisor* found = map.lookup(index, status);
     if (status.isFatal()) return nullptr;
-    void* scheduler =
-        found != nullptr ? found->___TEXHUNDynamicCast(&nQXPOK100::iSchedulerActionSupervisor::___classID) : nullptr;
+    void* scheduler = found != nullptr
+                          ? found->___TEXHUNDynamicCast(&nQXPOK100::iSchedulerActionSupervisor::___classID)
+                          : nullptr;
     if (scheduler == nullptr) {
         nQXLOWT100::reportWithoutLocation(status, nQXQuarl000::nStatusCode::kCastFailed);
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "broker/classRegistration.h"
 #include "qxlowt/abortSupervisor.h"
+#include "qxlowt/settingsCast.h"
 #include "qxlowt/tActionTransitionScope.h"
 #include "qxlowt/tAutoController.h"
 
@@ -39,14 +40,10 @@ void tOutputFIFOTransferSupervisor::initialize(nQXVEN100::iPrimitiveSettings* se
 
 void tOutputFIFOTransferSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
     if (status.isFatal()) return;
-    const void* found = settings != nullptr ? settings->___TEXHUNDynamicCast(&tOutputFIFOTransferSettings::___classID)
-                                            : nullptr;
-    if (found == nullptr) {
-        status.clear();
-        status.code = nQXQuarl000::nStatusCode::kCastFailed;
-        return;
-    }
-    settings_ = *static_cast<const tOutputFIFOTransferSettings*>(found);
+    const auto* found = nQXLOWT100::settingsAs<tOutputFIFOTransferSettings>(
+        settings, nQXLOWT100::tCastFailure::kReplace, status);
+    if (found == nullptr) return;
+    settings_ = *found;
     if (tOutputFIFOTransferPrimitive* primitive = creator_.getPrimitive()) primitive->setSettings(settings_.config, status);
     if (status.isNotFatal()) linker_.setKey(settings_.params.timingControllerSupervisorIndex);
 }

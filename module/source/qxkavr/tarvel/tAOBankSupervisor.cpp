@@ -2,6 +2,7 @@
 
 #include "broker/classRegistration.h"
 #include "qxlowt/abortSupervisor.h"
+#include "qxlowt/settingsCast.h"
 #include "qxlowt/tActionTransitionScope.h"
 #include "source/qxkavr/tParameterBlockValidateHelper.h"
 
@@ -44,13 +45,10 @@ void tAOBankSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
 
 void tAOBankSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
     if (status.isFatal()) return;
-    const void* found =
-        settings != nullptr ? settings->___TEXHUNDynamicCast(&tAOBankSettings::___classID) : nullptr;
-    if (found == nullptr) {
-        reportWithoutLocation(status, nCode::kCastFailed);
-        return;
-    }
-    reservers_.apply(*static_cast<const tAOBankSettings*>(found), owner_, isReserved(), kReports, status);
+    const auto* found =
+        nQXLOWT100::settingsAs<tAOBankSettings>(settings, nQXLOWT100::tCastFailure::kMerge, status);
+    if (found == nullptr) return;
+    reservers_.apply(*found, owner_, isReserved(), kReports, status);
 }
 
 void tAOBankSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap&, tStatus2& status) {

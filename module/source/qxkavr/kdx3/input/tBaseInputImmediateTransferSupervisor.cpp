@@ -2,6 +2,7 @@
 
 #include "broker/classRegistration.h"
 #include "qxlowt/abortSupervisor.h"
+#include "qxlowt/settingsCast.h"
 #include "qxlowt/tActionTransitionScope.h"
 #include "source/qxkavr/softwareEventSinkUser.h"
 
@@ -64,14 +65,10 @@ void tBaseInputImmediateTransferSupervisor::setSettings(nQXVEN100::iPrimitiveSet
     if (status.isFatal()) return;
     nQXVEXOP100::iInputImmediateTransferPrimitive* primitive = getTransferPrimitive(status);
     if (status.isFatal()) return;
-    const void* found = settings != nullptr
-                            ? settings->___TEXHUNDynamicCast(&tInputImmediateTransferSettings::___classID)
-                            : nullptr;
-    if (found == nullptr) {
-        castFailed(status);
-        return;
-    }
-    settings_ = *static_cast<const tInputImmediateTransferSettings*>(found);
+    const auto* found = nQXLOWT100::settingsAs<tInputImmediateTransferSettings>(
+        settings, nQXLOWT100::tCastFailure::kReplace, status);
+    if (found == nullptr) return;
+    settings_ = *found;
     if (primitive != nullptr) primitive->setSettings(settings_.config, status);
     if (status.isFatal()) return;
     if (settings_.params.factoryClassName.allocationFailed()) {
