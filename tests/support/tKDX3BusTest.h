@@ -51,4 +51,4 @@ protected:
     nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
 };
 
-} // namespace qxtest
+}  // namespace qxtest

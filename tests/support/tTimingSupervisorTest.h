@@ -94,4 +94,4 @@ protected:
     std::optional<tSupervisor> supervisor_;
 };
 
-} // namespace qxtest
+}  // namespace qxtest

@@ -25,4 +25,4 @@ inline void release(nQXVEN110::iSoftwareEventSink* sink, bool& acquired, nQXHLOG
     acquired = false;
 }
 
-} // namespace nQXVEXOR100::nSoftwareEventSinkUser
+}  // namespace nQXVEXOR100::nSoftwareEventSinkUser

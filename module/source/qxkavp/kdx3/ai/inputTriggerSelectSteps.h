@@ -39,4 +39,4 @@ void program(tHelper* helper, const nQXQuarl000::tReportSource& file, std::uint3
         (found->*slot)(sourceField, polarityField, extra..., status);
 }
 
-} // namespace nQXVEXOP100::nInputTriggerSelectSteps
+}  // namespace nQXVEXOP100::nInputTriggerSelectSteps
