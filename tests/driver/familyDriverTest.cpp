@@ -221,6 +221,7 @@ struct tGoldenCase {
 };
 const tGoldenCase kGoldenCases[] = {
     {"QN-4101 plug-in, accessory lines, 4 DACs", tBoardFamily::kQuenta, 0x7420, {true, true, true, 4, 0, true}},
+    {"QN-4161 PXI Express, accessory lines, no analog output", tBoardFamily::kQuenta, 0x8422, {true, true, true, 0, 0, true}},
     {"ML-5101 plug-in, 2 DACs", tBoardFamily::kMalvora, 0x7430, {true, true, true, 2, 0, true}},
     {"ZK-3101 with trigger, 2 DACs", tBoardFamily::kZenk, 0x7410, {true, false, true, 2, 0, true}},
     {"ZK-3102 without analog output", tBoardFamily::kZenk, 0x7411, {false, false, true, 0, 0, true}},
@@ -495,7 +496,7 @@ TEST_F(tFamilyDriverTest, ASolvanderBoardWhoseFpgaNeverBecomesReadyHasOnlyTheLoa
 // ---- Memory running out anywhere in operation 8 ---------------------------------------------------
 TEST_F(tFamilyDriverTest, ALoadThatRunsOutOfMemoryLeavesOnlyTheLoadFailurePoolAndNoLeak) {
     for (const tGoldenCase& c : kGoldenCases) {
-        if (c.subsystemId == 0x7411 || c.subsystemId == 0x7430) continue;  // their families are walked already
+        if (c.subsystemId == 0x7411 || c.subsystemId == 0x8422) continue;  // their families are walked already
         SCOPED_TRACE(c.row);
         plugIn(c.family, c.subsystemId);
         // Bound once before counting: what binding keeps module-wide stays until the module goes.
