@@ -226,6 +226,7 @@ const tGoldenCase kGoldenCases[] = {
     {"ZK-3101 with trigger, 2 DACs", tBoardFamily::kZenk, 0x7410, {true, false, true, 2, 0, true}},
     {"ZK-3102 without analog output", tBoardFamily::kZenk, 0x7411, {false, false, true, 0, 0, true}},
     {"TV-6101 32 DACs in banks of 4", tBoardFamily::kTarvel, 0x7440, {false, false, true, 32, 8, false}},
+    {"TV-6102 8 DACs in two banks of 4", tBoardFamily::kTarvel, 0x7443, {false, false, true, 8, 2, false}},
     {"SV-7161 four AI identifiers", tBoardFamily::kSolvander, 0x7450, {true, true, false, 2, 0, false}},
 };
 
@@ -337,9 +338,10 @@ TEST_F(tFamilyDriverTest, WindowsLieWhereTheirRecordsPutThem) {
         std::vector<tWindowCase> windows;
     } boards[] = {{tBoardFamily::kQuenta, 0x7420, {std::begin(quenta), std::end(quenta)}},
                   {tBoardFamily::kSolvander, 0x7450, {std::begin(solvander), std::end(solvander)}},
-                  {tBoardFamily::kTarvel, 0x7440, {std::begin(tarvel), std::end(tarvel)}}};
+                  {tBoardFamily::kTarvel, 0x7440, {std::begin(tarvel), std::end(tarvel)}},
+                  {tBoardFamily::kTarvel, 0x7443, {std::begin(tarvel), std::end(tarvel)}}};
     for (auto& b : boards) {
-        SCOPED_TRACE(qxhw::familyName(b.family));
+        SCOPED_TRACE(std::string(qxhw::familyName(b.family)) + " " + std::to_string(b.subsystemId));
         plugIn(b.family, b.subsystemId);
         createAndBind();
         tStatus2 status;
@@ -496,7 +498,7 @@ TEST_F(tFamilyDriverTest, ASolvanderBoardWhoseFpgaNeverBecomesReadyHasOnlyTheLoa
 // ---- Memory running out anywhere in operation 8 ---------------------------------------------------
 TEST_F(tFamilyDriverTest, ALoadThatRunsOutOfMemoryLeavesOnlyTheLoadFailurePoolAndNoLeak) {
     for (const tGoldenCase& c : kGoldenCases) {
-        if (c.subsystemId == 0x7411 || c.subsystemId == 0x8422) continue;  // their families are walked already
+        if (c.subsystemId == 0x7411 || c.subsystemId == 0x8422 || c.subsystemId == 0x7443) continue;  // their families are walked already
         SCOPED_TRACE(c.row);
         plugIn(c.family, c.subsystemId);
         // Bound once before counting: what binding keeps module-wide stays until the module goes.
