@@ -521,8 +521,11 @@ tBuilt builtOf(tBoardFamily family, tVexorDriver* driver) {
     }
     return {false, 0};
 }
-constexpr std::uint32_t kAllGroups = 0x7F;
-constexpr std::uint32_t kAOGroup = 1u << (kInAO - kInBoard);
+using tQuentaDriver = nQXVEXOR100::tDrevokQuentaDriver;
+constexpr std::uint32_t kAOGroup = tQuentaDriver::kAOGroup;
+constexpr std::uint32_t kAllGroups = tQuentaDriver::kBoardGroup | tQuentaDriver::kAIGroup | kAOGroup |
+                                     tQuentaDriver::kCounterGroup | tQuentaDriver::kDIAndTriggerGroup |
+                                     tQuentaDriver::kDigitalGroup | tQuentaDriver::kCalibrationGroup;
 tLoadStep loadStepOf(const tBuilt& built) {
     if (!built.device) return kInDevice;
     std::uint32_t step = kInBoard;
@@ -563,10 +566,11 @@ TEST_F(tFamilyDriverTest, ALoadFailingInEachBuilderKeepsOnlyTheLoadFailurePoolAn
             }
             if (!walk.struck()) break;
             const tLoadStep step = loadStepOf(builtOf(row.family, driver_));
-            if (driver_->isLoaded() == 0 && std::find(reached.begin(), reached.end(), step) == reached.end()) {
+            if (std::find(reached.begin(), reached.end(), step) == reached.end()) {
                 reached.push_back(step);
                 SCOPED_TRACE(std::string(kLoadStepNames[step]) + ", allocation " + std::to_string(walk.step()));
                 EXPECT_TRUE(code == -50352 || code == -52000) << code;
+                EXPECT_EQ(driver_->isLoaded(), 0u);
                 EXPECT_EQ(qxbench::resourceRegistrations(), 1u);
                 ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
                 EXPECT_EQ(driver_->getLoadFailurePool()->getCode(), code);
