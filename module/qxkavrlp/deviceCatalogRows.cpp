@@ -100,6 +100,7 @@ constexpr tAOCaps kFourDACs{{2, 16, 8191, 256}, 4, 1, {}, kAPFI0And1, 0, 0, {}};
 constexpr tAOCaps kUSBTwoDACs{{2, 16, 8191, 1}, 2, 1, {}, nullptr, 0, 0, {}};
 constexpr tAOCaps kTarvel32DACs{{2, 16, 65535, 256}, 32, 4, {}, nullptr, 0, 0, {}};
 constexpr tAOCaps kTarvel64DACs{{2, 16, 65535, 256}, 64, 4, {}, nullptr, 0, 0, {}};
+constexpr tAOCaps kTarvel8DACs{{2, 16, 65535, 256}, 8, 4, {}, nullptr, 0, 0, {}};
 
 // ---- Digital I/O --------------------------------------------------------------------------------------
 constexpr tDIOPortCaps kPort32{1, 32, {2, 0}, "nQXVEXOR100::tKDX3CDIOImmedDigSupervisor", {},
@@ -249,6 +250,10 @@ constexpr tDeviceCaps kRows[] = {
          &kTarvelFlash, &kTarvelCalibration, &kTarvelSinglePXI, &kCDIO, &kPXIExpressBus, 5}),
     row({"TV-6162", pciKey(0xC442), kTarvel, &kCounters, &kTarvelAI, &kTarvel32DACs, &kTarvelDIOPowerUp1,
          &kTarvelFlash, &kTarvelCalibration, &kTarvelTwoPXI, &kCDIO, &kPXIExpressBus, 5}),
+    // Invented row: no model of the family has it. Eight DACs in two banks, the smallest board on which
+    // the bank identifiers and the DAC identifiers both run past 0.
+    row({"TV-6102", pciKey(0x7443), kTarvel, &kCounters, &kTarvelAI, &kTarvel8DACs, &kDIO8, &kTarvelFlash,
+         &kTarvelCalibration, &kTarvelSingleVORT, &kCDIO, &kPlugInBus, 5}),
     // Solvander: two and four DACs.
     row({"SV-7161", pciKey(0x7450), kSolvander, &kCounters, &kSolvanderAI, &kTwoCoupledDACs, &kDIO32,
          &kQuentaFlash4M, &kSolvanderCalibration, &kSolvanderPXI, &kCDIO, &kPXIExpressBus, 25}),
@@ -268,6 +273,7 @@ constexpr std::uint32_t kRowCount = sizeof kRows / sizeof kRows[0];
 const tDeviceCaps* const kDeviceCatalogRows[] = {
     &kRows[0],  &kRows[1],  &kRows[2],  &kRows[3],  &kRows[4],  &kRows[5],  &kRows[6],  &kRows[7],
     &kRows[8],  &kRows[9],  &kRows[10], &kRows[11], &kRows[12], &kRows[13], &kRows[14], &kRows[15],
+    &kRows[16],
 };
 const std::uint32_t kDeviceCatalogRowCount = sizeof kDeviceCatalogRows / sizeof kDeviceCatalogRows[0];
 static_assert(sizeof kDeviceCatalogRows / sizeof kDeviceCatalogRows[0] == kRowCount, "one pointer per row");

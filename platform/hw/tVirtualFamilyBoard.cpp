@@ -22,6 +22,24 @@ tVirtualKDX3BoardOptions optionsFor(tBoardFamily family, const tFamilyBoardOptio
     return board;
 }
 
+// The converter count of the catalog row a Quenta or Malvora board carries: its flash image holds one
+// side-1 calibration record per converter, as the row's layout expects. Rows not listed have the
+// family geometry's count.
+std::uint32_t converterCount(std::uint32_t subsystemId, const tCalibrationGeometry& family) {
+    switch (subsystemId) {
+    case 0x7421: return 16;  // QN-4102
+    case 0x8422: return 4;   // QN-4161
+    case 0xB431: return 8;   // ML-5161
+    default: return family.channels;
+    }
+}
+
+tFlashCalibrationImage quentaFamilyImage(bool malvora, std::uint32_t subsystemId) {
+    tCalibrationGeometry geometry = malvora ? kMalvoraCalibrationGeometry : kQuentaCalibrationGeometry;
+    geometry.channels = converterCount(subsystemId, geometry);
+    return flashCalibrationImage(geometry, kQuentaFlashSize, false, kDACWords);
+}
+
 }  // namespace
 
 const char* familyName(tBoardFamily family) {
@@ -61,8 +79,8 @@ tVirtualFamilyBoard::tVirtualFamilyBoard(tBoardFamily family, const tFamilyBoard
         quenta_ = std::make_unique<tVirtualQuentaBoard>(malvora ? tQuentaFpgaContents::malvora() : tQuentaFpgaContents{},
                                                         boardOptions);
         board_ = &quenta_->board();
-        flash_ = std::make_unique<tCalibrationFlash>(
-            board_->configPorts(), (malvora ? malvoraCalibrationImage() : quentaCalibrationImage()).image);
+        flash_ = std::make_unique<tCalibrationFlash>(board_->configPorts(),
+                                                     quentaFamilyImage(malvora, boardOptions.identity.subsystemId).image);
         break;
     }
     case tBoardFamily::kSolvander:

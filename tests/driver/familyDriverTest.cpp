@@ -221,10 +221,12 @@ struct tGoldenCase {
 };
 const tGoldenCase kGoldenCases[] = {
     {"QN-4101 plug-in, accessory lines, 4 DACs", tBoardFamily::kQuenta, 0x7420, {true, true, true, 4, 0, true}},
+    {"QN-4161 PXI Express, accessory lines, no analog output", tBoardFamily::kQuenta, 0x8422, {true, true, true, 0, 0, true}},
     {"ML-5101 plug-in, 2 DACs", tBoardFamily::kMalvora, 0x7430, {true, true, true, 2, 0, true}},
     {"ZK-3101 with trigger, 2 DACs", tBoardFamily::kZenk, 0x7410, {true, false, true, 2, 0, true}},
     {"ZK-3102 without analog output", tBoardFamily::kZenk, 0x7411, {false, false, true, 0, 0, true}},
     {"TV-6101 32 DACs in banks of 4", tBoardFamily::kTarvel, 0x7440, {false, false, true, 32, 8, false}},
+    {"TV-6102 8 DACs in two banks of 4", tBoardFamily::kTarvel, 0x7443, {false, false, true, 8, 2, false}},
     {"SV-7161 four AI identifiers", tBoardFamily::kSolvander, 0x7450, {true, true, false, 2, 0, false}},
 };
 
@@ -336,9 +338,10 @@ TEST_F(tFamilyDriverTest, WindowsLieWhereTheirRecordsPutThem) {
         std::vector<tWindowCase> windows;
     } boards[] = {{tBoardFamily::kQuenta, 0x7420, {std::begin(quenta), std::end(quenta)}},
                   {tBoardFamily::kSolvander, 0x7450, {std::begin(solvander), std::end(solvander)}},
-                  {tBoardFamily::kTarvel, 0x7440, {std::begin(tarvel), std::end(tarvel)}}};
+                  {tBoardFamily::kTarvel, 0x7440, {std::begin(tarvel), std::end(tarvel)}},
+                  {tBoardFamily::kTarvel, 0x7443, {std::begin(tarvel), std::end(tarvel)}}};
     for (auto& b : boards) {
-        SCOPED_TRACE(qxhw::familyName(b.family));
+        SCOPED_TRACE(std::string(qxhw::familyName(b.family)) + " " + std::to_string(b.subsystemId));
         plugIn(b.family, b.subsystemId);
         createAndBind();
         tStatus2 status;
@@ -492,10 +495,140 @@ TEST_F(tFamilyDriverTest, ASolvanderBoardWhoseFpgaNeverBecomesReadyHasOnlyTheLoa
     EXPECT_EQ(out.words, (std::vector<std::uint32_t>{0, 0, 0}));
 }
 
+// ---- A load that fails in each builder in turn ---------------------------------------------------
+// Where a failed load stopped, read from what it left built: in the device when there is none, else in
+// the builder after the last group that holds something (so a failure at a builder's first allocation
+// counts with the builder before it).
+enum tLoadStep : std::uint32_t { kInDevice, kInBoard, kInAI, kInAO, kInCounters, kInDIAndTrigger, kInDigital, kInCalibration };
+const char* const kLoadStepNames[] = {"device", "board", "analog input", "analog output",
+                                      "counters", "DI and trigger", "digital", "calibration"};
+// What a family driver holds built: its device, and one bit per builder's group in load order.
+struct tBuilt {
+    bool device;
+    std::uint32_t groups;
+};
+template <class tDriver> tBuilt builtOf(tVexorDriver* driver) {
+    auto* const family = static_cast<tDriver*>(driver);
+    return {family->getDevice() != nullptr, family->getBuiltGroups()};
+}
+tBuilt builtOf(tBoardFamily family, tVexorDriver* driver) {
+    switch (family) {
+    case tBoardFamily::kQuenta: return builtOf<nQXVEXOR100::tDrevokQuentaDriver>(driver);
+    case tBoardFamily::kMalvora: return builtOf<nQXVEXOR100::tDrevokMalvoraDriver>(driver);
+    case tBoardFamily::kZenk: return builtOf<nQXVEXOR100::tDrevokZenkDriver>(driver);
+    case tBoardFamily::kTarvel: return builtOf<nQXVEXOR100::tDrevokTarvelDriver>(driver);
+    case tBoardFamily::kSolvander: return builtOf<nQXVEXOR100::tDrevokSolvanderDriver>(driver);
+    }
+    return {false, 0};
+}
+using tQuentaDriver = nQXVEXOR100::tDrevokQuentaDriver;
+constexpr std::uint32_t kAOGroup = tQuentaDriver::kAOGroup;
+constexpr std::uint32_t kAllGroups = tQuentaDriver::kBoardGroup | tQuentaDriver::kAIGroup | kAOGroup |
+                                     tQuentaDriver::kCounterGroup | tQuentaDriver::kDIAndTriggerGroup |
+                                     tQuentaDriver::kDigitalGroup | tQuentaDriver::kCalibrationGroup;
+tLoadStep loadStepOf(const tBuilt& built) {
+    if (!built.device) return kInDevice;
+    std::uint32_t step = kInBoard;
+    for (std::uint32_t groups = built.groups, k = 0; groups != 0; groups >>= 1, ++k)
+        if ((groups & 1) != 0) step = kInBoard + k;
+    return static_cast<tLoadStep>(step);
+}
+
+TEST_F(tFamilyDriverTest, ALoadFailingInEachBuilderKeepsOnlyTheLoadFailurePoolAndTearsDownToNothing) {
+    struct {
+        const char* row;
+        tBoardFamily family;
+        std::uint32_t subsystemId;
+    } rows[] = {
+        {"QN-4101", tBoardFamily::kQuenta, 0x7420},
+        {"TV-6102", tBoardFamily::kTarvel, 0x7443},
+    };
+    // Each step is reached by some failed allocation of the load; the first such allocation is the case.
+    const tLoadStep steps[] = {kInDevice, kInBoard, kInAI, kInAO, kInCounters, kInDIAndTrigger, kInDigital, kInCalibration};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        plugIn(row.family, row.subsystemId);
+        // Bound once before counting: what binding keeps module-wide stays until the module goes.
+        createAndBind();
+        destroyDriver();
+        manager_.reset();
+        const std::int64_t live = qxbench::liveAllocations();
+        std::vector<tLoadStep> reached;
+        for (tAllocationFaultWalk walk(4000); walk.next();) {
+            qxbench::clearAllocationFaults();
+            createAndBind();
+            qxbench::failNthAllocation(walk.step());
+            std::int32_t code = 0;
+            {
+                tStatus2 status;
+                load(status);
+                code = status.code;
+            }
+            if (!walk.struck()) break;
+            const tLoadStep step = loadStepOf(builtOf(row.family, driver_));
+            if (std::find(reached.begin(), reached.end(), step) == reached.end()) {
+                reached.push_back(step);
+                SCOPED_TRACE(std::string(kLoadStepNames[step]) + ", allocation " + std::to_string(walk.step()));
+                EXPECT_TRUE(code == -50352 || code == -52000) << code;
+                EXPECT_EQ(driver_->isLoaded(), 0u);
+                EXPECT_EQ(qxbench::resourceRegistrations(), 1u);
+                ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
+                EXPECT_EQ(driver_->getLoadFailurePool()->getCode(), code);
+                {
+                    tStatus2 status;
+                    operation(tVexorDriver::kOpTearDown, status);
+                    EXPECT_EQ(reportOf(status), kClean);
+                }
+                EXPECT_EQ(driver_->isLoaded(), 0u);
+                EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
+                EXPECT_EQ(qxbench::liveKernelResources(), 0u);
+                // Deleting the torn-down driver unloads nothing again: it frees only its own storage.
+                destroyDriver();
+                manager_.reset();
+                EXPECT_EQ(qxbench::liveAllocations(), live);
+            }
+            destroyDriver();
+            manager_.reset();
+            if (HasFailure()) break;
+        }
+        for (tLoadStep step : steps)
+            EXPECT_NE(std::find(reached.begin(), reached.end(), step), reached.end()) << kLoadStepNames[step] << " never failed";
+        destroyDriver();
+        manager_.reset();
+        board_.reset();
+    }
+}
+
+TEST_F(tFamilyDriverTest, ATarvelLoadWithALoadFailurePoolPresentBuildsTheDeviceOnly) {
+    plugIn(tBoardFamily::kTarvel, 0x7443);
+    createAndBind();
+    tStatus2 status;
+    load(status);
+    operation(tVexorDriver::kOpTearDown, status);
+    operation(tVexorDriver::kOpMarkFailed, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
+    // Brought up again with the pool of operation 67 in place.
+    operation(tVexorDriver::kOpBringUp, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    auto* const tarvel = static_cast<nQXVEXOR100::tDrevokTarvelDriver*>(driver_);
+    ASSERT_NE(tarvel->getDevice(), nullptr);
+    EXPECT_EQ(tarvel->getBuiltGroups(), 0u);
+    EXPECT_EQ(driver_->isLoaded(), 0u);
+    EXPECT_EQ(qxbench::resourceRegistrations(), 1u);
+    // Its interrupts are not attached: the proxy takes an attach (an attached one refuses it).
+    nQXKDX3100::tDrevokInterruptProxy* const proxy = tarvel->getDevice()->interruptProxy;
+    ASSERT_NE(proxy, nullptr);
+    tStatus2 probe;
+    proxy->attach(probe);
+    EXPECT_EQ(reportOf(probe), kClean);
+    proxy->detach(probe);
+}
+
 // ---- Memory running out anywhere in operation 8 ---------------------------------------------------
 TEST_F(tFamilyDriverTest, ALoadThatRunsOutOfMemoryLeavesOnlyTheLoadFailurePoolAndNoLeak) {
     for (const tGoldenCase& c : kGoldenCases) {
-        if (c.subsystemId == 0x7411 || c.subsystemId == 0x7430) continue;  // their families are walked already
+        if (c.subsystemId == 0x7411 || c.subsystemId == 0x8422 || c.subsystemId == 0x7443) continue;  // their families are walked already
         SCOPED_TRACE(c.row);
         plugIn(c.family, c.subsystemId);
         // Bound once before counting: what binding keeps module-wide stays until the module goes.
@@ -509,27 +642,29 @@ TEST_F(tFamilyDriverTest, ALoadThatRunsOutOfMemoryLeavesOnlyTheLoadFailurePoolAn
             const std::uint64_t step = walk.step();
             qxbench::failNthAllocation(step);
             bool hit = false;
-            bool recovered = false;
             {
                 tStatus2 status;  // its store goes before the allocations are counted
                 load(status);
                 hit = walk.struck();
-                // A step that retries past a failed allocation loads the board in full.
-                recovered = status.code == 0 && driver_->isLoaded() != 0 && driver_->getLoadFailurePool() == nullptr;
-                // Otherwise memory, or a sync object whose memory ran out (-52000).
-                if (hit && !recovered) {
+                // Every failed allocation shows: the driver does not retry, so none passes as a clean
+                // load. Memory, or a sync object whose memory ran out (-52000).
+                if (hit) {
                     EXPECT_TRUE(status.code == -50352 || status.code == -52000) << ::testing::PrintToString(reportOf(status));
                 }
             }
             if (!hit) break;
             SCOPED_TRACE(step);
-            if (!recovered) {
-                EXPECT_LE(qxbench::resourceRegistrations(), 1u);
-                if (qxbench::resourceRegistrations() == 1u) {
-                    ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
-                    const std::int32_t code = driver_->getLoadFailurePool()->getCode();
-                    EXPECT_TRUE(code == -50352 || code == -52000) << code;
-                }
+            EXPECT_LE(qxbench::resourceRegistrations(), 1u);
+            if (qxbench::resourceRegistrations() == 1u) {
+                ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
+                const std::int32_t code = driver_->getLoadFailurePool()->getCode();
+                EXPECT_TRUE(code == -50352 || code == -52000) << code;
+            }
+            // The loaded flag stays clear unless every builder completed (a failure after them, in the
+            // registration, leaves a loaded device behind its load-failure pool).
+            if (driver_->isLoaded() != 0) {
+                const std::uint32_t expected = c.shape.dacs != 0 ? kAllGroups : kAllGroups & ~kAOGroup;
+                EXPECT_EQ(builtOf(c.family, driver_).groups, expected) << "loaded with a builder's group missing";
             }
             destroyDriver();
             manager_.reset();

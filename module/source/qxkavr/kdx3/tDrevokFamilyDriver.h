@@ -169,6 +169,33 @@ public:
     tDevice* getDevice() const { return device_; }
     std::uint32_t getCounterCount() const { return counterCount_; }
 
+    // The builders' groups, one bit each in load order: a set bit says the group holds something
+    // built (what a failed load leaves behind until the unload).
+    enum tGroup : std::uint32_t {
+        kBoardGroup = 1u << 0,
+        kAIGroup = 1u << 1,
+        kAOGroup = 1u << 2,
+        kCounterGroup = 1u << 3,
+        kDIAndTriggerGroup = 1u << 4,
+        kDigitalGroup = 1u << 5,
+        kCalibrationGroup = 1u << 6,
+    };
+    std::uint32_t getBuiltGroups() const {
+        const auto bit = [](bool built, tGroup group) { return built ? static_cast<std::uint32_t>(group) : 0u; };
+        return bit(analogTriggerPool_ != nullptr || dmaWindow_ != nullptr || temperaturePool_ != nullptr ||
+                       pllPool_ != nullptr, kBoardGroup) |
+               bit(aiFrontEndPool_ != nullptr || aiTimingPool_ != nullptr || aiHWTSPPool_ != nullptr ||
+                       aiStream_ != nullptr || aiWindow_ != nullptr, kAIGroup) |
+               bit(dacPools_.size() != 0 || bankPools_.size() != 0 || aoTimingPool_ != nullptr ||
+                       aoStream_ != nullptr || aoHWTSPPool_ != nullptr || aoWindow_ != nullptr ||
+                       aoTransferWindow_ != nullptr, kAOGroup) |
+               bit(counters_.size() != 0 || freqOut_ != nullptr, kCounterGroup) |
+               bit(digitalInput_ != nullptr || trigger_ != nullptr, kDIAndTriggerGroup) |
+               bit(redirectorPool_ != nullptr || changeDetectionPool_ != nullptr || portStrategy_ != nullptr ||
+                       portPool_ != nullptr, kDigitalGroup) |
+               bit(eepromPool_ != nullptr || calPWMPool_ != nullptr, kCalibrationGroup);
+    }
+
 protected:
     // ---------------------------------------------------------------- load and unload
     void load(nQXHLOG100::tStatus2& status) override {
