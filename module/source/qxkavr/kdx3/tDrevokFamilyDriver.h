@@ -145,9 +145,10 @@ public:
         tResource* mappedIO;
     };
 
-    // Unless the base saw a tear-down: unregister and unload, errors dropped.
+    // Unless the base saw a tear-down that nothing built again since: unregister and unload, errors
+    // dropped. A bring-up whose board FPGA stayed down keeps the unloaded flag over a built board.
     ~tDrevokFamilyDriver() override {
-        if (isUnloaded() == 0) {
+        if (isUnloaded() == 0 || device_ != nullptr) {
             unregister(nullptr);
             unload(nullptr);
         }
