@@ -241,6 +241,64 @@ TEST_F(tFamilyBind, RouteRegistrationAndLineReserversSeeOneRegistry) {
     EXPECT_EQ(qxbench::reservedTerminals(), 0u);
 }
 
+// Memory running out at any allocation of a bind, operation 8, operation 2 and the delete: the
+// failing step reports -50352 (or -52000 for a sync object without memory), leaves nothing or only
+// the load-failure pool registered, and after the delete nothing is left: no pool, node, terminal or
+// allocation.
+TEST_F(tFamilyBind, EveryFailedAllocationOfABindLeavesNothingAfterTheDelete) {
+    const auto outOfMemory = [](const tStatus2& status) { return status.code == -50352 || status.code == -52000; };
+    for (const tFamilyCase& c : kFamilies) {
+        SCOPED_TRACE(c.row);
+        {
+            // Bound once before counting: what binding keeps module-wide stays until the module goes.
+            tBoundFamilyDriver warm(c.family, c.subsystemId);
+            tStatus2 status;
+            warm.create(status);
+            warm.operation(tVexorDriver::kOpLoad, status, {1});
+        }
+        const std::int64_t live = qxbench::liveAllocations();
+        for (tAllocationFaultWalk walk(4000); walk.next();) {
+            qxbench::clearAllocationFaults();
+            const std::uint64_t step = walk.step();
+            bool hit = false;
+            {
+                tBoundFamilyDriver bound(c.family, c.subsystemId);
+                qxbench::failNthAllocation(step);
+                tStatus2 created, loaded, tornDown;
+                bound.create(created);
+                if (created.isFatal()) {
+                    hit = walk.struck();
+                    EXPECT_TRUE(outOfMemory(created)) << step << ": " << ::testing::PrintToString(reportOf(created));
+                    EXPECT_EQ(qxbench::resourceRegistrations(), 0u) << step;
+                } else {
+                    bound.operation(tVexorDriver::kOpLoad, loaded, {1});
+                    const bool failedLoad = loaded.isFatal() || bound.driver()->getLoadFailurePool() != nullptr;
+                    if (failedLoad) {
+                        EXPECT_LE(qxbench::resourceRegistrations(), 1u) << step;
+                        if (bound.driver()->getLoadFailurePool() != nullptr) {
+                            const std::int32_t code = bound.driver()->getLoadFailurePool()->getCode();
+                            EXPECT_TRUE(code == -50352 || code == -52000) << step << ": " << code;
+                        }
+                        EXPECT_EQ(nQXGOX210::findNode(bound.guid()), nullptr) << step;
+                    }
+                    bound.operation(tVexorDriver::kOpTearDown, tornDown);
+                    hit = walk.struck();
+                    if (tornDown.isFatal()) {
+                        EXPECT_TRUE(outOfMemory(tornDown)) << step;
+                    }
+                    EXPECT_EQ(qxbench::resourceRegistrations(), 0u) << step;
+                    expectNoRoutingFor(bound);
+                }
+                bound.destroy();
+                expectNothingFor(bound);
+            }
+            EXPECT_EQ(qxbench::liveKernelResources(), 0u) << step;
+            EXPECT_EQ(qxbench::liveAllocations(), live) << "step " << step;
+            if (!hit || HasFailure()) break;
+        }
+    }
+}
+
 // A reboot after which the board FPGA stays down leaves the load-failure pool over the built board;
 // deleting the driver then still takes the board, its routing and everything else away.
 TEST_F(tFamilyBind, ABoardWhoseFpgaStaysDownAfterARebootLeavesNothingWhenDeleted) {
