@@ -39,6 +39,15 @@ template <class tDriver> nQXVEXOR100::tKDX3InputTimingConfig* aiRoutingOf(const 
     return bound.as<tDriver>()->getDevice()->aiSubsystem->timingController->getRoutingConfig();
 }
 
+// Whether the static digital subsystem's watchdog handler has the triggers routable as its one extra
+// PFI observer.
+template <class tDriver> bool triggersObserveThePFIWatchdog(const tBoundFamilyDriver& bound) {
+    tDriver* const driver = bound.as<tDriver>();
+    const auto& observers = driver->getDevice()->dioSubsystem->getWatchdogHandler()->getExtraPFIObservers();
+    return observers.size() == 1 && driver->getRoutables().triggers != nullptr &&
+           observers.data()[0] == static_cast<nQXVEXOP100::iKDX3WatchdogObserver*>(driver->getRoutables().triggers);
+}
+
 struct tFamilyCase {
     const char* row;
     tBoardFamily family;
@@ -48,22 +57,28 @@ struct tFamilyCase {
     std::uint32_t mask;
     std::vector<const char*> terminals;  // the board's own
     nQXVEXOR100::tKDX3InputTimingConfig* (*aiRouting)(const tBoundFamilyDriver&);
+    bool (*triggersObserve)(const tBoundFamilyDriver&);
 };
 
 // Masks from the rows' sub-block names: AI, AO (with analog output), TRIGBUS, CTR0-3, DI, DO, IT0, IT1,
 // ATRIG (with an analog trigger), APFI0 and APFI1 where the row lists them.
 const tFamilyCase kFamilies[] = {
     {"QN-4101", tBoardFamily::kQuenta, 0x7420, "nQXVEXOR100::tQuentaVORTRoutableRegistrar",
-     "nVORTQuenta::tTopography", 0x3FFF, {"InternalTriggerA7"}, aiRoutingOf<nQXVEXOR100::tDrevokQuentaDriver>},
+     "nVORTQuenta::tTopography", 0x3FFF, {"InternalTriggerA7"}, aiRoutingOf<nQXVEXOR100::tDrevokQuentaDriver>,
+     triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokQuentaDriver>},
     {"ML-5101", tBoardFamily::kMalvora, 0x7430, "nQXVEXOR100::tQuentaVORTRoutableRegistrar",
-     "nVORTQuenta::tTopography", 0x3FFF, {"InternalTriggerA7"}, aiRoutingOf<nQXVEXOR100::tDrevokMalvoraDriver>},
+     "nVORTQuenta::tTopography", 0x3FFF, {"InternalTriggerA7"}, aiRoutingOf<nQXVEXOR100::tDrevokMalvoraDriver>,
+     triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokMalvoraDriver>},
     {"ZK-3101", tBoardFamily::kZenk, 0x7410, "nQXVEXOR100::tZenkVORTRoutableRegistrar", "nVORTZenk::tTopography",
-     0x3FFF, {"InternalTriggerA7"}, aiRoutingOf<nQXVEXOR100::tDrevokZenkDriver>},
+     0x3FFF, {"InternalTriggerA7"}, aiRoutingOf<nQXVEXOR100::tDrevokZenkDriver>,
+     triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokZenkDriver>},
     {"TV-6101", tBoardFamily::kTarvel, 0x7440, "nQXVEXOR100::tTarvelSinglePFIPortVORTRoutableRegistrar",
      "nVORTTarvelSinglePFIPort::tTopography", 0x3FE3, {"InternalTriggerA7"},
-     aiRoutingOf<nQXVEXOR100::tDrevokTarvelDriver>},
+     aiRoutingOf<nQXVEXOR100::tDrevokTarvelDriver>,
+     triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokTarvelDriver>},
     {"SV-7161", tBoardFamily::kSolvander, 0x7450, "nQXVEXOR100::tSolvanderPXIRoutableRegistrar",
-     "nPXISolvander::tTopography", 0x1FFF, {"DUNQ7", "DUNQ0"}, aiRoutingOf<nQXVEXOR100::tDrevokSolvanderDriver>},
+     "nPXISolvander::tTopography", 0x1FFF, {"DUNQ7", "DUNQ0"}, aiRoutingOf<nQXVEXOR100::tDrevokSolvanderDriver>,
+     triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokSolvanderDriver>},
 };
 
 // PFI line 1's output-select register and board services' joint reset, in the BAR.
@@ -93,6 +108,7 @@ protected:
         EXPECT_EQ(node->deviceTreeNode(), bound.board().node());
         for (const char* terminal : c.terminals) EXPECT_TRUE(nQXGOX210::terminalRegistry().isReserved(bound.guid(), terminal)) << terminal;
         EXPECT_EQ(nQXGOX210::terminalRegistry().reservedCount(bound.guid()), c.terminals.size());
+        EXPECT_TRUE(c.triggersObserve(bound));
     }
     static void expectNoRoutingFor(const tBoundFamilyDriver& bound) {
         EXPECT_EQ(nQXGOX210::findNode(bound.guid()), nullptr);
@@ -297,6 +313,21 @@ TEST_F(tFamilyBind, EveryFailedAllocationOfABindLeavesNothingAfterTheDelete) {
             if (!hit || HasFailure()) break;
         }
     }
+}
+
+// A Solvander board whose FPGA never comes up builds no routables and registers no routes: no node,
+// no terminal, and the registrar goes with the load-failure pool's unregistration.
+TEST_F(tFamilyBind, ASolvanderBoardWithoutItsFpgaRegistersNoRoutes) {
+    tBoundFamilyDriver bound(tBoardFamily::kSolvander, 0x7450, qxhw::tFpgaReadiness::kNeverConfigured);
+    tStatus2 status;
+    bound.create(status);
+    bound.operation(tVexorDriver::kOpLoad, status, {1});
+    EXPECT_EQ(reportOf(status), kClean);
+    ASSERT_NE(bound.driver()->getLoadFailurePool(), nullptr);
+    EXPECT_EQ(bound.driver()->getLoadFailurePool()->getCode(), -201166);
+    EXPECT_EQ(bound.as<nQXVEXOR100::tDrevokSolvanderDriver>()->getRoutables().triggers, nullptr);
+    EXPECT_EQ(bound.driver()->getRoutingRegistrar(), nullptr);
+    expectNoRoutingFor(bound);
 }
 
 // A reboot after which the board FPGA stays down leaves the load-failure pool over the built board;
