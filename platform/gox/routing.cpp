@@ -185,7 +185,7 @@ tRoutingDeviceNode* removeNode(const nQXVUX100::tGUID& device, tStatus2& status)
                 break;
             }
     }
-    if (node != nullptr) terminalRegistry().releaseDevice(device);
+    if (node != nullptr) terminalRegistry().releaseDevice(device, tTerminalHolder::kRouteRegistration);
     return node;
 }
 
@@ -206,8 +206,12 @@ void reserveTerminal(const nQXVUX100::tGUID& device, const char* name, std::uint
     (void)flags;
     (void)owner;
     if (status.isFatal()) return;
-    if (name == nullptr) return reportError(status, qxstatus::kNullArgument, 250);
-    terminalRegistry().reserve(device, name, status);
+    if (name == nullptr || name[0] == '\0') return reportError(status, qxstatus::kNullArgument, 250);
+    switch (terminalRegistry().reserve(device, name, tTerminalHolder::kRouteRegistration)) {
+    case iTerminalRegistry::tResult::kHeld: return reportError(status, kTerminalReserved, 252);
+    case iTerminalRegistry::tResult::kNoMemory: return reportError(status, qxstatus::kOutOfMemory, 253);
+    default: return;
+    }
 }
 
 std::uintptr_t passThroughA(std::uintptr_t first, std::uintptr_t second) { return first + second; }

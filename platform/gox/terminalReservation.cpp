@@ -1,48 +1,20 @@
+// The digital line reservers' calls over the routing library's one terminal registry.
 #include "../statusCodes.h"
 
-#include <qx/dub/memory.h>
+#include <qx/gox/terminalRegistry.h>
 #include <qx/gox/terminalReservation.h>
-
-#include <cstring>
-#include <mutex>
-#include <new>
 
 namespace nQXGOX100 {
 
 namespace {
 
 constexpr char kFile[] = "gox/terminalReservation";
+constexpr auto kHolder = nQXGOX210::tTerminalHolder::kLineReserver;
+using tResult = nQXGOX210::iTerminalRegistry::tResult;
 
 void reportError(nQXHLOG100::tStatus2& status, std::int32_t code, std::uint32_t line) {
     if (status.code < 0) return;
     nQXHLOG100::tStatus2::_setCode(&status, code, "gox", kFile, line, nullptr);
-}
-
-// One held terminal; the name is stored behind the record.
-struct tTerminal {
-    tTerminal* next;
-    nQXVUX100::tGUID device;
-    char* name;
-};
-
-// The registry: the held terminals of every device, each device's terminals told apart by its
-// identity. Built on first use and never torn down, so a module load after load sees the same one.
-struct tRegistry {
-    std::mutex lock;
-    tTerminal* first = nullptr;
-
-    tTerminal** find(const nQXVUX100::tGUID& device, const char* name) {
-        tTerminal** link = &first;
-        for (; *link != nullptr; link = &(*link)->next)
-            if ((*link)->device == device && std::strcmp((*link)->name, name) == 0) break;
-        return link;
-    }
-};
-
-tRegistry& registry() {
-    alignas(tRegistry) static unsigned char storage[sizeof(tRegistry)];
-    static tRegistry* const instance = ::new (storage) tRegistry();
-    return *instance;
 }
 
 bool validName(const char* name) { return name != nullptr && name[0] != '\0'; }
@@ -55,22 +27,11 @@ void reserveTerminal(const nQXVUX100::tGUID& device, const char* name, nQXHLOG10
         reportError(status, qxstatus::kNullArgument, 57);
         return;
     }
-    tRegistry& terminals = registry();
-    std::lock_guard<std::mutex> guard(terminals.lock);
-    tTerminal** link = terminals.find(device, name);
-    if (*link != nullptr) {
-        reportError(status, qxstatus::kResourceHeld, 64);
-        return;
+    switch (nQXGOX210::terminalRegistry().reserve(device, name, kHolder)) {
+    case tResult::kHeld: reportError(status, qxstatus::kResourceHeld, 64); break;
+    case tResult::kNoMemory: reportError(status, qxstatus::kOutOfMemory, 70); break;
+    default: break;
     }
-    const std::size_t length = std::strlen(name);
-    void* memory = _memNewUsingCRT(sizeof(tTerminal) + length + 1, 0, nullptr);
-    if (memory == nullptr) {
-        reportError(status, qxstatus::kOutOfMemory, 70);
-        return;
-    }
-    auto* terminal = ::new (memory) tTerminal{nullptr, device, reinterpret_cast<char*>(memory) + sizeof(tTerminal)};
-    std::memcpy(terminal->name, name, length + 1);
-    *link = terminal;
 }
 
 void releaseTerminal(const nQXVUX100::tGUID& device, const char* name, nQXHLOG100::tStatus2& status) {
@@ -79,17 +40,9 @@ void releaseTerminal(const nQXVUX100::tGUID& device, const char* name, nQXHLOG10
         reportError(status, qxstatus::kNullArgument, 82);
         return;
     }
-    tRegistry& terminals = registry();
-    std::lock_guard<std::mutex> guard(terminals.lock);
-    tTerminal** link = terminals.find(device, name);
-    if (*link == nullptr) {
+    // A terminal route registration holds is not the reserver's to give back.
+    if (nQXGOX210::terminalRegistry().release(device, name, kHolder) != tResult::kDone)
         reportError(status, qxstatus::kInvalidArgument, 89);
-        return;
-    }
-    tTerminal* terminal = *link;
-    *link = terminal->next;
-    terminal->~tTerminal();
-    _memDelete(terminal);
 }
 
 }  // namespace nQXGOX100
@@ -97,30 +50,11 @@ void releaseTerminal(const nQXVUX100::tGUID& device, const char* name, nQXHLOG10
 namespace qxbench {
 
 bool isTerminalReserved(const nQXVUX100::tGUID& device, const char* name) {
-    if (name == nullptr) return false;
-    auto& terminals = nQXGOX100::registry();
-    std::lock_guard<std::mutex> guard(terminals.lock);
-    return *terminals.find(device, name) != nullptr;
+    return nQXGOX210::terminalRegistry().isReserved(device, name);
 }
 
-std::size_t reservedTerminals() {
-    auto& terminals = nQXGOX100::registry();
-    std::lock_guard<std::mutex> guard(terminals.lock);
-    std::size_t count = 0;
-    for (auto* t = terminals.first; t != nullptr; t = t->next)
-        ++count;
-    return count;
-}
+std::size_t reservedTerminals() { return nQXGOX210::terminalRegistry().totalReserved(); }
 
-void clearTerminalReservations() {
-    auto& terminals = nQXGOX100::registry();
-    std::lock_guard<std::mutex> guard(terminals.lock);
-    while (terminals.first != nullptr) {
-        auto* t = terminals.first;
-        terminals.first = t->next;
-        t->~tTerminal();
-        _memDelete(t);
-    }
-}
+void clearTerminalReservations() { nQXGOX210::terminalRegistry().clear(); }
 
 }  // namespace qxbench

@@ -52,6 +52,7 @@ std::uint32_t tBridgeReboot::read() {
         if (pollsLeft_ == 0) {
             rebooting_ = false;
             setState(answer_);
+            if (onAnswer_) onAnswer_();
         } else if (pollsLeft_ != kForever) {
             --pollsLeft_;
         }

@@ -115,6 +115,13 @@ tVirtualFamilyBoard::~tVirtualFamilyBoard() {
 }
 
 void tVirtualFamilyBoard::makeFpgaNeverReady(tFpgaReadiness readiness, tFPGALoadSink& load) {
+    // A bridge reboot reloads the FPGA: the bridge answers with the ready state and the FPGA boots
+    // again, each unless the readiness holds that sign back.
+    const std::uint32_t bootByte = readiness == tFpgaReadiness::kNeverBooted ? kFPGABootDone - 1 : kFPGABootDone;
+    board_->reboot().setAnswer(readiness == tFpgaReadiness::kNeverRebooted ? 1 : kRebootStateReady, 0);
+    board_->reboot().onAnswer([this, bootByte] {
+        board_->configAccessPath().setRemoteRegister(kFPGABootRoute, kFPGABootRegister, bootByte);
+    });
     switch (readiness) {
     case tFpgaReadiness::kReady: return;
     case tFpgaReadiness::kNeverRebooted: board_->reboot().setState(0); return;

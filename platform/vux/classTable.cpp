@@ -20,6 +20,7 @@ struct tEntry {
 
 std::mutex gLock;
 tEntry* gHead = nullptr;  // in registration order
+std::vector<std::string> gHidden;  // names a test keeps the broker from finding
 
 tEntry* find(const char* qualifiedName) {
     for (tEntry* entry = gHead; entry != nullptr; entry = entry->next)
@@ -60,6 +61,8 @@ void removeClass(const tClassImplementation* implementation) {
 tClassImplementation* findClass(const char* qualifiedName) {
     if (qualifiedName == nullptr) return nullptr;
     std::lock_guard<std::mutex> guard(gLock);
+    for (const std::string& hidden : gHidden)
+        if (hidden == qualifiedName) return nullptr;
     tEntry* entry = find(qualifiedName);
     return entry != nullptr ? entry->implementation : nullptr;
 }
@@ -75,4 +78,14 @@ std::vector<std::string> classNames() {
 
 namespace qxbench {
 std::vector<std::string> registeredClassNames() { return nQXVUX100::detail::classNames(); }
+
+void hideClass(const char* qualifiedName) {
+    std::lock_guard<std::mutex> guard(nQXVUX100::detail::gLock);
+    nQXVUX100::detail::gHidden.emplace_back(qualifiedName);
+}
+
+void showClass(const char* qualifiedName) {
+    std::lock_guard<std::mutex> guard(nQXVUX100::detail::gLock);
+    std::erase(nQXVUX100::detail::gHidden, std::string(qualifiedName));
+}
 }  // namespace qxbench

@@ -17,6 +17,7 @@
 #include "source/qxkavr/pools/tInfiniteResourcePool.h"
 #include "source/qxkavr/pools/tSingularResourcePool.h"
 
+#include "broker/objectHelpers.h"
 #include "qxadub/protons/containers/tVector.h"
 #include "qxkdx3/tKDX3PageList.h"
 #include "qxquarl/status/statusCodes.h"
@@ -39,6 +40,9 @@
 #include "source/qxkavp/kdx3/tBaseAnalogTriggerPrimitive.h"
 #include "source/qxkavp/kdx3/tDrevokBoardDevice.h"
 #include "source/qxkavp/tarvel/tAOBankPrimitive.h"
+#include "source/qxkavr/kdx3/routeRegistration.h"
+#include "source/qxkavr/kdx3/tRoutableSet.h"
+#include "source/qxkavr/routing/iVexorRoutableRegistrar.h"
 #include "source/qxkavrlp/tAICaps.h"
 #include "source/qxkavrlp/tAOCaps.h"
 #include "source/qxkavrlp/tBusCaps.h"
@@ -141,9 +145,10 @@ public:
         tResource* mappedIO;
     };
 
-    // Unless the base saw a tear-down: unregister and unload, errors dropped.
+    // Unless the base saw a tear-down that nothing built again since: unregister and unload, errors
+    // dropped. A bring-up whose board FPGA stayed down keeps the unloaded flag over a built board.
     ~tDrevokFamilyDriver() override {
-        if (isUnloaded() == 0) {
+        if (isUnloaded() == 0 || device_ != nullptr) {
             unregister(nullptr);
             unload(nullptr);
         }
@@ -153,6 +158,10 @@ public:
     void initialize(const nQXVUX100::tGUID& identity, std::int32_t deviceNumber,
                     nQXHLOG100::tStatus2& status) override {
         if (status.isFatal()) return;
+        if (routables_.watchdogObservers.allocationFailed()) {
+            status.setCode(kOutOfMemory, "", "", 0);
+            return;
+        }
         tVexorDriver::initialize(identity, deviceNumber, status);
         if (status.isFatal()) return;
         const nQXVEXORLP100::tDeviceCaps* const row = getCaps();
@@ -167,6 +176,7 @@ public:
 
     // What the tests and the demo read.
     tDevice* getDevice() const { return device_; }
+    const tRoutableSet& getRoutables() const { return routables_; }
     std::uint32_t getCounterCount() const { return counterCount_; }
 
     // The builders' groups, one bit each in load order: a set bit says the group holds something
@@ -231,6 +241,7 @@ protected:
         createDIAndTriggerResources(status);
         createDigitalPools(status);
         if (tTraits::kTarvel || getCaps()->eeprom != nullptr) createCalibrationPools(status);
+        createRoutables(status);
         if (status.isNotFatal()) setLoaded(1);
         device_->attachInterrupts(status);
     }
@@ -245,10 +256,35 @@ protected:
         registerDIAndTriggerResources(status);
         registerDigitalPools(status);
         registerCalibrationPools(status);
-        // The routing registrar and its routes come with routing.
+        createRegistrar(status);
+        if (getRoutingRegistrar() != nullptr) registerRoutes(status);
     }
 
-    void registerRoutes(nQXHLOG100::tStatus2&) override {}
+    // The board's sub-block names, routables and own terminals handed to the routing library through
+    // the registrar (Solvander: nothing after an FPGA time-out).
+    void registerRoutes(nQXHLOG100::tStatus2& status) override {
+        if (status.isFatal()) return;
+        const nQXVEXORLP100::tDeviceCaps* const row = getCaps();
+        const nQXVEXORLP100::tAICaps* const ai = row->analogInput;
+        nRouteRegistration::tRegistration registration{};
+        registration.driverFile = tTraits::kSource.getPath();
+        registration.noBoardLine = tTraits::kRoutableSource->noBoardLine;
+        registration.solvander = tTraits::kRoutableSource->solvander;
+        registration.fpgaTimedOut = *getFPGATimeoutFlag() != 0;
+        registration.hasBoardDevice = device_ != nullptr;
+        registration.busKind = row->busKind();
+        registration.device = &getIdentity();
+        registration.deviceTreeNode = getDeviceNode();
+        registration.bus = chip();
+        registration.pll = nullptr;  // the PLL primitive is no routable here
+        registration.registrar = getRoutingRegistrar();
+        registration.conditions.hasAOCaps = row->analogOutput != nullptr;
+        registration.conditions.hasAnalogTriggerCaps = ai != nullptr && ai->analogTrigger != nullptr;
+        registration.conditions.apfi0 = isAnalogTriggerSourceTerminal("APFI0") || isAOReferenceTerminal("APFI0");
+        registration.conditions.apfi1 = isAnalogTriggerSourceTerminal("APFI1") || isAOReferenceTerminal("APFI1");
+        registration.routables = &routables_;
+        nRouteRegistration::registerRoutes(registration, status);
+    }
 
     void unregister(nQXHLOG100::tStatus2* given) override {
         nQXHLOG100::tStatus2 own;
@@ -259,6 +295,17 @@ protected:
             getResourceManager()->unregisterResource(identifier, status, 0);
         }
         if (given == nullptr) status.clear();
+        if (iVexorRoutableRegistrar* const registrar = getRoutingRegistrar(); registrar != nullptr) {
+            // The node leaves whatever failed before, so a later bind of the GUID starts clean.
+            nQXHLOG100::tStatus2 local;
+            registrar->unregisterRoutes(getIdentity(), local);
+            status.assign(local);
+            if (given == nullptr) status.clear();
+            std::int32_t code = 0;
+            nQXVUX100::destroyObject(registrar, code);
+            setRoutingRegistrar(nullptr);
+            if (given != nullptr && code < 0) nQXQuarl000::tStatusRef(status).merge(code);
+        }
         if (device_ != nullptr && getCaps() != nullptr && getCaps()->digitalIO != nullptr &&
             getCaps()->digitalIO->praxFlag != 0 && device_->dioSubsystem != nullptr) {
             nQXVEXOP100::iCommRoutingPrimitive* const routing = device_->dioSubsystem->getCommRoutingPrimitive();
@@ -280,6 +327,7 @@ protected:
             device_->detachInterrupts(local);
             status.assign(local);
         }
+        routables_.destroy();
         destroyCalibrationPools();
         destroyDigitalPools(status);
         destroyDIAndTriggerResources(status);
@@ -926,6 +974,46 @@ private:
         destroy(eepromPool_);
     }
 
+    // ---------------------------------------------------------------- routing
+    // The routables over the board's engines and blocks; the triggers routable becomes the static
+    // digital subsystem's one PFI watchdog observer.
+    void createRoutables(nQXHLOG100::tStatus2& status) {
+        if (status.isFatal()) return;
+        const nQXVEXORLP100::tDeviceCaps* const row = getCaps();
+        auto* const ai = device_->aiSubsystem;
+        auto* const ao = device_->aoTyped;
+        auto* const cdio = device_->cdioSubsystem;
+        tRoutableSources sources{};
+        sources.source = tTraits::kRoutableSource;
+        sources.fpgaTimedOut = fpgaTimedOut();
+        if (sources.fpgaTimedOut) return;
+        sources.bus = chip();
+        sources.device = &getIdentity();
+        sources.aiRouting = ai != nullptr ? ai->timingController : nullptr;
+        sources.hasAOCaps = row->analogOutput != nullptr;
+        sources.aoTiming = sources.hasAOCaps && ao != nullptr ? ao->getTimingController() : nullptr;
+        sources.hasCDIOCaps = row->correlatedDigitalIO != nullptr && cdio != nullptr;
+        if (sources.hasCDIOCaps) {
+            sources.diRouting = cdio->getInputTiming(status);
+            sources.doTiming = cdio->getOutputTiming(status);
+        }
+        sources.staticDigital = device_->dioSubsystem;
+        sources.counterCount = counterCount_;
+        routables_.create(sources, status);
+    }
+    // The registrar the row's routing record names, through the broker. A class it cannot create, or
+    // an instance that is no registrar: -89000 (no location); a registrar it had no memory for: -50352.
+    void createRegistrar(nQXHLOG100::tStatus2& status) {
+        if (status.isFatal() || getRoutingRegistrar() != nullptr) return;
+        const nQXVEXORLP100::tRoutingCaps* const routing = getCaps()->routing;
+        std::int32_t code = 0;
+        iVexorRoutableRegistrar* const registrar = nQXVUX100::createObject<iVexorRoutableRegistrar>(
+            routing != nullptr && routing->registrarClassName != nullptr ? routing->registrarClassName : "", code);
+        if (registrar == nullptr)
+            status.setCode(code == kOutOfMemory ? kOutOfMemory : nQXQuarl000::nStatusCode::kCastFailed, "", "", 0);
+        setRoutingRegistrar(registrar);
+    }
+
     // ---------------------------------------------------------------- unload's last steps
     // The line levels ANDed into the direction shadows of the port and the PFI lines, each flushed
     // when it changed.
@@ -1023,6 +1111,8 @@ private:
     tResource* cdoWindow_ = nullptr;
     // The status-push table memory of the chip's memory manager; destroyed after the device.
     nQXKDX3100::tKDX3PageList pageList_;
+    // Routing: the board's routables and its watchdog-observer list.
+    tRoutableSet routables_;
 
 };
 

@@ -16,6 +16,7 @@ class tDrevokQuentaDriver;
 template <typename tDesignDevice>
 struct tQuentaDesignDriverTraits {
     using tDevice = tDesignDevice;
+    static constexpr const tRoutableBuilderSource* kRoutableSource = &kQuentaRoutableSource;
     static constexpr std::uint32_t kLineNoRow = 152;
     static constexpr std::uint32_t kLineBusKind = 159;
     static constexpr std::uint32_t kLineDeviceMemory = 181;

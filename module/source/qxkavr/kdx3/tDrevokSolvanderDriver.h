@@ -15,6 +15,7 @@ class tDrevokSolvanderDriver;
 struct tSolvanderDriverTraits {
     using tDevice = nQXVEXOP100::tDrevokSolvanderDevice;
     static constexpr nQXQuarl000::tReportSource kSource{"qxkavr/kdx3/tDrevokSolvanderDriver"};
+    static constexpr const tRoutableBuilderSource* kRoutableSource = &kSolvanderRoutableSource;
     static constexpr std::uint32_t kLineNoRow = 151;
     static constexpr std::uint32_t kLineBusKind = 158;
     static constexpr std::uint32_t kLineDeviceMemory = 181;

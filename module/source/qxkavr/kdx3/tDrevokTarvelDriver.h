@@ -15,6 +15,7 @@ class tDrevokTarvelDriver;
 struct tTarvelDriverTraits {
     using tDevice = nQXVEXOP100::tDrevokTarvelDevice;
     static constexpr nQXQuarl000::tReportSource kSource{"qxkavr/kdx3/tDrevokTarvelDriver"};
+    static constexpr const tRoutableBuilderSource* kRoutableSource = &kTarvelRoutableSource;
     static constexpr std::uint32_t kLineNoRow = 155;
     static constexpr std::uint32_t kLineBusKind = 162;
     static constexpr std::uint32_t kLineDeviceMemory = 186;

@@ -14,6 +14,7 @@ class tDrevokZenkDriver;
 struct tZenkDriverTraits {
     using tDevice = nQXVEXOP100::tDrevokZenkDevice;
     static constexpr nQXQuarl000::tReportSource kSource{"qxkavr/kdx3/tDrevokZenkDriver"};
+    static constexpr const tRoutableBuilderSource* kRoutableSource = &kZenkRoutableSource;
     static constexpr std::uint32_t kLineNoRow = 149;
     static constexpr std::uint32_t kLineBusKind = 156;
     static constexpr std::uint32_t kLineDeviceMemory = 178;

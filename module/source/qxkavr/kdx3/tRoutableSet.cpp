@@ -16,10 +16,10 @@
 
 namespace nQXVEXOR100 {
 
-const tRoutableBuilderSource kQuentaRoutableSource{"qxkavr/kdx3/tDrevokQuentaDriver", 952, 961};
-const tRoutableBuilderSource kZenkRoutableSource{"qxkavr/kdx3/tDrevokZenkDriver", 923, 932};
-const tRoutableBuilderSource kTarvelRoutableSource{"qxkavr/kdx3/tDrevokTarvelDriver", 964, 973};
-const tRoutableBuilderSource kSolvanderRoutableSource{"qxkavr/kdx3/tDrevokSolvanderDriver", 951, 960};
+const tRoutableBuilderSource kQuentaRoutableSource{"qxkavr/kdx3/tDrevokQuentaDriver", 952, 961, 1410, false};
+const tRoutableBuilderSource kZenkRoutableSource{"qxkavr/kdx3/tDrevokZenkDriver", 923, 932, 1373, false};
+const tRoutableBuilderSource kTarvelRoutableSource{"qxkavr/kdx3/tDrevokTarvelDriver", 964, 973, 1451, false};
+const tRoutableBuilderSource kSolvanderRoutableSource{"qxkavr/kdx3/tDrevokSolvanderDriver", 951, 960, 1405, true};
 
 namespace {
 
@@ -127,20 +127,22 @@ void tRoutableSet::destroy() {
             staticDigital_->setPFIWatchdogObservers(watchdogObservers, own);
         }
     }
-    release(ai);
-    release(ao);
-    release(brdServices);
+    staticDigital_ = nullptr;
+    // In reverse of the build.
+    nQXGOX210::iRoutableResource* madeTriggers = triggers;
+    release(madeTriggers);
+    triggers = nullptr;
+    release(inTimer);
+    release(dout);
+    release(di);
     for (std::size_t i = 0; i < counters.size(); ++i) {
         nQXGOX210::iRoutableResource* counter = counters.data()[i];
         release(counter);
     }
     counters._erase(0, counters.size());
-    release(di);
-    release(dout);
-    release(inTimer);
-    nQXGOX210::iRoutableResource* madeTriggers = triggers;
-    release(madeTriggers);
-    triggers = nullptr;
+    release(brdServices);
+    release(ao);
+    release(ai);
 }
 
 }  // namespace nQXVEXOR100

@@ -121,7 +121,9 @@ tRoutingDeviceNode* removeNode(const nQXVUX100::tGUID& device, tStatus2& status)
 tRoutingDeviceNode* findNode(const nQXVUX100::tGUID& device);
 std::uint32_t registeredNodeCount();
 
-// Reserves a terminal for the device; a second reservation of it fails with kTerminalReserved.
+// Reserves a terminal for the device in the library's one terminal registry, until the device's
+// node leaves; a terminal held already (by route registration or a line reserver) fails with
+// kTerminalReserved, an empty name with -50004, no memory with -50352.
 void reserveTerminal(const nQXVUX100::tGUID& device, const char* name, std::uint32_t flags,
                      const wchar_t* owner, tStatus2& status);
 

@@ -1,10 +1,13 @@
 // Routing library: the named terminals of a device (the PFI lines and the other routable pins) that
-// one user at a time may hold. One registry per device identity; route registration takes its
-// terminals through the same calls.
+// one user at a time may hold, as the digital line reservers take them. They share the library's one
+// registry (qx/gox/terminalRegistry.h) with route registration, so a terminal either holds is refused
+// to the other.
 //
-// - reserveTerminal holds the terminal for the caller; a terminal held already is refused with
-//   -50103 (and stays with its holder); a null or empty name -50004; memory that cannot be had -50352.
-// - releaseTerminal gives a held terminal back; one that is not held reports -50150.
+// - reserveTerminal holds the terminal for the caller; a terminal held already (by a reserver or by
+//   route registration) is refused with -50103 and stays with its holder; a null or empty name
+//   -50004; memory that cannot be had -50352.
+// - releaseTerminal gives a held line back; one that is not held, or that route registration holds,
+//   reports -50150.
 // Both return at once when the status holds an error, and are safe from several threads.
 #pragma once
 

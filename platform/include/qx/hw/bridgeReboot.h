@@ -8,6 +8,7 @@
 #include <qx/bench/testbench.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace qxhw {
 
@@ -28,6 +29,8 @@ public:
     // The state bits turn to state once afterPolls reads of 0x58 have shown the present ones
     // (kForever: never); a reboot started meanwhile takes over.
     void setStateAfter(std::uint32_t state, std::uint32_t afterPolls);
+    // Called each time a reboot's answer shows (what the bridge brings up again with it).
+    void onAnswer(std::function<void()> reaction) { onAnswer_ = std::move(reaction); }
     // Reads of 0x58 since the hook was made.
     std::uint32_t polls() const { return polls_; }
     std::uint32_t rebootsStarted() const { return started_; }
@@ -37,6 +40,7 @@ private:
     void write(std::uint32_t value);
 
     qxbench::tRegisterFile& bar_;
+    std::function<void()> onAnswer_;
     std::uint32_t answer_ = 1;
     std::uint32_t answerPolls_ = 0;
     std::uint32_t pollsLeft_ = 0;

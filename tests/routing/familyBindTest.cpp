@@ -1,0 +1,356 @@
+// Routing bound into each family driver, end to end on the family's virtual board: operation 8 makes
+// the board known to the routing library (the row's registrar, its node with the board's sub-block
+// mask, the board's own terminals), a route the library plans reaches the board's routables and
+// registers, a tear-down takes all of it away for the GUID and writes the joint reset, a bring-up and
+// a reboot reset give it all back, and deleting the driver leaves nothing allocated.
+#include "support/brokerObject.h"
+#include "support/tAllocationFaultWalk.h"
+#include "support/tBoundFamilyDriver.h"
+#include "support/tLoadedModuleTest.h"
+#include "support/tReport.h"
+
+#include "source/qxkavr/kdx3/tDrevokMalvoraDriver.h"
+#include "source/qxkavr/kdx3/tDrevokQuentaDriver.h"
+#include "source/qxkavr/kdx3/tDrevokSolvanderDriver.h"
+#include "source/qxkavr/kdx3/tDrevokTarvelDriver.h"
+#include "source/qxkavr/kdx3/tDrevokZenkDriver.h"
+
+#include <qx/bench/broker.h>
+#include <qx/bench/kdx3r.h>
+#include <qx/bench/resources.h>
+#include <qx/gox/routing.h>
+#include <qx/gox/terminalRegistry.h>
+#include <qx/gox/terminalReservation.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOR100::tVexorDriver;
+using qxhw::tBoardFamily;
+
+// The AI timing controller's routing record, which the AI routable fills.
+template <class tDriver> nQXVEXOR100::tKDX3InputTimingConfig* aiRoutingOf(const tBoundFamilyDriver& bound) {
+    return bound.as<tDriver>()->getDevice()->aiSubsystem->timingController->getRoutingConfig();
+}
+
+// Whether the static digital subsystem's watchdog handler has the triggers routable as its one extra
+// PFI observer.
+template <class tDriver> bool triggersObserveThePFIWatchdog(const tBoundFamilyDriver& bound) {
+    tDriver* const driver = bound.as<tDriver>();
+    const auto& observers = driver->getDevice()->dioSubsystem->getWatchdogHandler()->getExtraPFIObservers();
+    return observers.size() == 1 && driver->getRoutables().triggers != nullptr &&
+           observers.data()[0] == static_cast<nQXVEXOP100::iKDX3WatchdogObserver*>(driver->getRoutables().triggers);
+}
+
+struct tFamilyCase {
+    const char* row;
+    tBoardFamily family;
+    std::uint32_t subsystemId;
+    const char* registrar;
+    const char* topography;
+    std::uint32_t mask;
+    std::vector<const char*> terminals;  // the board's own
+    nQXVEXOR100::tKDX3InputTimingConfig* (*aiRouting)(const tBoundFamilyDriver&);
+    bool (*triggersObserve)(const tBoundFamilyDriver&);
+};
+
+// Masks from the rows' sub-block names: AI, AO (with analog output), TRIGBUS, CTR0-3, DI, DO, IT0, IT1,
+// ATRIG (with an analog trigger), APFI0 and APFI1 where the row lists them.
+const tFamilyCase kFamilies[] = {
+    {"QN-4101", tBoardFamily::kQuenta, 0x7420, "nQXVEXOR100::tQuentaVORTRoutableRegistrar",
+     "nVORTQuenta::tTopography", 0x3FFF, {"InternalTriggerA7"}, aiRoutingOf<nQXVEXOR100::tDrevokQuentaDriver>,
+     triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokQuentaDriver>},
+    {"ML-5101", tBoardFamily::kMalvora, 0x7430, "nQXVEXOR100::tQuentaVORTRoutableRegistrar",
+     "nVORTQuenta::tTopography", 0x3FFF, {"InternalTriggerA7"}, aiRoutingOf<nQXVEXOR100::tDrevokMalvoraDriver>,
+     triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokMalvoraDriver>},
+    {"ZK-3101", tBoardFamily::kZenk, 0x7410, "nQXVEXOR100::tZenkVORTRoutableRegistrar", "nVORTZenk::tTopography",
+     0x3FFF, {"InternalTriggerA7"}, aiRoutingOf<nQXVEXOR100::tDrevokZenkDriver>,
+     triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokZenkDriver>},
+    {"TV-6101", tBoardFamily::kTarvel, 0x7440, "nQXVEXOR100::tTarvelSinglePFIPortVORTRoutableRegistrar",
+     "nVORTTarvelSinglePFIPort::tTopography", 0x3FE3, {"InternalTriggerA7"},
+     aiRoutingOf<nQXVEXOR100::tDrevokTarvelDriver>,
+     triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokTarvelDriver>},
+    {"SV-7161", tBoardFamily::kSolvander, 0x7450, "nQXVEXOR100::tSolvanderPXIRoutableRegistrar",
+     "nPXISolvander::tTopography", 0x1FFF, {"DUNQ7", "DUNQ0"}, aiRoutingOf<nQXVEXOR100::tDrevokSolvanderDriver>,
+     triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokSolvanderDriver>},
+};
+
+// PFI line 1's output-select register and board services' joint reset, in the BAR.
+const std::uint64_t kPFI1OutputSelect = qxhw::tVirtualFamilyBoard::kdx3Offset(0xBB);
+const std::uint64_t kJointReset = qxhw::tVirtualFamilyBoard::kdx3Offset(0x64);
+
+bool wrote(const std::vector<qxbench::tAccess>& log, std::uintptr_t address, std::uint8_t width,
+           std::uint64_t value) {
+    for (const qxbench::tAccess& a : log)
+        if (a.kind == qxbench::tAccess::kWrite && a.address == address && a.width == width && a.value == value)
+            return true;
+    return false;
+}
+
+class tFamilyBind : public tLoadedModuleTest {
+protected:
+    // What operation 8 leaves for the case's board: the row's registrar, the node, the terminals.
+    static void expectBound(const tFamilyCase& c, tBoundFamilyDriver& bound) {
+        nQXVEXOR100::iVexorRoutableRegistrar* const registrar = bound.driver()->getRoutingRegistrar();
+        ASSERT_NE(registrar, nullptr);
+        std::int32_t code = 0;
+        EXPECT_STREQ(registrar->getClass(code)->getName(), c.registrar);
+        const nQXGOX210::tRoutingDeviceNode* const node = nQXGOX210::findNode(bound.guid());
+        ASSERT_NE(node, nullptr);
+        EXPECT_STREQ(node->className(), c.topography);
+        EXPECT_EQ(node->subBlockMask(), c.mask);
+        EXPECT_EQ(node->deviceTreeNode(), bound.board().node());
+        for (const char* terminal : c.terminals) EXPECT_TRUE(nQXGOX210::terminalRegistry().isReserved(bound.guid(), terminal)) << terminal;
+        EXPECT_EQ(nQXGOX210::terminalRegistry().reservedCount(bound.guid()), c.terminals.size());
+        EXPECT_TRUE(c.triggersObserve(bound));
+    }
+    static void expectNoRoutingFor(const tBoundFamilyDriver& bound) {
+        EXPECT_EQ(nQXGOX210::findNode(bound.guid()), nullptr);
+        EXPECT_EQ(nQXGOX210::terminalRegistry().reservedCount(bound.guid()), 0u);
+    }
+    static void expectNothingFor(const tBoundFamilyDriver& bound) {
+        EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
+        expectNoRoutingFor(bound);
+    }
+};
+
+TEST_F(tFamilyBind, EachFamilyRoutesFromBindToDelete) {
+    for (const tFamilyCase& c : kFamilies) {
+        SCOPED_TRACE(c.row);
+        const std::int64_t live = qxbench::liveAllocations();
+        {
+            tBoundFamilyDriver bound(c.family, c.subsystemId);
+            tStatus2 status;
+            bound.create(status);
+            bound.operation(tVexorDriver::kOpLoad, status, {1});
+            ASSERT_EQ(reportOf(status), kClean);
+            ASSERT_EQ(bound.driver()->isLoaded(), 1u);
+            const std::size_t pools = qxbench::resourceRegistrations();
+            expectBound(c, bound);
+
+            // Planned by the library: into the AI engine's routing record, and onto PFI line 1.
+            nQXGOX210::route(bound.guid(), "PFI0", "ai/StartTrigger", status);
+            EXPECT_EQ(reportOf(status), kClean);
+            EXPECT_EQ(c.aiRouting(bound)->route1, 1);
+            const auto bar = reinterpret_cast<std::uintptr_t>(bound.board().board().bar().base());
+            qxbench::startAccessLog();
+            nQXGOX210::route(bound.guid(), "ctr2/Out", "PFI1", status);
+            EXPECT_EQ(reportOf(status), kClean);
+            EXPECT_TRUE(wrote(qxbench::stopAccessLog(), bar + kPFI1OutputSelect, 1, 14));
+
+            qxbench::startAccessLog();
+            bound.operation(tVexorDriver::kOpTearDown, status);
+            EXPECT_EQ(reportOf(status), kClean);
+            EXPECT_TRUE(wrote(qxbench::stopAccessLog(), bar + kJointReset, 2, 1));
+            EXPECT_EQ(bound.driver()->getRoutingRegistrar(), nullptr);
+            expectNothingFor(bound);
+
+            for (std::uint32_t op : {tVexorDriver::kOpBringUp, tVexorDriver::kOpRebootReset}) {
+                SCOPED_TRACE(op);
+                bound.operation(op, status);
+                EXPECT_EQ(reportOf(status), kClean);
+                EXPECT_EQ(qxbench::resourceRegistrations(), pools);
+                expectBound(c, bound);
+            }
+            bound.destroy();
+            expectNothingFor(bound);
+        }
+        EXPECT_EQ(nQXGOX210::registeredNodeCount(), 0u);
+        EXPECT_EQ(nQXGOX210::liveGraphs(), 0u);
+        EXPECT_EQ(nQXGOX210::liveNodeTables(), 0u);
+        EXPECT_EQ(qxbench::liveKernelResources(), 0u);
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
+}
+
+// The Quenta driver with its load and pool registration open to the test.
+class tOpenQuentaDriver final : public nQXVEXOR100::tDrevokFamilyDriver<nQXVEXOR100::tQuentaDriverTraits> {
+public:
+    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
+    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
+    using tDrevokFamilyDriver::load;
+    using tDrevokFamilyDriver::registerPools;
+};
+
+// A registrar class the broker cannot create: -89000 without location, no registrar and no routing
+// node or terminal, the pools registered all the same; through operation 8 the load-failure pool
+// holds the code.
+TEST_F(tFamilyBind, ARegistrarTheBrokerCannotCreateLeavesThePoolsAndNoNode) {
+    const char* const registrar = "nQXVEXOR100::tQuentaVORTRoutableRegistrar";
+    tBoundFamilyDriver bound(tBoardFamily::kQuenta, 0x7420);
+    tStatus2 status;
+    bound.create(status);
+    bound.operation(tVexorDriver::kOpLoad, status, {1});
+    ASSERT_EQ(reportOf(status), kClean);
+    const std::size_t pools = qxbench::resourceRegistrations();
+    bound.destroy();
+
+    qxbench::hideClass(registrar);
+    struct tShownAgain {
+        const char* name;
+        ~tShownAgain() { qxbench::showClass(name); }
+    } shownAgain{registrar};
+    {
+        tRecordingResourceManager manager;
+        auto open = newObject<tOpenQuentaDriver>();
+        ASSERT_NE(open, nullptr);
+        tStatus2 direct;
+        open->initialize(bound.guid(), static_cast<std::int32_t>(tBoundFamilyDriver::kDeviceNumber), direct);
+        open->load(direct);
+        ASSERT_EQ(reportOf(direct), kClean);
+        open->registerPools(direct);
+        EXPECT_EQ(reportOf(direct), (tReport{-89000, "", 0}));
+        EXPECT_EQ(open->getRoutingRegistrar(), nullptr);
+        EXPECT_EQ(qxbench::resourceRegistrations(), pools);
+        expectNoRoutingFor(bound);
+    }
+    bound.create(status);
+    bound.operation(tVexorDriver::kOpLoad, status, {1});
+    ASSERT_NE(bound.driver()->getLoadFailurePool(), nullptr);
+    EXPECT_EQ(bound.driver()->getLoadFailurePool()->getCode(), -89000);
+    expectNoRoutingFor(bound);
+    bound.destroy();
+    expectNothingFor(bound);
+}
+
+// Route registration and the line reservers share one registry: a terminal either holds is refused to
+// the other and stays with its holder; the node takes only route registration's terminals away.
+TEST_F(tFamilyBind, RouteRegistrationAndLineReserversSeeOneRegistry) {
+    tBoundFamilyDriver bound(tBoardFamily::kQuenta, 0x7420);
+    tStatus2 status;
+    bound.create(status);
+    bound.operation(tVexorDriver::kOpLoad, status, {1});
+    ASSERT_EQ(reportOf(status), kClean);
+    const nQXVUX100::tGUID& guid = bound.guid();
+
+    tStatus2 byReserver;
+    nQXGOX100::reserveTerminal(guid, "InternalTriggerA7", byReserver);
+    EXPECT_EQ(byReserver.code, -50103);
+    tStatus2 releasedByReserver;
+    nQXGOX100::releaseTerminal(guid, "InternalTriggerA7", releasedByReserver);
+    EXPECT_EQ(releasedByReserver.code, -50150);
+    EXPECT_TRUE(qxbench::isTerminalReserved(guid, "InternalTriggerA7"));
+
+    tStatus2 held;
+    nQXGOX100::reserveTerminal(guid, "PFI3", held);
+    ASSERT_EQ(reportOf(held), kClean);
+    EXPECT_TRUE(nQXGOX210::terminalRegistry().isReserved(guid, "PFI3"));
+    tStatus2 byRouting;
+    nQXGOX210::reserveTerminal(guid, "PFI3", 0, L"", byRouting);
+    EXPECT_EQ(byRouting.code, nQXGOX210::kTerminalReserved);
+
+    bound.operation(tVexorDriver::kOpTearDown, status);
+    EXPECT_FALSE(qxbench::isTerminalReserved(guid, "InternalTriggerA7"));
+    EXPECT_TRUE(qxbench::isTerminalReserved(guid, "PFI3"));
+    bound.operation(tVexorDriver::kOpBringUp, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_TRUE(qxbench::isTerminalReserved(guid, "InternalTriggerA7"));
+    nQXGOX100::releaseTerminal(guid, "PFI3", held);
+    EXPECT_EQ(reportOf(held), kClean);
+    bound.destroy();
+    EXPECT_EQ(qxbench::reservedTerminals(), 0u);
+}
+
+// Memory running out at any allocation of a bind, operation 8, operation 2 and the delete: the
+// failing step reports -50352 (or -52000 for a sync object without memory), leaves nothing or only
+// the load-failure pool registered, and after the delete nothing is left: no pool, node, terminal or
+// allocation.
+TEST_F(tFamilyBind, EveryFailedAllocationOfABindLeavesNothingAfterTheDelete) {
+    const auto outOfMemory = [](const tStatus2& status) { return status.code == -50352 || status.code == -52000; };
+    for (const tFamilyCase& c : kFamilies) {
+        SCOPED_TRACE(c.row);
+        {
+            // Bound once before counting: what binding keeps module-wide stays until the module goes.
+            tBoundFamilyDriver warm(c.family, c.subsystemId);
+            tStatus2 status;
+            warm.create(status);
+            warm.operation(tVexorDriver::kOpLoad, status, {1});
+        }
+        const std::int64_t live = qxbench::liveAllocations();
+        for (tAllocationFaultWalk walk(4000); walk.next();) {
+            qxbench::clearAllocationFaults();
+            const std::uint64_t step = walk.step();
+            bool hit = false;
+            {
+                tBoundFamilyDriver bound(c.family, c.subsystemId);
+                qxbench::failNthAllocation(step);
+                tStatus2 created, loaded, tornDown;
+                bound.create(created);
+                if (created.isFatal()) {
+                    hit = walk.struck();
+                    EXPECT_TRUE(outOfMemory(created)) << step << ": " << ::testing::PrintToString(reportOf(created));
+                    EXPECT_EQ(qxbench::resourceRegistrations(), 0u) << step;
+                } else {
+                    bound.operation(tVexorDriver::kOpLoad, loaded, {1});
+                    const bool failedLoad = loaded.isFatal() || bound.driver()->getLoadFailurePool() != nullptr;
+                    if (failedLoad) {
+                        EXPECT_LE(qxbench::resourceRegistrations(), 1u) << step;
+                        if (bound.driver()->getLoadFailurePool() != nullptr) {
+                            const std::int32_t code = bound.driver()->getLoadFailurePool()->getCode();
+                            EXPECT_TRUE(code == -50352 || code == -52000) << step << ": " << code;
+                        }
+                        EXPECT_EQ(nQXGOX210::findNode(bound.guid()), nullptr) << step;
+                    }
+                    bound.operation(tVexorDriver::kOpTearDown, tornDown);
+                    hit = walk.struck();
+                    if (tornDown.isFatal()) {
+                        EXPECT_TRUE(outOfMemory(tornDown)) << step;
+                    }
+                    EXPECT_EQ(qxbench::resourceRegistrations(), 0u) << step;
+                    expectNoRoutingFor(bound);
+                }
+                bound.destroy();
+                expectNothingFor(bound);
+            }
+            EXPECT_EQ(qxbench::liveKernelResources(), 0u) << step;
+            EXPECT_EQ(qxbench::liveAllocations(), live) << "step " << step;
+            if (!hit || HasFailure()) break;
+        }
+    }
+}
+
+// A Solvander board whose FPGA never comes up builds no routables and registers no routes: no node,
+// no terminal, and the registrar goes with the load-failure pool's unregistration.
+TEST_F(tFamilyBind, ASolvanderBoardWithoutItsFpgaRegistersNoRoutes) {
+    tBoundFamilyDriver bound(tBoardFamily::kSolvander, 0x7450, qxhw::tFpgaReadiness::kNeverConfigured);
+    tStatus2 status;
+    bound.create(status);
+    bound.operation(tVexorDriver::kOpLoad, status, {1});
+    EXPECT_EQ(reportOf(status), kClean);
+    ASSERT_NE(bound.driver()->getLoadFailurePool(), nullptr);
+    EXPECT_EQ(bound.driver()->getLoadFailurePool()->getCode(), -201166);
+    EXPECT_EQ(bound.as<nQXVEXOR100::tDrevokSolvanderDriver>()->getRoutables().triggers, nullptr);
+    EXPECT_EQ(bound.driver()->getRoutingRegistrar(), nullptr);
+    expectNoRoutingFor(bound);
+}
+
+// A reboot after which the board FPGA stays down leaves the load-failure pool over the built board;
+// deleting the driver then still takes the board, its routing and everything else away.
+TEST_F(tFamilyBind, ABoardWhoseFpgaStaysDownAfterARebootLeavesNothingWhenDeleted) {
+    const std::int64_t live = qxbench::liveAllocations();
+    {
+        tBoundFamilyDriver bound(tBoardFamily::kSolvander, 0x7450);
+        tStatus2 status;
+        bound.create(status);
+        bound.operation(tVexorDriver::kOpLoad, status, {1});
+        ASSERT_EQ(reportOf(status), kClean);
+        bound.board().board().reboot().setAnswer(1, 0);
+        bound.operation(tVexorDriver::kOpRebootReset, status);
+        EXPECT_EQ(status.code, -201377);
+        ASSERT_NE(bound.driver()->getLoadFailurePool(), nullptr);
+        EXPECT_EQ(qxbench::resourceRegistrations(), 1u);
+        bound.destroy();
+        expectNothingFor(bound);
+    }
+    EXPECT_EQ(qxbench::liveKernelResources(), 0u);
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+}
+
+}  // namespace
+}  // namespace qxtest
