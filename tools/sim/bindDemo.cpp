@@ -51,6 +51,7 @@ std::string statusText(const tStatus2& status) {
     return std::string("status ") + text;
 }
 
+// The board terminals reserved for the device, by name.
 std::string terminalsOf(const nQXVUX100::tGUID& device) {
     std::string names;
     for (const char* name : kBoardTerminals)
@@ -64,7 +65,8 @@ class tBoundBoard {
 public:
     tBoundBoard(tBoardFamily family, const char* driverClass, std::uint32_t deviceNumber, const std::uint8_t (&guid)[16],
                 qxhw::tFpgaReadiness readiness = qxhw::tFpgaReadiness::kReady)
-        : device_(guid), board_(family, options(deviceNumber, guid, readiness)), driverClass_(driverClass, code_) {
+        : device_(guid), board_(family, options(deviceNumber, guid, readiness)),
+          barBase_(reinterpret_cast<std::uintptr_t>(board_.board().bar().base())), driverClass_(driverClass, code_) {
         object_ = driverClass_.newInstance(code_);
         if (object_ != nullptr)
             driver_ = static_cast<tVexorDriver*>(object_->___TEXHUNDynamicCast(&tVexorDriver::___classID));
@@ -90,9 +92,7 @@ public:
     qxhw::tVirtualFamilyBoard& board() { return board_; }
     tVexorDriver* driver() const { return driver_; }
     const tStatus2& bindStatus() const { return status_; }
-    std::uint64_t barOffset(std::uintptr_t address) const {
-        return address - reinterpret_cast<std::uintptr_t>(const_cast<qxhw::tVirtualFamilyBoard&>(board_).board().bar().base());
-    }
+    std::uint64_t barOffset(std::uintptr_t address) const { return address - barBase_; }
     nQXVEN100::tGeneralIdentifier identifier(const char* name, std::uint32_t number) const {
         std::int32_t code = 0;
         return nQXVEN100::tGeneralIdentifier(device_, name, number, code);
@@ -110,6 +110,7 @@ private:
 
     nQXVUX100::tGUID device_;
     qxhw::tVirtualFamilyBoard board_;
+    std::uintptr_t barBase_;
     std::int32_t code_ = 0;
     nQXVUX100::tClass driverClass_;
     nQXVUX100::tObject* object_ = nullptr;
@@ -167,8 +168,7 @@ bool showRouting(tBoundBoard& bound) {
     });
     std::printf("  route ctr0/Out -> PFI1: status %d, %s\n", static_cast<int>(status.code),
                 select.empty() ? "no output-select write" : select.front().c_str());
-    ok = ok && status.code == 0 && !select.empty();
-    return ok;
+    return ok && status.code == 0 && !select.empty();
 }
 
 // The analog-input task over the driver's pools: the front end, the input timing controller and
@@ -379,8 +379,9 @@ bool runSolvanderWithoutFpga() {
                       qxhw::tFpgaReadiness::kNeverConfigured);
     if (bound.driver() == nullptr) return false;
     tStatus2 reservation;
+    nQXVEN100::iResourceManager* manager = nQXVEN100::getResourceManager(reservation);
     nQXVEN100::iLeafResourcePool* pool =
-        nQXVEN100::getResourceManager(reservation)->reserve(bound.identifier("AO_DAC", 0), nullptr, reservation);
+        manager != nullptr ? manager->reserve(bound.identifier("AO_DAC", 0), nullptr, reservation) : nullptr;
     std::printf("  operation 8: status %d, %zu registration(s) (the load-failure pool); AO_DAC/0 reserved: %s, "
                 "status %d\n",
                 static_cast<int>(bound.bindStatus().code), qxbench::resourceRegistrations(),
