@@ -92,8 +92,27 @@ inline void printGoals(const tGoalReporter& reporter, std::initializer_list<tGoa
     }
 }
 
+// A goal on a benchmark's own time: its median time per iteration at most this many seconds.
+struct tTimeGoal {
+    const char* what;
+    const char* measured;
+    double seconds;
+};
+
+inline void printTimeGoals(const tGoalReporter& reporter, std::initializer_list<tTimeGoal> goals) {
+    for (const tTimeGoal& goal : goals) {
+        double measured = 0, fastest = 0;
+        if (!reporter.times(goal.measured, measured, fastest)) continue;
+        char limit[32], median[32], best[32];
+        std::printf("%s: goal: <%s, reached: %s (fastest run %s) %s\n", goal.what,
+                    scaled(goal.seconds, limit, sizeof limit), scaled(measured, median, sizeof median),
+                    scaled(fastest, best, sizeof best), measured < goal.seconds ? "met" : "NOT MET");
+    }
+}
+
 // Runs the benchmarks the command line selects and prints the goals.
-inline int runWithGoals(int argc, char** argv, std::initializer_list<tGoal> goals) {
+inline int runWithGoals(int argc, char** argv, std::initializer_list<tGoal> goals,
+                        std::initializer_list<tTimeGoal> timeGoals = {}) {
     std::vector<char*> args(argv, argv + argc);
     // Unless the command line says otherwise: the runs of all benchmarks in a random order, so that
     // a measured benchmark and its baseline see the same spells of load from other work.
@@ -114,6 +133,7 @@ inline int runWithGoals(int argc, char** argv, std::initializer_list<tGoal> goal
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
     printGoals(reporter, goals);
+    printTimeGoals(reporter, timeGoals);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,15 +3,14 @@
 #include "broker/objectHelpers.h"
 #include "objects/codegen/qxvexor/version.h"
 #include "sim/acquisitionDemo.h"
+#include "sim/bindDemo.h"
 #include "sim/boardDemo.h"
 #include "sim/calibrationDemo.h"
 #include "sim/dioDemo.h"
-#include "sim/driverDemo.h"
 #include "sim/engineDemo.h"
 #include "sim/fpgaDemo.h"
 #include "sim/frontEndDemo.h"
 #include "sim/outputDemo.h"
-#include "sim/supervisorDemo.h"
 #include "sim/tarvelDemo.h"
 #include "sim/watchdogDemo.h"
 #include "qxadub/protons/trace/tTrace.h"
@@ -26,6 +25,8 @@
 #include <qx/bench/modules.h>
 #include <qx/bench/testbench.h>
 #include <qx/bench/trace.h>
+#include <qx/gox/routing.h>
+#include <qx/gox/terminalReservation.h>
 #include <qx/vux/tByteStreamReader.h>
 #include <qx/vux/tByteStreamWriter.h>
 
@@ -38,7 +39,6 @@ void showLoadedState() {
     std::printf("  registered modules: %zu, load count %d\n", qxbench::registeredModules().size(),
                 static_cast<int>(moduleLoadCount()));
     std::printf("  broker classes registered: %zu\n", classes.size());
-    for (const auto& name : classes) std::printf("    %s\n", name.c_str());
     std::printf("  exit-list depth: %zu\n", exitListDepth());
     std::printf("  live allocations: %lld\n", static_cast<long long>(qxbench::liveAllocations()));
 }
@@ -123,6 +123,7 @@ int main() {
     showLoadedState();
     showVersionCheck();
     showModuleTrace();
+    const bool bindOk = qxsim::runBindDemo();
     const bool boardOk = qxsim::runBoardDemo();
     const bool frontEndOk = qxsim::runFrontEndDemo();
     const bool fpgaOk = qxsim::runFpgaDemo();
@@ -130,22 +131,25 @@ int main() {
     const bool acquisitionOk = qxsim::runAcquisitionDemo();
     const bool calibrationOk = qxsim::runCalibrationDemo();
     const bool outputOk = qxsim::runOutputDemo();
-    const bool supervisorOk = qxsim::runSupervisorDemo();
     const bool tarvelOk = qxsim::runTarvelDemo();
     const bool dioOk = qxsim::runDIODemo();
     const bool watchdogOk = qxsim::runWatchdogDemo();
-    const bool driverOk = qxsim::runDriverDemo();
     showSettingsRoundTrip();
 
     std::printf("qxvexork-sim: unloading the module\n");
     nQXDUB100_cwepcbCleanupModule();
     showLoadedState();
+    std::printf("  routing nodes left: %u, reserved terminals left: %zu, route graphs and node tables alive: %u and %u\n",
+                nQXGOX210::registeredNodeCount(), qxbench::reservedTerminals(), nQXGOX210::liveGraphs(),
+                nQXGOX210::liveNodeTables());
+    const bool routingClean = nQXGOX210::registeredNodeCount() == 0 && qxbench::reservedTerminals() == 0 &&
+                              nQXGOX210::liveGraphs() == 0 && nQXGOX210::liveNodeTables() == 0;
 
     const long long left = qxbench::liveAllocations() - liveAtStart;
     std::printf("qxvexork-sim: %lld allocation(s) left after unload%s\n", left, left == 0 ? " (nothing leaked)" : "");
     const auto failures = qxbench::takeFailures();
     for (const auto& text : failures) std::printf("platform failure: %s\n", text.c_str());
-    const bool demosOk = boardOk && frontEndOk && fpgaOk && engineOk && acquisitionOk && calibrationOk && outputOk && supervisorOk &&
-                         tarvelOk && dioOk && watchdogOk && driverOk;
+    const bool demosOk = boardOk && frontEndOk && fpgaOk && engineOk && acquisitionOk && calibrationOk && outputOk &&
+                         tarvelOk && dioOk && watchdogOk && bindOk && routingClean;
     return left == 0 && failures.empty() && demosOk ? 0 : 1;
 }
