@@ -11,6 +11,7 @@
 #include <qx/gox/terminalReservation.h>
 #include <qx/gyb/iProgPowerupPrim.h>
 #include <qx/wof/resourceNames.h>
+#include <qx/wof/tImmedDigResourcePool.h>
 #include <qx/wof/tPRAXMaskedIdentifier.h>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,30 @@ TEST_F(tFamilyDigitalPoolsTest, EachDigitalReservationCountsOnceInTheReservation
         release(c.name, c.number, status);
         EXPECT_EQ(reportOf(status), kClean);
         EXPECT_EQ(count->load(), before);
+    }
+}
+
+// The immediate digital supervisors take their primitive from the digital library's pool class.
+TEST_F(tFamilyDigitalPoolsTest, TheLibraryPoolsHoldTheLinePrimitives) {
+    loadBoard(tBoardFamily::kQuenta, kQuentaPRAX);
+    auto* const dio = device<tDrevokQuentaDriver>()->dioSubsystem;
+    struct tCase {
+        const char* name;
+        std::uint32_t number;
+        nQXHEJ100::iImmedDigPrim* primitive;
+    };
+    for (const tCase& c : {tCase{nQXWOF100::kImmedDigPrimName, 0, dio->getImmedDigPrimitives().data()[0]},
+                           tCase{nQXWOF100::kImmedDigPrimName, 1, dio->getImmedDigPrimitives().data()[1]},
+                           tCase{"ImmedDigLatchedPrim", 1, dio->getLatchedDigPrimitives().data()[1]}}) {
+        SCOPED_TRACE(std::string(c.name) + "/" + std::to_string(c.number));
+        tStatus2 status;
+        nQXVEN100::iLeafResourcePool* const pool = reserve(c.name, c.number, status);
+        ASSERT_NE(pool, nullptr);
+        release(c.name, c.number, status);
+        using tLibraryPool = nQXWOF100::tImmedDigResourcePool;
+        auto* const library = static_cast<tLibraryPool*>(pool->___TEXHUNDynamicCast(&tLibraryPool::___classID));
+        ASSERT_NE(library, nullptr);
+        EXPECT_EQ(library->getResource(), c.primitive);
     }
 }
 
