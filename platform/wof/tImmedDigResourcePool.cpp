@@ -17,6 +17,7 @@ void reportMissingStrategy(nQXHLOG100::tStatus2& status, std::uint32_t line) {
 
 bool tImmedDigResourcePool::reserve(const nQXVEN100::iResourceIdentifier* identifier, nQXHLOG100::tStatus2& status) {
     if (status.code < 0) return false;
+    if (masked_ != nullptr) return masked_->reserve(identifier, status);
     if (strategy_ == nullptr) {
         reportMissingStrategy(status, 19);
         return false;
@@ -26,6 +27,10 @@ bool tImmedDigResourcePool::reserve(const nQXVEN100::iResourceIdentifier* identi
 
 void tImmedDigResourcePool::release(const nQXVEN100::iResourceIdentifier* identifier, nQXHLOG100::tStatus2& status) {
     if (status.code < 0) return;
+    if (masked_ != nullptr) {
+        masked_->release(identifier, status);
+        return;
+    }
     if (strategy_ == nullptr) {
         reportMissingStrategy(status, 28);
         return;

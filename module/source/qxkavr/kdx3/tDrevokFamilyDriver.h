@@ -11,10 +11,14 @@
 // lock; the framework calls it from one thread at a time.
 #pragma once
 
+#include "source/qxkavr/kdx3/dio/tKDX3FrontConnectorDigReserver.h"
+#include "source/qxkavr/kdx3/dio/tKDX3PFIDigReserver.h"
+#include "source/qxkavr/kdx3/dio/tZenkProgPowerupPrimitive.h"
 #include "source/qxkavr/kdx3/tVexorDriver.h"
 #include "source/qxkavr/pools/tEEPROMResourcePool.h"
 #include "source/qxkavr/pools/tGenericResourcePoolExtStrategy.h"
 #include "source/qxkavr/pools/tInfiniteResourcePool.h"
+#include "source/qxkavr/pools/tRefCountingResourcePoolWrapper.h"
 #include "source/qxkavr/pools/tSingularResourcePool.h"
 
 #include "broker/objectHelpers.h"
@@ -51,9 +55,11 @@
 #include "source/qxkavrlp/tRoutingCaps.h"
 
 #include <qx/dub/memory.h>
+#include <qx/gyb/iProgPowerupPrim.h>
 #include <qx/gyb/iWatchdogInterruptHandler.h>
 #include <qx/gyb/iWatchdogPrim.h>
 #include <qx/gyb/tGenericResourcePool.h>
+#include <qx/gyb/tProgPowerupReservationStrategy.h>
 #include <qx/gyb/tStaticDigitalMaskedReservationStrategy.h>
 #include <qx/hej/iImmedDigPrim.h>
 #include <qx/hej/iPRAXCommRoutingPrim.h>
@@ -65,6 +71,7 @@
 #include <qx/ven/tGUIDIdentifier.h>
 #include <qx/ven/tGeneralIdentifier.h>
 #include <qx/wof/tDigSingularResourcePool.h>
+#include <qx/wof/tImmedDigResourcePool.h>
 
 #include <cstdint>
 #include <new>
@@ -137,6 +144,10 @@ public:
     using tMaskedStrategy = nQXGYB000::tStaticDigitalMaskedReservationStrategy;
     using tPortPool = tGenericResourcePoolExtStrategy<nQXVEXOP100::iKDX3ImmedDigPrim, tMaskedStrategy>;
     using tLinePool = tGenericResourcePoolExtStrategy<nQXHEJ100::iImmedDigPrim, tMaskedStrategy>;
+    using tLibraryPool = nQXWOF100::tImmedDigResourcePool;
+    using tPowerupPool = tRefCountingResourcePoolWrapper<
+        nQXGYB000::tGenericResourcePool<nQXGYB000::tProgPowerupReservationStrategy, nQXGYB000::iProgPowerupPrim>,
+        nQXGYB000::iProgPowerupPrim*>;
 
     struct tCounterResourceCollection {
         std::int32_t index;
@@ -204,6 +215,32 @@ public:
                bit(redirectorPool_ != nullptr || changeDetectionPool_ != nullptr || portStrategy_ != nullptr ||
                        portPool_ != nullptr, kDigitalGroup) |
                bit(eepromPool_ != nullptr || calPWMPool_ != nullptr, kCalibrationGroup);
+    }
+
+    // The programmable power-up states a row's power-up kind gives: 3 for kind 2, 2 for the Tarvel's
+    // kind 1, none (no power-up primitive or pool) otherwise.
+    static std::int32_t powerupStateCount(std::uint32_t kind) {
+        if (kind == 2) return 3;
+        if (tTraits::kTarvel && kind == 1) return 2;
+        return 0;
+    }
+
+    // The accessory's routing primitive takes its port and PFI lines through the two reservers:
+    // handed over the port's first; taken back the PFI's first, each on a status of its own merged
+    // into the caller's, so that a call that fails leaves no reserver behind.
+    static void attachReservers(nQXVEXOP100::iCommRoutingPrimitive& routing, nQXVEXOP100::iDigReserver* port,
+                                nQXVEXOP100::iDigReserver* pfi, nQXHLOG100::tStatus2& status) {
+        if (status.isFatal()) return;
+        routing.setPortReserver(port, status);
+        routing.setPFIReserver(pfi, status);
+    }
+    static void detachReservers(nQXVEXOP100::iCommRoutingPrimitive& routing, nQXHLOG100::tStatus2& status) {
+        nQXHLOG100::tStatus2 pfi;
+        routing.setPFIReserver(nullptr, pfi);
+        nQXHLOG100::tStatus2 port;
+        routing.setPortReserver(nullptr, port);
+        status.assign(pfi);
+        status.assign(port);
     }
 
 protected:
@@ -309,12 +346,8 @@ protected:
         if (device_ != nullptr && getCaps() != nullptr && getCaps()->digitalIO != nullptr &&
             getCaps()->digitalIO->praxFlag != 0 && device_->dioSubsystem != nullptr) {
             nQXVEXOP100::iCommRoutingPrimitive* const routing = device_->dioSubsystem->getCommRoutingPrimitive();
-            if (routing != nullptr) {
-                routing->setPFIReserver(nullptr, status);
-                if (given == nullptr) status.clear();
-                routing->setPortReserver(nullptr, status);
-                if (given == nullptr) status.clear();
-            }
+            if (routing != nullptr) detachReservers(*routing, status);
+            if (given == nullptr) status.clear();
         }
     }
 
@@ -804,23 +837,37 @@ private:
             status, device_->changeDetection);
         if (dio != nullptr) {
             const auto& lines = dio->getImmedDigPrimitives();
-            if (lines.size() > 0) portPool_ = makeMasked<tPortPool>(lines.data()[0], portStrategy_, {0, 32, 1, 0, 0}, status);
-            if (lines.size() > 1) pfiPool_ = makeMasked<tLinePool>(lines.data()[1], pfiStrategy_, {1, 8, 2, 1, 0}, status);
+            if (lines.size() > 0) {
+                portPool_ = makeMasked<tPortPool>(lines.data()[0], portStrategy_, {0, 32, 1, 0, 0}, status);
+                portLibraryPool_ = makeLibraryPool(portPool_, lines.data()[0], status);
+            }
+            if (lines.size() > 1) {
+                pfiPool_ = makeMasked<tLinePool>(lines.data()[1], pfiStrategy_, {1, 8, 2, 1, 0}, status);
+                pfiLibraryPool_ = makeLibraryPool(pfiPool_, lines.data()[1], status);
+            }
             const auto& latched = dio->getLatchedDigPrimitives();
             for (std::uint32_t i = 0; i < latched.size() && status.isNotFatal(); ++i) {
                 tMaskedStrategy* strategy = nullptr;
                 tLinePool* pool = makeMasked<tLinePool>(latched.data()[i], strategy, {i, i > 0 ? 1u : 0u, 0, 1, 1}, status);
+                tLibraryPool* library = makeLibraryPool(pool, latched.data()[i], status);
                 if (status.isFatal()) {
+                    destroy(library);
                     destroy(pool);
                     destroy(strategy);
                     return;
                 }
                 if (!append(latchedStrategies_, strategy, status)) {
+                    destroy(library);
                     destroy(pool);
                     return;
                 }
-                append(latchedPools_, pool, status);
+                if (!append(latchedPools_, pool, status)) {
+                    destroy(library);
+                    return;
+                }
+                if (!append(latchedLibraryPools_, library, status)) return;
             }
+            createPowerupPool(lines, status);
             if (getCaps()->digitalIO != nullptr && getCaps()->digitalIO->praxFlag != 0) {
                 praxHWTimingPool_ = make<nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAX_HWTimingController*>>(
                     status, dio->getHWTimingController());
@@ -857,10 +904,55 @@ private:
         cdoWindow_ = createMappedIOResource(windowRecord(kCDOTransferWindow), layout()->kdx3Offset, 0, 1, status);
     }
 
-    // The front-connector and PFI reservers of the accessory rows. The reserver classes come with the
-    // immediate digital supervisors; until then the rows get none and the routing primitive keeps its
-    // reservers unset.
-    void createDigitalReservers(nQXHLOG100::tStatus2&) {}
+    // The front-connector and PFI reservers of the accessory rows, both or neither: a reserver that
+    // cannot be made or reports takes the other with it.
+    void createDigitalReservers(nQXHLOG100::tStatus2& status) {
+        if (status.isFatal()) return;
+        tKDX3FrontConnectorDigReserver* port = make<tKDX3FrontConnectorDigReserver>(status, getIdentity(), status);
+        tKDX3PFIDigReserver* pfi = make<tKDX3PFIDigReserver>(status, getIdentity(), nullptr, 16, status);
+        if (status.isFatal()) {
+            destroy(pfi);
+            destroy(port);
+            return;
+        }
+        portReserver_ = port;
+        pfiReserver_ = pfi;
+    }
+
+    // The digital library's pool over a masked pool and its primitive: null at once on an error or
+    // without a masked pool; one that reports is destroyed.
+    tLibraryPool* makeLibraryPool(nQXVEN100::iLeafResourcePool* masked, nQXHEJ100::iImmedDigPrim* primitive,
+                                  nQXHLOG100::tStatus2& status) {
+        if (status.isFatal() || masked == nullptr) return nullptr;
+        tLibraryPool* pool = make<tLibraryPool>(status, masked, primitive, status, 0u);
+        if (status.isFatal()) destroy(pool);
+        return pool;
+    }
+
+    // The power-up primitive over the board's calibration storage and its pool, which counts in the
+    // reservation count; then the stored states become the lines' state: the port takes the first
+    // record, the PFI lines the second (PFI 0-7) and third (PFI 8-15). A state enables the lines that
+    // drive its value; every other line stays an input, so erased storage leaves all lines inputs.
+    void createPowerupPool(const nQXVEXOP100::iKDX3DIOSubsystem::tDigPrimitives& lines, nQXHLOG100::tStatus2& status) {
+        const nQXVEXORLP100::tDIOCaps* const dioCaps = getCaps()->digitalIO;
+        const std::int32_t count = powerupStateCount(dioCaps != nullptr ? dioCaps->powerUpKind : 0);
+        if (status.isFatal() || count == 0) return;
+        auto* const cal = device_->calSubsystem;
+        powerupPrimitive_ =
+            make<tZenkProgPowerupPrimitive>(status, cal != nullptr ? cal->getEEPROM() : nullptr, getCaps(), count);
+        powerupPool_ = make<tPowerupPool>(status, getReservationCounter(), powerupPrimitive_, getReservationCounter());
+        if (status.isFatal()) return;
+        std::uint32_t read = 0;
+        const nQXGYB000::tProgPowerupState* const states = powerupPrimitive_->readPowerupStates(&read, status);
+        if (status.isFatal() || states == nullptr) return;
+        nQXVEXOP100::tLineStateRecord records[tZenkProgPowerupPrimitive::kMaxStates];
+        for (std::uint32_t i = 0; i < tZenkProgPowerupPrimitive::kMaxStates; ++i) {
+            const std::uint32_t inputs = i == 0 ? ~states[i].enableMask : ~states[i].enableMask & 0xFFu;
+            records[i] = {states[i].present, inputs, states[i].value};
+        }
+        if (lines.size() > 0) lines.data()[0]->applyLineStates(&records[0], true, status);
+        if (lines.size() > 1) lines.data()[1]->applyLineStates(&records[1], true, status);
+    }
 
     struct tStrategyValues {
         std::uint32_t v[5];
@@ -894,10 +986,12 @@ private:
         if (getCaps()->correlatedDigitalIO != nullptr) enter(identifier, n::kWriteRedirector, 0, redirectorPool_, status);
         enter(identifier, n::kChangeDetection, 0, changeDetectionPool_, status);
         if (portPool_ != nullptr) enter(identifier, n::kPortPrimitive, 0, portPool_, status);
-        if (portPool_ != nullptr) enter(identifier, n::kImmedDigPrimName, 0, portPool_, status);
-        if (pfiPool_ != nullptr) enter(identifier, n::kImmedDigPrimName, 1, pfiPool_, status);
-        for (std::size_t i = 0; i < latchedPools_.size(); ++i)
-            enter(identifier, n::kLatchedPrimitive, static_cast<std::uint32_t>(i), latchedPools_.data()[i], status);
+        // One running number over the port's and the PFI lines' library pools.
+        std::uint32_t number = 0;
+        if (portLibraryPool_ != nullptr) enter(identifier, n::kImmedDigPrimName, number++, portLibraryPool_, status);
+        if (pfiLibraryPool_ != nullptr) enter(identifier, n::kImmedDigPrimName, number++, pfiLibraryPool_, status);
+        for (std::size_t i = 0; i < latchedLibraryPools_.size(); ++i)
+            enter(identifier, n::kLatchedPrimitive, static_cast<std::uint32_t>(i), latchedLibraryPools_.data()[i], status);
         if (prax) {
             enter(identifier, n::kHWTimingControllerName, 2, praxHWTimingPool_, status);
             enter(identifier, n::kSWTimingControllerName, 2, praxSWTimingPool_, status);
@@ -905,23 +999,25 @@ private:
             enter(identifier, n::kPRAXCommRoutingPrimName, 2, praxRoutingPool_, status);
             nQXVEXOP100::iCommRoutingPrimitive* const routing =
                 device_->dioSubsystem != nullptr ? device_->dioSubsystem->getCommRoutingPrimitive() : nullptr;
-            if (routing != nullptr && portReserver_ != nullptr && pfiReserver_ != nullptr) {
-                routing->setPortReserver(portReserver_, status);
-                routing->setPFIReserver(pfiReserver_, status);
-            }
+            if (routing != nullptr && portReserver_ != nullptr && pfiReserver_ != nullptr)
+                attachReservers(*routing, portReserver_, pfiReserver_, status);
         }
         if (watchdogHandlerPool_ != nullptr)
             enter(identifier, n::kWatchdogInterruptHandlerName, 0, watchdogHandlerPool_, status);
         if (watchdogPool_ != nullptr) enter(identifier, n::kWatchdogPrimName, 0, watchdogPool_, status);
-        if (device_->cdioSubsystem == nullptr) return;
-        enter(identifier, n::kCDITiming, 0, cdiTimingPool_, status);
-        enter(identifier, nQXKDX3R100::nResourceNames::kKernelTransferResource, nStreamChannel::kCorrelatedInput,
-              cdiStream_, status);
-        enter(identifier, n::kInputHWTSP, 1, cdiHWTSPPool_, status);
-        enter(identifier, n::kCDOTiming, 0, cdoTimingPool_, status);
-        enter(identifier, nQXKDX3R100::nResourceNames::kKernelTransferResource, nStreamChannel::kCorrelatedOutput,
-              cdoStream_, status);
-        enter(identifier, n::kOutputHWTSP, 1, cdoHWTSPPool_, status);
+        const bool cdio = device_->cdioSubsystem != nullptr;
+        if (cdio) {
+            enter(identifier, n::kCDITiming, 0, cdiTimingPool_, status);
+            enter(identifier, nQXKDX3R100::nResourceNames::kKernelTransferResource, nStreamChannel::kCorrelatedInput,
+                  cdiStream_, status);
+            enter(identifier, n::kInputHWTSP, 1, cdiHWTSPPool_, status);
+            enter(identifier, n::kCDOTiming, 0, cdoTimingPool_, status);
+            enter(identifier, nQXKDX3R100::nResourceNames::kKernelTransferResource, nStreamChannel::kCorrelatedOutput,
+                  cdoStream_, status);
+            enter(identifier, n::kOutputHWTSP, 1, cdoHWTSPPool_, status);
+        }
+        if (powerupPool_ != nullptr) enter(identifier, nQXGYB000::kProgPowerupPrimName, 0, powerupPool_, status);
+        if (!cdio) return;
         enter(identifier, nQXKDX3R100::nResourceNames::kTransferMappedIO, nStreamChannel::kCorrelatedInput, cdiWindow_,
               status);
         enter(identifier, n::kDOMappedIO, 0, doWindow_, status);
@@ -940,18 +1036,36 @@ private:
         destroy(cdiTimingPool_);
         destroy(watchdogPool_);
         destroy(watchdogHandlerPool_);
+        destroyDigitalReservers();
         destroy(praxRoutingPool_);
         destroy(praxImmedDigPool_);
         destroy(praxSWTimingPool_);
         destroy(praxHWTimingPool_);
+        destroy(powerupPool_);
+        destroy(powerupPrimitive_);
+        clearList(latchedLibraryPools_);
         clearList(latchedPools_);
         clearList(latchedStrategies_);
+        destroy(pfiLibraryPool_);
         destroy(pfiPool_);
         destroy(pfiStrategy_);
+        destroy(portLibraryPool_);
         destroy(portPool_);
         destroy(portStrategy_);
         destroy(changeDetectionPool_);
         destroy(redirectorPool_);
+    }
+
+    // The reservers, taken back from the routing primitive first should no unregister have run.
+    void destroyDigitalReservers() {
+        if (portReserver_ == nullptr && pfiReserver_ == nullptr) return;
+        if (device_ != nullptr && device_->dioSubsystem != nullptr) {
+            nQXVEXOP100::iCommRoutingPrimitive* const routing = device_->dioSubsystem->getCommRoutingPrimitive();
+            nQXHLOG100::tStatus2 dropped;
+            if (routing != nullptr) detachReservers(*routing, dropped);
+        }
+        destroy(pfiReserver_);
+        destroy(portReserver_);
     }
 
     // ---------------------------------------------------------------- calibration
@@ -1090,6 +1204,9 @@ private:
     tLinePool* pfiPool_ = nullptr;
     nQXADUB000::tVector<tMaskedStrategy*> latchedStrategies_;
     nQXADUB000::tVector<tLinePool*> latchedPools_;
+    tLibraryPool* portLibraryPool_ = nullptr;
+    tLibraryPool* pfiLibraryPool_ = nullptr;
+    nQXADUB000::tVector<tLibraryPool*> latchedLibraryPools_;
     nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAX_HWTimingController*>* praxHWTimingPool_ = nullptr;
     nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAX_SWTimingController*>* praxSWTimingPool_ = nullptr;
     nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iImmedDigPrim*>* praxImmedDigPool_ = nullptr;
@@ -1109,6 +1226,8 @@ private:
     tResource* cdiWindow_ = nullptr;
     tResource* doWindow_ = nullptr;
     tResource* cdoWindow_ = nullptr;
+    tZenkProgPowerupPrimitive* powerupPrimitive_ = nullptr;
+    tPowerupPool* powerupPool_ = nullptr;
     // The status-push table memory of the chip's memory manager; destroyed after the device.
     nQXKDX3100::tKDX3PageList pageList_;
     // Routing: the board's routables and its watchdog-observer list.

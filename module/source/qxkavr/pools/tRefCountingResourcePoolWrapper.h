@@ -1,7 +1,9 @@
 // A pool that counts, in a counter of the driver, how many times the wrapped pool is reserved now
 // (the power-up pool, whose strategy admits several holders): the wrapped pool decides each
-// reservation and counts in its own shared counter when it has one. The wrapper answers a cast to
-// the wrapped pool's class with itself.
+// reservation and counts in its own shared counter when it has one. When both count in the same
+// counter (the driver's reservation count), the wrapper leaves the counting to the wrapped pool, so
+// that the counter moves by one per reservation held. The wrapper answers a cast to the wrapped
+// pool's class with itself.
 #pragma once
 
 #include "qxquarl/status/tStatus2.h"
@@ -31,19 +33,21 @@ public:
     bool isPartiallyReserved(nQXHLOG100::tStatus2&) const override { return false; }
     bool reserve(const nQXVEN100::iResourceIdentifier* identifier, nQXHLOG100::tStatus2& status) override {
         const bool granted = Pool::reserve(identifier, status);
-        if (granted && counter_ != nullptr) counter_->increment();
+        if (granted && countsHere()) counter_->increment();
         return granted;
     }
     void release(const nQXVEN100::iResourceIdentifier* identifier, nQXHLOG100::tStatus2& status) override {
         nQXHLOG100::tStatus2 local;
         Pool::release(identifier, local);
-        if (local.isNotFatal() && counter_ != nullptr) counter_->decrement();
+        if (local.isNotFatal() && countsHere()) counter_->decrement();
         status.assign(local);
     }
 
     tSyncAtomicU32* getWrapperCounter() const { return counter_; }
 
 private:
+    bool countsHere() const { return counter_ != nullptr && counter_ != Pool::getCounter(); }
+
     tSyncAtomicU32* counter_;
 };
 

@@ -50,6 +50,7 @@ public:
     }
 
     const Strategy& getStrategy() const { return strategy_; }
+    tSyncAtomicU32* getCounter() const { return counter_; }
 
 private:
     // A code 0 is ignored, an error stays, success takes any code, a warning only an error.

@@ -1,7 +1,8 @@
 // Digital resource library: the pool of an immediate digital line primitive whose lines several
-// supervisors share. An outside masked strategy (not owned) decides each reservation: the same
-// strategy the module's own pool of these lines uses, so both pools see one set of held lines.
-// Without a strategy every reservation is refused with -50004.
+// supervisors share. Each reservation is decided either by the module's own pool of these lines
+// (not owned), which decides through its masked strategy and counts what it grants, or by an outside
+// masked strategy (not owned); either way both pools see one set of held lines. With neither every
+// reservation is refused with -50004.
 #pragma once
 
 #include <qx/gyb/tStaticDigitalMaskedReservationStrategy.h>
@@ -24,16 +25,28 @@ public:
     }
 
     tImmedDigResourcePool(nQXHEJ100::iImmedDigPrim* primitive, nQXGYB000::tStaticDigitalMaskedReservationStrategy* strategy)
-        : nQXVEN120::iTypeSafeResource<nQXHEJ100::iImmedDigPrim*>(primitive), strategy_(strategy) {}
+        : nQXVEN120::iTypeSafeResource<nQXHEJ100::iImmedDigPrim*>(primitive), masked_(nullptr), strategy_(strategy) {}
+    // Over the module's masked pool of the primitive: reservations and releases go through it. The
+    // status and the flags word are the library's form of the call; nothing is reported here.
+    tImmedDigResourcePool(nQXVEN100::iLeafResourcePool* masked, nQXHEJ100::iImmedDigPrim* primitive,
+                          nQXHLOG100::tStatus2& status, std::uint32_t flags)
+        : nQXVEN120::iTypeSafeResource<nQXHEJ100::iImmedDigPrim*>(primitive), masked_(masked), strategy_(nullptr) {
+        (void)status;
+        (void)flags;
+    }
     ~tImmedDigResourcePool() override = default;
 
-    bool isPartiallyReserved(nQXHLOG100::tStatus2&) const override {
+    bool isPartiallyReserved(nQXHLOG100::tStatus2& status) const override {
+        if (masked_ != nullptr) return masked_->isPartiallyReserved(status);
         return strategy_ != nullptr && (strategy_->getLinesHeld() != 0 || strategy_->getWholeHeld() != 0);
     }
     bool reserve(const nQXVEN100::iResourceIdentifier* identifier, nQXHLOG100::tStatus2& status) override;
     void release(const nQXVEN100::iResourceIdentifier* identifier, nQXHLOG100::tStatus2& status) override;
 
+    nQXVEN100::iLeafResourcePool* getMaskedPool() const { return masked_; }
+
 private:
+    nQXVEN100::iLeafResourcePool* masked_;                         // not owned
     nQXGYB000::tStaticDigitalMaskedReservationStrategy* strategy_;  // not owned
 };
 

@@ -1,0 +1,259 @@
+// The digital pools of the family drivers over their virtual boards: what reservations count in the
+// driver's reservation count, how the port's pools share their lines, the programmable power-up
+// states a row's kind gives and how they become the lines' state at load, and the accessory's
+// reservers handed to its routing primitive and taken back.
+#include "support/tFamilyBoardTest.h"
+
+#include "source/qxkavr/kdx3/dio/tZenkProgPowerupPrimitive.h"
+#include "source/qxkavr/kdx3/tDrevokQuentaDriver.h"
+#include "source/qxkavr/kdx3/tDrevokTarvelDriver.h"
+
+#include <qx/gox/terminalReservation.h>
+#include <qx/gyb/iProgPowerupPrim.h>
+#include <qx/wof/resourceNames.h>
+#include <qx/wof/tImmedDigResourcePool.h>
+#include <qx/wof/tPRAXMaskedIdentifier.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace qxtest::driver {
+namespace {
+
+using nQXVEXOR100::tDrevokQuentaDriver;
+using nQXVEXOR100::tDrevokTarvelDriver;
+
+constexpr std::uint32_t kQuentaPRAX = 0x7420;    // QN-4101: accessory lines, power-up kind 2
+constexpr std::uint32_t kTarvelKind2 = 0x7440;   // TV-6101
+constexpr std::uint32_t kTarvelKind1 = 0x7441;   // TV-6161
+
+class tFamilyDigitalPoolsTest : public tFamilyBoardTest {
+protected:
+    void loadBoard(tBoardFamily family, std::uint32_t subsystemId) {
+        plugIn(family, subsystemId);
+        createAndBind();
+        tStatus2 status;
+        load(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        ASSERT_EQ(driver_->isLoaded(), 1u);
+    }
+    // The identifier name/number, with the lines of mask attached as the digital library does.
+    static nQXVEN100::tGeneralIdentifier lines(const char* name, std::uint32_t number, std::uint32_t mask) {
+        std::int32_t code = 0;
+        nQXVEN100::tGeneralIdentifier identifier(boardGUID(), name, number, code);
+        tStatus2 status;
+        nQXVEN100::attachSubIdentifier(identifier, nQXWOF100::tPRAXMaskedIdentifier(mask, 1), status);
+        EXPECT_EQ(reportOf(status), kClean);
+        return identifier;
+    }
+    template <class tDriver> typename tDriver::tDevice* device() const {
+        auto* const typed = static_cast<tDriver*>(object_->___TEXHUNDynamicCast(&tDriver::___classID));
+        return typed != nullptr ? typed->getDevice() : nullptr;
+    }
+    // The power-up primitive behind the registered power-up pool, null without one.
+    nQXVEXOR100::tZenkProgPowerupPrimitive* powerupPrimitive() {
+        tStatus2 status;
+        nQXVEN100::iLeafResourcePool* const pool = reserve(nQXGYB000::kProgPowerupPrimName, 0, status);
+        if (pool == nullptr) return nullptr;
+        release(nQXGYB000::kProgPowerupPrimName, 0, status);
+        using tPowerupPool = tDrevokTarvelDriver::tPowerupPool;
+        auto* const typed = static_cast<tPowerupPool*>(pool->___TEXHUNDynamicCast(&tPowerupPool::___classID));
+        return typed != nullptr ? static_cast<nQXVEXOR100::tZenkProgPowerupPrimitive*>(typed->getResource()) : nullptr;
+    }
+    bool registeredName(const std::string& entry) const {
+        const std::vector<std::string> names = registered();
+        return std::find(names.begin(), names.end(), entry) != names.end();
+    }
+};
+
+// ---- Counting and sharing ---------------------------------------------------------------------------
+TEST_F(tFamilyDigitalPoolsTest, EachDigitalReservationCountsOnceInTheReservationCount) {
+    loadBoard(tBoardFamily::kQuenta, kQuentaPRAX);
+    const tSyncAtomicU32* const count = driver_->getReservationCounter();
+    struct tCase {
+        const char* name;
+        std::uint32_t number;
+    };
+    for (const tCase& c : {tCase{nQXWOF100::kImmedDigPrimName, 0}, tCase{nQXWOF100::kImmedDigPrimName, 1},
+                           tCase{"ImmedDigLatchedPrim", 0}, tCase{nQXGYB000::kProgPowerupPrimName, 0}}) {
+        SCOPED_TRACE(std::string(c.name) + "/" + std::to_string(c.number));
+        const std::uint32_t before = count->load();
+        tStatus2 status;
+        ASSERT_NE(reserve(c.name, c.number, status), nullptr);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(count->load(), before + 1);
+        release(c.name, c.number, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(count->load(), before);
+    }
+}
+
+// The immediate digital supervisors take their primitive from the digital library's pool class.
+TEST_F(tFamilyDigitalPoolsTest, TheLibraryPoolsHoldTheLinePrimitives) {
+    loadBoard(tBoardFamily::kQuenta, kQuentaPRAX);
+    auto* const dio = device<tDrevokQuentaDriver>()->dioSubsystem;
+    struct tCase {
+        const char* name;
+        std::uint32_t number;
+        nQXHEJ100::iImmedDigPrim* primitive;
+    };
+    for (const tCase& c : {tCase{nQXWOF100::kImmedDigPrimName, 0, dio->getImmedDigPrimitives().data()[0]},
+                           tCase{nQXWOF100::kImmedDigPrimName, 1, dio->getImmedDigPrimitives().data()[1]},
+                           tCase{"ImmedDigLatchedPrim", 1, dio->getLatchedDigPrimitives().data()[1]}}) {
+        SCOPED_TRACE(std::string(c.name) + "/" + std::to_string(c.number));
+        tStatus2 status;
+        nQXVEN100::iLeafResourcePool* const pool = reserve(c.name, c.number, status);
+        ASSERT_NE(pool, nullptr);
+        release(c.name, c.number, status);
+        using tLibraryPool = nQXWOF100::tImmedDigResourcePool;
+        auto* const library = static_cast<tLibraryPool*>(pool->___TEXHUNDynamicCast(&tLibraryPool::___classID));
+        ASSERT_NE(library, nullptr);
+        EXPECT_EQ(library->getResource(), c.primitive);
+    }
+}
+
+// The digital library's port pool and the driver's own decide by one set of held lines.
+TEST_F(tFamilyDigitalPoolsTest, OverlappingPortReservationsAreRefusedThroughEitherPool) {
+    loadBoard(tBoardFamily::kQuenta, kQuentaPRAX);
+    const tSyncAtomicU32* const count = driver_->getReservationCounter();
+    nQXVEN100::iResourceManager& manager = qxbench::libraryResourceManager();
+    const nQXVEN100::tGeneralIdentifier first = lines(nQXWOF100::kImmedDigPrimName, 0, 0x3);
+    tStatus2 status;
+    ASSERT_NE(manager.reserve(first, nullptr, status), nullptr);
+    const std::uint32_t held = count->load();
+    struct tCase {
+        const char* name;
+        std::uint32_t mask;
+        bool granted;
+    };
+    for (const tCase& c : {tCase{nQXWOF100::kImmedDigPrimName, 0x2, false}, tCase{"KDX3ImmedDigPrim", 0x1, false},
+                           tCase{"KDX3ImmedDigPrim", 0xC, true}}) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.mask));
+        const nQXVEN100::tGeneralIdentifier second = lines(c.name, 0, c.mask);
+        tStatus2 again;
+        EXPECT_EQ(manager.reserve(second, nullptr, again) != nullptr, c.granted);
+        EXPECT_EQ(again.code, c.granted ? 0 : -50103);
+        EXPECT_EQ(count->load(), held + (c.granted ? 1u : 0u));
+        if (c.granted) manager.release(second, nullptr, again);
+        EXPECT_EQ(count->load(), held);
+    }
+    manager.release(first, nullptr, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(count->load(), held - 1);
+}
+
+// ---- Programmable power-up --------------------------------------------------------------------------
+// States written through the power-up primitive become the lines' state at the next load: a state
+// drives the lines it enables with its values, the others are inputs; the port takes state 0, PFI
+// 0-7 state 1 and PFI 8-15 state 2 (which a two-state row does not have: those lines stay inputs).
+TEST_F(tFamilyDigitalPoolsTest, TheRowsPowerupKindGivesTheStatesAndTheLinesTakeThemAtLoad) {
+    struct tCase {
+        const char* row;
+        std::uint32_t subsystemId;
+        std::uint32_t states;
+        std::uint32_t pfiDirection;
+    } const cases[] = {
+        {"TV-6101 kind 2", kTarvelKind2, 3, 0x8003},
+        {"TV-6161 kind 1", kTarvelKind1, 2, 0x0003},
+    };
+    const nQXGYB000::tProgPowerupState written[] = {{1, 0x0F, 0x05}, {1, 0x03, 0x01}, {1, 0x80, 0x80}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.row);
+        loadBoard(tBoardFamily::kTarvel, c.subsystemId);
+        nQXVEXOR100::tZenkProgPowerupPrimitive* const primitive = powerupPrimitive();
+        EXPECT_TRUE(registeredName("ProgPowerupPrim/0"));
+        ASSERT_NE(primitive, nullptr);
+        EXPECT_EQ(primitive->getCount(), c.states);
+        tStatus2 status;
+        primitive->writePowerupStates(written, c.states, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        operation(tVexorDriver::kOpTearDown, status);
+        operation(tVexorDriver::kOpBringUp, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        auto* const board = device<tDrevokTarvelDriver>();
+        ASSERT_NE(board, nullptr);
+        nQXKDX3100::tDO* const dout = board->kdx3Bus()->getDO(0, status);
+        nQXKDX3100::tTriggers* const triggers = board->kdx3Bus()->getTriggers(0, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(dout->DIO_Direction_Register.shadow, 0x0Fu);
+        EXPECT_EQ(dout->Static_Digital_Output_Register.shadow & 0x0Fu, 0x05u);
+        EXPECT_EQ(triggers->PFI_Direction_Register.shadow, c.pfiDirection);
+        EXPECT_EQ(triggers->PFI_DO_Register.shadow & c.pfiDirection, 0x8001u & c.pfiDirection);
+        destroyDriver();
+        board_.reset();
+        manager_.reset();
+    }
+}
+
+// Every bindable row has kind 1 or 2; kind 0, and kind 1 outside the Tarvel family, build no
+// power-up primitive or pool.
+TEST_F(tFamilyDigitalPoolsTest, ThePowerupKindGivesTheStateCountPerFamily) {
+    struct tCase {
+        std::uint32_t kind;
+        std::int32_t quenta, tarvel;
+    };
+    for (const tCase& c : {tCase{0, 0, 0}, tCase{1, 0, 2}, tCase{2, 3, 3}, tCase{3, 0, 0}}) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(tDrevokQuentaDriver::powerupStateCount(c.kind), c.quenta);
+        EXPECT_EQ(tDrevokTarvelDriver::powerupStateCount(c.kind), c.tarvel);
+    }
+}
+
+// ---- The accessory's reservers -------------------------------------------------------------------------
+// Handed over at registration, the routing primitive takes its lines through them (port lines in the
+// driver's pools, PFI 10 as a terminal); after an unregister it has none and refuses to connect.
+TEST_F(tFamilyDigitalPoolsTest, TheRoutingPrimitiveReservesThroughTheReserversUntilUnregister) {
+    loadBoard(tBoardFamily::kQuenta, kQuentaPRAX);
+    auto* const board = device<tDrevokQuentaDriver>();
+    ASSERT_NE(board, nullptr);
+    nQXVEXOP100::iCommRoutingPrimitive* const routing = board->dioSubsystem->getCommRoutingPrimitive();
+    ASSERT_NE(routing, nullptr);
+    const tSyncAtomicU32* const count = driver_->getReservationCounter();
+    const std::uint32_t before = count->load();
+
+    tStatus2 status;
+    routing->connect(1, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_TRUE(qxbench::isTerminalReserved(boardGUID(), "PFI10"));
+    EXPECT_EQ(count->load(), before + 1);
+    tStatus2 refused;
+    EXPECT_EQ(qxbench::libraryResourceManager().reserve(lines("KDX3ImmedDigPrim", 0, 0x10), nullptr, refused), nullptr);
+    EXPECT_EQ(refused.code, -50103);
+    routing->disconnect(1, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_FALSE(qxbench::isTerminalReserved(boardGUID(), "PFI10"));
+    EXPECT_EQ(count->load(), before);
+
+    operation(tVexorDriver::kOpMarkFailed, status);  // unregisters everything, keeps the board
+    tStatus2 detached;
+    routing->connect(2, detached);
+    EXPECT_EQ(reportOf(detached), (tReport{-50004, "source/qxkavp/kdx3/dio/tKDX3CommRoutingPrimitive", 223}));
+}
+
+// Taken back in the reverse order of the hand-over: the PFI reserver first.
+TEST_F(tFamilyDigitalPoolsTest, TheReserversAreHandedOverPortFirstAndTakenBackPFIFirst) {
+    struct tRecordingRouting final : nQXVEXOP100::iCommRoutingPrimitive {
+        void connect(std::uint32_t, tStatus2&) override {}
+        void disconnect(std::uint32_t, tStatus2&) override {}
+        void reset(tStatus2&) override {}
+        void setPortReserver(nQXVEXOP100::iDigReserver* reserver, tStatus2&) override { note("port", reserver); }
+        void setPFIReserver(nQXVEXOP100::iDigReserver* reserver, tStatus2&) override { note("pfi", reserver); }
+        void note(const char* which, const void* reserver) {
+            calls.push_back(std::string(which) + (reserver != nullptr ? " set" : " cleared"));
+        }
+        std::vector<std::string> calls;
+    } routing;
+    tStatus2 status;
+    nQXVEXOR100::tKDX3FrontConnectorDigReserver port(boardGUID(), status);
+    nQXVEXOR100::tKDX3PFIDigReserver pfi(boardGUID(), nullptr, 16, status);
+    tDrevokQuentaDriver::attachReservers(routing, &port, &pfi, status);
+    tDrevokQuentaDriver::detachReservers(routing, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(routing.calls, (std::vector<std::string>{"port set", "pfi set", "pfi cleared", "port cleared"}));
+}
+
+}  // namespace
+}  // namespace qxtest::driver
