@@ -72,6 +72,7 @@
 #include <qx/ven/tGeneralIdentifier.h>
 #include <qx/wof/tDigSingularResourcePool.h>
 #include <qx/wof/tImmedDigResourcePool.h>
+#include <qx/wof/tPRAXImmedDigResourcePool.h>
 
 #include <cstdint>
 #include <new>
@@ -873,8 +874,9 @@ private:
                     status, dio->getHWTimingController());
                 praxSWTimingPool_ = make<nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAX_SWTimingController*>>(
                     status, dio->getSWTimingController());
-                praxImmedDigPool_ = make<nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iImmedDigPrim*>>(
-                    status, dio->getPRAXImmedDigPrimitive());
+                // The digital library's pool of the accessory's lines, counting in the reservation count.
+                praxImmedDigPool_ = make<nQXWOF100::tPRAXImmedDigResourcePool>(
+                    status, dio->getPRAXImmedDigPrimitive(), getReservationCounter());
                 praxRoutingPool_ = make<tSingularResourcePool<nQXVEXOP100::iCommRoutingPrimitive*>>(
                     status, dio->getCommRoutingPrimitive());
                 createDigitalReservers(status);
@@ -1209,7 +1211,7 @@ private:
     nQXADUB000::tVector<tLibraryPool*> latchedLibraryPools_;
     nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAX_HWTimingController*>* praxHWTimingPool_ = nullptr;
     nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAX_SWTimingController*>* praxSWTimingPool_ = nullptr;
-    nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iImmedDigPrim*>* praxImmedDigPool_ = nullptr;
+    nQXWOF100::tPRAXImmedDigResourcePool* praxImmedDigPool_ = nullptr;
     tSingularResourcePool<nQXVEXOP100::iCommRoutingPrimitive*>* praxRoutingPool_ = nullptr;
     nQXVEXOP100::iDigReserver* portReserver_ = nullptr;
     nQXVEXOP100::iDigReserver* pfiReserver_ = nullptr;
