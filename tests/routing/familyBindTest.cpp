@@ -21,6 +21,8 @@
 #include <qx/gox/routing.h>
 #include <qx/gox/terminalRegistry.h>
 #include <qx/gox/terminalReservation.h>
+#include <qx/hw/boardWatchdog.h>
+#include <qx/hw/kdx3Interrupts.h>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,44 @@ TEST_F(tFamilyBind, EachFamilyRoutesFromBindToDelete) {
         EXPECT_EQ(qxbench::liveKernelResources(), 0u);
         EXPECT_EQ(qxbench::liveAllocations(), live);
     }
+}
+
+// An expiry of the board's watchdog, raised with the handler installed as a watchdog task would have
+// it, reaches the triggers routable while the driver is loaded; after a tear-down it reaches nothing
+// (neither the routable nor the handler's list of it may be left behind: ASan sees any reach into
+// freed memory); the bring-up's routable takes the expiries again.
+TEST_F(tFamilyBind, AWatchdogExpiryReachesTheTriggersRoutableOnlyWhileLoaded) {
+    using nQXVEXOR100::tDrevokQuentaDriver;
+    tBoundFamilyDriver bound(tBoardFamily::kQuenta, 0x7420);
+    tStatus2 status;
+    bound.create(status);
+    bound.operation(tVexorDriver::kOpLoad, status, {1});
+    ASSERT_EQ(reportOf(status), kClean);
+    const auto expire = [&bound](tStatus2& s) {
+        if (tDrevokQuentaDriver::tDevice* const device = bound.as<tDrevokQuentaDriver>()->getDevice()) {
+            device->dioSubsystem->getWatchdogHandler()->install(s);
+            device->dioSubsystem->getWatchdogHandler()->enable(s);
+        }
+        bound.board().board().interrupts().raise(qxhw::tKDX3Group::kGeneral, qxhw::tBoardWatchdog::kGeneralSource);
+        qxbench::deliverPendingInterrupts();
+    };
+    const auto triggersExpired = [&bound] { return bound.as<tDrevokQuentaDriver>()->getRoutables().triggers->isExpired(); };
+    expire(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(triggersExpired(), 1u);
+
+    bound.operation(tVexorDriver::kOpTearDown, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(bound.as<tDrevokQuentaDriver>()->getDevice(), nullptr);
+    expire(status);
+    EXPECT_EQ(reportOf(status), kClean);
+
+    bound.operation(tVexorDriver::kOpBringUp, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(triggersExpired(), 0u);
+    expire(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(triggersExpired(), 1u);
 }
 
 // The Quenta driver with its load and pool registration open to the test.
