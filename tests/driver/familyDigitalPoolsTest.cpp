@@ -285,6 +285,28 @@ TEST_F(tFamilyDigitalPoolsTest, TheRoutingPrimitiveReservesThroughTheReserversUn
     EXPECT_EQ(reportOf(detached), (tReport{-50004, "source/qxkavp/kdx3/dio/tKDX3CommRoutingPrimitive", 223}));
 }
 
+// A tear-down while the accessory's front-panel route is still connected: the route gives its lines
+// back through the reservers before they go, so PFI 10 and the port lines are free for the GUID and
+// the next bring-up's route connects.
+TEST_F(tFamilyDigitalPoolsTest, ATearDownWithTheAccessoryRouteConnectedGivesItsLinesBack) {
+    loadBoard(tBoardFamily::kQuenta, kQuentaPRAX);
+    const auto routing = [this] { return device<tDrevokQuentaDriver>()->dioSubsystem->getCommRoutingPrimitive(); };
+    tStatus2 status;
+    routing()->connect(1, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_TRUE(qxbench::isTerminalReserved(boardGUID(), "PFI10"));
+    operation(tVexorDriver::kOpTearDown, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_FALSE(qxbench::isTerminalReserved(boardGUID(), "PFI10"));
+    operation(tVexorDriver::kOpBringUp, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    routing()->connect(1, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(driver_->getReservationCounter()->load(), 1u);
+    routing()->disconnect(1, status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 // Taken back in the reverse order of the hand-over: the PFI reserver first.
 TEST_F(tFamilyDigitalPoolsTest, TheReserversAreHandedOverPortFirstAndTakenBackPFIFirst) {
     struct tRecordingRouting final : nQXVEXOP100::iCommRoutingPrimitive {
