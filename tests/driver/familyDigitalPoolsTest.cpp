@@ -7,11 +7,13 @@
 #include "source/qxkavr/kdx3/dio/tZenkProgPowerupPrimitive.h"
 #include "source/qxkavr/kdx3/tDrevokQuentaDriver.h"
 #include "source/qxkavr/kdx3/tDrevokTarvelDriver.h"
+#include "source/qxkavr/settings/tKDX3CDIOImmedDigSettings.h"
 
 #include <qx/gox/terminalReservation.h>
 #include <qx/gyb/iProgPowerupPrim.h>
 #include <qx/wof/resourceNames.h>
 #include <qx/wof/tImmedDigResourcePool.h>
+#include <qx/wof/tImmedDigSup.h>
 #include <qx/wof/tPRAXMaskedIdentifier.h>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@ using nQXVEXOR100::tDrevokQuentaDriver;
 using nQXVEXOR100::tDrevokTarvelDriver;
 
 constexpr std::uint32_t kQuentaPRAX = 0x7420;    // QN-4101: accessory lines, power-up kind 2
+constexpr std::uint32_t kQuentaPXIe = 0x8422;    // QN-4161: accessory lines, no analog output
 constexpr std::uint32_t kTarvelKind2 = 0x7440;   // TV-6101
 constexpr std::uint32_t kTarvelKind1 = 0x7441;   // TV-6161
 
@@ -145,6 +148,55 @@ TEST_F(tFamilyDigitalPoolsTest, OverlappingPortReservationsAreRefusedThroughEith
     EXPECT_EQ(count->load(), held - 1);
 }
 
+// An immediate digital supervisor with nothing beyond the library's base: it reserves the lines of
+// its settings under its identifier and holds the primitive the pool gives.
+class tPlainImmedDigSup final : public nQXWOF110::tImmedDigSup {
+public:
+    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
+    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
+};
+
+// The accessory's lines are the digital library's pool under number 2: one holder at a time,
+// whatever lines a second one names; each hold counts in the reservation count; an immediate
+// digital supervisor naming the pool holds the accessory's primitive.
+TEST_F(tFamilyDigitalPoolsTest, TheAccessoryLinePoolHasOneCountedHolderWithTheAccessoryPrimitive) {
+    loadBoard(tBoardFamily::kQuenta, kQuentaPXIe);
+    EXPECT_TRUE(registeredName(std::string(nQXWOF100::kImmedDigPrimName) + "/2"));
+    nQXHEJ100::iImmedDigPrim* const prax = device<tDrevokQuentaDriver>()->dioSubsystem->getPRAXImmedDigPrimitive();
+    ASSERT_NE(prax, nullptr);
+    const tSyncAtomicU32* const count = driver_->getReservationCounter();
+    const std::uint32_t before = count->load();
+    nQXVEN100::iResourceManager& manager = qxbench::libraryResourceManager();
+    const nQXVEN100::tGeneralIdentifier first = lines(nQXWOF100::kImmedDigPrimName, 2, 0x01);
+    tStatus2 status;
+    ASSERT_NE(manager.reserve(first, nullptr, status), nullptr);
+    EXPECT_EQ(count->load(), before + 1);
+    for (const std::uint32_t mask : {0x01u, 0x16u}) {
+        SCOPED_TRACE(mask);
+        tStatus2 again;
+        EXPECT_EQ(manager.reserve(lines(nQXWOF100::kImmedDigPrimName, 2, mask), nullptr, again), nullptr);
+        EXPECT_EQ(again.code, -50103);
+        EXPECT_EQ(count->load(), before + 1);
+    }
+    manager.release(first, nullptr, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(count->load(), before);
+
+    tPlainImmedDigSup supervisor;
+    nQXVEXOR100::tKDX3CDIOImmedDigSettings settings;
+    settings.setLineMask(0x06);
+    supervisor.initialize(&settings, nullptr, status);
+    std::int32_t code = 0;
+    supervisor.setIdentifier(nQXVEN100::tGeneralIdentifier(boardGUID(), nQXWOF100::kImmedDigPrimName, 2, code));
+    supervisor.reserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(supervisor.getPrimitive(), prax);
+    EXPECT_EQ(count->load(), before + 1);
+    supervisor.unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(count->load(), before);
+}
+
 // ---- Programmable power-up --------------------------------------------------------------------------
 // States written through the power-up primitive become the lines' state at the next load: a state
 // drives the lines it enables with its values, the others are inputs; the port takes state 0, PFI
@@ -231,6 +283,28 @@ TEST_F(tFamilyDigitalPoolsTest, TheRoutingPrimitiveReservesThroughTheReserversUn
     tStatus2 detached;
     routing->connect(2, detached);
     EXPECT_EQ(reportOf(detached), (tReport{-50004, "source/qxkavp/kdx3/dio/tKDX3CommRoutingPrimitive", 223}));
+}
+
+// A tear-down while the accessory's front-panel route is still connected: the route gives its lines
+// back through the reservers before they go, so PFI 10 and the port lines are free for the GUID and
+// the next bring-up's route connects.
+TEST_F(tFamilyDigitalPoolsTest, ATearDownWithTheAccessoryRouteConnectedGivesItsLinesBack) {
+    loadBoard(tBoardFamily::kQuenta, kQuentaPRAX);
+    const auto routing = [this] { return device<tDrevokQuentaDriver>()->dioSubsystem->getCommRoutingPrimitive(); };
+    tStatus2 status;
+    routing()->connect(1, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_TRUE(qxbench::isTerminalReserved(boardGUID(), "PFI10"));
+    operation(tVexorDriver::kOpTearDown, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_FALSE(qxbench::isTerminalReserved(boardGUID(), "PFI10"));
+    operation(tVexorDriver::kOpBringUp, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    routing()->connect(1, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(driver_->getReservationCounter()->load(), 1u);
+    routing()->disconnect(1, status);
+    EXPECT_EQ(reportOf(status), kClean);
 }
 
 // Taken back in the reverse order of the hand-over: the PFI reserver first.

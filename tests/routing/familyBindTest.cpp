@@ -21,6 +21,9 @@
 #include <qx/gox/routing.h>
 #include <qx/gox/terminalRegistry.h>
 #include <qx/gox/terminalReservation.h>
+#include <qx/hw/boardWatchdog.h>
+#include <qx/hw/kdx3Interrupts.h>
+#include <qx/ven/tGUIDIdentifier.h>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,73 @@ TEST_F(tFamilyBind, EachFamilyRoutesFromBindToDelete) {
     }
 }
 
+// An expiry of the board's watchdog, raised with the handler installed as a watchdog task would have
+// it, reaches the triggers routable while the driver is loaded; after a tear-down it reaches nothing
+// (neither the routable nor the handler's list of it may be left behind: ASan sees any reach into
+// freed memory); the bring-up's routable takes the expiries again.
+TEST_F(tFamilyBind, AWatchdogExpiryReachesTheTriggersRoutableOnlyWhileLoaded) {
+    using nQXVEXOR100::tDrevokQuentaDriver;
+    tBoundFamilyDriver bound(tBoardFamily::kQuenta, 0x7420);
+    tStatus2 status;
+    bound.create(status);
+    bound.operation(tVexorDriver::kOpLoad, status, {1});
+    ASSERT_EQ(reportOf(status), kClean);
+    const auto expire = [&bound](tStatus2& s) {
+        if (tDrevokQuentaDriver::tDevice* const device = bound.as<tDrevokQuentaDriver>()->getDevice()) {
+            device->dioSubsystem->getWatchdogHandler()->install(s);
+            device->dioSubsystem->getWatchdogHandler()->enable(s);
+        }
+        bound.board().board().interrupts().raise(qxhw::tKDX3Group::kGeneral, qxhw::tBoardWatchdog::kGeneralSource);
+        qxbench::deliverPendingInterrupts();
+    };
+    const auto triggersExpired = [&bound] { return bound.as<tDrevokQuentaDriver>()->getRoutables().triggers->isExpired(); };
+    expire(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(triggersExpired(), 1u);
+
+    bound.operation(tVexorDriver::kOpTearDown, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(bound.as<tDrevokQuentaDriver>()->getDevice(), nullptr);
+    expire(status);
+    EXPECT_EQ(reportOf(status), kClean);
+
+    bound.operation(tVexorDriver::kOpBringUp, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(triggersExpired(), 0u);
+    expire(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(triggersExpired(), 1u);
+}
+
+// A driver's own registrar behind one whose unregisterRoutes, having done its work, reports an error.
+class tFailingUnregisterRegistrar final : public nQXVEXOR100::iVexorRoutableRegistrar {
+public:
+    explicit tFailingUnregisterRegistrar(iVexorRoutableRegistrar* inner) : inner_(inner) {}
+    ~tFailingUnregisterRegistrar() override {
+        std::int32_t code = 0;
+        nQXVUX100::destroyObject(inner_, code);
+    }
+    nQXVUX100::tClass* getClass(std::int32_t& code) const override { return inner_->getClass(code); }
+    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
+    void unregisterRoutes(const nQXVUX100::tGUID& device, tStatus2& status) override {
+        inner_->unregisterRoutes(device, status);
+        if (status.isNotFatal()) nQXHLOG100::tStatus2::_setCode(&status, -50150, "test", "test/registrar", 1, nullptr);
+    }
+    std::uintptr_t forwardA(std::uintptr_t first, std::uintptr_t second) override { return inner_->forwardA(first, second); }
+    std::uintptr_t forwardB(std::uintptr_t first, std::uintptr_t second) override { return inner_->forwardB(first, second); }
+    nQXGOX210::tRoutingDeviceNode* registerRoutes(const nQXVUX100::tGUID& device, iDeviceNode* node, tRoutable* ai,
+                                                  tRoutable* ao, tRoutable* brdServices, tRoutable* const* counters,
+                                                  std::uint32_t counterCount, tRoutable* di, tRoutable* dout,
+                                                  tRoutable* inTimer, tRoutable* pll, tRoutable* triggers,
+                                                  const char* const* names, tStatus2& status) override {
+        return inner_->registerRoutes(device, node, ai, ao, brdServices, counters, counterCount, di, dout, inTimer,
+                                      pll, triggers, names, status);
+    }
+
+private:
+    iVexorRoutableRegistrar* inner_;
+};
+
 // The Quenta driver with its load and pool registration open to the test.
 class tOpenQuentaDriver final : public nQXVEXOR100::tDrevokFamilyDriver<nQXVEXOR100::tQuentaDriverTraits> {
 public:
@@ -176,7 +246,75 @@ public:
     nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
     using tDrevokFamilyDriver::load;
     using tDrevokFamilyDriver::registerPools;
+    using tDrevokFamilyDriver::unload;
+    using tDrevokFamilyDriver::unregister;
 };
+
+const tReport kNoReserver{-50004, "source/qxkavp/kdx3/dio/tKDX3CommRoutingPrimitive", 223};
+
+// The open Quenta driver loaded and registered on the board of bound (whose driver is not created).
+tObjectPointer<tOpenQuentaDriver> loadedOpenDriver(const tBoundFamilyDriver& bound) {
+    auto open = newObject<tOpenQuentaDriver>();
+    if (open == nullptr) return open;
+    tStatus2 status;
+    open->initialize(bound.guid(), static_cast<std::int32_t>(tBoundFamilyDriver::kDeviceNumber), status);
+    open->load(status);
+    open->registerPools(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    return open;
+}
+
+// An unregister that keeps its caller's errors reports the routes' error and still runs every step:
+// no pool, node, terminal or registrar is left, and the accessory's routing primitive has no reserver.
+TEST_F(tFamilyBind, AnUnregisterKeepingErrorsReportsTheRoutesErrorAndLeavesNothingRegistered) {
+    tBoundFamilyDriver bound(tBoardFamily::kQuenta, 0x7420);
+    tRecordingResourceManager manager;
+    auto open = loadedOpenDriver(bound);
+    ASSERT_NE(open, nullptr);
+    auto wrapped = newObject<tFailingUnregisterRegistrar>(open->getRoutingRegistrar());
+    ASSERT_NE(wrapped, nullptr);
+    open->setRoutingRegistrar(wrapped.release());
+    nQXVEXOP100::iCommRoutingPrimitive* const routing = open->getDevice()->dioSubsystem->getCommRoutingPrimitive();
+    ASSERT_NE(routing, nullptr);
+
+    tStatus2 status;
+    open->unregister(&status);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, "test/registrar", 1}));
+    EXPECT_EQ(open->getRoutingRegistrar(), nullptr);
+    expectNothingFor(bound);
+    tStatus2 detached;
+    routing->connect(1, detached);
+    EXPECT_EQ(reportOf(detached), kNoReserver);
+}
+
+// Unloaded without an unregister before (the pools taken off the manager by hand), the driver takes
+// its reservers back from the accessory's routing primitive before freeing them: a connect made while
+// the primitive still lives (at the joint reset, just before the board device goes) is refused for
+// want of a reserver and reaches no freed one.
+TEST_F(tFamilyBind, AnUnloadWithoutUnregisterLeavesTheRoutingPrimitiveNoReserver) {
+    tBoundFamilyDriver bound(tBoardFamily::kQuenta, 0x7420);
+    tRecordingResourceManager manager;
+    auto open = loadedOpenDriver(bound);
+    ASSERT_NE(open, nullptr);
+    nQXVEXOP100::iCommRoutingPrimitive* routing = open->getDevice()->dioSubsystem->getCommRoutingPrimitive();
+    ASSERT_NE(routing, nullptr);
+    std::vector<tReport> connects;
+    bound.board().board().bar().onWrite(
+        kJointReset,
+        [&routing, &connects](std::uint64_t, std::uint8_t, std::uint64_t) {
+            if (routing == nullptr) return;
+            tStatus2 s;
+            routing->connect(1, s);
+            connects.push_back(reportOf(s));
+            routing = nullptr;
+        },
+        2);
+    tStatus2 status;
+    manager.unregisterResource(nQXVEN100::tGUIDIdentifier(bound.guid()), status, 0);
+    open->unload(&status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(connects, std::vector<tReport>{kNoReserver});
+}
 
 // A registrar class the broker cannot create: -89000 without location, no registrar and no routing
 // node or terminal, the pools registered all the same; through operation 8 the load-failure pool

@@ -72,6 +72,7 @@
 #include <qx/ven/tGeneralIdentifier.h>
 #include <qx/wof/tDigSingularResourcePool.h>
 #include <qx/wof/tImmedDigResourcePool.h>
+#include <qx/wof/tPRAXImmedDigResourcePool.h>
 
 #include <cstdint>
 #include <new>
@@ -225,9 +226,14 @@ public:
         return 0;
     }
 
+    // The route kind of the accessory's routing primitive that takes port and PFI lines.
+    static constexpr std::uint32_t kFrontPanelRoute = 1;
     // The accessory's routing primitive takes its port and PFI lines through the two reservers:
     // handed over the port's first; taken back the PFI's first, each on a status of its own merged
-    // into the caller's, so that a call that fails leaves no reserver behind.
+    // into the caller's, so that a call that fails leaves no reserver behind. A front-panel route
+    // still connected is disconnected first, so that it gives its lines back while it can: without
+    // its reservers it could never release them, and PFI 10 would stay reserved for the GUID after
+    // the device is gone. With no route connected this writes nothing.
     static void attachReservers(nQXVEXOP100::iCommRoutingPrimitive& routing, nQXVEXOP100::iDigReserver* port,
                                 nQXVEXOP100::iDigReserver* pfi, nQXHLOG100::tStatus2& status) {
         if (status.isFatal()) return;
@@ -235,6 +241,9 @@ public:
         routing.setPFIReserver(pfi, status);
     }
     static void detachReservers(nQXVEXOP100::iCommRoutingPrimitive& routing, nQXHLOG100::tStatus2& status) {
+        nQXHLOG100::tStatus2 route;
+        routing.disconnect(kFrontPanelRoute, route);
+        status.assign(route);
         nQXHLOG100::tStatus2 pfi;
         routing.setPFIReserver(nullptr, pfi);
         nQXHLOG100::tStatus2 port;
@@ -327,10 +336,16 @@ protected:
         nQXHLOG100::tStatus2 own;
         nQXHLOG100::tStatus2& status = given != nullptr ? *given : own;
         if (status.isFatal()) return;
+        // A front-panel route of the accessory still connected gives its lines back while the pools
+        // they were reserved in are still registered (its error joins the caller's after them).
+        nQXHLOG100::tStatus2 route;
+        if (nQXVEXOP100::iCommRoutingPrimitive* const routing = accessoryRouting(); routing != nullptr)
+            routing->disconnect(kFrontPanelRoute, route);
         if (getResourceManager() != nullptr) {
             const nQXVEN100::tGUIDIdentifier identifier(getIdentity());
             getResourceManager()->unregisterResource(identifier, status, 0);
         }
+        status.assign(route);
         if (given == nullptr) status.clear();
         if (iVexorRoutableRegistrar* const registrar = getRoutingRegistrar(); registrar != nullptr) {
             // The node leaves whatever failed before, so a later bind of the GUID starts clean.
@@ -343,10 +358,8 @@ protected:
             setRoutingRegistrar(nullptr);
             if (given != nullptr && code < 0) nQXQuarl000::tStatusRef(status).merge(code);
         }
-        if (device_ != nullptr && getCaps() != nullptr && getCaps()->digitalIO != nullptr &&
-            getCaps()->digitalIO->praxFlag != 0 && device_->dioSubsystem != nullptr) {
-            nQXVEXOP100::iCommRoutingPrimitive* const routing = device_->dioSubsystem->getCommRoutingPrimitive();
-            if (routing != nullptr) detachReservers(*routing, status);
+        if (nQXVEXOP100::iCommRoutingPrimitive* const routing = accessoryRouting(); routing != nullptr) {
+            detachReservers(*routing, status);
             if (given == nullptr) status.clear();
         }
     }
@@ -417,6 +430,13 @@ protected:
 private:
     static constexpr std::int32_t kOutOfMemory = nQXQuarl000::nStatusCode::kOutOfMemory;
 
+    // The accessory's routing primitive of a row with the accessory, null without one.
+    nQXVEXOP100::iCommRoutingPrimitive* accessoryRouting() const {
+        if (device_ == nullptr || device_->dioSubsystem == nullptr || getCaps() == nullptr ||
+            getCaps()->digitalIO == nullptr || getCaps()->digitalIO->praxFlag == 0)
+            return nullptr;
+        return device_->dioSubsystem->getCommRoutingPrimitive();
+    }
     nQXKDX3100::tDrevokKDX3Bus* chip() const { return device_ != nullptr ? device_->kdx3Bus() : nullptr; }
     bool fpgaTimedOut() { return tTraits::kChecksFpgaTimeout && *getFPGATimeoutFlag() != 0; }
     const nQXKDX3100::tKDX3LayoutDescriptor* layout() const {
@@ -873,8 +893,9 @@ private:
                     status, dio->getHWTimingController());
                 praxSWTimingPool_ = make<nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAX_SWTimingController*>>(
                     status, dio->getSWTimingController());
-                praxImmedDigPool_ = make<nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iImmedDigPrim*>>(
-                    status, dio->getPRAXImmedDigPrimitive());
+                // The digital library's pool of the accessory's lines, counting in the reservation count.
+                praxImmedDigPool_ = make<nQXWOF100::tPRAXImmedDigResourcePool>(
+                    status, dio->getPRAXImmedDigPrimitive(), getReservationCounter());
                 praxRoutingPool_ = make<tSingularResourcePool<nQXVEXOP100::iCommRoutingPrimitive*>>(
                     status, dio->getCommRoutingPrimitive());
                 createDigitalReservers(status);
@@ -1209,7 +1230,7 @@ private:
     nQXADUB000::tVector<tLibraryPool*> latchedLibraryPools_;
     nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAX_HWTimingController*>* praxHWTimingPool_ = nullptr;
     nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAX_SWTimingController*>* praxSWTimingPool_ = nullptr;
-    nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iImmedDigPrim*>* praxImmedDigPool_ = nullptr;
+    nQXWOF100::tPRAXImmedDigResourcePool* praxImmedDigPool_ = nullptr;
     tSingularResourcePool<nQXVEXOP100::iCommRoutingPrimitive*>* praxRoutingPool_ = nullptr;
     nQXVEXOP100::iDigReserver* portReserver_ = nullptr;
     nQXVEXOP100::iDigReserver* pfiReserver_ = nullptr;
