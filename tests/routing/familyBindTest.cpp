@@ -398,7 +398,7 @@ TEST_F(tFamilyBind, RouteRegistrationAndLineReserversSeeOneRegistry) {
 // Memory running out at any allocation of a bind, operation 8, operation 2 and the delete: the
 // failing step reports -50352 (or -52000 for a sync object without memory), leaves nothing or only
 // the load-failure pool registered, and after the delete nothing is left: no pool, node, terminal or
-// allocation.
+// allocation. Before the delete, a bring-up with memory back loads the board whole.
 TEST_F(tFamilyBind, EveryFailedAllocationOfABindLeavesNothingAfterTheDelete) {
     const auto outOfMemory = [](const tStatus2& status) { return status.code == -50352 || status.code == -52000; };
     for (const tFamilyCase& c : kFamilies) {
@@ -442,6 +442,12 @@ TEST_F(tFamilyBind, EveryFailedAllocationOfABindLeavesNothingAfterTheDelete) {
                     }
                     EXPECT_EQ(qxbench::resourceRegistrations(), 0u) << step;
                     expectNoRoutingFor(bound);
+                    // Once memory is there again, a bring-up loads the board whole.
+                    tStatus2 broughtUp;
+                    bound.operation(tVexorDriver::kOpBringUp, broughtUp);
+                    EXPECT_EQ(reportOf(broughtUp), kClean) << step;
+                    EXPECT_EQ(bound.driver()->isLoaded(), 1u) << step;
+                    EXPECT_EQ(bound.driver()->getLoadFailurePool(), nullptr) << step;
                 }
                 bound.destroy();
                 expectNothingFor(bound);

@@ -461,11 +461,12 @@ private:
         object = nullptr;
     }
     // Appends an object to a list that owns it; a list that cannot grow keeps its mark, -50352 is
-    // stored and the object is destroyed (returns false then).
+    // stored and the object is destroyed (returns false then). The mark outlives the failure, so the
+    // list's size tells whether this append grew it: a later load appends again once memory is back.
     template <typename T> static bool append(nQXADUB000::tVector<T*>& list, T* value, nQXHLOG100::tStatus2& status) {
         const std::size_t size = list.size();
         list._insert(size, 1);
-        if (list.allocationFailed() || list.size() != size + 1) {
+        if (list.size() != size + 1) {
             status.setCode(kOutOfMemory, "", "", 0);
             destroy(value);
             return false;
@@ -766,7 +767,7 @@ private:
     void appendCollection(tCounterResourceCollection collection, nQXHLOG100::tStatus2& status) {
         const std::size_t size = counters_.size();
         counters_._insert(size, 1);
-        if (!counters_.allocationFailed() && counters_.size() == size + 1) {
+        if (counters_.size() == size + 1) {
             counters_.data()[size] = collection;
             return;
         }

@@ -85,8 +85,10 @@ void tRoutableSet::create(const tRoutableSources& sources, tStatus2& status) {
             report(status, kOutOfMemory, sources.source->file, sources.source->counterAllocLine);
             return;
         }
-        counters._insert(counters.size(), 1);
-        if (counters.allocationFailed()) {
+        // The lists' marks outlive a failure: their sizes tell whether this insert grew them.
+        const std::size_t size = counters.size();
+        counters._insert(size, 1);
+        if (counters.size() != size + 1) {
             nQXGOX210::iRoutableResource* dropped = counter;
             release(dropped);
             nQXQuarl000::tStatusRef(status).merge(kOutOfMemory);
@@ -109,8 +111,9 @@ void tRoutableSet::create(const tRoutableSources& sources, tStatus2& status) {
     nQXGOX210::iRoutableResource* madeTriggers = make<tTriggersRoutable>(status, triggerMap, *sources.device);
     if (!place(madeTriggers, madeTriggers)) return;
     triggers = static_cast<tTriggersRoutable*>(madeTriggers);
-    watchdogObservers._insert(watchdogObservers.size(), 1);
-    if (watchdogObservers.allocationFailed()) {
+    const std::size_t observers = watchdogObservers.size();
+    watchdogObservers._insert(observers, 1);
+    if (watchdogObservers.size() != observers + 1) {
         nQXQuarl000::tStatusRef(status).merge(kOutOfMemory);
         return;
     }
