@@ -154,10 +154,7 @@ TEST_F(tOutputTimingSupervisorTest, ClearFIFOClearsTheControllersFIFOAndWithoutO
 TEST_F(tOutputTimingSupervisorTest, ALinkedActionIsTheEventCallbackAndHearsArmOnlyAfterASuccessfulArm) {
     settings_->config.schedulerSupervisorIndex = kSchedulerKey;
     tStatus2 status;
-    supervisor_->initialize(&*settings_, &owner_, status);
-    supervisor_->link(map_, status);
-    supervisor_->reserve(status);
-    supervisor_->linkResources(status);
+    bringToLinkedResources(*supervisor_, &*settings_, &owner_, map_, status);
     ASSERT_EQ(status.getCode(), 0);
     EXPECT_EQ(controller_.calls(), (tSteps{"setSettings", "setEventCallback"}));
     EXPECT_EQ(controller_.callback.load(), &scheduler_.action);

@@ -59,10 +59,7 @@ protected:
     // Initialised, linked and reserved, resources linked (state 40), on a clean status.
     void reserved() {
         tStatus2 status;
-        supervisor_->initialize(&*settings_, &owner_, status);
-        supervisor_->link(map_, status);
-        supervisor_->reserve(status);
-        supervisor_->linkResources(status);
+        bringToLinkedResources(*supervisor_, &*settings_, &owner_, map_, status);
         ASSERT_EQ(status.getCode(), 0);
         tTraits::clear(controller_);
         manager_->clearCalls();
