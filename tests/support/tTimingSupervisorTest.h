@@ -7,6 +7,7 @@
 //     clear(controller)                                         forgets the controller's recorded calls
 #pragma once
 
+#include "support/tAllocationFaultWalk.h"
 #include "support/tFakeSchedulerActionSupervisor.h"
 #include "support/tFrameworkSide.h"
 #include "support/tLeakCheckedTest.h"
@@ -72,6 +73,33 @@ protected:
             ASSERT_EQ(status.getCode(), 0) << action;
         }
         tTraits::clear(controller_);
+    }
+    // Fails each allocation of a fresh supervisor's reserve in turn, unreserve after it. Once no fault
+    // strikes both go well; until then one of them reports, the pool is not held, the supervisor keeps
+    // no controller and released(controller_) checks what the controller must have let go.
+    template <class tReleased> void everyFailedReserveAllocationReleases(tReleased released) {
+        for (tAllocationFaultWalk walk; walk.next();) {
+            SCOPED_TRACE(walk.step());
+            tSupervisor supervisor;
+            tStatus2 status;
+            qxbench::clearAllocationFaults();
+            supervisor.initialize(&*settings_, &owner_, status);
+            supervisor.link(map_, status);
+            ASSERT_EQ(status.getCode(), 0);
+            qxbench::failNthAllocation(walk.step());
+            supervisor.reserve(status);
+            tStatus2 down;
+            supervisor.unreserve(down);
+            if (!walk.struck()) {
+                EXPECT_EQ(status.getCode(), 0);
+                EXPECT_EQ(down.getCode(), 0);
+                break;
+            }
+            EXPECT_TRUE(status.isFatal() || down.isFatal());
+            EXPECT_FALSE(held());
+            EXPECT_EQ(supervisor.getTimingControllerPrimitive(), nullptr);
+            released(controller_);
+        }
     }
     std::uint32_t state() { return supervisor_->getTracker().peekState(); }
     bool held() {
