@@ -4,6 +4,7 @@
 // against a plain call that gives the product key (goal: at most 20x), with the inlined read of the
 // key beside it for scale.
 #include "goalReport.h"
+#include "support/familyDriverClassName.h"
 
 #include "source/qxkavr/kdx3/tVexorDriver.h"
 #include "yqMain/moduleEntry.h"
@@ -31,17 +32,6 @@ using tClock = std::chrono::steady_clock;
 constexpr std::uint32_t kDeviceNumber = 7;
 constexpr std::uint8_t kGUID[16] = {0x51, 0xA7, 0xE0, 0x07, 0xC4, 0xC4, 0, 8, 0, 0, 0, 0, 0, 0, 0, 7};
 
-const char* driverClassOf(qxhw::tBoardFamily family) {
-    switch (family) {
-    case qxhw::tBoardFamily::kQuenta: return "nQXVEXOR100::tDrevokQuentaDriver";
-    case qxhw::tBoardFamily::kMalvora: return "nQXVEXOR100::tDrevokMalvoraDriver";
-    case qxhw::tBoardFamily::kZenk: return "nQXVEXOR100::tDrevokZenkDriver";
-    case qxhw::tBoardFamily::kTarvel: return "nQXVEXOR100::tDrevokTarvelDriver";
-    case qxhw::tBoardFamily::kSolvander: return "nQXVEXOR100::tDrevokSolvanderDriver";
-    }
-    return "";
-}
-
 // A family's virtual board in the device tree and its driver, made by name as the framework makes it.
 struct tBoundDriver {
     qxhw::tVirtualFamilyBoard board;
@@ -59,7 +49,7 @@ struct tBoundDriver {
 
     void create() {
         std::int32_t code = 0;
-        nQXVUX100::tClass driverClass(driverClassOf(board.family()), code);
+        nQXVUX100::tClass driverClass(qxtest::familyDriverClassName(board.family()), code);
         object = driverClass.newInstance(code);
         driver = object != nullptr
                      ? static_cast<tVexorDriver*>(object->___TEXHUNDynamicCast(&tVexorDriver::___classID))
@@ -72,10 +62,15 @@ struct tBoundDriver {
         object = nullptr;
         driver = nullptr;
     }
+    // initialize with the board's GUID and device number; true when it went well.
+    bool initialize(tStatus2& status) {
+        driver->initialize(nQXVUX100::tGUID(kGUID), kDeviceNumber, status);
+        return status.code == 0;
+    }
     // initialize and operation 8 with load word 1; true when the board loaded.
     bool bind() {
         tStatus2 status;
-        driver->initialize(nQXVUX100::tGUID(kGUID), kDeviceNumber, status);
+        initialize(status);
         std::uint32_t loadWord = 1;
         nQXVEN100::tControlParameterBlock in(reinterpret_cast<std::uint8_t*>(&loadWord), sizeof loadWord);
         driver->control(tVexorDriver::kOpLoad, &in, nullptr, status);
@@ -138,7 +133,7 @@ BENCHMARK(BM_LoadModuleWithEveryBrokerClass)->UseManualTime()->Unit(benchmark::k
 void BM_ProductKeyThroughControl(benchmark::State& state) {
     tBoundDriver bound(qxhw::tBoardFamily::kQuenta);
     tStatus2 init;
-    bound.driver->initialize(nQXVUX100::tGUID(kGUID), kDeviceNumber, init);
+    const bool initialized = bound.initialize(init);
     std::uint32_t key = 0;
     for (auto _ : state) {
         tStatus2 status;
@@ -147,42 +142,36 @@ void BM_ProductKeyThroughControl(benchmark::State& state) {
         benchmark::DoNotOptimize(key);
         benchmark::DoNotOptimize(status.code);
     }
-    if (init.code != 0 || key != bound.driver->getProductKey()) state.SkipWithError("operation 11 went wrong");
+    if (!initialized || key != bound.driver->getProductKey()) state.SkipWithError("operation 11 went wrong");
 }
 BENCHMARK(BM_ProductKeyThroughControl);
+
+// The product key of an initialized Quenta driver, taken by `read` from the driver each iteration.
+template <class tRead>
+void measureProductKey(benchmark::State& state, tRead read) {
+    tBoundDriver bound(qxhw::tBoardFamily::kQuenta);
+    tStatus2 init;
+    const bool initialized = bound.initialize(init);
+    const tVexorDriver* driver = bound.driver;
+    std::uint32_t key = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(driver);
+        key = read(driver);
+        benchmark::DoNotOptimize(key);
+    }
+    if (!initialized || key == 0) state.SkipWithError("no product key");
+}
 
 // The plain call: a function that gives the driver's product key, called (not inlined) as a caller
 // outside the driver would call it.
 [[gnu::noinline]] std::uint32_t productKeyOf(const tVexorDriver* driver) { return driver->getProductKey(); }
 
-void BM_ProductKeyPlainCall(benchmark::State& state) {
-    tBoundDriver bound(qxhw::tBoardFamily::kQuenta);
-    tStatus2 init;
-    bound.driver->initialize(nQXVUX100::tGUID(kGUID), kDeviceNumber, init);
-    const tVexorDriver* driver = bound.driver;
-    std::uint32_t key = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(driver);
-        key = productKeyOf(driver);
-        benchmark::DoNotOptimize(key);
-    }
-    if (init.code != 0 || key == 0) state.SkipWithError("no product key");
-}
+void BM_ProductKeyPlainCall(benchmark::State& state) { measureProductKey(state, productKeyOf); }
 BENCHMARK(BM_ProductKeyPlainCall);
 
 // The field itself, read where the compiler sees it: the floor under any call.
 void BM_ProductKeyInlineRead(benchmark::State& state) {
-    tBoundDriver bound(qxhw::tBoardFamily::kQuenta);
-    tStatus2 init;
-    bound.driver->initialize(nQXVUX100::tGUID(kGUID), kDeviceNumber, init);
-    const tVexorDriver* driver = bound.driver;
-    std::uint32_t key = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(driver);
-        key = driver->getProductKey();
-        benchmark::DoNotOptimize(key);
-    }
-    if (init.code != 0 || key == 0) state.SkipWithError("no product key");
+    measureProductKey(state, [](const tVexorDriver* driver) { return driver->getProductKey(); });
 }
 BENCHMARK(BM_ProductKeyInlineRead);
 

@@ -319,10 +319,7 @@ protected:
     // Initialised, linked, reserved and resources linked with the settings as they stand.
     void up(tStatus2& status) {
         supervisor_.emplace();
-        supervisor_->initialize(&*settings_, &owner_, status);
-        supervisor_->link(map_, status);
-        supervisor_->reserve(status);
-        supervisor_->linkResources(status);
+        bringToLinkedResources(*supervisor_, &*settings_, &owner_, map_, status);
     }
     tReport control(std::uint32_t action) {
         tStatus2 status;

@@ -63,10 +63,7 @@ protected:
     // Initialised, linked, reserved and resources linked (state 40).
     void reserved() {
         tStatus2 status;
-        supervisor_->initialize(&*settings_, &owner_, status);
-        supervisor_->link(map_, status);
-        supervisor_->reserve(status);
-        supervisor_->linkResources(status);
+        bringToLinkedResources(*supervisor_, &*settings_, &owner_, map_, status);
         ASSERT_EQ(reportOf(status), kClean);
         log_.clear();
         manager_->clearCalls();
@@ -287,10 +284,7 @@ TEST_F(tDACSupervisorTest, AllocationFailuresInTheBuildUpLeaveNothingHeld) {
         SCOPED_TRACE(walk.step());
         supervisor_.emplace();
         tStatus2 status;
-        supervisor_->initialize(&*settings_, &owner_, status);
-        supervisor_->link(map_, status);
-        supervisor_->reserve(status);
-        supervisor_->linkResources(status);
+        bringToLinkedResources(*supervisor_, &*settings_, &owner_, map_, status);
         supervisor_->control(kCommit, nullptr, nullptr, status);
         if (!walk.struck()) {
             EXPECT_EQ(reportOf(status), kClean);

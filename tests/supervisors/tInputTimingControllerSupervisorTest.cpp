@@ -5,7 +5,6 @@
 
 #include "support/fakeInputFIFO.h"
 #include "support/fakeInputTimingController.h"
-#include "support/tAllocationFaultWalk.h"
 #include "support/tPatternBlock.h"
 #include "support/tReport.h"
 #include "support/tTimingSupervisorTest.h"
@@ -388,28 +387,8 @@ TEST_F(tInputTimingSupervisorTest, UnreserveReleasesAlsoWhenClearingTheObservers
 TEST_F(tInputTimingSupervisorTest, EveryFailedAllocationOfReserveAndUnreserveLeavesNothingHeld) {
     settings_->config.schedulerSupervisorIndex = kSchedulerKey;
     settings_->config.schedulerLinkMode = 1;
-    for (tAllocationFaultWalk walk; walk.next();) {
-        SCOPED_TRACE(walk.step());
-        tSupervisor supervisor;
-        tStatus2 status;
-        qxbench::clearAllocationFaults();
-        supervisor.initialize(&*settings_, &owner_, status);
-        supervisor.link(map_, status);
-        ASSERT_EQ(status.getCode(), 0);
-        qxbench::failNthAllocation(walk.step());
-        supervisor.reserve(status);
-        tStatus2 down;
-        supervisor.unreserve(down);
-        if (!walk.struck()) {
-            EXPECT_EQ(status.getCode(), 0);
-            EXPECT_EQ(down.getCode(), 0);
-            break;
-        }
-        EXPECT_TRUE(status.isFatal() || down.isFatal());
-        EXPECT_FALSE(held());
-        EXPECT_EQ(supervisor.getTimingControllerPrimitive(), nullptr);
-        EXPECT_EQ(controller_.startObserver.load(), nullptr);
-    }
+    everyFailedReserveAllocationReleases(
+        [](const auto& controller) { EXPECT_EQ(controller.startObserver.load(), nullptr); });
 }
 
 }  // namespace

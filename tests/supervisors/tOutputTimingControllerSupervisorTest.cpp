@@ -6,7 +6,6 @@
 
 #include "support/fakeOutputFIFO.h"
 #include "support/fakeOutputTimingController.h"
-#include "support/tAllocationFaultWalk.h"
 #include "support/tPatternBlock.h"
 #include "support/tReport.h"
 #include "support/tTimingSupervisorTest.h"
@@ -154,10 +153,7 @@ TEST_F(tOutputTimingSupervisorTest, ClearFIFOClearsTheControllersFIFOAndWithoutO
 TEST_F(tOutputTimingSupervisorTest, ALinkedActionIsTheEventCallbackAndHearsArmOnlyAfterASuccessfulArm) {
     settings_->config.schedulerSupervisorIndex = kSchedulerKey;
     tStatus2 status;
-    supervisor_->initialize(&*settings_, &owner_, status);
-    supervisor_->link(map_, status);
-    supervisor_->reserve(status);
-    supervisor_->linkResources(status);
+    bringToLinkedResources(*supervisor_, &*settings_, &owner_, map_, status);
     ASSERT_EQ(status.getCode(), 0);
     EXPECT_EQ(controller_.calls(), (tSteps{"setSettings", "setEventCallback"}));
     EXPECT_EQ(controller_.callback.load(), &scheduler_.action);
@@ -225,28 +221,8 @@ TEST_F(tOutputTimingSupervisorTest, UnreserveReleasesAlsoWhenClearingTheCallback
 
 TEST_F(tOutputTimingSupervisorTest, EveryFailedAllocationOfReserveAndUnreserveLeavesNothingHeld) {
     settings_->config.schedulerSupervisorIndex = kSchedulerKey;
-    for (tAllocationFaultWalk walk; walk.next();) {
-        SCOPED_TRACE(walk.step());
-        tSupervisor supervisor;
-        tStatus2 status;
-        qxbench::clearAllocationFaults();
-        supervisor.initialize(&*settings_, &owner_, status);
-        supervisor.link(map_, status);
-        ASSERT_EQ(status.getCode(), 0);
-        qxbench::failNthAllocation(walk.step());
-        supervisor.reserve(status);
-        tStatus2 down;
-        supervisor.unreserve(down);
-        if (!walk.struck()) {
-            EXPECT_EQ(status.getCode(), 0);
-            EXPECT_EQ(down.getCode(), 0);
-            break;
-        }
-        EXPECT_TRUE(status.isFatal() || down.isFatal());
-        EXPECT_FALSE(held());
-        EXPECT_EQ(supervisor.getTimingControllerPrimitive(), nullptr);
-        EXPECT_EQ(controller_.callback.load(), nullptr);
-    }
+    everyFailedReserveAllocationReleases(
+        [](const auto& controller) { EXPECT_EQ(controller.callback.load(), nullptr); });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 //     bound.destroy();
 #pragma once
 
+#include "support/familyDriverClassName.h"
 #include "support/tFrameworkSide.h"
 
 #include "source/qxkavr/kdx3/tVexorDriver.h"
@@ -25,17 +26,6 @@
 #include <vector>
 
 namespace qxtest {
-
-inline const char* familyDriverClassName(qxhw::tBoardFamily family) {
-    switch (family) {
-    case qxhw::tBoardFamily::kQuenta: return "nQXVEXOR100::tDrevokQuentaDriver";
-    case qxhw::tBoardFamily::kMalvora: return "nQXVEXOR100::tDrevokMalvoraDriver";
-    case qxhw::tBoardFamily::kZenk: return "nQXVEXOR100::tDrevokZenkDriver";
-    case qxhw::tBoardFamily::kTarvel: return "nQXVEXOR100::tDrevokTarvelDriver";
-    case qxhw::tBoardFamily::kSolvander: return "nQXVEXOR100::tDrevokSolvanderDriver";
-    }
-    return "";
-}
 
 // The GUID a bound board carries unless a test gives another.
 inline nQXVUX100::tGUID boundBoardGUID() {

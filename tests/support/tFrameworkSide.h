@@ -229,4 +229,16 @@ private:
     std::int32_t failure_ = 0;
 };
 
+
+// initialize, link, reserve and linkResources in turn on one status, the way the framework brings a
+// supervisor to linked resources (state 40); a step after an error does nothing.
+template <class tSupervisor, class tSettings>
+void bringToLinkedResources(tSupervisor& supervisor, tSettings* settings, nQXVEN100::iSupervisorOwner* owner,
+                            nQXVEN100::iPrimitiveSupervisorMap& map, nQXHLOG100::tStatus2& status) {
+    supervisor.initialize(settings, owner, status);
+    supervisor.link(map, status);
+    supervisor.reserve(status);
+    supervisor.linkResources(status);
+}
+
 }  // namespace qxtest

@@ -7,6 +7,7 @@
 //     clear(controller)                                         forgets the controller's recorded calls
 #pragma once
 
+#include "support/tAllocationFaultWalk.h"
 #include "support/tFakeSchedulerActionSupervisor.h"
 #include "support/tFrameworkSide.h"
 #include "support/tLeakCheckedTest.h"
@@ -59,10 +60,7 @@ protected:
     // Initialised, linked and reserved, resources linked (state 40), on a clean status.
     void reserved() {
         tStatus2 status;
-        supervisor_->initialize(&*settings_, &owner_, status);
-        supervisor_->link(map_, status);
-        supervisor_->reserve(status);
-        supervisor_->linkResources(status);
+        bringToLinkedResources(*supervisor_, &*settings_, &owner_, map_, status);
         ASSERT_EQ(status.getCode(), 0);
         tTraits::clear(controller_);
         manager_->clearCalls();
@@ -75,6 +73,33 @@ protected:
             ASSERT_EQ(status.getCode(), 0) << action;
         }
         tTraits::clear(controller_);
+    }
+    // Fails each allocation of a fresh supervisor's reserve in turn, unreserve after it. Once no fault
+    // strikes both go well; until then one of them reports, the pool is not held, the supervisor keeps
+    // no controller and released(controller_) checks what the controller must have let go.
+    template <class tReleased> void everyFailedReserveAllocationReleases(tReleased released) {
+        for (tAllocationFaultWalk walk; walk.next();) {
+            SCOPED_TRACE(walk.step());
+            tSupervisor supervisor;
+            tStatus2 status;
+            qxbench::clearAllocationFaults();
+            supervisor.initialize(&*settings_, &owner_, status);
+            supervisor.link(map_, status);
+            ASSERT_EQ(status.getCode(), 0);
+            qxbench::failNthAllocation(walk.step());
+            supervisor.reserve(status);
+            tStatus2 down;
+            supervisor.unreserve(down);
+            if (!walk.struck()) {
+                EXPECT_EQ(status.getCode(), 0);
+                EXPECT_EQ(down.getCode(), 0);
+                break;
+            }
+            EXPECT_TRUE(status.isFatal() || down.isFatal());
+            EXPECT_FALSE(held());
+            EXPECT_EQ(supervisor.getTimingControllerPrimitive(), nullptr);
+            released(controller_);
+        }
     }
     std::uint32_t state() { return supervisor_->getTracker().peekState(); }
     bool held() {

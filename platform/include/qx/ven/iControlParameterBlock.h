@@ -40,37 +40,42 @@ class tControlParameterBlock : public iControlParameterBlock {
 public:
     tControlParameterBlock(std::uint8_t* data, std::size_t size) : data_(data), size_(size), position_(0) {}
 
-    std::int16_t readI16(std::int32_t& status) override { return static_cast<std::int16_t>(read(2, status)); }
-    std::uint16_t readU16(std::int32_t& status) override {
-        return static_cast<std::uint16_t>(read(2, status));
+    std::int16_t readI16(std::int32_t& status) override {
+        return static_cast<std::int16_t>(read<std::uint16_t>(status));
     }
-    std::int32_t readI32(std::int32_t& status) override { return static_cast<std::int32_t>(read(4, status)); }
-    std::uint32_t readU32(std::int32_t& status) override {
-        return static_cast<std::uint32_t>(read(4, status));
+    std::uint16_t readU16(std::int32_t& status) override { return read<std::uint16_t>(status); }
+    std::int32_t readI32(std::int32_t& status) override {
+        return static_cast<std::int32_t>(read<std::uint32_t>(status));
     }
-    std::int64_t readI64(std::int32_t& status) override { return static_cast<std::int64_t>(read(8, status)); }
-    std::uint64_t readU64(std::int32_t& status) override { return read(8, status); }
+    std::uint32_t readU32(std::int32_t& status) override { return read<std::uint32_t>(status); }
+    std::int64_t readI64(std::int32_t& status) override {
+        return static_cast<std::int64_t>(read<std::uint64_t>(status));
+    }
+    std::uint64_t readU64(std::int32_t& status) override { return read<std::uint64_t>(status); }
 
     void writeI16(std::int16_t value, std::int32_t& status) override {
-        write(static_cast<std::uint16_t>(value), 2, status);
+        write(static_cast<std::uint16_t>(value), status);
     }
-    void writeU16(std::uint16_t value, std::int32_t& status) override { write(value, 2, status); }
+    void writeU16(std::uint16_t value, std::int32_t& status) override { write(value, status); }
     void writeI32(std::int32_t value, std::int32_t& status) override {
-        write(static_cast<std::uint32_t>(value), 4, status);
+        write(static_cast<std::uint32_t>(value), status);
     }
-    void writeU32(std::uint32_t value, std::int32_t& status) override { write(value, 4, status); }
+    void writeU32(std::uint32_t value, std::int32_t& status) override { write(value, status); }
     void writeI64(std::int64_t value, std::int32_t& status) override {
-        write(static_cast<std::uint64_t>(value), 8, status);
+        write(static_cast<std::uint64_t>(value), status);
     }
-    void writeU64(std::uint64_t value, std::int32_t& status) override { write(value, 8, status); }
+    void writeU64(std::uint64_t value, std::int32_t& status) override { write(value, status); }
 
     std::uint8_t* getData() override { return data_; }
     std::size_t getSize() const override { return size_; }
     std::size_t getPosition() const { return position_; }
 
 private:
-    std::uint64_t read(std::size_t width, std::int32_t& status);
-    void write(std::uint64_t value, std::size_t width, std::int32_t& status);
+    // One value of the type's width at the position (std::uint16_t, std::uint32_t or std::uint64_t).
+    template <typename tValue>
+    tValue read(std::int32_t& status);
+    template <typename tValue>
+    void write(tValue value, std::int32_t& status);
 
     std::uint8_t* data_;
     std::size_t size_;

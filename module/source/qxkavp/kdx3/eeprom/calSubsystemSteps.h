@@ -1,17 +1,39 @@
-// The steps every family's calibration subsystem takes in the same way once its memory and content
-// map exist: the facade over them, and the calibration PWM on the board services. Each step builds
-// nothing on an error status, and deletes what it built again when its constructor reported an error.
+// The steps every family's calibration subsystem takes in the same way once its memory exists: the
+// content map of the kind the catalog record names, the facade over memory and map, and the
+// calibration PWM on the board services. Each step builds nothing on an error status, and deletes what
+// it built again when its constructor reported an error.
 #pragma once
 
 #include "source/qxkavp/eeprom/tEEPROM.h"
 #include "source/qxkavp/kdx3/tKDX3CalibrationPWMPrimitive.h"
+#include "source/qxkavrlp/tEEPROMCaps.h"
 
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatus2.h"
 
 #include <cstdint>
 
 namespace nQXVEXOP100::nCalSubsystemSteps {
+
+// The content map that make builds (with new on the status), when the record's content map kind is
+// the family's; else the source reports an invalid argument at the line and nothing is built.
+template <class tMake>
+auto buildContentMap(const nQXVEXORLP100::tEEPROMCaps* eeprom, std::uint32_t kind,
+                     const nQXQuarl000::tReportSource& source, std::uint32_t kindLine, tMake make,
+                     nQXHLOG100::tStatus2& status) -> decltype(make()) {
+    if (status.isFatal()) return nullptr;
+    if (eeprom->contentMapKind != kind) {
+        source.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kindLine);
+        return nullptr;
+    }
+    auto* contentMap = make();
+    if (status.isFatal()) {
+        delete contentMap;
+        return nullptr;
+    }
+    return contentMap;
+}
 
 // The facade, initialised. A facade whose initialisation failed is kept (the error stays in the
 // status): the subsystem's destructor frees it with the rest.

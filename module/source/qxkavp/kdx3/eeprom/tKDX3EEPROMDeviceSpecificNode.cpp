@@ -1,5 +1,6 @@
 #include "source/qxkavp/kdx3/eeprom/tKDX3EEPROMDeviceSpecificNode.h"
 
+#include "source/qxkavp/kdx3/eeprom/nodeMemoryReads.h"
 #include "source/qxkavp/tCRC.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -110,31 +111,16 @@ void tKDX3EEPROMDeviceSpecificNode::validate(const nQXVEXORLP100::tDeviceCaps* c
 
 void tKDX3EEPROMDeviceSpecificNode::read(std::uint32_t address, std::uint32_t length, std::uint8_t* buffer,
                                          nQXHLOG100::tStatus2& status, std::uint32_t byteOrder) {
-    if (status.isFatal()) return;
-    if (memory_ == nullptr) {
-        kSource.report(status, kMissingObject, kNullMemoryLine);
-        return;
-    }
-    if (cached_) {
-        memory_->readCached(address, length, buffer, status, byteOrder);
-    } else {
-        memory_->readDirect(address, length, buffer, status, byteOrder);
-    }
+    nNodeMemoryReads::read(memory_, cached_, address, length, buffer, byteOrder, kSource, kNullMemoryLine,
+                           status);
 }
 
 std::uint32_t tKDX3EEPROMDeviceSpecificNode::readU32(std::uint32_t address, nQXHLOG100::tStatus2& status) {
-    std::uint8_t bytes[4] = {};
-    read(address, 4, bytes, status, iBaseEEPROM::kHostByteOrder);
-    if (status.isFatal()) return 0;
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-           std::uint32_t{bytes[3]} << 24;
+    return nNodeMemoryReads::readU32(memory_, cached_, address, kSource, kNullMemoryLine, status);
 }
 
 std::uint16_t tKDX3EEPROMDeviceSpecificNode::readU16(std::uint32_t address, nQXHLOG100::tStatus2& status) {
-    std::uint8_t bytes[2] = {};
-    read(address, 2, bytes, status, iBaseEEPROM::kHostByteOrder);
-    if (status.isFatal()) return 0;
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+    return nNodeMemoryReads::readU16(memory_, cached_, address, kSource, kNullMemoryLine, status);
 }
 
 std::uint32_t tKDX3EEPROMDeviceSpecificNode::readEntry(std::uint32_t address, nQXHLOG100::tStatus2& status) {

@@ -54,15 +54,10 @@ tSolvanderCalSubsystem::tSolvanderCalSubsystem(const nQXVEXORLP100::tDeviceCaps*
     flash_.initialize(status);
     if (status.isFatal()) return;
 
-    if (catalogRecord->eeprom->contentMapKind != nQXVEXORLP100::tEEPROMCaps::kQuentaMap) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kMapKindLine);
-        return;
-    }
-    contentMap_ = new (status) tQuentaEEPROMContentMap(&flash_, simulated, catalogRecord, status);
-    if (status.isFatal()) {
-        nCalSubsystemSteps::destroy(contentMap_);
-        return;
-    }
+    contentMap_ = nCalSubsystemSteps::buildContentMap(
+        catalogRecord->eeprom, nQXVEXORLP100::tEEPROMCaps::kQuentaMap, kSource, kMapKindLine,
+        [&] { return new (status) tQuentaEEPROMContentMap(&flash_, simulated, catalogRecord, status); }, status);
+    if (status.isFatal()) return;
 
     facade_ = nCalSubsystemSteps::buildFacade(contentMap_, &flash_, status);
     if (status.isFatal()) return;

@@ -52,15 +52,10 @@ tTarvelCalSubsystem::tTarvelCalSubsystem(const nQXVEXORLP100::tDeviceCaps* catal
     flash_->initialize(status);
     if (status.isFatal()) return;
 
-    if (catalogRecord->eeprom->contentMapKind != nQXVEXORLP100::tEEPROMCaps::kTarvelMap) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kMapKindLine);
-        return;
-    }
-    contentMap_ = new (status) tTarvelEEPROMContentMap(flash_, simulated, catalogRecord, status);
-    if (status.isFatal()) {
-        nCalSubsystemSteps::destroy(contentMap_);
-        return;
-    }
+    contentMap_ = nCalSubsystemSteps::buildContentMap(
+        catalogRecord->eeprom, nQXVEXORLP100::tEEPROMCaps::kTarvelMap, kSource, kMapKindLine,
+        [&] { return new (status) tTarvelEEPROMContentMap(flash_, simulated, catalogRecord, status); }, status);
+    if (status.isFatal()) return;
 
     facade_ = nCalSubsystemSteps::buildFacade(contentMap_, flash_, status);
     if (status.isFatal()) return;

@@ -47,15 +47,10 @@ tZenkCalSubsystem::tZenkCalSubsystem(const nQXVEXORLP100::tDeviceCaps* catalogRe
     eeprom_->readHeader(status);
     if (status.isFatal()) return;
 
-    if (catalogRecord->eeprom->contentMapKind != nQXVEXORLP100::tEEPROMCaps::kZenkMap) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kMapKindLine);
-        return;
-    }
-    contentMap_ = new (status) tZenkEEPROMContentMap(eeprom_, deviceInfo, catalogRecord, status, 0);
-    if (status.isFatal()) {
-        nCalSubsystemSteps::destroy(contentMap_);
-        return;
-    }
+    contentMap_ = nCalSubsystemSteps::buildContentMap(
+        catalogRecord->eeprom, nQXVEXORLP100::tEEPROMCaps::kZenkMap, kSource, kMapKindLine,
+        [&] { return new (status) tZenkEEPROMContentMap(eeprom_, deviceInfo, catalogRecord, status, 0); }, status);
+    if (status.isFatal()) return;
 
     facade_ = nCalSubsystemSteps::buildFacade(contentMap_, eeprom_, status);
     if (status.isFatal()) return;
