@@ -36,8 +36,8 @@ void tTriggersRoutable::connect(std::uint32_t code, std::uint32_t source, tStatu
     if (id > kHighestId) kMapSource.report(status, nQXQuarl000::nStatusCode::kOutOfRange, kIdTooLargeLine);
     else key = nQXKDX3100::tTriggers::kRegisterOffsets[id];
     if (registering_ != 0 && isReservedTerminal(key)) return;
-    if (expired_ != 0 && id >= kFirstPFIOutputSelect && id < kFirstPFIOutputSelect + kPFILines &&
-        (guardedLines_ & (1u << (id - kFirstPFIOutputSelect))) != 0) {
+    if (isExpired() != 0 && id >= kFirstPFIOutputSelect && id < kFirstPFIOutputSelect + kPFILines &&
+        (guardedLines() & (1u << (id - kFirstPFIOutputSelect))) != 0) {
         // The output-select field (1) and the whole register (field 0) both change the guarded line.
         const std::uint32_t field = nRoutingCode::fieldId(code);
         if (field == 1 || field == 0) {

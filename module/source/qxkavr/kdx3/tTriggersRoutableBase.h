@@ -7,6 +7,7 @@
 
 #include <qx/vux/tGUID.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace nQXVEXOR100 {
@@ -26,14 +27,16 @@ public:
     void endRouteRegistration() { registering_ = 0; }
     virtual bool isReservedTerminal(std::uint32_t key) const;
 
-    std::uint32_t isExpired() const { return expired_; }
-    std::uint32_t guardedLines() const { return guardedLines_; }
+    std::uint32_t isExpired() const { return expired_.load(std::memory_order_acquire); }
+    std::uint32_t guardedLines() const { return guardedLines_.load(std::memory_order_acquire); }
     bool isRegistering() const { return registering_ != 0; }
 
 protected:
     nQXVUX100::tGUID device_;
-    std::uint32_t expired_;
-    std::uint32_t guardedLines_;
+    // Set by the watchdog handler at deferred level and by the watchdog supervisor, read by routes
+    // on other threads.
+    std::atomic<std::uint32_t> expired_;
+    std::atomic<std::uint32_t> guardedLines_;
     std::uint8_t registering_;
 };
 
