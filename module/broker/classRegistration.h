@@ -4,11 +4,20 @@
 //   QX_REGISTER_BROKER_CLASS(nQXVEXOR100, tAOBankSettings)            // a concrete class
 //   QX_REGISTER_ABSTRACT_BROKER_CLASS(nQXVEXOR100, iAO_DACSupervisor) // factory and delete refuse
 //
+// or, for a class that registers in a way of its own, the initialiser is opened with
+//
+//   QX_CLASS_REGISTRATION_FUNCTION(nVORTZenk, tTopography) {
+//       ... registerBrokerClass(..., QX_LISTED_CLASS_NAME(nVORTZenk, tTopography), ...);
+//   }
+//
 // and one line in yqMain/staticInitialiserList.h puts it on the list:
 //
 //   QX_CLASS_REGISTRATION(nQXVEXOR100, tAOBankSettings)
 //
-// The class is registered under its qualified name "namespace::class".
+// The class is registered under its qualified name "namespace::class", which only that list line
+// defines (QX_LISTED_CLASS_NAME). A registration whose class has no line on the list therefore
+// does not link: the linker names the class, as an undefined qxListedClassName_<namespace>_<class>.
+// A class listed twice is a multiple definition of that name.
 #pragma once
 
 #include "broker/brokerClass.h"
@@ -26,16 +35,27 @@ void registerBrokerClass(tRegistrationSlot& slot, const char* qualifiedName, tFa
 // Name of the initialiser that registers ns::cls.
 #define QX_CLASS_REGISTRATION_NAME(ns, cls) qxRegister_##ns##_##cls
 
-#define QX_REGISTER_BROKER_CLASS(ns, cls)                                                         \
-    void QX_CLASS_REGISTRATION_NAME(ns, cls)() {                                                  \
-        ::nQXVUX100::registerBrokerClass(ns::cls::___registration, #ns "::" #cls,                  \
-                                         &::nQXVUX100::newBrokerObject<ns::cls>,                  \
-                                         &::nQXVUX100::deleteBrokerObject, &ns::cls::___classID); \
+// The qualified name of ns::cls as the initialiser list defines it, and its definition (used by the
+// list, and by a test's own list of test classes).
+#define QX_LISTED_CLASS_NAME(ns, cls) qxListedClassName_##ns##_##cls
+#define QX_DEFINE_LISTED_CLASS_NAME(ns, cls) \
+    extern const char QX_LISTED_CLASS_NAME(ns, cls)[] = #ns "::" #cls;
+
+// Opens the initialiser of ns::cls; its body registers the class under QX_LISTED_CLASS_NAME(ns, cls).
+#define QX_CLASS_REGISTRATION_FUNCTION(ns, cls)                                                              \
+    extern const char QX_LISTED_CLASS_NAME(ns, cls)[];                                                       \
+    void QX_CLASS_REGISTRATION_NAME(ns, cls)()
+
+#define QX_REGISTER_BROKER_CLASS(ns, cls)                                                                    \
+    QX_CLASS_REGISTRATION_FUNCTION(ns, cls) {                                                                \
+        ::nQXVUX100::registerBrokerClass(ns::cls::___registration, QX_LISTED_CLASS_NAME(ns, cls),            \
+                                         &::nQXVUX100::newBrokerObject<ns::cls>,                             \
+                                         &::nQXVUX100::deleteBrokerObject, &ns::cls::___classID);            \
     }
 
-#define QX_REGISTER_ABSTRACT_BROKER_CLASS(ns, cls)                                                \
-    void QX_CLASS_REGISTRATION_NAME(ns, cls)() {                                                  \
-        ::nQXVUX100::registerBrokerClass(ns::cls::___registration, #ns "::" #cls,                  \
-                                         &::nQXVUX100::refuseAbstractInstance,                    \
-                                         &::nQXVUX100::refuseAbstractDelete, &ns::cls::___classID); \
+#define QX_REGISTER_ABSTRACT_BROKER_CLASS(ns, cls)                                                           \
+    QX_CLASS_REGISTRATION_FUNCTION(ns, cls) {                                                                \
+        ::nQXVUX100::registerBrokerClass(ns::cls::___registration, QX_LISTED_CLASS_NAME(ns, cls),            \
+                                         &::nQXVUX100::refuseAbstractInstance,                               \
+                                         &::nQXVUX100::refuseAbstractDelete, &ns::cls::___classID);          \
     }

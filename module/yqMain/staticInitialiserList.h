@@ -2,7 +2,7 @@
 // last line to the first: a line further down is built earlier and torn down later.
 //
 //   QX_CLASS_REGISTRATION(ns, cls)  registers broker class ns::cls (its source file holds the
-//                                   matching QX_REGISTER_BROKER_CLASS line)
+//                                   matching registration, broker/classRegistration.h)
 //   QX_INITIALISER(function)        any other initialiser, a global function void function()
 //
 // No include guard: staticInitialisers.cpp reads this list twice, to declare and to list.

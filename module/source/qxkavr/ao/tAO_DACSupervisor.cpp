@@ -10,9 +10,9 @@
 #include "qxquarl/status/tReportSource.h"
 
 // Registered with its own factory and delete function.
-void QX_CLASS_REGISTRATION_NAME(nQXVEXOR100, tAO_DACSupervisor)() {
+QX_CLASS_REGISTRATION_FUNCTION(nQXVEXOR100, tAO_DACSupervisor) {
     ::nQXVUX100::registerBrokerClass(
-        nQXVEXOR100::tAO_DACSupervisor::___registration, "nQXVEXOR100::tAO_DACSupervisor",
+        nQXVEXOR100::tAO_DACSupervisor::___registration, QX_LISTED_CLASS_NAME(nQXVEXOR100, tAO_DACSupervisor),
         &nQXVEXOR100::tAO_DACSupervisor::create, &nQXVEXOR100::tAO_DACSupervisor::destroyInstance,
         &nQXVEXOR100::tAO_DACSupervisor::___classID);
 }

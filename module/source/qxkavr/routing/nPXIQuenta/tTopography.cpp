@@ -26,9 +26,10 @@ const ::nQXVEXOR100::tTopographyDescriptor kTopography{
 }  // namespace nPXIQuenta
 
 // The shared records first (their tear-down runs after the class is gone), then the class.
-void QX_CLASS_REGISTRATION_NAME(nPXIQuenta, tTopography)() {
+QX_CLASS_REGISTRATION_FUNCTION(nPXIQuenta, tTopography) {
     ::nQXVEXOR100::nTopographyRecord::initialise(nPXIQuenta::kTopography);
-    ::nQXVUX100::registerBrokerClass(nPXIQuenta::tTopography::___registration, "nPXIQuenta::tTopography",
+    ::nQXVUX100::registerBrokerClass(nPXIQuenta::tTopography::___registration,
+                                     QX_LISTED_CLASS_NAME(nPXIQuenta, tTopography),
                                      &::nQXVUX100::newBrokerObject<nPXIQuenta::tTopography>,
                                      &::nQXVUX100::deleteBrokerObject, &nPXIQuenta::tTopography::___classID);
 }

@@ -26,9 +26,10 @@ const ::nQXVEXOR100::tTopographyDescriptor kTopography{
 }  // namespace nPXISolvander
 
 // The shared records first (their tear-down runs after the class is gone), then the class.
-void QX_CLASS_REGISTRATION_NAME(nPXISolvander, tTopography)() {
+QX_CLASS_REGISTRATION_FUNCTION(nPXISolvander, tTopography) {
     ::nQXVEXOR100::nTopographyRecord::initialise(nPXISolvander::kTopography);
-    ::nQXVUX100::registerBrokerClass(nPXISolvander::tTopography::___registration, "nPXISolvander::tTopography",
+    ::nQXVUX100::registerBrokerClass(nPXISolvander::tTopography::___registration,
+                                     QX_LISTED_CLASS_NAME(nPXISolvander, tTopography),
                                      &::nQXVUX100::newBrokerObject<nPXISolvander::tTopography>,
                                      &::nQXVUX100::deleteBrokerObject, &nPXISolvander::tTopography::___classID);
 }

@@ -26,9 +26,10 @@ const ::nQXVEXOR100::tTopographyDescriptor kTopography{
 }  // namespace nPXITarvelSinglePFIPort
 
 // The shared records first (their tear-down runs after the class is gone), then the class.
-void QX_CLASS_REGISTRATION_NAME(nPXITarvelSinglePFIPort, tTopography)() {
+QX_CLASS_REGISTRATION_FUNCTION(nPXITarvelSinglePFIPort, tTopography) {
     ::nQXVEXOR100::nTopographyRecord::initialise(nPXITarvelSinglePFIPort::kTopography);
-    ::nQXVUX100::registerBrokerClass(nPXITarvelSinglePFIPort::tTopography::___registration, "nPXITarvelSinglePFIPort::tTopography",
+    ::nQXVUX100::registerBrokerClass(nPXITarvelSinglePFIPort::tTopography::___registration,
+                                     QX_LISTED_CLASS_NAME(nPXITarvelSinglePFIPort, tTopography),
                                      &::nQXVUX100::newBrokerObject<nPXITarvelSinglePFIPort::tTopography>,
                                      &::nQXVUX100::deleteBrokerObject, &nPXITarvelSinglePFIPort::tTopography::___classID);
 }

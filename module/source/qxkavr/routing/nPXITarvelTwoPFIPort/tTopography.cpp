@@ -26,9 +26,10 @@ const ::nQXVEXOR100::tTopographyDescriptor kTopography{
 }  // namespace nPXITarvelTwoPFIPort
 
 // The shared records first (their tear-down runs after the class is gone), then the class.
-void QX_CLASS_REGISTRATION_NAME(nPXITarvelTwoPFIPort, tTopography)() {
+QX_CLASS_REGISTRATION_FUNCTION(nPXITarvelTwoPFIPort, tTopography) {
     ::nQXVEXOR100::nTopographyRecord::initialise(nPXITarvelTwoPFIPort::kTopography);
-    ::nQXVUX100::registerBrokerClass(nPXITarvelTwoPFIPort::tTopography::___registration, "nPXITarvelTwoPFIPort::tTopography",
+    ::nQXVUX100::registerBrokerClass(nPXITarvelTwoPFIPort::tTopography::___registration,
+                                     QX_LISTED_CLASS_NAME(nPXITarvelTwoPFIPort, tTopography),
                                      &::nQXVUX100::newBrokerObject<nPXITarvelTwoPFIPort::tTopography>,
                                      &::nQXVUX100::deleteBrokerObject, &nPXITarvelTwoPFIPort::tTopography::___classID);
 }

@@ -26,9 +26,10 @@ const ::nQXVEXOR100::tTopographyDescriptor kTopography{
 }  // namespace nPXIZenk
 
 // The shared records first (their tear-down runs after the class is gone), then the class.
-void QX_CLASS_REGISTRATION_NAME(nPXIZenk, tTopography)() {
+QX_CLASS_REGISTRATION_FUNCTION(nPXIZenk, tTopography) {
     ::nQXVEXOR100::nTopographyRecord::initialise(nPXIZenk::kTopography);
-    ::nQXVUX100::registerBrokerClass(nPXIZenk::tTopography::___registration, "nPXIZenk::tTopography",
+    ::nQXVUX100::registerBrokerClass(nPXIZenk::tTopography::___registration,
+                                     QX_LISTED_CLASS_NAME(nPXIZenk, tTopography),
                                      &::nQXVUX100::newBrokerObject<nPXIZenk::tTopography>,
                                      &::nQXVUX100::deleteBrokerObject, &nPXIZenk::tTopography::___classID);
 }

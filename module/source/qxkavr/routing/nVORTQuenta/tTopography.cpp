@@ -26,9 +26,10 @@ const ::nQXVEXOR100::tTopographyDescriptor kTopography{
 }  // namespace nVORTQuenta
 
 // The shared records first (their tear-down runs after the class is gone), then the class.
-void QX_CLASS_REGISTRATION_NAME(nVORTQuenta, tTopography)() {
+QX_CLASS_REGISTRATION_FUNCTION(nVORTQuenta, tTopography) {
     ::nQXVEXOR100::nTopographyRecord::initialise(nVORTQuenta::kTopography);
-    ::nQXVUX100::registerBrokerClass(nVORTQuenta::tTopography::___registration, "nVORTQuenta::tTopography",
+    ::nQXVUX100::registerBrokerClass(nVORTQuenta::tTopography::___registration,
+                                     QX_LISTED_CLASS_NAME(nVORTQuenta, tTopography),
                                      &::nQXVUX100::newBrokerObject<nVORTQuenta::tTopography>,
                                      &::nQXVUX100::deleteBrokerObject, &nVORTQuenta::tTopography::___classID);
 }

@@ -26,9 +26,10 @@ const ::nQXVEXOR100::tTopographyDescriptor kTopography{
 }  // namespace nVORTTarvelSinglePFIPort
 
 // The shared records first (their tear-down runs after the class is gone), then the class.
-void QX_CLASS_REGISTRATION_NAME(nVORTTarvelSinglePFIPort, tTopography)() {
+QX_CLASS_REGISTRATION_FUNCTION(nVORTTarvelSinglePFIPort, tTopography) {
     ::nQXVEXOR100::nTopographyRecord::initialise(nVORTTarvelSinglePFIPort::kTopography);
-    ::nQXVUX100::registerBrokerClass(nVORTTarvelSinglePFIPort::tTopography::___registration, "nVORTTarvelSinglePFIPort::tTopography",
+    ::nQXVUX100::registerBrokerClass(nVORTTarvelSinglePFIPort::tTopography::___registration,
+                                     QX_LISTED_CLASS_NAME(nVORTTarvelSinglePFIPort, tTopography),
                                      &::nQXVUX100::newBrokerObject<nVORTTarvelSinglePFIPort::tTopography>,
                                      &::nQXVUX100::deleteBrokerObject, &nVORTTarvelSinglePFIPort::tTopography::___classID);
 }

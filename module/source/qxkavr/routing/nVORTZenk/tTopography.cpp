@@ -26,9 +26,10 @@ const ::nQXVEXOR100::tTopographyDescriptor kTopography{
 }  // namespace nVORTZenk
 
 // The shared records first (their tear-down runs after the class is gone), then the class.
-void QX_CLASS_REGISTRATION_NAME(nVORTZenk, tTopography)() {
+QX_CLASS_REGISTRATION_FUNCTION(nVORTZenk, tTopography) {
     ::nQXVEXOR100::nTopographyRecord::initialise(nVORTZenk::kTopography);
-    ::nQXVUX100::registerBrokerClass(nVORTZenk::tTopography::___registration, "nVORTZenk::tTopography",
+    ::nQXVUX100::registerBrokerClass(nVORTZenk::tTopography::___registration,
+                                     QX_LISTED_CLASS_NAME(nVORTZenk, tTopography),
                                      &::nQXVUX100::newBrokerObject<nVORTZenk::tTopography>,
                                      &::nQXVUX100::deleteBrokerObject, &nVORTZenk::tTopography::___classID);
 }

@@ -26,9 +26,10 @@ const ::nQXVEXOR100::tTopographyDescriptor kTopography{
 }  // namespace nnovortZenk
 
 // The shared records first (their tear-down runs after the class is gone), then the class.
-void QX_CLASS_REGISTRATION_NAME(nnovortZenk, tTopography)() {
+QX_CLASS_REGISTRATION_FUNCTION(nnovortZenk, tTopography) {
     ::nQXVEXOR100::nTopographyRecord::initialise(nnovortZenk::kTopography);
-    ::nQXVUX100::registerBrokerClass(nnovortZenk::tTopography::___registration, "nnovortZenk::tTopography",
+    ::nQXVUX100::registerBrokerClass(nnovortZenk::tTopography::___registration,
+                                     QX_LISTED_CLASS_NAME(nnovortZenk, tTopography),
                                      &::nQXVUX100::newBrokerObject<nnovortZenk::tTopography>,
                                      &::nQXVUX100::deleteBrokerObject, &nnovortZenk::tTopography::___classID);
 }
