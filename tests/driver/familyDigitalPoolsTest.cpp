@@ -11,15 +11,20 @@
 
 #include <qx/gox/terminalReservation.h>
 #include <qx/gyb/iProgPowerupPrim.h>
+#include <qx/gyb/tGenericResourcePool.h>
+#include <qx/kdx3r/tKernelResource.h>
 #include <qx/wof/resourceNames.h>
+#include <qx/wof/tDigSingularResourcePool.h>
 #include <qx/wof/tImmedDigResourcePool.h>
 #include <qx/wof/tImmedDigSup.h>
+#include <qx/wof/tPRAXImmedDigResourcePool.h>
 #include <qx/wof/tPRAXMaskedIdentifier.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qxtest::driver {
@@ -71,6 +76,110 @@ protected:
         return std::find(names.begin(), names.end(), entry) != names.end();
     }
 };
+
+// ---- Pool classes ------------------------------------------------------------------------------------
+// A pool registered under name/number, seen as the class its users cast it to: null when it is not
+// of that class, else whether it holds the expected primitive (classes without one: only the class).
+using tHolds = bool (*)(nQXVEN100::iLeafResourcePool*, const void*);
+template <class tPool>
+bool holds(nQXVEN100::iLeafResourcePool* pool, const void* expected) {
+    const auto* typed = static_cast<const tPool*>(pool->___TEXHUNDynamicCast(&tPool::___classID));
+    if (typed == nullptr) return false;
+    if constexpr (requires { typed->getResource(); })
+        return static_cast<const void*>(typed->getResource()) == expected;
+    else
+        return true;
+}
+template <class tPool>
+using tResourceOf = decltype(std::declval<const tPool&>().getResource());
+
+struct tMember {
+    const char* member;
+    const char* name;
+    std::uint32_t number;
+    tHolds ofClass;
+    const void* primitive;
+};
+template <class tPool>
+tMember member(const char* what, const char* name, std::uint32_t number, tResourceOf<tPool> primitive) {
+    return {what, name, number, &holds<tPool>, static_cast<const void*>(primitive)};
+}
+tMember kernelResource(const char* what, const char* name, std::uint32_t number) {
+    return {what, name, number, &holds<nQXKDX3R100::tKernelResource>, nullptr};
+}
+
+// Every digital and accessory member of an accessory row is registered under its name and number as
+// the pool class its users reserve it by, over the board's primitive.
+TEST_F(tFamilyDigitalPoolsTest, EachDigitalPoolIsOfItsClassUnderItsNameOverItsPrimitive) {
+    loadBoard(tBoardFamily::kQuenta, kQuentaPRAX);
+    using namespace nQXVEXOR100;
+    using namespace nQXVEXOP100;
+    using tDriver = tDrevokQuentaDriver;
+    auto* const board = device<tDriver>();
+    ASSERT_NE(board, nullptr);
+    auto* const dio = board->dioSubsystem;
+    auto* const cdio = board->cdioSubsystem;
+    ASSERT_NE(dio, nullptr);
+    ASSERT_NE(cdio, nullptr);
+    tStatus2 status;
+    const auto& lines = dio->getImmedDigPrimitives();
+    const auto& latched = dio->getLatchedDigPrimitives();
+    using tWatchdogHandlerPool =
+        nQXGYB000::tGenericResourcePool<nQXVEN100::tExclusiveReservationStrategy, nQXGYB000::iWatchdogInterruptHandler>;
+    using tWatchdogPool = nQXGYB000::tGenericResourcePool<nQXVEN100::tExclusiveReservationStrategy, nQXGYB000::iWatchdogPrim>;
+    const tMember members[] = {
+        member<tInfiniteResourcePool<iImmedDigWriteRedirector*>>("write redirector", "ImmedDigWriteRedirector", 0,
+                                                                 cdio->getImmedDigWriteRedirector(status)),
+        member<tSingularResourcePool<tKDX3ChangeDetectionPrimitive*>>("change detection", "ChangeDetectionPrim", 0,
+                                                                      board->changeDetection),
+        member<tDriver::tPortPool>("port", "KDX3ImmedDigPrim", 0, lines.data()[0]),
+        member<nQXWOF100::tImmedDigResourcePool>("port library", nQXWOF100::kImmedDigPrimName, 0, lines.data()[0]),
+        member<nQXWOF100::tImmedDigResourcePool>("PFI library", nQXWOF100::kImmedDigPrimName, 1, lines.data()[1]),
+        member<nQXWOF100::tImmedDigResourcePool>("latched library 0", "ImmedDigLatchedPrim", 0, latched.data()[0]),
+        member<nQXWOF100::tImmedDigResourcePool>("latched library 1", "ImmedDigLatchedPrim", 1, latched.data()[1]),
+        member<nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAX_HWTimingController*>>(
+            "accessory hardware timing", nQXWOF100::kHWTimingControllerName, 2, dio->getHWTimingController()),
+        member<nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAX_SWTimingController*>>(
+            "accessory software timing", nQXWOF100::kSWTimingControllerName, 2, dio->getSWTimingController()),
+        member<nQXWOF100::tPRAXImmedDigResourcePool>("accessory lines", nQXWOF100::kImmedDigPrimName, 2,
+                                                     dio->getPRAXImmedDigPrimitive()),
+        member<nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAXCommRoutingPrim*>>(
+            "accessory communication routing", nQXWOF100::kPRAXCommRoutingPrimName, 2,
+            dio->getCommRoutingPrimitive()),
+        member<tWatchdogHandlerPool>("watchdog interrupt", "WatchdogInterruptHandler", 0,
+                                     dio->getWatchdogHandler()),
+        member<tWatchdogPool>("watchdog", "WatchdogPrim", 0, dio->getWatchdogPrimitive()),
+        member<tSingularResourcePool<iInputTimingControllerPrimitive*>>("CDI timing", "CDITiming", 0,
+                                                                        cdio->getInputTiming(status)),
+        kernelResource("CDI transfer", "KernelTransferResource", 5),
+        member<tSingularResourcePool<tKDX3InputHWTSPControllerPrimitive*>>(
+            "CDI HWTSP", "InputHWTSPControllerPrimitive", 1, cdio->getCDIHWTSPController(status)),
+        member<tSingularResourcePool<iOutputTimingControllerPrimitive*>>("CDO timing", "CDOTiming", 0,
+                                                                         cdio->getOutputTiming(status)),
+        kernelResource("CDO transfer", "KernelTransferResource", 7),
+        member<tSingularResourcePool<tKDX3OutputHWTSPControllerPrimitive*>>(
+            "CDO HWTSP", "OutputHWTSPControllerPrimitive", 1, cdio->getCDOHWTSPController(status)),
+        member<tDriver::tPowerupPool>("power-up", nQXGYB000::kProgPowerupPrimName, 0, powerupPrimitive()),
+        kernelResource("CDI transfer window", "TransferMappedIO", 5),
+        kernelResource("digital-output window", "DOMappedIO", 0),
+        kernelResource("CDO transfer window", "TransferMappedIO", 7),
+    };
+    ASSERT_EQ(reportOf(status), kClean);
+    for (const tMember& m : members) {
+        SCOPED_TRACE(testing::Message() << m.member << ": " << m.name << "/" << m.number);
+        EXPECT_TRUE(registeredName(std::string(m.name) + "/" + std::to_string(m.number)));
+        tStatus2 reserved;
+        nQXVEN100::iLeafResourcePool* const pool = reserve(m.name, m.number, reserved);
+        ASSERT_NE(pool, nullptr);
+        EXPECT_EQ(reportOf(reserved), kClean);
+        EXPECT_TRUE(m.ofClass(pool, m.primitive));
+        if (m.ofClass != &holds<nQXKDX3R100::tKernelResource>) {
+            EXPECT_NE(m.primitive, nullptr) << "no primitive";
+        }
+        release(m.name, m.number, reserved);
+        EXPECT_EQ(reportOf(reserved), kClean);
+    }
+}
 
 // ---- Counting and sharing ---------------------------------------------------------------------------
 TEST_F(tFamilyDigitalPoolsTest, EachDigitalReservationCountsOnceInTheReservationCount) {

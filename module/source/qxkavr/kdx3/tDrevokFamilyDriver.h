@@ -897,7 +897,8 @@ private:
                 // The digital library's pool of the accessory's lines, counting in the reservation count.
                 praxImmedDigPool_ = make<nQXWOF100::tPRAXImmedDigResourcePool>(
                     status, dio->getPRAXImmedDigPrimitive(), getReservationCounter());
-                praxRoutingPool_ = make<tSingularResourcePool<nQXVEXOP100::iCommRoutingPrimitive*>>(
+                // The digital library's pool class, which its signal-conditioning supervisors reserve.
+                praxRoutingPool_ = make<nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAXCommRoutingPrim*>>(
                     status, dio->getCommRoutingPrimitive());
                 createDigitalReservers(status);
             }
@@ -1232,7 +1233,7 @@ private:
     nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAX_HWTimingController*>* praxHWTimingPool_ = nullptr;
     nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAX_SWTimingController*>* praxSWTimingPool_ = nullptr;
     nQXWOF100::tPRAXImmedDigResourcePool* praxImmedDigPool_ = nullptr;
-    tSingularResourcePool<nQXVEXOP100::iCommRoutingPrimitive*>* praxRoutingPool_ = nullptr;
+    nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAXCommRoutingPrim*>* praxRoutingPool_ = nullptr;
     nQXVEXOP100::iDigReserver* portReserver_ = nullptr;
     nQXVEXOP100::iDigReserver* pfiReserver_ = nullptr;
     tWatchdogHandlerPool* watchdogHandlerPool_ = nullptr;
