@@ -1,5 +1,5 @@
 #include "source/qxkavr/tDeviceInfoBlock.h"
-#include "source/qxkavrlp/tAIFrontEndCaps.h"
+#include "qxkavrlp/tAIFrontEndCaps.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
 #include "support/catalogRecords.h"
@@ -21,8 +21,8 @@ using qxtest::tReport;
 namespace catalog = qxtest::catalog;
 
 constexpr std::uint16_t kUntouched = 0xA5A5;
-const tReport kNoRange{-223749, "source/qxkavrlp/tAIFrontEndCaps", 34};
-const tReport kNotInTable{-50150, "source/qxkavrlp/tAIFrontEndCaps", 55};
+const tReport kNoRange{-223749, "qxkavrlp/tAIFrontEndCaps", 34};
+const tReport kNotInTable{-50150, "qxkavrlp/tAIFrontEndCaps", 55};
 const tReport kNotAlignable{-50150, "source/qxkavrlp/tPhysicalValue", 121};
 const tReport kEarlierError{qxtest::kIncomingError, "test", 1};
 const tReport kEarlierWarning{50152, "test", 2};

@@ -5,7 +5,7 @@
 #include "qxkavrlp/tCapsList.h"
 #include "source/qxkavrlp/tAICaps.h"
 #include "source/qxkavrlp/tAIExcitationCaps.h"
-#include "source/qxkavrlp/tAIFrontEndCaps.h"
+#include "qxkavrlp/tAIFrontEndCaps.h"
 #include "source/qxkavrlp/tAI_ADCCaps.h"
 #include "source/qxkavrlp/tCapsNameValueDictionary.h"
 #include "source/qxkavrlp/tCapsWordList.h"
@@ -44,7 +44,7 @@ TEST(tCatalogLookups, FindRangeOfAFrontEnd) {
     tStatus2 status;
     const tAIFrontEndCaps* caps = tCapsList::findByName("QN-4101", status)->analogInput->frontEndCaps();
     ASSERT_NE(caps, nullptr);
-    const char* kFile = "source/qxkavrlp/tAIFrontEndCaps";
+    const char* kFile = "qxkavrlp/tAIFrontEndCaps";
     // ±10 V written with exponent -3 is the list's ±10 V.
     const tInterval tenInMillivolts = volts(10000, -3);
     const tInterval* found = caps->findRange(&tenInMillivolts, status);

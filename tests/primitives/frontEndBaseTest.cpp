@@ -393,7 +393,7 @@ TEST_F(tFrontEndBase, ChannelProgrammingStopsAtTheFirstError) {
         tReport report;
     } cases[] = {
         {"range not in the caps", listOf({{1, 274}, {2, 274, catalog::volts(3)}, {3, 274}}), false, 1,
-         {-50150, "source/qxkavrlp/tAIFrontEndCaps", 55}},
+         {-50150, "qxkavrlp/tAIFrontEndCaps", 55}},
         {"terminals refused", listOf({{1, 274}, {2, 11}, {3, 274}}), false, 1, {-50003, kKDX3File, 341}},
         {"list without storage", listOf({{1, 274}}), true, 0, {-50352, kKDX3File, 200}},
         {"empty list", listOf({}), false, 0, kClean},

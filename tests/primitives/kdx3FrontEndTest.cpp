@@ -374,7 +374,7 @@ TEST_F(tKDX3FrontEnd, ArmAfterAFailedCommitProgramsTheFifo) {
         listOf({{20, 257, catalog::kPlusMinus500mV}, {3, 274, catalog::volts(3)}}));
     tStatus2 status;
     frontEnd->commit(status, 1);
-    EXPECT_EQ(reportOf(status), (tReport{-50150, "source/qxkavrlp/tAIFrontEndCaps", 55}));
+    EXPECT_EQ(reportOf(status), (tReport{-50150, "qxkavrlp/tAIFrontEndCaps", 55}));
     EXPECT_EQ(frontEnd->getState(), 1u);
     EXPECT_FALSE(frontEnd->isProgrammed());
     EXPECT_EQ(fifo().programsTaken(), 0u) << "the program was never taken";

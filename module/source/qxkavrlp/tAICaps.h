@@ -1,7 +1,7 @@
 // Analog-input capabilities of a catalog row. Constant catalog data, without virtual operations.
 #pragma once
 
-#include "source/qxkavrlp/tAIFrontEndCaps.h"
+#include "qxkavrlp/tAIFrontEndCaps.h"
 #include "source/qxkavrlp/tAnalogTriggerCaps.h"
 
 #include <cstddef>

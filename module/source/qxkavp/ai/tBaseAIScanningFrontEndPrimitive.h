@@ -11,7 +11,7 @@
 #include "qxtexhun/classIdentity.h"
 #include "source/qxkavp/tPrimitiveState.h"
 #include "source/qxkavr/settings/tAIScanningFrontEndConfigList.h"
-#include "source/qxkavrlp/tAIFrontEndCaps.h"
+#include "qxkavrlp/tAIFrontEndCaps.h"
 
 #include <cstdint>
 

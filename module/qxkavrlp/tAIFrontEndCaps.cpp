@@ -1,4 +1,4 @@
-#include "source/qxkavrlp/tAIFrontEndCaps.h"
+#include "qxkavrlp/tAIFrontEndCaps.h"
 
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
@@ -6,7 +6,7 @@
 namespace nQXVEXORLP100 {
 namespace {
 
-constexpr nQXQuarl000::tReportSource kSource("source/qxkavrlp/tAIFrontEndCaps");
+constexpr nQXQuarl000::tReportSource kSource("qxkavrlp/tAIFrontEndCaps");
 constexpr std::uint32_t kLineNoRange = 34;
 constexpr std::uint32_t kLineNotInTable = 55;
 constexpr std::uint32_t kLineFindNoRange = 67;
