@@ -772,5 +772,93 @@ TEST_F(tInputTimingControllerTest, AFiniteScanEndsAtItsTerminalCountWithTheSampl
     EXPECT_EQ(status.getCode(), 0);
 }
 
+
+// ---- teardown
+
+class tStopHandler : public nQXVEXOP100::iInputStopHandler {
+public:
+    std::uint32_t handlePrimary() override { return 2; }
+    void handleSecondary() override {}
+};
+
+class tScanOverrunHandler : public nQXVEXOP100::iInputScanOverrunHandler {
+public:
+    std::uint32_t handlePrimary() override { return 2; }
+    void handleSecondary() override {}
+};
+
+// Committed and armed with a resolver in every source it serves, the controller goes (or uncommits)
+// and leaves none behind: raised on the board afterwards, no source reaches a handler (the dispatcher
+// counts each call it makes). Also when the handlers were cleared first, as the notifier's teardown
+// does before the owner deletes the controller.
+TEST_F(tInputTimingControllerTest, GoingOrUncommittingItTakesOutEveryResolverCommitInstalled) {
+    struct tCase {
+        const char* name;
+        bool clearHandlersFirst;
+        bool destroy;  // else uncommit
+    };
+    const tCase cases[] = {
+        {"destroyed with its handlers", false, true},
+        {"destroyed after its handlers were cleared", true, true},
+        {"uncommitted after its handlers were cleared", true, false},
+    };
+    // The in-timer sources and the two the translator reaches.
+    const std::uint32_t sources[] = {7, 9, 11, 12, 14, 8, 13};
+    auto& ai = wiring_->ai();
+    const auto held = [&](std::uint32_t s) {
+        return s == 8 || s == 13 ? ai.getInterruptData(s)->loadPrimary() != nullptr : installed(s);
+    };
+    const auto calls = [&](std::uint32_t s) {
+        return s == 8 || s == 13 ? ai.getInterruptData(s)->primaryCount.load() : record(s)->primaryCount.load();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(realTranslator_.get());
+        tStartHandler start;
+        tStopHandler stop;
+        tOverrunHandler overrun;
+        tScanOverrunHandler scanOverrun;
+        tStatus2 status;
+        controller_->setStartHandler(&start, status);
+        controller_->setStopHandler(&stop, status);
+        controller_->setOverrunHandler(&overrun, status);
+        controller_->setScanOverrunHandler(&scanOverrun, status);
+        commitWith(
+            [](auto& s, auto&) {
+                s.alternateStartMode = 0;
+                s.scanMode = 2;
+                s.scanCount = 10;
+                s.secondScanCount = 10;
+                s.startKind = 1;
+            },
+            status);
+        controller_->arm(status);
+        ASSERT_EQ(status.getCode(), 0);
+        for (std::uint32_t s : sources) ASSERT_TRUE(held(s)) << "source " << s << " after commit";
+        if (c.clearHandlersFirst) {
+            controller_->clearStartHandler(status);
+            controller_->clearStopHandler(status);
+            controller_->clearOverrunHandler(status);
+            controller_->clearScanOverrunHandler(status);
+        }
+        if (c.destroy) controller_.reset();
+        else controller_->uncommit(status);
+        EXPECT_EQ(status.getCode(), 0);
+        for (std::uint32_t s : sources) {
+            // A resolver left behind would be called in freed memory: checked before the source is raised.
+            ASSERT_FALSE(held(s)) << "source " << s;
+            const std::uint32_t before = calls(s);
+            board_.interrupts().raise(tKDX3Group::kAI, s);
+            qxbench::deliverPendingInterrupts();
+            EXPECT_FALSE(board_.interrupts().pending(tKDX3Group::kAI, s)) << "source " << s << " acknowledged";
+            EXPECT_EQ(calls(s), before) << "source " << s;
+        }
+        if (controller_ != nullptr) {
+            controller_->disarm(status);
+            EXPECT_EQ(status.getCode(), 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

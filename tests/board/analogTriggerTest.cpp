@@ -372,13 +372,20 @@ TEST_F(tAnalogTriggerTest, ArmWritesTheOneShotForConditionsThreeAndFour) {
 
 // ---- Settle, busy and life time ---------------------------------------------------------------------
 
-TEST_F(tAnalogTriggerTest, ProgramWaitsTheSettleTimeOnTheClock) {
-    for (tFamily family : {tFamily::kQuenta, tFamily::kZenk}) {
+// Every program waits the whole settle time, not only the first one after construction.
+TEST_F(tAnalogTriggerTest, EachProgramWaitsTheSettleTimeOnTheClock) {
+    constexpr std::uint64_t kSettle = 250'000'000;  // ns, the catalog's 250000 us
+    for (tFamily family : {tFamily::kQuenta, tFamily::kMalvora, tFamily::kZenk, tFamily::kSolvander}) {
         SCOPED_TRACE(nameOf(family));
         build(family);
-        const std::uint64_t before = qxbench::clockNanoseconds();
-        EXPECT_EQ(program(2, 0), kClean);
-        EXPECT_GE(qxbench::clockNanoseconds() - before, 250'000'000u);
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(testing::Message() << "program " << round);
+            const std::uint64_t before = qxbench::clockNanoseconds();
+            EXPECT_EQ(program(2, 0), kClean);
+            const std::uint64_t waited = qxbench::clockNanoseconds() - before;
+            EXPECT_GE(waited, kSettle);
+            EXPECT_LT(waited, 2 * kSettle);
+        }
     }
 }
 

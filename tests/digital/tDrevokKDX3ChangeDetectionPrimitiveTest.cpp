@@ -418,5 +418,29 @@ TEST_F(tChangeDetectionOnTheBoard, CommitInstallMatrix) {
     }
 }
 
+
+// Started in event mode, the primitive goes (or is committed again for polling first) and leaves no
+// handler behind: a change on the board afterwards reaches none (the dispatcher counts each call it
+// makes).
+TEST_F(tChangeDetectionOnTheBoard, GoingItTakesItsHandlersOutOfTheDIRecords) {
+    for (const bool recommitForPolling : {false, true}) {
+        SCOPED_TRACE(recommitForPolling ? "committed again for polling, then destroyed" : "destroyed while started");
+        tStatus2 status;
+        build(&wiring_->di(), status);
+        run();
+        if (recommitForPolling) {
+            commit(1, 1, status);
+            EXPECT_FALSE(primitive_->handlersInstalled());
+        }
+        primitive_.reset();
+        EXPECT_EQ(reportOf(status), kClean);
+        for (const std::uint32_t source : {0u, 1u})
+            ASSERT_EQ(wiring_->di().getInterruptData(source)->loadSecondary(), nullptr) << "source " << source;
+        const std::uint32_t before = wiring_->di().getInterruptData(0)->secondaryCount.load();
+        change(board_.lines().pins() & kWatched ? 0 : 1);
+        EXPECT_EQ(wiring_->di().getInterruptData(0)->secondaryCount.load(), before);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

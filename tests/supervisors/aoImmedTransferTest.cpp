@@ -16,7 +16,9 @@
 #include "support/tLeakCheckedTest.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tRegisterAccess.h"
+#include "support/tRecordingPrimitive.h"
 #include "support/tReport.h"
+#include "support/testBrokerClass.h"
 
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 
@@ -40,7 +42,7 @@ const char* const kPrimitiveFile = "qxkavr/aoRefactor/tAOImmedTransferPrimitive"
 const char* const kPolyFile = "qxkavr/aoRefactor/tPolyWriteAOImmedTransferPrimitive";
 const char* const kSupervisorFile = "qxkavr/aoRefactor/tAOImmedTransferSupervisor";
 constexpr std::uint32_t kAOWindow = 0xAC, kAOFlush = 0x58;
-constexpr std::uint32_t kCommit = 1, kArm = 4100, kStart = 2, kStop = 3, kDisarm = 4101;
+constexpr std::uint32_t kCommit = 1, kArm = 4100, kStart = 2, kStop = 3, kDisarm = 4101, kUncommit = 4;
 
 struct tDACDeleter {
     void operator()(nQXVEXOP100::tKDX3AO_DACPrimitive* dac) const { delete dac; }
@@ -424,8 +426,8 @@ TEST_F(tAOImmedTransferSupervisorTest, StopRaisesOneIsDoneEventAndTheOtherAction
         }
         for (std::uint32_t action : {kArm, kStart, kDisarm})
             EXPECT_EQ(control(action), (tReport{-50256, kSupervisorFile, 313})) << action;
-        // Without a bank, commit and uncommit do not take part: the transfer refuses them first.
-        EXPECT_EQ(control(kCommit), (tReport{-50256, kPrimitiveFile, 131}));
+        // Without a bank, commit and uncommit do not take part either: refused before the transfer.
+        EXPECT_EQ(control(kCommit), (tReport{-50256, kSupervisorFile, 313}));
         EXPECT_EQ(supervisor_->getState(), 40u);
         supervisor_->unlinkResources(status);
         supervisor_->unreserve(status);
@@ -473,6 +475,103 @@ TEST_F(tAOImmedTransferSupervisorTest, AllocationFailuresInReserveLeaveNothing) 
         supervisor_.reset();
         EXPECT_TRUE(sink_.isBalanced());
     }
+}
+
+
+// ---- participation first, over a transfer double that records what reaches it
+
+tCallLog* gTransferLog = nullptr;
+
+// A transfer whose life cycle is a recording primitive's ("c1" commit, "u1" uncommit, ...).
+class tRecordingTransfer final : public nQXVEXOR100::iAOImmedTransferPrimitive {
+    QX_BROKER_CLASS(tRecordingTransfer, ::nQXVEXOR100::iAOImmedTransferPrimitive)
+
+public:
+    std::uint32_t write(std::uint32_t, std::uint32_t, const void*, const void*, tStatus2&) override { return 0; }
+    std::uint32_t writeSecond(std::uint32_t, std::uint32_t, const void*, const void*, tStatus2&) override {
+        return 0;
+    }
+    void setSettings(const nQXVEXOR100::tAOImmedTransferConfig&, tStatus2&) override {}
+    void commit(tStatus2& status) override { recorder_.commit(status); }
+    void arm(tStatus2& status) override { recorder_.arm(status); }
+    void start(tStatus2& status) override { recorder_.start(status); }
+    void stop(tStatus2& status) override { recorder_.stop(status); }
+    void disarm(tStatus2& status) override { recorder_.disarm(status); }
+    void uncommit(tStatus2& status) override { recorder_.uncommit(status); }
+    void setMultiDACPrimitive(nQXVEXOP100::tMultiAO_DACPrimitive*, tStatus2&) override {}
+    void setAOBankPrimitive(nQXVEXOP100::tAOBankPrimitive*, tStatus2&) override {}
+    void setUpdateSource(nQXVEXOR100::iAOUpdateSource*, tStatus2&) override {}
+
+private:
+    tRecordingPrimitive recorder_{*gTransferLog, "1"};
+};
+
+class tRecordingTransferFactory final : public nQXVEXOR100::tAOImmedTransferFactoryOf<tRecordingTransfer> {
+    QX_BROKER_CLASS(tRecordingTransferFactory, ::nQXVEXOR100::iAOImmedTransferPrimitiveFactory)
+};
+
+// The module is not loaded: the double's factory answers to the per-DAC factory's name.
+class tAOImmedTransferParticipationTest : public tLeakCheckedTest {
+protected:
+    void SetUp() override {
+        tLeakCheckedTest::SetUp();
+        gTransferLog = &log_;
+        registerTestBrokerClass<tRecordingTransferFactory>("nQXVEXOR100::tAOImmedTransferPrimitiveFactory");
+    }
+    void TearDown() override {
+        runExitList(moduleExitList());
+        gTransferLog = nullptr;
+        tLeakCheckedTest::TearDown();
+    }
+
+    tCallLog log_;
+    tCheckingSink sink_;
+    tRecordingOwner owner_{&sink_};
+};
+
+// An action the supervisor takes no part in is refused at its own line before the transfer is
+// touched: without a bank that is every action but stop, so even commit and uncommit, which a
+// bank-family transfer would carry out, never reach it. With a bank they do.
+TEST_F(tAOImmedTransferParticipationTest, AnActionThatTakesNoPartNeverReachesTheTransfer) {
+    struct tCase {
+        const char* name;
+        std::uint32_t bankKey;
+        std::uint32_t action;
+        tReport report;
+        tCallLog reached;
+    };
+    const tReport refused{-50256, kSupervisorFile, 313};
+    const std::uint32_t withBank = 9, noBank = tAOImmedTransferSupervisor::kNoBank;
+    const tCase cases[] = {
+        {"commit without a bank", noBank, kCommit, refused, {}},
+        {"uncommit without a bank", noBank, kUncommit, refused, {}},
+        {"arm", noBank, kArm, refused, {}},
+        {"start", withBank, kStart, refused, {}},
+        {"disarm", withBank, kDisarm, refused, {}},
+        {"a code that is no action", withBank, 7, refused, {}},
+        {"commit with a bank", withBank, kCommit, kClean, {"c1"}},
+        {"uncommit with a bank", withBank, kUncommit, kClean, {"u1"}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        nQXVEXOR100::tAOImmedTransferSettings settings;
+        settings.params.factoryClassName.assign("nQXVEXOR100::tAOImmedTransferPrimitiveFactory", 45);
+        settings.params.bankSupervisorKey = c.bankKey;
+        std::optional<tAOImmedTransferSupervisor> supervisor(std::in_place);
+        tStatus2 status;
+        supervisor->initialize(&settings, &owner_, status);
+        supervisor->reserve(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        ASSERT_NE(supervisor->getPrimitive(), nullptr);
+        log_.clear();
+        tStatus2 control;
+        supervisor->control(c.action, nullptr, nullptr, control);
+        EXPECT_EQ(reportOf(control), c.report);
+        EXPECT_EQ(log_, c.reached);
+        supervisor->unreserve(status);
+        EXPECT_EQ(reportOf(status), kClean);
+    }
+    EXPECT_TRUE(sink_.isBalanced());
 }
 
 } // namespace

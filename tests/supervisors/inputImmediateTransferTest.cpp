@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,6 +139,33 @@ TEST_F(tInputImmediateTransfer, CommitRefusesAnUnknownWaitModeAndSampleWidth) {
         expectReport(status, nCode::kOutOfRange, kFile, c.line);
         EXPECT_EQ(transfer_.getWaitStrategy(), nullptr);
         EXPECT_FALSE(transfer_.isAttached());
+    }
+}
+
+
+// Attached for the sleeping wait, the transfer is the controller's stop handler until it detaches;
+// going without a detach it takes that back, so that the next stop interrupt calls nothing freed.
+TEST_F(tInputImmediateTransfer, GoingAttachedItTakesBackTheControllersStopHandler) {
+    for (const bool detach : {true, false}) {
+        SCOPED_TRACE(detach ? "detached, then destroyed" : "destroyed attached");
+        std::optional<tInputImmediateTransferPrimitive> transfer(std::in_place);  // a broker object
+        nQXVEXOR100::tInputImmediateTransferConfig config;
+        config.waitStrategy = 0;
+        config.samplesPerScan = 2;
+        config.sampleWidth = 2;
+        tStatus2 status;
+        transfer->setSettings(config, status);
+        controller_.fifo = &fifo_;
+        controller_.notifier = &notifier_;
+        transfer->setTimingController(&controller_, status);
+        transfer->attachToTimingController(status);
+        ASSERT_EQ(status.getCode(), 0);
+        EXPECT_EQ(controller_.stopHandler.load(), &transfer->getInterruptingStrategy());
+        if (detach) transfer->detachFromTimingController(status);
+        transfer.reset();
+        EXPECT_EQ(status.getCode(), 0);
+        EXPECT_EQ(controller_.stopHandler.load(), nullptr);
+        EXPECT_EQ(notifier_.observer, nullptr);
     }
 }
 

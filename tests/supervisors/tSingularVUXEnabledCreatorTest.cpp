@@ -10,6 +10,7 @@
 #include "support/tAllocationFaultWalk.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
+#include "support/testBrokerClass.h"
 #include "yqMain/exitList.h"
 
 #include <qx/dub/memory.h>
@@ -72,20 +73,15 @@ public:
     ~tSomeDriver() override { ++gDestroyed; }
 };
 
-template <class T> void registerClass(const char* name) {
-    nQXVUX100::registerBrokerClass(T::___registration, name, &nQXVUX100::newBrokerObject<T>,
-                                   &nQXVUX100::deleteBrokerObject, &T::___classID);
-}
-
 using tCreator = nQXLOWT100::tSingularVUXEnabledCreator<tCountedPrimitive, iCountedFactory>;
 
 class tSingularVUXEnabledCreator : public tLeakCheckedTest {
 protected:
     void SetUp() override {
         tLeakCheckedTest::SetUp();
-        registerClass<tCountedFactory>("nQXTEST100::tCountedFactory");
-        registerClass<tImpostor>("nQXTEST100::tImpostor");
-        registerClass<tSomeDriver>("nQXTEST100::tSomeDriver");
+        registerTestBrokerClass<tCountedFactory>("nQXTEST100::tCountedFactory");
+        registerTestBrokerClass<tImpostor>("nQXTEST100::tImpostor");
+        registerTestBrokerClass<tSomeDriver>("nQXTEST100::tSomeDriver");
         ASSERT_EQ(exitListDepth(), 3u);
         gConstructed = gDestroyed = 0;
     }

@@ -57,6 +57,7 @@ public:
     // What it was told.
     std::atomic<nQXVEXOP100::iInputOverrunHandler*> overrunHandler{nullptr};
     std::atomic<nQXVEXOP100::iInputScanOverrunHandler*> scanOverrunHandler{nullptr};
+    std::atomic<nQXVEXOP100::iInputStopHandler*> stopHandler{nullptr};
     std::atomic<std::uint32_t> stops{0};
     std::atomic<std::uint32_t> reportWaitTimeout{0};
     nQXVEXOP100::iErrorHandlingHardwareEventNotifier* notifier = nullptr;
@@ -118,8 +119,12 @@ public:
         startObserver.store(value);
         startObserverArgument.store(argument);
     }
-    void setStopHandler(nQXVEXOP100::iInputStopHandler*, tStatus2&) override {}
-    void clearStopHandler(tStatus2&) override {}
+    void setStopHandler(nQXVEXOP100::iInputStopHandler* handler, tStatus2& status) override {
+        if (!status.isFatal()) stopHandler.store(handler);
+    }
+    void clearStopHandler(tStatus2& status) override {
+        if (!status.isFatal()) stopHandler.store(nullptr);
+    }
     void setStopObserver(nQXVEXOP100::tInputEventCallback* value, tStatus2& status) override {
         if (step(std::string("stopObserver ") + (value != nullptr ? "set" : "null"), status)) stopObserver.store(value);
     }

@@ -52,6 +52,14 @@ public:
         running_ = 0;
     }
 
+    // Stopped, with nothing accumulated, so that the next start measures from 0 again; a time-out
+    // set on a derived timer stays.
+    void clear() {
+        start_ = 0;
+        accumulated_ = 0;
+        running_ = 0;
+    }
+
     // Accumulated time plus the running period; 0 on a code in error.
     std::uint64_t getElapsedTime(tTimerTimeUnit unit, std::int32_t* status) const {
         tTimerStatusCode code(status);

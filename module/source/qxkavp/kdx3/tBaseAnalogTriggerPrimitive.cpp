@@ -100,7 +100,9 @@ void tBaseAnalogTriggerPrimitive::settle(const nQXQuarl000::tReportSource& sourc
     std::int32_t code = 0;
     settleTimer_.start(&code);
     settleTimer_.waitForTimeout(&code);
-    settleTimer_.stop(nullptr);
+    // Cleared, not only stopped: a stopped timer keeps what it measured, and the next program's wait
+    // would find its time-out passed at once.
+    settleTimer_.clear();
     if (code < 0) source.report(status, code, line);
 }
 

@@ -97,7 +97,7 @@ protected:
 
     // The program frame's common steps, each returning at once on an error status: the condition
     // through its translator into bits 0-2 (register and triggers block flushed); both levels; the
-    // settle wait (start, wait, stop; -50006 at the family's line when the timer runs already).
+    // settle wait (start, wait, clear; -50006 at the family's line when the timer runs already).
     void programCondition(tStatus2& status);
     void programLevels(tStatus2& status);
     void settle(const nQXQuarl000::tReportSource& source, std::uint32_t line, tStatus2& status);

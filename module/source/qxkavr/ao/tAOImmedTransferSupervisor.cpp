@@ -161,22 +161,25 @@ void tAOImmedTransferSupervisor::control(std::uint32_t action, nQXVEN100::iContr
         sink_->handleEvent(event, status);
         return;
     }
-    if (code == kActionCommit || code == kActionUncommit) {
-        iAOImmedTransferPrimitive* primitive = creator_.getPrimitive();
-        if (primitive == nullptr) {
-            kControllerSource.report(status, nCode::kMissingObject, kNoPrimitiveLine);
-            return;
-        }
-        if (code == kActionCommit) {
-            primitive->commit(status);
-        } else {
-            tStatus2 local;
-            primitive->uncommit(local);
-            status.assign(local);
-        }
+    // Participation first: an action this supervisor takes no part in reaches no primitive (the
+    // bank-family transfer's commit and uncommit do real work).
+    if (!(isControlAction(code) && tracker_.isActionRequired(code, status))) {
+        if (status.isNotFatal()) kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine);
+        return;
     }
-    if (status.isNotFatal() && !(isControlAction(code) && tracker_.isActionRequired(code, status)))
-        kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine);
+    if (code != kActionCommit && code != kActionUncommit) return;
+    iAOImmedTransferPrimitive* primitive = creator_.getPrimitive();
+    if (primitive == nullptr) {
+        kControllerSource.report(status, nCode::kMissingObject, kNoPrimitiveLine);
+        return;
+    }
+    if (code == kActionCommit) {
+        primitive->commit(status);
+    } else {
+        tStatus2 local;
+        primitive->uncommit(local);
+        status.assign(local);
+    }
 }
 
 void tAOImmedTransferSupervisor::cancel(tStatus2&) {}

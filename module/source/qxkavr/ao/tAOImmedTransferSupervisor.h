@@ -93,6 +93,9 @@ public:
     // Destroys primitive and factory and releases the sink only when reserve acquired it.
     void unreserve(tStatus2& status) override;
     void unlink(tStatus2& status) override;
+    // Stop raises the is-done event. Any other code is first checked for participation: one that
+    // takes no part is -50256 at the supervisor's line and reaches no transfer; commit and uncommit
+    // that take part go to the transfer (-50004 without one).
     void control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in,
                  nQXVEN100::iControlParameterBlock* out, tStatus2& status) override;
     void cancel(tStatus2& status) override;

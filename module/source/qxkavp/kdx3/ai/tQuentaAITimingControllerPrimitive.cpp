@@ -26,6 +26,8 @@ tQuentaAITimingControllerPrimitive::tQuentaAITimingControllerPrimitive(
       fpga_(fpga) {}
 
 tQuentaAITimingControllerPrimitive::~tQuentaAITimingControllerPrimitive() {
+    // The terminal-count resolver may hand this object's handler face on: out before that face goes.
+    takeOutResolvers();
     fpga_ = nullptr;
 }
 

@@ -91,6 +91,8 @@ tSolvanderAITimingControllerPrimitive::tSolvanderAITimingControllerPrimitive(
 }
 
 tSolvanderAITimingControllerPrimitive::~tSolvanderAITimingControllerPrimitive() {
+    // The terminal-count resolver may hand this object's handler face on: out before that face goes.
+    takeOutResolvers();
     triggers_ = nullptr;
     fpga_ = nullptr;
 }

@@ -68,6 +68,9 @@ tDrevokKDX3ChangeDetectionPrimitive::tDrevokKDX3ChangeDetectionPrimitive(
 }
 
 tDrevokKDX3ChangeDetectionPrimitive::~tDrevokKDX3ChangeDetectionPrimitive() {
+    // The dispatcher outlives the primitive: it must keep none of its handlers.
+    tStatus2 local;
+    removeHandlers(local);
     if (changeEvent_ != nullptr) syncClose(changeEvent_, nullptr);
 }
 
@@ -102,8 +105,13 @@ void tDrevokKDX3ChangeDetectionPrimitive::commit(tStatus2& status) {
     // handlers as well.
     const bool wanted =
         (config_.useInterrupts != 0 && dispatcher_ != nullptr && !isPolling(waitMode_)) || linked_ != nullptr;
-    handlersInstalled_ = 0;
-    if (!wanted || dispatcher_ == nullptr) return;
+    if (!wanted || dispatcher_ == nullptr) {
+        // A commit again with settings that want none takes out those of the one before.
+        tStatus2 local;
+        removeHandlers(local);
+        status.assign(local);
+        return;
+    }
     handlersInstalled_ = 1;
     if (auto* const record = dispatcher_->getInterruptData(kChangeSource))
         record->installHandlers(&primary_, &changeHandler_, &status);
@@ -117,6 +125,13 @@ void tDrevokKDX3ChangeDetectionPrimitive::setEnables(bool on, tStatus2& status) 
         if (status.isFatal()) return;
         if (auto* const record = dispatcher_->getInterruptData(source)) record->getController()->enable(on, &status);
     }
+}
+
+void tDrevokKDX3ChangeDetectionPrimitive::removeHandlers(tStatus2& status) {
+    if (handlersInstalled_ == 0 || dispatcher_ == nullptr) return;
+    for (const std::uint32_t source : {kChangeSource, kChangeErrorSource})
+        if (auto* const record = dispatcher_->getInterruptData(source)) record->clearHandlers(nullptr, nullptr, &status);
+    handlersInstalled_ = 0;
 }
 
 void tDrevokKDX3ChangeDetectionPrimitive::start(tStatus2& status) {
@@ -148,12 +163,7 @@ void tDrevokKDX3ChangeDetectionPrimitive::stop(tStatus2& status) {
 
 void tDrevokKDX3ChangeDetectionPrimitive::uncommit(tStatus2& status) {
     if (status.isFatal()) return;
-    if (handlersInstalled_ != 0) {
-        for (const std::uint32_t source : {kChangeSource, kChangeErrorSource})
-            if (auto* const record = dispatcher_->getInterruptData(source))
-                record->clearHandlers(nullptr, nullptr, &status);
-        handlersInstalled_ = 0;
-    }
+    removeHandlers(status);
     waitMode_ = 0;
     pollInterval_ = 0;
 }

@@ -27,6 +27,7 @@ public:
     // Opens the change event (its failure goes into the status).
     tDrevokKDX3ChangeDetectionPrimitive(nQXKDX3100::tKDX3DIHelper* helper,
                                         nQXKDX3100::tKDX3DIInterruptDispatcher* dispatcher, tStatus2& status);
+    // Takes its handlers out of the DI records when they are still there.
     ~tDrevokKDX3ChangeDetectionPrimitive() override;
     tDrevokKDX3ChangeDetectionPrimitive(const tDrevokKDX3ChangeDetectionPrimitive&) = delete;
     tDrevokKDX3ChangeDetectionPrimitive& operator=(const tDrevokKDX3ChangeDetectionPrimitive&) = delete;
@@ -82,6 +83,8 @@ private:
     void acknowledge(std::uint32_t value, tStatus2& status);
     std::uint32_t readChangeStatus(tStatus2& status);
     void setEnables(bool on, tStatus2& status);
+    // Sources 0 and 1 cleared when the handlers are in them.
+    void removeHandlers(tStatus2& status);
 
     nQXKDX3100::tKDX3DIHelper* helper_;
     nQXKDX3100::tKDX3DIInterruptDispatcher* dispatcher_;

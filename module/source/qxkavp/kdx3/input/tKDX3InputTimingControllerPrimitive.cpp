@@ -37,6 +37,9 @@ constexpr std::uint32_t kTerminalCountSource = 9;
 constexpr std::uint32_t kStart2Source = 11;
 constexpr std::uint32_t kStartSource = 12;
 constexpr std::uint32_t kOverrunSource = 14;
+// Block sources reached through the translator.
+constexpr std::uint32_t kScanOverrunSource = 8;
+constexpr std::uint32_t kEndOfScanSource = 13;
 
 // Command values.
 constexpr std::uint32_t kStartCommand = 1;
@@ -128,15 +131,29 @@ void tKDX3InputTimingControllerPrimitive::tKDX3InputScanOverrunResolver::handleS
 
 // ---- records of the dispatcher
 
-void tKDX3InputTimingControllerPrimitive::install(tData* record, nQXKDX3100::tPrimaryHandlerFace& primary,
-                                                  nQXKDX3100::tSecondaryHandlerFace& secondary, tStatus2& status) {
+void tKDX3InputTimingControllerPrimitive::install(tSlot slot, tStatus2& status) {
     if (status.isFatal()) return;
-    record->installHandlers(&primary, &secondary, &status);
+    tResolverSlot& entry = slots_[slot];
+    if (entry.source == kScanOverrunSource) translator_->setSource8Handlers(entry.primary, entry.secondary, status);
+    else if (entry.source == kEndOfScanSource) translator_->setSource13Handlers(entry.primary, entry.secondary, status);
+    else entry.record->installHandlers(entry.primary, entry.secondary, &status);
+    if (!status.isFatal()) entry.installed = true;
 }
 
-void tKDX3InputTimingControllerPrimitive::clear(tData* record, tStatus2& status) {
-    if (status.isFatal()) return;
-    record->clearHandlers(nullptr, nullptr, &status);
+void tKDX3InputTimingControllerPrimitive::takeOut(tSlot slot, tStatus2& status) {
+    tResolverSlot& entry = slots_[slot];
+    if (status.isFatal() || !entry.installed) return;
+    if (entry.source == kScanOverrunSource) translator_->clearSource8Handlers(entry.primary, entry.secondary, &status);
+    else if (entry.source == kEndOfScanSource) translator_->clearSource13Handlers(entry.primary, entry.secondary, &status);
+    else entry.record->clearHandlers(nullptr, nullptr, &status);
+    if (!status.isFatal()) entry.installed = false;
+}
+
+void tKDX3InputTimingControllerPrimitive::takeOutResolvers() {
+    for (std::uint32_t slot = 0; slot < kSlotCount; ++slot) {
+        tStatus2 local;
+        takeOut(static_cast<tSlot>(slot), local);
+    }
 }
 
 void tKDX3InputTimingControllerPrimitive::zero(tData* record) {
@@ -178,6 +195,14 @@ tKDX3InputTimingControllerPrimitive::tKDX3InputTimingControllerPrimitive(
         source14_ = dispatcher_->getInterruptData(kOverrunSource);
     }
     startResolver_.startRecord = source12_;
+    slots_[kScanOverrunSlot] = {kScanOverrunSource, nullptr, &scanOverrunResolver_, &scanOverrunResolver_, false};
+    slots_[kOverrunSlot] = {kOverrunSource, source14_, &overrunResolver_, &overrunResolver_, false};
+    slots_[kStopSlot] = {kEndOfScanSource, nullptr, &stopResolver_, &stopResolver_, false};
+    slots_[kStartSlot] = {kStartSource, source12_, &startResolver_, &startResolver_, false};
+    slots_[kStart2Slot] = {kStart2Source, source11_, &start2Resolver_, &start2Resolver_, false};
+    slots_[kPreWaitRolloverSlot] = {kPreWaitRolloverSource, source7_, &preWaitRolloverResolver_,
+                                    &preWaitRolloverResolver_, false};
+    slots_[kTerminalCountSlot] = {kTerminalCountSource, source9_, &scTCResolver_, &scTCResolver_, false};
     if (status.isFatal()) return;
     std::int32_t code = 0;
     mainEvent_ = syncOpen(kEventParam, &code);
@@ -206,6 +231,8 @@ tKDX3InputTimingControllerPrimitive::tKDX3InputTimingControllerPrimitive(
 }
 
 tKDX3InputTimingControllerPrimitive::~tKDX3InputTimingControllerPrimitive() {
+    // The dispatcher outlives the controller: it must keep none of its resolvers.
+    takeOutResolvers();
     if (pll_ != nullptr) {
         if (pllAdapter_ != nullptr) {
             tStatus2 local;
@@ -504,21 +531,20 @@ void tKDX3InputTimingControllerPrimitive::commitSteps(tStatus2& status) {
     inTimerHelper_->endConfiguration();
     if (status.isFatal()) return;
 
-    if (scTCInstalled_ == 0) {
-        install(source9_, scTCResolver_, scTCResolver_, status);
+    if (!slots_[kTerminalCountSlot].installed) {
+        install(kTerminalCountSlot, status);
         if (status.isFatal()) return;
-        scTCInstalled_ = 1;
     }
     const bool start2WithEvent = start2Used_ != 0 && s.startKind != 0;
     if (start2Used_ != 0) {
-        install(source11_, start2Resolver_, start2Resolver_, status);
-        install(source7_, preWaitRolloverResolver_, preWaitRolloverResolver_, status);
+        install(kStart2Slot, status);
+        install(kPreWaitRolloverSlot, status);
         if (status.isFatal()) return;
     }
     scTCResolver_.event.store(start2WithEvent ? mainEvent_ : nullptr);
     startResolver_.event.store(start2WithEvent ? mainEvent_ : nullptr);
     if (startInstalled()) {
-        install(source12_, startResolver_, startResolver_, status);
+        install(kStartSlot, status);
         if (status.isFatal()) return;
     }
     const bool rearm = start2WithEvent && !startWanted();
@@ -526,14 +552,14 @@ void tKDX3InputTimingControllerPrimitive::commitSteps(tStatus2& status) {
     start2Resolver_.startRecord.store(rearm ? source12_ : nullptr);
     startResolver_.oneShot.store(rearm ? 1 : 0);
     if (stopWanted()) {
-        translator_->setSource13Handlers(&stopResolver_, &stopResolver_, status);
+        install(kStopSlot, status);
         if (status.isFatal()) return;
     }
     if (overrunHandlerSet_ != 0) {
-        install(source14_, overrunResolver_, overrunResolver_, status);
+        install(kOverrunSlot, status);
         if (status.isFatal()) return;
     }
-    if (scanOverrunHandlerSet_ != 0) translator_->setSource8Handlers(&scanOverrunResolver_, &scanOverrunResolver_, status);
+    if (scanOverrunHandlerSet_ != 0) install(kScanOverrunSlot, status);
 }
 
 void tKDX3InputTimingControllerPrimitive::arm(tStatus2& status) {
@@ -654,22 +680,18 @@ void tKDX3InputTimingControllerPrimitive::disarm(tStatus2& status) {
 
 void tKDX3InputTimingControllerPrimitive::uncommit(tStatus2& status) {
     if (status.isFatal() || !ready(status)) return;
-    if (scanOverrunHandlerSet_ != 0) translator_->clearSource8Handlers(&scanOverrunResolver_, &scanOverrunResolver_, &status);
-    if (overrunHandlerSet_ != 0) clear(source14_, status);
-    if (stopWanted()) translator_->clearSource13Handlers(&stopResolver_, &stopResolver_, &status);
-    if (startInstalled()) clear(source12_, status);
+    // What commit installed, whatever handlers are set now.
+    takeOut(kScanOverrunSlot, status);
+    takeOut(kOverrunSlot, status);
+    takeOut(kStopSlot, status);
+    takeOut(kStartSlot, status);
     if (status.isFatal()) return;
-    if (start2Used_ != 0) {
-        clear(source11_, status);
-        clear(source7_, status);
-        if (status.isFatal()) return;
-        start2Used_ = 0;
-    }
-    if (scTCInstalled_ != 0) {
-        clear(source9_, status);
-        if (status.isFatal()) return;
-        scTCInstalled_ = 0;
-    }
+    takeOut(kStart2Slot, status);
+    takeOut(kPreWaitRolloverSlot, status);
+    if (status.isFatal()) return;
+    start2Used_ = 0;
+    takeOut(kTerminalCountSlot, status);
+    if (status.isFatal()) return;
     fifo_->uncommit(status);
 }
 

@@ -5,8 +5,9 @@
 //
 // It shares, without owning, the block's in-timer helper, translator, FIFO and dispatcher, the board
 // services map (null for digital input), the board's PLL and the hardware-event notifier; it owns its
-// seven resolvers, its main event and the PLL observer adapter. The owner destroys it only after
-// uncommit: the destructor touches neither the dispatcher nor the hardware.
+// seven resolvers, its main event and the PLL observer adapter. The destructor touches no hardware;
+// it takes out of the dispatcher every resolver that commit put there and uncommit did not take out,
+// so that an interrupt after it finds none of this object's faces.
 #pragma once
 
 #include "qxdub/timer/tTimerTimeout.h"
@@ -211,6 +212,10 @@ protected:
     void uncommitClearingSC_TCHandler(tStatus2& status);
     void checkOverrunOnly(const nQXQuarl000::tReportSource& source, std::uint32_t noTimerLine,
                           std::uint32_t overrunLine, tStatus2& status);
+    // Every resolver still installed taken out, each on a status of its own. The destructor calls it;
+    // a derived controller that handles one of the events itself calls it first in its own
+    // destructor, so that no interrupt reaches a half-destroyed handler.
+    void takeOutResolvers();
 
 private:
     // A precise time-out that says whether it runs.
@@ -228,9 +233,30 @@ private:
     bool startInstalled() const;  // source 12 is the start resolver's: wanted, or Start2 with field 15
     bool stopWanted() const;
 
-    static void install(tData* record, nQXKDX3100::tPrimaryHandlerFace& primary,
-                        nQXKDX3100::tSecondaryHandlerFace& secondary, tStatus2& status);
-    static void clear(tData* record, tStatus2& status);
+    // The sources this controller puts resolvers in, in the order uncommit takes them out.
+    enum tSlot : std::uint32_t {
+        kScanOverrunSlot,  // the block's scan-overrun source, through the translator
+        kOverrunSlot,
+        kStopSlot,  // the block's end-of-scan source, through the translator
+        kStartSlot,
+        kStart2Slot,
+        kPreWaitRolloverSlot,
+        kTerminalCountSlot,
+        kSlotCount
+    };
+    // One source and the resolver that goes into it. What is installed is noted here rather than
+    // derived from the handlers set: a handler cleared while committed (the notifier's teardown does
+    // so) leaves its resolver in the source until it is taken out.
+    struct tResolverSlot {
+        std::uint32_t source;
+        tData* record;  // null for the two sources the translator reaches
+        nQXKDX3100::tPrimaryHandlerFace* primary;
+        nQXKDX3100::tSecondaryHandlerFace* secondary;
+        bool installed;
+    };
+    void install(tSlot slot, tStatus2& status);
+    // Only when installed; the mark goes on success.
+    void takeOut(tSlot slot, tStatus2& status);
     static void zero(tData* record);
     static void enable(tData* record, bool on, tStatus2& status);
     static void acknowledge(tData* record, tStatus2& status);
@@ -243,7 +269,6 @@ private:
     iKDX3InputTranslator* translator_;
     iInputFIFOPrimitive* fifo_;
     tKDX3InputSC_TCResolver scTCResolver_;
-    std::uint32_t scTCInstalled_ = 0;
     std::uint32_t scTCArmed_ = 0;
     tKDX3InputStart2Resolver start2Resolver_;
     tKDX3InputSCPreWaitRolloverResolver preWaitRolloverResolver_;
@@ -277,6 +302,7 @@ private:
     tData* source11_ = nullptr;
     tData* source12_ = nullptr;
     tData* source14_ = nullptr;
+    tResolverSlot slots_[kSlotCount];
     bool ready_ = false;
 };
 

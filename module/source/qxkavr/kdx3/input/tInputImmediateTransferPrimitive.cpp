@@ -79,7 +79,14 @@ void tInputImmediateTransferPrimitive::tInterruptingWaitStrategy::signal(tStatus
 tInputImmediateTransferPrimitive::tInputImmediateTransferPrimitive()
     : fifo_(nullptr), strategy_(nullptr), polling_(), yielding_(), interrupting_(), stopHandlerSet_(false) {}
 
-tInputImmediateTransferPrimitive::~tInputImmediateTransferPrimitive() = default;
+tInputImmediateTransferPrimitive::~tInputImmediateTransferPrimitive() {
+    // Still the controller's stop handler: the controller outlives this object and must not keep it.
+    if (stopHandlerSet_ && getTimingController() != nullptr) {
+        tStatus2 local;
+        getTimingController()->clearStopHandler(local);
+    }
+    stopHandlerSet_ = false;
+}
 
 void tInputImmediateTransferPrimitive::setTimingController(nQXVEXOP100::iInputTimingControllerPrimitive* controller,
                                                            tStatus2& status) {

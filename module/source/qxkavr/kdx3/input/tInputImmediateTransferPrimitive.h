@@ -80,6 +80,7 @@ public:
     };
 
     tInputImmediateTransferPrimitive();
+    // Takes back the controller's stop handler when it is still set (the base leaves the notifier).
     ~tInputImmediateTransferPrimitive() override;
 
     // Reads up to count complete scans into buffer within timeout milliseconds and answers how many.
