@@ -337,9 +337,10 @@ TEST_P(tHWTSPPrimitive, PointTimeAdvancesByThePointsDelivered) {
 }
 
 // The owner stops and starts the primitive while another thread reads from it: each read ends with
-// its point, at its time-out, or as a short read when a stop or start ended its wait, and the owner's
-// operations report nothing. The ThreadSanitizer build sees any access of the two threads to what a
-// read shares with start and stop that is neither atomic nor ordered.
+// its point, or as a short read when a stop or start ended its wait, and the owner's operations
+// report nothing. The reads wait without a time-out: a read the owner's change turns away moves no
+// time, so the reader never falls a ring behind. The ThreadSanitizer build sees any access of the
+// two threads to what a read shares with start and stop that is neither atomic nor ordered.
 TEST_P(tHWTSPPrimitive, StartAndStopRaceAReadOnAnotherThread) {
     constexpr int kRounds = 30;
     auto& p = running();
@@ -351,10 +352,9 @@ TEST_P(tHWTSPPrimitive, StartAndStopRaceAReadOnAnotherThread) {
         std::array<std::uint16_t, 4> point{};
         while (!done.load()) {
             tStatus2 status;
-            delivered += p.read(1, 2, point.data(), nullptr, nullptr, status);
+            delivered += p.read(1, 0xFFFFFFFF, point.data(), nullptr, nullptr, status);
             const tReport report = reportOf(status);
-            if (!(report == kClean || report.code == -200474 || report == tReport{-50150, kFile, 484}))
-                unexpected.push_back(report);
+            if (!(report == kClean || report == tReport{-50150, kFile, 484})) unexpected.push_back(report);
             reads.fetch_add(1);
         }
     });
