@@ -334,6 +334,51 @@ TEST_P(tInputHWTSPSupervisorTest, AWaitEndsAtItsTimeOutOrWhenCancelled) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// A task stopped (the controller 70 -> 50, its timing controller stopped too) and started again
+// delivers its points exactly as after its first start: each 401 ends at the next sample clock with
+// no code, each read takes that clock's point, and the points are the first run's, the engine
+// counting its samples from 0 again. Each stop raises the is-done event.
+TEST_P(tInputHWTSPSupervisorTest, AStoppedTaskStartedAgainDeliversItsPointsAsAfterItsFirstStart) {
+    tStatus2 status;
+    reserve(status);
+    run(status);
+    startClock(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    nQXBOFT100::iInputStream* const stream = supervisor_->getStreamPrimitive(status);
+    const auto fivePoints = [&] {
+        std::vector<std::uint32_t> points;
+        for (int n = 0; n < 5; ++n) {
+            SCOPED_TRACE(n);
+            tPatternBlock timeout = tPatternBlock::ofU32(5);
+            tStatus2 step;
+            supervisor_->control(tSupervisor::kSetTimeoutAndWait, &timeout, nullptr, step);
+            std::uint32_t point[kChannels] = {};
+            EXPECT_EQ(stream->read(1, 5, point, nullptr, nullptr, step), 1u);
+            EXPECT_EQ(reportOf(step), kClean);
+            points.insert(points.end(), point, point + kChannels);
+        }
+        return points;
+    };
+    const std::vector<std::uint32_t> first = fivePoints();
+    sink_.clearCalls();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        supervisor_->control(3, nullptr, nullptr, status);
+        subsystem_->timingController->stop(status);
+        EXPECT_EQ(supervisor_->getTracker().peekState(), 50u);
+        EXPECT_EQ(sink_.calls(), std::vector<std::string>{"event isDone"});
+        sink_.clearCalls();
+        supervisor_->control(2, nullptr, nullptr, status);
+        startClock(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(supervisor_->getTracker().peekState(), 70u);
+        EXPECT_EQ(fivePoints(), first);
+    }
+    end(status);
+    supervisor_->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 // The wait face within the owner's bracket: without a controller -50004; with waits suppressed the
 // owner is asked twice and nothing waits; a refused bracket ends it at once.
 TEST_P(tInputHWTSPSupervisorTest, TheWaitFaceRunsWithinTheOwnersBracket) {
