@@ -189,7 +189,30 @@ void tRegisterFile::poke(std::uint64_t offset, std::uint8_t width, std::uint64_t
     for (std::uint8_t i = 0; i < width; ++i) storage_[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+// A naturally aligned read that the read registers below it fill whole and without a gap (two
+// 16-bit status words read as one 32-bit word): each register answers for its own bytes, lowest
+// first. Nothing is read unless every part fits.
+bool tRegisterFile::readWholeRegisters(std::uint64_t offset, std::uint8_t width, std::uint64_t& value) {
+    if (offset % width != 0) return false;
+    const std::uint64_t end = offset + width;
+    std::uint64_t at = offset;
+    for (auto it = readHooks_.find(offset); at < end; ++it) {
+        if (it == readHooks_.end() || it->first != at || it->second.width >= width) return false;
+        at += it->second.width;
+    }
+    if (at != end) return false;
+    value = 0;
+    for (auto it = readHooks_.find(offset); it != readHooks_.end() && it->first < end; ++it) {
+        const std::uint8_t part = it->second.width;
+        const std::uint64_t mask = (std::uint64_t{1} << (8 * part)) - 1;
+        value |= (it->second.hook(it->first, part) & mask) << (8 * (it->first - offset));
+    }
+    return true;
+}
+
 std::uint64_t tRegisterFile::read(std::uint64_t offset, std::uint8_t width) {
+    std::uint64_t whole = 0;
+    if (readWholeRegisters(offset, width, whole)) return whole;
     bool mismatched = false;
     if (auto* reg = reached(readHooks_, "read", offset, width, mismatched)) return reg->hook(offset, width);
     return peek(offset, width);

@@ -6,13 +6,18 @@
 #include <qx/bench/clock.h>
 #include <qx/dub/sync.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <mutex>
 #include <thread>
 
 namespace qxdub {
+
+// Threads inside a wait without time-out, blocked on the host condition (counted for the bench).
+std::atomic<std::size_t>& blockedSyncWaiterCount();
 
 // Waits until ready() holds, for timeout milliseconds of the hand clock or, with kSyncWaitForever,
 // without limit (blocking on the host condition). While it waits with a limit it moves the clock by
@@ -27,7 +32,10 @@ bool waitOnHandClock(std::unique_lock<std::mutex>& guard, std::condition_variabl
         guard.unlock();
         qxbench::detail::deliverWhileWaiting();
         guard.lock();
+        if (ready()) return true;
+        blockedSyncWaiterCount().fetch_add(1);
         changed.wait(guard, ready);
+        blockedSyncWaiterCount().fetch_sub(1);
         return true;
     }
     constexpr std::uint64_t kNanosecondsPerMillisecond = 1000000;

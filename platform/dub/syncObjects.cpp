@@ -1,9 +1,11 @@
 // Opening and closing sync objects. Each object lives in memory of the platform allocator, so tests
 // see it among the live allocations and can make its creation fail.
+#include "handClockWait.h"
 #include "statusCode.h"
 #include "tSyncEvent.h"
 #include "tSyncLock.h"
 
+#include <qx/bench/dubBench.h>
 #include <qx/dub/memory.h>
 #include <qx/dub/sync.h>
 
@@ -32,3 +34,10 @@ void syncClose(iSync* object, std::int32_t*) {
     object->~iSync();
     _memDelete(object);
 }
+
+std::atomic<std::size_t>& qxdub::blockedSyncWaiterCount() {
+    static std::atomic<std::size_t> count{0};
+    return count;
+}
+
+std::size_t qxbench::blockedSyncWaiters() { return qxdub::blockedSyncWaiterCount().load(); }

@@ -8,8 +8,11 @@
 #include "support/tBoardInterruptWiring.h"
 #include "support/tByteArrayEEPROM.h"
 #include "support/tFakeContentMap.h"
+#include "support/tFrameworkSide.h"
 #include "support/tLoadedModuleTest.h"
+#include "support/tPatternBlock.h"
 #include "support/tReport.h"
+#include "support/tSupervisorPools.h"
 
 #include "qxkdx3/tKDX3LayoutDescriptor.h"
 #include "qxkdx3/tKDX3PageList.h"
@@ -20,6 +23,7 @@
 #include "source/qxkavp/kdx3/output/tKDX3OutputHWTSPControllerPrimitive.h"
 #include "source/qxkavp/kdx3/output/tKDX3OutputTimingControllerPrimitive.h"
 #include "source/qxkavp/kdx3/output/tOutputHardwareEventNotifier.h"
+#include "source/qxkavr/kdx3/output/tOutputHWTSPControllerSupervisor.h"
 #include "source/qxkavr/output/tOutputFIFOTransferPrimitive.h"
 
 #include <qx/bench/clock.h>
@@ -33,6 +37,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qxtest {
@@ -411,6 +416,79 @@ TEST_F(tAOSubsystemEndToEnd, SinglePointWritesReachTheDACsAndLateCodesComeOnlyPa
         end(closing);
         EXPECT_EQ(reportOf(closing), kClean);
     }
+}
+
+// The single-point output task through its supervisor over the subsystem's controller: stopped
+// (70 -> 50: arm takes no part) with its timing controller and started again, each 401 ends at the
+// next update with no code and each update's value reaches the DAC, as after the first start; each
+// stop raises the is-done event.
+TEST_F(tAOSubsystemEndToEnd, ASinglePointTaskStartedAgainAfterAStopUpdatesAsAfterItsFirstStart) {
+    tStatus2 status;
+    nQXKDX3100::tStatusPushMemoryManager& statusPush = *bus_->getStatusPushManager(0, status);
+    statusPushTable_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
+    statusPushTable_->allocate(statusPush.getTotalBytes(), false, status, 0);
+    statusPush.attach(statusPushTable_.get(), status);
+    nQXVEXOR100::tSingularResourcePool<nQXVEXOP100::tKDX3OutputHWTSPControllerPrimitive*> pool(
+        subsystem_->getHWTSPController());
+    tSupervisorPools pools;  // unregisters the pool before it goes
+    pools.add("OutputHWTSPControllerPrimitive", 0, &pool);
+    nQXVEXOR100::tOutputHWTSPControllerSettings settings;
+    settings.params.identifier = pools.identifier("OutputHWTSPControllerPrimitive", 0);
+    settings.config.updateWaitMode = 2;
+    settings.config.channelOrder.append(3);
+    tCheckingSink sink;
+    tRecordingOwner owner(&sink);
+    tSupervisorMap map;
+    nQXVEXOR100::tOutputHWTSPControllerSupervisor supervisor;
+    bringToLinkedResources(supervisor, &settings, &owner, map, status);
+    auto timingSettings = waveform(0, 0, 0, {});
+    timingSettings.updateInterval = 10 * kInterval;
+    timingSettings.fifoStartMode = 0;
+    timing().setSettings(timingSettings, status);
+    timing().commit(status);
+    timing().arm(status);
+    supervisor.control(1, nullptr, nullptr, status);
+    supervisor.control(2, nullptr, nullptr, status);
+    timing().start(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    nQXBOFT100::iOutputStream* const stream = supervisor.getStreamPrimitive(status);
+    std::vector<std::int16_t> written;
+    const auto fiveUpdates = [&] {
+        for (std::uint32_t n = 0; n < 5; ++n) {
+            SCOPED_TRACE(n);
+            tPatternBlock timeout = tPatternBlock::ofU32(5);
+            tStatus2 step;
+            supervisor.control(nQXVEXOR100::tOutputHWTSPControllerSupervisor::kSetTimeoutAndWait, &timeout,
+                               nullptr, step);
+            const std::int16_t value = sample(static_cast<std::uint32_t>(written.size()), 0);
+            EXPECT_EQ(stream->write(1, 0, &value, nullptr, step), 1u);
+            EXPECT_EQ(reportOf(step), kClean);
+            written.push_back(value);
+        }
+        EXPECT_EQ(board_.aoChannels().history(3), written);
+    };
+    fiveUpdates();
+    sink.clearCalls();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        supervisor.control(3, nullptr, nullptr, status);
+        timing().stop(status);
+        EXPECT_EQ(supervisor.getTracker().peekState(), 50u);
+        EXPECT_EQ(sink.calls(), std::vector<std::string>{"event isDone"});
+        sink.clearCalls();
+        supervisor.control(2, nullptr, nullptr, status);
+        timing().start(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(supervisor.getTracker().peekState(), 70u);
+        fiveUpdates();
+    }
+    supervisor.control(3, nullptr, nullptr, status);
+    supervisor.control(4, nullptr, nullptr, status);
+    end(status);
+    supervisor.unlinkResources(status);
+    supervisor.unreserve(status);
+    supervisor.unlink(status);
+    EXPECT_EQ(reportOf(status), kClean);
 }
 
 // The output FIFO transfer over the subsystem's timing controller and a FIFO of two updates, with

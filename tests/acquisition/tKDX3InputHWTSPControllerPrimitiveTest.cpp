@@ -15,9 +15,12 @@
 #include <qx/ven/iSoftwareEventSink.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qxtest {
@@ -331,6 +334,46 @@ TEST_P(tHWTSPPrimitive, PointTimeAdvancesByThePointsDelivered) {
     EXPECT_EQ(cancelled.getCode(), -88709);
     EXPECT_EQ(sink.timeCalls(), 1u);
     EXPECT_EQ(p.getPointTime(), (tDUBTime128{first.fraction + 0x0000000000000000, first.integer + 3}));
+}
+
+// The owner stops and starts the primitive while another thread reads from it: each read ends with
+// its point, or as a short read when a stop or start ended its wait, and the owner's operations
+// report nothing. The reads wait without a time-out: a read the owner's change turns away moves no
+// time, so the reader never falls a ring behind. The ThreadSanitizer build sees any access of the
+// two threads to what a read shares with start and stop that is neither atomic nor ordered.
+TEST_P(tHWTSPPrimitive, StartAndStopRaceAReadOnAnotherThread) {
+    constexpr int kRounds = 30;
+    auto& p = running();
+    std::atomic<bool> done{false};
+    std::atomic<std::uint32_t> reads{0};
+    std::vector<tReport> unexpected;  // the reader's until it is joined
+    std::uint32_t delivered = 0;
+    std::thread reader([&] {
+        std::array<std::uint16_t, 4> point{};
+        while (!done.load()) {
+            tStatus2 status;
+            delivered += p.read(1, 0xFFFFFFFF, point.data(), nullptr, nullptr, status);
+            const tReport report = reportOf(status);
+            if (!(report == kClean || report == tReport{-50150, kFile, 484})) unexpected.push_back(report);
+            reads.fetch_add(1);
+        }
+    });
+    std::vector<tReport> owner;
+    for (int round = 0; round < kRounds; ++round) {
+        // A few reads of each run are the reader's.
+        const std::uint32_t before = reads.load();
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (reads.load() < before + 2 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+        tStatus2 status;
+        p.stop(status);
+        p.start(status);
+        if (status.getCode() != 0) owner.push_back(reportOf(status));
+    }
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(owner, std::vector<tReport>{});
+    EXPECT_EQ(unexpected, std::vector<tReport>{});
+    EXPECT_GT(delivered, 0u);
 }
 
 // The start handler: the primary half answers 2, the secondary one wakes the sample wait.

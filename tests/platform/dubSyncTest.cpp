@@ -1,5 +1,7 @@
 #include "dubFixture.h"
 
+#include "support/awaitBlockedWaiters.h"
+
 #include <qx/bench/executionLevel.h>
 #include <qx/dub/sync.h>
 
@@ -107,6 +109,23 @@ TEST_F(tSync, ASignalFromAnotherThreadEndsAWaitWithoutLimit) {
     std::thread signaller([&] { event->signal(nullptr); });
     EXPECT_EQ(event->wait(kSyncWaitForever, nullptr), 1);
     signaller.join();
+    syncClose(event, nullptr);
+}
+
+// A wait without limit counts as blocked while it sleeps, and no longer once the signal ended it;
+// one that finds the event signalled never counts.
+TEST_F(tSync, AWaitWithoutLimitCountsAsBlockedWhileItSleeps) {
+    iSync* event = syncOpen(kEventParam, nullptr);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(qxbench::blockedSyncWaiters(), 0u);
+    std::thread waiter([&] { event->wait(kSyncWaitForever, nullptr); });
+    EXPECT_TRUE(qxtest::awaitBlockedSyncWaiters(1));
+    event->signal(nullptr);
+    waiter.join();
+    EXPECT_EQ(qxbench::blockedSyncWaiters(), 0u);
+    event->signal(nullptr);
+    EXPECT_EQ(event->wait(kSyncWaitForever, nullptr), 1);
+    EXPECT_EQ(qxbench::blockedSyncWaiters(), 0u);
     syncClose(event, nullptr);
 }
 

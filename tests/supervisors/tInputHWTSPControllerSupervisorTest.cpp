@@ -6,6 +6,7 @@
 
 #include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
+#include "support/awaitBlockedWaiters.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tDeviceMemory.h"
 #include "support/tBoardInterruptWiring.h"
@@ -20,6 +21,7 @@
 
 #include <qx/bench/clock.h>
 #include <qx/bench/dubBench.h>
+#include <qx/bench/executionLevel.h>
 #include <qx/bench/kernelLayer.h>
 #include <qx/bench/processes.h>
 #include <qx/hw/tVirtualKDX3Board.h>
@@ -34,6 +36,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <functional>
 
 namespace qxtest {
 namespace {
@@ -129,7 +132,7 @@ protected:
         supervisor_->reserve(status);
     }
     // Resources linked, the single-point controller committed and started with the scan it follows.
-    void run(tStatus2& status) {
+    void run(tStatus2& status, std::uint32_t interval = kInterval) {
         supervisor_->linkResources(status);
         auto& frontEnd = *subsystem_->frontEnd;
         auto& timing = *subsystem_->timingController;
@@ -138,8 +141,8 @@ protected:
         scan.alternateStartMode = 0;
         scan.scanMode = 1;
         scan.scanCount = 1000;
-        scan.siFirstCount = kInterval;
-        scan.siReloadCount = kInterval;
+        scan.siFirstCount = interval;
+        scan.siReloadCount = interval;
         timing.setSettings(scan, status);
         timing.commit(status);
         supervisor_->control(1, nullptr, nullptr, status);
@@ -330,6 +333,126 @@ TEST_P(tInputHWTSPSupervisorTest, AWaitEndsAtItsTimeOutOrWhenCancelled) {
                      475);
         end(status);
     }
+    supervisor_->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+// A task stopped (the controller 70 -> 50, its timing controller stopped too) and started again
+// delivers its points exactly as after its first start: each 401 ends at the next sample clock with
+// no code, each read takes that clock's point, and the points are the first run's, the engine
+// counting its samples from 0 again. Each stop raises the is-done event.
+TEST_P(tInputHWTSPSupervisorTest, AStoppedTaskStartedAgainDeliversItsPointsAsAfterItsFirstStart) {
+    tStatus2 status;
+    reserve(status);
+    run(status);
+    startClock(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    nQXBOFT100::iInputStream* const stream = supervisor_->getStreamPrimitive(status);
+    const auto fivePoints = [&] {
+        std::vector<std::uint32_t> points;
+        for (int n = 0; n < 5; ++n) {
+            SCOPED_TRACE(n);
+            tPatternBlock timeout = tPatternBlock::ofU32(5);
+            tStatus2 step;
+            supervisor_->control(tSupervisor::kSetTimeoutAndWait, &timeout, nullptr, step);
+            std::uint32_t point[kChannels] = {};
+            EXPECT_EQ(stream->read(1, 5, point, nullptr, nullptr, step), 1u);
+            EXPECT_EQ(reportOf(step), kClean);
+            points.insert(points.end(), point, point + kChannels);
+        }
+        return points;
+    };
+    const std::vector<std::uint32_t> first = fivePoints();
+    sink_.clearCalls();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        supervisor_->control(3, nullptr, nullptr, status);
+        subsystem_->timingController->stop(status);
+        EXPECT_EQ(supervisor_->getTracker().peekState(), 50u);
+        EXPECT_EQ(sink_.calls(), std::vector<std::string>{"event isDone"});
+        sink_.clearCalls();
+        supervisor_->control(2, nullptr, nullptr, status);
+        startClock(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(supervisor_->getTracker().peekState(), 70u);
+        EXPECT_EQ(fivePoints(), first);
+    }
+    end(status);
+    supervisor_->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+// How a read on the board ends short: at its time-out, with the points so far (a sample clock every
+// millisecond, a read of five that may take 2 ms of them: the clocks at 1 and 2 ms and the one its
+// last look saw); cancelled, with -88709; and after the data FIFO's overflow reached the timing
+// controller's notifier, which stops the engine and hands the controller -200361, with -200714.
+TEST_P(tInputHWTSPSupervisorTest, AReadOnTheBoardEndsWithTheCodeOfWhatEndedIt) {
+    struct tCase {
+        const char* name;
+        std::uint32_t interval;  // timebase ticks per sample clock
+        std::function<void()> before;
+        std::uint32_t points;
+        std::int32_t code;
+        std::uint32_t line;
+    };
+    const tCase cases[] = {
+        {"time-out", 100000, [] {}, 3, nCode::kWaitTimedOut, 480},
+        {"cancelled", kInterval, [&] { tStatus2 s; supervisor_->cancel(s); }, 0, nCode::kReadCancelled, 475},
+        {"FIFO overflow", kInterval,
+         [&] {
+             qxbench::tExecutionLevelScope level(qxbench::tExecutionLevel::kDeferred);
+             subsystem_->notifier->overflowFace()->handleSecondary();
+         },
+         0, nCode::kSinglePointDataLost, 470},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        reserve(status);
+        run(status, c.interval);
+        startClock(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        c.before();
+        std::uint32_t points[5 * kChannels] = {};
+        tStatus2 read;
+        EXPECT_EQ(supervisor_->getStreamPrimitive(status)->read(5, 2, points, nullptr, nullptr, read), c.points);
+        expectReport(read, c.code, "source/qxkavp/kdx3/input/tKDX3InputHWTSPControllerPrimitive", c.line);
+        end(status);
+        supervisor_->unreserve(status);
+        EXPECT_EQ(reportOf(status), kClean);
+    }
+}
+
+// A stop while another thread's read waits for a sample (sleeping on the controller's event, no
+// sample clock) ends that read short: no point, -50150; the stop reports nothing and raises the
+// is-done event, and the read took its first-read time, which no point moved on.
+TEST_P(tInputHWTSPSupervisorTest, AStopDuringAReadEndsItShortAndRaisesTheIsDoneEvent) {
+    settings_->config.sampleWaitMode = 0;
+    tStatus2 status;
+    reserve(status);
+    run(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    auto* const primitive = static_cast<tPrimitive*>(supervisor_->getStreamPrimitive(status));
+    sink_.clearCalls();
+    const tDUBTime128 before = tDUBSysInfo::getTime(nullptr);
+    tStatus2 read;
+    std::uint32_t points = 1;
+    std::thread reader([&] {
+        std::uint32_t point[kChannels] = {};
+        points = primitive->read(1, 0xFFFFFFFF, point, nullptr, nullptr, read);
+    });
+    EXPECT_TRUE(awaitBlockedSyncWaiters(1));  // asleep on the controller's sample event
+    tStatus2 stop;
+    supervisor_->control(3, nullptr, nullptr, stop);
+    reader.join();
+    EXPECT_EQ(reportOf(stop), kClean);
+    EXPECT_EQ(sink_.calls(), std::vector<std::string>{"event isDone"});
+    EXPECT_EQ(points, 0u);
+    expectReport(read, nCode::kInvalidArgument, "source/qxkavp/kdx3/input/tKDX3InputHWTSPControllerPrimitive", 484);
+    const tDUBTime128 stamped = primitive->getPointTime();
+    EXPECT_TRUE(stamped.integer > before.integer ||
+                (stamped.integer == before.integer && stamped.fraction >= before.fraction));
+    end(status);
     supervisor_->unreserve(status);
     EXPECT_EQ(reportOf(status), kClean);
 }

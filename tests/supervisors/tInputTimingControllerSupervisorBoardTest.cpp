@@ -82,6 +82,38 @@ protected:
         tLeakCheckedTest::TearDown();
     }
 
+    // A finite scan of scanCount samples, one every kInterval ticks, driven up the ladder to 70.
+    static constexpr std::uint32_t kInterval = 100;  // ticks
+    static constexpr std::uint64_t kPeriod = kInterval * qxhw::tInputTimer::kDefaultTickNanoseconds;
+    void run(std::uint32_t scanCount, tStatus2& status) {
+        settings_->config.alternateStartMode = 0;
+        settings_->config.scanMode = 2;
+        settings_->config.scanCount = scanCount;
+        settings_->config.siFirstCount = kInterval;
+        settings_->config.siReloadCount = kInterval;
+        supervisor_.emplace();
+        supervisor_->initialize(&*settings_, &owner_, status);
+        supervisor_->link(map_, status);
+        supervisor_->reserve(status);
+        supervisor_->linkResources(status);
+        for (std::uint32_t action : {1u, 4100u, 2u})
+            supervisor_->control(action, nullptr, nullptr, status);
+    }
+    std::uint64_t sampleCount(tStatus2& status) {
+        tPatternBlock count(8);
+        supervisor_->control(tSupervisor::kGetSampleCount, nullptr, &count, status);
+        return count.u64(0);
+    }
+    void end() {
+        tStatus2 down;
+        supervisor_->abort(down);
+        supervisor_->unlinkResources(down);
+        supervisor_->unreserve(down);
+        supervisor_->unlink(down);
+        EXPECT_EQ(down.getCode(), 0);
+        EXPECT_FALSE(board_.aiTimer().running());
+    }
+
     qxhw::tVirtualKDX3Board board_;
     nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
     nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
@@ -102,30 +134,15 @@ protected:
 };
 
 TEST_F(tInputTimingSupervisorOnBoardTest, ARunningScanCountsItsSamplesAndTakesANewIntervalIntoSILoadB) {
-    constexpr std::uint32_t kInterval = 100;  // ticks
-    settings_->config.alternateStartMode = 0;
-    settings_->config.scanMode = 2;
-    settings_->config.scanCount = 20;
-    settings_->config.siFirstCount = kInterval;
-    settings_->config.siReloadCount = kInterval;
-    supervisor_.emplace();
     tStatus2 status;
-    supervisor_->initialize(&*settings_, &owner_, status);
-    supervisor_->link(map_, status);
-    supervisor_->reserve(status);
-    supervisor_->linkResources(status);
-    for (std::uint32_t action : {1u, 4100u, 2u})
-        supervisor_->control(action, nullptr, nullptr, status);
+    run(20, status);
     ASSERT_EQ(status.getCode(), 0);
     ASSERT_EQ(supervisor_->getTracker().peekState(), 70u);
     ASSERT_TRUE(board_.aiTimer().running());
 
-    const std::uint64_t period = kInterval * qxhw::tInputTimer::kDefaultTickNanoseconds;
-    qxbench::advanceClock(5 * period + period / 2);
+    qxbench::advanceClock(5 * kPeriod + kPeriod / 2);
     qxbench::deliverPendingInterrupts();
-    tPatternBlock count(8);
-    supervisor_->control(tSupervisor::kGetSampleCount, nullptr, &count, status);
-    EXPECT_EQ(count.u64(0), 5u);
+    EXPECT_EQ(sampleCount(status), 5u);
 
     tPatternBlock in = tPatternBlock::ofU32(200);
     tPatternBlock applied(4);
@@ -135,14 +152,30 @@ TEST_F(tInputTimingSupervisorOnBoardTest, ARunningScanCountsItsSamplesAndTakesAN
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(applied.u32(0), 1u);
     EXPECT_EQ(log, (tAccessLog{wr(kSILoadB, 4, 199)}));
+    end();
+}
 
-    tStatus2 down;
-    supervisor_->abort(down);
-    supervisor_->unlinkResources(down);
-    supervisor_->unreserve(down);
-    supervisor_->unlink(down);
-    EXPECT_EQ(down.getCode(), 0);
+// Stopped (70 -> 60: arm takes part) and started again, the scan runs anew as after its first
+// start: the engine runs, and its sample count starts from 0 and counts the new run's samples.
+TEST_F(tInputTimingSupervisorOnBoardTest, AScanStoppedAndStartedAgainRunsAnewAsAfterItsFirstStart) {
+    tStatus2 status;
+    run(20, status);
+    qxbench::advanceClock(5 * kPeriod + kPeriod / 2);
+    qxbench::deliverPendingInterrupts();
+    ASSERT_EQ(sampleCount(status), 5u);
+    supervisor_->control(3, nullptr, nullptr, status);
+    EXPECT_EQ(supervisor_->getTracker().peekState(), 60u);
     EXPECT_FALSE(board_.aiTimer().running());
+    supervisor_->control(2, nullptr, nullptr, status);
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_EQ(supervisor_->getTracker().peekState(), 70u);
+    EXPECT_TRUE(board_.aiTimer().running());
+    EXPECT_EQ(sampleCount(status), 0u);
+    qxbench::advanceClock(3 * kPeriod + kPeriod / 2);
+    qxbench::deliverPendingInterrupts();
+    EXPECT_EQ(sampleCount(status), 3u);
+    EXPECT_EQ(status.getCode(), 0);
+    end();
 }
 
 }  // namespace

@@ -77,6 +77,10 @@ void cancelInterrupts(const void* owner);
 std::size_t deliverPendingInterrupts();
 inline constexpr std::size_t kInterruptStorm = 4096;
 
+// Threads blocked in a sync object's wait without time-out (an event's or a lock's), so that a test
+// knows a waiter sleeps before it wakes it.
+std::size_t blockedSyncWaiters();
+
 // The module's thread also takes interrupts while it waits, as a processor would: each spin, yield,
 // sleep, time-base read or timed wait that moves the hand clock pumps the queue, and so does a wait
 // without time-out before it blocks, when the thread runs at thread level and holds no spin lock. A

@@ -69,6 +69,9 @@ void unregisterRegion(std::uint64_t token);
 // A hook is a register of the width it is given: only an access of that width at its offset reaches
 // it. Any other access that touches it (a byte or misaligned access, a wider one, one that straddles
 // it) is a recorded failure with its address: a write is dropped, a read answers the stored bytes.
+// One wider access is answered as a device answers it: a naturally aligned read that adjacent read
+// registers fill whole, with no gap (two 16-bit status words read as one 32-bit word), takes each
+// register's value in its own bytes. A write of that shape stays a failure.
 // Hooks of one direction do not overlap; one that would is a recorded failure and is not added.
 class tRegisterFile : public iRegionHandler {
 public:
@@ -114,6 +117,8 @@ private:
     void add(tRegisters<tHook>& registers, const char* direction, std::uint64_t offset, tRegister<tHook> entry);
     // The register the access reaches, null when it touches none; a failure is recorded, and
     // mismatched set, for an access that touches one without matching it.
+    // A naturally aligned read that whole read registers fill without a gap; false when it is not one.
+    bool readWholeRegisters(std::uint64_t offset, std::uint8_t width, std::uint64_t& value);
     template <typename tHook>
     tRegister<tHook>* reached(tRegisters<tHook>& registers, const char* direction, std::uint64_t offset,
                               std::uint8_t width, bool& mismatched);

@@ -204,6 +204,9 @@ void tSolvanderAITimingControllerPrimitive::arm(tStatus2& status) {
 
 void tSolvanderAITimingControllerPrimitive::start(tStatus2& status) {
     if (status.isFatal()) return;
+    // A start after a stop arms again first, so that it waits for the settle time of that arm.
+    rearmAfterStop(status);
+    if (status.isFatal()) return;
     if (settleTimer_.isRunning()) {
         std::int32_t code = 0;
         settleTimer_.waitForTimeout(&code);

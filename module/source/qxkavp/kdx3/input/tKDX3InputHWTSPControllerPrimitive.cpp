@@ -245,7 +245,7 @@ void tKDX3InputHWTSPControllerPrimitive::arm(tStatus2& status) {
 
 void tKDX3InputHWTSPControllerPrimitive::startController(tStatus2& status) {
     if (!hasController(status)) return;
-    firstRead_ = 1;
+    firstRead_.store(1, std::memory_order_release);
     cancelled_.store(0, std::memory_order_release);
     controller_->start(status);
 }
@@ -320,10 +320,8 @@ std::uint32_t tKDX3InputHWTSPControllerPrimitive::read(std::uint32_t count, std:
                                                        const void*, nQXBOFT100::iTimeStampSink* sink,
                                                        tStatus2& status) {
     if (status.isFatal() || count == 0) return 0;
-    if (firstRead_ != 0) {
-        pointTime_ = tDUBSysInfo::getTime(nullptr);
-        firstRead_ = 0;
-    }
+    // Taken and cleared at once, so that a start meanwhile on the owner's thread is not lost.
+    if (firstRead_.exchange(0, std::memory_order_acq_rel) != 0) pointTime_ = tDUBSysInfo::getTime(nullptr);
     const std::uint64_t pointBytes = std::uint64_t{config_.sampleSize} * config_.samplesPerPoint;
     auto* position = static_cast<std::uint8_t*>(buffer);
     std::uint64_t points = 0;

@@ -127,8 +127,10 @@ protected:
 private:
     tConfig config_;
     nQXKDX3100::tDrevokInputHWTSPController* controller_;  // owned
+    // Set by start and cancel on the owner's thread, taken by the read on the reader's.
     std::atomic<std::uint32_t> cancelled_;
-    std::uint32_t firstRead_;
+    std::atomic<std::uint32_t> firstRead_;
+    // The reader's own: only read writes it.
     tDUBTime128 pointTime_;
     iSync* sampleEvent_;  // owned
     std::atomic<std::int32_t> hardwareError_;

@@ -568,7 +568,9 @@ void tKDX3InputTimingControllerPrimitive::arm(tStatus2& status) {
     if (status.isFatal()) {
         tStatus2 local;
         disarm(local);
+        return;
     }
+    stoppedSinceArm_.store(0);
 }
 
 void tKDX3InputTimingControllerPrimitive::armSteps(tStatus2& status) {
@@ -623,8 +625,16 @@ void tKDX3InputTimingControllerPrimitive::armSteps(tStatus2& status) {
     }
 }
 
+void tKDX3InputTimingControllerPrimitive::rearmAfterStop(tStatus2& status) {
+    if (status.isFatal() || stoppedSinceArm_.load() == 0) return;
+    disarm(status);
+    arm(status);
+}
+
 void tKDX3InputTimingControllerPrimitive::start(tStatus2& status) {
     if (status.isFatal() || !ready(status)) return;
+    rearmAfterStop(status);
+    if (status.isFatal()) return;
     nQXKDX3100::tInTimer& t = *timer();
     if (settings_.alternateStartMode != 0) {
         t.Command_Register.writeRegister(settings_.si2Use != 0 ? kStartCommandWithPolarity : kStartCommand, &status);
@@ -643,6 +653,7 @@ void tKDX3InputTimingControllerPrimitive::stop(tStatus2& status) {
     nQXKDX3100::tInTimer& t = *timer();
     t.Command_Register.writeRegister(kStopCommand, &status);
     flushBlock(t.accessor, &status);
+    if (!status.isFatal()) stoppedSinceArm_.store(1);
 }
 
 void tKDX3InputTimingControllerPrimitive::disarm(tStatus2& status) {

@@ -216,6 +216,10 @@ protected:
     // a derived controller that handles one of the events itself calls it first in its own
     // destructor, so that no interrupt reaches a half-destroyed handler.
     void takeOutResolvers();
+    // The stop's command disarms the engine: a start after a stop, with no arm in between, disarms
+    // and arms again first (the engine loaded anew, its FIFO emptied, the counts from 0), as the
+    // first start after an arm finds it. Nothing when no stop came since the last arm.
+    void rearmAfterStop(tStatus2& status);
 
 private:
     // A precise time-out that says whether it runs.
@@ -295,6 +299,8 @@ private:
     iErrorHandlingHardwareEventNotifier* notifier_ = nullptr;
     // Set by abortWait on any thread, read by the waiting one.
     std::atomic<std::uint32_t> aborted_{0};
+    // Set by a stop (the notifier's too, at deferred level), cleared by an arm that went through.
+    std::atomic<std::uint32_t> stoppedSinceArm_{0};
 
     // The dispatcher's records of the in-timer sources, found at construction.
     tData* source7_ = nullptr;
