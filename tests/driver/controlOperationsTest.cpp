@@ -129,7 +129,7 @@ TEST_F(tControlTable, EveryOperationInEveryState) {
         // op 8: the first load only; a second one (loaded, or with a pool) builds nothing.
         {8, S::kBound, kOk, kLoad, 0},
         {8, S::kLoaded, secondLoad, "", 0},
-        {8, S::kUnloaded, kOk, kLoad, 0},
+        {8, S::kUnloaded, secondLoad, "", 0},
         {8, S::kMarkedFailed, secondLoad, "", -201377},
         {8, S::kPoolPresent, secondLoad, "", -201427},
         // op 11: the product key in every state.

@@ -13,6 +13,9 @@
 #include <qx/bench/dubBench.h>
 #include <qx/bench/kdx3r.h>
 #include <qx/bench/resources.h>
+#include <qx/bench/testbench.h>
+#include <qx/gox/routing.h>
+#include <qx/gox/terminalRegistry.h>
 #include <qx/hw/tVirtualFamilyBoard.h>
 #include <qx/kdx3r/tKernelResource.h>
 #include <qx/ven/iControlParameterBlock.h>
@@ -107,6 +110,20 @@ protected:
         cls->deleteInstance(object_, code);
         object_ = nullptr;
         driver_ = nullptr;
+    }
+    // Deletes the driver and unplugs the board, then nothing of the binding is left: no registration,
+    // chip resource, routing node or terminal of the board's GUID, no device handle open (removing the
+    // node reports one), and as many live allocations as live.
+    void expectNothingLeftAfterDelete(std::int64_t live) {
+        destroyDriver();
+        manager_.reset();
+        EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
+        EXPECT_EQ(qxbench::liveKernelResources(), 0u);
+        EXPECT_EQ(nQXGOX210::findNode(boardGUID()), nullptr);
+        EXPECT_EQ(nQXGOX210::terminalRegistry().reservedCount(boardGUID()), 0u);
+        EXPECT_EQ(qxbench::liveAllocations(), live) << "allocations left live";
+        board_.reset();
+        for (const std::string& failure : qxbench::takeFailures()) ADD_FAILURE() << "platform: " << failure;
     }
     // "name/number" of every registration, in order.
     std::vector<std::string> registered() const {

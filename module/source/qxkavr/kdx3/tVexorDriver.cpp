@@ -223,8 +223,9 @@ void tVexorDriver::firstLoad(iControlParameterBlock* in, nQXHLOG100::tStatus2& s
         kSource.report(status, kInvalidArgument, tLine::kLoadBlock);
         return;
     }
-    // The first load only: a second one would build a second board over the first.
-    if (loaded_ != 0 || loadFailurePool_ != nullptr) {
+    // The first load only, from the bound state: a second one would build a second board over the
+    // first, and after a tear-down bringing the device up again is operation 3's.
+    if (loaded_ != 0 || loadFailurePool_ != nullptr || unloaded_ != 0 || holdsBoard()) {
         kSource.report(status, kInvalidArgument, tLine::kSecondLoad);
         return;
     }
@@ -305,7 +306,8 @@ void tVexorDriver::reset(bool bridgeReboot, nQXHLOG100::tStatus2& status) {
 }
 
 void tVexorDriver::tearDown(nQXHLOG100::tStatus2& status) {
-    if (unloaded_ != 0 && loaded_ == 0) return;
+    // Nothing left to tear down; a board that a failed bring-up left behind still goes.
+    if (unloaded_ != 0 && loaded_ == 0 && !holdsBoard()) return;
     unloaded_ = 1;
     if (loadFailurePool_ != nullptr) {
         nQXHLOG100::tStatus2 local;
@@ -318,6 +320,12 @@ void tVexorDriver::tearDown(nQXHLOG100::tStatus2& status) {
 
 void tVexorDriver::bringUp(nQXHLOG100::tStatus2& status) {
     if (unloaded_ == 0) return;
+    // A bring-up that failed, or whose board FPGA stayed down, keeps its board until a tear-down or
+    // a reset: building another over it would lose the first.
+    if (holdsBoard()) {
+        kSource.report(status, kInvalidArgument, tLine::kBoardHeldAtBringUp);
+        return;
+    }
     load(status);
     if (loadFailurePool_ == nullptr) registerPools(status);
     if (!status.isFatal() || loadFailurePool_ != nullptr) {
