@@ -396,8 +396,11 @@ void tVexorDriver::getHardwareInfo(iControlParameterBlock*, iControlParameterBlo
     status.setCode(code, "", "", 0);
 }
 
-bool tVexorDriver::insideStorage(std::uint32_t address, std::uint32_t length) const {
-    const std::uint32_t size = caps_ != nullptr && caps_->eeprom != nullptr ? caps_->eeprom->storageSize : 0;
+bool tVexorDriver::insideStorage(const nQXVEXOP100::tEEPROM* eeprom, std::uint32_t address,
+                                 std::uint32_t length) const {
+    std::uint32_t size = 0;
+    if (eeprom != nullptr) size = eeprom->getMemorySize();
+    else if (caps_ != nullptr && caps_->eeprom != nullptr) size = caps_->eeprom->storageSize;
     return address <= size && length <= size - address;
 }
 
@@ -442,11 +445,16 @@ void tVexorDriver::readEEPROM(iControlParameterBlock* in, iControlParameterBlock
     const std::uint32_t length = in->readU32(code);
     status.setCode(code, "", "", 0);
     if (status.isFatal()) return;
-    if (!holds(out, length) || !insideStorage(address, length)) {
+    if (!holds(out, length)) {
         kSource.report(status, kInvalidArgument, tLine::kReadOutput);
         return;
     }
+    // Nothing past the memory the storage holds is read, not even the memory opened.
     nQXVEXOP100::tEEPROM* eeprom = getEEPROM(status);
+    if (!insideStorage(eeprom, address, length)) {
+        kSource.report(status, kInvalidArgument, tLine::kReadOutput);
+        return;
+    }
     if (eeprom == nullptr) {
         checkLoadState(status);
         return;
@@ -471,11 +479,16 @@ void tVexorDriver::writeEEPROM(iControlParameterBlock* in, iControlParameterBloc
     status.setCode(code, "", "", 0);
     if (status.isFatal()) return;
     // The data follow the 8-byte header; compared without wrap-around.
-    if (in->getSize() - 8 < length || !insideStorage(address, length)) {
+    if (in->getSize() - 8 < length) {
         kSource.report(status, kInvalidArgument, tLine::kWriteData);
         return;
     }
+    // Nothing past the memory the storage holds is written, not even writes enabled.
     nQXVEXOP100::tEEPROM* eeprom = getEEPROM(status);
+    if (!insideStorage(eeprom, address, length)) {
+        kSource.report(status, kInvalidArgument, tLine::kWriteData);
+        return;
+    }
     if (eeprom == nullptr) {
         checkLoadState(status);
         return;

@@ -187,8 +187,9 @@ private:
     void replaceFailureCode(nQXVEN100::iControlParameterBlock* in, nQXHLOG100::tStatus2& status);
     void reportPoolCode(nQXHLOG100::tStatus2& status);
     void unboundUnlessUnloaded(std::uint32_t line, nQXHLOG100::tStatus2& status);
-    // Whether address and length lie inside the storage of the row's EEPROM record (no record: none).
-    bool insideStorage(std::uint32_t address, std::uint32_t length) const;
+    // Whether address and length lie inside the memory the calibration storage holds; without a
+    // storage object, inside the row's EEPROM record (no record: none).
+    bool insideStorage(const nQXVEXOP100::tEEPROM* eeprom, std::uint32_t address, std::uint32_t length) const;
 
     nQXVUX100::tGUID identity_;
     std::int32_t deviceNumber_ = -1;
