@@ -1,7 +1,7 @@
 // Control operations in orders the framework does not use, on each family's virtual board: whatever
 // arrives, the driver holds one board at most, refuses what its state does not allow, and once
 // deleted leaves nothing behind. A bring-up or a load that runs out of memory in a builder keeps the
-// board it built, which is what a second board used to be built over.
+// board it built: the steps after it must neither lose that board nor build another over it.
 #include "driver/driverFixture.h"
 
 #include "support/tFamilyBoardTest.h"
@@ -22,10 +22,14 @@ namespace {
 constexpr std::uint32_t kFpgaStaysDown = 1000;
 constexpr std::uint32_t kFpgaComesUp = 1001;
 
+// Where the operation's load runs out of memory: nowhere, at its first allocation (the board
+// device's), or at the first allocation of its builders (the board device built).
+enum class tShort { kNo, kBeforeTheBoard, kInABuilder };
+
 struct tStep {
     std::uint32_t op;
     tReport report;           // what the operation leaves in a fresh status
-    bool shortOfMemory;       // the operation's load runs out of memory in its first builder
+    tShort shortOfMemory;
     std::uint32_t word = 1;   // operation 8's load word, 75's new code
 };
 
@@ -36,9 +40,11 @@ const tReport kUnloaded = driverAt(-200324, 716);
 const tReport kMarked = driverAt(-201377, 706);
 const tReport kFpgaDownAtBringUp = driverAt(-201377, 623);
 
-tStep op(std::uint32_t code, tReport report = kClean) { return {code, report, false}; }
-tStep shortOfMemory(std::uint32_t code) { return {code, kClean, true}; }
-tStep withWord(std::uint32_t code, std::uint32_t word, tReport report = kClean) { return {code, report, false, word}; }
+tStep op(std::uint32_t code, tReport report = kClean) { return {code, report, tShort::kNo}; }
+tStep shortOfMemory(std::uint32_t code, tShort where = tShort::kInABuilder) { return {code, kClean, where}; }
+tStep withWord(std::uint32_t code, std::uint32_t word, tReport report = kClean) {
+    return {code, report, tShort::kNo, word};
+}
 
 struct tSequence {
     const char* name;
@@ -58,6 +64,8 @@ const tSequence kSequences[] = {
      {op(8), op(2), shortOfMemory(3), op(3, kBoardHeld), op(1, kUnloaded), op(8, kSecondLoad), op(60)}, true, false},
     {"a bring-up short of memory, then a tear-down takes its board and a bring-up loads",
      {op(8), op(2), shortOfMemory(3), op(2, kUnloaded), op(3)}, true, false},
+    {"a bring-up short of memory before its board, then a tear-down takes its pool and a bring-up loads",
+     {op(8), op(2), shortOfMemory(3, tShort::kBeforeTheBoard), op(2, kUnloaded), op(3)}, true, false},
     {"a bring-up short of memory, then deleted", {op(8), op(2), shortOfMemory(3)}, false, false},
     {"a load short of memory, then a second load refused and a reset",
      {shortOfMemory(8), op(8, kSecondLoad), op(3), op(1)}, true, false},
@@ -128,19 +136,20 @@ protected:
             return;
         }
         tStatus2 status;
-        if (step.shortOfMemory) qxbench::failNthAllocation(builderAllocation);
+        if (step.shortOfMemory != tShort::kNo)
+            qxbench::failNthAllocation(step.shortOfMemory == tShort::kInABuilder ? builderAllocation : 1);
         operation(step.op, status, {step.word});
         qxbench::clearAllocationFaults();
-        if (step.shortOfMemory) {
-            EXPECT_TRUE(status.code == -50352 || status.code == -52000) << ::testing::PrintToString(reportOf(status));
-            // What the failed load built stays, behind the load-failure pool.
-            EXPECT_TRUE(driver_->holdsBoard());
-            EXPECT_EQ(driver_->isLoaded(), 0u);
-            ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
-            EXPECT_EQ(qxbench::resourceRegistrations(), 1u);
-        } else {
+        if (step.shortOfMemory == tShort::kNo) {
             EXPECT_EQ(reportOf(status), step.report);
+            return;
         }
+        EXPECT_TRUE(status.code == -50352 || status.code == -52000) << ::testing::PrintToString(reportOf(status));
+        // What the failed load built stays, behind the load-failure pool.
+        EXPECT_EQ(driver_->holdsBoard(), step.shortOfMemory == tShort::kInABuilder);
+        EXPECT_EQ(driver_->isLoaded(), 0u);
+        ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
+        EXPECT_EQ(qxbench::resourceRegistrations(), 1u);
     }
 };
 

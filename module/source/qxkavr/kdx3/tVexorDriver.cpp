@@ -306,8 +306,9 @@ void tVexorDriver::reset(bool bridgeReboot, nQXHLOG100::tStatus2& status) {
 }
 
 void tVexorDriver::tearDown(nQXHLOG100::tStatus2& status) {
-    // Nothing left to tear down; a board that a failed bring-up left behind still goes.
-    if (unloaded_ != 0 && loaded_ == 0 && !holdsBoard()) return;
+    // Nothing left to tear down. What a failed bring-up left (its load-failure pool, a board it
+    // built) still goes.
+    if (unloaded_ != 0 && loaded_ == 0 && !holdsBoard() && loadFailurePool_ == nullptr) return;
     unloaded_ = 1;
     if (loadFailurePool_ != nullptr) {
         nQXHLOG100::tStatus2 local;
