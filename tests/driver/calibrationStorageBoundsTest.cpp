@@ -129,11 +129,9 @@ TEST_F(tCalibrationStorageBoundsTest, TheLastByteMovesAndTheFirstBytePastIsRefus
             EXPECT_EQ(chipTransactions(), transactions);
         }
         EXPECT_EQ(chipBytes()[last], 0x5A);
-        for (const std::string& failure : qxbench::takeFailures()) ADD_FAILURE() << "platform: " << failure;
-
         destroyDriver();
         manager_.reset();
-        board_.reset();
+        unplug();
     }
 }
 

@@ -21,6 +21,9 @@ namespace {
 // Steps that are no control operation: the bridge reboot leaves the board FPGA down, or brings it up.
 constexpr std::uint32_t kFpgaStaysDown = 1000;
 constexpr std::uint32_t kFpgaComesUp = 1001;
+// The bridge's reboot states: the board FPGA ready, or the reboot done without it.
+constexpr std::uint32_t kFpgaReady = 2;
+constexpr std::uint32_t kFpgaNotReady = 1;
 
 // Where the operation's load runs out of memory: nowhere, at its first allocation (the board
 // device's), or at the first allocation of its builders (the board device built).
@@ -105,34 +108,36 @@ const tFamilyRow kFamilies[] = {
 class tOperationOrderTest : public tFamilyBoardTest {
 protected:
     // The first allocation of a bring-up whose failure leaves the board device built: from there on
-    // a failed bring-up keeps its board. Found on the board plugged in.
+    // a failed bring-up keeps its board. Found on the board plugged in, by bring-ups that fail and the
+    // tear-downs after them.
     std::uint64_t firstBuilderAllocation() {
-        const auto heldAfterFailing = [this](std::uint64_t allocation) {
-            createAndBind();
-            tStatus2 status;
-            load(status);
-            operation(tVexorDriver::kOpTearDown, status);
-            qxbench::failNthAllocation(allocation);
-            operation(tVexorDriver::kOpBringUp, status);
-            qxbench::clearAllocationFaults();
-            const bool held = driver_->holdsBoard();
-            destroyDriver();
-            manager_.reset();
-            return held;
-        };
+        createAndBind();
+        tStatus2 status;
+        load(status);
+        operation(tVexorDriver::kOpTearDown, status);
+        qxbench::clearAllocationFaults();
+        operation(tVexorDriver::kOpBringUp, status);
+        std::uint64_t high = qxbench::allocationAttempts();
+        operation(tVexorDriver::kOpTearDown, status);
         std::uint64_t low = 1;
-        std::uint64_t high = 4000;
         while (low < high) {
             const std::uint64_t middle = (low + high) / 2;
-            if (heldAfterFailing(middle)) high = middle;
+            qxbench::failNthAllocation(middle);
+            tStatus2 failed, tornDown;
+            operation(tVexorDriver::kOpBringUp, failed);
+            qxbench::clearAllocationFaults();
+            if (driver_->holdsBoard()) high = middle;
             else low = middle + 1;
+            operation(tVexorDriver::kOpTearDown, tornDown);
         }
+        destroyDriver();
+        manager_.reset();
         return low;
     }
 
     void run(const tStep& step, std::uint64_t builderAllocation) {
         if (step.op == kFpgaStaysDown || step.op == kFpgaComesUp) {
-            board_->board().reboot().setAnswer(step.op == kFpgaStaysDown ? 1 : 2, 0);
+            board_->board().reboot().setAnswer(step.op == kFpgaStaysDown ? kFpgaNotReady : kFpgaReady, 0);
             return;
         }
         tStatus2 status;
@@ -168,13 +173,16 @@ TEST_F(tOperationOrderTest, AnyOrderOfOperationsHoldsOneBoardAndLeavesNothingOnc
         destroyDriver();
         manager_.reset();
         const std::uint64_t builderAllocation = firstBuilderAllocation();
-        board_.reset();
+        const std::int64_t live = qxbench::liveAllocations();
         const bool boardFpga = family.family == tBoardFamily::kTarvel || family.family == tBoardFamily::kSolvander;
         for (const tSequence& sequence : kSequences) {
             if (sequence.boardFpgaOnly && !boardFpga) continue;
             SCOPED_TRACE(sequence.name);
-            plugIn(family.family, family.subsystemId);
-            const std::int64_t live = qxbench::liveAllocations();
+            // The board FPGA ready again after a sequence that left it down.
+            if (boardFpga) {
+                board_->board().reboot().setAnswer(kFpgaReady, 0);
+                board_->board().reboot().setState(kFpgaReady);
+            }
             createAndBind();
             for (std::size_t i = 0; i < sequence.steps.size(); ++i) {
                 SCOPED_TRACE(testing::Message() << "step " << i + 1 << ": operation " << sequence.steps[i].op);
@@ -189,7 +197,43 @@ TEST_F(tOperationOrderTest, AnyOrderOfOperationsHoldsOneBoardAndLeavesNothingOnc
             expectNothingLeftAfterDelete(live);
             if (HasFailure()) return;
         }
+        unplug();
     }
+}
+
+// A bring-up short of memory in a builder whose load-failure pool the manager then refuses keeps its
+// board with no pool in front of it: a reboot reset still takes that board before it loads again.
+TEST_F(tOperationOrderTest, ABoardLeftWithoutItsLoadFailurePoolGoesAtTheNextReset) {
+    plugIn(tBoardFamily::kQuenta, 0x7420);
+    createAndBind();
+    tStatus2 status;
+    load(status);
+    destroyDriver();
+    manager_.reset();
+    const std::uint64_t builderAllocation = firstBuilderAllocation();
+    const std::int64_t live = qxbench::liveAllocations();
+    createAndBind();
+    load(status);
+    operation(tVexorDriver::kOpTearDown, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    manager_->refuseRegister = -50352;
+    qxbench::failNthAllocation(builderAllocation);
+    tStatus2 failed;
+    operation(tVexorDriver::kOpBringUp, failed);
+    qxbench::clearAllocationFaults();
+    manager_->refuseRegister = 0;
+    EXPECT_TRUE(failed.code == -50352 || failed.code == -52000) << ::testing::PrintToString(reportOf(failed));
+    failed.clear();  // its description is memory of the allocator too
+    EXPECT_TRUE(driver_->holdsBoard());
+    EXPECT_EQ(driver_->getLoadFailurePool(), nullptr);
+    EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
+    tStatus2 reset;
+    operation(tVexorDriver::kOpRebootReset, reset);
+    EXPECT_EQ(reportOf(reset), kClean);
+    EXPECT_EQ(driver_->isLoaded(), 1u);
+    EXPECT_EQ(driver_->getLoadFailurePool(), nullptr);
+    expectNothingLeftAfterDelete(live);
+    unplug();
 }
 
 }  // namespace
