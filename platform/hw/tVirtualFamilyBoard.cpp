@@ -34,10 +34,19 @@ std::uint32_t converterCount(std::uint32_t subsystemId, const tCalibrationGeomet
     }
 }
 
+// The flash a board of the row carries is as large as the row's calibration storage says: 1 MB on
+// QN-4101 and QN-4161, 4 MB on every other flash row.
+std::uint32_t flashSizeOf(std::uint32_t subsystemId) {
+    switch (subsystemId) {
+    case 0x7420: case 0x8422: return kQuentaFlashSize;
+    default: return kTarvelFlashSize;
+    }
+}
+
 tFlashCalibrationImage quentaFamilyImage(bool malvora, std::uint32_t subsystemId) {
     tCalibrationGeometry geometry = malvora ? kMalvoraCalibrationGeometry : kQuentaCalibrationGeometry;
     geometry.channels = converterCount(subsystemId, geometry);
-    return flashCalibrationImage(geometry, kQuentaFlashSize, false, kDACWords);
+    return flashCalibrationImage(geometry, flashSizeOf(subsystemId), false, kDACWords);
 }
 
 }  // namespace
@@ -86,7 +95,10 @@ tVirtualFamilyBoard::tVirtualFamilyBoard(tBoardFamily family, const tFamilyBoard
     case tBoardFamily::kSolvander:
         solvander_ = std::make_unique<tVirtualSolvanderBoard>(tSolvanderFpgaIdentity{}, boardOptions);
         board_ = &solvander_->board();
-        flash_ = std::make_unique<tCalibrationFlash>(board_->configPorts(), solvanderCalibrationImage().image);
+        flash_ = std::make_unique<tCalibrationFlash>(
+            board_->configPorts(), flashCalibrationImage(kSolvanderCalibrationGeometry,
+                                                         flashSizeOf(boardOptions.identity.subsystemId), true, kDACWords)
+                                       .image);
         makeFpgaNeverReady(options.fpgaReadiness, solvander_->fpgaLoad());
         break;
     case tBoardFamily::kTarvel:

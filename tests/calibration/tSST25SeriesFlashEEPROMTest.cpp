@@ -103,6 +103,19 @@ TEST_F(tSST25InitializationTest, ASimulatedMemoryMakesNoTrafficAndZeroesItsImage
     std::vector<std::uint8_t> bytes(4, 0xEE);
     memory->readDirect(0x1000, 4, bytes.data(), status, 1);
     EXPECT_EQ(bytes, std::vector<std::uint8_t>(4, 0));
+    // Its flash ends where a real one would.
+    const std::uint32_t end = memory->getFlashSize();
+    bytes.assign(4, 0xEE);
+    memory->readDirect(end - 4, 4, bytes.data(), status, 1);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>(4, 0));
+    bytes.assign(4, 0xEE);
+    memory->readDirect(end - 3, 4, bytes.data(), status, 1);
+    expectReport(status, -50152, kFlashBaseSource, 136);
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>(4, 0xEE));
+    nQXHLOG100::tStatus2 written;
+    memory->writeDirect(end, 1, bytes.data(), written, 1);
+    expectReport(written, -50152, kFlashBaseSource, 212);
 }
 
 TEST_F(tSST25InitializationTest, WithoutAWindowThePortGoesBackAndNothingReachesTheChip) {

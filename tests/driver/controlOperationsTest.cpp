@@ -129,7 +129,7 @@ TEST_F(tControlTable, EveryOperationInEveryState) {
         // op 8: the first load only; a second one (loaded, or with a pool) builds nothing.
         {8, S::kBound, kOk, kLoad, 0},
         {8, S::kLoaded, secondLoad, "", 0},
-        {8, S::kUnloaded, kOk, kLoad, 0},
+        {8, S::kUnloaded, secondLoad, "", 0},
         {8, S::kMarkedFailed, secondLoad, "", -201377},
         {8, S::kPoolPresent, secondLoad, "", -201427},
         // op 11: the product key in every state.
@@ -578,6 +578,43 @@ TEST_F(tEEPROMOperations, LengthsAndAddressesBeyondTheirBoundsAreRefused) {
         EXPECT_TRUE(memory_.transfers.empty());
         EXPECT_TRUE(memory_.accesses.empty());
     }
+}
+
+// A storage that holds less than its row gives ends the operations where its memory ends: past it
+// nothing is read or written, and the memory is not even opened.
+TEST_F(tEEPROMOperations, TheMemoryTheStorageHoldsBoundsTheOperations) {
+    tRecordingEEPROM small{std::vector<std::uint8_t>(2048, 0x5A)};
+    tStatus2 made;
+    nQXVEXOP100::tEEPROM* const eeprom = new (made) nQXVEXOP100::tEEPROM(&contentMap_, &small, made);
+    ASSERT_NE(eeprom, nullptr);
+    driver_->eeprom = eeprom;
+    struct tCase {
+        std::uint32_t op;
+        std::vector<std::uint8_t> in;
+        std::size_t outSize;
+        tReport report;
+    };
+    const tCase cases[] = {
+        {65, words({2047, 1}), 4, kOk},
+        {65, words({2048, 1}), 4, driverReport(-50150, 821)},
+        {66, words({2047, 1, 0xA5}), 0, kOk},
+        {66, words({2048, 1, 0xA5}), 0, driverReport(-50150, 778)},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "op " << c.op << " address " << wordAt(c.in, 0));
+        small.transfers.clear();
+        small.accesses.clear();
+        tBlock in(c.in);
+        tBlock out(std::vector<std::uint8_t>(c.outSize, 0xEE));
+        tStatus2 status;
+        control(c.op, &in, c.outSize != 0 ? &out : nullptr, status);
+        EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_EQ(small.transfers.empty(), c.report.code != 0);
+        EXPECT_EQ(small.accesses.empty(), c.report.code != 0);
+    }
+    EXPECT_EQ(small.bytes()[2047], 0xA5);
+    driver_->eeprom = eeprom_;
+    delete eeprom;
 }
 
 // ---- The reset with bridge reboot on a device that is not simulated -----------------------------------

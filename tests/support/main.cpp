@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -24,6 +25,11 @@ class tStrayFailureListener : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A virtual board's register files and flash are megabytes each. Kept in the heap when freed
+    // instead of unmapped, the next board reuses them without faulting every page in again: the
+    // allocation walks build a board at every step.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new tStrayFailureListener);
     const int result = RUN_ALL_TESTS();

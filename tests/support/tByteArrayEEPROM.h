@@ -41,6 +41,7 @@ public:
     void open(nQXHLOG100::tStatus2&) override {}
     void enableWrites(nQXHLOG100::tStatus2&) override {}
     void close(nQXHLOG100::tStatus2&) override {}
+    std::uint32_t getMemorySize() const override { return static_cast<std::uint32_t>(bytes_.size()); }
 
     std::vector<std::uint8_t>& bytes() { return bytes_; }
 

@@ -13,6 +13,9 @@
 #include <qx/bench/dubBench.h>
 #include <qx/bench/kdx3r.h>
 #include <qx/bench/resources.h>
+#include <qx/bench/testbench.h>
+#include <qx/gox/routing.h>
+#include <qx/gox/terminalRegistry.h>
 #include <qx/hw/tVirtualFamilyBoard.h>
 #include <qx/kdx3r/tKernelResource.h>
 #include <qx/ven/iControlParameterBlock.h>
@@ -65,6 +68,7 @@ protected:
     void TearDown() override {
         destroyDriver();
         board_.reset();
+        simulated_.reset();
         manager_.reset();
         EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
         EXPECT_EQ(qxbench::liveKernelResources(), 0u);
@@ -79,6 +83,12 @@ protected:
         options.fpgaReadiness = readiness;
         std::memcpy(options.guid.data(), boardGUID().getBytes(), 16);
         board_ = std::make_unique<qxhw::tVirtualFamilyBoard>(family, options);
+        family_ = family;
+    }
+    // A simulated device of the family in place of a board: host memory behind its registers, no
+    // hardware to wait for, so that a load costs little.
+    void plugInSimulated(tBoardFamily family, std::uint32_t subsystemId) {
+        simulated_ = std::make_unique<qxhw::tSimulatedFamilyDevice>(kFamilyBoardNumber, subsystemId);
         family_ = family;
     }
     // The driver created by its class name and bound to the board.
@@ -107,6 +117,25 @@ protected:
         cls->deleteInstance(object_, code);
         object_ = nullptr;
         driver_ = nullptr;
+    }
+    // Deletes the driver; then nothing of the binding is left: no registration, chip resource, routing
+    // node or terminal of the board's GUID, and as many live allocations as live (a device handle
+    // left open is one of them).
+    void expectNothingLeftAfterDelete(std::int64_t live) {
+        destroyDriver();
+        manager_.reset();
+        EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
+        EXPECT_EQ(qxbench::liveKernelResources(), 0u);
+        EXPECT_EQ(nQXGOX210::findNode(boardGUID()), nullptr);
+        EXPECT_EQ(nQXGOX210::terminalRegistry().reservedCount(boardGUID()), 0u);
+        EXPECT_EQ(qxbench::liveAllocations(), live) << "allocations left live";
+    }
+    // Unplugs the board (or the simulated device); what the platform recorded against it fails the
+    // test here, a device handle left open among it.
+    void unplug() {
+        board_.reset();
+        simulated_.reset();
+        for (const std::string& failure : qxbench::takeFailures()) ADD_FAILURE() << "platform: " << failure;
     }
     // "name/number" of every registration, in order.
     std::vector<std::string> registered() const {
@@ -137,6 +166,7 @@ protected:
 
     tBoardFamily family_ = tBoardFamily::kQuenta;
     std::unique_ptr<qxhw::tVirtualFamilyBoard> board_;
+    std::unique_ptr<qxhw::tSimulatedFamilyDevice> simulated_;
     std::unique_ptr<tRecordingResourceManager> manager_;
     nQXVUX100::tObject* object_ = nullptr;
     tVexorDriver* driver_ = nullptr;

@@ -41,7 +41,8 @@ inline std::string describeIdentifier(const nQXVEN100::iResourceIdentifier& iden
 // Stands in for the library's manager while it lives (getResourceManager answers it) and logs each
 // call as "<operation> <identifier> <owner>", owner being "owner" or "none"; a call that ends with an
 // error adds " -> <code>". Everything goes on to the library's manager, except a reserve while
-// refuseReserve holds an error code: that one reports the code and answers null.
+// refuseReserve holds an error code (that one reports the code and answers null) and a registration
+// while refuseRegister holds one (reported, nothing registered).
 class tRecordingResourceManager : public nQXVEN100::iResourceManager {
 public:
     tRecordingResourceManager() : library_(qxbench::libraryResourceManager()) { qxbench::setResourceManager(this); }
@@ -51,7 +52,10 @@ public:
 
     void registerResource(const nQXVEN100::iResourceIdentifier& identifier, nQXVEN100::iLeafResourcePool* pool,
                           nQXHLOG100::tStatus2& status) override {
-        library_.registerResource(identifier, pool, status);
+        if (refuseRegister < 0 && status.isNotFatal())
+            nQXHLOG100::tStatus2::_setCode(&status, refuseRegister, "ven", "test/refusal", 1, nullptr);
+        else
+            library_.registerResource(identifier, pool, status);
         log("register", identifier, nullptr, false, status);
     }
     void unregisterResource(const nQXVEN100::iResourceIdentifier& identifier, nQXHLOG100::tStatus2& status,
@@ -84,8 +88,10 @@ public:
         calls_.clear();
     }
 
-    // An error code every reserve reports from now on (0: none).
+    // An error code every reserve, or every registration, reports from now on instead of going on to
+    // the library (0: none).
     std::int32_t refuseReserve = 0;
+    std::int32_t refuseRegister = 0;
 
 private:
     void log(const char* operation, const nQXVEN100::iResourceIdentifier& identifier,

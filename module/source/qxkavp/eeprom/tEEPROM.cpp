@@ -155,6 +155,8 @@ void tEEPROM::commit(tStatus2& status) {
     if (ready(memory_, status, kCommitLine)) memory_->commit(status);
 }
 
+std::uint32_t tEEPROM::getMemorySize() const { return memory_ != nullptr ? memory_->getMemorySize() : 0; }
+
 void tEEPROM::readDirect(std::uint32_t address, std::uint8_t* buffer, std::uint32_t length, tStatus2& status) {
     if (ready(memory_, status, kReadDirectLine)) memory_->readDirect(address, length, buffer, status, byteOrder_);
 }

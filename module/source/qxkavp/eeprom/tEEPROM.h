@@ -50,6 +50,9 @@ public:
     void load(nQXHLOG100::tStatus2& status);
     void commit(nQXHLOG100::tStatus2& status);
 
+    // Bytes behind the memory's plain addresses; 0 without a memory.
+    std::uint32_t getMemorySize() const;
+
     // ---- Untyped transfers (memory only) ----
     void readDirect(std::uint32_t address, std::uint8_t* buffer, std::uint32_t length, nQXHLOG100::tStatus2& status);
     void writeDirect(std::uint32_t address, const std::uint8_t* data, std::uint32_t length,

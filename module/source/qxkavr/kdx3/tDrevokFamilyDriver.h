@@ -186,6 +186,8 @@ public:
             report(status, nQXQuarl000::nStatusCode::kInvalidArgument, tTraits::kLineBusKind);
     }
 
+    bool holdsBoard() const override { return device_ != nullptr; }
+
     // What the tests and the demo read.
     tDevice* getDevice() const { return device_; }
     const tRoutableSet& getRoutables() const { return routables_; }

@@ -223,8 +223,9 @@ void tVexorDriver::firstLoad(iControlParameterBlock* in, nQXHLOG100::tStatus2& s
         kSource.report(status, kInvalidArgument, tLine::kLoadBlock);
         return;
     }
-    // The first load only: a second one would build a second board over the first.
-    if (loaded_ != 0 || loadFailurePool_ != nullptr) {
+    // The first load only, from the bound state: a second one would build a second board over the
+    // first, and after a tear-down bringing the device up again is operation 3's.
+    if (loaded_ != 0 || loadFailurePool_ != nullptr || unloaded_ != 0 || holdsBoard()) {
         kSource.report(status, kInvalidArgument, tLine::kSecondLoad);
         return;
     }
@@ -305,7 +306,9 @@ void tVexorDriver::reset(bool bridgeReboot, nQXHLOG100::tStatus2& status) {
 }
 
 void tVexorDriver::tearDown(nQXHLOG100::tStatus2& status) {
-    if (unloaded_ != 0 && loaded_ == 0) return;
+    // Nothing left to tear down. What a failed bring-up left (its load-failure pool, a board it
+    // built) still goes.
+    if (unloaded_ != 0 && loaded_ == 0 && !holdsBoard() && loadFailurePool_ == nullptr) return;
     unloaded_ = 1;
     if (loadFailurePool_ != nullptr) {
         nQXHLOG100::tStatus2 local;
@@ -318,6 +321,12 @@ void tVexorDriver::tearDown(nQXHLOG100::tStatus2& status) {
 
 void tVexorDriver::bringUp(nQXHLOG100::tStatus2& status) {
     if (unloaded_ == 0) return;
+    // A bring-up that failed, or whose board FPGA stayed down, keeps its board until a tear-down or
+    // a reset: building another over it would lose the first.
+    if (holdsBoard()) {
+        kSource.report(status, kInvalidArgument, tLine::kBoardHeldAtBringUp);
+        return;
+    }
     load(status);
     if (loadFailurePool_ == nullptr) registerPools(status);
     if (!status.isFatal() || loadFailurePool_ != nullptr) {
@@ -388,8 +397,11 @@ void tVexorDriver::getHardwareInfo(iControlParameterBlock*, iControlParameterBlo
     status.setCode(code, "", "", 0);
 }
 
-bool tVexorDriver::insideStorage(std::uint32_t address, std::uint32_t length) const {
-    const std::uint32_t size = caps_ != nullptr && caps_->eeprom != nullptr ? caps_->eeprom->storageSize : 0;
+bool tVexorDriver::insideStorage(const nQXVEXOP100::tEEPROM* eeprom, std::uint32_t address,
+                                 std::uint32_t length) const {
+    std::uint32_t size = 0;
+    if (eeprom != nullptr) size = eeprom->getMemorySize();
+    else if (caps_ != nullptr && caps_->eeprom != nullptr) size = caps_->eeprom->storageSize;
     return address <= size && length <= size - address;
 }
 
@@ -434,11 +446,16 @@ void tVexorDriver::readEEPROM(iControlParameterBlock* in, iControlParameterBlock
     const std::uint32_t length = in->readU32(code);
     status.setCode(code, "", "", 0);
     if (status.isFatal()) return;
-    if (!holds(out, length) || !insideStorage(address, length)) {
+    if (!holds(out, length)) {
         kSource.report(status, kInvalidArgument, tLine::kReadOutput);
         return;
     }
+    // Nothing past the memory the storage holds is read, not even the memory opened.
     nQXVEXOP100::tEEPROM* eeprom = getEEPROM(status);
+    if (!insideStorage(eeprom, address, length)) {
+        kSource.report(status, kInvalidArgument, tLine::kReadOutput);
+        return;
+    }
     if (eeprom == nullptr) {
         checkLoadState(status);
         return;
@@ -463,11 +480,16 @@ void tVexorDriver::writeEEPROM(iControlParameterBlock* in, iControlParameterBloc
     status.setCode(code, "", "", 0);
     if (status.isFatal()) return;
     // The data follow the 8-byte header; compared without wrap-around.
-    if (in->getSize() - 8 < length || !insideStorage(address, length)) {
+    if (in->getSize() - 8 < length) {
         kSource.report(status, kInvalidArgument, tLine::kWriteData);
         return;
     }
+    // Nothing past the memory the storage holds is written, not even writes enabled.
     nQXVEXOP100::tEEPROM* eeprom = getEEPROM(status);
+    if (!insideStorage(eeprom, address, length)) {
+        kSource.report(status, kInvalidArgument, tLine::kWriteData);
+        return;
+    }
     if (eeprom == nullptr) {
         checkLoadState(status);
         return;

@@ -8,8 +8,9 @@
 // never looks into the board.
 //
 // Parameter blocks are outside data: every size is checked before the block is read or written, and
-// nothing is read or written beyond a block. The driver takes no lock; the framework calls it from one
-// thread at a time.
+// nothing is read or written beyond a block. Whatever order the operations come in, the driver holds
+// one board at most: a load or a bring-up over a board it still holds is refused. The driver takes no
+// lock; the framework calls it from one thread at a time.
 #pragma once
 
 #include "source/qxkavr/tDeviceInfoBlock.h"
@@ -85,6 +86,7 @@ public:
         static constexpr std::uint32_t kUnknownOperation = 411;
         static constexpr std::uint32_t kPoolMemory = 590;
         static constexpr std::uint32_t kNoManager = 598;
+        static constexpr std::uint32_t kBoardHeldAtBringUp = 612;
         static constexpr std::uint32_t kFPGATimeoutAtBringUp = 623;
         static constexpr std::uint32_t kHardwareInfo = 642;
         static constexpr std::uint32_t kMarkedFailed = 706;
@@ -175,13 +177,19 @@ protected:
                              nQXHLOG100::tStatus2& status);
     virtual nQXVEXOP100::tEEPROM* getEEPROM(nQXHLOG100::tStatus2&) { return nullptr; }
 
+public:
+    // Whether the family holds a built board (also what a failed load left behind). The base builds
+    // no second board over it and tears it down whatever its flags say.
+    virtual bool holdsBoard() const { return false; }
+
 private:
     void firstLoad(nQXVEN100::iControlParameterBlock* in, nQXHLOG100::tStatus2& status);
     void replaceFailureCode(nQXVEN100::iControlParameterBlock* in, nQXHLOG100::tStatus2& status);
     void reportPoolCode(nQXHLOG100::tStatus2& status);
     void unboundUnlessUnloaded(std::uint32_t line, nQXHLOG100::tStatus2& status);
-    // Whether address and length lie inside the storage of the row's EEPROM record (no record: none).
-    bool insideStorage(std::uint32_t address, std::uint32_t length) const;
+    // Whether address and length lie inside the memory the calibration storage holds; without a
+    // storage object, inside the row's EEPROM record (no record: none).
+    bool insideStorage(const nQXVEXOP100::tEEPROM* eeprom, std::uint32_t address, std::uint32_t length) const;
 
     nQXVUX100::tGUID identity_;
     std::int32_t deviceNumber_ = -1;

@@ -14,6 +14,7 @@
 #include <qx/hw/spiFlash.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace qxhw {
@@ -100,8 +101,9 @@ tZenkCalibrationImage zenkCalibrationImage(const std::vector<std::uint32_t>& dac
 // lives. The flash boards carry the flash, the Zenk boards the serial EEPROM.
 template <class tChip> class tCalibrationChip {
 public:
-    tCalibrationChip(tConfigPorts& ports, const tCalibrationImage& image) : ports_(ports), chip_(image.size()) {
-        chip_.bytes() = image.bytes();
+    // The chip takes the image's bytes over: a 4 MB flash is not filled and copied once more.
+    tCalibrationChip(tConfigPorts& ports, tCalibrationImage image) : ports_(ports), chip_(0) {
+        chip_.bytes() = std::move(image.bytes());
         ports_.attach(0, &chip_);
     }
     ~tCalibrationChip() { ports_.detach(0); }

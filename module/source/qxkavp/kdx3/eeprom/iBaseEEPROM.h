@@ -46,6 +46,9 @@ public:
     virtual void enableWrites(nQXHLOG100::tStatus2& status) = 0;
     // Ends access.
     virtual void close(nQXHLOG100::tStatus2& status) = 0;
+    // Bytes of memory behind the plain addresses: what the memory learnt of itself, else what its
+    // catalog row gives. No transfer past them succeeds.
+    virtual std::uint32_t getMemorySize() const = 0;
 };
 
 }  // namespace nQXVEXOP100

@@ -35,6 +35,9 @@ public:
     void writeCached(std::uint32_t address, std::uint32_t length, const std::uint8_t* data,
                      nQXHLOG100::tStatus2& status, std::uint32_t byteOrder) override;
 
+    // The size it was built with, which its image holds whole.
+    std::uint32_t getMemorySize() const override { return size_; }
+
     // Finds the device-specific node (at 4 on bus kind 4, else through the node tree) and, with the
     // calibration record, the three regions. Leaves the memory closed (outside cached mode).
     void readHeader(nQXHLOG100::tStatus2& status) override;

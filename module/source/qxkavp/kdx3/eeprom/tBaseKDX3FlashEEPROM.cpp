@@ -142,11 +142,17 @@ bool tBaseKDX3FlashEEPROM::markDirty(std::uint32_t imageOffset, tStatus2& status
 void tBaseKDX3FlashEEPROM::readDirect(std::uint32_t address, std::uint32_t length, std::uint8_t* buffer,
                                       tStatus2& status, std::uint32_t) {
     if (status.isFatal()) return;
+    // A simulated flash ends where a real one would: past it nothing reads, not even zeros.
+    const bool flashAddress = (address & kImageAddress) == 0;
+    if (flashAddress && (!fits(address, length, flashSize_) || (length != 0 && buffer == nullptr))) {
+        kSource.report(status, nStatusCode::kHardwareTimeout, kFlashReadLine);
+        return;
+    }
     if (simulated_ != 0) {
         if (buffer != nullptr && length != 0) std::memset(buffer, 0, length);
         return;
     }
-    if ((address & kImageAddress) != 0) {
+    if (!flashAddress) {
         const std::uint32_t offset = address & ~kImageAddress;
         if (!fits(offset, length, imageSize_) || (length != 0 && buffer == nullptr)) {
             kSource.report(status, nStatusCode::kHardwareTimeout, kImageReadLine);
@@ -155,27 +161,25 @@ void tBaseKDX3FlashEEPROM::readDirect(std::uint32_t address, std::uint32_t lengt
         readImageThrough(offset, length, buffer, status);
         return;
     }
-    if (!fits(address, length, flashSize_) || (length != 0 && buffer == nullptr)) {
-        kSource.report(status, nStatusCode::kHardwareTimeout, kFlashReadLine);
-        return;
-    }
     for (std::uint32_t i = 0; i < length && status.isNotFatal(); ++i) buffer[i] = readByte(address + i, status);
 }
 
 void tBaseKDX3FlashEEPROM::writeDirect(std::uint32_t address, std::uint32_t length, const std::uint8_t* data,
                                        tStatus2& status, std::uint32_t) {
-    if (status.isFatal() || simulated_ != 0) return;
-    if ((address & kImageAddress) != 0) {
+    if (status.isFatal()) return;
+    const bool flashAddress = (address & kImageAddress) == 0;
+    if (flashAddress && (!fits(address, length, flashSize_) || (length != 0 && data == nullptr))) {
+        kSource.report(status, nStatusCode::kHardwareTimeout, kFlashWriteLine);
+        return;
+    }
+    if (simulated_ != 0) return;
+    if (!flashAddress) {
         const std::uint32_t offset = address & ~kImageAddress;
         if (!fits(offset, length, imageSize_) || (length != 0 && data == nullptr)) {
             kSource.report(status, nStatusCode::kHardwareTimeout, kImageWriteLine);
             return;
         }
         writeImageThrough(offset, length, data, status);
-        return;
-    }
-    if (!fits(address, length, flashSize_) || (length != 0 && data == nullptr)) {
-        kSource.report(status, nStatusCode::kHardwareTimeout, kFlashWriteLine);
         return;
     }
     if (length != 0) rewritePages(address, length, data, status);

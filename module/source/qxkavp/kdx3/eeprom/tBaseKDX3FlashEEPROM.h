@@ -48,6 +48,8 @@ public:
     void load(nQXHLOG100::tStatus2& status) override;
     // Commits every section in table order, stopping at the first error.
     void commit(nQXHLOG100::tStatus2& status) override;
+    // The flash size it was built with: the chip tells nothing of its own.
+    std::uint32_t getMemorySize() const override { return flashSize_; }
 
     // The device operations. readByte works in every state; programByte (which verifies the byte)
     // and eraseSector (the page that holds the address) need the writing state.
