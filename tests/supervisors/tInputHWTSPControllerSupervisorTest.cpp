@@ -225,6 +225,24 @@ TEST_P(tInputHWTSPSupervisorTest, ALockTheConstructorCouldNotMakeFailsInitialize
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// Every allocation of initialize failed in turn is reported as -50352: a settings copy whose
+// identifier could not be stored would otherwise go on to reserve by a cut identifier.
+TEST_P(tInputHWTSPSupervisorTest, EveryFailedAllocationOfInitializeIsReported) {
+    tAllocationFaultWalk walk;
+    for (std::optional<tSupervisor> supervisor(std::in_place); walk.next(); supervisor.emplace()) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 status;
+        supervisor->initialize(&*settings_, &owner_, status);
+        if (!walk.struck()) {
+            EXPECT_EQ(reportOf(status), kClean);
+            break;
+        }
+        EXPECT_EQ(reportOf(status), (tReport{-50352, "", 0}));
+        EXPECT_EQ(supervisor->getTracker().peekState(), 0u);
+    }
+    EXPECT_GE(walk.failures(), 1u);
+}
+
 // Each step of reserve that fails gives back what the steps before it took; a reserve after it
 // takes everything again and runs.
 TEST_P(tInputHWTSPSupervisorTest, AReserveFailingAtEachStepLeavesNothingHeld) {

@@ -141,6 +141,29 @@ TEST_P(tOutputHWTSPSupervisorTest, ALockTheConstructorCouldNotMakeFailsInitializ
     EXPECT_EQ(walk.failures(), 1u);
 }
 
+// Every allocation of initialize failed in turn is reported as -50352, at initialize or (a channel
+// order that could not be copied) at reserve, which then takes nothing: a settings copy whose
+// identifier could not be stored would otherwise go on to reserve by a cut identifier.
+TEST_P(tOutputHWTSPSupervisorTest, EveryFailedAllocationOfInitializeIsReported) {
+    tAllocationFaultWalk walk;
+    for (std::optional<tSupervisor> supervisor(std::in_place); walk.next(); supervisor.emplace()) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 status;
+        supervisor->initialize(&*settings_, &owner_, status);
+        if (!walk.struck()) {
+            EXPECT_EQ(reportOf(status), kClean);
+            break;
+        }
+        supervisor->link(map_, status);
+        supervisor->reserve(status);
+        EXPECT_EQ(reportOf(status), (tReport{-50352, "", 0}));
+        EXPECT_LE(supervisor->getTracker().peekState(), 20u);
+        EXPECT_EQ(supervisor->getPrimitive(), nullptr);
+        EXPECT_EQ(sink_.users(), 0u);
+    }
+    EXPECT_GE(walk.failures(), 2u);
+}
+
 // Before reserve every code, commands included, reports -50004 from the class and leaves the state.
 TEST_P(tOutputHWTSPSupervisorTest, ControlWithoutAControllerReportsAndLeavesTheState) {
     supervisor_.emplace();
