@@ -318,6 +318,9 @@ void tVexorDriver::tearDown(nQXHLOG100::tStatus2& status) {
 
 void tVexorDriver::bringUp(nQXHLOG100::tStatus2& status) {
     if (unloaded_ == 0) return;
+    // A bring-up whose board FPGA timed out leaves the board built (and the driver unloaded): it goes,
+    // with its registrations and pool, before another board is built over it.
+    if (loaded_ != 0) tearDown(status);
     load(status);
     if (loadFailurePool_ == nullptr) registerPools(status);
     if (!status.isFatal() || loadFailurePool_ != nullptr) {
