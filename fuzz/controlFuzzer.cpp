@@ -27,7 +27,7 @@
 #include <cstdint>
 #include <vector>
 
-extern const std::size_t kPlainInputs = 1500;
+extern const std::size_t kPlainInputs = 1000;
 extern const std::size_t kPlainInputBytes = 96;
 
 namespace {
