@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all run test test-release test-asan test-tsan test-clang bench clean
+.PHONY: all run test test-release test-asan test-tsan test-clang bench fuzz clean
 
 all:
 	cmake --preset release >/dev/null
@@ -39,6 +39,18 @@ bench:
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS)
 	for b in build/bench/bench/qx-bench-*; do $$b; done
+
+# Each fuzz target under clang's libFuzzer with AddressSanitizer for FUZZ_SECONDS, its corpus kept in
+# build/fuzz/corpus/<target> between runs; an input that fails is saved in build/fuzz/artifacts.
+FUZZ_SECONDS ?= 60
+fuzz:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS) --target qxfuzzers
+	mkdir -p build/fuzz/artifacts
+	for f in build/fuzz/fuzz/qxfuzz-*; do \
+	  corpus=build/fuzz/corpus/$$(basename $$f); mkdir -p $$corpus; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ $$corpus || exit 1; \
+	done
 
 clean:
 	rm -rf build

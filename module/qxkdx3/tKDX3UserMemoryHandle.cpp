@@ -44,11 +44,14 @@ tKDX3UserMemoryHandle::~tKDX3UserMemoryHandle() {
     }
 }
 
+bool tKDX3UserMemoryHandle::checkConstructed(tStatus2& status) const {
+    if (mutex_ != nullptr) return true;
+    kSource.report(status, nCode::kALResourceFailure, kNoMutexLine);
+    return false;
+}
+
 bool tKDX3UserMemoryHandle::lock(tStatus2& status) {
-    if (mutex_ == nullptr) {
-        kSource.report(status, nCode::kALResourceFailure, kNoMutexLine);
-        return false;
-    }
+    if (!checkConstructed(status)) return false;
     nQXWEP150_acquireMutex(mutex_);
     return true;
 }

@@ -33,9 +33,13 @@ public:
     // True when no mapping is left; false, with nothing reported, for a process that does not hold
     // the mapping. The page list's kernel mapping stays.
     bool unmapFromUser(nQXHLOG100::tStatus2& status);
+    // Whether the constructor made the handle's mutex; -52000 when it could not (every other call then
+    // refuses with that code). The owner asks at its first operation with a status, so that the
+    // failure reaches its caller there.
+    bool checkConstructed(nQXHLOG100::tStatus2& status) const;
 
 private:
-    // -52000 when the handle's mutex could not be made.
+    // -52000 when the handle's mutex could not be made; otherwise takes it.
     bool lock(nQXHLOG100::tStatus2& status);
     void unlock();
     // Steps of mapToUser once the calling process is recorded.

@@ -157,6 +157,27 @@ TEST_F(tOutputTimingControllerTest, EveryFailedAllocationOfConstructionAndInitia
     EXPECT_GE(steps, 10u) << "notifier, adapter and eight sub-blocks";
 }
 
+// A channel order whose copy ran out of memory fails that setSettings alone: the next settings, with
+// memory to spare, are taken whole by the pooled controller.
+TEST_F(tOutputTimingControllerTest, AChannelOrderThatFailedToCopyFailsOnlyItsOwnSettings) {
+    build();
+    nQXVEXOR100::tOutputTimingControllerConfig settings;
+    settings.channelOrder.append(1u);
+    settings.channelOrder.append(0u);
+    tStatus2 status;
+    qxbench::failNthAllocation(1);
+    controller_->setSettings(settings, status);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(status.getCode(), -50352);
+    EXPECT_TRUE(controller_->getSettings().channelOrder.allocationFailed());
+    tStatus2 next;
+    controller_->setSettings(settings, next);
+    EXPECT_EQ(reportOf(next), kClean);
+    const auto& order = controller_->getSettings().channelOrder;
+    EXPECT_FALSE(order.allocationFailed());
+    EXPECT_EQ(order, settings.channelOrder);
+}
+
 // ---- life cycle
 
 TEST_F(tOutputTimingControllerTest, CommitProgramsTheBlocksInOrderInsideOneBracket) {

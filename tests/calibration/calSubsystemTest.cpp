@@ -9,6 +9,7 @@
 #include "support/tReport.h"
 
 #include "source/qxkavp/eeprom/iEEPROMContentMap.h"
+#include "source/qxkavp/kdx3/ao/tKDX3AOSubsystem.h"
 #include "source/qxkavp/kdx3/iReferenceVoltagePrimitive.h"
 #include "source/qxkavp/kdx3/iTemperatureSensorPrimitive.h"
 
@@ -78,6 +79,18 @@ constexpr tCalMembers kEverything{true, true, true, true, true};
 constexpr tCalMembers kAllButSensor{true, true, true, true, false};
 constexpr tCalMembers kOnlyMemory{true, false, false, false, false};
 constexpr tCalMembers kNothing{false, false, false, false, false};
+
+// What a family's subsystem holds when built whole for its own row: Zenk and Tarvel have no sensor.
+tCalMembers kEverythingOf(tCalFamily family) {
+    return family == tCalFamily::kZenk || family == tCalFamily::kTarvel ? kAllButSensor : kEverything;
+}
+
+// A DAC's calibration word (its low 16 bits) as the analog-output subsystems read it, through the
+// board's facade.
+std::uint32_t dacWord(const tCalSubsystemBoard& board, std::uint32_t channel, tStatus2& status) {
+    const std::int16_t word = nQXVEXOP100::tKDX3AOSubsystem::readCalibrationWord(board.facade(), channel, status);
+    return static_cast<std::uint16_t>(word);
+}
 
 class tCalSubsystemTest : public tLeakCheckedTest {};
 
@@ -259,7 +272,8 @@ TEST_F(tCalSubsystemTest, TheSensorAndThePWMReachTheBoard) {
 }
 
 // Every allocation of each family's construction failed in turn: an out-of-memory report, the
-// members built in their order up to the failure, and deleting the subsystem leaves exactly what was live before.
+// members built in their order up to the failure, deleting the subsystem leaves exactly what was live
+// before, and the next build, with memory to spare, is whole and reads the DAC words.
 TEST_F(tCalSubsystemTest, EveryAllocationFailureLeavesNothingOnceDeleted) {
     for (const tCalFamily family : kFamilies) {
         SCOPED_TRACE(familyName(family));
@@ -293,8 +307,54 @@ TEST_F(tCalSubsystemTest, EveryAllocationFailureLeavesNothingOnceDeleted) {
             board.destroy();
             status.clear();
             EXPECT_EQ(qxbench::liveAllocations(), live);
+            tStatus2 next;
+            board.build(next);
+            EXPECT_EQ(reportOf(next), kClean) << "the build after the failed one";
+            EXPECT_EQ(board.members(), kEverythingOf(family));
+            EXPECT_EQ(dacWord(board, 3, next), tCalSubsystemBoard::dacWords()[3] & 0xFFFF);
+            board.destroy();
+            next.clear();
+            EXPECT_EQ(qxbench::liveAllocations(), live);
         }
         EXPECT_GT(walk.failures(), 3u);
+    }
+}
+
+// Every allocation of each family's DAC calibration reads (channels 0 to 3, as the analog-output
+// subsystems read them through the facade) failed in turn: a read that fails reports it and returns
+// 0, nothing stays live, and the next read of the same channel gives the image's word. The reads
+// allocate nothing today (each walk ends at its first attempt, which must still read whole); the
+// sweep holds any allocation a read comes to make to the same rules.
+TEST_F(tCalSubsystemTest, EveryFailedAllocationOfADACReadFailsOnlyThatRead) {
+    for (const tCalFamily family : kFamilies) {
+        SCOPED_TRACE(familyName(family));
+        tCalSubsystemBoard board(family);
+        tStatus2 built;
+        board.build(built);
+        ASSERT_EQ(reportOf(built), kClean);
+        for (std::uint32_t channel = 0; channel < 4; ++channel) {
+            SCOPED_TRACE(channel);
+            const std::uint32_t expected = tCalSubsystemBoard::dacWords()[channel] & 0xFFFF;
+            const std::int64_t live = qxbench::liveAllocations();
+            for (tAllocationFaultWalk walk(400); walk.next();) {
+                SCOPED_TRACE(walk.step());
+                tStatus2 status;
+                const std::uint32_t word = dacWord(board, channel, status);
+                if (!walk.struck()) {
+                    EXPECT_EQ(reportOf(status), kClean);
+                    EXPECT_EQ(word, expected);
+                    break;
+                }
+                EXPECT_TRUE(status.isFatal());
+                EXPECT_EQ(word, 0u);
+                status.clear();
+                EXPECT_EQ(qxbench::liveAllocations(), live);
+                tStatus2 next;
+                EXPECT_EQ(dacWord(board, channel, next), expected) << "the read after the failed one";
+                EXPECT_EQ(reportOf(next), kClean);
+            }
+        }
+        board.destroy();
     }
 }
 

@@ -8,20 +8,15 @@
 #pragma once
 
 #include "support/catalogRecords.h"
+#include "support/spiFlashBoard.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
 
-#include "qxkdx3/configPort/tConfigPortHelper.h"
 #include "source/qxkavp/kdx3/eeprom/tFWUpdatableFlashCachingStrategy.h"
 #include "source/qxkavp/kdx3/eeprom/tQuentaFlashCachingStrategy.h"
 #include "source/qxkavp/kdx3/eeprom/tSST25SeriesFlashEEPROM.h"
 
 #include <qx/hw/calibrationImage.h>
-#include <qx/hw/configPortBlock.h>
-#include <qx/hw/configPorts.h>
-#include <qx/hw/drevokBridge.h>
-#include <qx/hw/spiFlash.h>
-#include <qx/hw/tVirtualDevice.h>
 
 #include <gtest/gtest.h>
 
@@ -65,33 +60,12 @@ inline std::vector<std::uint8_t> ramp(std::uint32_t n, std::uint8_t first) {
     return data;
 }
 
-struct tFlashBoard {
-    static constexpr std::size_t kBarSize = 0x20000;
-    static constexpr std::uint32_t kRegionStart = 0x5000;
-
-    // regionEnd: end of the BAR's page region that windows are taken from.
+// The flash board of the fixture: its helper must have been built.
+struct tFlashBoard : tSpiFlashBoard {
     explicit tFlashBoard(std::size_t flashSize, std::uint32_t regionEnd = kBarSize)
-        : device({}, {kBarSize}), bar(device.bar(0)), bridge(bar), block(bar), ports(bar),
-          window{bar.base(), kBarSize}, chip(flashSize) {
-        ports.attach(0, &chip);
-        nQXHLOG100::tStatus2 status;
-        helper.reset(new (status) nQXKDX3100::tConfigPortHelper(reinterpret_cast<std::uintptr_t>(bar.base()), &window,
-                                                                kRegionStart, regionEnd, status));
-        EXPECT_EQ(status.getCode(), 0);
+        : tSpiFlashBoard(flashSize, regionEnd) {
+        EXPECT_EQ(helperCode, 0);
     }
-    ~tFlashBoard() {
-        helper.reset();
-        ports.detach(0);
-    }
-
-    qxhw::tVirtualDevice device;
-    qxbench::tRegisterFile& bar;
-    qxhw::tDrevokBridge bridge;
-    qxhw::tConfigPortBlock block;
-    qxhw::tConfigPorts ports;
-    nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow window;
-    qxhw::tSpiFlash chip;
-    std::unique_ptr<nQXKDX3100::tConfigPortHelper> helper;
 };
 
 class tFlashTest : public tLeakCheckedTest {

@@ -128,7 +128,7 @@ TEST_F(tFrontEndBase, ClassIdentityCastsFollowTheBases) {
 }
 
 // The list is copied whatever its allocation gave, and the state is 1; a copy that failed to allocate
-// is reported and no earlier failure sticks to the next list.
+// is reported, and the next list, given with memory to spare, is taken without a report.
 TEST_F(tFrontEndBase, SetConfigurationCopiesTheListAndSetsState1) {
     tStatus2 status;
     tRecordingFrontEnd frontEnd(&catalog::kZenkFrontEnd, status);
@@ -157,14 +157,15 @@ TEST_F(tFrontEndBase, SetConfigurationCopiesTheListAndSetsState1) {
     qxbench::clearAllocationFaults();
     EXPECT_EQ(reportOf(status), (tReport{-50352, kBaseFile, 97}));
 
-    // A good list after the failed one: the stored failure is reported once more, the new copy is whole.
-    status.clear();
-    frontEnd.setConfiguration(good, status);
-    EXPECT_EQ(reportOf(status), (tReport{-50352, kBaseFile, 88}));
-    status.clear();
-    frontEnd.setConfiguration(good, status);
-    EXPECT_EQ(reportOf(status), kClean);
-    EXPECT_FALSE(frontEnd.getChannelList().anyAllocationFailed());
+    // A good list after each failed one starts clean: the stored failure is not reported again, and
+    // the new copy is whole.
+    for (tRecordingFrontEnd* failedBefore : {&frontEnd, &second}) {
+        status.clear();
+        failedBefore->setConfiguration(good, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_FALSE(failedBefore->getChannelList().anyAllocationFailed());
+        EXPECT_TRUE(failedBefore->getChannelList() == good);
+    }
     frontEnd.programChannelList(status);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(frontEnd.calls.size(), 2u);

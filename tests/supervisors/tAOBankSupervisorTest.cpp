@@ -440,10 +440,10 @@ TEST_F(tTarvelTaskTest, TwoTasksShareGroupZeroThroughTheWrapper) {
     EXPECT_FALSE(wrapper_->releaseGroup(0, status));
 }
 
-// Every allocation of the whole task's build-up (the DAC, bank and transfer supervisors' initialize,
-// link, reserve and commit) fails once: -50352, and after the task is taken down nothing is held,
-// group 0 is off and the sink balanced. The supervisors are made outside the walk: the bank
-// supervisor's user-memory handle reports a lock it could not make only when a command uses it.
+// Every allocation of the whole task's build-up (the DAC, bank and transfer supervisors' construction,
+// initialize, link, reserve and commit) fails once: -50352, or the bank supervisor's user-memory handle's
+// -52000 at initialize for the lock its constructor could not make; after the task is taken down
+// nothing is held, group 0 is off and the sink balanced.
 TEST_F(tTarvelTaskTest, AllocationFailuresInTheTaskBuildUpLeaveNothingHeld) {
     prepareTask();
     auto fresh = [&] {
@@ -451,17 +451,21 @@ TEST_F(tTarvelTaskTest, AllocationFailuresInTheTaskBuildUpLeaveNothingHeld) {
         bankSupervisors_[0].emplace();
         transfer_.emplace();
     };
-    fresh();
+    const tReport noLock{-52000, "qxkdx3/tKDX3UserMemoryHandle", 45};
+    std::uint32_t lockFailures = 0;
     tAllocationFaultWalk walk;
     while (walk.next()) {
         SCOPED_TRACE(walk.step());
+        fresh();
         tStatus2 status;
         taskUp(status);
         const bool struck = walk.struck();
-        if (struck)
-            EXPECT_EQ(status.getCode(), -50352);
-        else
+        if (!struck)
             EXPECT_EQ(reportOf(status), kClean);
+        else if (reportOf(status) == noLock)
+            ++lockFailures;
+        else
+            EXPECT_EQ(status.getCode(), -50352);
         unwind();
         transfer_.reset();
         bankSupervisors_[0].reset();
@@ -473,9 +477,9 @@ TEST_F(tTarvelTaskTest, AllocationFailuresInTheTaskBuildUpLeaveNothingHeld) {
             EXPECT_FALSE(dacPools_->held(i)) << i;
         EXPECT_FALSE(bankPools_->held(0));
         if (!struck) break;
-        fresh();
     }
     EXPECT_GT(walk.failures(), 5u);
+    EXPECT_EQ(lockFailures, 1u);
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -104,9 +105,9 @@ protected:
     // every supervisor); an empty list frees that copy first, so that what is left live is only
     // what the body itself (supervisor, manager's reservation records) failed to give back.
     void TearDown() override {
-        tStatus2 status;
-        frontEnd_->setConfiguration(nQXVEXOR100::tAIScanningFrontEndConfigList(), status);
+        forgetList();
         EXPECT_EQ(qxbench::liveAllocations(), bodyStart_) << "the test body left allocations live";
+        tStatus2 status;
         manager_.unregisterResource(identifier_, status, 0);
         pool_.reset();
         identifier_ = {};
@@ -153,6 +154,36 @@ protected:
         std::int32_t code = 0;
         nQXVUX100::destroyObject(supervisor, code);
         EXPECT_EQ(code, 0);
+    }
+    // A supervisor made by name runs the ladder up to arm, as far as the status lets it, and back down
+    // from the state it reached, each step down on a status of its own; then it is deleted. The
+    // broker's code of the creation.
+    std::int32_t ladder(tAIScanningFrontEndSettings& s, tStatus2& status) {
+        std::int32_t code = 0;
+        auto* supervisor = nQXVUX100::createObject<tBaseAIScanningFrontEndSupervisor>(kClassName, code);
+        if (supervisor == nullptr) return code;
+        supervisor->initialize(&s, &owner_, status);
+        supervisor->link(map_, status);
+        supervisor->reserve(status);
+        supervisor->linkResources(status);
+        control(*supervisor, 1, nullptr, status);
+        control(*supervisor, 4100, nullptr, status);
+        const auto down = [&](nQXLOWT100::tSupervisorState from, const std::function<void(tStatus2&)>& step) {
+            tStatus2 own;
+            if (supervisor->getState() >= from) step(own);
+        };
+        down(60, [&](tStatus2& own) { control(*supervisor, 4101, nullptr, own); });
+        down(50, [&](tStatus2& own) { control(*supervisor, 4, nullptr, own); });
+        down(40, [&](tStatus2& own) { supervisor->unlinkResources(own); });
+        down(30, [&](tStatus2& own) { supervisor->unreserve(own); });
+        down(20, [&](tStatus2& own) { supervisor->unlink(own); });
+        destroy(supervisor);
+        return code;
+    }
+    // The pooled front end outlives every supervisor with a copy of the last list: an empty list frees it.
+    void forgetList() {
+        tStatus2 status;
+        frontEnd_->setConfiguration(nQXVEXOR100::tAIScanningFrontEndConfigList(), status);
     }
 
     using tPool = nQXVEXOR100::tSingularResourcePool<nQXVEXOP100::tBaseAIScanningFrontEndPrimitive*>;
@@ -351,33 +382,41 @@ TEST_F(tFrontEndSupervisor, WithoutAPrimitiveControlReportsAMissingObject) {
     destroy(supervisor);
 }
 
-TEST_F(tFrontEndSupervisor, EveryAllocationFailedInTurnLeavesNothingHeldAndReportsOutOfMemory) {
+// Every allocation of a whole ladder failed in turn: the failing ladder reports -50352 and gives its
+// reservation back, nothing stays live, and the next ladder, with memory to spare, runs whole with the
+// same front end from the pool (a failed copy of the channel list must not fail its next user).
+TEST_F(tFrontEndSupervisor, EveryAllocationFailedInTurnFailsOnlyItsOwnLadder) {
     auto s = settings(1);
-    for (tAllocationFaultWalk walk; walk.next();) {
+    const std::int64_t live = qxbench::liveAllocations();
+    tAllocationFaultWalk walk;
+    for (; walk.next();) {
         SCOPED_TRACE(walk.step());
         tStatus2 status;
-        std::int32_t code = 0;
-        auto* supervisor = nQXVUX100::createObject<tBaseAIScanningFrontEndSupervisor>(kClassName, code);
-        if (supervisor != nullptr) {
-            supervisor->initialize(&s, &owner_, status);
-            supervisor->link(map_, status);
-            supervisor->reserve(status);
-            tStatus2 undo;
-            supervisor->unreserve(undo);
-        }
+        const std::int32_t code = ladder(s, status);
         const bool struck = walk.struck();
-        // A list the front end failed to store is replaced by the next configuration.
-        tStatus2 restore;
-        frontEnd_->setConfiguration(kFourChannels, restore);
         tStatus2 check;
         EXPECT_FALSE(pool_->isPartiallyReserved(check)) << "no reservation left behind";
-        if (supervisor != nullptr) destroy(supervisor);
         if (!struck) {
             EXPECT_EQ(reportOf(status), kClean);
             break;
         }
         EXPECT_EQ(code < 0 ? code : status.getCode(), -50352);
+        status.clear();  // its report's description is an allocation of its own
+        // The front end is left as the failed ladder left it, its list included.
+        const std::uint32_t taken = board_.aiConfigFifo().programsTaken();
+        tStatus2 next;
+        EXPECT_EQ(ladder(s, next), 0);
+        EXPECT_EQ(reportOf(next), kClean) << "the next ladder";
+        // The four entries (the bypass is written only when it was not off yet).
+        EXPECT_EQ(board_.aiConfigFifo().programsTaken(), taken + 1);
+        std::vector<tFifo::tWrite> entries = board_.aiConfigFifo().program();
+        std::erase_if(entries, [](const tFifo::tWrite& w) { return w.kind == tFifo::tWrite::kBypassWord; });
+        EXPECT_EQ(entries, std::vector<tFifo::tWrite>(kFourEntries.begin() + 1, kFourEntries.end()));
+        next.clear();
+        forgetList();
+        EXPECT_EQ(qxbench::liveAllocations(), live) << "the failed ladder left allocations live";
     }
+    EXPECT_GT(walk.failures(), 2u);
 }
 
 }  // namespace

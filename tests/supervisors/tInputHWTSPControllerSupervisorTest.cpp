@@ -201,6 +201,51 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Memory, tInputHWTSPSupervisorTest,
                          testing::Values(tDeviceMemory::kDirect, tDeviceMemory::kBounced), deviceMemoryName);
 
+// The constructor, which has no status, makes a lock for each of the two mappings: each that could not
+// be made fails initialize with the handle's code and leaves the state at 0, nothing is taken, and
+// deleting the supervisor leaves nothing.
+TEST_P(tInputHWTSPSupervisorTest, ALockTheConstructorCouldNotMakeFailsInitialize) {
+    tAllocationFaultWalk walk;
+    for (; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        supervisor_.emplace();
+        if (!walk.struck()) break;
+        {
+            tStatus2 status;
+            supervisor_->initialize(&*settings_, &owner_, status);
+            expectReport(status, nCode::kALResourceFailure, "qxkdx3/tKDX3UserMemoryHandle", 45);
+            EXPECT_EQ(supervisor_->getTracker().peekState(), 0u);
+            supervisor_->link(map_, status);
+            supervisor_->reserve(status);
+        }
+        expectNothingHeld();
+        supervisor_.reset();
+        EXPECT_EQ(qxbench::liveAllocations(), live_);
+    }
+    EXPECT_EQ(walk.failures(), 2u) << "one lock per mapping";
+    tStatus2 status;
+    supervisor_->initialize(&*settings_, &owner_, status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+// Every allocation of initialize failed in turn is reported as -50352: a settings copy whose
+// identifier could not be stored would otherwise go on to reserve by a cut identifier.
+TEST_P(tInputHWTSPSupervisorTest, EveryFailedAllocationOfInitializeIsReported) {
+    tAllocationFaultWalk walk;
+    for (std::optional<tSupervisor> supervisor(std::in_place); walk.next(); supervisor.emplace()) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 status;
+        supervisor->initialize(&*settings_, &owner_, status);
+        if (!walk.struck()) {
+            EXPECT_EQ(reportOf(status), kClean);
+            break;
+        }
+        EXPECT_EQ(reportOf(status), (tReport{-50352, "", 0}));
+        EXPECT_EQ(supervisor->getTracker().peekState(), 0u);
+    }
+    EXPECT_GE(walk.failures(), 1u);
+}
+
 // Each step of reserve that fails gives back what the steps before it took; a reserve after it
 // takes everything again and runs.
 TEST_P(tInputHWTSPSupervisorTest, AReserveFailingAtEachStepLeavesNothingHeld) {

@@ -8,6 +8,7 @@
 #include "source/qxkavp/kdx3/output/tOutputHardwareEventNotifier.h"
 
 #include "support/brokerObject.h"
+#include "support/tAllocationFaultWalk.h"
 #include "support/fakeOutputFIFO.h"
 #include "support/fakeOutputTimingController.h"
 #include "support/tFrameworkSide.h"
@@ -118,6 +119,50 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Memory, tOutputHWTSPSupervisorTest,
                          testing::Values(tDeviceMemory::kDirect, tDeviceMemory::kBounced), deviceMemoryName);
+
+// The constructor, which has no status, makes the mapping's lock: when it could not, initialize fails
+// with the handle's code and leaves the state at 0, and nothing is taken.
+TEST_P(tOutputHWTSPSupervisorTest, ALockTheConstructorCouldNotMakeFailsInitialize) {
+    tAllocationFaultWalk walk;
+    for (; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        supervisor_.emplace();
+        if (!walk.struck()) break;
+        {
+            tStatus2 status;
+            supervisor_->initialize(&*settings_, &owner_, status);
+            expectReport(status, nCode::kALResourceFailure, "qxkdx3/tKDX3UserMemoryHandle", 45);
+            EXPECT_EQ(supervisor_->getTracker().peekState(), 0u);
+        }
+        supervisor_.reset();
+        EXPECT_EQ(sink_.users(), 0u);
+        EXPECT_EQ(qxbench::liveAllocations(), ready_);
+    }
+    EXPECT_EQ(walk.failures(), 1u);
+}
+
+// Every allocation of initialize failed in turn is reported as -50352, at initialize or (a channel
+// order that could not be copied) at reserve, which then takes nothing: a settings copy whose
+// identifier could not be stored would otherwise go on to reserve by a cut identifier.
+TEST_P(tOutputHWTSPSupervisorTest, EveryFailedAllocationOfInitializeIsReported) {
+    tAllocationFaultWalk walk;
+    for (std::optional<tSupervisor> supervisor(std::in_place); walk.next(); supervisor.emplace()) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 status;
+        supervisor->initialize(&*settings_, &owner_, status);
+        if (!walk.struck()) {
+            EXPECT_EQ(reportOf(status), kClean);
+            break;
+        }
+        supervisor->link(map_, status);
+        supervisor->reserve(status);
+        EXPECT_EQ(reportOf(status), (tReport{-50352, "", 0}));
+        EXPECT_LE(supervisor->getTracker().peekState(), 20u);
+        EXPECT_EQ(supervisor->getPrimitive(), nullptr);
+        EXPECT_EQ(sink_.users(), 0u);
+    }
+    EXPECT_GE(walk.failures(), 2u);
+}
 
 // Before reserve every code, commands included, reports -50004 from the class and leaves the state.
 TEST_P(tOutputHWTSPSupervisorTest, ControlWithoutAControllerReportsAndLeavesTheState) {

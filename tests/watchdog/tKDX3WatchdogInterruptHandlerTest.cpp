@@ -208,8 +208,8 @@ TEST_F(tWatchdogHandlerTest, PublishedLineMasksReachEveryFirstObserver) {
     EXPECT_TRUE(events_.empty());
 }
 
-// The extra lists are copies: the given list may go; a copy that cannot be allocated reports -50352 and
-// leaves the old list.
+// The extra lists are copies: the given list may go; each copy that cannot be allocated reports -50352
+// and leaves the old list.
 TEST_F(tWatchdogHandlerTest, TheExtraListsAreCopiesThatKeepTheOldListOnFailure) {
     setExtras({&extraPort_}, {});
     ASSERT_EQ(handler_->getExtraPortObservers().size(), 1u);
@@ -223,6 +223,18 @@ TEST_F(tWatchdogHandlerTest, TheExtraListsAreCopiesThatKeepTheOldListOnFailure) 
     expectReport(status, kOutOfMemory, kPath, 190);
     ASSERT_EQ(handler_->getExtraPortObservers().size(), 1u);
     EXPECT_EQ(handler_->getExtraPortObservers().data()[0], &extraPort_);
+    // A second copy that cannot be allocated is reported as well; one with memory to spare is taken.
+    tStatus2 again;
+    qxbench::failNthAllocation(1);
+    handler_->setExtraPortObservers(longer, again);
+    qxbench::clearAllocationFaults();
+    expectReport(again, kOutOfMemory, kPath, 190);
+    ASSERT_EQ(handler_->getExtraPortObservers().size(), 1u);
+    tStatus2 spare;
+    handler_->setExtraPortObservers(longer, spare);
+    EXPECT_EQ(spare.code, 0);
+    ASSERT_EQ(handler_->getExtraPortObservers().size(), 3u);
+    EXPECT_EQ(handler_->getExtraPortObservers().data()[0], &extraPFI_);
 }
 
 // A vector that failed to allocate is refused at construction.

@@ -43,7 +43,9 @@ bool tBaseAIScanningFrontEndPrimitive::checkList(tStatus2& status, std::uint32_t
 
 void tBaseAIScanningFrontEndPrimitive::setConfiguration(const tChannelList& list, tStatus2& status) {
     if (status.isFatal()) return;
-    if (listLacksStorage() || list.anyAllocationFailed()) kSource.report(status, kOutOfMemory, kListGivenLine);
+    // Only the given list counts: the stored one is replaced whole, so a mark an earlier copy left on
+    // it must not fail this call (the primitive goes back to its pool and serves the next user).
+    if (list.anyAllocationFailed()) kSource.report(status, kOutOfMemory, kListGivenLine);
     // A fresh copy: the stored list's failure mark is that of this copy alone, never an earlier one.
     list_ = tChannelList(list);
     checkList(status, kListStoredLine);

@@ -32,8 +32,8 @@ public:
     tBaseAIScanningFrontEndPrimitive& operator=(const tBaseAIScanningFrontEndPrimitive&) = delete;
     virtual ~tBaseAIScanningFrontEndPrimitive();
 
-    // A copy of the list replaces the stored one, whatever its allocation gave (-50352 when the stored
-    // or the given list, or the copy, lacks storage); state 1.
+    // A copy of the list replaces the stored one, whatever its allocation gave (-50352 when the given
+    // list or the copy lacks storage; a failure of an earlier copy does not count); state 1.
     virtual void setConfiguration(const tChannelList& list, tStatus2& status);
     virtual void auxOperation5(tStatus2& status) = 0;
     // The mode is passed by the supervisors and read by no front end.

@@ -99,12 +99,20 @@ void control(tSupervisor& supervisor, nQXLOWT100::tSupStateTracker& tracker, tPr
 }
 
 // The settings when they are of the supervisor's class, copied; null or another class is -89000
-// without location, and the copy stays.
+// without location, and the copy stays; false as well when the copy's identifier lacks storage.
 template <class tSettings>
 bool copySettings(nQXVEN100::iPrimitiveSettings* settings, tSettings& copy, nQXHLOG100::tStatus2& status) {
     const auto* found = nQXLOWT100::settingsAs<tSettings>(settings, nQXLOWT100::tCastFailure::kMerge, status);
     if (found == nullptr) return false;
     copy = *found;
+    // A copy whose identifier could not be stored would reserve by a cut one (and report a resource
+    // that is not registered): -50352 here. The config's list is checked where the controller takes it.
+    std::int32_t copied = 0;
+    copy.params.checkAllocation(copied);
+    if (copied < 0) {
+        nQXLOWT100::reportWithoutLocation(status, nQXQuarl000::nStatusCode::kOutOfMemory);
+        return false;
+    }
     return true;
 }
 

@@ -40,6 +40,8 @@ void tAOBankSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
     if (status.isFatal()) return;
     owner_ = owner;
     reservers_.multiReserver().checkAllocation(status);
+    // The mapping's lock, which the constructor (without a status) could not report.
+    userMemory_.checkConstructed(status);
     setSettings(settings, status);
 }
 

@@ -157,11 +157,12 @@ void tKDX3WatchdogInterruptHandler::copyObservers(tObservers& into, const tObser
     tStatus2 lockStatus;
     const bool locked = accessor != nullptr && accessor->lock(lockStatus);
     const std::size_t old = into.size();
-    const bool failedBefore = into.allocationFailed();
     into._insert(0, from.size());
-    if (into.allocationFailed() && !failedBefore) {
+    // Judged by the size, not by the vector's failure flag, which an earlier failed copy leaves set:
+    // every copy that cannot grow is reported, and one that grows is taken.
+    if (into.size() != old + from.size()) {
         kSource.report(status, kOutOfMemory, kCopyLine);
-    } else if (into.size() == old + from.size()) {
+    } else {
         if (from.size() != 0)
             std::memcpy(static_cast<void*>(into.data()), from.data(), from.size() * sizeof(iKDX3WatchdogObserver*));
         into._erase(from.size(), old);

@@ -144,7 +144,9 @@ bool tKDX3OutputTimingControllerPrimitive::ready(tStatus2& status) const {
 
 void tKDX3OutputTimingControllerPrimitive::setSettings(const tSettings& settings, tStatus2& status) {
     if (status.isFatal()) return;
-    settings_ = settings;
+    // Through a fresh copy: a copy assignment keeps the failure mark of an earlier channel order that
+    // ran out of memory, which would fail every later user of the pooled controller.
+    settings_ = tSettings(settings);
     settings_.validate(status);
 }
 

@@ -54,8 +54,14 @@ tInputHWTSPControllerSupervisor::~tInputHWTSPControllerSupervisor() = default;
 
 void tInputHWTSPControllerSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
                                                  nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
+    // The constructor has no status: a mapping whose lock it could not make fails initialize here,
+    // inside its scope and before the settings are taken, with the handle's code.
     nHWTSPSupervisorSteps::initialize(tracker_, owner, owner_, reserver_, &settings_.params.identifier, sink_,
-                                      status, [&](tStatus2& same) { setSettings(settings, same); });
+                                      status, [&](tStatus2& same) {
+                                          if (sampleMapping_.checkConstructed(same) &&
+                                              statusPushMapping_.checkConstructed(same))
+                                              setSettings(settings, same);
+                                      });
 }
 
 void tInputHWTSPControllerSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {

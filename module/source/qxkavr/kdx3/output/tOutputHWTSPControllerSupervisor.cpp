@@ -54,8 +54,12 @@ tOutputHWTSPControllerSupervisor::~tOutputHWTSPControllerSupervisor() = default;
 
 void tOutputHWTSPControllerSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
                                                   nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
+    // The constructor has no status: a mapping whose lock it could not make fails initialize here,
+    // inside its scope and before the settings are taken, with the handle's code.
     nHWTSPSupervisorSteps::initialize(tracker_, owner, owner_, reserver_, &settings_.params.identifier, sink_,
-                                      status, [&](tStatus2& same) { setSettings(settings, same); });
+                                      status, [&](tStatus2& same) {
+                                          if (statusPushMapping_.checkConstructed(same)) setSettings(settings, same);
+                                      });
 }
 
 void tOutputHWTSPControllerSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
