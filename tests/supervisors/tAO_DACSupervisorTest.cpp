@@ -185,6 +185,34 @@ TEST_F(tDACSupervisorTest, ActionsThatDoNotTakePartReachNoDAC) {
     EXPECT_TRUE(log_.empty());
 }
 
+// Cancel reaches every reserved DAC, in entry order, and moves nothing; abort from 50 uncommits every
+// DAC (the only undo that takes part), also past one that fails, and lands on 40 with that DAC's
+// error; from 40 it reaches no DAC.
+TEST_F(tDACSupervisorTest, CancelReachesEveryDACAndAbortUncommitsThemAll) {
+    make(3);
+    tStatus2 idle;
+    supervisor_->cancel(idle);
+    EXPECT_EQ(reportOf(idle), kClean);
+    reserved();
+    tStatus2 status;
+    supervisor_->cancel(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(log_, (tCallLog{"x1", "x2", "x3"}));
+    EXPECT_EQ(state(), 40u);
+    ASSERT_EQ(control(kCommit), kClean);
+    log_.clear();
+    dacs_[1]->fails["u"] = 1;
+    supervisor_->abort(status);
+    EXPECT_EQ(status.getCode(), codeOfDAC(2));
+    EXPECT_EQ(log_, (tCallLog{"u1", "u2", "u3"}));
+    EXPECT_EQ(state(), 40u);
+    log_.clear();
+    tStatus2 again;
+    supervisor_->abort(again);
+    EXPECT_EQ(reportOf(again), kClean);
+    EXPECT_TRUE(log_.empty());
+}
+
 // Control needs a reserved first DAC: before reserve, and with settings of no entries, it reports
 // -50004 before any scope, so the state stays.
 TEST_F(tDACSupervisorTest, ControlWithoutAReservedDACReportsMissingAndKeepsTheState) {
