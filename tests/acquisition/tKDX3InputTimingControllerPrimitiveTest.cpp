@@ -824,8 +824,8 @@ TEST_F(tInputTimingControllerTest, StartsAndThePreWaitRolloverReachTheirResolver
     EXPECT_EQ(record(tInputTimer::kPreWaitRolloverSource)->secondaryCount.load(), 1u);
 
     // The second start comes while the wait sleeps on the clock.
-    bool waiting = false;
-    tClockHook secondStart([&] { return waiting; }, [&] { board_.aiTimer().triggerStart2(); });
+    std::atomic<bool> waiting{false};
+    tClockHook secondStart([&] { return waiting.load(); }, [&] { board_.aiTimer().triggerStart2(); });
     std::uint64_t index = 0;
     waiting = true;
     EXPECT_EQ(controller_->waitForStart(5, &index, status), 1u);
