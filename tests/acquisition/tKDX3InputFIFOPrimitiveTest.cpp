@@ -1,7 +1,7 @@
 // The chip's input FIFO on a bound virtual board's analog-input block: the register sequence of each
 // life-cycle step with and without an overflow handler, the source-6 record it installs and leaves,
-// a data mode the translator refuses, the unsupported slots, and an overflow raised in the chip that
-// reaches the handler through the board's interrupt path.
+// a data mode the translator refuses, the unsupported slots, the data reads, and an overflow raised
+// in the chip that reaches the handler through the board's interrupt path.
 #include "support/tBoardInterruptWiring.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"

@@ -1,7 +1,8 @@
 // The input timing controller on a bound virtual KDX3 board: what commit programs for each kind of
 // run, which resolvers its life cycle installs and enables, the undo of a failing commit or arm, the
 // sample count (also when a terminal count comes between its reads), the wait for the start, the
-// hardware error check, PLL changes through the adapter, and a finite scan end to end.
+// hardware error check, PLL changes through the adapter, the resolvers reached by the sources the
+// chip raises, and a finite scan end to end.
 #include "support/fakeInputFIFO.h"
 #include "support/fakeInputTranslator.h"
 #include "support/makeFailed.h"

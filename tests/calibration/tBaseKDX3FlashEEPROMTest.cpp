@@ -1,6 +1,6 @@
 // The dual-copy flash memory on the emulated chip: which copy a commit writes and with which
 // counter, what it leaves alone, page rewrites of plain flash addresses, read-through of dirty image
-// bytes, and commits cut short by a power loss.
+// bytes, a load that discards uncommitted bytes, and commits cut short by a power loss.
 #include "calibration/tFlashTest.h"
 
 #include <qx/hw/calibrationImage.h>

@@ -1,6 +1,7 @@
 // The routables over a virtual board's trigger, board-services, counter and in-timer maps: which
 // register a code writes, the destination tables of the engine routables, the refusals by id, the
-// watchdog guard of the PFI lines and the registration skip.
+// watchdog guard of the PFI lines, the registration skip, connectAll's stop at the first failing
+// pair and what commit does.
 #include "watchdog/tWatchdogTest.h"
 
 #include "support/fakeOutputTimingController.h"

@@ -1,7 +1,8 @@
 // The reference-counting wrapper over a status-push memory manager (on a scripted engine) and the
 // endpoint map of a plain register window: counts and the enables and disables they cause, the
-// control bit, layout changes only while unreferenced, the getters, the group bound, re-entry, two
-// threads under the platform's lock-order check, and every allocation of its construction failed.
+// control bit, layout changes only while unreferenced, the getters and the table memory, the group
+// bound, re-entry, two threads under the platform's lock-order check, and every allocation of its
+// construction failed.
 #include "statuspush/tStatusPushTest.h"
 
 #include "qxkavp/tRefCountingStatusPushMemManagerWrapper.h"

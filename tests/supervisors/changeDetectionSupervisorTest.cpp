@@ -2,7 +2,7 @@
 // "ChangeDetectionPrim" pool: the plain one's control (every action reaches the primitive, any
 // other code is refused), its reconfiguration and scheduler link; the programmable-I/O one's links,
 // its is-done event at stop, command 256, its refusals, and the sink and primitive given back at
-// every failure. Both under every allocation failing once.
+// every failure; abort in both. Both under every allocation failing once.
 #include "source/qxkavr/kdx3/dio/tKDX3ChangeDetectionSupervisor.h"
 #include "source/qxkavr/kdx3/dio/tKDX3ProgIOChangeDetectionSupervisor.h"
 

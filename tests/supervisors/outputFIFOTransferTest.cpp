@@ -1,5 +1,6 @@
 // The output FIFO transfer: the write loop over a FIFO that can stay full, finite totals, time-outs
-// and cancel, and the supervisor's reserve and unreserve under allocation failures.
+// and cancel, the supervisor's reserve and unreserve under allocation failures, and what its linker
+// refuses.
 #include "source/qxkavr/output/tOutputFIFOTransferPrimitive.h"
 #include "source/qxkavr/output/tOutputFIFOTransferSupervisor.h"
 

@@ -1,7 +1,7 @@
 // The analog-output DAC supervisor over recording DACs in pools of the test: the commit and uncommit
 // fan-out with its roll-back, the reserve that gives back what it took, the reference-ground commands
-// through the first DAC only, the actions that do not take part, settings changes while reserved, and
-// an allocation sweep over reserve and commit.
+// through the first DAC only, the actions that do not take part, cancel and abort, settings changes
+// while reserved, and an allocation sweep over reserve and commit.
 #include "source/qxkavr/ao/tAO_DACSupervisor.h"
 
 #include "aoSupervisorFixture.h"

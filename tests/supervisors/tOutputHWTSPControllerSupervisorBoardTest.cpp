@@ -94,8 +94,8 @@ protected:
 };
 
 // Each of the three waits in turn returns once the next update came (one update, less than two
-// update periods on the clock), and each point written after it reaches the DACs of the order; only the face asks
-// the owner.
+// update periods on the clock), and each point written after it reaches the DACs of the order; only
+// the face asks the owner.
 TEST_F(tOutputHWTSPSupervisorOnBoardTest, EveryWaitReturnsAtTheNextUpdateAndEachPointReachesTheDACs) {
     tStatus2 status;
     run(status);
