@@ -1,7 +1,7 @@
 // The chip's input FIFO on a bound virtual board's analog-input block: the register sequence of each
 // life-cycle step with and without an overflow handler, the source-6 record it installs and leaves,
-// a data mode the translator refuses, the unsupported slots, and an overflow raised in the chip that
-// reaches the handler through the board's interrupt path.
+// a data mode the translator refuses, the unsupported slots, the data reads, and an overflow raised
+// in the chip that reaches the handler through the board's interrupt path.
 #include "support/tBoardInterruptWiring.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
@@ -218,6 +218,46 @@ TEST_F(tKDX3FIFO, RefusedModesAndUnsupportedSlotsReportAndWriteNothing) {
     EXPECT_EQ(fifo_->isEmpty(failed), 0u);
     EXPECT_TRUE(aiAccesses().empty());
     EXPECT_EQ(failed.code, -7);
+}
+
+// The data reads take the oldest sample off the chip's data FIFO, through the block's data register:
+// 16 bits of it or all 32, as the FIFO's empty bit then shows; nothing under an incoming error; a
+// FIFO without translator reports -50004 and reads 0.
+TEST_F(tKDX3FIFO, DataReadsTakeTheOldestSampleOffTheChipsFIFO) {
+    constexpr std::uint64_t kData = 0x08;
+    const std::uint32_t samples[] = {0xABCD1234, 0x00015678};
+    ASSERT_EQ(board_.aiDataFifo().push(samples, 2), 2u);
+    aiAccesses();
+    tStatus2 status;
+    EXPECT_EQ(fifo_->isEmpty(status), 0u);
+    EXPECT_EQ(fifo_->readData16(status), 0x1234u);
+    EXPECT_EQ(board_.aiDataFifo().size(), 1u);
+    EXPECT_EQ(fifo_->readData32(status), 0x00015678u);
+    EXPECT_EQ(fifo_->isEmpty(status), 1u);
+    EXPECT_EQ(reportOf(status), kClean);
+    tAccessLog reads;
+    for (const tRegisterAccess& a : aiAccesses())
+        if (a.offset == kData) reads.push_back(a);
+    EXPECT_EQ(reads, (tAccessLog{rd(kData, 2, 0x1234), rd(kData, 4, 0x00015678)}));
+
+    ASSERT_EQ(board_.aiDataFifo().push(samples, 1), 1u);
+    tStatus2 failed;
+    failed.code = -7;
+    EXPECT_EQ(fifo_->readData16(failed), 0u);
+    EXPECT_EQ(fifo_->readData32(failed), 0u);
+    EXPECT_TRUE(aiAccesses().empty());
+    EXPECT_EQ(board_.aiDataFifo().size(), 1u);
+
+    tStatus2 built;
+    tKDX3InputFIFOPrimitive bare(&bus_->getAIHelper(0, built)->inTimer, nullptr, &wiring_->ai(), built);
+    ASSERT_EQ(built.getCode(), 0);
+    for (int width : {16, 32}) {
+        SCOPED_TRACE(width);
+        tStatus2 missing;
+        EXPECT_EQ(width == 16 ? bare.readData16(missing) : bare.readData32(missing), 0u);
+        expectReport(missing, -50004, kFile, 84);
+    }
+    EXPECT_TRUE(aiAccesses().empty());
 }
 
 // An overflow the chip raises in source 6 reaches the registered handler through the board's

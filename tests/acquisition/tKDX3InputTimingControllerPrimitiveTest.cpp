@@ -1,11 +1,13 @@
 // The input timing controller on a bound virtual KDX3 board: what commit programs for each kind of
 // run, which resolvers its life cycle installs and enables, the undo of a failing commit or arm, the
 // sample count (also when a terminal count comes between its reads), the wait for the start, the
-// hardware error check, PLL changes through the adapter, and a finite scan end to end.
+// hardware error check, PLL changes through the adapter, the resolvers reached by the sources the
+// chip raises, and a finite scan end to end.
 #include "support/fakeInputFIFO.h"
 #include "support/fakeInputTranslator.h"
 #include "support/makeFailed.h"
 #include "support/tBoardInterruptWiring.h"
+#include "support/tClockHook.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
@@ -21,6 +23,7 @@
 #include <qx/wep/wepMemory.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -113,6 +116,17 @@ class tOverrunHandler : public nQXVEXOP100::iInputOverrunHandler {
 public:
     std::uint32_t handlePrimary() override { return 2; }
     void handleSecondary() override {}
+};
+
+// Counts the calls of each half of one of the controller's handler faces.
+template <class tFace> class tCountingFace : public tFace {
+public:
+    std::uint32_t handlePrimary() override {
+        ++primaries;
+        return 2;
+    }
+    void handleSecondary() override { ++secondaries; }
+    std::atomic<int> primaries{0}, secondaries{0};
 };
 
 class tInputTimingControllerTest : public tLeakCheckedTest {
@@ -728,6 +742,103 @@ TEST_F(tInputTimingControllerTest, PLLChangesReachTheNotifierAsCodeZeroWhileObse
     }
     controller_.reset();
     EXPECT_EQ(pll_.observerCount(), 0u) << "the destructor removes the adapter";
+}
+
+// ---- sources raised by the chip
+
+// An overrun and a scan overrun the chip raises reach their resolvers through the board's interrupt
+// path (the scan overrun through the translator's source-8 slot): each calls its handler's secondary
+// half once, the primary half never, and the source is acknowledged. Once disarmed, nothing is called.
+TEST_F(tInputTimingControllerTest, OverrunsTheChipRaisesReachTheirHandlers) {
+    build(realTranslator_.get());
+    tCountingFace<nQXVEXOP100::iInputOverrunHandler> overrun;
+    tCountingFace<nQXVEXOP100::iInputScanOverrunHandler> scanOverrun;
+    tStatus2 status;
+    controller_->setOverrunHandler(&overrun, status);
+    controller_->setScanOverrunHandler(&scanOverrun, status);
+    commitWith([](auto& s, auto&) { s.alternateStartMode = 0; }, status);
+    controller_->arm(status);
+    ASSERT_EQ(status.getCode(), 0);
+    board_.aiTimer().raiseOverrun();
+    EXPECT_EQ(qxbench::deliverPendingInterrupts(), 1u);
+    EXPECT_EQ(overrun.secondaries.load(), 1);
+    EXPECT_EQ(scanOverrun.secondaries.load(), 0);
+    EXPECT_FALSE(board_.interrupts().pending(tKDX3Group::kAI, tInputTimer::kOverrunSource));
+    board_.aiTimer().raiseScanOverrun();
+    EXPECT_EQ(qxbench::deliverPendingInterrupts(), 1u);
+    EXPECT_EQ(scanOverrun.secondaries.load(), 1);
+    EXPECT_EQ(overrun.secondaries.load(), 1);
+    EXPECT_FALSE(board_.interrupts().pending(tKDX3Group::kAI, tInputTimer::kScanOverrunSource));
+    EXPECT_EQ(overrun.primaries.load() + scanOverrun.primaries.load(), 0);
+
+    controller_->disarm(status);
+    board_.aiTimer().raiseOverrun();
+    board_.aiTimer().raiseScanOverrun();
+    qxbench::deliverPendingInterrupts();
+    EXPECT_EQ(overrun.secondaries.load() + scanOverrun.secondaries.load(), 2);
+    controller_->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+// A run that counts before its second start, on the engine: the start reaches the start resolver (the
+// handler's secondary half, the callback with count 0 and its argument), the pre-wait count's
+// rollover counts through its resolver in source 7, and a second start that comes while the wait for
+// it sleeps wakes it through the Start2 resolver's event, with the start's sample index.
+TEST_F(tInputTimingControllerTest, StartsAndThePreWaitRolloverReachTheirResolversOnTheEngine) {
+    constexpr std::uint32_t kPreStart = 100;  // P
+    constexpr std::uint32_t kInterval = 100;  // ticks
+    const std::uint64_t period = kInterval * tInputTimer::kDefaultTickNanoseconds;
+    build(realTranslator_.get());
+    tCountingFace<nQXVEXOP100::iInputStartHandler> start;
+    tCallback callback;
+    tStatus2 status;
+    controller_->setStartHandler(&start, status);
+    controller_->setStartObserver(&callback, 5, status);
+    commitWith(
+        [&](auto& s, auto&) {
+            s.alternateStartMode = 0;
+            s.scanMode = 2;
+            s.scanCount = 10;
+            s.secondScanCount = kPreStart;
+            s.siFirstCount = kInterval;
+            s.siReloadCount = kInterval;
+        },
+        status);
+    controller_->arm(status);
+    controller_->start(status);
+    ASSERT_EQ(status.getCode(), 0);
+    ASSERT_TRUE(board_.aiTimer().running());
+    qxbench::deliverPendingInterrupts();
+    EXPECT_EQ(start.secondaries.load(), 1);
+    EXPECT_EQ(start.primaries.load(), 0);
+    EXPECT_EQ(callback.counts, std::vector<std::uint64_t>{0});
+    EXPECT_EQ(callback.arguments, std::vector<std::int32_t>{5});
+
+    // The pre-start count runs out, then the pre-wait count rolls over once.
+    qxbench::advanceClock((kPreStart + 4) * period);
+    qxbench::deliverPendingInterrupts();
+    EXPECT_EQ(record(tInputTimer::kPreWaitRolloverSource)->primaryCount.load(), 0u);
+    board_.aiTimer().setPreWaitCount(0xFFFFFFFF);
+    qxbench::advanceClock(3 * period);
+    qxbench::deliverPendingInterrupts();
+    EXPECT_EQ(record(tInputTimer::kPreWaitRolloverSource)->primaryCount.load(), 1u);
+    EXPECT_EQ(record(tInputTimer::kPreWaitRolloverSource)->secondaryCount.load(), 1u);
+
+    // The second start comes while the wait sleeps on the clock.
+    std::atomic<bool> waiting{false};
+    tClockHook secondStart([&] { return waiting.load(); }, [&] { board_.aiTimer().triggerStart2(); });
+    std::uint64_t index = 0;
+    waiting = true;
+    EXPECT_EQ(controller_->waitForStart(5, &index, status), 1u);
+    waiting = false;
+    EXPECT_TRUE(secondStart.done());
+    EXPECT_EQ(record(tInputTimer::kStart2Source)->secondaryCount.load(), 1u);
+    EXPECT_EQ(index, ((1ull << 32) | board_.aiTimer().preWaitCount()) + kPreStart);
+    EXPECT_EQ(status.getCode(), 0);
+    controller_->stop(status);
+    controller_->disarm(status);
+    controller_->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
 }
 
 // ---- end to end

@@ -59,6 +59,13 @@ public:
     std::vector<std::uint64_t> indexes;
 };
 
+class tUpdateHandler : public nQXVEXOP100::iOutputUpdateHandler {
+public:
+    std::uint32_t handlePrimary() override { return ++primaries, 2; }
+    void handleSecondary() override { ++secondaries; }
+    int primaries = 0, secondaries = 0;
+};
+
 class tOutputTimingControllerTest : public tOutTimerTest {
 protected:
     void SetUp() override {
@@ -473,6 +480,57 @@ TEST_F(tOutputTimingControllerTest, GenericAndSecondErrorHandlersKeepTheFirstAnd
         (c.*slot.clear)(status);
         EXPECT_EQ((c.*slot.get)(), nullptr);
     }
+}
+
+// An update handler installs the update resolver in source 12; enabling the update interrupt
+// enables the source with its counts from 0, and each update the chip raises then reaches both
+// halves of the handler until the interrupt is disabled. Clearing the handler removes the resolver,
+// unless the event callback still needs it; nothing happens under an error.
+TEST_F(tOutputTimingControllerTest, AnUpdateHandlerRunsForEachUpdateInterruptUntilCleared) {
+    build();
+    tUpdateHandler handler;
+    tStatus2 status;
+    commitWith(kDefaults, status);
+    ASSERT_FALSE(installed(12));
+    controller_->setUpdateHandler(&handler, status);
+    EXPECT_TRUE(installed(12));
+    EXPECT_FALSE(enabled(12));
+    record(12)->primaryCount.store(5);
+    controller_->enableUpdateInterrupt(status);
+    EXPECT_TRUE(enabled(12));
+    EXPECT_EQ(record(12)->primaryCount.load(), 0u);
+    raise(12);
+    raise(12);
+    EXPECT_EQ(handler.primaries, 2);
+    EXPECT_EQ(handler.secondaries, 2);
+    controller_->disableUpdateInterrupt(status);
+    raise(12);
+    EXPECT_EQ(handler.secondaries, 2);
+    controller_->clearUpdateHandler(status);
+    EXPECT_FALSE(installed(12));
+    ASSERT_EQ(status.getCode(), 0);
+
+    tCallback callback;
+    controller_->setEventCallback(&callback, status);
+    controller_->setUpdateHandler(&handler, status);
+    controller_->clearUpdateHandler(status);
+    EXPECT_TRUE(installed(12)) << "the callback keeps the resolver";
+    controller_->setEventCallback(nullptr, status);
+    EXPECT_FALSE(installed(12));
+
+    tStatus2 failed;
+    failed.code = -7;
+    controller_->setUpdateHandler(&handler, failed);
+    controller_->enableUpdateInterrupt(failed);
+    EXPECT_FALSE(installed(12));
+    EXPECT_FALSE(enabled(12));
+    controller_->setUpdateHandler(&handler, status);
+    controller_->clearUpdateHandler(failed);
+    EXPECT_TRUE(installed(12));
+    EXPECT_EQ(failed.code, -7);
+    controller_->clearUpdateHandler(status);
+    controller_->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
 }
 
 TEST_F(tOutputTimingControllerTest, TheEventCallbackGoesToTheFIFOOnlyWithoutFIFOUse) {

@@ -1,6 +1,6 @@
 // The dual-copy flash memory on the emulated chip: which copy a commit writes and with which
 // counter, what it leaves alone, page rewrites of plain flash addresses, read-through of dirty image
-// bytes, and commits cut short by a power loss.
+// bytes, a load that discards uncommitted bytes, and commits cut short by a power loss.
 #include "calibration/tFlashTest.h"
 
 #include <qx/hw/calibrationImage.h>
@@ -231,6 +231,37 @@ TEST_F(tFlashCommitTest, ADirectImageReadDropsAnUncommittedChangeAndACachedOneKe
     EXPECT_EQ(direct, 0xA2);
     EXPECT_FALSE(memory->isDirty(kImage1 + 4));
     EXPECT_EQ(cached(*memory, kImage1 + 4, 1), std::vector<std::uint8_t>{0xA2});
+}
+
+// A load brings every dirty image byte back from the copy that holds the section's newest record:
+// uncommitted changes in two sections are discarded, the bytes around them keep their values,
+// nothing is left to commit, and nothing is written to the chip.
+TEST_F(tFlashCommitTest, ALoadDiscardsTheUncommittedChangesOfEverySection) {
+    loadChip(smallLayout());
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    const auto section1 = cached(*memory, kImage1 + 2, kS0);
+    const auto section2 = cached(*memory, kImage2 + 2, kSection2Size);
+    change(*memory, kImage1, 2, 0xEE, status);
+    change(*memory, kImage2, 5, 0xDD, status);
+    change(*memory, kImage2, 6, 0xDC, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(memory->dirtyCount(), 3u);
+    EXPECT_EQ(cached(*memory, kImage2 + 7, 2), (std::vector<std::uint8_t>{0xDD, 0xDC}));
+    const std::uint64_t programs = chip().programs();
+    memory->load(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(memory->dirtyCount(), 0u);
+    // Section 1 from copy B (counter 2): 0xA0 + k; section 2 from copy A (counter 3): 0x01 + k.
+    EXPECT_EQ(cached(*memory, kImage1 + 2, kS0), section1);
+    EXPECT_EQ(section1[2], 0xA2);
+    EXPECT_EQ(cached(*memory, kImage2 + 2, kSection2Size), section2);
+    EXPECT_EQ(section2[5], 0x06);
+    memory->enableWrites(status);
+    memory->commit(status);
+    memory->close(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(chip().programs(), programs);
 }
 
 TEST_F(tFlashCommitTest, AnImageWriteCommitsOnlyTheSectionsItChanged) {

@@ -18,6 +18,9 @@
 #include <qx/bench/dubBench.h>
 #include <qx/bench/kdx3r.h>
 #include <qx/bench/resources.h>
+#include <qx/hw/familyCalibrationImages.h>
+#include <qx/hw/solvanderFpga.h>
+#include <qx/hw/tarvelFpga.h>
 #include <qx/hw/tVirtualFamilyBoard.h>
 #include <qx/kdx3r/tKernelResource.h>
 #include <qx/ven/iControlParameterBlock.h>
@@ -393,6 +396,80 @@ TEST_F(tFamilyDriverTest, ASolvanderBoardWhoseFpgaNeverBecomesReadyHasOnlyTheLoa
     driver_->control(tVexorDriver::kOpHardwareInfo, nullptr, &out.block, info);
     EXPECT_EQ(reportOf(info), kClean);
     EXPECT_EQ(out.words, (std::vector<std::uint32_t>{0, 0, 0}));
+}
+
+// ---- Hardware information and the calibration memory of a failed device -------------------------
+// Operation 61 writes words B, A, C: the board FPGA's revision and its oldest compatible revision on
+// the Tarvel and Solvander boards, 0 on the boards without that FPGA; word C is 0 on every family.
+TEST_F(tFamilyDriverTest, HardwareInfoIsTheBoardFpgasRevisionsOrZero) {
+    const qxhw::tTarvelFpgaIdentity tarvel;
+    const qxhw::tSolvanderFpgaIdentity solvander;
+    for (const tGoldenCase& c : kGoldenCases) {
+        SCOPED_TRACE(c.row);
+        plugIn(c.family, c.subsystemId);
+        createAndBind();
+        tStatus2 status;
+        load(status);
+        tWords out({7, 7, 7});
+        driver_->control(tVexorDriver::kOpHardwareInfo, nullptr, &out.block, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        std::vector<std::uint32_t> expected{0, 0, 0};
+        if (c.family == tBoardFamily::kTarvel) expected = {tarvel.revision, tarvel.oldestCompatibleRevision, 0};
+        if (c.family == tBoardFamily::kSolvander)
+            expected = {solvander.revision, solvander.oldestCompatibleRevision, 0};
+        EXPECT_EQ(out.words, expected);
+        destroyDriver();
+        board_.reset();
+        manager_.reset();
+    }
+}
+
+// A Tarvel or Solvander device marked failed keeps its board, and operations 64 to 66 reach its
+// calibration flash: the area's size and address as the content map gives them, a read of the
+// chip's bytes there, and a write that the chip then holds and a read gives back.
+TEST_F(tFamilyDriverTest, TheEEPROMOperationsOfAFailedTarvelOrSolvanderReachItsFlash) {
+    for (const auto& [family, subsystemId] : {std::pair{tBoardFamily::kTarvel, 0x7440u},
+                                              std::pair{tBoardFamily::kSolvander, 0x7450u}}) {
+        SCOPED_TRACE(qxhw::familyName(family));
+        plugIn(family, subsystemId);
+        createAndBind();
+        tStatus2 status;
+        load(status);
+        operation(tVexorDriver::kOpMarkFailed, status);
+        ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
+        ASSERT_EQ(reportOf(status), kClean);
+        std::vector<std::uint8_t>& chip = board_->flash()->chip().bytes();
+
+        tWords selector({0});
+        tWords info({0xEEEEEEEE, 0xEEEEEEEE});
+        driver_->control(tVexorDriver::kOpEEPROMInfo, &selector.block, &info.block, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(info.words, (std::vector<std::uint32_t>{qxhw::kFlashAreaSize, qxhw::kFlashAreaAddress}));
+
+        constexpr std::uint32_t kAt = qxhw::kFlashAreaAddress + 0x40;
+        tWords read({kAt, 8});
+        tWords data({0, 0});
+        driver_->control(tVexorDriver::kOpReadEEPROM, &read.block, &data.block, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(std::memcmp(data.words.data(), chip.data() + kAt, 8), 0);
+
+        const std::vector<std::uint8_t> before(chip.begin() + kAt - 4, chip.begin() + kAt + 12);
+        tWords write({kAt + 4, 4, 0x5AA51234});
+        driver_->control(tVexorDriver::kOpWriteEEPROM, &write.block, nullptr, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        std::vector<std::uint8_t> after = before;
+        std::memcpy(after.data() + 8, &write.words[2], 4);
+        EXPECT_EQ(std::vector<std::uint8_t>(chip.begin() + kAt - 4, chip.begin() + kAt + 12), after);
+        tWords readAgain({kAt, 8});
+        tWords again({0, 0});
+        driver_->control(tVexorDriver::kOpReadEEPROM, &readAgain.block, &again.block, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(again.words[1], 0x5AA51234u);
+        EXPECT_EQ(again.words[0], data.words[0]);
+        destroyDriver();
+        board_.reset();
+        manager_.reset();
+    }
 }
 
 // ---- A load that fails in each builder in turn ---------------------------------------------------

@@ -1,6 +1,7 @@
 // The routables over a virtual board's trigger, board-services, counter and in-timer maps: which
 // register a code writes, the destination tables of the engine routables, the refusals by id, the
-// watchdog guard of the PFI lines and the registration skip.
+// watchdog guard of the PFI lines, the registration skip, connectAll's stop at the first failing
+// pair and what commit does.
 #include "watchdog/tWatchdogTest.h"
 
 #include "support/fakeOutputTimingController.h"
@@ -67,6 +68,100 @@ TEST_F(tRoutables, ACodeWritesTheFieldOfItsRegister) {
         c.routable->connect(c.code, c.source, status);
         EXPECT_EQ(reportOf(status), kClean);
         EXPECT_EQ(log(), c.writes);
+    }
+}
+
+// connectAll applies the pairs in order and stops after the first that leaves an error: the pair
+// before it stays written, the one after it is never reached.
+TEST_F(tRoutables, ConnectAllStopsAfterTheFirstFailingPair) {
+    tTriggersRoutable triggers(triggers_, guid_);
+    tBrdServicesRoutable brd(brd_, nullptr);
+    tCounterRoutable counter(counter_);
+    tInTimerChipRoutable inTimer(&ai_->InTimer);
+    constexpr std::uint64_t kInTimer = 0x270 + 0x40;
+    struct tCase {
+        const char* name;
+        nQXGOX210::iRoutableResource* routable;
+        std::vector<nQXGOX210::tRoutePair> pairs;
+        tAccessLog writes;
+        tReport report;
+    };
+    const tCase cases[] = {
+        {"counter", &counter, {{0x18000006, 0x11}, {28, 1}, {0x18000006, 0x12}},
+         {wr(kCounter0 + 0x0C, 2, 0x11 << 7)}, {-50003, "qxkdx3/tCounter", 321}},
+        {"board services", &brd, {{0x0800002E, 3}, {48, 1}, {0x0800002E, 5}}, {wr(0x6C, 2, 3)},
+         {-50003, "qxkdx3/tBrdServices", 413}},
+        {"triggers", &triggers, {{0x08000029, 5}, {101, 1}, {0x0800002A, 6}}, {wr(0xBA, 1, 5)},
+         {-50003, "qxkdx3/tTriggers", 180}},
+        // SI_Load_B (id 9) and SI_Load_A (id 7), field 1; Mode_1 (id 2) has no field 0x7F.
+        {"in-timer", &inTimer,
+         {{nRoutingCode::make(9, 1), 77}, {nRoutingCode::make(2, 0x7F), 1}, {nRoutingCode::make(7, 1), 78}},
+         {wr(kInTimer + 0x10, 4, 77)}, {-50003, "", 0}},
+        {"every pair applied", &counter, {{0x18000006, 0x15}, {0x18000006, 0x13}},
+         {wr(kCounter0 + 0x0C, 2, 0x15 << 7), wr(kCounter0 + 0x0C, 2, 0x13 << 7)}, kClean},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        flushEveryWritable(*counter_, ai_->InTimer, *brd_, *triggers_);
+        tStatus2 status;
+        startLog();
+        c.routable->connectAll(c.pairs.data(), static_cast<std::uint32_t>(c.pairs.size()), status);
+        tAccessLog writes;
+        for (const tRegisterAccess& a : log())
+            if (a.kind == qxbench::tAccess::kWrite) writes.push_back(a);
+        EXPECT_EQ(writes, c.writes);
+        EXPECT_EQ(status.code, c.report.code);
+        if (!c.report.file.empty()) {
+            EXPECT_EQ(reportOf(status), c.report);
+        }
+        // An error already in the status applies nothing.
+        tStatus2 failed;
+        failed.code = -7;
+        startLog();
+        c.routable->connectAll(c.pairs.data(), static_cast<std::uint32_t>(c.pairs.size()), failed);
+        EXPECT_EQ(log(), tAccessLog{});
+        EXPECT_EQ(failed.code, -7);
+    }
+}
+
+// The map routables' commit pushes posted writes out with one read of their block's flush register
+// and writes nothing; the in-timer's commit touches nothing; none acts on an error status.
+TEST_F(tRoutables, CommitReadsTheBlocksFlushRegisterOnly) {
+    tTriggersRoutable triggers(triggers_, guid_);
+    tBrdServicesRoutable brd(brd_, nullptr);
+    tCounterRoutable counter(counter_);
+    tInTimerChipRoutable inTimer(&ai_->InTimer);
+    struct tCase {
+        const char* name;
+        nQXGOX210::iRoutableResource* routable;
+        std::vector<std::uint64_t> reads;  // offsets of the 32-bit reads
+    };
+    const tCase cases[] = {
+        {"counter 0", &counter, {kCounter0 + 0x0C}},
+        {"board services", &brd, {nWatchdogOffsets::kBrdFlush}},
+        {"triggers", &triggers, {nWatchdogOffsets::kTriggersFlush}},
+        {"in-timer", &inTimer, {}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        startLog();
+        c.routable->commit(status);
+        const tAccessLog accesses = log();
+        EXPECT_EQ(status.code, 0);
+        std::vector<std::uint64_t> reads;
+        for (const tRegisterAccess& a : accesses) {
+            EXPECT_EQ(a.kind, qxbench::tAccess::kRead);
+            EXPECT_EQ(a.width, 4u);
+            reads.push_back(a.offset);
+        }
+        EXPECT_EQ(reads, c.reads);
+        tStatus2 failed;
+        failed.code = -7;
+        startLog();
+        c.routable->commit(failed);
+        EXPECT_EQ(log(), tAccessLog{});
+        EXPECT_EQ(failed.code, -7);
     }
 }
 
@@ -149,6 +244,16 @@ TEST(tOutputRoutable, IndexTableAndCommit) {
                                           t.startPolarity, t.uiSource, t.uiPolarity, t.updateSource,
                                           t.updatePolarity}),
               (std::vector<std::uint32_t>{16, 17, 14, 15, 12, 13, 10, 11}));
+    // connectAll stores each pair in order (a later one for the same word wins) and ignores codes
+    // past 7; the controller sees the record at the next commit.
+    const nQXGOX210::tRoutePair outputPairs[] = {{6, 40}, {9, 41}, {6, 42}, {7, 43}};
+    routable.connectAll(outputPairs, 4, status);
+    EXPECT_EQ(t.triggerSelect0Source, 16u) << "not before the commit";
+    routable.commit(status);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ((std::vector<std::uint32_t>{t.triggerSelect0Source, t.triggerSelect0Polarity, t.updateSource,
+                                          t.updatePolarity}),
+              (std::vector<std::uint32_t>{42, 43, 10, 11}));
     // connectAll goes through connect in order and stops at the first error.
     tInputRoutable input(nullptr);
     const nQXGOX210::tRoutePair pairs[] = {{0, 1}, {1, 2}};
@@ -275,6 +380,8 @@ TEST(tDummyRoutable, ChangesNothing) {
     tDummyRoutable dummy;
     tStatus2 status;
     dummy.connect(0x08000029, 1, status);
+    const nQXGOX210::tRoutePair pairs[] = {{0x08000029, 1}, {101, 2}};
+    dummy.connectAll(pairs, 2, status);
     dummy.commit(status);
     EXPECT_EQ(status.code, 0);
 }

@@ -1,7 +1,8 @@
 // The reference-counting wrapper over a status-push memory manager (on a scripted engine) and the
 // endpoint map of a plain register window: counts and the enables and disables they cause, the
-// control bit, layout changes only while unreferenced, the getters, the group bound, re-entry, two
-// threads under the platform's lock-order check, and every allocation of its construction failed.
+// control bit, layout changes only while unreferenced, the getters and the table memory, the group
+// bound, re-entry, two threads under the platform's lock-order check, and every allocation of its
+// construction failed.
 #include "statuspush/tStatusPushTest.h"
 
 #include "qxkavp/tRefCountingStatusPushMemManagerWrapper.h"
@@ -200,6 +201,40 @@ TEST_F(tWrapper, GettersForwardToTheManager) {
     EXPECT_EQ(wrapper_->getTableMemory(status), nullptr);
     EXPECT_EQ(wrapper_->getGroupOffset(3, status), 0u);
     EXPECT_EQ(wrapper_->getGroupEntriesAddress(3, status), nullptr);
+}
+
+// setTableMemory attaches the manager to other pages: the chip is told their bus address, and the
+// table memory and the group addresses are then theirs. Under an error nothing changes; a table too
+// small for the groups is the manager's refusal.
+TEST_F(tWrapper, SetTableMemoryMovesTheTableToTheGivenPages) {
+    tKDX3PageList other;
+    tStatus2 status;
+    other.allocate(manager_->getTotalBytes(), false, status, 0);
+    ASSERT_EQ(status.getCode(), 0);
+    wrapper_->setTableMemory(&other, status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(engine_->takeCalls(),
+              std::vector<std::string>{"setTableAddress 0 " + std::to_string(other.getPhysicalAddress(0).address)});
+    EXPECT_EQ(wrapper_->getTableMemory(status), &other);
+    auto* const base = static_cast<std::uint8_t*>(other.mapToKernel(status));
+    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(wrapper_->getGroupHeaderAddress(3, status)),
+              base + wrapper_->getGroupOffset(3, status));
+
+    tStatus2 failed;
+    failed.code = -7;
+    wrapper_->setTableMemory(pages_.get(), failed);
+    EXPECT_EQ(wrapper_->getTableMemory(status), &other);
+    EXPECT_EQ(engine_->takeCalls(), std::vector<std::string>{});
+    tKDX3PageList small;
+    small.allocate(8, false, status, 0);
+    tStatus2 refused;
+    wrapper_->setTableMemory(&small, refused);
+    expectReportFrom(refused, -50150, "qxkdx3/tStatusPushMemoryManager");
+    EXPECT_EQ(wrapper_->getTableMemory(status), &other);
+
+    wrapper_->setTableMemory(pages_.get(), status);
+    EXPECT_EQ(wrapper_->getTableMemory(status), pages_.get());
+    EXPECT_EQ(status.getCode(), 0);
 }
 
 // Every group operation refuses a group number above 31 before it touches a count or the manager.

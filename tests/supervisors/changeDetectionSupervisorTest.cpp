@@ -2,7 +2,7 @@
 // "ChangeDetectionPrim" pool: the plain one's control (every action reaches the primitive, any
 // other code is refused), its reconfiguration and scheduler link; the programmable-I/O one's links,
 // its is-done event at stop, command 256, its refusals, and the sink and primitive given back at
-// every failure. Both under every allocation failing once.
+// every failure; abort in both. Both under every allocation failing once.
 #include "source/qxkavr/kdx3/dio/tKDX3ChangeDetectionSupervisor.h"
 #include "source/qxkavr/kdx3/dio/tKDX3ProgIOChangeDetectionSupervisor.h"
 
@@ -226,6 +226,53 @@ TEST_F(tChangeDetection, ThePlainControlPassesEveryActionAndRefusesOtherCodes) {
     tStatus2 status;
     idle.control(1, nullptr, nullptr, status);
     EXPECT_EQ(reportOf(status), (tReport{-50004, "qxlowt/tAutoController", 30}));
+}
+
+// Abort from 70 stops and uncommits the primitive through the supervisor's own control (disarm does
+// not take part), in both supervisors, and lands on 40, the programmable-I/O one with its is-done
+// event; from 40 it reaches nothing. The plain supervisor's cancel reaches nothing either.
+TEST_F(tChangeDetection, AbortStopsAndUncommitsAndThePlainCancelDoesNothing) {
+    tKDX3ChangeDetectionSupervisor plain;
+    tKDX3ProgIOChangeDetectionSupervisor progIO;
+    const auto run = [&](auto& supervisor, std::uint32_t readable, std::uint32_t isDoneEvents) {
+        bringUp(supervisor, settingsOf(0xFFFFFFFF, readable));
+        tStatus2 status;
+        supervisor.control(1, nullptr, nullptr, status);
+        supervisor.control(2, nullptr, nullptr, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        ASSERT_EQ(stateOf(supervisor), 70);
+        primitive_.log.clear();
+        const std::uint32_t events = sink_.isDoneEvents();
+        supervisor.abort(status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(primitive_.log, (tCalls{"stop", "uncommit"}));
+        EXPECT_EQ(stateOf(supervisor), 40);
+        EXPECT_EQ(sink_.isDoneEvents() - events, isDoneEvents);
+        primitive_.log.clear();
+        supervisor.abort(status);
+        EXPECT_TRUE(primitive_.log.empty());
+        EXPECT_EQ(stateOf(supervisor), 40);
+        tearDown(supervisor);
+    };
+    {
+        SCOPED_TRACE("plain");
+        run(plain, 0xFFFFFFFF, 0);
+    }
+    {
+        SCOPED_TRACE("programmable I/O");
+        run(progIO, kReadable, 1);
+    }
+    bringUp(plain, settingsOf(0xFFFFFFFF, 0xFFFFFFFF));
+    tStatus2 status;
+    plain.control(1, nullptr, nullptr, status);
+    primitive_.log.clear();
+    plain.cancel(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_TRUE(primitive_.log.empty());
+    EXPECT_EQ(stateOf(plain), 50);
+    plain.control(4, nullptr, nullptr, status);
+    tearDown(plain);
+    EXPECT_TRUE(sink_.isBalanced());
 }
 
 // The plain supervisor's settings and links: a change while reserved reconfigures at once, before

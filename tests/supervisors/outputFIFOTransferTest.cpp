@@ -1,5 +1,6 @@
 // The output FIFO transfer: the write loop over a FIFO that can stay full, finite totals, time-outs
-// and cancel, and the supervisor's reserve and unreserve under allocation failures.
+// and cancel, the supervisor's reserve and unreserve under allocation failures, and what its linker
+// refuses.
 #include "source/qxkavr/output/tOutputFIFOTransferPrimitive.h"
 #include "source/qxkavr/output/tOutputFIFOTransferSupervisor.h"
 
@@ -8,6 +9,7 @@
 #include "support/fakeOutputFIFO.h"
 #include "support/fakeOutputTimingController.h"
 #include "support/tAllocationFaultWalk.h"
+#include "support/tFrameworkSide.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
 
@@ -195,6 +197,38 @@ TEST_F(tOutputFIFOTransfer, TheSupervisorLadder) {
     supervisor.unreserve(status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+}
+
+// What the linker lacks is refused, and the backward steps still land: a key the map does not hold
+// is -89000 with no peer; link resources without a peer, and unlink resources without a primitive,
+// are -50004 from the linker.
+TEST_F(tOutputFIFOTransfer, TheLinkerRefusesWhatItLacks) {
+    nQXVEXOR100::tOutputFIFOTransferSettings settings;
+    settings.params.timingControllerSupervisorIndex = 7;
+    nQXVEXOR100::tOutputFIFOTransferSupervisor supervisor;
+    tSupervisorMap map;
+    tStatus2 status;
+    supervisor.initialize(&settings, nullptr, status);
+    supervisor.link(map, status);
+    EXPECT_EQ(reportOf(status), (tReport{nCode::kCastFailed, "", 0}));
+    EXPECT_EQ(map.lookups, std::vector<std::uint32_t>{7});
+    EXPECT_EQ(supervisor.getPeer(), nullptr);
+    EXPECT_EQ(supervisor.getTracker().peekState(), 10u);
+
+    tStatus2 unlinked;
+    supervisor.unlinkResources(unlinked);
+    expectReport(unlinked, nCode::kMissingObject, "qxlowt/tSingularLinker", 114);
+    EXPECT_EQ(supervisor.getTracker().peekState(), 30u);
+
+    tStatus2 reserved;
+    supervisor.reserve(reserved);
+    supervisor.linkResources(reserved);
+    expectReport(reserved, nCode::kMissingObject, "qxlowt/tSingularLinker", 95);
+    EXPECT_EQ(supervisor.getTracker().peekState(), 30u);
+    tStatus2 down;
+    supervisor.unlinkResources(down);
+    supervisor.unreserve(down);
+    EXPECT_EQ(down.getCode(), 0);
 }
 
 }  // namespace

@@ -328,6 +328,38 @@ TEST_F(tTarvelTaskTest, AbortOfTheTransferSupervisorOnlyLowersItsState) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// Cancel of the bank and transfer supervisors changes nothing: the banks stay committed, the state
+// stays and an update still goes out. Abort of the bank supervisor from 50 uncommits every bank (the
+// only undo that takes part) and lands on 40; from 40 it changes nothing.
+TEST_F(tTarvelTaskTest, CancelChangesNothingAndAbortUncommitsEveryBank) {
+    tStatus2 status;
+    taskUp(status);
+    banksUp(1, {1}, kOtherBankKey, status);
+    bankSupervisor(1).control(kCommit, nullptr, nullptr, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    for (nQXVEN100::iPrimitiveSupervisor* s : {static_cast<nQXVEN100::iPrimitiveSupervisor*>(&bankSupervisor(0)),
+                                               static_cast<nQXVEN100::iPrimitiveSupervisor*>(&bankSupervisor(1)),
+                                               static_cast<nQXVEN100::iPrimitiveSupervisor*>(&*transfer_)})
+        s->cancel(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(bankSupervisor(1).getState(), 50u);
+    EXPECT_EQ(transfer_->getState(), 50u);
+    EXPECT_TRUE(banks_[1]->holdsReference());
+    EXPECT_EQ(transfer_->getStreamPrimitive(status)->write(1, 10, kData, nullptr, status), 1u);
+    EXPECT_EQ(reportOf(status), kClean);
+
+    bankSupervisor(1).abort(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(bankSupervisor(1).getState(), 40u);
+    EXPECT_FALSE(banks_[1]->holdsReference());
+    EXPECT_TRUE(banks_[0]->holdsReference()) << "the other task's bank stays";
+    bankSupervisor(1).abort(status);
+    EXPECT_EQ(bankSupervisor(1).getState(), 40u);
+    bankSupervisor(1).control(kCommit, nullptr, nullptr, status);
+    EXPECT_TRUE(banks_[1]->holdsReference()) << "abort left the bank linked and reserved";
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 // 259 maps the banks' status-push memory once per owning process: the owner gets the same address
 // again, another process is refused and leaves the mapping; 260 from another process changes
 // nothing, from the owner it unmaps. Unreserve keeps the mapping.

@@ -1,7 +1,7 @@
 // The analog-output DAC supervisor over recording DACs in pools of the test: the commit and uncommit
 // fan-out with its roll-back, the reserve that gives back what it took, the reference-ground commands
-// through the first DAC only, the actions that do not take part, settings changes while reserved, and
-// an allocation sweep over reserve and commit.
+// through the first DAC only, the actions that do not take part, cancel and abort, settings changes
+// while reserved, and an allocation sweep over reserve and commit.
 #include "source/qxkavr/ao/tAO_DACSupervisor.h"
 
 #include "aoSupervisorFixture.h"
@@ -182,6 +182,34 @@ TEST_F(tDACSupervisorTest, ActionsThatDoNotTakePartReachNoDAC) {
         EXPECT_EQ(control(action), (tReport{-50256, kFile, 273}));
         EXPECT_EQ(state(), 50u);
     }
+    EXPECT_TRUE(log_.empty());
+}
+
+// Cancel reaches every reserved DAC, in entry order, and moves nothing; abort from 50 uncommits every
+// DAC (the only undo that takes part), also past one that fails, and lands on 40 with that DAC's
+// error; from 40 it reaches no DAC.
+TEST_F(tDACSupervisorTest, CancelReachesEveryDACAndAbortUncommitsThemAll) {
+    make(3);
+    tStatus2 idle;
+    supervisor_->cancel(idle);
+    EXPECT_EQ(reportOf(idle), kClean);
+    reserved();
+    tStatus2 status;
+    supervisor_->cancel(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(log_, (tCallLog{"x1", "x2", "x3"}));
+    EXPECT_EQ(state(), 40u);
+    ASSERT_EQ(control(kCommit), kClean);
+    log_.clear();
+    dacs_[1]->fails["u"] = 1;
+    supervisor_->abort(status);
+    EXPECT_EQ(status.getCode(), codeOfDAC(2));
+    EXPECT_EQ(log_, (tCallLog{"u1", "u2", "u3"}));
+    EXPECT_EQ(state(), 40u);
+    log_.clear();
+    tStatus2 again;
+    supervisor_->abort(again);
+    EXPECT_EQ(reportOf(again), kClean);
     EXPECT_TRUE(log_.empty());
 }
 

@@ -288,6 +288,32 @@ TEST_F(tFrontEndSupervisor, StartAndStopNeverTakePartAndLeaveTheStateWhereItWas)
     destroy(supervisor);
 }
 
+// Cancel has nothing to pass on: an armed front end keeps its state, its supervisor's state and
+// its registers, and an error stays as it was.
+TEST_F(tFrontEndSupervisor, CancelLeavesAnArmedFrontEndAsItIs) {
+    auto s = settings(1);
+    tStatus2 status;
+    auto* supervisor = ready(s, status);
+    control(*supervisor, 1, nullptr, status);
+    control(*supervisor, 4100, nullptr, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const std::uint32_t primitiveState = frontEnd_->getState();
+    qxbench::startAccessLog();
+    supervisor->cancel(status);
+    EXPECT_TRUE(qxbench::stopAccessLog().empty()) << "no register access";
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(supervisor->getState(), 60);
+    EXPECT_EQ(frontEnd_->getState(), primitiveState);
+    tStatus2 failed;
+    failed.code = -7;
+    supervisor->cancel(failed);
+    EXPECT_EQ(failed.code, -7);
+    supervisor->abort(status);
+    supervisor->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    destroy(supervisor);
+}
+
 TEST_F(tFrontEndSupervisor, TheChannelCommandsCheckTheirBlocksAndLeaveTheState) {
     auto s = settings(1);
     tStatus2 status;

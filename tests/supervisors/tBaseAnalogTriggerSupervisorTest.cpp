@@ -169,6 +169,23 @@ TEST_F(tAnalogTriggerSupervisor, ControlProgramsResetsAndArmsAndAbortUnprogramsF
     supervisor.unreserve(status);
 }
 
+// Cancel has nothing to pass on: a programmed trigger gets no call and the state stays at 5.
+TEST_F(tAnalogTriggerSupervisor, CancelReachesNothing) {
+    tBaseAnalogTriggerSupervisor supervisor;
+    bringUp(supervisor);
+    tStatus2 status;
+    supervisor.control(1, nullptr, nullptr, status);
+    ASSERT_EQ(supervisor.getState(), 5);
+    trigger_.log.clear();
+    supervisor.cancel(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(trigger_.log, tCalls{});
+    EXPECT_EQ(supervisor.getState(), 5);
+    supervisor.abort(status);
+    supervisor.unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 // Unreserve from 5 unprograms before it releases, also entered with an error and when the
 // unprogram fails; from 4 it releases without unprogramming. Either way: state 2, no trigger.
 TEST_F(tAnalogTriggerSupervisor, UnreserveFromFiveUnprogramsFirst) {

@@ -610,5 +610,41 @@ TEST_P(tInputHWTSPSupervisorTest, AnAllocationFailingAnywhereInReserveMapAndUnre
     }
 }
 
+// Abort from 70 stops (the controller's one is-done event) and uncommits through the class's own
+// control, landing on 40; from 40 it runs nothing.
+TEST_P(tInputHWTSPSupervisorTest, AbortStopsAndUncommitsFromRunningAndRunsNothingFromLinkedResources) {
+    tStatus2 status;
+    reserve(status);
+    run(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(supervisor_->getTracker().peekState(), 70u);
+    // The committed controller observes the timing controller's hardware events; uncommit lets go.
+    const auto observer = [&] { return subsystem_->notifier->getObserver(); };
+    ASSERT_NE(observer(), nullptr);
+    sink_.clearCalls();
+    supervisor_->abort(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(supervisor_->getTracker().peekState(), 40u);
+    EXPECT_EQ(sink_.calls(), std::vector<std::string>{"event isDone"});
+    EXPECT_EQ(observer(), nullptr);
+    supervisor_->control(1, nullptr, nullptr, status);
+    EXPECT_NE(observer(), nullptr);
+    supervisor_->control(4, nullptr, nullptr, status);
+    sink_.clearCalls();
+    supervisor_->abort(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(supervisor_->getTracker().peekState(), 40u);
+    EXPECT_TRUE(sink_.calls().empty());
+    auto& frontEnd = *subsystem_->frontEnd;
+    auto& timing = *subsystem_->timingController;
+    timing.disarm(status);
+    frontEnd.disarm(status);
+    timing.uncommit(status);
+    frontEnd.uncommit(status);
+    supervisor_->unlinkResources(status);
+    supervisor_->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 }  // namespace
 }  // namespace qxtest

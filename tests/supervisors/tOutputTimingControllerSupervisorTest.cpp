@@ -186,6 +186,18 @@ TEST_F(tOutputTimingSupervisorTest, ALinkedActionIsTheEventCallbackAndHearsArmOn
     EXPECT_EQ(supervisor_->getSchedulerAction(), nullptr);
 }
 
+// Cancel has nothing to pass on: a running controller gets no call and the state stays at 70.
+TEST_F(tOutputTimingSupervisorTest, CancelReachesNothing) {
+    reserved();
+    up({kCommit, kArm, kStart});
+    tStatus2 status;
+    supervisor_->cancel(status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_TRUE(controller_.calls().empty());
+    EXPECT_EQ(state(), 70u);
+    down();
+}
+
 TEST_F(tOutputTimingSupervisorTest, AFailedReserveGivesBackAllItTook) {
     settings_->config.schedulerSupervisorIndex = kSchedulerKey;
     for (const char* failing : {"setSettings", "setEventCallback"}) {

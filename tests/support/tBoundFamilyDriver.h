@@ -17,6 +17,7 @@
 
 #include <qx/hw/tVirtualFamilyBoard.h>
 #include <qx/ven/iControlParameterBlock.h>
+#include <qx/ven/tGeneralIdentifier.h>
 #include <qx/vux/tClass.h>
 
 #include <cstdint>
@@ -92,6 +93,11 @@ public:
     template <class tDriver> tDriver* as() const { return static_cast<tDriver*>(driver_); }
     qxhw::tVirtualFamilyBoard& board() { return *board_; }
     const nQXVUX100::tGUID& guid() const { return guid_; }
+    // The identifier {board GUID, name, number} under which the driver registers a pool.
+    nQXVEN100::tGeneralIdentifier identifier(const char* name, std::uint32_t number) const {
+        std::int32_t code = 0;
+        return nQXVEN100::tGeneralIdentifier(guid_, name, number, code);
+    }
     tRecordingResourceManager* manager() const { return manager_.get(); }
 
 private:

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "support/makeFailed.h"
+#include "support/tClockHook.h"
 #include "support/tDeviceMemory.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
@@ -40,29 +41,6 @@
 #include <string>
 
 namespace qxtest {
-
-// Runs work once, on the first move of the hand clock at which when() holds.
-class tClockHook {
-public:
-    tClockHook(std::function<bool()> when, std::function<void()> work)
-        : when_(std::move(when)), work_(std::move(work)),
-          token_(qxbench::addClockListener([this](std::uint64_t) {
-              if (!done_ && when_()) {
-                  done_ = true;
-                  work_();
-              }
-          })) {}
-    ~tClockHook() { qxbench::removeClockListener(token_); }
-    tClockHook(const tClockHook&) = delete;
-    tClockHook& operator=(const tClockHook&) = delete;
-    bool done() const { return done_; }
-
-private:
-    std::function<bool()> when_;
-    std::function<void()> work_;
-    bool done_ = false;
-    std::uint64_t token_;
-};
 
 class tHWTSPBoard : public tLeakCheckedTest, public testing::WithParamInterface<tDeviceMemory> {
 public:
