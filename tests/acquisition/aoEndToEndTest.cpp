@@ -2,7 +2,8 @@
 // sources, the chip's pushed group words, bridge interrupt, proxy, status-push resolver, the out-timer
 // dispatcher and the handlers installed in its records): the AO block is programmed by the driver's
 // own helper sequences over the bus's AO map, and the test stands where the primitives would; then the
-// same board through the primitives the analog-output subsystem built.
+// same board through the primitives the analog-output subsystem built, and through the supervisor
+// of its single-point controller.
 #include "support/catalogRecords.h"
 #include "support/tAOHelperWaveform.h"
 #include "support/tBoardInterruptWiring.h"

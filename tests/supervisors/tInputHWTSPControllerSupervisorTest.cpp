@@ -1,12 +1,12 @@
 // The input single-point supervisor over the real controller of a bound virtual Zenk board: what a
 // failed reserve gives back, the user mappings of the status-push memory and of the sample ring, the
-// waits for the next sample clock with their time-out and cancel, and the pages a mapping keeps past
-// unreserve.
+// waits for the next sample clock with their time-out and cancel, a task started again after a stop,
+// how reads end short and a stop that ends one, and the pages a mapping keeps past unreserve.
 #include "source/qxkavr/kdx3/input/tInputHWTSPControllerSupervisor.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
-#include "support/awaitBlockedWaiters.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tDeviceMemory.h"
 #include "support/tBoardInterruptWiring.h"
@@ -31,12 +31,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-#include <functional>
 
 namespace qxtest {
 namespace {

@@ -1,6 +1,6 @@
 // The input timing controller supervisor over the real controller on a bound virtual KDX3 board: a
 // finite scan driven up the ladder, its sample count and its interval changed while it runs, as the
-// registers show them.
+// registers show them, and the scan stopped and started again.
 #include "source/qxkavr/kdx3/input/tInputTimingControllerSupervisor.h"
 
 #include "support/fakeInputFIFO.h"

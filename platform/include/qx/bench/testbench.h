@@ -115,10 +115,10 @@ private:
 
     template <typename tHook>
     void add(tRegisters<tHook>& registers, const char* direction, std::uint64_t offset, tRegister<tHook> entry);
-    // The register the access reaches, null when it touches none; a failure is recorded, and
-    // mismatched set, for an access that touches one without matching it.
     // A naturally aligned read that whole read registers fill without a gap; false when it is not one.
     bool readWholeRegisters(std::uint64_t offset, std::uint8_t width, std::uint64_t& value);
+    // The register the access reaches, null when it touches none; a failure is recorded, and
+    // mismatched set, for an access that touches one without matching it.
     template <typename tHook>
     tRegister<tHook>* reached(tRegisters<tHook>& registers, const char* direction, std::uint64_t offset,
                               std::uint8_t width, bool& mismatched);
