@@ -9,6 +9,7 @@
 
 #include "broker/objectHelpers.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/brokerObject.h"
 #include "support/fakeOutputFIFO.h"
 #include "support/fakeOutputTimingController.h"
@@ -518,12 +519,17 @@ TEST_P(tAOHWTSP, AHardwareErrorReachesTheWriterAndTheWaiter) {
     std::atomic<bool> writing{false};
     tStatus2 ended;
     std::uint32_t lastWrite = 64;
+    std::atomic<std::uint32_t> writes{0};
     std::thread writer([&] {
         writing.store(true);
-        while (!ended.isFatal()) lastWrite = p.write(64, 0, values.data(), nullptr, ended);
+        while (!ended.isFatal()) {
+            lastWrite = p.write(64, 0, values.data(), nullptr, ended);
+            writes.fetch_add(1);
+        }
     });
     while (!writing.load()) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // A whole write went by: the writer is inside the next one (or just entering it).
+    EXPECT_TRUE(eventually([&] { return writes.load() != 0; }));
     std::thread notifier([this] { raiseGenericError(-200018); });
     notifier.join();
     writer.join();
@@ -541,7 +547,7 @@ TEST_P(tAOHWTSP, AHardwareErrorReachesTheWriterAndTheWaiter) {
     q.setTimeout(-1, down);
     tStatus2 waited;
     std::thread waiter([&] { q.waitForNextSampleClock(waited); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(awaitBlockedSyncEventWaiters(1)) << "the waiter never slept on its event";
     std::thread second([this] { raiseGenericError(-200716); });
     second.join();
     waiter.join();

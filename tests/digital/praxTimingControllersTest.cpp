@@ -4,6 +4,7 @@
 #include "source/qxkavp/kdx3/dio/tKDX3HWTimingControllerPrimitive.h"
 #include "source/qxkavp/kdx3/dio/tKDX3SWTimingControllerPrimitive.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
 #include "support/tBenchTest.h"
 #include "support/tRegisterAccess.h"
@@ -13,7 +14,6 @@
 
 #include <atomic>
 #include <functional>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -189,7 +189,7 @@ TEST_F(tPRAXTimingTest, ControlChangesWaitForTheAccessoryLock) {
             c.run(status);
             done = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(awaitBlockedLockWaiters(1)) << c.name << " never waited for the lock";
         EXPECT_FALSE(done.load()) << c.name;
         lock_.release();
         other.join();

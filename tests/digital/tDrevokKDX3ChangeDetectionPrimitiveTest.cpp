@@ -5,6 +5,7 @@
 // and which settings install the handlers at commit.
 #include "source/qxkavp/kdx3/dio/tDrevokKDX3ChangeDetectionPrimitive.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
 #include "support/tBenchTest.h"
 #include "support/tBoardInterruptWiring.h"
@@ -22,7 +23,6 @@
 #include <qx/hw/tVirtualKDX3Board.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -362,10 +362,7 @@ TEST_F(tChangeDetectionOnTheBoard, CancelEndsABlockedRead) {
     const std::uint64_t before = qxbench::clockNanoseconds();
     std::thread reader([&] { got = readOne(1000, readStatus); });
     // The reader's timed wait moves the hand clock as it looks at the event: then it is blocked.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (qxbench::clockNanoseconds() == before && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_NE(qxbench::clockNanoseconds(), before) << "the read never waited";
+    EXPECT_TRUE(eventually([before] { return qxbench::clockNanoseconds() != before; })) << "the read never waited";
     tStatus2 status;
     primitive_->cancel(status);
     reader.join();

@@ -4,6 +4,7 @@
 // unreserve.
 #include "source/qxkavr/kdx3/input/tInputHWTSPControllerSupervisor.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
 #include "support/tAllocationFaultWalk.h"
@@ -27,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -317,8 +317,8 @@ TEST_P(tInputHWTSPSupervisorTest, AWaitEndsAtItsTimeOutOrWhenCancelled) {
             supervisor_->control(code, &unlimited, nullptr, waitStatus);
             ended = true;
         });
+        EXPECT_TRUE(awaitBlockedSyncEventWaiters(1)) << "the wait never slept on its event";
         qxbench::advanceClock(1'000'000'000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_FALSE(ended);
         supervisor_->cancel(status);
         waiter.join();
