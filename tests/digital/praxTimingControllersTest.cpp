@@ -197,5 +197,18 @@ TEST_F(tPRAXTimingTest, ControlChangesWaitForTheAccessoryLock) {
     }
 }
 
+// A clock without its board-services map reports -50004 and writes nothing.
+TEST_F(tPRAXTimingTest, AClockWithoutItsMapIsRefused) {
+    tKDX3SWTimingControllerPrimitive clock(nullptr, lock_);
+    for (const std::uint32_t value : {0u, 1u}) {
+        SCOPED_TRACE(value);
+        tStatus2 status;
+        qxbench::startAccessLog();
+        clock.setClock(value, status);
+        EXPECT_TRUE(qxbench::stopAccessLog().empty());
+        expectReport(status, -50004, "source/qxkavp/kdx3/dio/tKDX3SWTimingControllerPrimitive", 30);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

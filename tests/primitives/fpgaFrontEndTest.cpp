@@ -597,5 +597,42 @@ TEST_F(tSolvanderFrontEnd, CalibrationControlFollowsTheStatus) {
     EXPECT_EQ(fpga_.stored(0x1024), 13u);
 }
 
+// ---- construction and terminals ------------------------------------------------------------------
+
+// No catalog row, or a row without analog input: -50004 at the family's line, and the front end is
+// not usable.
+TEST_F(tFpgaTerminalTables, ARowWithoutAnalogInputOrNoneIsRefused) {
+    tDeviceCaps noAnalogInput[] = {catalog::kQuentaRow, catalog::kMalvoraRow, catalog::kSolvanderRow};
+    for (tDeviceCaps& row : noAnalogInput) row.analogInput = nullptr;
+    const char* files[] = {kQuentaFile, kMalvoraFile, kSolvanderFile};
+    const std::uint32_t lines[] = {61, 64, 58};
+    for (int family = 0; family < 3; ++family) {
+        const tDeviceCaps* const rows[] = {nullptr, &noAnalogInput[family]};
+        for (const tDeviceCaps* row : rows) {
+            SCOPED_TRACE(testing::Message() << "family " << family << (row == nullptr ? ", no row" : ", no AI"));
+            tStatus2 status;
+            bool usable = true;
+            std::uint32_t state = 0;
+            auto check = [&](auto& frontEnd) {
+                usable = frontEnd.isUsable();
+                state = frontEnd.getState();
+            };
+            if (family == 0) {
+                tQuentaAIScanningFrontEndPrimitive frontEnd(row, nullptr, 1, status);
+                check(frontEnd);
+            } else if (family == 1) {
+                tMalvoraAIScanningFrontEndPrimitive frontEnd(row, nullptr, 1, status);
+                check(frontEnd);
+            } else {
+                tSolvanderAIScanningFrontEndPrimitive frontEnd(row, nullptr, 1, status);
+                check(frontEnd);
+            }
+            EXPECT_EQ(reportOf(status), (tReport{-50004, files[family], lines[family]}));
+            EXPECT_FALSE(usable);
+            EXPECT_EQ(state, 5u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
