@@ -634,5 +634,41 @@ TEST_F(tFpgaTerminalTables, ARowWithoutAnalogInputOrNoneIsRefused) {
     }
 }
 
+// Each row of a family's table takes only the negative terminals it lists: the listed positive
+// terminal with negative terminal 0, which no row but Quenta's 274 lists, is refused.
+TEST_F(tFpgaTerminalTables, EachRowRefusesANegativeTerminalItDoesNotList) {
+    struct tCase {
+        int family;
+        std::vector<std::int32_t> positives;
+    };
+    const tCase cases[] = {
+        {0, {257, 261, 273, 300, 301, 302, 303}},
+        {1, {0, 8, 257, 261, 273, 274, 300, 301}},
+        {2, {0, 8, 257, 261, 273, 274, 300, 301}},
+    };
+    const char* files[] = {kQuentaFile, kMalvoraFile, kSolvanderFile};
+    const std::uint32_t lines[] = {163, 186, 156};
+    tStatus2 built;
+    tQuentaAIScanningFrontEndPrimitive quenta(&catalog::kQuentaRow, nullptr, 1, built);
+    tMalvoraAIScanningFrontEndPrimitive malvora(&catalog::kMalvoraRow, nullptr, 1, built);
+    tSolvanderAIScanningFrontEndPrimitive solvander(&catalog::kSolvanderRow, nullptr, 1, built);
+    ASSERT_EQ(reportOf(built), kClean);
+    for (const tCase& c : cases) {
+        for (const std::int32_t positive : c.positives) {
+            SCOPED_TRACE(testing::Message() << "family " << c.family << " P " << positive << " N 0");
+            std::uint32_t differential = 7;
+            std::uint8_t source = 99;
+            const auto entry = entryOf({positive, 0});
+            tStatus2 status;
+            if (c.family == 0) quenta.mapTerminals(entry, &differential, &source, status);
+            if (c.family == 1) malvora.mapTerminals(entry, &differential, &source, status);
+            if (c.family == 2) solvander.mapTerminals(entry, &differential, &source, status);
+            EXPECT_EQ(reportOf(status), (tReport{-50003, files[c.family], lines[c.family]}));
+            EXPECT_EQ(differential, 7u);
+            EXPECT_EQ(source, 99u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
