@@ -217,9 +217,11 @@ private:
 class tRecordingPeer : public iChangeDetectionPeer {
 public:
     void notifyChange(const std::uint64_t*, std::uint32_t) override { ++changes; }
-    void notifyStopped() override {}
-    void notifyStarted() override {}
+    void notifyStopped() override { ++stopped; }
+    void notifyStarted() override { ++started; }
     std::atomic<int> changes{0};
+    std::atomic<int> stopped{0};
+    std::atomic<int> started{0};
 };
 
 constexpr std::uint32_t kWatched = 0x3;  // port lines 0 and 1, both edges
@@ -413,6 +415,26 @@ TEST_F(tChangeDetectionOnTheBoard, CommitInstallMatrix) {
         for (const std::uint32_t source : {0u, 1u})
             EXPECT_EQ(wiring_->di().getInterruptData(source)->loadSecondary(), nullptr) << "source " << source;
     }
+}
+
+// Start tells the linked primitive, and stop tells it and lets it go: a later run tells it nothing.
+TEST_F(tChangeDetectionOnTheBoard, StartAndStopTellTheLinkedPrimitive) {
+    tStatus2 status;
+    tRecordingPeer peer;
+    primitive_->setLinkedPrimitive(&peer, status);
+    commit(0, 0, status);
+    primitive_->start(status);
+    EXPECT_EQ(peer.started.load(), 1);
+    EXPECT_EQ(peer.stopped.load(), 0);
+    primitive_->stop(status);
+    EXPECT_EQ(peer.started.load(), 1);
+    EXPECT_EQ(peer.stopped.load(), 1);
+    primitive_->start(status);
+    primitive_->stop(status);
+    EXPECT_EQ(peer.started.load(), 1) << "let go at the first stop";
+    EXPECT_EQ(peer.stopped.load(), 1) << "let go at the first stop";
+    primitive_->uncommit(status);
+    EXPECT_EQ(reportOf(status), kClean);
 }
 
 }  // namespace
