@@ -685,5 +685,20 @@ TEST_F(tOutputHWTSPBroker, MadeByNameWithoutController) {
     }
 }
 
+// Settings given with an error already in the status are not taken: the earlier ones stay.
+TEST_P(tAOHWTSP, SettingsOnAnIncomingErrorLeaveTheEarlierOnes) {
+    tStatus2 status;
+    auto& p = build(status);
+    p.setSettings(settings(1, {0, 1}), status);
+    ASSERT_EQ(status.getCode(), 0);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 9);
+    p.setSettings(settings(2, {3}), failed);
+    expectReport(failed, -7, "test", 9);
+    EXPECT_EQ(p.getConfig().updateWaitMode, 1);
+    ASSERT_EQ(p.getConfig().channelOrder.size(), 2u);
+    EXPECT_EQ(p.getConfig().channelOrder[1], 1u);
+}
+
 }  // namespace
 }  // namespace qxtest
