@@ -1,10 +1,12 @@
 # Entry points. `make run` builds and runs the demo; `make test` builds and runs every test four times:
 # a release build, an AddressSanitizer + UndefinedBehaviorSanitizer build, a ThreadSanitizer build and
 # a clang++ release build (g++ builds the first three; warnings are errors under both compilers).
+# `make coverage` (a developer's tool, no gate) runs every test program and the demo over a
+# gcov-instrumented build and prints line and function coverage per folder of module/.
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all run test test-release test-asan test-tsan test-clang bench fuzz clean
+.PHONY: all run test test-release test-asan test-tsan test-clang bench fuzz coverage clean
 
 all:
 	cmake --preset release >/dev/null
@@ -51,6 +53,15 @@ fuzz:
 	  corpus=build/fuzz/corpus/$$(basename $$f); mkdir -p $$corpus; \
 	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/ $$corpus || exit 1; \
 	done
+
+# Counters start from nothing at each run; a failing test does not stop the report of what ran.
+coverage:
+	@command -v gcovr >/dev/null || { echo "make coverage needs gcovr (Debian: apt-get install gcovr)"; exit 1; }
+	cmake --preset coverage >/dev/null
+	cmake --build --preset coverage -j $(JOBS)
+	find build/coverage -name '*.gcda' -delete
+	ctest --preset coverage -j $(JOBS) || echo "make coverage: some tests failed; the coverage below is of what ran"
+	python3 tools/coverage/coverageReport.py --root . --build build/coverage --jobs $(JOBS)
 
 clean:
 	rm -rf build

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "interruptQueue.h"
+#include "../bench/waiters.h"
 
 #include <qx/bench/clock.h>
 #include <qx/dub/sync.h>
@@ -22,11 +23,13 @@ std::atomic<std::size_t>& blockedSyncWaiterCount();
 // Waits until ready() holds, for timeout milliseconds of the hand clock or, with kSyncWaitForever,
 // without limit (blocking on the host condition). While it waits with a limit it moves the clock by
 // one waste step at a time, never past the deadline, and lets other threads run between the steps.
-// Returns whether ready() held.
+// Returns whether ready() held. From the first look that finds it not ready until it returns, the
+// thread counts among the bench's blocked waiters of the kind given.
 template <typename tReady>
 bool waitOnHandClock(std::unique_lock<std::mutex>& guard, std::condition_variable& changed,
-                     std::uint32_t timeout, tReady ready) {
+                     std::uint32_t timeout, qxbench::detail::tWaitKind kind, tReady ready) {
     if (ready()) return true;
+    const qxbench::detail::tBlockedScope blocked(kind);
     if (timeout == kSyncWaitForever) {
         // The interrupt this wait is for may be waiting for a pump: the thread takes it before it sleeps.
         guard.unlock();

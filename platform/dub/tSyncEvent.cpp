@@ -14,7 +14,9 @@ std::int32_t tSyncEvent::wait(std::uint32_t timeout, std::int32_t*) {
         return 0;
     }
     std::unique_lock<std::mutex> guard(guard_);
-    if (!waitOnHandClock(guard, signalled_, timeout, [this] { return state_; })) return 0;
+    const bool signalled = waitOnHandClock(guard, signalled_, timeout, qxbench::detail::tWaitKind::kSyncEvent,
+                                           [this] { return state_; });
+    if (!signalled) return 0;
     if (!manualReset_) state_ = false;
     return 1;
 }

@@ -39,7 +39,8 @@ std::int32_t tSyncLock::lock(std::uint32_t timeout, std::int32_t*) {
     // Counted before the next attempt: a release that frees the lock after this increment sees the
     // waiter and wakes it, one that freed it before lets the attempt succeed.
     waiters_.fetch_add(1);
-    const bool taken = waitOnHandClock(guard, released_, timeout, [this, self] { return tryTake(self); });
+    const bool taken = waitOnHandClock(guard, released_, timeout, qxbench::detail::tWaitKind::kLock,
+                                       [this, self] { return tryTake(self); });
     waiters_.fetch_sub(1);
     return taken ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 // two locks in the order opposite to one seen before) is recorded as a failure instead.
 #include "../bench/allocationFaults.h"
 #include "../bench/lockDiscipline.h"
+#include "../bench/waiters.h"
 
 #include <qx/bench/kernelLayer.h>
 #include <qx/bench/testbench.h>
@@ -111,7 +112,10 @@ template <typename T> bool acquire(T* lock, const char* kind) {
         return false;
     }
     noteTaking(lock, kind);
-    lock->lock.lock();
+    if (!lock->lock.try_lock()) {
+        const qxbench::detail::tBlockedScope blocked(qxbench::detail::tWaitKind::kLock);
+        lock->lock.lock();
+    }
     lock->owner = std::this_thread::get_id();
     return true;
 }

@@ -1,6 +1,7 @@
 // Kernel threads over host threads, and the identity of the calling thread.
 #include "../bench/allocationFaults.h"
 #include "../bench/lockDiscipline.h"
+#include "../bench/waiters.h"
 #include "../statusCodes.h"
 
 #include <qx/bench/kernelLayer.h>
@@ -78,6 +79,7 @@ std::int32_t nQXWEP250_createNamedThread(nQXWEP_tThreadRecord* record, const cha
         delete thread;
         return kNoThread;
     }
+    qxbench::detail::threadStarted();
     qxbench::detail::allocationMade();
     return 0;
 }
@@ -89,7 +91,10 @@ std::int32_t nQXWEP200_joinThread(nQXWEP_tThreadRecord* record) {
         return kNoThread;
     }
     auto* thread = static_cast<tKernelThread*>(record->kernelThread);
-    pthread_join(thread->host, nullptr);
+    {
+        const qxbench::detail::tBlockedScope joining(qxbench::detail::tWaitKind::kJoin);
+        pthread_join(thread->host, nullptr);
+    }
     record->kernelThread = nullptr;
     delete thread;
     qxbench::detail::allocationFreed();

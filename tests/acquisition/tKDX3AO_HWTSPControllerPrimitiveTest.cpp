@@ -9,6 +9,7 @@
 
 #include "broker/objectHelpers.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/brokerObject.h"
 #include "support/fakeOutputFIFO.h"
 #include "support/fakeOutputTimingController.h"
@@ -518,12 +519,17 @@ TEST_P(tAOHWTSP, AHardwareErrorReachesTheWriterAndTheWaiter) {
     std::atomic<bool> writing{false};
     tStatus2 ended;
     std::uint32_t lastWrite = 64;
+    std::atomic<std::uint32_t> writes{0};
     std::thread writer([&] {
         writing.store(true);
-        while (!ended.isFatal()) lastWrite = p.write(64, 0, values.data(), nullptr, ended);
+        while (!ended.isFatal()) {
+            lastWrite = p.write(64, 0, values.data(), nullptr, ended);
+            writes.fetch_add(1);
+        }
     });
     while (!writing.load()) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // A whole write went by: the writer is inside the next one (or just entering it).
+    EXPECT_TRUE(eventually([&] { return writes.load() != 0; }));
     std::thread notifier([this] { raiseGenericError(-200018); });
     notifier.join();
     writer.join();
@@ -541,7 +547,7 @@ TEST_P(tAOHWTSP, AHardwareErrorReachesTheWriterAndTheWaiter) {
     q.setTimeout(-1, down);
     tStatus2 waited;
     std::thread waiter([&] { q.waitForNextSampleClock(waited); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(awaitBlockedSyncEventWaiters(1)) << "the waiter never slept on its event";
     std::thread second([this] { raiseGenericError(-200716); });
     second.join();
     waiter.join();
@@ -677,6 +683,21 @@ TEST_F(tOutputHWTSPBroker, MadeByNameWithoutController) {
         nQXVUX100::destroyObject(p, code);
         EXPECT_EQ(code, 0);
     }
+}
+
+// Settings given with an error already in the status are not taken: the earlier ones stay.
+TEST_P(tAOHWTSP, SettingsOnAnIncomingErrorLeaveTheEarlierOnes) {
+    tStatus2 status;
+    auto& p = build(status);
+    p.setSettings(settings(1, {0, 1}), status);
+    ASSERT_EQ(status.getCode(), 0);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 9);
+    p.setSettings(settings(2, {3}), failed);
+    expectReport(failed, -7, "test", 9);
+    EXPECT_EQ(p.getConfig().updateWaitMode, 1);
+    ASSERT_EQ(p.getConfig().channelOrder.size(), 2u);
+    EXPECT_EQ(p.getConfig().channelOrder[1], 1u);
 }
 
 }  // namespace

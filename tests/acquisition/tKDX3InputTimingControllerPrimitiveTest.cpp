@@ -971,5 +971,38 @@ TEST_F(tInputTimingControllerTest, GoingOrUncommittingItTakesOutEveryResolverCom
     }
 }
 
+// Built without its FIFO the controller refuses every operation that needs its collaborators, not only
+// commit: -50004 at its line, and the translator is not asked.
+TEST_F(tInputTimingControllerTest, WithoutItsCollaboratorsEveryOperationIsRefused) {
+    tStatus2 missing;
+    tController broken(brdServices_, timerHelper_.get(), &translator_, &wiring_->ai(), nullptr, &pll_, missing);
+    expectReportFrom(missing, -50004, kFile);
+    translator_.calls.clear();
+    std::uint64_t index = 0;
+    const std::function<void(tStatus2&)> operations[] = {
+        [&](tStatus2& s) { broken.commit(s); },
+        [&](tStatus2& s) { broken.arm(s); },
+        [&](tStatus2& s) { broken.start(s); },
+        [&](tStatus2& s) { broken.stop(s); },
+        [&](tStatus2& s) { broken.disarm(s); },
+        [&](tStatus2& s) { broken.uncommit(s); },
+        [&](tStatus2& s) { broken.setSampleInterval(10, s); },
+        [&](tStatus2& s) { broken.checkHardwareErrors(s); },
+        [&](tStatus2& s) { EXPECT_EQ(broken.waitForStart(5, &index, s), 0u); },
+        [&](tStatus2& s) { EXPECT_EQ(broken.getSampleCount(s), 0u); },
+        [&](tStatus2& s) { broken.setTimerBit10(1, s); },
+        [&](tStatus2& s) { broken.setStatusPushingEnables(1, 1, 1, 1, s); },
+        [&](tStatus2& s) { EXPECT_EQ(broken.checkOverrun(s), 0); },
+        [&](tStatus2& s) { EXPECT_EQ(broken.checkScanOverrun(s), 0); },
+    };
+    for (std::size_t i = 0; i < std::size(operations); ++i) {
+        SCOPED_TRACE(i);
+        tStatus2 status;
+        operations[i](status);
+        expectReport(status, -50004, kFile, 118);
+    }
+    EXPECT_TRUE(translator_.calls.empty());
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -677,5 +677,47 @@ TEST_F(tOutputTimingControllerTest, TheEventQuestionsFollowTheSettingsAndTheCast
     EXPECT_EQ(base->___TEXHUNDynamicCast(&tOther::___classID), nullptr);
 }
 
+// Built without its FIFO the controller refuses every operation that needs its collaborators, not only
+// commit: -50004 at its line, with no register written.
+TEST_F(tOutputTimingControllerTest, WithoutItsCollaboratorsEveryOperationIsRefused) {
+    tStatus2 missing;
+    tController broken(&caps_, &helper(), &translator_, nullptr, &guid_, busInterface_, &pll_, missing);
+    expectReport(missing, -50004, kFile, 120);
+    const nQXVEXOP100::tOutputTimingControllerTerminals terminals{3, 1, 33, 1, 32, 1, 5, 1};
+    const std::function<void(tStatus2&)> operations[] = {
+        [&](tStatus2& s) { broken.commit(s); },
+        [&](tStatus2& s) { broken.arm(s); },
+        [&](tStatus2& s) { broken.start(s); },
+        [&](tStatus2& s) { broken.stop(s); },
+        [&](tStatus2& s) { broken.disarm(s); },
+        [&](tStatus2& s) { broken.uncommit(s); },
+        [&](tStatus2& s) { broken.computeUpdateCount(s); },
+        [&](tStatus2& s) { broken.setTriggerSelect0ModeBit(1, s); },
+        [&](tStatus2& s) { broken.softwareUpdate(s); },
+        [&](tStatus2& s) { broken.setUpdateInterval(5, s); },
+        [&](tStatus2& s) { EXPECT_FALSE(broken.readStatusBit21(s)); },
+        [&](tStatus2& s) { broken.acknowledgeUpdateInterrupt(s); },
+        [&](tStatus2& s) { broken.enableUpdateInterrupt(s); },
+        [&](tStatus2& s) { broken.disableUpdateInterrupt(s); },
+        [&](tStatus2& s) { broken.programOutputControl(1, s); },
+        [&](tStatus2& s) { broken.restoreOutputControl(s); },
+        [&](tStatus2& s) { EXPECT_FALSE(broken.readStatusBit23(s)); },
+        [&](tStatus2& s) { broken.setBC_TCHandler(nullptr, s); },
+        [&](tStatus2& s) { broken.clearBC_TCHandler(s); },
+        [&](tStatus2& s) { broken.setUpdateHandler(nullptr, s); },
+        [&](tStatus2& s) { broken.clearUpdateHandler(s); },
+        [&](tStatus2& s) { broken.setEventCallback(nullptr, s); },
+        [&](tStatus2& s) { broken.setTerminalSelections(&terminals, s); },
+    };
+    for (std::size_t i = 0; i < std::size(operations); ++i) {
+        SCOPED_TRACE(i);
+        tStatus2 status;
+        qxbench::startAccessLog();
+        operations[i](status);
+        EXPECT_TRUE(qxbench::stopAccessLog().empty());
+        expectReport(status, -50004, kFile, 240);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

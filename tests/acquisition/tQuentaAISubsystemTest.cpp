@@ -206,5 +206,44 @@ TEST_F(tQuentaAISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
     }
 }
 
+// A null catalog row or a null bus, each alone, is -50004 at the family's source before anything is
+// built or registered.
+TEST_F(tQuentaAISubsystemTest, ANullRowOrANullBusAloneIsRefused) {
+    struct tCase {
+        const char* name;
+        bool row;
+        bool bus;
+    };
+    const tCase cases[] = {{"no row", false, true}, {"no bus", true, false}};
+    for (bool malvora : {false, true}) {
+        for (const tCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << (malvora ? "Malvora " : "Quenta ") << c.name);
+            const std::int64_t live = qxbench::liveAllocations();
+            const nQXVEXORLP100::tDeviceCaps* row = malvora ? &catalog::kMalvoraRow : &catalog::kQuentaRow;
+            if (!c.row) row = nullptr;
+            tDrevokMalvoraBus* bus = c.bus ? bus_ : nullptr;
+            tStatus2 status;
+            std::size_t built = 0;
+            if (malvora) {
+                tOwned<tMalvoraAISubsystem> subsystem(new (status) tMalvoraAISubsystem(
+                    row, bus, 512, 256, &wiring_->ai(), &wiring_->proxy(), &pll_, 0, status));
+                ASSERT_NE(subsystem, nullptr);
+                built = builtPrefix(members(*subsystem));
+                expectReport(status, -50004, "source/qxkavp/kdx3/ai/tMalvoraAISubsystem", 58);
+            } else {
+                tOwned<tQuentaAISubsystem> subsystem(new (status) tQuentaAISubsystem(
+                    row, bus, 512, 256, &wiring_->ai(), &wiring_->proxy(), &pll_, 0, status));
+                ASSERT_NE(subsystem, nullptr);
+                built = builtPrefix(members(*subsystem));
+                expectReport(status, -50004, "source/qxkavp/kdx3/ai/tQuentaAISubsystem", 58);
+            }
+            EXPECT_EQ(built, 0u);
+            EXPECT_EQ(pll_.observerCount(), 0u);
+            status.clear();  // its report's description
+            EXPECT_EQ(qxbench::liveAllocations(), live);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -261,5 +261,15 @@ TEST_F(tQuentaAITimingControllerTest, HardwareErrorsAreTheOverrunOnly) {
     }
 }
 
+// Without its in-timer the hardware-error check reports -50004 at its own line.
+TEST_F(tQuentaAITimingControllerTest, HardwareErrorsWithoutTheInTimerAreRefused) {
+    tStatus2 built;
+    tQuentaAITimingControllerPrimitive controller(bus_->quenta, brdServices_, nullptr, &translator_, &wiring_->ai(),
+                                                  &fifo_, &pll_, built);
+    tStatus2 status;
+    controller.checkHardwareErrors(status);
+    expectReport(status, -50004, kFile, 64);
+}
+
 }  // namespace
 }  // namespace qxtest

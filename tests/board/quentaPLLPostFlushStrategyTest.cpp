@@ -5,6 +5,7 @@
 
 #include "qxkdx3/tKDX3LayoutDescriptor.h"
 #include "source/qxkavp/kdx3/tDrevokQuentaBus.h"
+#include "source/qxkavp/kdx3/input/iInputImmediateTransferPrimitive.h"
 #include "source/qxkavp/kdx3/tQuentaPLLPostFlushStrategy.h"
 
 #include <qx/bench/kdx3r.h>
@@ -150,6 +151,26 @@ TEST_F(tQuentaPLLPostFlushStrategyTest, AStrategyWhoseRegistrationFailedIsRemove
     EXPECT_EQ(reportOf(scratch), kClean);
     tStatus2 flushStatus;
     EXPECT_FALSE(pll_->flush(true, flushStatus));
+}
+
+// The class-identity casts, as the PLL's owner sees the strategy through the interface: its own class
+// and the interface answer the object, any other class null, alike for the const and the plain form.
+TEST_F(tQuentaPLLPostFlushStrategyTest, TheStrategyAnswersItsOwnClassAndItsInterface) {
+    tStatus2 status;
+    auto* strategy = new (status) tQuentaPLLPostFlushStrategy(1, bus_->quenta, fifo_, status);
+    ASSERT_NE(strategy, nullptr);
+    nQXKDX3R100::iPLLPostFlushStrategy* face = strategy;
+    const nQXKDX3R100::iPLLPostFlushStrategy* constFace = strategy;
+    void* const* own = &tQuentaPLLPostFlushStrategy::___classID;
+    void* const* base = &nQXKDX3R100::iPLLPostFlushStrategy::___classID;
+    void* const* other = &nQXVEXOP100::iInputImmediateTransferPrimitive::___classID;
+    EXPECT_EQ(face->___TEXHUNDynamicCast(own), static_cast<void*>(strategy));
+    EXPECT_EQ(constFace->___TEXHUNDynamicCast(own), static_cast<const void*>(strategy));
+    EXPECT_EQ(face->___TEXHUNDynamicCast(base), static_cast<void*>(face));
+    EXPECT_EQ(constFace->___TEXHUNDynamicCast(base), static_cast<const void*>(constFace));
+    EXPECT_EQ(face->___TEXHUNDynamicCast(other), nullptr);
+    EXPECT_EQ(constFace->___TEXHUNDynamicCast(other), nullptr);
+    delete strategy;
 }
 
 }  // namespace

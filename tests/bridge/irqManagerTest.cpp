@@ -2,13 +2,13 @@
 // register, what they refuse, the build-up and its failures, and that a clear waits out a drain.
 #include "tIrqTest.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/tAllocationFaultWalk.h"
 
 #include <qx/bench/kernelLayer.h>
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -218,7 +218,8 @@ TEST_F(tIrqManagerTest, ClearingAHandlerWaitsOutADrainInProgress) {
             apply(*manager, c.clear.op, c.clear.n, clearStatus);
             cleared = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The drain holds the manager's spin lock while its handler runs: the clear waits for it.
+        EXPECT_TRUE(qxtest::awaitBlockedLockWaiters(1)) << "the clear never waited for the drain";
         EXPECT_FALSE(cleared) << "the clear returned while its handler ran";
         release = true;
         drain.join();

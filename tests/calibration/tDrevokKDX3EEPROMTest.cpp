@@ -505,5 +505,38 @@ TEST_F(tDrevokKDX3EEPROMTest, APortWithoutAWindowIsGivenBackAndAnOpenMemoryIsClo
     board_->helper->releasePort(0, afterwards);
 }
 
+// Byte orders 1 and 2 move the bytes as they are; any other reverses the buffer, on reads and writes,
+// direct and through the image alike.
+TEST_F(tDrevokKDX3EEPROMTest, ByteOrdersOtherThanOneAndTwoReverseTheBytes) {
+    using tBytes = std::vector<std::uint8_t>;
+    build(qxhw::buildSerialEEPROMImage(layout()));
+    tStatus2 status;
+    memory_->open(status);
+    memory_->enableWrites(status);
+    const std::uint8_t forward[4] = {1, 2, 3, 4};
+    memory_->writeDirect(kFreeByte, 4, forward, status, kHost);
+    ASSERT_EQ(reportOf(status), kClean);
+    const tBytes asStored{1, 2, 3, 4}, reversed{4, 3, 2, 1};
+    for (const std::uint32_t order : {0u, 1u, 2u, 3u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(order);
+        const tBytes& expected = order == 1 || order == 2 ? asStored : reversed;
+        std::uint8_t direct[4] = {}, cached[4] = {};
+        memory_->readDirect(kFreeByte, 4, direct, status, order);
+        memory_->readCached(kFreeByte, 4, cached, status, order);
+        EXPECT_EQ(tBytes(std::begin(direct), std::end(direct)), expected);
+        EXPECT_EQ(tBytes(std::begin(cached), std::end(cached)), expected);
+    }
+
+    const std::uint8_t toDevice[4] = {5, 6, 7, 8};
+    memory_->writeDirect(kFreeByte, 4, toDevice, status, 0);
+    EXPECT_EQ(tBytes(chip().bytes().begin() + kFreeByte, chip().bytes().begin() + kFreeByte + 4), (tBytes{8, 7, 6, 5}));
+    const std::uint8_t toImage[4] = {9, 10, 11, 12};
+    memory_->writeCached(kFreeByte, 4, toImage, status, 3);
+    std::uint8_t image[4] = {};
+    memory_->readCached(kFreeByte, 4, image, status, kHost);
+    EXPECT_EQ(tBytes(std::begin(image), std::end(image)), (tBytes{12, 11, 10, 9}));
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 }  // namespace
 }  // namespace qxtest

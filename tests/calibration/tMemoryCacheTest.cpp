@@ -199,5 +199,30 @@ TEST_F(tMemoryCacheTest, AnIncomingErrorChangesNothing) {
     EXPECT_EQ(failed.getCode(), -1);
 }
 
+// A range commit outside the image, or ending before it begins, is refused before any byte is offered,
+// and every mark stays.
+TEST_F(tMemoryCacheTest, ARangeCommitOutsideTheImageOffersNothing) {
+    struct tCase {
+        std::uint32_t begin, end;
+        tReport report;
+    } const cases[] = {
+        {20, 10, {-50007, kFile, 403}},
+        {2047, 2048, {-50007, kFile, 375}},
+        {2048, 2048, {-50007, kFile, 375}},
+        {0, 0xFFFFFFFF, {-50007, kFile, 375}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.begin << ", " << c.end << ")");
+        tStatus2 status;
+        tMemoryCache cache(2048, 0, status);
+        for (const std::uint32_t a : {10u, 15u, 20u, 2047u}) cache.setByte(a, 1, status);
+        tRecordingCommitStrategy strategy;
+        cache.commitRange(strategy, c.begin, c.end, status);
+        EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_TRUE(strategy.calls.empty());
+        EXPECT_EQ(dirtyAddresses(cache), (std::vector<std::uint32_t>{10, 15, 20, 2047}));
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -4,6 +4,7 @@
 #include "source/qxkavp/kdx3/dio/tKDX3HWTimingControllerPrimitive.h"
 #include "source/qxkavp/kdx3/dio/tKDX3SWTimingControllerPrimitive.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
 #include "support/tBenchTest.h"
 #include "support/tRegisterAccess.h"
@@ -13,7 +14,6 @@
 
 #include <atomic>
 #include <functional>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -189,11 +189,24 @@ TEST_F(tPRAXTimingTest, ControlChangesWaitForTheAccessoryLock) {
             c.run(status);
             done = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(awaitBlockedLockWaiters(1)) << c.name << " never waited for the lock";
         EXPECT_FALSE(done.load()) << c.name;
         lock_.release();
         other.join();
         EXPECT_TRUE(done.load()) << c.name;
+    }
+}
+
+// A clock without its board-services map reports -50004 and writes nothing.
+TEST_F(tPRAXTimingTest, AClockWithoutItsMapIsRefused) {
+    tKDX3SWTimingControllerPrimitive clock(nullptr, lock_);
+    for (const std::uint32_t value : {0u, 1u}) {
+        SCOPED_TRACE(value);
+        tStatus2 status;
+        qxbench::startAccessLog();
+        clock.setClock(value, status);
+        EXPECT_TRUE(qxbench::stopAccessLog().empty());
+        expectReport(status, -50004, "source/qxkavp/kdx3/dio/tKDX3SWTimingControllerPrimitive", 30);
     }
 }
 

@@ -5,6 +5,7 @@
 // and which settings install the handlers at commit.
 #include "source/qxkavp/kdx3/dio/tDrevokKDX3ChangeDetectionPrimitive.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
 #include "support/tBenchTest.h"
 #include "support/tBoardInterruptWiring.h"
@@ -22,7 +23,6 @@
 #include <qx/hw/tVirtualKDX3Board.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -217,9 +217,11 @@ private:
 class tRecordingPeer : public iChangeDetectionPeer {
 public:
     void notifyChange(const std::uint64_t*, std::uint32_t) override { ++changes; }
-    void notifyStopped() override {}
-    void notifyStarted() override {}
+    void notifyStopped() override { ++stopped; }
+    void notifyStarted() override { ++started; }
     std::atomic<int> changes{0};
+    std::atomic<int> stopped{0};
+    std::atomic<int> started{0};
 };
 
 constexpr std::uint32_t kWatched = 0x3;  // port lines 0 and 1, both edges
@@ -362,10 +364,7 @@ TEST_F(tChangeDetectionOnTheBoard, CancelEndsABlockedRead) {
     const std::uint64_t before = qxbench::clockNanoseconds();
     std::thread reader([&] { got = readOne(1000, readStatus); });
     // The reader's timed wait moves the hand clock as it looks at the event: then it is blocked.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (qxbench::clockNanoseconds() == before && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_NE(qxbench::clockNanoseconds(), before) << "the read never waited";
+    EXPECT_TRUE(eventually([before] { return qxbench::clockNanoseconds() != before; })) << "the read never waited";
     tStatus2 status;
     primitive_->cancel(status);
     reader.join();
@@ -440,6 +439,26 @@ TEST_F(tChangeDetectionOnTheBoard, GoingItTakesItsHandlersOutOfTheDIRecords) {
         change(board_.lines().pins() & kWatched ? 0 : 1);
         EXPECT_EQ(wiring_->di().getInterruptData(0)->secondaryCount.load(), before);
     }
+}
+
+// Start tells the linked primitive, and stop tells it and lets it go: a later run tells it nothing.
+TEST_F(tChangeDetectionOnTheBoard, StartAndStopTellTheLinkedPrimitive) {
+    tStatus2 status;
+    tRecordingPeer peer;
+    primitive_->setLinkedPrimitive(&peer, status);
+    commit(0, 0, status);
+    primitive_->start(status);
+    EXPECT_EQ(peer.started.load(), 1);
+    EXPECT_EQ(peer.stopped.load(), 0);
+    primitive_->stop(status);
+    EXPECT_EQ(peer.started.load(), 1);
+    EXPECT_EQ(peer.stopped.load(), 1);
+    primitive_->start(status);
+    primitive_->stop(status);
+    EXPECT_EQ(peer.started.load(), 1) << "let go at the first stop";
+    EXPECT_EQ(peer.stopped.load(), 1) << "let go at the first stop";
+    primitive_->uncommit(status);
+    EXPECT_EQ(reportOf(status), kClean);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // past an error.
 #include "source/qxkavp/kdx3/dio/tKDX3CommRoutingPrimitive.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
 #include "support/tBenchTest.h"
 #include "support/tRegisterAccess.h"
@@ -12,7 +13,6 @@
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <thread>
 #include <optional>
@@ -311,7 +311,7 @@ TEST_F(tKDX3CommRoutingPrimitiveTest, TheSecondRouteWaitsForTheAccessoryLock) {
         routing_->connect(2, status);
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(awaitBlockedLockWaiters(1)) << "the route never waited for the lock";
     EXPECT_FALSE(done.load());
     EXPECT_EQ(control(), 0u);
     lock_.release();

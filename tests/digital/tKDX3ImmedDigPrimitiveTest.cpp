@@ -6,6 +6,7 @@
 
 #include "support/fakeOutputFIFO.h"
 #include "support/fakeOutputTimingController.h"
+#include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
 #include "support/tBenchTest.h"
 #include "support/tDeviceReport.h"
@@ -17,7 +18,6 @@
 #include <qx/hlog/reportables.h>
 
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
@@ -398,13 +398,15 @@ TEST_F(tKDX3ImmedDigPrimitiveTest, LockDiscipline) {
         port_->setLineDirection(0x1, 1, s);
         configured = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The configuration holds A and waits for B, which the read holds.
+    EXPECT_TRUE(awaitBlockedLockWaiters(1)) << "the configuration never waited for lock B";
     std::thread writer([&] {
         tStatus2 s;
         port_->writeLines(0x2, 0x2, s);
         written = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The write waits for A, which the configuration holds.
+    EXPECT_TRUE(awaitBlockedLockWaiters(2)) << "the write never waited for lock A";
     EXPECT_FALSE(configured.load());
     EXPECT_FALSE(written.load());
     letReaderGo.set_value();

@@ -6,6 +6,7 @@
 #include "source/qxkavp/kdx3/dio/tKDX3PFIImmedDigPrimitive.h"
 #include "source/qxkavp/kdx3/dio/tTriggersPFILockGuard.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
 #include "support/makeFailed.h"
 #include "support/tBenchTest.h"
@@ -16,7 +17,6 @@
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -370,7 +370,7 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, DirectionAndSelectWritesTakeTheTriggersLoc
             EXPECT_EQ(status.getCode(), 0);
             done = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(awaitBlockedLockWaiters(1)) << "the change never waited for the lock";
         EXPECT_FALSE(done.load());
         EXPECT_EQ(pinWrites.load(), 0);
         held.reset();

@@ -3,6 +3,7 @@
 // access of the control register.
 #include "source/qxkavp/kdx3/dio/tKDX3PRAXImmedDigPrimitive.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
 #include "support/makeFailed.h"
 #include "support/tBenchTest.h"
@@ -11,7 +12,6 @@
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -209,7 +209,7 @@ TEST_F(tKDX3PRAXImmedDigPrimitiveTest, ControlAccessesTakeTheAccessoryLock) {
             tStatus2 status;
             c.act(status);
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(awaitBlockedLockWaiters(1)) << "the access never waited for the lock";
         EXPECT_EQ(controlAccesses_.load(), 0);
         lock_->release();
         other.join();

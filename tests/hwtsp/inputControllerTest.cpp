@@ -3,6 +3,7 @@
 // pushes its counter into the controller's status-push group.
 #include "support/tHWTSPBoard.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tRegisterAccess.h"
 
@@ -492,7 +493,7 @@ TEST_P(tInputHWTSP, AWaitWithoutTimeOutEndsByAbort) {
     auto& c = running(2, 0, 1000 * kMillisecond);
     tStatus2 status;
     std::thread other([&c] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(awaitBlockedSyncEventWaiters(1)) << "the wait never slept on its event";
         c.abort();
     });
     EXPECT_EQ(read(status, 0xFFFFFFFF), 0u);

@@ -3,6 +3,7 @@
 // controller's status-push group, whose trailer sequence the controller waits on.
 #include "support/tHWTSPBoard.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/tAllocationFaultWalk.h"
 
 #include "qxkdx3/tDrevokOutputHWTSPController.h"
@@ -237,7 +238,7 @@ TEST_P(tOutputHWTSP, WithoutATimeOutTheWaitEndsByAnUpdateOrAnAbort) {
     tStatus2 status;
     const std::uint64_t before = qxbench::clockNanoseconds();
     std::thread other([&c] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(awaitBlockedSyncEventWaiters(1)) << "the wait never slept on its event";
         c.abort();
     });
     EXPECT_EQ(c.waitForUpdate(status), 0u) << "woken by the abort's signal: the data word as the start filled it";

@@ -3,12 +3,12 @@
 #include "interrupts/tBlockInterruptTest.h"
 
 #include "qxkdx3/tStatusPushingInterruptResolver.h"
+#include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
 
 #include <qx/bench/executionLevel.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace qxtest {
@@ -146,29 +146,24 @@ TEST_F(tStatusPushResolver, SetResolverTakesElevenSlots) {
     EXPECT_EQ(resolver.resolve(block, s), 1);
 }
 
-// A resolver that stays a little while in each call, so that another thread can meet it there.
+// A resolver whose call, once armed, stays inside until its slot of the owner names another
+// resolver, so that a change of the slot always meets it there. Calls are counted as they enter.
 class tLingeringResolver : public iInterruptResolver {
 public:
     std::int32_t resolve(const std::uint16_t*, tStatus2&) override {
-        inside.store(true);
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-        inside.store(false);
         calls.fetch_add(1);
+        if (linger.exchange(false)) {
+            inside.store(true);
+            eventually([this] { return owner->getResolver(0) != this; });
+            inside.store(false);
+        }
         return 1;
     }
+    const tStatusPushingInterruptResolver* owner = nullptr;
+    std::atomic<bool> linger{false};
     std::atomic<bool> inside{false};
     std::atomic<std::uint32_t> calls{0};
 };
-
-// Real-time wait for a condition another thread brings about; false after 5 seconds.
-template <typename tCondition> bool eventually(tCondition condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 // A slot changed while the drain runs resolve on another thread: setResolver returns only once the
 // old resolver has left, and it is not called again, so its owner may destroy it then. The
@@ -178,6 +173,7 @@ TEST_F(tStatusPushResolver, ASlotChangedWhileTheDrainRunsWaitsOutTheOldResolver)
     tStatusPushingInterruptResolver resolver(&endpoint_->map, status);
     std::uint16_t block[11] = {0x1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     tLingeringResolver resolvers[2];
+    for (tLingeringResolver& r : resolvers) r.owner = &resolver;
     resolver.setResolver(&resolvers[0], 0, status);
     ASSERT_EQ(status.code, 0);
     std::atomic<bool> done{false};
@@ -192,6 +188,7 @@ TEST_F(tStatusPushResolver, ASlotChangedWhileTheDrainRunsWaitsOutTheOldResolver)
         SCOPED_TRACE(round);
         tLingeringResolver& old = resolvers[round % 2];
         tLingeringResolver& next = resolvers[(round + 1) % 2];
+        old.linger.store(true);
         ASSERT_TRUE(eventually([&] { return old.inside.load(); }));
         resolver.setResolver(&next, 0, status);
         EXPECT_FALSE(old.inside.load()) << "the old resolver still runs";

@@ -124,8 +124,17 @@ TEST_F(tEvents, ClockAdvancedByTheTestEndsATimedWait) {
         result = nQXWEP100_waitForSingleUseEventTimeout(&event, 10, &expiry.callback);
     });
     ASSERT_TRUE(qxtest::awaitBlockedWaiters(1));
+    // The waiter steps the clock (by nothing) after each look at its deadline: two steps after the
+    // advance mean that it has compared the advanced clock with its deadline at least once.
+    const std::thread::id self = std::this_thread::get_id();
+    std::atomic<int> looks{0};
+    const std::uint64_t listener = qxbench::addClockListener([&](std::uint64_t) {
+        if (std::this_thread::get_id() != self) ++looks;
+    });
     qxbench::advanceClock(9 * kMs);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    looks = 0;
+    EXPECT_TRUE(qxtest::eventually([&] { return looks.load() >= 2; }));
+    qxbench::removeClockListener(listener);
     EXPECT_EQ(expiry.runs, 0);
     qxbench::advanceClock(1 * kMs);
     waiter.join();

@@ -13,13 +13,15 @@ using tThreads = qxtest::tKernelTest;
 
 struct tBody {
     std::atomic<bool> ran{false};
+    bool joinedWhileRunning = false;
     std::uint64_t identifier = 0;
     std::string name;
     static std::int32_t run(void* context) {
         auto* self = static_cast<tBody*>(context);
         self->identifier = nQXWEP100_getThreadID();
         self->name = qxbench::currentThreadName();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // join must wait for this
+        // The body ends only once its creator is inside the join: the join must wait for it.
+        self->joinedWhileRunning = qxtest::awaitJoiningThreads(1);
         self->ran = true;
         return 0;
     }
@@ -35,6 +37,7 @@ TEST_F(tThreads, NamedThreadRunsItsEntryAndJoinWaitsForIt) {
     EXPECT_EQ(qxbench::liveAllocations(), live + 1);
     EXPECT_EQ(nQXWEP200_joinThread(&record), 0);
     EXPECT_TRUE(body.ran);
+    EXPECT_TRUE(body.joinedWhileRunning);
     EXPECT_EQ(body.identifier, record.identifier);
     EXPECT_EQ(body.name, "qxvexork");
     EXPECT_EQ(record.kernelThread, nullptr);
@@ -44,11 +47,12 @@ TEST_F(tThreads, NamedThreadRunsItsEntryAndJoinWaitsForIt) {
 TEST_F(tThreads, FailedCreationStartsNothingAndKeepsNothing) {
     tBody body;
     nQXWEP_tThreadRecord record{&tBody::run, &body, nullptr, 0};
+    const std::uint64_t started = qxbench::startedThreads();
     qxbench::failNthAllocation(1);
     EXPECT_EQ(nQXWEP250_createNamedThread(&record, "qxvexork"), -51352);  // the kernel layer has no resources
     EXPECT_EQ(record.identifier, 0u);
     EXPECT_EQ(record.kernelThread, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(qxbench::startedThreads(), started) << "no thread was started to run the body later";
     EXPECT_FALSE(body.ran);
 }
 

@@ -597,5 +597,78 @@ TEST_F(tSolvanderFrontEnd, CalibrationControlFollowsTheStatus) {
     EXPECT_EQ(fpga_.stored(0x1024), 13u);
 }
 
+// ---- construction and terminals ------------------------------------------------------------------
+
+// No catalog row, or a row without analog input: -50004 at the family's line, and the front end is
+// not usable.
+TEST_F(tFpgaTerminalTables, ARowWithoutAnalogInputOrNoneIsRefused) {
+    tDeviceCaps noAnalogInput[] = {catalog::kQuentaRow, catalog::kMalvoraRow, catalog::kSolvanderRow};
+    for (tDeviceCaps& row : noAnalogInput) row.analogInput = nullptr;
+    const char* files[] = {kQuentaFile, kMalvoraFile, kSolvanderFile};
+    const std::uint32_t lines[] = {61, 64, 58};
+    for (int family = 0; family < 3; ++family) {
+        const tDeviceCaps* const rows[] = {nullptr, &noAnalogInput[family]};
+        for (const tDeviceCaps* row : rows) {
+            SCOPED_TRACE(testing::Message() << "family " << family << (row == nullptr ? ", no row" : ", no AI"));
+            tStatus2 status;
+            bool usable = true;
+            std::uint32_t state = 0;
+            auto check = [&](auto& frontEnd) {
+                usable = frontEnd.isUsable();
+                state = frontEnd.getState();
+            };
+            if (family == 0) {
+                tQuentaAIScanningFrontEndPrimitive frontEnd(row, nullptr, 1, status);
+                check(frontEnd);
+            } else if (family == 1) {
+                tMalvoraAIScanningFrontEndPrimitive frontEnd(row, nullptr, 1, status);
+                check(frontEnd);
+            } else {
+                tSolvanderAIScanningFrontEndPrimitive frontEnd(row, nullptr, 1, status);
+                check(frontEnd);
+            }
+            EXPECT_EQ(reportOf(status), (tReport{-50004, files[family], lines[family]}));
+            EXPECT_FALSE(usable);
+            EXPECT_EQ(state, 5u);
+        }
+    }
+}
+
+// Each row of a family's table takes only the negative terminals it lists: the listed positive
+// terminal with negative terminal 0, which no row but Quenta's 274 lists, is refused.
+TEST_F(tFpgaTerminalTables, EachRowRefusesANegativeTerminalItDoesNotList) {
+    struct tCase {
+        int family;
+        std::vector<std::int32_t> positives;
+    };
+    const tCase cases[] = {
+        {0, {257, 261, 273, 300, 301, 302, 303}},
+        {1, {0, 8, 257, 261, 273, 274, 300, 301}},
+        {2, {0, 8, 257, 261, 273, 274, 300, 301}},
+    };
+    const char* files[] = {kQuentaFile, kMalvoraFile, kSolvanderFile};
+    const std::uint32_t lines[] = {163, 186, 156};
+    tStatus2 built;
+    tQuentaAIScanningFrontEndPrimitive quenta(&catalog::kQuentaRow, nullptr, 1, built);
+    tMalvoraAIScanningFrontEndPrimitive malvora(&catalog::kMalvoraRow, nullptr, 1, built);
+    tSolvanderAIScanningFrontEndPrimitive solvander(&catalog::kSolvanderRow, nullptr, 1, built);
+    ASSERT_EQ(reportOf(built), kClean);
+    for (const tCase& c : cases) {
+        for (const std::int32_t positive : c.positives) {
+            SCOPED_TRACE(testing::Message() << "family " << c.family << " P " << positive << " N 0");
+            std::uint32_t differential = 7;
+            std::uint8_t source = 99;
+            const auto entry = entryOf({positive, 0});
+            tStatus2 status;
+            if (c.family == 0) quenta.mapTerminals(entry, &differential, &source, status);
+            if (c.family == 1) malvora.mapTerminals(entry, &differential, &source, status);
+            if (c.family == 2) solvander.mapTerminals(entry, &differential, &source, status);
+            EXPECT_EQ(reportOf(status), (tReport{-50003, files[c.family], lines[c.family]}));
+            EXPECT_EQ(differential, 7u);
+            EXPECT_EQ(source, 99u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

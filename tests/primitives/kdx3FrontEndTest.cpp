@@ -435,5 +435,46 @@ TEST_F(tKDX3FrontEnd, TheVirtualFifoTakesWhatTheInTimerHandsOver) {
     EXPECT_EQ(fifo().writes(), entries({0x11, 0x22}));
 }
 
+// The many-channel layout's terminal rows: each listed pair gives its channel code (type 0: no layout
+// bits, gain code 1 for +/-10 V), any other negative terminal of a listed positive one is refused, and
+// so is every pair of a positive terminal the layout does not take.
+TEST_F(tKDX3FrontEnd, TheManyChannelTerminalRows) {
+    struct tCase {
+        std::int32_t positive;
+        std::int32_t negative;
+        std::int32_t word;  // or, negative, the report's code
+    } const cases[] = {
+        {257, 257, 0x02DB}, {257, 274, 0x02DF}, {257, 256, -50003},
+        {261, 257, 0x025B}, {261, 274, 0x025F}, {261, 256, -50003},
+        {272, 257, 0x027B}, {272, 274, -50003},
+        {273, 257, 0x029B}, {273, 274, -50003},
+        {274, 257, 0x02BB}, {274, 274, 0x02BF}, {274, 256, -50003},
+        {300, 256, 0x02F8}, {300, 257, -50003},
+        {301, 256, 0x02F9}, {301, 257, -50003},
+        {266, 274, -50003}, {269, 256, -50003}, {271, 257, -50003}, {303, 256, -50003},
+        // Negative terminal 0 is listed by no row: a row that took more pairs than it lists would take it.
+        {261, 0, -50003}, {266, 0, -50003}, {272, 0, -50003}, {273, 0, -50003}, {274, 0, -50003},
+        {300, 0, -50003}, {301, 0, -50003},
+    };
+    tStatus2 settle;
+    makeFrontEnd<tZenkAIScanningFrontEndPrimitive>(listOf({}))->commit(settle, 1);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "P " << c.positive << " N " << c.negative);
+        auto frontEnd = makeFrontEnd<tManyChannelZenkAIScanningFrontEndPrimitive>(
+            listOf({{c.positive, c.negative, catalog::kPlusMinus10V}, {2, 274}}));
+        tStatus2 status;
+        frontEnd->commit(status, 1);
+        if (c.word >= 0) {
+            EXPECT_EQ(reportOf(status), kClean);
+            ASSERT_EQ(fifo().program().size(), 2u);
+            EXPECT_EQ(fifo().program()[0], tFifo::entry(static_cast<std::uint32_t>(c.word)));
+        } else {
+            EXPECT_EQ(reportOf(status),
+                      (tReport{c.word, "source/qxkavp/kdx3/ai/tManyChannelZenkAIScanningFrontEndPrimitive", 171}));
+            EXPECT_TRUE(fifo().staged().empty()) << "nothing written for the refused entry";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -496,5 +496,35 @@ TEST_F(tFamilyBind, ABoardWhoseFpgaStaysDownAfterARebootLeavesNothingWhenDeleted
     EXPECT_EQ(qxbench::liveAllocations(), live);
 }
 
+// APFI0 is a sub-block of the board when its row lists it as an analog-trigger source or as an
+// analog-output reference, either one alone: QN-4161 (an analog trigger on APFI0, no analog output)
+// and ZK-3162 (references APFI0 and APFI1, no analog trigger). Mask bits: AI 0, AO 1, APFI0 2, APFI1 3,
+// ATRIG 4, CTR0-3 5-8, DI 9, DO 10, IT0 11, IT1 12, TRIGBUS 13.
+TEST_F(tFamilyBind, APFI0IsASubBlockWhenTheRowListsItEitherWay) {
+    struct tCase {
+        const char* row;
+        tBoardFamily family;
+        std::uint32_t subsystemId;
+        std::uint32_t mask;
+    } const cases[] = {
+        {"QN-4161", tBoardFamily::kQuenta, 0x8422, 0x3FF5},
+        {"ZK-3162", tBoardFamily::kZenk, 0x8413, 0x3FEF},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.row);
+        tBoundFamilyDriver bound(c.family, c.subsystemId);
+        tStatus2 status;
+        bound.create(status);
+        bound.operation(tVexorDriver::kOpLoad, status, {1});
+        ASSERT_EQ(reportOf(status), kClean);
+        EXPECT_STREQ(bound.driver()->getCaps()->modelName, c.row);
+        const nQXGOX210::tRoutingDeviceNode* const node = nQXGOX210::findNode(bound.guid());
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->subBlockMask(), c.mask);
+        bound.destroy();
+        expectNothingFor(bound);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

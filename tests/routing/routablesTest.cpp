@@ -386,5 +386,44 @@ TEST(tDummyRoutable, ChangesNothing) {
     EXPECT_EQ(status.code, 0);
 }
 
+// With an error already in the status no routable changes anything: the chip routables write no
+// register, the input and output routables leave their records as they were (an output commit after
+// it hands over what a fresh routable would), and the error stays.
+TEST_F(tRoutables, AnIncomingErrorChangesNothing) {
+    tTriggersRoutable triggers(triggers_, guid_);
+    tBrdServicesRoutable brd(brd_, nullptr);
+    tCounterRoutable counter(counter_);
+    tInTimerChipRoutable inTimer(&ai_->InTimer);
+    tRoutingFace face;
+    tInputRoutable input(&face);
+    tFakeOutputTimingController controller, fresh;
+    tOutputRoutable output(&controller), untouched(&fresh);
+    const std::pair<nQXGOX210::iRoutableResource*, std::uint32_t> cases[] = {
+        {&triggers, 0x08000029}, {&brd, 0x2000002E}, {&counter, 0x18000006}, {&inTimer, nRoutingCode::make(2, 1)},
+        {&input, 4}, {&output, 0}, {&output, 6},
+    };
+    for (const auto& [routable, code] : cases) {
+        SCOPED_TRACE(code);
+        tStatus2 failed;
+        failed.setCode(-7, "qxvexork", "test", 9);
+        startLog();
+        routable->connect(code, 5, failed);
+        EXPECT_EQ(log(), tAccessLog{});
+        expectReport(failed, -7, "test", 9);
+    }
+    for (std::uint32_t w = 0; w < 14; ++w) EXPECT_EQ(*face.config.routeWord(w), 0) << "word " << w;
+    tStatus2 status;
+    output.commit(status);
+    untouched.commit(status);
+    EXPECT_EQ(status.code, 0);
+    const auto words = [](const tFakeOutputTimingController& c) {
+        const auto& t = c.terminals;
+        return std::vector<std::uint32_t>{t.triggerSelect0Source, t.triggerSelect0Polarity, t.startSource,
+                                          t.startPolarity, t.uiSource, t.uiPolarity, t.updateSource,
+                                          t.updatePolarity};
+    };
+    EXPECT_EQ(words(controller), words(fresh));
+}
+
 }  // namespace
 }  // namespace qxtest

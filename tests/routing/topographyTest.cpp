@@ -393,5 +393,28 @@ TEST_F(tRoutingBoard, RoutableCreationUnderAllocationFailures) {
     }
 }
 
+// Without the device's GUID, its routables or the registrar the registration is -50004 (no location):
+// no node, no reserved terminal, no register written.
+TEST_F(tRoutingBoard, ARegistrationMissingAPartIsRefused) {
+    enum tMissing { kDevice, kRoutables, kRegistrar };
+    for (const tMissing missing : {kDevice, kRoutables, kRegistrar}) {
+        SCOPED_TRACE(missing);
+        tStatus2 status;
+        iVexorRoutableRegistrar* r = registrar("nQXVEXOR100::tQuentaPXIRoutableRegistrar");
+        const auto a = guidOf(1);
+        nReg::tRegistration reg = registration(routables(a, status), a, r);
+        ASSERT_EQ(status.code, 0);
+        if (missing == kDevice) reg.device = nullptr;
+        if (missing == kRoutables) reg.routables = nullptr;
+        if (missing == kRegistrar) reg.registrar = nullptr;
+        qxbench::startAccessLog();
+        nReg::registerRoutes(reg, status);
+        EXPECT_EQ(accessesIn(qxbench::stopAccessLog(), board_.kdx3(), 0x20000), tAccessLog{});
+        EXPECT_EQ(reportOf(status), (tReport{-50004, "", 0}));
+        EXPECT_EQ(nQXGOX210::registeredNodeCount(), 0u);
+        EXPECT_EQ(nQXGOX210::terminalRegistry().reservedCount(a), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

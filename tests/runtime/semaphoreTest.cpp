@@ -12,7 +12,6 @@
 #include <qx/wep/wepSync.h>
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -215,7 +214,7 @@ TEST_F(tRecursiveLockTest, TheOwnerTakesItAgainAndFreesItAfterAsManyReleases) {
             tAutoLock<tADUBMutex> guard(*mutex);
             taken = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(qxtest::awaitBlockedLockWaiters(1)) << "the other thread never waited for the mutex";
         EXPECT_FALSE(taken);
     }
     other.join();

@@ -1,5 +1,6 @@
 // The thread controller: starting a named kernel thread, refusing a second start, joining, and
 // joining at destruction.
+#include "support/awaitBlockedWaiters.h"
 #include "support/tBenchTest.h"
 
 #include "qxadub/protons/iPrinter.h"
@@ -12,7 +13,6 @@
 #include <qx/wep/wepTime.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -150,8 +150,9 @@ TEST_F(tThreadControllerTest, NothingStartsWhenTheKernelRefusesOrTheStatusHoldsA
 TEST_F(tThreadControllerTest, DestroyingAControllerJoinsItsThread) {
     const auto live = qxbench::liveAllocations();
     tWorker worker(false);
+    // The body is let go only once the destructor is inside the join.
     std::thread letGoLater([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(qxtest::awaitJoiningThreads(1));
         worker.letGo = true;
     });
     {

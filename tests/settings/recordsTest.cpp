@@ -294,4 +294,24 @@ TEST_F(tRecords, AFailedContainerRefusesStreamingAndCopiesCarryTheFlag) {
     EXPECT_EQ(clean.getCode(), 0);
 }
 
+// A list longer than the room a read makes at first (64 KiB of elements) grows as it is read: every
+// element arrives, in order.
+TEST_F(tRecords, AListLongerThanTheFirstRoomIsReadWhole) {
+    constexpr std::uint32_t kCount = 65536 / sizeof(std::uint32_t) + 3;
+    tOutputHWTSPControllerConfig written;
+    for (std::uint32_t i = 0; i < kCount; ++i) ASSERT_TRUE(written.channelOrder.append(i * 7));
+    nQXVUX100::tByteStreamWriter writer;
+    std::int32_t status = 0;
+    written.writeExternal(writer, status);
+    ASSERT_EQ(status, 0);
+    tOutputHWTSPControllerConfig read;
+    nQXVUX100::tByteStreamReader reader(writer.getBytes().data(), writer.getBytes().size());
+    read.readExternal(reader, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(read.channelOrder.size(), kCount);
+    EXPECT_EQ(read.channelOrder[kCount - 1], (kCount - 1) * 7);
+    EXPECT_TRUE(read.channelOrder == written.channelOrder);
+    EXPECT_EQ(reader.getRemaining(), 0u);
+}
+
 }  // namespace

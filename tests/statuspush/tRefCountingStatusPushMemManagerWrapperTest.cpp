@@ -369,5 +369,41 @@ TEST_F(tWrapper, AMissingManagerOrMapIsRefused) {
     }
 }
 
+// On an incoming error every group operation does nothing: it answers false, keeps the error, leaves
+// the counts as they were (seen by what later clean calls answer) and never reaches the manager.
+TEST_F(tWrapper, AnIncomingErrorChangesNoCountAndReachesNoManager) {
+    tStatus2 clean;
+    EXPECT_TRUE(wrapper_->acquireGroup(1, clean));  // group 1 referenced once, group 2 unreferenced
+    EXPECT_TRUE(wrapper_->fillGroup(2, 0x33, clean));
+    ASSERT_EQ(clean.getCode(), 0);
+    engine_->takeCalls();
+    const std::function<bool(tStatus2&)> operations[] = {
+        [&](tStatus2& s) { return wrapper_->acquireGroup(2, s); },
+        [&](tStatus2& s) { return wrapper_->acquireGroup(1, s); },
+        [&](tStatus2& s) { return wrapper_->releaseGroup(1, s); },
+        [&](tStatus2& s) { return wrapper_->releaseGroup(2, s); },
+        [&](tStatus2& s) { return wrapper_->fillGroup(2, 0x44, s); },
+        [&](tStatus2& s) { return wrapper_->addGroupEntry(2, 1, 0x10, s); },
+    };
+    for (std::size_t i = 0; i < std::size(operations); ++i) {
+        SCOPED_TRACE(i);
+        tStatus2 failed;
+        failed.setCode(-7, "qxvexork", "test", 9);
+        EXPECT_FALSE(operations[i](failed));
+        expectReport(failed, -7, "test", 9);
+        EXPECT_EQ(engine_->takeCalls(), tCalls{});
+    }
+    EXPECT_EQ(*wrapper_->getGroupHeaderAddress(2, clean), 0x33u) << "the fill did not reach the table";
+    // Group 2 is still unreferenced: its layout may change, and its first acquire enables it.
+    EXPECT_TRUE(wrapper_->fillGroup(2, 0x55, clean));
+    EXPECT_TRUE(wrapper_->acquireGroup(2, clean));
+    // Group 1 is still referenced once: one release disables it.
+    EXPECT_FALSE(wrapper_->fillGroup(1, 0, clean));
+    EXPECT_TRUE(wrapper_->releaseGroup(1, clean));
+    EXPECT_TRUE(wrapper_->releaseGroup(2, clean));
+    EXPECT_EQ(clean.getCode(), 0);
+    EXPECT_EQ(engine_->enabledGroups(), std::set<std::uint32_t>{});
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -414,5 +414,18 @@ TYPED_TEST(tCalibrationAid, AFailedAllocationLeavesNoReservationAndNothingLive) 
     }
 }
 
+// Initialize keeps a copy of the settings it was given (the caller's object is gone afterwards).
+TYPED_TEST(tCalibrationAid, InitializeKeepsACopyOfTheSettings) {
+    TypeParam supervisor;
+    tStatus2 status;
+    this->initialize(supervisor, 2, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const nQXVEN100::tGeneralIdentifier expected = tSupervisorPools::identifier(TestFixture::K::kPool, 2);
+    EXPECT_TRUE(supervisor.getSettings().primitiveIdentifier == expected);
+    EXPECT_EQ(supervisor.getSettings().primitiveIdentifier.getNumber(), 2u);
+    EXPECT_STREQ(supervisor.getSettings().primitiveIdentifier.getName(), expected.getName());
+    EXPECT_EQ(supervisor.getIdentifier().getNumber(), 2u);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -4,6 +4,7 @@
 // wait at a cancel.
 #include "source/qxkavr/kdx3/input/tInputImmediateTransferPrimitive.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
 #include "support/tBoardInterruptWiring.h"
@@ -24,7 +25,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -205,13 +205,20 @@ TEST_F(tInputTransferOnBoardTest, AnInterruptingReadWakesAtEachScansInterrupt) {
     run(kInterrupting, 1, 1000, 0, 0, status, 1000 * kInterval);
     ASSERT_EQ(reportOf(status), kClean);
     ASSERT_TRUE(board_.aiDataFifo().empty());
-    // Another thread moves the clock, as the device's time passes, until the read has its scans.
+    // Another thread moves the clock, as the device's time passes, while the read sleeps on its
+    // event; after a scan's interrupt it waits until the read has taken that scan, and it stops once
+    // the read has its scans.
     std::atomic<bool> done{false};
     std::thread clock([&] {
         while (!done) {
+            if (qxbench::blockedSyncEventWaiters() != 1) {
+                std::this_thread::yield();
+                continue;
+            }
             qxbench::advanceClock(100 * kInterval * tInputTimer::kDefaultTickNanoseconds);
-            qxbench::deliverPendingInterrupts();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (qxbench::deliverPendingInterrupts() != 0) {
+                EXPECT_TRUE(eventually([&] { return done || board_.aiDataFifo().empty(); }));
+            }
         }
     });
     tStatus2 read;
@@ -236,7 +243,7 @@ TEST_F(tInputTransferOnBoardTest, ACancelWakesAnInterruptingWait) {
     tStatus2 read;
     std::atomic<std::uint32_t> got{0xFFFFFFFF};
     std::thread reader([&] { got = transfer_->read(3, 0xFFFFFFFF, buffer_, nullptr, nullptr, read); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(awaitBlockedSyncEventWaiters(1)) << "the read never slept on its event";
     EXPECT_EQ(got.load(), 0xFFFFFFFFu);
     tStatus2 cancel;
     transfer_->markStopRequested(cancel);

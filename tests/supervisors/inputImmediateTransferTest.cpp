@@ -4,6 +4,7 @@
 
 #include "qxquarl/status/statusCodes.h"
 
+#include "support/awaitBlockedWaiters.h"
 #include "support/fakeInputFIFO.h"
 #include "support/fakeInputTimingController.h"
 #include "support/tLeakCheckedTest.h"
@@ -117,7 +118,7 @@ TEST_F(tInputImmediateTransfer, ACancelWakesASleepingWait) {
         done = true;
     });
     while (fifo_.available.load() != 0) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(awaitBlockedSyncEventWaiters(1)) << "the read never slept on its event";
     tStatus2 cancel;
     transfer_.markStopRequested(cancel);
     reader.join();

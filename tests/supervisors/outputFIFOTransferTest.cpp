@@ -231,5 +231,20 @@ TEST_F(tOutputFIFOTransfer, TheLinkerRefusesWhatItLacks) {
     EXPECT_EQ(down.getCode(), 0);
 }
 
+// The second write is not supported: refused on a clean status, and on an incoming error it keeps
+// the error; either way it moves nothing and answers 0.
+TEST_F(tOutputFIFOTransfer, TheSecondWriteMovesNothing) {
+    configure(0, 0);
+    tStatus2 status;
+    EXPECT_EQ(transfer_.writeSecond(2, 5, data_.data(), nullptr, status), 0u);
+    expectReport(status, nCode::kOutputStreamOperationNotSupported, kFile,
+                 tOutputFIFOTransferPrimitive::kSecondWriteLine);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 9);
+    EXPECT_EQ(transfer_.writeSecond(2, 5, data_.data(), nullptr, failed), 0u);
+    expectReport(failed, -7, "test", 9);
+    EXPECT_TRUE(fifo_.calls.empty());
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -29,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -365,8 +364,8 @@ TEST_P(tInputHWTSPSupervisorTest, AWaitEndsAtItsTimeOutOrWhenCancelled) {
             supervisor_->control(code, &unlimited, nullptr, waitStatus);
             ended = true;
         });
+        EXPECT_TRUE(awaitBlockedSyncEventWaiters(1)) << "the wait never slept on its event";
         qxbench::advanceClock(1'000'000'000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_FALSE(ended);
         supervisor_->cancel(status);
         waiter.join();

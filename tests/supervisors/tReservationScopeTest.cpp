@@ -46,5 +46,22 @@ TEST(tReservationScope, ReleasesWhatItReservedOnAnErrorOrAlways) {
     }
 }
 
+// Without a reserver the scope reserves nothing and gives nothing back, whatever the operation did.
+TEST(tReservationScope, WithoutAReserverNothingHappens) {
+    for (const bool releaseAlways : {false, true}) {
+        for (const bool errorInside : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "release always " << releaseAlways << ", error inside " << errorInside);
+            tStatus2 status;
+            {
+                nQXLOWT100::tReservationScope scope(nullptr, status, releaseAlways);
+                EXPECT_FALSE(scope.isReserved());
+                EXPECT_EQ(status.getCode(), 0);
+                if (errorInside) status.setCode(-8, "qxvexork", "test", 10);
+            }
+            EXPECT_EQ(status.getCode(), errorInside ? -8 : 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

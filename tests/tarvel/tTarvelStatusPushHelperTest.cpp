@@ -96,5 +96,24 @@ TEST_F(tHelper, AnErrorStatusWaitsForNothing) {
     EXPECT_EQ(failed.getCode(), kIncomingError);
 }
 
+// Without its header word or its trailer word (or both) the wait is -50004 at once, before it looks.
+TEST_F(tHelper, WaitForUpdateWithoutItsWordsIsRefused) {
+    struct tCase {
+        const char* name;
+        bool header, trailer;
+    };
+    const tCase cases[] = {{"no header", false, true}, {"no trailer", true, false}, {"neither", false, false}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        helper_.header = c.header ? &words_[0] : nullptr;
+        helper_.trailer = c.trailer ? &words_[2] : nullptr;
+        const std::uint64_t before = qxbench::clockNanoseconds();
+        tStatus2 status;
+        helper_.waitForUpdate(status);
+        expectReport(status, -50004, kFile, 70);
+        EXPECT_LE(qxbench::clockNanoseconds() - before, 1'000'000u) << "no wait beyond the timer's start";
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

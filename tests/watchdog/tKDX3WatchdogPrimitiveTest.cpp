@@ -196,5 +196,44 @@ TEST_F(tWatchdogPrimitiveTest, WithoutItsLockTheSelectorOperationsReport) {
     EXPECT_EQ(lockless.isSelectorActive(), 0u);
 }
 
+// Built without a programming strategy: -50004 at construction; then the timer and expiration
+// operations do nothing on a clean status, the selector operations report the missing lock, and the
+// destructor writes nothing.
+TEST_F(tWatchdogPrimitiveTest, WithoutAStrategyNothingReachesTheHardware) {
+    tStatus2 built;
+    std::optional<tKDX3WatchdogPrimitive> bare;
+    bare.emplace(nullptr, built);
+    expectReport(built, kMissingObject, kPath, 48);
+    bare->setInterruptHandler(&expiry_);
+    const nQXVEXOP100::tWatchdogExpirationEntry entry{};
+    struct tCase {
+        const char* name;
+        std::function<void(tKDX3WatchdogPrimitive&, tStatus2&)> act;
+        std::uint32_t line;  // 0: no report
+    } const cases[] = {
+        {"kick", [](auto& w, tStatus2& s) { w.kick(s); }, 0},
+        {"setRunning", [](auto& w, tStatus2& s) { w.setRunning(true, s); }, 0},
+        {"setTimeout", [](auto& w, tStatus2& s) { w.setTimeout(100, s); }, 0},
+        {"setExpirationStates", [&](auto& w, tStatus2& s) { w.setExpirationStates(&entry, 1, s); }, 0},
+        {"clearExpiration", [](auto& w, tStatus2& s) { w.clearExpiration(s); }, 0},
+        {"reset", [](auto& w, tStatus2& s) { w.reset(1, s); }, 0},
+        {"initialize", [](auto& w, tStatus2& s) { w.initialize(s); }, 0},
+        {"setSelector", [](auto& w, tStatus2& s) { w.setSelector(1, s); }, 152},
+        {"activateSelector", [](auto& w, tStatus2& s) { w.activateSelector(s); }, 152},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        startLog();
+        c.act(*bare, status);
+        EXPECT_TRUE(log().empty());
+        if (c.line == 0) EXPECT_EQ(status.code, 0);
+        else expectReport(status, kMissingObject, kPath, c.line);
+    }
+    startLog();
+    bare.reset();
+    EXPECT_TRUE(log().empty());
+}
+
 }  // namespace
 }  // namespace qxtest

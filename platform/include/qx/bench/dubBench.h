@@ -25,6 +25,12 @@ void setSleepAllowed(bool allowed);
 // Default resolutions (efficient: 1 ms, precise: 100 ns) and sleeping allowed.
 void resetTimers();
 
+// ---- Sync objects -------------------------------------------------------------------------------
+// Threads now inside a sync event's wait that found it unsignalled and has not returned yet (asleep,
+// or moving the hand clock towards its time-out). Threads waiting for a sync lock count among
+// blockedLockWaiters (kernelLayer.h).
+std::size_t blockedSyncEventWaiters();
+
 // ---- Device tree --------------------------------------------------------------------------------
 // While false, iDeviceTree::getDeviceTree answers null. The nodes stay.
 void setDeviceTreePresent(bool present);

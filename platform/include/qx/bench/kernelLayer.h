@@ -29,10 +29,17 @@ void setEventWatchdog(std::uint64_t milliseconds);
 // ---- Locks -------------------------------------------------------------------------------------
 // Spin locks the calling thread holds now.
 std::size_t spinLocksHeld();
+// Threads now waiting to take a lock that another thread holds: a spin lock or mutex of this layer,
+// or a sync lock of the platform layer.
+std::size_t blockedLockWaiters();
 
 // ---- Threads -------------------------------------------------------------------------------------
 // Name the calling thread was started with by nQXWEP250_createNamedThread (empty for other threads).
 std::string currentThreadName();
+// Threads now inside nQXWEP200_joinThread, waiting for the joined thread to end.
+std::size_t joiningThreads();
+// Kernel threads started by nQXWEP250_createNamedThread since the process began.
+std::uint64_t startedThreads();
 
 // ---- Pages ---------------------------------------------------------------------------------------
 // A page list's pages lie in runs that are contiguous on the bus, with a gap of one page between
