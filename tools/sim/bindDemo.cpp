@@ -70,7 +70,8 @@ std::string statusText(const tStatus2& status) {
 std::string terminalsOf(const nQXVUX100::tGUID& device) {
     std::string names;
     for (const char* name : kBoardTerminals)
-        if (nQXGOX210::terminalRegistry().isReserved(device, name)) names += names.empty() ? name : std::string(" ") + name;
+        if (nQXGOX210::terminalRegistry().isReserved(device, name))
+            names += names.empty() ? name : std::string(" ") + name;
     return names.empty() ? "none" : names;
 }
 
@@ -145,8 +146,8 @@ bool bindFamily(const tFamily& f, bool trace) {
                     qxtest::familyDriverClassName(f.family), statusText(status).c_str());
         const std::vector<std::string> names = registrations(*bound.manager());
         std::printf("    row \"%s\" (key 0x%08X, bus kind %u); %zu identifiers registered\n",
-                    row != nullptr ? row->modelName : "?", driver->getProductKey(), row != nullptr ? row->busKind() : 0,
-                    names.size());
+                    row != nullptr ? row->modelName : "?", driver->getProductKey(),
+                    row != nullptr ? row->busKind() : 0, names.size());
         if (trace) {
             for (std::size_t i = 0; i < names.size(); ++i)
                 std::printf("%s%s", i % 8 == 0 ? "\n      " : " ", names[i].c_str());
@@ -168,9 +169,9 @@ bool bindFamily(const tFamily& f, bool trace) {
         tStatus2 routeStatus;
         qxbench::startAccessLog();
         nQXGOX210::route(bound.guid(), "ctr0/Out", "PFI1", routeStatus);
-        const std::vector<std::string> select = namedWrites(bound, qxbench::stopAccessLog(), [](const std::string& name) {
-            return name.find("PFI_OutputSelect") != std::string::npos;
-        });
+        const std::vector<std::string> select =
+            namedWrites(bound, qxbench::stopAccessLog(),
+                        [](const std::string& name) { return name.find("PFI_OutputSelect") != std::string::npos; });
         std::printf("    route ctr0/Out -> PFI1 planned (%s) and written: %s\n", statusText(routeStatus).c_str(),
                     select.empty() ? "no output-select write" : select.front().c_str());
 
@@ -226,8 +227,8 @@ bool runAnalogInputTask(tBoundFamilyDriver& bound, bool routed) {
     nQXVEN100::iPrimitiveSupervisor* const task[] = {&frontEnd, &timing, &hwtsp};
     const auto step = [&](const char* what, const std::function<void(nQXVEN100::iPrimitiveSupervisor&)>& op) {
         for (nQXVEN100::iPrimitiveSupervisor* supervisor : task) op(*supervisor);
-        std::printf("  %-15s -> states %2d %2d %2d (%s)\n", what, frontEnd.getState(), timing.getTracker().peekState(),
-                    hwtsp.getTracker().peekState(), statusText(status).c_str());
+        std::printf("  %-15s -> states %2d %2d %2d (%s)\n", what, frontEnd.getState(),
+                    timing.getTracker().peekState(), hwtsp.getTracker().peekState(), statusText(status).c_str());
     };
     std::printf("  front end, input timing and input HWTSP supervisors, states as they go:\n");
     frontEnd.initialize(&frontEndSettings, &owner, status);
@@ -290,7 +291,8 @@ bool runAnalogInputTask(tBoundFamilyDriver& bound, bool routed) {
     step("unlinkResources", [&](auto& s) { s.unlinkResources(status); });
     step("unreserve", [&](auto& s) { s.unreserve(status); });
     step("unlink", [&](auto& s) { s.unlink(status); });
-    return ok && status.code == 0 && hwtsp.getTracker().peekState() == 10 && (!routed || (triggerWritten && ((triggerSelect >> 16) & 0x3F) == 1));
+    return ok && status.code == 0 && hwtsp.getTracker().peekState() == 10 &&
+           (!routed || (triggerWritten && ((triggerSelect >> 16) & 0x3F) == 1));
 }
 
 // The analog-output task over the driver's DAC pools: a DAC supervisor over DACs 0 and 1 and an
@@ -306,8 +308,8 @@ bool runAnalogOutputTask(tBoundFamilyDriver& bound) {
     auto* transferSettings =
         nQXVUX100::createObject<nQXVEXOR100::tAOImmedTransferSettings>("nQXVEXOR100::tAOImmedTransferSettings", code);
     auto* dacs = nQXVUX100::createObject<nQXVEXOR100::tAO_DACSupervisor>("nQXVEXOR100::tAO_DACSupervisor", code);
-    auto* transfer =
-        nQXVUX100::createObject<nQXVEXOR100::tAOImmedTransferSupervisor>("nQXVEXOR100::tAOImmedTransferSupervisor", code);
+    auto* transfer = nQXVUX100::createObject<nQXVEXOR100::tAOImmedTransferSupervisor>(
+        "nQXVEXOR100::tAOImmedTransferSupervisor", code);
     bool ok = false;
     if (dacSettings != nullptr && transferSettings != nullptr && dacs != nullptr && transfer != nullptr) {
         for (std::uint32_t i = 0; i < kDACs; ++i) {
@@ -352,8 +354,9 @@ bool runAnalogOutputTask(tBoundFamilyDriver& bound) {
         if (stream != nullptr) {
             qxbench::startAccessLog();
             written = stream->write(3, 0, updates, nullptr, status);
-            writes = namedWrites(bound, qxbench::stopAccessLog(),
-                                 [](const std::string& name) { return name.find("Direct_Data") != std::string::npos; });
+            writes = namedWrites(bound, qxbench::stopAccessLog(), [](const std::string& name) {
+                return name.find("Direct_Data") != std::string::npos;
+            });
         }
         std::printf("    3 updates written through the stream (%u taken), the direct-data writes:", written);
         for (const std::string& w : writes) {

@@ -68,8 +68,9 @@ void showModuleTrace() {
     auto* trace = nQXVEXOR100::nQXADUB000::getModuleTrace();
     if (trace == nullptr) return;
     qxbench::setDebuggerEcho(true);
-    trace->startLine("qxvexork", nQXVEXOR100::kCurrentVersion.getWord(), 1,
-                     "tools/sim/main", 0, nQXVEXOR100::nQXADUB000::tTrace::kPlainLine)
+    trace
+        ->startLine("qxvexork", nQXVEXOR100::kCurrentVersion.getWord(), 1, "tools/sim/main", 0,
+                    nQXVEXOR100::nQXADUB000::tTrace::kPlainLine)
         .write("module trace over the console destination, ")
         .putf("%zu teardown(s) queued", exitListDepth())
         .endl();
@@ -153,9 +154,10 @@ int main(int argc, char** argv) {
     std::printf("qxvexork-sim: unloading the module\n");
     nQXDUB100_cwepcbCleanupModule();
     showLoadedState();
-    std::printf("  routing nodes left: %u, reserved terminals left: %zu, route graphs and node tables alive: %u and %u\n",
-                nQXGOX210::registeredNodeCount(), qxbench::reservedTerminals(), nQXGOX210::liveGraphs(),
-                nQXGOX210::liveNodeTables());
+    std::printf(
+        "  routing nodes left: %u, reserved terminals left: %zu, route graphs and node tables alive: %u and %u\n",
+        nQXGOX210::registeredNodeCount(), qxbench::reservedTerminals(), nQXGOX210::liveGraphs(),
+        nQXGOX210::liveNodeTables());
     const bool routingClean = nQXGOX210::registeredNodeCount() == 0 && qxbench::reservedTerminals() == 0 &&
                               nQXGOX210::liveGraphs() == 0 && nQXGOX210::liveNodeTables() == 0;
 
