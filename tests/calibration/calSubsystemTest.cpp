@@ -2,7 +2,7 @@
 // catalog row and what stays when a kind does not match or a collaborator is missing; the DAC word,
 // the temperature and the calibration PWM through what it built; every allocation of each
 // construction failed in turn.
-#include "support/tCalSubsystemBoard.h"
+#include "calibration/tCalSubsystemBoard.h"
 
 #include "support/tAllocationFaultWalk.h"
 #include "support/tLeakCheckedTest.h"

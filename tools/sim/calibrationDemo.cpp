@@ -1,6 +1,6 @@
 #include "sim/calibrationDemo.h"
 
-#include "support/tCalSubsystemBoard.h"
+#include "calibration/tCalSubsystemBoard.h"
 
 #include "source/qxkavp/eeprom/iEEPROMContentMap.h"
 #include "source/qxkavp/kdx3/iReferenceVoltagePrimitive.h"
