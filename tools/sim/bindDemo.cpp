@@ -177,13 +177,14 @@ bool bindFamily(const tFamily& f, bool trace) {
 
         ok = status.code == 0 && driver->isLoaded() != 0 && !names.empty() && rowsRegistrar && node != nullptr &&
              routeStatus.code == 0 && !select.empty();
-        ok = tearDown(bound, status) && ok && status.code == 0;
+        tStatus2 undo;
+        ok = tearDown(bound, undo) && undo.code == 0 && ok;
     }
     const long long left = qxbench::liveAllocations() - liveBefore;
-    std::printf("    operation 2, driver deleted: %s (registrations %zu, routing nodes %u, terminals %zu, chip "
-                "resources %u, allocations %lld)\n",
-                ok && left == 0 ? "nothing left" : "SOMETHING LEFT", qxbench::resourceRegistrations(),
-                nQXGOX210::registeredNodeCount(), qxbench::reservedTerminals(), qxbench::liveKernelResources(), left);
+    std::printf("    operation 2, driver deleted: %zu registrations, %u routing nodes, %zu terminals, %u chip "
+                "resources, %lld allocations left\n",
+                qxbench::resourceRegistrations(), nQXGOX210::registeredNodeCount(), qxbench::reservedTerminals(),
+                qxbench::liveKernelResources(), left);
     return ok && left == 0;
 }
 
@@ -277,7 +278,7 @@ bool runAnalogInputTask(tBoundFamilyDriver& bound, bool routed) {
         samples.push_back(sample);
         ok = ok && read == 1;
     }
-    std::printf("    %zu samples of channel %u, each waited for (401, then 400) and read from the ring DMA filled:",
+    std::printf("    %zu samples of channel %u, waited for (401, then 400) and read from the DMA ring:",
                 samples.size(), kChannel);
     for (const std::uint32_t sample : samples) std::printf(" 0x%04X", sample);
     std::printf("\n");
@@ -358,7 +359,7 @@ bool runAnalogOutputTask(tBoundFamilyDriver& bound) {
                 return name.find("Direct_Data") != std::string::npos;
             });
         }
-        std::printf("    3 updates written through the stream (%u taken), the direct-data writes:", written);
+        std::printf("    3 updates through the stream (%u taken), the direct-data writes:", written);
         for (const std::string& w : writes) {
             // "tAO.tAO_Direct_Data_t[i] <- 0xV" printed as "DACi 0xV".
             const std::size_t open = w.find('['), arrow = w.find("<- ");
@@ -422,8 +423,7 @@ bool runBindDemo(bool trace) {
         tStatus2 status;
         if (!bind(bound, status)) return false;
         nQXGOX210::route(bound.guid(), "PFI0", "ai/StartTrigger", status);
-        std::printf("  bound again; route PFI0 -> ai/StartTrigger: %s (the AI routable fills the routing record the "
-                    "input timing commit programs)\n",
+        std::printf("  bound again; route PFI0 -> ai/StartTrigger: %s (into the input timing's routing record)\n",
                     statusText(status).c_str());
         const bool routed = status.code == 0;
         ok = ok && routed;
