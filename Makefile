@@ -1,21 +1,24 @@
-# Entry points. `make run` builds and runs the demo; `make test` builds and runs every test four times:
-# a release build, an AddressSanitizer + UndefinedBehaviorSanitizer build, a ThreadSanitizer build and
-# a clang++ release build (g++ builds the first three; warnings are errors under both compilers).
-# `make coverage` (a developer's tool, no gate) runs every test program and the demo over a
-# gcov-instrumented build and prints line and function coverage per folder of module/.
+# Entry points. `make run` builds the module, the platform, the virtual boards and the demo (no test
+# and no test framework, in build/demo) and runs the demo. `make test` checks the formatting, then
+# builds and runs every test four times: a release build, an AddressSanitizer + UndefinedBehaviorSanitizer
+# build, a ThreadSanitizer build and a clang++ release build (g++ builds the first three; warnings are
+# errors under both compilers). `make coverage` (a developer's tool, no gate) runs every test program
+# and the demo over a gcov-instrumented build and prints line and function coverage per folder of module/.
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all run test test-release test-asan test-tsan test-clang bench fuzz coverage clean
+.PHONY: all run test test-release test-asan test-tsan test-clang bench fuzz coverage format-check format clean
 
 all:
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
-run: all
-	./build/release/tools/qxvexork-sim
+run:
+	cmake --preset demo >/dev/null
+	cmake --build --preset demo -j $(JOBS)
+	./build/demo/tools/qxvexork-sim
 
-test: test-release test-asan test-tsan test-clang
+test: format-check test-release test-asan test-tsan test-clang
 
 test-release:
 	cmake --preset release >/dev/null
@@ -62,6 +65,14 @@ coverage:
 	find build/coverage -name '*.gcda' -delete
 	ctest --preset coverage -j $(JOBS) || echo "make coverage: some tests failed; the coverage below is of what ran"
 	python3 tools/coverage/coverageReport.py --root . --build build/coverage --jobs $(JOBS)
+
+# The tracked C and C++ sources against .clang-format: format-check lists every file that clang-format
+# would change and fails (the first step of `make test`); format rewrites them.
+format-check:
+	JOBS=$(JOBS) tools/format/clangFormat.sh check
+
+format:
+	JOBS=$(JOBS) tools/format/clangFormat.sh fix
 
 clean:
 	rm -rf build

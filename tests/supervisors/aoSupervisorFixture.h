@@ -14,6 +14,8 @@
 #include <qx/dub/memory.h>
 #include <qx/ven/tGUIDIdentifier.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <deque>
 #include <map>

@@ -1,5 +1,7 @@
-// qxvexork-sim: loads the module through the platform as the kernel would, shows what the load
-// built, unloads it again and shows what is left.
+// qxvexork-sim: loads the module through the platform as the kernel would, binds a virtual board of
+// each family through its family driver as the framework would, runs an analog-input and an
+// analog-output task on the Quenta board, unloads the module and shows that nothing is left.
+// --trace adds the register traces and the demos of the parts below the drivers.
 #include "broker/objectHelpers.h"
 #include "objects/codegen/qxvexor/version.h"
 #include "sim/acquisitionDemo.h"
@@ -31,16 +33,16 @@
 #include <qx/vux/tByteStreamWriter.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 void showLoadedState() {
-    const auto classes = qxbench::registeredClassNames();
-    std::printf("  registered modules: %zu, load count %d\n", qxbench::registeredModules().size(),
-                static_cast<int>(moduleLoadCount()));
-    std::printf("  broker classes registered: %zu\n", classes.size());
-    std::printf("  exit-list depth: %zu\n", exitListDepth());
-    std::printf("  live allocations: %lld\n", static_cast<long long>(qxbench::liveAllocations()));
+    std::printf("  registered modules: %zu (load count %d), broker classes: %zu, exit-list depth: %zu, live "
+                "allocations: %lld\n",
+                qxbench::registeredModules().size(), static_cast<int>(moduleLoadCount()),
+                qxbench::registeredClassNames().size(), exitListDepth(),
+                static_cast<long long>(qxbench::liveAllocations()));
 }
 
 // The exported version check, as a caller newer than this module would run it: it fails and
@@ -66,8 +68,9 @@ void showModuleTrace() {
     auto* trace = nQXVEXOR100::nQXADUB000::getModuleTrace();
     if (trace == nullptr) return;
     qxbench::setDebuggerEcho(true);
-    trace->startLine("qxvexork", nQXVEXOR100::kCurrentVersion.getWord(), 1,
-                     "tools/sim/main", 0, nQXVEXOR100::nQXADUB000::tTrace::kPlainLine)
+    trace
+        ->startLine("qxvexork", nQXVEXOR100::kCurrentVersion.getWord(), 1, "tools/sim/main", 0,
+                    nQXVEXOR100::nQXADUB000::tTrace::kPlainLine)
         .write("module trace over the console destination, ")
         .putf("%zu teardown(s) queued", exitListDepth())
         .endl();
@@ -112,7 +115,17 @@ void showSettingsRoundTrip() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    bool trace = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--trace") == 0) {
+            trace = true;
+            continue;
+        }
+        std::fprintf(stderr, "usage: qxvexork-sim [--trace]\n"
+                             "  --trace  also the register traces and the demos of the parts below the drivers\n");
+        return 2;
+    }
     const long long liveAtStart = qxbench::liveAllocations();
     qxbench::setModuleEventEcho(true);
 
@@ -122,26 +135,29 @@ int main() {
     if (loaded != 0) return 1;
     showLoadedState();
     showVersionCheck();
-    showModuleTrace();
-    const bool bindOk = qxsim::runBindDemo();
-    const bool boardOk = qxsim::runBoardDemo();
-    const bool frontEndOk = qxsim::runFrontEndDemo();
-    const bool fpgaOk = qxsim::runFpgaDemo();
-    const bool engineOk = qxsim::runEngineDemo();
-    const bool acquisitionOk = qxsim::runAcquisitionDemo();
-    const bool calibrationOk = qxsim::runCalibrationDemo();
-    const bool outputOk = qxsim::runOutputDemo();
-    const bool tarvelOk = qxsim::runTarvelDemo();
-    const bool dioOk = qxsim::runDIODemo();
-    const bool watchdogOk = qxsim::runWatchdogDemo();
-    showSettingsRoundTrip();
+    bool demosOk = qxsim::runBindDemo(trace);
+    if (trace) {
+        showModuleTrace();
+        demosOk = qxsim::runBoardDemo() && demosOk;
+        demosOk = qxsim::runFrontEndDemo() && demosOk;
+        demosOk = qxsim::runFpgaDemo() && demosOk;
+        demosOk = qxsim::runEngineDemo() && demosOk;
+        demosOk = qxsim::runAcquisitionDemo() && demosOk;
+        demosOk = qxsim::runCalibrationDemo() && demosOk;
+        demosOk = qxsim::runOutputDemo() && demosOk;
+        demosOk = qxsim::runTarvelDemo() && demosOk;
+        demosOk = qxsim::runDIODemo() && demosOk;
+        demosOk = qxsim::runWatchdogDemo() && demosOk;
+        showSettingsRoundTrip();
+    }
 
     std::printf("qxvexork-sim: unloading the module\n");
     nQXDUB100_cwepcbCleanupModule();
     showLoadedState();
-    std::printf("  routing nodes left: %u, reserved terminals left: %zu, route graphs and node tables alive: %u and %u\n",
-                nQXGOX210::registeredNodeCount(), qxbench::reservedTerminals(), nQXGOX210::liveGraphs(),
-                nQXGOX210::liveNodeTables());
+    std::printf(
+        "  routing nodes left: %u, reserved terminals left: %zu, route graphs and node tables alive: %u and %u\n",
+        nQXGOX210::registeredNodeCount(), qxbench::reservedTerminals(), nQXGOX210::liveGraphs(),
+        nQXGOX210::liveNodeTables());
     const bool routingClean = nQXGOX210::registeredNodeCount() == 0 && qxbench::reservedTerminals() == 0 &&
                               nQXGOX210::liveGraphs() == 0 && nQXGOX210::liveNodeTables() == 0;
 
@@ -149,7 +165,5 @@ int main() {
     std::printf("qxvexork-sim: %lld allocation(s) left after unload%s\n", left, left == 0 ? " (nothing leaked)" : "");
     const auto failures = qxbench::takeFailures();
     for (const auto& text : failures) std::printf("platform failure: %s\n", text.c_str());
-    const bool demosOk = boardOk && frontEndOk && fpgaOk && engineOk && acquisitionOk && calibrationOk && outputOk &&
-                         tarvelOk && dioOk && watchdogOk && bindOk && routingClean;
-    return left == 0 && failures.empty() && demosOk ? 0 : 1;
+    return left == 0 && failures.empty() && demosOk && routingClean ? 0 : 1;
 }

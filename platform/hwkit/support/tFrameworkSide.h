@@ -1,6 +1,7 @@
 // The framework's side of the resource library, as tests play it: a resource manager that logs every
 // call before handing it to the library's manager, a supervisor owner and an event sink that log
 // what reaches them (the sink also checks that every acquire was released), and a supervisor map.
+// Without the test framework, so that the demo plays the framework with the same objects.
 //
 //     qxtest::tRecordingResourceManager manager;   // getResourceManager answers it while it lives
 //     qxtest::tCheckingSink sink;
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <qx/bench/resources.h>
+#include <qx/bench/testbench.h>
 #include <qx/ven/iPrimitiveSupervisor.h>
 #include <qx/ven/iPrimitiveSupervisorMap.h>
 #include <qx/ven/iResourceManager.h>
@@ -17,8 +19,6 @@
 #include <qx/ven/iSupervisorOwner.h>
 #include <qx/ven/tGUIDIdentifier.h>
 #include <qx/ven/tGeneralIdentifier.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
@@ -110,7 +110,8 @@ private:
 
 // The software-event sink a supervisor owner hands out: a broker-like object that casts to
 // iSoftwareEventSink, logs "event isDone", "event status <code>", "acquire <n>", "release <n>" and,
-// when destroyed, fails the test if its users were not all released (unless allowed).
+// when destroyed, records a platform failure if its users were not all released (unless allowed):
+// the test or the demo that destroyed it fails.
 class tCheckingSink : public nQXVEN110::tSoftwareEventSink, public virtual nQXVUX100::tObject {
 public:
     void* ___TEXHUNDynamicCast(void* const* classID) override {
@@ -128,9 +129,8 @@ public:
 
     tCheckingSink() = default;
     ~tCheckingSink() override {
-        if (!unbalancedAllowed_) {
-            EXPECT_EQ(users(), 0u) << "the sink's users were not all released";
-        }
+        if (!unbalancedAllowed_ && users() != 0)
+            qxbench::reportFailure("the sink's users were not all released: %u left", static_cast<unsigned>(users()));
     }
 
     void handleEvent(const nQXVEN110::tSoftwareAction& event, nQXHLOG100::tStatus2& status) override {
