@@ -10,14 +10,16 @@ QX_REGISTER_BROKER_CLASS(nQXVEXOR100, tAOImmedTransferPrimitive)
 
 namespace nQXVEXOR100 {
 
+template class tBaseAOImmedTransferPrimitive<tAOImmedTransferPrimitiveTraits>;
+
 namespace {
 
 namespace nCode = nQXQuarl000::nStatusCode;
-constexpr nQXQuarl000::tReportSource kSource("qxkavr/aoRefactor/tAOImmedTransferPrimitive");
+constexpr const nQXQuarl000::tReportSource& kSource = tAOImmedTransferPrimitiveTraits::kSource;
 
 } // namespace
 
-tAOImmedTransferPrimitive::tAOImmedTransferPrimitive() : config_(), dacs_(nullptr), updateSource_(nullptr) {}
+tAOImmedTransferPrimitive::tAOImmedTransferPrimitive() = default;
 
 std::uint32_t tAOImmedTransferPrimitive::write(std::uint32_t n, std::uint32_t, const void* data, const void*,
                                                tStatus2& status) {
@@ -49,54 +51,6 @@ std::uint32_t tAOImmedTransferPrimitive::write(std::uint32_t n, std::uint32_t, c
         ++written;
     }
     return written;
-}
-
-std::uint32_t tAOImmedTransferPrimitive::writeSecond(std::uint32_t, std::uint32_t, const void*, const void*,
-                                                     tStatus2& status) {
-    if (status.isNotFatal())
-        kSource.report(status, nCode::kOutputStreamOperationNotSupported, kSecondWriteLine);
-    return 0;
-}
-
-void tAOImmedTransferPrimitive::setSettings(const tAOImmedTransferConfig& config, tStatus2& status) {
-    if (status.isNotFatal()) config_ = config;
-}
-
-namespace {
-void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
-    if (status.isNotFatal()) kSource.report(status, nCode::kActionNotSupported, line);
-}
-} // namespace
-
-void tAOImmedTransferPrimitive::commit(tStatus2& status) {
-    refuse(status, kCommitLine);
-}
-void tAOImmedTransferPrimitive::arm(tStatus2& status) {
-    refuse(status, kArmLine);
-}
-void tAOImmedTransferPrimitive::start(tStatus2& status) {
-    refuse(status, kStartLine);
-}
-void tAOImmedTransferPrimitive::stop(tStatus2& status) {
-    refuse(status, kStopLine);
-}
-void tAOImmedTransferPrimitive::disarm(tStatus2& status) {
-    refuse(status, kDisarmLine);
-}
-void tAOImmedTransferPrimitive::uncommit(tStatus2& status) {
-    refuse(status, kUncommitLine);
-}
-void tAOImmedTransferPrimitive::setAOBankPrimitive(nQXVEXOP100::tAOBankPrimitive*, tStatus2& status) {
-    refuse(status, kBankLine);
-}
-
-void tAOImmedTransferPrimitive::setMultiDACPrimitive(nQXVEXOP100::tMultiAO_DACPrimitive* dacs,
-                                                     tStatus2& status) {
-    if (status.isNotFatal()) dacs_ = dacs;
-}
-
-void tAOImmedTransferPrimitive::setUpdateSource(iAOUpdateSource* source, tStatus2& status) {
-    if (status.isNotFatal()) updateSource_ = source;
 }
 
 } // namespace nQXVEXOR100

@@ -5,23 +5,27 @@
 #pragma once
 
 #include "broker/brokerClass.h"
-#include "source/qxkavr/ao/iAOImmedTransferPrimitive.h"
+#include "qxquarl/status/tReportSource.h"
+#include "source/qxkavr/ao/tBaseAOImmedTransferPrimitive.h"
 
 #include <cstdint>
 
 namespace nQXVEXOR100 {
 
-class tAOImmedTransferPrimitive : public iAOImmedTransferPrimitive {
-    QX_BROKER_CLASS(tAOImmedTransferPrimitive, ::nQXVEXOR100::iAOImmedTransferPrimitive)
-
-public:
-    // Report lines of the source "qxkavr/aoRefactor/tAOImmedTransferPrimitive".
+struct tAOImmedTransferPrimitiveTraits {
+    static constexpr nQXQuarl000::tReportSource kSource{"qxkavr/aoRefactor/tAOImmedTransferPrimitive"};
+    // Report lines of kSource.
     static constexpr std::uint32_t kNoUpdateSourceLine = 80;
     static constexpr std::uint32_t kNoDACsLine = 85;
     static constexpr std::uint32_t kSecondWriteLine = 106;
     static constexpr std::uint32_t kCommitLine = 131, kArmLine = 140, kStartLine = 149, kStopLine = 158,
                                    kDisarmLine = 167, kUncommitLine = 176, kBankLine = 195;
+};
 
+class tAOImmedTransferPrimitive : public tBaseAOImmedTransferPrimitive<tAOImmedTransferPrimitiveTraits> {
+    QX_BROKER_CLASS(tAOImmedTransferPrimitive, ::nQXVEXOR100::iAOImmedTransferPrimitive)
+
+public:
     tAOImmedTransferPrimitive();
     ~tAOImmedTransferPrimitive() override = default;
 
@@ -30,26 +34,8 @@ public:
     // with updates requested and no update source, -50004 and nothing is written.
     std::uint32_t write(std::uint32_t n, std::uint32_t timeout, const void* data, const void* extra,
                         tStatus2& status) override;
-    std::uint32_t writeSecond(std::uint32_t n, std::uint32_t timeout, const void* data, const void* extra,
-                              tStatus2& status) override;
-    void setSettings(const tAOImmedTransferConfig& config, tStatus2& status) override;
-    void commit(tStatus2& status) override;
-    void arm(tStatus2& status) override;
-    void start(tStatus2& status) override;
-    void stop(tStatus2& status) override;
-    void disarm(tStatus2& status) override;
-    void uncommit(tStatus2& status) override;
-    void setMultiDACPrimitive(nQXVEXOP100::tMultiAO_DACPrimitive* dacs, tStatus2& status) override;
-    void setAOBankPrimitive(nQXVEXOP100::tAOBankPrimitive* bank, tStatus2& status) override;
-    void setUpdateSource(iAOUpdateSource* source, tStatus2& status) override;
-
-    const tAOImmedTransferConfig& getConfig() const { return config_; }
-    nQXVEXOP100::tMultiAO_DACPrimitive* getDACs() const { return dacs_; }
-
-private:
-    tAOImmedTransferConfig config_;
-    nQXVEXOP100::tMultiAO_DACPrimitive* dacs_; // not owned
-    iAOUpdateSource* updateSource_;            // not owned
 };
+
+extern template class tBaseAOImmedTransferPrimitive<tAOImmedTransferPrimitiveTraits>;
 
 } // namespace nQXVEXOR100

@@ -10,15 +10,16 @@ QX_REGISTER_BROKER_CLASS(nQXVEXOR100, tPolyWriteAOImmedTransferPrimitive)
 
 namespace nQXVEXOR100 {
 
+template class tBaseAOImmedTransferPrimitive<tPolyWriteAOImmedTransferPrimitiveTraits>;
+
 namespace {
 
 namespace nCode = nQXQuarl000::nStatusCode;
-constexpr nQXQuarl000::tReportSource kSource("qxkavr/aoRefactor/tPolyWriteAOImmedTransferPrimitive");
+constexpr const nQXQuarl000::tReportSource& kSource = tPolyWriteAOImmedTransferPrimitiveTraits::kSource;
 
 } // namespace
 
-tPolyWriteAOImmedTransferPrimitive::tPolyWriteAOImmedTransferPrimitive()
-    : config_(), dacs_(nullptr), updateSource_(nullptr) {}
+tPolyWriteAOImmedTransferPrimitive::tPolyWriteAOImmedTransferPrimitive() = default;
 
 std::uint32_t tPolyWriteAOImmedTransferPrimitive::write(std::uint32_t n, std::uint32_t, const void* data,
                                                         const void*, tStatus2& status) {
@@ -66,55 +67,6 @@ std::uint32_t tPolyWriteAOImmedTransferPrimitive::write(std::uint32_t n, std::ui
         second._erase(0, second.size());
     }
     return written;
-}
-
-std::uint32_t tPolyWriteAOImmedTransferPrimitive::writeSecond(std::uint32_t, std::uint32_t, const void*,
-                                                              const void*, tStatus2& status) {
-    if (status.isNotFatal())
-        kSource.report(status, nCode::kOutputStreamOperationNotSupported, kSecondWriteLine);
-    return 0;
-}
-
-void tPolyWriteAOImmedTransferPrimitive::setSettings(const tAOImmedTransferConfig& config, tStatus2& status) {
-    if (status.isNotFatal()) config_ = config;
-}
-
-namespace {
-void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
-    if (status.isNotFatal()) kSource.report(status, nCode::kActionNotSupported, line);
-}
-} // namespace
-
-void tPolyWriteAOImmedTransferPrimitive::commit(tStatus2& status) {
-    refuse(status, kCommitLine);
-}
-void tPolyWriteAOImmedTransferPrimitive::arm(tStatus2& status) {
-    refuse(status, kArmLine);
-}
-void tPolyWriteAOImmedTransferPrimitive::start(tStatus2& status) {
-    refuse(status, kStartLine);
-}
-void tPolyWriteAOImmedTransferPrimitive::stop(tStatus2& status) {
-    refuse(status, kStopLine);
-}
-void tPolyWriteAOImmedTransferPrimitive::disarm(tStatus2& status) {
-    refuse(status, kDisarmLine);
-}
-void tPolyWriteAOImmedTransferPrimitive::uncommit(tStatus2& status) {
-    refuse(status, kUncommitLine);
-}
-void tPolyWriteAOImmedTransferPrimitive::setAOBankPrimitive(nQXVEXOP100::tAOBankPrimitive*,
-                                                            tStatus2& status) {
-    refuse(status, kBankLine);
-}
-
-void tPolyWriteAOImmedTransferPrimitive::setMultiDACPrimitive(nQXVEXOP100::tMultiAO_DACPrimitive* dacs,
-                                                              tStatus2& status) {
-    if (status.isNotFatal()) dacs_ = dacs;
-}
-
-void tPolyWriteAOImmedTransferPrimitive::setUpdateSource(iAOUpdateSource* source, tStatus2& status) {
-    if (status.isNotFatal()) updateSource_ = source;
 }
 
 } // namespace nQXVEXOR100

@@ -5,24 +5,31 @@
 #pragma once
 
 #include "broker/brokerClass.h"
+#include "qxquarl/status/tReportSource.h"
 #include "source/qxkavp/aoRefactor/iPolyWriteAO_DACPrimitive.h"
-#include "source/qxkavr/ao/iAOImmedTransferPrimitive.h"
+#include "source/qxkavr/ao/tBaseAOImmedTransferPrimitive.h"
 
 #include <cstdint>
 
 namespace nQXVEXOR100 {
 
-class tPolyWriteAOImmedTransferPrimitive : public iAOImmedTransferPrimitive {
-    QX_BROKER_CLASS(tPolyWriteAOImmedTransferPrimitive, ::nQXVEXOR100::iAOImmedTransferPrimitive)
-
-public:
-    // Report lines of the source "qxkavr/aoRefactor/tPolyWriteAOImmedTransferPrimitive".
+struct tPolyWriteAOImmedTransferPrimitiveTraits {
+    static constexpr nQXQuarl000::tReportSource kSource{"qxkavr/aoRefactor/tPolyWriteAOImmedTransferPrimitive"};
+    // Report lines of kSource.
     static constexpr std::uint32_t kNoUpdateSourceLine = 84;
     static constexpr std::uint32_t kNoDACsLine = 89;
-    static constexpr std::uint32_t kBatchLine = 96;
     static constexpr std::uint32_t kSecondWriteLine = 120;
     static constexpr std::uint32_t kCommitLine = 145, kArmLine = 154, kStartLine = 163, kStopLine = 172,
                                    kDisarmLine = 181, kUncommitLine = 190, kBankLine = 199;
+};
+
+class tPolyWriteAOImmedTransferPrimitive
+    : public tBaseAOImmedTransferPrimitive<tPolyWriteAOImmedTransferPrimitiveTraits> {
+    QX_BROKER_CLASS(tPolyWriteAOImmedTransferPrimitive, ::nQXVEXOR100::iAOImmedTransferPrimitive)
+
+public:
+    // The batch of an update could not grow: a report line of kSource besides the shared ones.
+    static constexpr std::uint32_t kBatchLine = 96;
 
     tPolyWriteAOImmedTransferPrimitive();
     ~tPolyWriteAOImmedTransferPrimitive() override = default;
@@ -33,26 +40,8 @@ public:
     // requested and no update source, -50004 and nothing is written.
     std::uint32_t write(std::uint32_t n, std::uint32_t timeout, const void* data, const void* extra,
                         tStatus2& status) override;
-    std::uint32_t writeSecond(std::uint32_t n, std::uint32_t timeout, const void* data, const void* extra,
-                              tStatus2& status) override;
-    void setSettings(const tAOImmedTransferConfig& config, tStatus2& status) override;
-    void commit(tStatus2& status) override;
-    void arm(tStatus2& status) override;
-    void start(tStatus2& status) override;
-    void stop(tStatus2& status) override;
-    void disarm(tStatus2& status) override;
-    void uncommit(tStatus2& status) override;
-    void setMultiDACPrimitive(nQXVEXOP100::tMultiAO_DACPrimitive* dacs, tStatus2& status) override;
-    void setAOBankPrimitive(nQXVEXOP100::tAOBankPrimitive* bank, tStatus2& status) override;
-    void setUpdateSource(iAOUpdateSource* source, tStatus2& status) override;
-
-    const tAOImmedTransferConfig& getConfig() const { return config_; }
-    nQXVEXOP100::tMultiAO_DACPrimitive* getDACs() const { return dacs_; }
-
-private:
-    tAOImmedTransferConfig config_;
-    nQXVEXOP100::tMultiAO_DACPrimitive* dacs_; // not owned
-    iAOUpdateSource* updateSource_;            // not owned
 };
+
+extern template class tBaseAOImmedTransferPrimitive<tPolyWriteAOImmedTransferPrimitiveTraits>;
 
 } // namespace nQXVEXOR100

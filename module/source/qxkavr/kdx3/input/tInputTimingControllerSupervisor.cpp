@@ -1,21 +1,16 @@
 #include "source/qxkavr/kdx3/input/tInputTimingControllerSupervisor.h"
 
 #include "broker/classRegistration.h"
-#include "qxlowt/abortSupervisor.h"
-#include "qxlowt/tActionTransitionScope.h"
-#include "qxlowt/toolboxReports.h"
-#include "source/qxkavr/kdx3/tTimingControllerActions.h"
-#include "source/qxkavr/kdx3/timingSupervisorSteps.h"
 #include "source/qxkavr/tParameterBlockValidateHelper.h"
 
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
-#include <qx/pok/iSchedulerActionSupervisor.h>
-
 QX_REGISTER_BROKER_CLASS(nQXVEXOR100, tInputTimingControllerSupervisor)
 
 namespace nQXVEXOR100 {
+
+template class tTimingControllerSupervisor<tInputTimingControllerSupervisor, tInputTimingControllerTraits>;
 
 namespace {
 
@@ -24,9 +19,7 @@ using nQXVEN100::iControlParameterBlock;
 using tCheck = tParameterBlockValidateHelper;
 namespace nCode = nQXQuarl000::nStatusCode;
 
-constexpr nQXQuarl000::tReportSource kSource("qxkavr/kdx3/input/tInputTimingControllerSupervisor");
-constexpr std::uint32_t kNoSchedulerSupervisor = 0xFFFFFFFF;
-constexpr std::uint8_t kAllActions = 0x3F;
+constexpr const nQXQuarl000::tReportSource& kSource = tInputTimingControllerTraits::kSource;
 
 // The ways a scheduler action is registered with the controller.
 constexpr std::uint32_t kLinkAsStartObserver = 1;
@@ -36,63 +29,28 @@ constexpr std::uint32_t kKindStartObserver = 1;
 
 }  // namespace
 
-tInputTimingControllerSupervisor::tInputTimingControllerSupervisor()
-    : owner_(nullptr), schedulerAction_(nullptr), started_(0) {}
+tInputTimingControllerSupervisor::tInputTimingControllerSupervisor() = default;
 
 tInputTimingControllerSupervisor::~tInputTimingControllerSupervisor() = default;
 
-void tInputTimingControllerSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
-                                                  nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
-    if (status.isFatal()) return;
-    tracker_.setRequiredActions(true, kAllActions, status);
-    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionInitialize, status);
-    owner_ = owner;
-    if (status.isNotFatal()) {
-        reserver_.setOwner(owner);
-        reserver_.setIdentifier(&settings_.params.identifier);
-    }
-    setSettings(settings, status);
-}
-
-void tInputTimingControllerSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
-    if (status.isFatal()) return;
-    if (!nTimingSupervisorSteps::copySettings(settings, settings_, kSource, kCopyOutOfMemoryLine, status))
-        return;
+void tInputTimingControllerSupervisor::takeSettings(tStatus2& status) {
     if (tPrimitive* primitive = reserver_.getPrimitive()) primitive->setSettings(settings_.config, status);
     if (status.isNotFatal()) tracker_.setStartRequired(settings_.config.alternateStartMode == 0, status);
 }
 
-void tInputTimingControllerSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap& map, tStatus2& status) {
-    if (status.isFatal()) return;
-    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionLink, status);
-    schedulerAction_ = nullptr;
-    const std::uint32_t index = settings_.config.schedulerSupervisorIndex;
-    if (index == kNoSchedulerSupervisor) return;
-    schedulerAction_ = nTimingSupervisorSteps::findSchedulerAction(map, index, status);
-}
-
-void tInputTimingControllerSupervisor::reserve(tStatus2& status) {
-    if (status.isFatal()) return;
-    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionReserve, status);
-    // Refused before anything is taken: there is nothing to give back.
+bool tInputTimingControllerSupervisor::validForReserve(tStatus2& status) const {
     const auto& config = settings_.config;
     if (config.schedulerLinkMode == kLinkByObserverKind && config.schedulerObserverKind != kKindStopObserver &&
         config.schedulerObserverKind != kKindStartObserver) {
         kSource.report(status, nCode::kInvalidArgument, kObserverKindLine);
-        return;
+        return false;
     }
-    reserver_.reserveResource(status);
-    tPrimitive* primitive = reserver_.getPrimitive();
-    if (primitive == nullptr || status.isFatal()) return;
-    primitive->setSettings(config, status);
-    if (status.isNotFatal()) registerObservers(*primitive, status);
-    if (status.isFatal()) {
-        // Give back all that was taken; the caller keeps its error.
-        tStatus2 undo;
-        nTimingSupervisorSteps::clearAndRelease(reserver_, clearObservers, undo);
-        return;
-    }
-    started_ = 0;
+    return true;
+}
+
+void tInputTimingControllerSupervisor::configureReserved(tPrimitive& primitive, tStatus2& status) {
+    primitive.setSettings(settings_.config, status);
+    if (status.isNotFatal()) registerObservers(primitive, status);
 }
 
 void tInputTimingControllerSupervisor::registerObservers(tPrimitive& primitive, tStatus2& status) {
@@ -108,7 +66,7 @@ void tInputTimingControllerSupervisor::registerObservers(tPrimitive& primitive, 
     }
 }
 
-void tInputTimingControllerSupervisor::clearObservers(tPrimitive& primitive, tStatus2& status) {
+void tInputTimingControllerSupervisor::clearRegistrations(tPrimitive& primitive, tStatus2& status) {
     // Each on a status of its own: a failed clearing of one leaves the other cleared all the same.
     tStatus2 local;
     primitive.setStartObserver(nullptr, 0, local);
@@ -116,38 +74,6 @@ void tInputTimingControllerSupervisor::clearObservers(tPrimitive& primitive, tSt
     local.clear();
     primitive.setStopObserver(nullptr, local);
     status.assign(local);
-}
-
-void tInputTimingControllerSupervisor::linkResources(tStatus2& status) {
-    if (status.isFatal()) return;
-    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionLinkResources, status);
-}
-
-void tInputTimingControllerSupervisor::unlinkResources(tStatus2& status) {
-    if (status.isFatal()) return;
-    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnlinkResources, status);
-}
-
-void tInputTimingControllerSupervisor::unreserve(tStatus2& status) {
-    if (status.isFatal()) return;
-    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnreserve, status);
-    nTimingSupervisorSteps::clearAndRelease(reserver_, clearObservers, status);
-}
-
-void tInputTimingControllerSupervisor::unlink(tStatus2& status) {
-    if (status.isFatal()) return;
-    nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnlink, status);
-    schedulerAction_ = nullptr;
-}
-
-void tInputTimingControllerSupervisor::control(std::uint32_t code, iControlParameterBlock* in,
-                                               iControlParameterBlock* out, tStatus2& status) {
-    tTimingControllerActions<tPrimitive> actions(tracker_, schedulerAction_, started_, kSource,
-                                                 kCommitRejectedLine, kUnsupportedLine,
-                                                 settings_.params.rejectCommit != 0);
-    actions.control(
-        reserver_.getPrimitive(), code,
-        [&](tPrimitive& primitive) { runCommand(primitive, code, in, out, status); }, status);
 }
 
 void tInputTimingControllerSupervisor::runCommand(tPrimitive& primitive, std::uint32_t code,
@@ -225,10 +151,6 @@ void tInputTimingControllerSupervisor::runCommand(tPrimitive& primitive, std::ui
 
 void tInputTimingControllerSupervisor::cancel(tStatus2& status) {
     if (tPrimitive* primitive = reserver_.getPrimitive()) primitive->abortWait(status);
-}
-
-void tInputTimingControllerSupervisor::abort(tStatus2& status) {
-    nQXLOWT100::abortSupervisor(*this, tracker_, status);
 }
 
 }  // namespace nQXVEXOR100

@@ -8,27 +8,34 @@
 // cancel, which may come from another thread while a wait for the start blocks.
 #pragma once
 
-#include "qxlowt/tSingularReserver.h"
-#include "qxlowt/tSupStateTracker.h"
+#include "qxlowt/tSupervisorAction.h"
+#include "qxquarl/status/tReportSource.h"
 #include "source/qxkavp/kdx3/input/iInputTimingControllerPrimitive.h"
 #include "source/qxkavr/kdx3/input/iInputTimingControllerSupervisor.h"
-#include "source/qxkavr/pools/tSingularResourcePool.h"
+#include "source/qxkavr/kdx3/tTimingControllerSupervisor.h"
 #include "source/qxkavr/settings/tInputTimingControllerSettings.h"
-#include "qxlowt/tSupervisorAction.h"
-
-#include <qx/pok/iSchedulerAction.h>
 
 #include <cstdint>
 
 namespace nQXVEXOR100 {
 
-class tInputTimingControllerSupervisor : public iInputTimingControllerSupervisor {
+struct tInputTimingControllerTraits {
+    using tPrimitive = nQXVEXOP100::iInputTimingControllerPrimitive;
+    using tSettings = tInputTimingControllerSettings;
+    using tInterface = iInputTimingControllerSupervisor;
+
+    static constexpr nQXQuarl000::tReportSource kSource{"qxkavr/kdx3/input/tInputTimingControllerSupervisor"};
+    // Report lines of kSource.
+    static constexpr std::uint32_t kCommitRejectedLine = 243;
+    static constexpr std::uint32_t kUnsupportedLine = 367;
+    static constexpr std::uint32_t kCopyOutOfMemoryLine = 120;
+};
+
+class tInputTimingControllerSupervisor
+    : public tTimingControllerSupervisor<tInputTimingControllerSupervisor, tInputTimingControllerTraits> {
     QX_BROKER_CLASS(tInputTimingControllerSupervisor, iInputTimingControllerSupervisor)
 
 public:
-    using tPrimitive = nQXVEXOP100::iInputTimingControllerPrimitive;
-    using tReserver = nQXLOWT100::tSingularReserver<tPrimitive, tSingularResourcePool<tPrimitive*>>;
-
     // The commands besides the six control actions.
     static constexpr std::uint32_t kGetSampleCount = nQXLOWT100::fourCharacterCode("hhom");
     static constexpr std::uint32_t kWaitForStart = nQXLOWT100::fourCharacterCode("hhon");
@@ -36,60 +43,35 @@ public:
     static constexpr std::uint32_t kSetSampleInterval = nQXLOWT100::fourCharacterCode("inpu");
     static constexpr std::uint32_t kRestart = nQXLOWT100::fourCharacterCode("inpx");
 
-    // Report lines of "qxkavr/kdx3/input/tInputTimingControllerSupervisor".
+    // Report lines of "qxkavr/kdx3/input/tInputTimingControllerSupervisor" besides the ladder's.
     static constexpr std::uint32_t kObserverKindLine = 156;
-    static constexpr std::uint32_t kCommitRejectedLine = 243;
     static constexpr std::uint32_t kClearWithoutFIFOLine = 338;
     static constexpr std::uint32_t kRestartWithoutFIFOLine = 352;
-    static constexpr std::uint32_t kUnsupportedLine = 367;
-    // The settings copy could not store all it holds.
-    static constexpr std::uint32_t kCopyOutOfMemoryLine = 120;
 
     tInputTimingControllerSupervisor();
     ~tInputTimingControllerSupervisor() override;
     tInputTimingControllerSupervisor(const tInputTimingControllerSupervisor&) = delete;
     tInputTimingControllerSupervisor& operator=(const tInputTimingControllerSupervisor&) = delete;
 
-    void initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner,
-                    nQXHLOG100::tStatus2& status) override;
-    // Null or another class: -89000 without location, the copy stays. A reserved controller gets the
-    // new configuration at once. Start is required exactly when the settings ask for a triggered start.
-    void setSettings(nQXVEN100::iPrimitiveSettings* settings, nQXHLOG100::tStatus2& status) override;
-    // Forgets the scheduler action, then takes the one of the settings' scheduler supervisor.
-    void link(nQXVEN100::iPrimitiveSupervisorMap& map, nQXHLOG100::tStatus2& status) override;
-    // A failed reserve gives back all it took.
-    void reserve(nQXHLOG100::tStatus2& status) override;
-    void linkResources(nQXHLOG100::tStatus2& status) override;
-    void unlinkResources(nQXHLOG100::tStatus2& status) override;
-    // Clears both observers and releases the controller, whatever the clearing reported.
-    void unreserve(nQXHLOG100::tStatus2& status) override;
-    void unlink(nQXHLOG100::tStatus2& status) override;
-    void control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
-                 nQXHLOG100::tStatus2& status) override;
+    // Start is required exactly when the settings ask for a triggered start. unreserve clears both
+    // observers.
+
     // Ends a pending wait for the start (-88710), whatever the status holds.
     void cancel(nQXHLOG100::tStatus2& status) override;
-    void abort(nQXHLOG100::tStatus2& status) override;
-
-    tPrimitive* getTimingControllerPrimitive() override { return reserver_.getPrimitive(); }
-
-    // For tests and peers.
-    nQXLOWT100::tSupStateTracker& getTracker() { return tracker_; }
-    const tInputTimingControllerSettings& getSettings() const { return settings_; }
-    nQXPOK100::iSchedulerAction* getSchedulerAction() const { return schedulerAction_; }
-    std::int32_t getStarted() const { return started_; }
 
 private:
+    friend class tTimingControllerSupervisor<tInputTimingControllerSupervisor, tInputTimingControllerTraits>;
+
+    void takeSettings(nQXHLOG100::tStatus2& status);
+    bool validForLink(nQXHLOG100::tStatus2&) const { return true; }
+    bool validForReserve(nQXHLOG100::tStatus2& status) const;
+    void configureReserved(tPrimitive& primitive, nQXHLOG100::tStatus2& status);
     void registerObservers(tPrimitive& primitive, nQXHLOG100::tStatus2& status);
-    static void clearObservers(tPrimitive& primitive, nQXHLOG100::tStatus2& status);
+    static void clearRegistrations(tPrimitive& primitive, nQXHLOG100::tStatus2& status);
     void runCommand(tPrimitive& primitive, std::uint32_t code, nQXVEN100::iControlParameterBlock* in,
                     nQXVEN100::iControlParameterBlock* out, nQXHLOG100::tStatus2& status);
-
-    nQXLOWT100::tSupStateTracker tracker_;
-    nQXVEN100::iSupervisorOwner* owner_;
-    tInputTimingControllerSettings settings_;
-    tReserver reserver_;
-    nQXPOK100::iSchedulerAction* schedulerAction_;
-    std::int32_t started_;
 };
+
+extern template class tTimingControllerSupervisor<tInputTimingControllerSupervisor, tInputTimingControllerTraits>;
 
 }  // namespace nQXVEXOR100
