@@ -2,10 +2,10 @@
 
 #include "qxadub/protons/DREVOK/deviceRange.h"
 #include "qxkdx3/helperSequences.h"
+#include "qxkdx3/hwtspControllerServices.h"
 #include "qxkdx3/tHardwarePollingTimer.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
-#include "source/qxkavp/kdx3/input/hwtspControllerServices.h"
 
 #include <qx/dub/thread.h>
 

@@ -12,7 +12,7 @@
 // thread at a time.
 #pragma once
 
-#include "source/qxkavr/tDeviceInfoBlock.h"
+#include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 #include "source/qxkavr/tDriverLoadFailureResourcePool.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
