@@ -2,10 +2,10 @@
 
 #include "qxadub/protons/DREVOK/deviceRange.h"
 #include "qxkdx3/helperSequences.h"
+#include "qxkdx3/hwtspControllerServices.h"
 #include "qxkdx3/tHardwarePollingTimer.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
-#include "source/qxkavp/kdx3/input/hwtspControllerServices.h"
 
 #include <qx/dub/thread.h>
 
@@ -280,7 +280,7 @@ void tDrevokInputHWTSPController::configure(nQXHLOG100::tStatus2& status) {
     savedTransferLimit = circuit.StreamTransferLimitReg.shadow;
     streamSettingsSaved = true;
     const std::uint32_t quantum = nQXVEXOP100::greatestCommonDivisor(recordBytes(), quantumLimit);
-    storeBits(circuit.StreamTransferLimitReg, 15, 0, quantum, &status);
+    circuit.StreamTransferLimitReg.setTransferLimit(quantum, &status);
     circuit.StreamTransferLimitReg.flush(&status, false);
     circuit.StreamQuantumReg.refresh(&status);
     savedQuantumBits = circuit.StreamQuantumReg.shadow & 3;

@@ -19,7 +19,6 @@ struct tBypassField {
 constexpr tBypassField kBypassFields[] = {
     {0, 0, 3}, {1, 3, 4}, {3, 7, 3}, {4, 10, 3}, {2, 13, 2}, {5, 15, 3}, {7, 18, 3}, {8, 21, 1}, {6, 22, 1},
 };
-constexpr std::uint32_t kBypassEnable = 31;
 
 // Entry register: {high bit, low bit} of words 0 to 6.
 struct tEntryField {
@@ -52,7 +51,7 @@ void tKDX3AIHelper::programConfigFIFOBypass(const tConfigFIFOBypass& bypass, nQX
     auto& reg = map->AI_Config_FIFO_Bypass_Register;
     for (const tBypassField& field : kBypassFields)
         for (std::uint32_t i = 0; i < field.bits; ++i) storeBit(reg, field.lowBit + i, bypass.words[field.word] >> i, &status);
-    storeBit(reg, kBypassEnable, 1, &status);
+    reg.setBypassEnable(1, &status);
     reg.flush(&status, true);
     flushBlock(map->accessor, &status);
 }
@@ -79,16 +78,16 @@ void tKDX3AIHelper::programTriggerSelectReg2Group2(std::uint32_t source, std::ui
                                                    nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     auto& reg = map->AI_Trigger_Select_Register2;
-    storeBits(reg, 21, 16, source & 0x3F, &status);
-    storeBit(reg, 22, edge, &status);
-    storeBit(reg, 23, polarity, &status);
+    reg.setGroup2Source(source & 0x3F, &status);
+    reg.setGroup2Edge(edge, &status);
+    reg.setGroup2Polarity(polarity, &status);
     reg.flush(&status, false);
     flushBlock(map->accessor, &status);
 }
 
 void tKDX3AIHelper::programDataMode(std::uint32_t flag, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    storeBit(map->AI_Data_Mode_Register, 8, flag, &status);
+    map->AI_Data_Mode_Register.setSampleWidth(flag, &status);
     map->AI_Data_Mode_Register.flush(&status, false);
     flushBlock(map->accessor, &status);
     if (status.isFatal()) return;

@@ -42,7 +42,7 @@ void tKDX3DIHelper::programChangeDetectSP(std::uint32_t high, std::uint32_t low,
 
 void tKDX3DIHelper::reset(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    storeBits(map->DI_Mode_Register, 15, 14, kIdleMode, &status);
+    map->DI_Mode_Register.setSampleWidth(kIdleMode, &status);
     map->DI_Mode_Register.flush(&status, false);
     flushBlock(map->accessor, &status);
 }
@@ -54,8 +54,8 @@ void tKDX3DIHelper::programChangeDetection(std::uint32_t rising, std::uint32_t f
     storeAndForceOnChange(map->DI_ChangeIrqRE_Register, rising, &status);
     storeAndForceOnChange(map->DI_ChangeIrqFE_Register, falling, &status);
     auto& pfi = map->PFI_ChangeIrq_Register;
-    storeBits(pfi, 15, 0, pfiRising & 0xFFFF, &status);
-    storeBits(pfi, 31, 16, pfiFalling & 0xFFFF, &status);
+    pfi.setPFI_Rising(pfiRising & 0xFFFF, &status);
+    pfi.setPFI_Falling(pfiFalling & 0xFFFF, &status);
     pfi.flush(&status, false);
     flushBlock(map->accessor, &status);
 }

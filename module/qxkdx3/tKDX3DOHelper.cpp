@@ -26,7 +26,7 @@ void tKDX3DOHelper::reset(nQXHLOG100::tStatus2&) {}
 
 void tKDX3DOHelper::programDOMode(std::uint32_t value, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    storeBits(map->DO_Mode_Register, 15, 14, value & 3, &status);
+    map->DO_Mode_Register.setSampleWidth(value & 3, &status);
     map->DO_Mode_Register.flush(&status, false);
     flushBlock(map->accessor, &status);
 }

@@ -65,7 +65,7 @@ void tKDX3InTimerHelper::applyConfiguration(const tKDX3InTimerConfig& config, nQ
     auto& mode1 = t.Mode_1_Register;
     auto& mode2 = t.Mode_2_Register;
     storeBit(mode2, 7, config.mode2Bit7, &status);
-    storeBit(mode1, 12, config.divEnable, &status);
+    mode1.setDIV_Enable(config.divEnable, &status);
     const std::uint16_t divCount = static_cast<std::uint16_t>(config.divCount);
     if (config.divEnable == 1 && divCount > 1) {
         t.DIV_Load_A_Register.setRegister(static_cast<std::uint16_t>(divCount - 1), &status);

@@ -127,8 +127,8 @@ void tKDX3OutTimerHelper::programUISource(std::uint32_t source, std::uint32_t po
     if (status.isFatal()) return;
     tOutTimer& t = *timer;
     storeBits(t.Mode_1_Register, 6, 4, kind == 1 ? 0 : 6, &status);
-    storeBits(t.Mode_1_Register, 26, 22, source & 0x1F, &status);
-    storeBit(t.Mode_1_Register, 19, polarity, &status);
+    t.Mode_1_Register.setUI_Source(source & 0x1F, &status);
+    t.Mode_1_Register.setUI_Polarity(polarity, &status);
     t.Mode_1_Register.flush(&status, false);
     flushBlock(t.accessor, &status);
 }
@@ -160,10 +160,10 @@ void tKDX3OutTimerHelper::programFIFOMode(std::uint32_t mode2Flag, std::uint32_t
                                           nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     tOutTimer& t = *timer;
-    storeBits(t.Mode_1_Register, 15, 14, mode1Bits & 3, &status);
+    t.Mode_1_Register.setFIFO_Mode(mode1Bits & 3, &status);
     storeBit(t.Mode_1_Register, 13, mode1Flag, &status);
     t.Mode_1_Register.flush(&status, false);
-    storeBit(t.Mode_2_Register, 29, mode2Flag != 0 ? 1 : 0, &status);
+    t.Mode_2_Register.setFIFO_ModeFlag(mode2Flag != 0 ? 1 : 0, &status);
     t.Mode_2_Register.flush(&status, false);
     flushBlock(t.accessor, &status);
 }

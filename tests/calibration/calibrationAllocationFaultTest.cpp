@@ -4,7 +4,7 @@
 #include "calibration/tFlashTest.h"
 
 #include "source/qxkavp/kdx3/eeprom/tDrevokKDX3EEPROM.h"
-#include "source/qxkavr/tDeviceInfoBlock.h"
+#include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 
 #include "support/serialEEPROMBoard.h"
 #include "support/tAllocationFaultWalk.h"

@@ -7,8 +7,8 @@
 #include "calibration/tFlashTest.h"
 
 #include "source/qxkavp/kdx3/eeprom/tDrevokKDX3EEPROM.h"
+#include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 #include "source/qxkavr/kdx3/cal/nCustomUserInformation.h"
-#include "source/qxkavr/tDeviceInfoBlock.h"
 
 #include "support/serialEEPROMBoard.h"
 

@@ -1,7 +1,7 @@
 #include "tChainTest.h"
 
 #include "qxadub/protons/dma/tDirectDMAMap.h"
-#include "source/qxkavp/kdx3/input/hwtspControllerServices.h"
+#include "qxkdx3/hwtspControllerServices.h"
 
 namespace {
 

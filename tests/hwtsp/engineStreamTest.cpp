@@ -8,7 +8,7 @@
 
 #include "qxadub/protons/DREVOK/tDREVOKSGL.h"
 #include "qxadub/protons/dma/tDirectDMAMap.h"
-#include "source/qxkavp/kdx3/input/hwtspControllerServices.h"
+#include "qxkdx3/hwtspControllerServices.h"
 
 #include <qx/hw/aiConfigFifo.h>
 #include <qx/hw/aiDataFifo.h>

@@ -1,5 +1,5 @@
-#include "source/qxkavr/tDeviceInfoBlock.h"
 #include "qxkavrlp/tAIFrontEndCaps.h"
+#include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
 #include "support/catalogRecords.h"

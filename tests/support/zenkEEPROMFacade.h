@@ -6,7 +6,7 @@
 #include "source/qxkavp/eeprom/tEEPROM.h"
 #include "source/qxkavp/kdx3/eeprom/tDrevokKDX3EEPROM.h"
 #include "source/qxkavp/kdx3/eeprom/tZenkEEPROMContentMap.h"
-#include "source/qxkavr/tDeviceInfoBlock.h"
+#include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 #include "support/catalogRecords.h"
 #include "support/serialEEPROMBoard.h"
 

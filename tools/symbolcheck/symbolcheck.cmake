@@ -32,3 +32,33 @@ function(qx_check_symbols target)
   add_custom_target(${target}-symbolcheck ALL DEPENDS ${stamp})
   add_dependencies(${target}-symbolcheck ${target} ${arg_NOT_FROM})
 endfunction()
+
+# qx_check_includes(<target> <root> RULE <from>:<to>[:<except>]...)
+# Adds a step to every build that fails, naming each file and include line, when a file below <root>
+# (or of the target's generated code, which mirrors it) reaches a folder that a rule forbids to its own
+# folder, directly or through the headers it includes (tools/symbolcheck/includecheck.py says how a
+# rule reads). The step runs after the target's code generation and again whenever a source, header
+# or description below <root> changes.
+function(qx_check_includes target root)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "RULE")
+  set(checker ${PROJECT_SOURCE_DIR}/tools/symbolcheck/includecheck.py)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.includecheck)
+  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${root}/*.h ${root}/*.hpp ${root}/*.cpp ${root}/*.c ${root}/*.toml)
+  set(args)
+  foreach(rule ${arg_RULE})
+    list(APPEND args --rule ${rule})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${Python3_EXECUTABLE} -B ${checker} --root ${root} --generated ${CMAKE_CURRENT_BINARY_DIR}/generated
+            ${args} --stamp ${stamp}
+    DEPENDS ${inputs} ${checker}
+    COMMENT "Checking the includes of ${target}"
+    VERBATIM)
+  add_custom_target(${target}-includecheck ALL DEPENDS ${stamp})
+  foreach(step register-map enum-translators)
+    if(TARGET ${target}-${step})
+      add_dependencies(${target}-includecheck ${target}-${step})
+    endif()
+  endforeach()
+endfunction()

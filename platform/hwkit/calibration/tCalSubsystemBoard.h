@@ -12,16 +12,16 @@
 #include "qxkdx3/tKDX3LayoutDescriptor.h"
 #include "source/qxkavp/eeprom/tEEPROM.h"
 #include "source/qxkavp/kdx3/eeprom/tDrevokKDX3EEPROM.h"
-#include "source/qxkavp/kdx3/eeprom/tSST25SeriesFlashEEPROM.h"
 #include "source/qxkavp/kdx3/eeprom/tMalvoraCalSubsystem.h"
 #include "source/qxkavp/kdx3/eeprom/tQuentaCalSubsystem.h"
+#include "source/qxkavp/kdx3/eeprom/tSST25SeriesFlashEEPROM.h"
 #include "source/qxkavp/kdx3/eeprom/tSolvanderCalSubsystem.h"
 #include "source/qxkavp/kdx3/eeprom/tTarvelCalSubsystem.h"
 #include "source/qxkavp/kdx3/eeprom/tZenkCalSubsystem.h"
+#include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 #include "source/qxkavp/kdx3/tDrevokMalvoraBus.h"
 #include "source/qxkavp/kdx3/tDrevokQuentaBus.h"
 #include "source/qxkavp/kdx3/tDrevokSolvanderBus.h"
-#include "source/qxkavr/tDeviceInfoBlock.h"
 
 #include <qx/hw/familyCalibrationImages.h>
 #include <qx/hw/serialEEPROM.h>

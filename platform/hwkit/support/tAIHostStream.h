@@ -9,8 +9,8 @@
 #include "qxadub/protons/DREVOK/tDREVOKSGL.h"
 #include "qxadub/protons/dma/tDMAConfiguration.h"
 #include "qxadub/protons/dma/tDirectDMAMap.h"
+#include "qxkdx3/hwtspControllerServices.h"
 #include "qxkdx3/tKDX3PageList.h"
-#include "source/qxkavp/kdx3/input/hwtspControllerServices.h"
 
 #include <qx/hw/tVirtualKDX3Board.h>
 #include <qx/wep/wepMemory.h>

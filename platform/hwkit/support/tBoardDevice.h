@@ -9,12 +9,12 @@
 
 #include "support/catalogRecords.h"
 
+#include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 #include "source/qxkavp/kdx3/tDrevokMalvoraDevice.h"
 #include "source/qxkavp/kdx3/tDrevokQuentaDevice.h"
 #include "source/qxkavp/kdx3/tDrevokSolvanderDevice.h"
 #include "source/qxkavp/kdx3/tDrevokTarvelDevice.h"
 #include "source/qxkavp/kdx3/tDrevokZenkDevice.h"
-#include "source/qxkavr/tDeviceInfoBlock.h"
 
 #include <qx/hw/tVirtualFamilyBoard.h>
 

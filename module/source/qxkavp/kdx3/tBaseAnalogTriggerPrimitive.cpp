@@ -65,7 +65,7 @@ void tBaseAnalogTriggerPrimitive::arm(tStatus2& status) {
     if (status.isFatal() || triggers_ == nullptr) return;
     if (condition < kFirstOneShotCondition || condition > kLastOneShotCondition) return;
     // The bit is a strobe: its flush clears it in the shadow again, so every arm writes it.
-    triggers_->AnalogTrigControlRegister.setField(kOneShotField, 1, &status);
+    triggers_->AnalogTrigControlRegister.setField(tControlRegister::kStrobeField, 1, &status);
     triggers_->AnalogTrigControlRegister.flush(&status, false);
     flushTriggers(status);
 }
@@ -83,7 +83,7 @@ void tBaseAnalogTriggerPrimitive::programCondition(tStatus2& status) {
     if (status.isFatal()) return;
     const std::uint32_t code = translateAnalogTriggerCondition(condition, nQXQuarl000::tStatusRef(status));
     if (status.isFatal()) return;
-    triggers_->AnalogTrigControlRegister.setField(kConditionField, code, &status);
+    triggers_->AnalogTrigControlRegister.setField(tControlRegister::kConditionField, code, &status);
     triggers_->AnalogTrigControlRegister.flush(&status, false);
     flushTriggers(status);
 }

@@ -36,10 +36,8 @@ public:
     using tStatus2 = nQXHLOG100::tStatus2;
     static inline void* ___classID = nullptr;
 
-    // Fields of tAnalogTrigControlRegister.
-    static constexpr std::uint32_t kConditionField = 1;  // bits 0-2
-    static constexpr std::uint32_t kOneShotField = 3;    // bit 5, a strobe
-    static constexpr std::uint32_t kSourceField = 5;     // bits 8-9 (Zenk)
+    // The analog-trigger control register: condition code, one-shot strobe, source code (Zenk).
+    using tControlRegister = nQXKDX3100::tTriggers::tAnalogTrigControlRegister;
     // The conditions whose comparison is re-armed by a one-shot at every arm.
     static constexpr std::uint32_t kFirstOneShotCondition = 3;
     static constexpr std::uint32_t kLastOneShotCondition = 4;

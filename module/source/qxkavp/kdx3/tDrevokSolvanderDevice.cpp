@@ -8,10 +8,6 @@ namespace {
 
 using namespace nQXQuarl000::nStatusCode;
 
-// Fields of the FPGA endpoint's MSI registers.
-constexpr std::uint32_t kMSIBaseAddressField = 1;
-constexpr std::uint32_t kMSIEnableField = 1;
-
 }  // namespace
 
 tDrevokSolvanderDevice::tDrevokSolvanderDevice(std::uint32_t deviceNumber, const nQXVUX100::tGUID& identityOfDevice,
@@ -52,9 +48,9 @@ void tDrevokSolvanderDevice::programFpgaEndpoint(tStatus2& status) {
         report(status, kMissingObject, kFpgaMissingLine);
         return;
     }
-    endpoint->MSI_BaseAddressReg.setField(kMSIBaseAddressField, kFpgaStatusOffset, &status);
+    endpoint->MSI_BaseAddressReg.setField(endpoint->MSI_BaseAddressReg.kMSI_BaseAddressField, kFpgaStatusOffset, &status);
     endpoint->MSI_BaseAddressReg.flush(&status, false);
-    endpoint->MSI_ControlStatusReg.setField(kMSIEnableField, 1, &status);
+    endpoint->MSI_ControlStatusReg.setField(endpoint->MSI_ControlStatusReg.kMSI_EnableField, 1, &status);
     endpoint->MSI_ControlStatusReg.flush(&status, true);
     if (status.isFatal()) return;
     endpoint->accessor->flush();

@@ -9,8 +9,7 @@ constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/tMalvoraAnalogT
 constexpr std::uint32_t kMissingLine = 39;
 constexpr std::uint32_t kSourceLine = 125;
 constexpr std::uint32_t kSettleLine = 150;
-constexpr std::uint32_t kIndexField = 1;  // bits 0-2
-constexpr std::uint32_t kGroupField = 2;  // bits 3-5
+using tSelect = nQXVEXORLP100::tMalvora::tAITriggerConfigCtrlStat;
 
 }  // namespace
 
@@ -55,9 +54,9 @@ void tMalvoraAnalogTriggerPrimitive::programSource(tStatus2& status) {
         return;
     }
     // Group first, then the source within it: two writes, each forced.
-    fpga_->AITriggerConfigCtrlStat.setField(kGroupField, group, &status);
+    fpga_->AITriggerConfigCtrlStat.setField(tSelect::kGroupField, group, &status);
     fpga_->AITriggerConfigCtrlStat.flush(&status, true);
-    fpga_->AITriggerConfigCtrlStat.setField(kIndexField, index, &status);
+    fpga_->AITriggerConfigCtrlStat.setField(tSelect::kChannelField, index, &status);
     fpga_->AITriggerConfigCtrlStat.flush(&status, true);
 }
 

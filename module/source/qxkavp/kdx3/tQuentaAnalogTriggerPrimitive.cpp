@@ -9,7 +9,6 @@ constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/tQuentaAnalogTr
 constexpr std::uint32_t kMissingLine = 52;
 constexpr std::uint32_t kSourceLine = 138;
 constexpr std::uint32_t kSettleLine = 160;
-constexpr std::uint32_t kSelectField = 1;  // AiTrigSel, bits 0-5
 
 }  // namespace
 
@@ -53,7 +52,7 @@ void tQuentaAnalogTriggerPrimitive::programSource(tStatus2& status) {
         kSource.report(status, nQXQuarl000::nStatusCode::kOutOfRange, kSourceLine);
         return;
     }
-    fpga_->AITriggerConfigCtrlStat.setField(kSelectField, code, &status);
+    fpga_->AITriggerConfigCtrlStat.setField(nQXVEXORLP100::tQuenta::tAITriggerConfigCtrlStat::kAiTrigSelField, code, &status);
     fpga_->AITriggerConfigCtrlStat.flush(&status, false);
 }
 

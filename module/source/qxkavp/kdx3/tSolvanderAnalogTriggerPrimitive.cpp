@@ -10,7 +10,6 @@ constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/tSolvanderAnalo
 constexpr std::uint32_t kMissingLine = 43;
 constexpr std::uint32_t kSourceLine = 99;
 constexpr std::uint32_t kSettleLine = 130;
-constexpr std::uint32_t kSelectField = 1;  // bits 0-3
 
 nQXVEXORLP100::tSolvanderKmioRegMap* acquisitionBlockOf(tDrevokSolvanderBus* bus) {
     return bus != nullptr && bus->fpgaMap != nullptr ? &bus->fpgaMap->SolvanderKmioRegMap : nullptr;
@@ -53,7 +52,7 @@ void tSolvanderAnalogTriggerPrimitive::programSource(tStatus2& status) {
         kSource.report(status, nQXQuarl000::nStatusCode::kOutOfRange, kSourceLine);
         return;
     }
-    fpga_->AiTriggerConfigCtrl.setField(kSelectField, code, &status);
+    fpga_->AiTriggerConfigCtrl.setField(nQXVEXORLP100::tSolvanderKmioRegMap::tAiTriggerConfigCtrl::kAiTrigSelField, code, &status);
     fpga_->AiTriggerConfigCtrl.flush(&status, false);
 }
 
@@ -63,7 +62,7 @@ void tSolvanderAnalogTriggerPrimitive::waitWhileBusy(tStatus2& status) {
                                            nQXKDX3100::tHardwarePollingTimer::kDefaultTimeoutSeconds,
                                            nQXKDX3100::tHardwarePollingTimer::kYield);
     // An error of the read ends the wait without a time-out of its own.
-    timer.waitUntil([&] { return fpga_->AiTriggerConfigStat.readField(kBusyField, &status) == 0 || status.isFatal(); },
+    timer.waitUntil([&] { return fpga_->AiTriggerConfigStat.readField(nQXVEXORLP100::tSolvanderKmioRegMap::tAiTriggerConfigStat::kBusyField, &status) == 0 || status.isFatal(); },
                     status);
 }
 

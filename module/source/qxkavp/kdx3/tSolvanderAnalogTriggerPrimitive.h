@@ -15,10 +15,9 @@ namespace nQXVEXOP100 {
 class tSolvanderAnalogTriggerPrimitive : public tBaseAnalogTriggerPrimitive {
 public:
     static inline void* ___classID = nullptr;
-    // Channels the multiplexer reaches; the code of source type 2; the busy field of the status.
+    // Channels the multiplexer reaches; the code of source type 2.
     static constexpr std::uint32_t kChannels = 16;
     static constexpr std::uint8_t kSourceType2Code = 8;
-    static constexpr std::uint32_t kBusyField = 3;  // bit 8
 
     void* ___TEXHUNDynamicCast(void* const* classID) override {
         return classID == &___classID ? this : tBaseAnalogTriggerPrimitive::___TEXHUNDynamicCast(classID);

@@ -8,7 +8,7 @@
 // lock of its own.
 #pragma once
 
-#include "source/qxkavr/tDeviceInfoBlock.h"
+#include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
 #include <qx/dub/deviceTree.h>

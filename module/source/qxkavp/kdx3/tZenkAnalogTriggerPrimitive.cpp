@@ -39,7 +39,7 @@ bool tZenkAnalogTriggerPrimitive::isAvailable() { return triggers_ != nullptr; }
 
 void tZenkAnalogTriggerPrimitive::parkSource(tStatus2& status) {
     if (status.isFatal() || triggers_ == nullptr) return;
-    triggers_->AnalogTrigControlRegister.setField(kSourceField, kParkedSource, &status);
+    triggers_->AnalogTrigControlRegister.setField(tControlRegister::kSourceField, kParkedSource, &status);
     triggers_->AnalogTrigControlRegister.flush(&status, false);
     flushTriggers(status);
 }
@@ -48,7 +48,7 @@ void tZenkAnalogTriggerPrimitive::programSource(tStatus2& status) {
     if (status.isFatal()) return;
     const std::uint32_t code = translateAnalogTriggerSource(sourceType, nQXQuarl000::tStatusRef(status));
     if (status.isFatal()) return;
-    triggers_->AnalogTrigControlRegister.setField(kSourceField, code, &status);
+    triggers_->AnalogTrigControlRegister.setField(tControlRegister::kSourceField, code, &status);
     triggers_->AnalogTrigControlRegister.flush(&status, false);
 }
 

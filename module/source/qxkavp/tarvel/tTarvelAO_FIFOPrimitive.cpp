@@ -36,9 +36,6 @@ constexpr std::uint32_t kOrderResetFirst = 8;
 constexpr std::uint32_t kOrderResetSecond = 2;
 constexpr std::uint32_t kOrderResetDone = 4;
 constexpr std::uint32_t kLatchedCountMask = 0x3FFFF;
-// Output_Control bits 8-15: the number of channels - 1 of the chip's order.
-constexpr std::uint32_t kCountHigh = 15;
-constexpr std::uint32_t kCountLow = 8;
 // The chip paces the FPGA with one channel and two zero samples.
 constexpr std::uint32_t kChipPacingZeros = 2;
 
@@ -167,7 +164,7 @@ void tTarvelAO_FIFOPrimitive::programChannelOrder(tStatus2& status) {
             kSource.report(status, nCode::kMissingObject, kNoChipFifoLine);
             return;
         }
-        storeBits(timer->Output_Control_Register, kCountHigh, kCountLow, 0, &status);
+        timer->Output_Control_Register.setChannelCount(0, &status);
         timer->Output_Control_Register.flush(&status, false);
         flushBlock(timer->accessor, &status);
         const std::uint32_t pacing[] = {0};

@@ -13,7 +13,7 @@
 // lock; the framework calls it from one thread at a time.
 #pragma once
 
-#include "source/qxkavr/tDeviceInfoBlock.h"
+#include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 #include "source/qxkavr/tDriverLoadFailureResourcePool.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 

@@ -20,7 +20,6 @@ constexpr std::uint32_t kNoFormatLine = 77;
 constexpr std::uint32_t kWidthLine = 81;
 
 constexpr std::uint32_t kDataModeBit7 = 7;
-constexpr std::uint32_t kDataModeWidthBit = 8;
 
 // A trigger slot: the group's source translator, the block's polarity translator, then the helper's
 // slot with both fields.
@@ -52,7 +51,7 @@ void tKDX3AITranslator::reset(tStatus2& status) {
 
 void tKDX3AITranslator::programWidthBit(nQXKDX3100::tKDX3AIHelper& programmer, bool set, tStatus2& status) {
     auto& dataMode = programmer.map->AI_Data_Mode_Register;
-    storeBit(dataMode, kDataModeWidthBit, set ? 1 : 0, &status);
+    dataMode.setSampleWidth(set ? 1 : 0, &status);
     dataMode.flush(&status, false);
     flushBlock(programmer.map->accessor, &status);
 }

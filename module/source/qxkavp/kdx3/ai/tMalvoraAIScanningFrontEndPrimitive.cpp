@@ -1,6 +1,5 @@
 #include "source/qxkavp/kdx3/ai/tMalvoraAIScanningFrontEndPrimitive.h"
 
-#include "qxkdx3/helperSequences.h"
 #include "qxkdx3/tHardwarePollingTimer.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
@@ -10,7 +9,6 @@ namespace nQXVEXOP100 {
 namespace {
 
 using namespace nQXQuarl000::nStatusCode;
-using nQXKDX3100::nHelperSequence::storeBits;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tMalvoraAIScanningFrontEndPrimitive");
 constexpr std::uint32_t kNoCatalogLine = 64;
@@ -55,7 +53,7 @@ tMalvoraAIScanningFrontEndPrimitive::tMalvoraAIScanningFrontEndPrimitive(const n
                                                                          std::uint32_t simulated, tStatus2& status)
     : tFpgaAIScanningFrontEndPrimitive(catalog, map != nullptr, kReports, status), map_(map) {
     if (status.isFatal() || simulated != 0 || map_ == nullptr) return;
-    storeBits(map_->AiSources, 3, 0, kIdleSource, &status);
+    map_->AiSources.setInternalSource(kIdleSource, &status);
     map_->AiSources.flush(&status, false);
     beginChannelProgram(status);
     // A front end whose construction failed never counts as usable.
@@ -126,15 +124,15 @@ void tMalvoraAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
     if (differential == 1) {
         lastSourceCode_ = kNoSource;
         if ((configuration & 0xF0) != 0) {
-            storeBits(map_->AiConfig, 7, 4, 0, &status);
+            map_->AiConfig.setBank(0, &status);
             map_->AiConfig.flush(&status, false);
             noteSettlingTime(settlingDelay(kBankDelay), status);
         }
     } else {
-        storeBits(map_->AiConfig, 7, 4, bankBits(bank), &status);
+        map_->AiConfig.setBank(bankBits(bank), &status);
         map_->AiConfig.flush(&status, false);
         noteSettlingTime(settlingDelay(kBankDelay), status);
-        storeBits(map_->AiSources, 3, 0, source, &status);
+        map_->AiSources.setInternalSource(source, &status);
         map_->AiSources.flush(&status, false);
         noteSettlingTime(settlingDelay(kSourceSelectionDelay), status);
         lastSourceCode_ = source;
@@ -148,7 +146,7 @@ void tMalvoraAIScanningFrontEndPrimitive::uncommit(tStatus2& status) {
     beginChannelProgram(status);
     state_.setState1();
     if (map_ == nullptr) return;
-    storeBits(map_->AiSources, 3, 0, kIdleSource, &status);
+    map_->AiSources.setInternalSource(kIdleSource, &status);
     map_->AiSources.flush(&status, false);
     lastSourceCode_ = 0;
 }

@@ -1,6 +1,5 @@
 #include "source/qxkavp/kdx3/ai/tQuentaAIScanningFrontEndPrimitive.h"
 
-#include "qxkdx3/helperSequences.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "source/qxkavp/kdx3/ai/fpgaTerminalTable.h"
@@ -9,7 +8,6 @@ namespace nQXVEXOP100 {
 namespace {
 
 using namespace nQXQuarl000::nStatusCode;
-using nQXKDX3100::nHelperSequence::storeBits;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tQuentaAIScanningFrontEndPrimitive");
 constexpr std::uint32_t kNoCatalogLine = 61;
@@ -56,7 +54,7 @@ tQuentaAIScanningFrontEndPrimitive::tQuentaAIScanningFrontEndPrimitive(const nQX
                                                                        std::uint32_t simulated, tStatus2& status)
     : tFpgaAIScanningFrontEndPrimitive(catalog, map != nullptr, kReports, status), map_(map) {
     if (status.isFatal() || simulated != 0 || map_ == nullptr) return;
-    storeBits(map_->CalSourceSel, 4, 0, 0, &status);
+    map_->CalSourceSel.setCalSource(0, &status);
     map_->CalSourceSel.flush(&status, false);
     // A front end whose construction failed never counts as usable.
     if (status.isFatal()) state_.setState5();
@@ -98,7 +96,7 @@ void tQuentaAIScanningFrontEndPrimitive::selectRangeGroup(tStatus2& status) {
         return;
     }
     map_->CalCtrlStat.writeRegister(kOneRangeGroup, &status);
-    storeBits(map_->CalSourceSel, 6, 5, (entries[0].physicalChannel / size) & 3u, &status);
+    map_->CalSourceSel.setCalGroup((entries[0].physicalChannel / size) & 3u, &status);
     map_->CalSourceSel.flush(&status, false);
 }
 
@@ -137,7 +135,7 @@ void tQuentaAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
         const nQXVEXORLP100::tCalibrationCaps* caps = catalog_ != nullptr ? catalog_->calibration : nullptr;
         if (caps != nullptr && caps->rangeGroupFlag != 0) selectRangeGroup(status);
         if (source != lastSourceCode_) {
-            storeBits(map_->CalSourceSel, 4, 0, source, &status);
+            map_->CalSourceSel.setCalSource(source, &status);
             map_->CalSourceSel.flush(&status, false);
             noteSettlingTime(settlingDelay(kSourceSelectionDelay), status);
             lastSourceCode_ = source;
@@ -156,7 +154,7 @@ void tQuentaAIScanningFrontEndPrimitive::uncommit(tStatus2& status) {
     if (status.isFatal()) return;
     state_.setState1();
     if (map_ == nullptr) return;
-    storeBits(map_->CalSourceSel, 4, 0, 0, &status);
+    map_->CalSourceSel.setCalSource(0, &status);
     map_->CalSourceSel.flush(&status, false);
     lastSourceCode_ = 0;
 }

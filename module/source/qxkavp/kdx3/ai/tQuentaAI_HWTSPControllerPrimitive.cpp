@@ -4,8 +4,6 @@ namespace nQXVEXOP100 {
 
 namespace {
 
-constexpr std::uint32_t kEnableField = 1;  // bit 0 of the control register
-
 // Whether a direct write reaches the FPGA: its accessor is present, enabled and has its window.
 bool reachable(const nQXVEXORLP100::tQuenta* fpga) {
     const nQXVEXORLP100::tQuentaFPGARegisterAccessor* const accessor = fpga != nullptr ? fpga->accessor : nullptr;
@@ -40,7 +38,7 @@ void tQuentaAI_HWTSPControllerPrimitive::commit(tStatus2& status) {
 
 void tQuentaAI_HWTSPControllerPrimitive::writeEnable(std::uint32_t value, tStatus2& status) {
     if (status.isFatal() || fpgaMap_ == nullptr) return;
-    fpgaMap_->AiHwTimSglPtCtrlStat.setField(kEnableField, value, &status);
+    fpgaMap_->AiHwTimSglPtCtrlStat.setField(nQXVEXORLP100::tQuenta::tAiHwTimSglPtCtrlStat::kEnableField, value, &status);
     fpgaMap_->AiHwTimSglPtCtrlStat.flush(&status, false);
 }
 

@@ -10,7 +10,6 @@ namespace {
 
 using namespace nQXQuarl000::nStatusCode;
 using nQXKDX3100::nHelperSequence::storeBit;
-using nQXKDX3100::nHelperSequence::storeBits;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tSolvanderAIScanningFrontEndPrimitive");
 constexpr std::uint32_t kNoCatalogLine = 58;
@@ -51,7 +50,7 @@ tSolvanderAIScanningFrontEndPrimitive::tSolvanderAIScanningFrontEndPrimitive(
     : tFpgaAIScanningFrontEndPrimitive(catalog, map != nullptr, kReports, status), map_(map) {
     if (status.isFatal() || simulated != 0 || map_ == nullptr) return;
     auto& calibrationSource = map_->SolvanderKmioRegMap.CalSourceSel;
-    storeBits(calibrationSource, 3, 0, 0, &status);
+    calibrationSource.setCalMuxSel(nQXVEXORLP100::nSolvanderKmioRegMap::tCalSource_t{0}, &status);
     calibrationSource.flush(&status, false);
     // A front end whose construction failed never counts as usable.
     if (status.isFatal()) state_.setState5();
@@ -90,9 +89,9 @@ void tSolvanderAIScanningFrontEndPrimitive::programChannelList(tStatus2& status)
         const std::uint32_t channel = entry.physicalChannel;
         std::uint16_t gain = 0;
         if (!entryGain(entry, &gain, status)) return;
-        storeBits(fpga.AiSetChannelOrder, 4, 0, channel & 0x1F, &status);
+        fpga.AiSetChannelOrder.setAiChannel(channel & 0x1F, &status);
         fpga.AiSetChannelOrder.flush(&status, true);
-        storeBits(fpga.AiChanConfigCtrl, 1, 0, gain & 3u, &status);
+        fpga.AiChanConfigCtrl.setAiGain(nQXVEXORLP100::nSolvanderKmioRegMap::tInputRange_t{gain & 3u}, &status);
         fpga.AiChanConfigCtrl.flush(&status, true);
         if (gains_.program(channel, gain)) gainChanged = true;
     }
@@ -117,7 +116,7 @@ void tSolvanderAIScanningFrontEndPrimitive::programChannelList(tStatus2& status)
         }
     } else {
         if (source != lastSourceCode_) {
-            storeBits(fpga.CalSourceSel, 3, 0, source, &status);
+            fpga.CalSourceSel.setCalMuxSel(nQXVEXORLP100::nSolvanderKmioRegMap::tCalSource_t{source}, &status);
             fpga.CalSourceSel.flush(&status, false);
             noteSettlingTime(settlingDelay(kSourceSelectionDelay), status);
             lastSourceCode_ = source;
@@ -144,7 +143,7 @@ void tSolvanderAIScanningFrontEndPrimitive::uncommit(tStatus2& status) {
     state_.setState1();
     if (map_ == nullptr) return;
     auto& calibrationSource = map_->SolvanderKmioRegMap.CalSourceSel;
-    storeBits(calibrationSource, 3, 0, 0, &status);
+    calibrationSource.setCalMuxSel(nQXVEXORLP100::nSolvanderKmioRegMap::tCalSource_t{0}, &status);
     calibrationSource.flush(&status, false);
     lastSourceCode_ = 0;
 }

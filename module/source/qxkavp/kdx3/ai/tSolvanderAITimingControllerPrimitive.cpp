@@ -31,8 +31,6 @@ constexpr std::uint32_t kEndBit = 0;
 constexpr std::uint32_t kToggleStrobeBit = 4;
 constexpr std::uint32_t kSampleClockBit = 5;
 constexpr std::uint32_t kTakeModeBit = 8;
-constexpr std::uint32_t kModeHigh = 10;
-constexpr std::uint32_t kModeLow = 9;
 constexpr std::uint32_t kTakeControlBit = 24;
 constexpr std::uint32_t kTriggeredStartBit = 25;
 constexpr std::uint32_t kBusyMask = 1u << 0;
@@ -43,9 +41,6 @@ constexpr std::uint32_t kModeIdle = 0;
 constexpr std::uint32_t kModeRouted = 1;
 constexpr std::uint32_t kModeDirectStart = 2;
 constexpr std::uint32_t kModeOwnStart = 3;
-
-// DUNQ0's output-select code field.
-constexpr std::uint32_t kLineCodeHigh = 6;
 
 // The FPGA's busy wait, and the settle time from arm to start.
 constexpr std::uint64_t kBusySeconds = 1;
@@ -126,7 +121,7 @@ void tSolvanderAITimingControllerPrimitive::programAcquisition(tStatus2& status)
     if (settings.alternateStartMode != 0) mode = kModeDirectStart;
     else if (settings.solvanderStartMode != 0) mode = kModeOwnStart;
     else if (routing.route10 != 0 || getInTimerConfig().mode1Select != 0) mode = kModeRouted;
-    storeBits(control, kModeHigh, kModeLow, mode, &status);
+    control.setAcquisitionMode(mode, &status);
     storeBit(control, kTakeModeBit, 1, &status);
     storeBit(control, kTriggeredStartBit, 0, &status);
 
@@ -156,7 +151,7 @@ void tSolvanderAITimingControllerPrimitive::programAcquisition(tStatus2& status)
 void tSolvanderAITimingControllerPrimitive::selectStartLine(std::uint8_t code, tStatus2& status) {
     if (status.isFatal()) return;
     auto& select = triggers_->DUNQ_OutputSelectRegister_t[0];
-    storeBits(select, kLineCodeHigh, 0, code, &status);
+    select.setSource(code, &status);
     triggers_->markDirty(select.getId(), &status);
     select.flush(&status, false);
 }

@@ -1,14 +1,9 @@
 #include "source/qxkavp/kdx3/ai/tSolvanderAI_FIFOOverflowIntResolver.h"
 
-#include "qxkdx3/helperSequences.h"
-
 namespace nQXVEXOP100 {
-
-using namespace nQXKDX3100::nHelperSequence;
 
 namespace {
 constexpr std::uint8_t kOverflowPending = 0x08;
-constexpr std::uint32_t kAcknowledgeOverflow = 8;
 }  // namespace
 
 tSolvanderAI_FIFOOverflowIntResolver::tSolvanderAI_FIFOOverflowIntResolver(
@@ -31,7 +26,7 @@ std::int32_t tSolvanderAI_FIFOOverflowIntResolver::resolve(const std::uint16_t* 
     }
     if (fpga_ != nullptr) {
         auto& interrupts = fpga_->SolvanderKmioRegMap.InterruptRegister;
-        storeBit(interrupts, kAcknowledgeOverflow, 1, &status);
+        interrupts.setOverflowAcknowledge(1, &status);
         interrupts.flush(&status, false);
     }
     return 1;

@@ -1,12 +1,10 @@
 #include "source/qxkavp/kdx3/ai/tSolvanderAI_FIFOPrimitive.h"
 
-#include "qxkdx3/helperSequences.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
 namespace nQXVEXOP100 {
 
-using namespace nQXKDX3100::nHelperSequence;
 using nQXQuarl000::nStatusCode::kActionNotSupported;
 using nQXQuarl000::nStatusCode::kMissingObject;
 
@@ -22,11 +20,6 @@ constexpr std::uint32_t kUnsupported9Line = 96;
 
 // Stream control/status bit 18: the circuit holds no sample.
 constexpr std::uint32_t kEmptyBit = 18;
-// Interrupt register strobes: bit 9 arms the overflow interrupt, bit 8 acknowledges it, bit 10
-// disarms it; acquisition enable bit 0.
-constexpr std::uint32_t kArmOverflow = 9;
-constexpr std::uint32_t kAcknowledgeOverflow = 8;
-constexpr std::uint32_t kDisarmOverflow = 10;
 
 void unsupported(std::uint32_t line, nQXHLOG100::tStatus2& status) {
     if (!status.isFatal()) kSource.report(status, kActionNotSupported, line);
@@ -106,9 +99,9 @@ void tSolvanderAI_FIFOPrimitive::arm(tStatus2& status) {
     if (status.isFatal()) return;
     nQXVEXORLP100::tSolvanderKmioRegMap* const kmio = kmioOrReport(status);
     if (kmio == nullptr) return;
-    storeBit(kmio->InterruptRegister, kArmOverflow, 1, &status);
+    kmio->InterruptRegister.setOverflowEnable(1, &status);
     kmio->InterruptRegister.flush(&status, false);
-    storeBit(kmio->AcquisitionEnable, 0, 1, &status);
+    kmio->AcquisitionEnable.setAcqEnable(1, &status);
     kmio->AcquisitionEnable.flush(&status, false);
 }
 
@@ -116,9 +109,9 @@ void tSolvanderAI_FIFOPrimitive::disarm(tStatus2& status) {
     if (status.isFatal()) return;
     nQXVEXORLP100::tSolvanderKmioRegMap* const kmio = kmioOrReport(status);
     if (kmio == nullptr) return;
-    storeBit(kmio->InterruptRegister, kAcknowledgeOverflow, 1, &status);
+    kmio->InterruptRegister.setOverflowAcknowledge(1, &status);
     kmio->InterruptRegister.flush(&status, false);
-    storeBit(kmio->InterruptRegister, kDisarmOverflow, 1, &status);
+    kmio->InterruptRegister.setOverflowDisable(1, &status);
     kmio->InterruptRegister.flush(&status, false);
 }
 

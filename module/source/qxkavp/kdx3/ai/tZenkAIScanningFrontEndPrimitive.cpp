@@ -14,7 +14,6 @@ namespace {
 
 using namespace nQXQuarl000::nStatusCode;
 using nQXKDX3100::nHelperSequence::flushBlock;
-using nQXKDX3100::nHelperSequence::storeBit;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tZenkAIScanningFrontEndPrimitive");
 constexpr std::uint32_t kAux5Line = 97;
@@ -31,7 +30,6 @@ constexpr std::uint32_t kDisarmLine = 268;
 // What the in-timer's Reset and Command words take here (their meaning is the chip's).
 constexpr std::uint16_t kResetConfiguration = 8;
 constexpr std::uint32_t kTakeConfiguration = 4;
-constexpr std::uint32_t kBypassEnableBit = 31;
 
 void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
     if (!status.isFatal()) kSource.report(status, kActionNotSupported, line);
@@ -85,7 +83,7 @@ void tZenkAIScanningFrontEndPrimitive::beginChannelProgram(tStatus2& status) {
     map.InTimer.Reset_Register.writeRegister(kResetConfiguration, &status);
     flushBlock(map.accessor, &status);
     // Written only when the bypass was on; after a failed reset the flush does nothing.
-    storeBit(map.AI_Config_FIFO_Bypass_Register, kBypassEnableBit, 0, &status);
+    map.AI_Config_FIFO_Bypass_Register.setBypassEnable(0, &status);
     map.AI_Config_FIFO_Bypass_Register.flush(&status, false);
 }
 

@@ -142,7 +142,7 @@ void tKDX3AO_DACPrimitive::program(tStatus2& status) {
     if (coupling == nullptr || status.isFatal()) return;
 
     const bool selectsAI = settings_.bits3to5Select == 5 || settings_.bits3to5Select == 6;
-    storeBit(*coupling, 0, selectsAI ? 1 : 0, &status);
+    coupling->setAI_Static_Control_i_Bitfield(selectsAI ? 1 : 0, &status);
     coupling->flush(&status, false);
     flushBlock(aiMap_->accessor, &status);
 }

@@ -25,9 +25,6 @@ constexpr std::uint32_t kFIFOData = 0x58;
 constexpr std::uint32_t kSampleBytes = 2;
 // Samples that push a FIFO in state 1 on before its reset.
 constexpr std::uint32_t kZeroFill = 16;
-// Output_Control bits 8-15: the number of channels - 1.
-constexpr std::uint32_t kCountHigh = 15;
-constexpr std::uint32_t kCountLow = 8;
 constexpr std::size_t kMostEntries = 256;
 
 }  // namespace
@@ -89,8 +86,7 @@ void tKDX3AO_FIFOPrimitive::programChannelOrder(tStatus2& status) {
         kSource.report(status, kInvalidArgument, kBadChannelLine);
         return;
     }
-    storeBits(timer->Output_Control_Register, kCountHigh, kCountLow, static_cast<std::uint32_t>(order.size()) - 1,
-              &status);
+    timer->Output_Control_Register.setChannelCount(static_cast<std::uint32_t>(order.size()) - 1, &status);
     timer->Output_Control_Register.flush(&status, false);
     flushBlock(timer->accessor, &status);
     aoTranslator_->getHelper()->writeChannelOrder(order.begin(), order.size(), status);

@@ -4,7 +4,6 @@
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatusRef.h"
-#include "source/qxkavp/kdx3/dio/praxControlBits.h"
 #include "source/qxkavp/kdx3/dio/tTriggersPFILockGuard.h"
 
 namespace nQXVEXOP100 {
@@ -13,8 +12,6 @@ namespace {
 
 using namespace nQXQuarl000::nStatusCode;
 using nQXKDX3100::nHelperSequence::flushBlock;
-using nQXKDX3100::nHelperSequence::storeBit;
-using nQXKDX3100::nHelperSequence::storeBits;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/dio/tKDX3CommRoutingPrimitive");
 constexpr std::uint32_t kMissingReserverLine = 223;
@@ -129,7 +126,7 @@ void tKDX3CommRoutingPrimitive::connectFrontPanel(tStatus2& status) {
     tTriggersPFILockGuard guard(*triggers_, &status);
     if (!guard.isHeld()) return;
     auto& select = triggers_->PFI_OutputSelectRegister_t[kFrontPanelLine];
-    storeBits(select, 6, 0, kAccessorySignalSelect, &status);
+    select.setSource(kAccessorySignalSelect, &status);
     select.flush(&status, false);
     triggers_->PFI_Direction_Register.writePFI10_Pin_Dir(nQXKDX3100::nTriggers::tTrig_PFI_i_Pin_Dir_t::kTrig_PFI_i_Pin_Dir_Output,
                                                          &status, 0);
@@ -141,7 +138,7 @@ void tKDX3CommRoutingPrimitive::connectSecondRoute(tStatus2& status) {
     {
         tPRAXControlLock::tGuard guard(controlLock_);
         if (!guard.isHeld()) return;
-        storeBit(brdServices_->PRAX_Control_Register, nPRAXControl::kSecondRouteBit, 1, &status);
+        brdServices_->PRAX_Control_Register.setRouteConnected(1, &status);
         brdServices_->PRAX_Control_Register.flush(&status, false);
     }
     setOutputEnable(1, status);
@@ -158,7 +155,7 @@ void tKDX3CommRoutingPrimitive::setOutputEnable(std::uint32_t value, tStatus2& s
     if (status.isFatal()) return;
     std::int32_t code = 0;
     if (lock_ == nullptr || lock_->lock(kSyncWaitForever, &code) == 0) return;
-    storeBit(brdServices_->PRAX_Output_Enable_Register, 0, value, &status);
+    brdServices_->PRAX_Output_Enable_Register.setOutputEnable(value, &status);
     brdServices_->PRAX_Output_Enable_Register.flush(&status, false);
     lock_->unlock(&code);
 }

@@ -39,9 +39,9 @@ void tKDX3HWTimingControllerPrimitive::reset(tStatus2& status) {
         tPRAXControlLock::tGuard guard(controlLock_);
         if (!guard.isHeld()) return;
         auto& control = brdServices_->PRAX_Control_Register;
-        storeBit(control, nPRAXControl::kClockBit, 1, &status);
-        storeBit(control, nPRAXControl::kModeBit, 1, &status);
-        storeBit(control, nPRAXControl::kArmedBit, 0, &status);
+        control.setSoftwareClock(1, &status);
+        control.setMode(1, &status);
+        control.setArmed(0, &status);
         control.flush(&status, false);
     }
     flushBlock(brdServices_->accessor, &status);

@@ -15,7 +15,6 @@ namespace {
 
 using namespace nQXQuarl000::nStatusCode;
 using nQXKDX3100::nHelperSequence::flushBlock;
-using nQXKDX3100::nHelperSequence::storeBits;
 using tDI = nQXKDX3100::tDI;
 using tDO = nQXKDX3100::tDO;
 
@@ -276,7 +275,7 @@ void tKDX3ImmedDigPrimitive::selectFullWidthOutput(tStatus2& status) {
         kSource.report(status, kMissingObject, kFullWidthWithoutEngineLine);
         return;
     }
-    storeBits(do_->DO_Mode_Register, 15, 14, kFullWidthCode, &status);
+    do_->DO_Mode_Register.setSampleWidth(kFullWidthCode, &status);
     do_->DO_Mode_Register.flush(&status, false);
     clearCorrelatedOutputFIFO(status);
 }
@@ -301,9 +300,9 @@ void tKDX3ImmedDigPrimitive::programSampleWidth(std::uint32_t lineUse, std::uint
     default: kSource.report(status, kOutOfRange, kWidthLine); return;
     }
     if (lineUse == nLineUse::kCorrelatedInput) {
-        storeBits(di_->DI_Mode_Register, 15, 14, code, &status);
+        di_->DI_Mode_Register.setSampleWidth(code, &status);
         di_->DI_Mode_Register.flush(&status, false);
-        storeBits(di_->DI_Mode_Register, 13, 12, lane, &status);
+        di_->DI_Mode_Register.setLane(lane, &status);
         di_->DI_Mode_Register.flush(&status, false);
         flushBlock(di_->accessor, &status);
     } else if (lineUse == nLineUse::kCorrelatedOutput) {
@@ -311,9 +310,9 @@ void tKDX3ImmedDigPrimitive::programSampleWidth(std::uint32_t lineUse, std::uint
             kSource.report(status, kMissingObject, kWidthWithoutEngineLine);
             return;
         }
-        storeBits(do_->DO_Mode_Register, 15, 14, code, &status);
+        do_->DO_Mode_Register.setSampleWidth(code, &status);
         do_->DO_Mode_Register.flush(&status, false);
-        storeBits(do_->DO_Mode_Register, 13, 12, lane, &status);
+        do_->DO_Mode_Register.setLane(lane, &status);
         do_->DO_Mode_Register.flush(&status, false);
         flushBlock(do_->accessor, &status);
         clearCorrelatedOutputFIFO(status);

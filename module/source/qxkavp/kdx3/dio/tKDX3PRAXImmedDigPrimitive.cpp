@@ -9,7 +9,6 @@ namespace nQXVEXOP100 {
 namespace {
 
 using nQXKDX3100::nHelperSequence::flushBlock;
-using nQXKDX3100::nHelperSequence::storeBit;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/dio/tKDX3PRAXImmedDigPrimitive");
 constexpr std::uint32_t kControlBit3 = 3;
@@ -32,9 +31,9 @@ void tKDX3PRAXImmedDigPrimitive::initialize(tStatus2& status) {
         if (!guard.isHeld()) return;
         tStatus2 scratch;
         brdServices_->PRAX_Serial_Data_Out_Register.writeRegister(1, &scratch);
-        storeBit(brdServices_->PRAX_Control_Register, kControlBit4, 0, &scratch);
+        brdServices_->PRAX_Control_Register.setControlLine1(0, &scratch);
         brdServices_->PRAX_Control_Register.flush(&scratch, false);
-        storeBit(brdServices_->PRAX_Control_Register, kControlBit3, 0, &scratch);
+        brdServices_->PRAX_Control_Register.setControlLine2(0, &scratch);
         brdServices_->PRAX_Control_Register.flush(&scratch, false);
     }
     flushBlock(brdServices_->accessor, &status);
@@ -76,11 +75,11 @@ bool tKDX3PRAXImmedDigPrimitive::writeLines(std::uint32_t mask, std::uint32_t va
         if (!guard.isHeld()) return false;
         auto& control = brdServices_->PRAX_Control_Register;
         if ((mask & kControlBit4Line) != 0) {
-            storeBit(control, kControlBit4, (value >> 1) & 1, &status);
+            control.setControlLine1((value >> 1) & 1, &status);
             control.flush(&status, false);
         }
         if ((mask & kControlBit3Line) != 0) {
-            storeBit(control, kControlBit3, (value >> 2) & 1, &status);
+            control.setControlLine2((value >> 2) & 1, &status);
             control.flush(&status, false);
         }
     }

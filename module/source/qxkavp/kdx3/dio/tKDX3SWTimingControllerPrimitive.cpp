@@ -11,7 +11,6 @@ namespace {
 
 using namespace nQXQuarl000::nStatusCode;
 using nQXKDX3100::nHelperSequence::flushBlock;
-using nQXKDX3100::nHelperSequence::storeBit;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/dio/tKDX3SWTimingControllerPrimitive");
 constexpr std::uint32_t kClockWhileArmedLine = 42;
@@ -42,7 +41,7 @@ void tKDX3SWTimingControllerPrimitive::setClock(std::uint32_t value, tStatus2& s
             kSource.report(status, kPRAXEngineArmState, kClockWhileArmedLine);
             return;
         }
-        storeBit(control, nPRAXControl::kClockBit, value == 1 ? 1 : 0, &status);
+        control.setSoftwareClock(value == 1 ? 1 : 0, &status);
         control.flush(&status, false);
     }
     flushBlock(brdServices_->accessor, &status);

@@ -13,7 +13,6 @@ namespace {
 
 using namespace nQXQuarl000::nStatusCode;
 using nQXKDX3100::nHelperSequence::flushBlock;
-using nQXKDX3100::nHelperSequence::storeBit;
 using nQXKDX3100::nHelperSequence::storeBits;
 using tControlWords = nQXKDX3R100::tWatchdogControlWords;
 namespace nEntry = nWatchdogEntry;
@@ -25,8 +24,6 @@ constexpr std::uint32_t kProgramArgumentsLine = 118;
 // Configuration bits.
 constexpr std::uint32_t kSelectorHigh = 2;
 constexpr std::uint32_t kSelectorLow = 0;
-constexpr std::uint32_t kSelectorActiveBit = 8;
-constexpr std::uint32_t kTimerEnabledBit = 9;
 constexpr std::uint32_t kHighestSelector = 7;
 constexpr std::uint32_t kKickStateMask = 0x7;
 
@@ -95,7 +92,7 @@ void tVexorWatchdogProgrammingStrategy::flushConfiguration(tStatus2& status) {
 
 void tVexorWatchdogProgrammingStrategy::setTimerRunning(bool run, tStatus2& status) {
     if (status.isFatal()) return;
-    storeBit(brdServices_->WatchDogConfiguration, kTimerEnabledBit, run ? 1 : 0, &status);
+    brdServices_->WatchDogConfiguration.setTimerEnabled(run ? 1 : 0, &status);
     flushConfiguration(status);
     writeControl(run ? tControlWords::kEnable : tControlWords::kDisable, status);
     flushBlock(brdServices_->accessor, &status);
@@ -136,11 +133,12 @@ void tVexorWatchdogProgrammingStrategy::programExpirationStates(const tWatchdogE
     std::uint32_t pfiSafe = 0;
     for (std::uint32_t k = 0; k < kPFIEntries; ++k) {
         for (std::uint32_t b = 0; b < nEntry::kLinesPerEntry; ++b) {
-            const std::uint32_t line = nEntry::kLinesPerEntry * k + b;
+            using tModes = nQXKDX3100::tTriggers::tPFI_WDT_ModeSelect_Register;
+            const std::uint32_t field = tModes::lineField(nEntry::kLinesPerEntry * k + b, tModes::kModeInLine);
             nQXKDX3100::tTriggers::tRegister* const reg = triggers_->getRegister(
-                nQXKDX3100::nRegisterMap::makeFieldKey(nQXKDX3100::tTriggers::kPFI_WDT_ModeSelect_Register, line + 1),
+                nQXKDX3100::nRegisterMap::makeFieldKey(nQXKDX3100::tTriggers::kPFI_WDT_ModeSelect_Register, field),
                 &status);
-            if (reg != nullptr) reg->setField(line + 1, nEntry::modeCode(pfi[k], b), &status);
+            if (reg != nullptr) reg->setField(field, nEntry::modeCode(pfi[k], b), &status);
         }
         pfiSafe |= nEntry::safeState(pfi[k]) << (nEntry::kLinesPerEntry * k);
     }
@@ -171,15 +169,15 @@ void tVexorWatchdogProgrammingStrategy::clear(tStatus2& status) {
 void tVexorWatchdogProgrammingStrategy::applySelector(std::uint32_t selector, tStatus2& status) {
     if (status.isFatal() || selector > kHighestSelector) return;
     storeBits(brdServices_->WatchDogConfiguration, kSelectorHigh, kSelectorLow, selector, &status);
-    storeBit(brdServices_->WatchDogConfiguration, kSelectorActiveBit, 1, &status);
+    brdServices_->WatchDogConfiguration.setSelectorActive(1, &status);
     flushConfiguration(status);
 }
 
 void tVexorWatchdogProgrammingStrategy::disable(tStatus2& status) {
     if (status.isFatal()) return;
-    storeBit(brdServices_->WatchDogConfiguration, kSelectorActiveBit, 0, &status);
+    brdServices_->WatchDogConfiguration.setSelectorActive(0, &status);
     flushConfiguration(status);
-    storeBit(brdServices_->WatchDogConfiguration, kTimerEnabledBit, 0, &status);
+    brdServices_->WatchDogConfiguration.setTimerEnabled(0, &status);
     flushConfiguration(status);
 }
 

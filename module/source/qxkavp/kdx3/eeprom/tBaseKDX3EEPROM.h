@@ -5,8 +5,8 @@
 #pragma once
 
 #include "source/qxkavp/kdx3/eeprom/iBaseKDX3EEPROM.h"
+#include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 #include "source/qxkavp/tMemoryCache.h"
-#include "source/qxkavr/tDeviceInfoBlock.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
 #include "qxquarl/status/tStatus2.h"

@@ -48,12 +48,8 @@ constexpr std::uint32_t kWriteModeChanged = 0x80C0FFE0;  // 5, 6, 7, 13:8, 14, 1
 constexpr std::uint32_t kWriteModeSetUp = 0x0000C000;    // 14, 15
 constexpr std::uint32_t kDataBits = 8;
 
-// Read-mode fields of the two reading formats, by field number.
-constexpr std::uint32_t kFieldPrefixBits = 1;
+// The read-mode field (bits 8-13) that the two reading formats set besides the named ones.
 constexpr std::uint32_t kFieldTiming = 5;
-constexpr std::uint32_t kFieldAddressBits = 8;
-constexpr std::uint32_t kFieldDataBits = 11;
-constexpr std::uint32_t kFieldDataRead = 12;
 struct tReadFormat {
     std::uint32_t dataRead, addressBits, dataBits, timing, command;
 };
@@ -69,9 +65,9 @@ constexpr std::uint32_t kMostSleeps = 50;
 
 void programReading(tDrevokConfigPortSPI& port, const tReadFormat& format, tStatus2& status) {
     auto& mode = port.ReadModeRegister;
-    mode.setField(kFieldDataRead, format.dataRead, &status);
-    mode.setField(kFieldAddressBits, format.addressBits, &status);
-    mode.setField(kFieldDataBits, format.dataBits, &status);
+    mode.setField(mode.kDataReadField, format.dataRead, &status);
+    mode.setField(mode.kAddressBitCountField, format.addressBits, &status);
+    mode.setField(mode.kDataBitCountField, format.dataBits, &status);
     mode.setField(kFieldTiming, format.timing, &status);
     mode.flush(&status, false);
     port.PrefixRegister.writeReadCommandPrefix(format.command, &status, 0);
@@ -145,7 +141,7 @@ void tDrevokKDX3EEPROM::selectReading(tStatus2& status) { programReading(*spiPor
 void tDrevokKDX3EEPROM::selectWriting(tStatus2& status) {
     programReading(*spiPort_, kStatusFormat, status);
     auto& write = spiPort_->WriteModeRegister;
-    write.setField(kFieldPrefixBits, 8, &status);
+    write.setField(write.kPrefixBitCountField, 8, &status);
     write.flush(&status, false);
 }
 

@@ -49,9 +49,6 @@ constexpr std::uint8_t kBusy = 0x01;
 constexpr std::uint8_t kNothingProtected = 0x00;
 constexpr std::uint8_t kAllProtected = 0x1C;
 
-constexpr std::uint32_t kReadAddressBitsField = 8;
-constexpr std::uint32_t kReadDataBitsField = 11;
-
 // Address and data bit counts of each command; write commands go through the write mode.
 struct tCommandFormat {
     std::uint32_t command;
@@ -163,8 +160,8 @@ void tSST25SeriesFlashEEPROM::setCommand(std::uint32_t command, tStatus2& status
             spiPort_->WriteModeRegister.flush(nullptr, false);
         } else {
             spiPort_->PrefixRegister.writeReadCommandPrefix(command, &status, 0);
-            spiPort_->ReadModeRegister.setField(kReadAddressBitsField, format.addressBits, &status);
-            spiPort_->ReadModeRegister.setField(kReadDataBitsField, format.dataBits, &status);
+            spiPort_->ReadModeRegister.setField(spiPort_->ReadModeRegister.kAddressBitCountField, format.addressBits, &status);
+            spiPort_->ReadModeRegister.setField(spiPort_->ReadModeRegister.kDataBitCountField, format.dataBits, &status);
             spiPort_->ReadModeRegister.flush(nullptr, false);
         }
         break;

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "source/qxkavp/kdx3/eeprom/tFWUpdatableFlashCachingStrategy.h"
-#include "source/qxkavr/tDeviceInfoBlock.h"
+#include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
 #include "qxkdx3/tBrdServices.gen.h"

@@ -7,7 +7,7 @@
 // exactly that.
 #pragma once
 
-#include "source/qxkavr/tDeviceInfoBlock.h"
+#include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
 #include "qxkdx3/tBrdServices.gen.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "source/qxkavp/eeprom/tQepaEEPROMContentMap.h"
-#include "source/qxkavr/tDeviceInfoBlock.h"
+#include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatus2.h"

@@ -26,9 +26,6 @@ constexpr std::uint32_t kOverflowSource = 6;
 constexpr std::uint32_t kEmptyBit = 12;
 // Reset strobe that empties the FIFO.
 constexpr std::uint16_t kFIFOReset = 0x10;
-// Mode_2 bits 22-23: the FIFO mode.
-constexpr std::uint32_t kModeHigh = 23;
-constexpr std::uint32_t kModeLow = 22;
 
 }  // namespace
 
@@ -135,7 +132,7 @@ void tKDX3InputFIFOPrimitive::commit(tStatus2& status) {
     if (map == nullptr) return;
     const std::uint32_t mode = inputEnumTranslator04(format_->fifoMode, status);
     if (status.isFatal()) return;
-    storeBits(map->Mode_2_Register, kModeHigh, kModeLow, mode, &status);
+    map->Mode_2_Register.setFIFO_Mode(mode, &status);
     map->Mode_2_Register.flush(&status, false);
     flushBlock(map->accessor, &status);
     translator_->programDataWidth(format_, status);

@@ -9,7 +9,6 @@ namespace nQXVEXOP100 {
 using namespace nQXKDX3100::nHelperSequence;
 
 namespace {
-constexpr std::uint32_t kStrobeBit = 18;
 constexpr std::uint32_t kBusyBit = 1u << 10;
 constexpr std::uint64_t kWaitSeconds = 1;
 }  // namespace
@@ -25,9 +24,9 @@ void tKDX3OutputPreStartStrobe::setSettings(nQXVEXOR100::tOutputTimingController
 void tKDX3OutputPreStartStrobe::pulse(tStatus2& status) {
     if (status.isFatal()) return;
     nQXKDX3100::tOutTimer& timer = *helper_->timer;
-    storeBit(timer.Mode_2_Register, kStrobeBit, 1, &status);
+    timer.Mode_2_Register.setPreStartStrobe(1, &status);
     timer.Mode_2_Register.flush(&status, true);
-    storeBit(timer.Mode_2_Register, kStrobeBit, 0, &status);
+    timer.Mode_2_Register.setPreStartStrobe(0, &status);
     timer.Mode_2_Register.flush(&status, true);
     flushBlock(timer.accessor, &status);
 }

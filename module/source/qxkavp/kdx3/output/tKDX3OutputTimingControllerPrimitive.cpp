@@ -341,7 +341,7 @@ void tKDX3OutputTimingControllerPrimitive::programOutputControl(std::uint32_t va
     nQXKDX3100::tOutTimer& timer = *helper_->timer;
     busInterface_->GlobalInterruptEnable_Register.writeRegister(kOutputGroupOff, &status);
     flushBlock(timer.accessor, &status);
-    storeBits(timer.Output_Control_Register, 15, 8, value - 1u, &status);
+    timer.Output_Control_Register.setChannelCount(value - 1u, &status);
     timer.Output_Control_Register.flush(&status, false);
     flushBlock(timer.accessor, &status);
     timer.Command_1_Register.writeRegister(kOutputControlCommand, &status);

@@ -80,8 +80,7 @@ public:
         if (status.isFatal()) return;
         tHelper* const helper = helperOrReport(status);
         if (helper == nullptr) return;
-        nQXKDX3100::nHelperSequence::storeBit(tTraits::triggerSelect(*helper->map), kGroup0EnableBit, flag,
-                                              &status);
+        tTraits::triggerSelect(*helper->map).setGroup0Enable(flag, &status);
     }
 
     void clearTriggerSelect1(tStatus2& status) override { keepTriggerSelect(kKeepAllButGroup1, status); }
@@ -108,7 +107,6 @@ private:
     static constexpr std::uint32_t kOutputControlMask = 0xFFF;
     static constexpr std::uint32_t kKeepAllButGroup2 = 0x03FFFFFF;
     static constexpr std::uint32_t kKeepAllButGroup1 = 0xFF03FFFF;
-    static constexpr std::uint32_t kGroup0EnableBit = 8;
     static constexpr std::uint32_t kNoHelperLine = 30;
 
     // Both values pass through their translators in the block's order; a refusal stays in the status.

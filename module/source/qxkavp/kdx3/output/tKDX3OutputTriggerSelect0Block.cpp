@@ -6,10 +6,6 @@ namespace nQXVEXOP100 {
 
 using namespace nQXKDX3100::nHelperSequence;
 
-namespace {
-constexpr std::uint32_t kModeBit = 17;
-}  // namespace
-
 tKDX3OutputTriggerSelect0Block::tKDX3OutputTriggerSelect0Block(nQXKDX3100::tKDX3OutTimerHelper* helper,
                                                                iKDX3OutputTranslator* translator)
     : helper_(helper), translator_(translator), source_(0), polarity_(0) {}
@@ -27,7 +23,7 @@ void tKDX3OutputTriggerSelect0Block::program(tStatus2& status) {
 void tKDX3OutputTriggerSelect0Block::setModeBit(std::uint32_t flag, tStatus2& status) {
     if (status.isFatal()) return;
     nQXKDX3100::tOutTimer& timer = *helper_->timer;
-    storeBit(timer.Mode_2_Register, kModeBit, flag & 1, &status);
+    timer.Mode_2_Register.setTriggerSelect0Mode(flag & 1, &status);
     timer.Mode_2_Register.flush(&status, false);
     flushBlock(timer.accessor, &status);
 }

@@ -57,7 +57,7 @@ void tKDX3OutputUICounter::setInterval(std::uint32_t interval, tStatus2& status)
 void tKDX3OutputUICounter::parkSource(tStatus2& status) {
     if (status.isFatal()) return;
     nQXKDX3100::tOutTimer& timer = *helper_->timer;
-    storeBits(timer.Mode_1_Register, 26, 22, kParkedSource, &status);
+    timer.Mode_1_Register.setUI_Source(kParkedSource, &status);
     timer.Mode_1_Register.flush(&status, false);
     flushBlock(timer.accessor, &status);
 }

@@ -16,7 +16,6 @@ constexpr std::uint32_t kNoRecordLine = 48;
 
 constexpr std::uint32_t kUpdateSource = 12;
 constexpr std::uint32_t kFIFOErrorSource = 13;
-constexpr std::uint32_t kUpdateSelectBit = 30;
 constexpr std::uint32_t kUpdateAcknowledge = 0x4000000;
 constexpr std::uint32_t kSoftwareUpdateCommand = 0x10000;
 constexpr std::uint32_t kUpdateStatusBit = 1u << 21;
@@ -84,7 +83,7 @@ void tKDX3OutputUpdateSignal::setTerminal(std::uint32_t source, std::uint32_t po
 void tKDX3OutputUpdateSignal::program(tStatus2& status) {
     if (status.isFatal()) return;
     nQXKDX3100::tOutTimer& timer = *helper_->timer;
-    storeBit(timer.Mode_2_Register, kUpdateSelectBit, source_ != 0 ? 1 : 0, &status);
+    timer.Mode_2_Register.setUpdateSourceSelect(source_ != 0 ? 1 : 0, &status);
     timer.Mode_2_Register.flush(&status, false);
     flushBlock(timer.accessor, &status);
     if (!status.isFatal()) translator_->programTriggerSelect2(source_, polarity_, status);

@@ -1,4 +1,4 @@
-#include "source/qxkavp/kdx3/input/hwtspControllerServices.h"
+#include "qxkdx3/hwtspControllerServices.h"
 
 #include "qxadub/protons/status/tStatus.h"
 

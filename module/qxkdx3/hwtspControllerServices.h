@@ -1,5 +1,7 @@
-// What the input single-point primitives offer the chip-level single-point controller: the transfer
-// limit's divisor, and the looping scatter-gather chain over the DMA map of its ring.
+// Two services of the input single-point primitives' namespace that the chip-level single-point
+// controller calls: the transfer limit's divisor, and the looping scatter-gather chain over the DMA map
+// of its ring. They live beside the controller, so that the chip library includes nothing of the
+// primitive layer above it.
 #pragma once
 
 #include "qxadub/protons/DREVOK/tDREVOKSGL.h"

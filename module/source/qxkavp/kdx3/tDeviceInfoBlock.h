@@ -1,5 +1,6 @@
 // The driver's facts about the device it serves, handed to the board device as its configuration
 // record: identity, device number, device-tree node, whether the device is simulated, catalog row.
+// It lies with the board device that reads it, so that the primitives need nothing of the drivers.
 #pragma once
 
 #include "source/qxkavrlp/tDeviceCaps.h"
