@@ -1,10 +1,12 @@
 // The one design of the five family drivers. A family driver binds one board of its family: it builds
 // the board device (the board's object graph), turns the board's functions into resource pools and
 // the chip resource library's resources, registers them with the resource manager under identifiers
-// {device GUID, name, number}, and undoes all of it in reverse at unload. The family's traits give
-// the device class, the report source and lines, and the few places where the families differ
-// (temperature sensor, input single-point controller, AO banks, FPGA time-out, stream circuits,
-// self tests and the revision hooks).
+// {device GUID, name, number}, and undoes all of it in reverse at unload. What a board has (analog
+// output, AO banks, calibration storage, the accessory, correlated digital I/O) comes from its
+// catalog row's capability records; the family's traits give only what is the family's own: the
+// device class and where its board FPGA puts things, the report source and lines, the power-up
+// states of kind 1, the self tests and the revision words. Each group's builders live in a file of
+// their own under familyDriver/.
 //
 // Every builder returns at once on an error status, checks each allocation (-50352) and keeps what
 // it built for the unload, which tears every group down whatever failed before. The driver takes no
@@ -171,7 +173,7 @@ public:
                     nQXHLOG100::tStatus2& status) override {
         if (status.isFatal()) return;
         if (routables_.watchdogObservers.allocationFailed()) {
-            status.setCode(kOutOfMemory, "", "", 0);
+            status.setCode(nQXQuarl000::nStatusCode::kOutOfMemory, "", "", 0);
             return;
         }
         tVexorDriver::initialize(identity, deviceNumber, status);
@@ -220,11 +222,12 @@ public:
                bit(eepromPool_ != nullptr || calPWMPool_ != nullptr, kCalibrationGroup);
     }
 
-    // The programmable power-up states a row's power-up kind gives: 3 for kind 2, 2 for the Tarvel's
-    // kind 1, none (no power-up primitive or pool) otherwise.
+    // The programmable power-up states a row's power-up kind gives: 3 for kind 2, the family's own
+    // count for kind 1 (none where the family has no kind 1), none (no power-up primitive or pool)
+    // otherwise.
     static std::int32_t powerupStateCount(std::uint32_t kind) {
         if (kind == 2) return 3;
-        if (tTraits::kTarvel && kind == 1) return 2;
+        if (kind == 1) return tTraits::kKindOnePowerupStates;
         return 0;
     }
 
@@ -275,7 +278,9 @@ protected:
             return;
         }
         bus_ = device_->bus;
-        if constexpr (tTraits::kTarvel) {
+        // A board whose bring-up waits for its FPGA may come up without a bus; over a load-failure pool
+        // it keeps the device only.
+        if constexpr (tTraits::kBringUpWaitsForBoardFpga) {
             if (bus_ == nullptr) {
                 report(status, nQXQuarl000::nStatusCode::kHardwareTimeout, tTraits::kLineNoBus);
                 return;
@@ -284,11 +289,11 @@ protected:
         }
         createBoardPools(status);
         createAIPools(status);
-        if (tTraits::kTarvel || getCaps()->analogOutput != nullptr) createAOPools(status);
+        if (hasAnalogOutput()) createAOPools(status);
         createCounterPools(status);
         createDIAndTriggerResources(status);
         createDigitalPools(status);
-        if (tTraits::kTarvel || getCaps()->eeprom != nullptr) createCalibrationPools(status);
+        if (hasCalibrationStorage()) createCalibrationPools(status);
         createRoutables(status);
         if (status.isNotFatal()) setLoaded(1);
         device_->attachInterrupts(status);
@@ -296,10 +301,10 @@ protected:
 
     void registerPools(nQXHLOG100::tStatus2& status) override {
         if (status.isFatal()) return;
-        if (tTraits::kTarvel && device_ == nullptr) return;
+        if (tTraits::kBringUpWaitsForBoardFpga && device_ == nullptr) return;
         registerBoardPools(status);
         registerAIPools(status);
-        if (getCaps()->analogOutput != nullptr) registerAOPools(status);
+        if (hasAnalogOutput()) registerAOPools(status);
         registerCounterPools(status);
         registerDIAndTriggerResources(status);
         registerDigitalPools(status);
@@ -408,7 +413,14 @@ protected:
     }
 
 private:
-    static constexpr std::int32_t kOutOfMemory = nQXQuarl000::nStatusCode::kOutOfMemory;
+    // What the row's capability records say the board has; load and registration ask the same.
+    bool hasAnalogOutput() const { return getCaps()->analogOutput != nullptr; }
+    bool hasCalibrationStorage() const { return getCaps()->eeprom != nullptr; }
+    // The AO banks of a row: its DACs grouped by the DACs per bank, none where a bank would hold one
+    // DAC or none.
+    static std::uint32_t aoBankCount(const nQXVEXORLP100::tAOCaps* caps) {
+        return caps != nullptr && caps->dacsPerBank > 1 ? caps->dacCount / caps->dacsPerBank : 0;
+    }
 
     // The accessory's routing primitive of a row with the accessory, null without one.
     nQXVEXOP100::iCommRoutingPrimitive* accessoryRouting() const {
@@ -429,7 +441,7 @@ private:
         if (status.isFatal()) return nullptr;
         void* memory = _memNewUsingCRT(sizeof(T), 0, nullptr);
         if (memory == nullptr) {
-            status.setCode(kOutOfMemory, "", "", 0);
+            status.setCode(nQXQuarl000::nStatusCode::kOutOfMemory, "", "", 0);
             return nullptr;
         }
         return ::new (memory) T(std::forward<tArgs>(args)...);
@@ -447,7 +459,7 @@ private:
         const std::size_t size = list.size();
         list._insert(size, 1);
         if (list.size() != size + 1) {
-            status.setCode(kOutOfMemory, "", "", 0);
+            status.setCode(nQXQuarl000::nStatusCode::kOutOfMemory, "", "", 0);
             destroy(value);
             return false;
         }

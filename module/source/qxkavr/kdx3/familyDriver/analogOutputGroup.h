@@ -21,9 +21,9 @@ void tDrevokFamilyDriver<tTraits>::createAOPools(nQXHLOG100::tStatus2& status) {
         nQXVEXOP100::iAO_DACPrimitive* dac = ao != nullptr ? ao->getDAC(i, status) : nullptr;
         append(dacPools_, make<tSingularResourcePool<nQXVEXOP100::iAO_DACPrimitive*>>(status, dac), status);
     }
-    if constexpr (tTraits::kTarvel) {
-        // A row without banks (0 DACs per bank) has none rather than a division by zero.
-        const std::uint32_t banks = caps != nullptr && caps->dacsPerBank != 0 ? dacs / caps->dacsPerBank : 0;
+    // Banks where the row groups its DACs in banks and the board's AO subsystem offers bank primitives.
+    if constexpr (requires { ao->getAOBankPrimitive(0u, status); }) {
+        const std::uint32_t banks = aoBankCount(caps);
         for (std::uint32_t j = 0; j < banks && status.isNotFatal(); ++j) {
             nQXVEXOP100::tAOBankPrimitive* bank = ao != nullptr ? ao->getAOBankPrimitive(j, status) : nullptr;
             append(bankPools_, make<tSingularResourcePool<nQXVEXOP100::tAOBankPrimitive*>>(status, bank), status);
@@ -32,15 +32,17 @@ void tDrevokFamilyDriver<tTraits>::createAOPools(nQXHLOG100::tStatus2& status) {
     nQXVEXOP100::iOutputTimingControllerPrimitive* timing = ao != nullptr ? ao->getTimingController() : nullptr;
     aoTimingPool_ = make<tSingularResourcePool<nQXVEXOP100::iOutputTimingControllerPrimitive*>>(status, timing);
     const std::uint16_t second = getCaps()->bus->streamParameters != nullptr ? (*getCaps()->bus->streamParameters)[0] : 0;
-    aoStreamConfig_ = streamConfig(tTraits::kTarvel ? 0 : nStreamChannel::kAnalogOutput,
+    // An AO block in the board FPGA streams through the FPGA's own stream circuit, number 0 there.
+    aoStreamConfig_ = streamConfig(tTraits::kAOInBoardFpga ? 0 : nStreamChannel::kAnalogOutput,
                                    nStreamChannel::kAnalogOutput, second, 0, 4);
     void* notifier = ao != nullptr ? static_cast<void*>(ao->getHardwareEventNotifier()) : nullptr;
     aoStream_ = makeStream(nStreamChannel::kAnalogOutput, aoStreamConfig_, notifier,
                            tTraits::aoStreamCircuit(*device_), status);
     nQXVEXOP100::tKDX3OutputHWTSPControllerPrimitive* hwtsp = ao != nullptr ? ao->getHWTSPController() : nullptr;
     aoHWTSPPool_ = make<tSingularResourcePool<nQXVEXOP100::tKDX3OutputHWTSPControllerPrimitive*>>(status, hwtsp);
-    if constexpr (tTraits::kTarvel) {
-        const tMappedIOWindowRecord record{1, tTraits::kTarvelAOWindowBase, 0x1000, 0, 0x1C, 1, 0xC00, 0x200};
+    if constexpr (tTraits::kAOInBoardFpga) {
+        // One window in the board FPGA serves as the AO window and the AO transfer window.
+        const tMappedIOWindowRecord record{1, tTraits::kBoardFpgaAOWindowBase, 0x1000, 0, 0x1C, 1, 0xC00, 0x200};
         aoWindow_ = createMappedIOResource(record, 0, 0, 0, status);
     } else {
         aoWindow_ = createMappedIOResource(windowRecord(kAOWindow), layout()->kdx3Offset, 0, 0, status);
@@ -63,7 +65,7 @@ void tDrevokFamilyDriver<tTraits>::registerAOPools(nQXHLOG100::tStatus2& status)
     enter(identifier, nDriverResourceNames::kOutputHWTSP, 0, aoHWTSPPool_, status);
     enter(identifier, nDriverResourceNames::kAOMappedIO, 0, aoWindow_, status);
     enter(identifier, nQXKDX3R100::nResourceNames::kTransferMappedIO, nStreamChannel::kAnalogOutput,
-          tTraits::kTarvel ? aoWindow_ : aoTransferWindow_, status);
+          tTraits::kAOInBoardFpga ? aoWindow_ : aoTransferWindow_, status);
 }
 
 template <class tTraits>

@@ -19,7 +19,7 @@ template <class tTraits>
 void tDrevokFamilyDriver<tTraits>::registerCalibrationPools(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     nQXVEN100::tGeneralIdentifier identifier = identifierFor(nDriverResourceNames::kEEPROM, status);
-    if (getCaps()->eeprom == nullptr) return;
+    if (!hasCalibrationStorage()) return;
     enter(identifier, nDriverResourceNames::kEEPROM, 0, eepromPool_, status);
     enter(identifier, nDriverResourceNames::kCalibrationPWM, 0, calPWMPool_, status);
 }

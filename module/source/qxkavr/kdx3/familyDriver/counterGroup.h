@@ -62,7 +62,7 @@ void tDrevokFamilyDriver<tTraits>::appendCollection(tCounterResourceCollection c
         counters_.data()[size] = collection;
         return;
     }
-    status.setCode(kOutOfMemory, "", "", 0);
+    status.setCode(nQXQuarl000::nStatusCode::kOutOfMemory, "", "", 0);
     releaseCollection(collection, status);
 }
 

@@ -68,7 +68,9 @@ void tDrevokFamilyDriver<tTraits>::createRegistrar(nQXHLOG100::tStatus2& status)
     iVexorRoutableRegistrar* const registrar = nQXVUX100::createObject<iVexorRoutableRegistrar>(
         routing != nullptr && routing->registrarClassName != nullptr ? routing->registrarClassName : "", code);
     if (registrar == nullptr)
-        status.setCode(code == kOutOfMemory ? kOutOfMemory : nQXQuarl000::nStatusCode::kCastFailed, "", "", 0);
+        status.setCode(code == nQXQuarl000::nStatusCode::kOutOfMemory
+                           ? nQXQuarl000::nStatusCode::kOutOfMemory
+                           : nQXQuarl000::nStatusCode::kCastFailed, "", "", 0);
     setRoutingRegistrar(registrar);
 }
 
