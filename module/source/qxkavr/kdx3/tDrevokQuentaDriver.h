@@ -27,13 +27,15 @@ struct tQuentaDesignDriverTraits {
     static constexpr std::uint32_t kLineCounterLayout = 410;
     static constexpr std::uint32_t kLineNoCounters = 418;
     static constexpr std::uint32_t kLineDigitalLayout = 551;
-    static constexpr bool kTarvel = false;
+    static constexpr bool kBringUpWaitsForBoardFpga = false;
+    static constexpr bool kAOInBoardFpga = false;
+    static constexpr std::int32_t kKindOnePowerupStates = 0;
     static constexpr bool kTemperatureSensor = true;
     static constexpr bool kInputHWTSP = true;
     static constexpr bool kChecksFpgaTimeout = false;
     static constexpr bool kFpgaSelfTest = true;
     static constexpr bool kEEPROMHook = false;
-    static constexpr std::uint32_t kTarvelAOWindowBase = 0;
+    static constexpr std::uint32_t kBoardFpgaAOWindowBase = 0;
 
     static tDevice* construct(void* memory, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
         return ::new (memory) tDevice(static_cast<std::uint32_t>(driver.getDeviceNumber()), driver.getIdentity(),

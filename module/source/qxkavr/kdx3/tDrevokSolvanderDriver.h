@@ -26,13 +26,15 @@ struct tSolvanderDriverTraits {
     static constexpr std::uint32_t kLineCounterLayout = 409;
     static constexpr std::uint32_t kLineNoCounters = 417;
     static constexpr std::uint32_t kLineDigitalLayout = 550;
-    static constexpr bool kTarvel = false;
+    static constexpr bool kBringUpWaitsForBoardFpga = false;
+    static constexpr bool kAOInBoardFpga = false;
+    static constexpr std::int32_t kKindOnePowerupStates = 0;
     static constexpr bool kTemperatureSensor = true;
     static constexpr bool kInputHWTSP = false;
     static constexpr bool kChecksFpgaTimeout = true;
     static constexpr bool kFpgaSelfTest = true;
     static constexpr bool kEEPROMHook = true;
-    static constexpr std::uint32_t kTarvelAOWindowBase = 0;
+    static constexpr std::uint32_t kBoardFpgaAOWindowBase = 0;
 
     static tDevice* construct(void* memory, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
         return ::new (memory) tDevice(static_cast<std::uint32_t>(driver.getDeviceNumber()), driver.getIdentity(),

@@ -1,6 +1,6 @@
 // The Tarvel family driver: the analog-output board with its AO banks. Its device waits for the
-// board FPGA; the AO and calibration groups are built whatever the row says, the AO stream runs
-// through the FPGA's own stream circuit, and the revision words come from the FPGA's common map.
+// board FPGA; its AO block lies in that FPGA (the AO stream runs through the FPGA's own stream
+// circuit), and the revision words come from the FPGA's common map.
 #pragma once
 
 #include "source/qxkavr/kdx3/tDrevokFamilyDriver.h"
@@ -26,14 +26,16 @@ struct tTarvelDriverTraits {
     static constexpr std::uint32_t kLineCounterLayout = 436;
     static constexpr std::uint32_t kLineNoCounters = 444;
     static constexpr std::uint32_t kLineDigitalLayout = 578;
-    static constexpr bool kTarvel = true;
+    static constexpr bool kBringUpWaitsForBoardFpga = true;
+    static constexpr bool kAOInBoardFpga = true;
+    static constexpr std::int32_t kKindOnePowerupStates = 2;
     static constexpr bool kTemperatureSensor = false;
     static constexpr bool kInputHWTSP = true;
     static constexpr bool kChecksFpgaTimeout = false;
     static constexpr bool kFpgaSelfTest = false;
     static constexpr bool kEEPROMHook = true;
     // The AO window: FPGA window + stream-circuit window + 0x1000.
-    static constexpr std::uint32_t kTarvelAOWindowBase =
+    static constexpr std::uint32_t kBoardFpgaAOWindowBase =
         nQXVEXOP100::tDrevokTarvelDevice::kFpgaWindowOffset + nQXVEXOP100::tDrevokTarvelDevice::kStreamCircuitOffset + 0x1000;
 
     static tDevice* construct(void* memory, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
