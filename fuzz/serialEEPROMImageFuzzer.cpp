@@ -14,7 +14,7 @@
 #include "support/serialEEPROMBoard.h"
 
 #include "source/qxkavp/kdx3/eeprom/tDrevokKDX3EEPROM.h"
-#include "source/qxkavr/tDeviceInfoBlock.h"
+#include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 
 #include <qx/bench/testbench.h>
 #include <qx/hw/calibrationImage.h>
