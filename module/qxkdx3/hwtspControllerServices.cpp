@@ -14,14 +14,28 @@ std::uint32_t greatestCommonDivisor(std::uint32_t a, std::uint32_t b) {
     return a;
 }
 
-void loadScatterGatherList(nQXVEXOR100::nQXADUB000::tDREVOKSGL& list, nQXVEXOR100::nQXADUB000::tDMAMapCore& map,
-                           nQXHLOG100::tStatus2& status) {
+namespace {
+
+template <class tMap>
+void loadInto(nQXVEXOR100::nQXADUB000::tDREVOKSGL& list, tMap& map, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     nQXVEXOR100::nQXADUBS100::tStatus local;
     map.resetSGLIterator();
     list.appendSegments(map, local);
     list.finalizeLoop(local);
     nQXVEXOR100::nQXADUBS100::convertToStatus2(local, status);
+}
+
+}  // namespace
+
+void loadScatterGatherList(nQXVEXOR100::nQXADUB000::tDREVOKSGL& list, nQXVEXOR100::nQXADUB000::tDMAMapCore& map,
+                           nQXHLOG100::tStatus2& status) {
+    loadInto(list, map, status);
+}
+
+void loadScatterGatherList(nQXVEXOR100::nQXADUB000::tDREVOKSGL& list, nQXVEXOR100::nQXADUB000::tDirectDMAMap& map,
+                           nQXHLOG100::tStatus2& status) {
+    loadInto(list, map, status);
 }
 
 }  // namespace nQXVEXOP100

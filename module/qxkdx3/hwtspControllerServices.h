@@ -6,6 +6,7 @@
 
 #include "qxadub/protons/DREVOK/tDREVOKSGL.h"
 #include "qxadub/protons/dma/tDMAMapCore.h"
+#include "qxadub/protons/dma/tDirectDMAMap.h"
 #include "qxquarl/status/tStatus2.h"
 
 #include <cstdint>
@@ -18,6 +19,10 @@ std::uint32_t greatestCommonDivisor(std::uint32_t a, std::uint32_t b);
 // Appends every segment of the map, from its first, to the chain and closes it as a loop. Does
 // nothing when the status already holds an error; a failure arrives as a code without location.
 void loadScatterGatherList(nQXVEXOR100::nQXADUB000::tDREVOKSGL& list, nQXVEXOR100::nQXADUB000::tDMAMapCore& map,
+                           nQXHLOG100::tStatus2& status);
+// The same over a direct map (the controllers' kind), whose segments the chain takes without a call
+// per segment.
+void loadScatterGatherList(nQXVEXOR100::nQXADUB000::tDREVOKSGL& list, nQXVEXOR100::nQXADUB000::tDirectDMAMap& map,
                            nQXHLOG100::tStatus2& status);
 
 }  // namespace nQXVEXOP100

@@ -424,7 +424,7 @@ bool tDrevokInputHWTSPController::finishSampleWait(std::uint32_t word, std::uint
 
 // The time is taken before each read; a counter that moved in the pass in which the time ran out is
 // still a sample, not a time-out.
-bool tDrevokInputHWTSPController::pollSample(bool yield, std::uint32_t line, std::uint32_t waitWhile,
+inline bool tDrevokInputHWTSPController::pollSample(bool yield, std::uint32_t line, std::uint32_t waitWhile,
                                              std::uint32_t compareValue, std::uint32_t& pushed,
                                              nQXHLOG100::tStatus2& status) {
     for (;;) {
@@ -580,7 +580,11 @@ std::uint32_t tDrevokInputHWTSPController::readSamples(void* buffer, std::uint32
     }
     const std::uint32_t bytes = static_cast<std::uint32_t>(credit);
     boundary += bytes;
-    const std::uint32_t index = static_cast<std::uint32_t>((std::uint64_t{records} + readIndex) % ringRecords);
+    // The newest record's place: the credit check keeps records within the ring, so one step past its
+    // end is the common case, taken without a division.
+    std::uint64_t place = std::uint64_t{records} + readIndex;
+    if (place >= ringRecords) place = place < std::uint64_t{ringRecords} * 2 ? place - ringRecords : place % ringRecords;
+    const std::uint32_t index = static_cast<std::uint32_t>(place);
     std::uint8_t* const record = ring + std::uint64_t{index} * recordBytes();
     const volatile std::uint32_t* counterWord = reinterpret_cast<const volatile std::uint32_t*>(record + recordDataBytes);
     syncBytes_ = std::uint64_t{index + 1} * recordBytes();
@@ -596,13 +600,20 @@ std::uint32_t tDrevokInputHWTSPController::readSamples(void* buffer, std::uint32
         // The event wait trusts the boundary event and does not look at the record again.
         syncRing();
     }
-    const volatile std::uint32_t* samples = reinterpret_cast<const volatile std::uint32_t*>(record);
+    // The record is complete once its counter word shows the pushed count, and the ring was synced
+    // for the processor before that word was read: the samples are read after it as plain memory,
+    // which lets the copy run in whole vectors. The count is taken once: the caller's buffer could
+    // alias the controller, for all the compiler knows, and the count would be fetched again after
+    // every sample.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    const std::uint32_t* samples = reinterpret_cast<const std::uint32_t*>(record);
+    const std::uint32_t count = samplesPerRecord;
     if (outputSampleBytes == 2) {
         auto* out = static_cast<std::uint16_t*>(buffer);
-        for (std::uint32_t i = 0; i < samplesPerRecord; ++i) out[i] = static_cast<std::uint16_t>(samples[i]);
+        for (std::uint32_t i = 0; i < count; ++i) out[i] = static_cast<std::uint16_t>(samples[i]);
     } else if (outputSampleBytes == 4) {
         auto* out = static_cast<std::uint32_t*>(buffer);
-        for (std::uint32_t i = 0; i < samplesPerRecord; ++i) out[i] = samples[i];
+        for (std::uint32_t i = 0; i < count; ++i) out[i] = samples[i];
     } else {
         kSource.report(status, kOutOfRange, kSampleWidthLine);
     }

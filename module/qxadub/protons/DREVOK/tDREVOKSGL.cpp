@@ -153,14 +153,14 @@ tDREVOKSGL::tEntryPosition tDREVOKSGL::appendBuffer(std::uint64_t busAddress, st
     }
     tDREVOKSGLChunkyLink* link = linkForEntry(startNewLink, status);
     if (link == nullptr) return {nullptr, 0};
-    nQXADUBS100::tStatus full;  // a full link only calls for the next one
-    link->appendBuffer(busAddress, byteCount, full);
-    if (full.isFatal()) {
+    // A full link only calls for the next one: it is not asked to take the entry, so that no report
+    // is made for it.
+    if (link->getFreeBytes() < tDREVOKSGLChunkyLink::kBufferEntryBytes) {
         link = allocateLink(status);
         if (link == nullptr) return {nullptr, 0};
-        link->appendBuffer(busAddress, byteCount, status);
-        if (status.isFatal()) return {nullptr, 0};
     }
+    link->appendBuffer(busAddress, byteCount, status);
+    if (status.isFatal()) return {nullptr, 0};
     return {link, 0};
 }
 
@@ -174,18 +174,19 @@ tDREVOKSGL::tEntryPosition tDREVOKSGL::appendRegisterWrite(std::uint32_t registe
     }
     tDREVOKSGLChunkyLink* link = linkForEntry(startNewLink, status);
     if (link == nullptr) return {nullptr, 0};
-    nQXADUBS100::tStatus full;
-    std::uint32_t offset = link->appendRegisterWrite(registerOffset, value, widthCode, full);
-    if (full.isFatal()) {
+    if (link->getFreeBytes() < tDREVOKSGLChunkyLink::kRegisterWriteBytes) {
         link = allocateLink(status);
         if (link == nullptr) return {nullptr, 0};
-        offset = link->appendRegisterWrite(registerOffset, value, widthCode, status);
-        if (status.isFatal()) return {nullptr, 0};
     }
+    const std::uint32_t offset = link->appendRegisterWrite(registerOffset, value, widthCode, status);
+    if (status.isFatal()) return {nullptr, 0};
     return {link, offset};
 }
 
-void tDREVOKSGL::appendSegments(tDMAMapCore& map, nQXADUBS100::tStatus& status) {
+void tDREVOKSGL::appendSegments(tDMAMapCore& map, nQXADUBS100::tStatus& status) { appendSegmentsOf(map, status); }
+void tDREVOKSGL::appendSegments(tDirectDMAMap& map, nQXADUBS100::tStatus& status) { appendSegmentsOf(map, status); }
+
+template <class tMap> void tDREVOKSGL::appendSegmentsOf(tMap& map, nQXADUBS100::tStatus& status) {
     while (!status.isFatal() && map.moreSGLSegments()) {
         // The common case: segments that take one entry each, straight into the current link.
         tDMASegment segment{0, 0};
@@ -297,7 +298,8 @@ std::uint32_t tDREVOKSGL::compactLinks() {
     tDREVOKSGLChunkyLink* const stop = current_->getNext();
     std::uint32_t filled = 0;
     for (tDREVOKSGLChunkyLink* link = first_;; link = link->getNext()) {
-        link->fillFromFollowing(linkSize_, stop);
+        // A full link takes nothing from the following ones.
+        if (link->getUsed() < linkSize_) link->fillFromFollowing(linkSize_, stop);
         if (link->isEmpty() && link != first_) {
             tDREVOKSGLChunkyLink* before = link->getPrevious();
             freeLinksFrom(link);

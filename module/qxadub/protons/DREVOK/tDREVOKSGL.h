@@ -5,6 +5,7 @@
 
 #include "qxadub/protons/DREVOK/tDREVOKSGLChunkyLink.h"
 #include "qxadub/protons/dma/tDMAMapCore.h"
+#include "qxadub/protons/dma/tDirectDMAMap.h"
 #include "qxadub/protons/status/tStatus.h"
 
 #include <qx/dub/memory.h>
@@ -80,6 +81,8 @@ public:
                                        nQXADUBS100::tStatus& status, bool startNewLink);
     // A buffer entry for every segment still to come from the map's iterator.
     void appendSegments(tDMAMapCore& map, nQXADUBS100::tStatus& status);
+    // The same from a direct map, without a call per segment.
+    void appendSegments(tDirectDMAMap& map, nQXADUBS100::tStatus& status);
     void finalizeLoop(nQXADUBS100::tStatus& status);
     // Balances the links and closes the chain into a loop back to the first link (loop marks a
     // loop of two links), then commits. A chain without any entry is refused with -52005.
@@ -99,6 +102,7 @@ protected:
     virtual tLinkMemory* allocateLinkMemory(nQXADUBS100::tStatus& status);
 
 private:
+    template <class tMap> void appendSegmentsOf(tMap& map, nQXADUBS100::tStatus& status);
     tDREVOKSGLChunkyLink* allocateLink(nQXADUBS100::tStatus& status);
     tDREVOKSGLChunkyLink* linkForEntry(bool startNewLink, nQXADUBS100::tStatus& status);
     // Frees link and every link after it up to the current link.

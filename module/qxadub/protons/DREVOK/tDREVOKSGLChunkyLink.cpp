@@ -67,10 +67,6 @@ tDREVOKSGLChunkyLink::tDREVOKSGLChunkyLink(tDREVOKSGLChunkyLink* previous, const
     setFlags(0);
 }
 
-std::uint32_t tDREVOKSGLChunkyLink::getFreeBytes() const {
-    return capacity_ > used_ ? static_cast<std::uint32_t>(std::min<std::uint64_t>(capacity_ - used_, UINT32_MAX)) : 0;
-}
-
 std::uint32_t tDREVOKSGLChunkyLink::appendBuffer(std::uint64_t busAddress, std::uint32_t byteCount,
                                                  nQXADUBS100::tStatus& status) {
     if (getFreeBytes() < kBufferEntryBytes) {
@@ -101,6 +97,34 @@ bool tDREVOKSGLChunkyLink::appendSegmentsFrom(tDMAMapCore& map, tDMASegment& res
         store64(memory_ + used + 8, segment.address);
         used += kBufferEntryBytes;
     }
+    used_ = used;
+    return ranOut;
+}
+
+bool tDREVOKSGLChunkyLink::appendSegmentsFrom(tDirectDMAMap& map, tDMASegment& rest) {
+    // The segments and the fill stay in registers: the entries' stores could touch the map or the
+    // link, for all the compiler knows. The map's iterator moves past what was taken at the end, the
+    // segment that ended the run included, as one nextSGLSegment call per segment would have.
+    std::uint64_t count = 0;
+    const tDMASegment* const segments = map.remainingSGLSegments(count);
+    std::uint8_t* const memory = memory_;
+    const std::uint64_t capacity = capacity_;
+    std::uint32_t used = used_;
+    std::uint64_t taken = 0;
+    bool ranOut = true;
+    while (taken < count) {
+        const tDMASegment segment = segments[taken++];
+        if (segment.size == 0 || segment.size > UINT32_MAX || capacity < std::uint64_t{used} + kBufferEntryBytes) {
+            rest = segment;
+            ranOut = false;
+            break;
+        }
+        store32(memory + used, static_cast<std::uint32_t>(segment.size));
+        store32(memory + used + kKindAt, 0);
+        store64(memory + used + 8, segment.address);
+        used += kBufferEntryBytes;
+    }
+    map.skipSGLSegments(taken);
     used_ = used;
     return ranOut;
 }
@@ -151,7 +175,21 @@ std::uint32_t tDREVOKSGLChunkyLink::entrySizeAt(std::uint32_t offset) const {
                                                                                      : kBufferEntryBytes;
 }
 
+// Looks at the kind word of each 16-byte step from the first entry up to last, or to the entries'
+// end before it: the steps before the first register write are all entry boundaries, so the answer
+// comes from loads that do not wait on each other, instead of a walk from entry to entry.
+bool tDREVOKSGLChunkyLink::bufferEntriesUpTo(std::uint32_t last) const {
+    const std::uint32_t entries = getEntryBytes();
+    std::uint32_t kinds = 0;
+    for (std::uint32_t at = 0; at <= last && at < entries; at += kBufferEntryBytes)
+        kinds |= load32(memory_ + kHeaderBytes + at + kKindAt);
+    return (kinds & kRegisterWrite) == 0;
+}
+
 std::uint32_t tDREVOKSGLChunkyLink::entryBoundaryBelow(std::uint32_t offset) const {
+    // Buffer entries up to the offset: the boundary is the multiple of their size at or below it.
+    const std::uint32_t whole = std::min(offset, getEntryBytes()) / kBufferEntryBytes * kBufferEntryBytes;
+    if (bufferEntriesUpTo(whole)) return whole;
     std::uint32_t boundary = 0;
     while (boundary < getEntryBytes()) {
         const std::uint32_t size = entrySizeAt(boundary);
@@ -190,9 +228,15 @@ void tDREVOKSGLChunkyLink::pullFromPrevious(std::uint32_t targetUsed) {
     if (previous_ == nullptr || used_ >= targetUsed) return;
     const std::uint32_t room = std::min(targetUsed - used_, getFreeBytes());
     const std::uint32_t entries = previous_->getEntryBytes();
-    // The first boundary of the previous link's entries from which the rest fits into room.
+    // The first boundary of the previous link's entries from which the rest fits into room; with
+    // buffer entries alone, the first multiple of their size from which it does.
     std::uint32_t from = 0;
-    while (from < entries && entries - from > room) from += previous_->entrySizeAt(from);
+    if (entries % kBufferEntryBytes == 0 && previous_->bufferEntriesUpTo(entries)) {
+        const std::uint32_t kept = entries > room ? entries - room : 0;
+        from = (kept + kBufferEntryBytes - 1) / kBufferEntryBytes * kBufferEntryBytes;
+    } else {
+        while (from < entries && entries - from > room) from += previous_->entrySizeAt(from);
+    }
     const std::uint32_t bytes = entries - from;
     if (bytes == 0) return;
     nQXWEP180_memMove(memory_ + kHeaderBytes + bytes, memory_ + kHeaderBytes, getEntryBytes());

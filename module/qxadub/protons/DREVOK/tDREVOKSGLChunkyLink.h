@@ -8,6 +8,7 @@
 #pragma once
 
 #include "qxadub/protons/dma/tDMAMapCore.h"
+#include "qxadub/protons/dma/tDirectDMAMap.h"
 #include "qxadub/protons/status/tStatus.h"
 
 #include <cstddef>
@@ -44,6 +45,8 @@ public:
     // entry fits this link and the segment is one entry's worth (1 byte to a 32-bit count). True
     // when the map ran out; otherwise the segment that ended the run, not appended, is in rest.
     bool appendSegmentsFrom(tDMAMapCore& map, tDMASegment& rest);
+    // The same from a direct map, whose segments it reads where the map keeps them.
+    bool appendSegmentsFrom(tDirectDMAMap& map, tDMASegment& rest);
 
     // A link with a next link neither ends the chain nor carries the loop mark; without one it ends it.
     void setNext(tDREVOKSGLChunkyLink* next);
@@ -70,13 +73,18 @@ public:
     std::uint32_t getUsed() const { return used_; }
     std::uint32_t getEntryBytes() const { return used_ - kHeaderBytes; }
     bool isEmpty() const { return used_ == kHeaderBytes; }
-    std::uint32_t getFreeBytes() const;
+    std::uint32_t getFreeBytes() const {
+        const std::uint64_t free = capacity_ > used_ ? capacity_ - used_ : 0;
+        return free < UINT32_MAX ? static_cast<std::uint32_t>(free) : UINT32_MAX;
+    }
     tDREVOKSGLChunkyLink* getPrevious() const { return previous_; }
     tDREVOKSGLChunkyLink* getNext() const { return next_; }
     std::uint64_t getBusAddress() const { return busAddress_; }
 
 private:
     std::uint32_t entrySizeAt(std::uint32_t offset) const;
+    // No register write among the entries that start at the 16-byte steps up to last.
+    bool bufferEntriesUpTo(std::uint32_t last) const;
     std::uint32_t getFlags() const;
     void setFlags(std::uint32_t flags);
     void removeFront(std::uint32_t bytes);

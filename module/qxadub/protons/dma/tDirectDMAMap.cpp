@@ -192,11 +192,6 @@ void tDirectDMAMap::addSegment(const tRun& run, nQXADUBS100::tStatus& status) {
     segments_[count_++] = tDMASegment{run.address, run.length};
 }
 
-tDMASegment tDirectDMAMap::nextSGLSegment() {
-    if (iterator_ >= count_) return tDMASegment{0, 0};
-    return segments_[iterator_++];
-}
-
 void tDirectDMAMap::prepareForDMA() {
     if (direction_ != kDMAToDevice) return;
     for (std::uint64_t i = 0; i < bounceCount_; ++i) copyBounced(bounceRanges_[i], bounceRanges_[i].length, true);

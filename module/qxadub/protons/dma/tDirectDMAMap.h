@@ -9,7 +9,7 @@
 
 namespace nQXVEXOR100::nQXADUB000 {
 
-class tDirectDMAMap : public tDMAMapCore {
+class tDirectDMAMap final : public tDMAMapCore {
 public:
     // A part of the loaded range that lives in the bounce pages.
     struct tBounceRange {
@@ -39,7 +39,20 @@ public:
     std::uint64_t numSGLSegments() const override { return count_; }
     void resetSGLIterator() override { iterator_ = 0; }
     bool moreSGLSegments() const override { return iterator_ < count_; }
-    tDMASegment nextSGLSegment() override;
+    tDMASegment nextSGLSegment() override {
+        if (iterator_ >= count_) return tDMASegment{0, 0};
+        return segments_[iterator_++];
+    }
+    // The segments the iterator has still to hand out, in order, and how many; skipSGLSegments moves
+    // the iterator past n of them (at most those left), as n calls of nextSGLSegment would. A chain
+    // takes a whole link's worth of segments at once this way.
+    const tDMASegment* remainingSGLSegments(std::uint64_t& count) const {
+        count = iterator_ < count_ ? count_ - iterator_ : 0;
+        return segments_ + iterator_;
+    }
+    void skipSGLSegments(std::uint64_t n) {
+        if (iterator_ < count_) iterator_ += n < count_ - iterator_ ? n : count_ - iterator_;
+    }
 
     std::uint64_t getSegmentCapacity() const { return capacity_; }
     std::uint64_t getBounceCount() const { return bounceCount_; }

@@ -39,13 +39,9 @@ void tMultiAO_DACPrimitive::setDAC(std::uint32_t index, iAO_DACPrimitive* dac, n
     dacs_[index] = dac;
 }
 
-iAO_DACPrimitive* tMultiAO_DACPrimitive::getDAC(std::uint32_t index, nQXHLOG100::tStatus2& status) const {
-    if (status.isFatal()) return nullptr;
-    if (index >= count_) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kGetIndexLine);
-        return nullptr;
-    }
-    return dacs_[index];
+iAO_DACPrimitive* tMultiAO_DACPrimitive::reportIndexBeyondCount(nQXHLOG100::tStatus2& status) {
+    kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kGetIndexLine);
+    return nullptr;
 }
 
 }  // namespace nQXVEXOP100

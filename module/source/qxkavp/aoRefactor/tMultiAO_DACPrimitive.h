@@ -25,11 +25,19 @@ public:
 
     // An index at or past the count reports -50150 and stores nothing (returns null).
     void setDAC(std::uint32_t index, iAO_DACPrimitive* dac, nQXHLOG100::tStatus2& status);
-    iAO_DACPrimitive* getDAC(std::uint32_t index, nQXHLOG100::tStatus2& status) const;
+    // Inline: each update of a task's values asks for every DAC in turn.
+    iAO_DACPrimitive* getDAC(std::uint32_t index, nQXHLOG100::tStatus2& status) const {
+        if (status.isFatal()) return nullptr;
+        if (index >= count_) return reportIndexBeyondCount(status);
+        return dacs_[index];
+    }
 
     std::uint32_t getCount() const { return count_; }
 
 private:
+    // getDAC's -50150; null.
+    static iAO_DACPrimitive* reportIndexBeyondCount(nQXHLOG100::tStatus2& status);
+
     std::uint32_t count_;
     iAO_DACPrimitive** dacs_;
 };

@@ -33,18 +33,21 @@ std::uint32_t tAOImmedTransferPrimitive::write(std::uint32_t n, std::uint32_t, c
         kSource.report(status, nCode::kMissingObject, kNoUpdateSourceLine);
         return 0;
     }
-    const std::uint32_t count = dacs_->getCount();
+    // The container and the stride stay at hand across the DACs' calls.
+    const nQXVEXOP100::tMultiAO_DACPrimitive& dacs = *dacs_;
+    const std::uint32_t count = dacs.getCount();
+    const std::uint32_t stride = config_.valueStride;
     std::uint64_t offset = 0;
     std::uint32_t written = 0;
     while (written < n) {
         for (std::uint32_t i = 0; i < count && status.isNotFatal(); ++i) {
-            nQXVEXOP100::iAO_DACPrimitive* dac = dacs_->getDAC(i, status);
+            nQXVEXOP100::iAO_DACPrimitive* dac = dacs.getDAC(i, status);
             const std::int16_t code = nAOUpdateData::codeAt(data, offset);
             if (dac != nullptr)
                 dac->writeValue(&code, status);
             else if (status.isNotFatal())
                 kSource.report(status, nCode::kMissingObject, kNoDACsLine);
-            offset += config_.valueStride;
+            offset += stride;
         }
         if (update && status.isNotFatal()) updateSource_->softwareUpdate(status);
         if (status.isFatal()) break;

@@ -24,17 +24,6 @@ void tDigLineLockPair::open(nQXHLOG100::tStatus2& status) {
         nQXQuarl000::tStatusRef(status).merge(code < 0 ? code : nQXQuarl000::nStatusCode::kOutOfMemory);
 }
 
-bool tDigLineLockPair::acquire(iSync* lock) {
-    if (lock == nullptr) return false;
-    std::int32_t code = 0;
-    return lock->lock(kSyncWaitForever, &code) != 0;
-}
-
-void tDigLineLockPair::release(iSync* lock) {
-    std::int32_t code = 0;
-    lock->unlock(&code);
-}
-
 bool tDigLineLockPair::acquireBoth() {
     if (!acquire(a_)) return false;
     if (acquire(b_)) return true;

@@ -27,8 +27,16 @@ public:
     void releaseBoth();
 
 private:
-    static bool acquire(iSync* lock);
-    static void release(iSync* lock);
+    // Inline: every static read and write of the lines takes and releases one of them.
+    static bool acquire(iSync* lock) {
+        if (lock == nullptr) return false;
+        std::int32_t code = 0;
+        return lock->lock(kSyncWaitForever, &code) != 0;
+    }
+    static void release(iSync* lock) {
+        std::int32_t code = 0;
+        lock->unlock(&code);
+    }
 
     iSync* a_ = nullptr;
     iSync* b_ = nullptr;

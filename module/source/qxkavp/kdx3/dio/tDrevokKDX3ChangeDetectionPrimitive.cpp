@@ -197,7 +197,7 @@ std::uint32_t tDrevokKDX3ChangeDetectionPrimitive::readSecond(std::uint32_t, std
     return 0;
 }
 
-void tDrevokKDX3ChangeDetectionPrimitive::takeSample(std::uint8_t* destination, const void* mask, tStatus2& status) {
+inline void tDrevokKDX3ChangeDetectionPrimitive::takeSample(std::uint8_t* destination, const void* mask, tStatus2& status) {
     if (status.isFatal()) return;
     if (source_ == nullptr) {
         kSource.report(status, kInvalidArgument, kNoSourceLine);
@@ -210,13 +210,15 @@ void tDrevokKDX3ChangeDetectionPrimitive::takeSample(std::uint8_t* destination, 
     for (std::uint32_t i = 0; i < sampleSize_; ++i) destination[i] &= bytes[i];
 }
 
-std::uint32_t tDrevokKDX3ChangeDetectionPrimitive::readChangeStatus(tStatus2& status) {
-    helper_->map->DI_ChangeDetectStatusRegister.refresh(&status);
-    return helper_->map->DI_ChangeDetectStatusRegister.shadow;
+// The DI map is passed in, so that a read that polls, acknowledges and checks keeps it at hand
+// instead of fetching it through the helper for each access.
+std::uint32_t tDrevokKDX3ChangeDetectionPrimitive::readChangeStatus(nQXKDX3100::tDI& map, tStatus2& status) {
+    map.DI_ChangeDetectStatusRegister.refresh(&status);
+    return map.DI_ChangeDetectStatusRegister.shadow;
 }
 
-void tDrevokKDX3ChangeDetectionPrimitive::acknowledge(std::uint32_t value, tStatus2& status) {
-    helper_->map->DI_ChangeDetectIRQ_Register.writeRegister(value, &status);
+void tDrevokKDX3ChangeDetectionPrimitive::acknowledge(nQXKDX3100::tDI& map, std::uint32_t value, tStatus2& status) {
+    map.DI_ChangeDetectIRQ_Register.writeRegister(value, &status);
 }
 
 // The event is cleared before the counters are compared, so a change that lands between the last
@@ -248,6 +250,49 @@ bool tDrevokKDX3ChangeDetectionPrimitive::waitForEvent(std::uint8_t* destination
     return true;
 }
 
+// The wait of a poll that did not find the change at once, under the read's time-out timer; true
+// when a later poll found it, with expired set when the time-out came first.
+bool tDrevokKDX3ChangeDetectionPrimitive::pollUntilChanged(std::uint32_t remaining, bool& expired, tStatus2& status) {
+    nQXKDX3100::tDI& map = *helper_->map;
+    std::int32_t timerCode = 0;
+    tReadTimer timer(remaining, kTimerTimeUnitMilliseconds, 1, &timerCode);
+    bool changed = false;
+    for (;;) {
+        if (timer.isTimeout(&timerCode)) {
+            expired = true;
+            break;
+        }
+        if (cancelled_.load() != 0) break;
+        if (waitMode_ == kYield) {
+            tThreadUtility::yield(nullptr, nullptr);
+        } else if (waitMode_ == kSleep) {
+            const std::uint64_t left = timer.getRemainingTime(kTimerTimeUnitMilliseconds, nullptr);
+            tTimerTimeWasterSleep().sleep(std::min<std::uint64_t>(pollInterval_, left), kTimerTimeUnitMilliseconds,
+                                          nullptr);
+        }
+        if (status.isFatal()) break;
+        if ((readChangeStatus(map, status) & kChanged) != 0 && status.isNotFatal()) {
+            changed = true;
+            break;
+        }
+    }
+    timer.stop(nullptr);
+    return changed;
+}
+
+// A wait that ran out: a change error seen meanwhile is flagged and acknowledged before the time-out
+// is reported.
+void tDrevokKDX3ChangeDetectionPrimitive::reportPollTimeout(std::uint32_t mode, tStatus2& status) {
+    nQXKDX3100::tDI& map = *helper_->map;
+    if ((readChangeStatus(map, status) & kChangeErrorBit) != 0 && status.isNotFatal()) {
+        changeError_.store(1);
+        acknowledge(map, kAcknowledgeError, status);
+    }
+    kSource.report(status, kWaitTimedOut, kPollTimedOutLines[mode]);
+}
+
+// A change already flagged needs no time-out timer: the first poll comes before it. The timed wait
+// and the time-out report stay out of line, so that a change found at once costs only its accesses.
 bool tDrevokKDX3ChangeDetectionPrimitive::waitByPolling(std::uint8_t* destination, std::uint32_t remaining,
                                                         const void* mask, tStatus2& status) {
     const std::uint32_t mode = waitMode_ - 1;
@@ -255,54 +300,27 @@ bool tDrevokKDX3ChangeDetectionPrimitive::waitByPolling(std::uint8_t* destinatio
         kSource.report(status, kInvalidArgument, kPollNullLines[mode]);
         return false;
     }
-    // A change already flagged needs no time-out timer: the first poll comes before it.
-    bool changed = status.isNotFatal() && (readChangeStatus(status) & kChanged) != 0 && status.isNotFatal();
+    nQXKDX3100::tDI& map = *helper_->map;
+    bool changed = status.isNotFatal() && (readChangeStatus(map, status) & kChanged) != 0 && status.isNotFatal();
     bool expired = false;
-    if (!changed && status.isNotFatal() && cancelled_.load() == 0) {
-        std::int32_t timerCode = 0;
-        tReadTimer timer(remaining, kTimerTimeUnitMilliseconds, 1, &timerCode);
-        for (;;) {
-            if (timer.isTimeout(&timerCode)) {
-                expired = true;
-                break;
-            }
-            if (cancelled_.load() != 0) break;
-            if (waitMode_ == kYield) {
-                tThreadUtility::yield(nullptr, nullptr);
-            } else if (waitMode_ == kSleep) {
-                const std::uint64_t left = timer.getRemainingTime(kTimerTimeUnitMilliseconds, nullptr);
-                tTimerTimeWasterSleep().sleep(std::min<std::uint64_t>(pollInterval_, left), kTimerTimeUnitMilliseconds,
-                                              nullptr);
-            }
-            if (status.isFatal()) break;
-            if ((readChangeStatus(status) & kChanged) != 0 && status.isNotFatal()) {
-                changed = true;
-                break;
-            }
-        }
-        timer.stop(nullptr);
-    }
+    if (!changed && status.isNotFatal() && cancelled_.load() == 0) changed = pollUntilChanged(remaining, expired, status);
     if (cancelled_.load() != 0 || status.isFatal()) return false;
     if (expired && !changed) {
-        if ((readChangeStatus(status) & kChangeErrorBit) != 0 && status.isNotFatal()) {
-            changeError_.store(1);
-            acknowledge(kAcknowledgeError, status);
-        }
-        kSource.report(status, kWaitTimedOut, kPollTimedOutLines[mode]);
+        reportPollTimeout(mode, status);
         return false;
     }
     takeSample(destination, mask, status);
-    acknowledge(kAcknowledgeChange, status);
-    if ((readChangeStatus(status) & kChangeErrorBit) != 0 && status.isNotFatal()) {
+    acknowledge(map, kAcknowledgeChange, status);
+    if ((readChangeStatus(map, status) & kChangeErrorBit) != 0 && status.isNotFatal()) {
         changeError_.store(1);
-        acknowledge(kAcknowledgeError, status);
+        acknowledge(map, kAcknowledgeError, status);
     }
     return status.isNotFatal();
 }
 
 // Waits for one change by the wait mode and takes its sample at `at`; false when the read ends here
 // (the sample limit reached, cancelled, an error).
-bool tDrevokKDX3ChangeDetectionPrimitive::takeOne(std::uint8_t* at, std::uint32_t remaining, const void* mask,
+inline bool tDrevokKDX3ChangeDetectionPrimitive::takeOne(std::uint8_t* at, std::uint32_t remaining, const void* mask,
                                                   std::uint32_t& result, tStatus2& status) {
     const bool taken =
         isPolling(waitMode_) ? waitByPolling(at, remaining, mask, status) : waitForEvent(at, remaining, mask, status);
@@ -317,25 +335,15 @@ bool tDrevokKDX3ChangeDetectionPrimitive::takeOne(std::uint8_t* at, std::uint32_
     return cancelled_.load() == 0 && status.isNotFatal();
 }
 
-std::uint32_t tDrevokKDX3ChangeDetectionPrimitive::read(std::uint32_t count, std::uint32_t timeout, void* buffer,
-                                                        const void* extra, nQXBOFT100::iTimeStampSink* sink,
-                                                        tStatus2& status) {
-    if (status.isFatal()) return 0;
-    if (buffer == nullptr) {
-        kSource.report(status, kInvalidArgument, kNullBufferLine);
-        return 0;
-    }
-    if (limitReached_ != 0) {
-        kSource.report(status, kSamplesNoLongerAvailable, kLimitLine);
-        return 0;
-    }
+// Several samples, or a sample whose time stamps go to a sink: the read's own time-out timer and the
+// sink's calls.
+std::uint32_t tDrevokKDX3ChangeDetectionPrimitive::readTimed(std::uint32_t count, std::uint32_t timeout,
+                                                             std::uint8_t* destination, const void* extra,
+                                                             nQXBOFT100::iTimeStampSink* sink, tStatus2& status) {
     tDUBTime128 startTime{0, 0};
     if (sink != nullptr) startTime = tDUBSysInfo::getTime(nullptr);
     std::uint32_t result = 0;
-    auto* const destination = static_cast<std::uint8_t*>(buffer);
     if (count == 1) {
-        // One sample: its wait has the whole time-out and no time-out check follows it, so the read
-        // needs no timer of its own.
         takeOne(destination, timeout, extra, result, status);
     } else if (count > 1) {
         std::int32_t timerCode = 0;
@@ -360,6 +368,27 @@ std::uint32_t tDrevokKDX3ChangeDetectionPrimitive::read(std::uint32_t count, std
         sink->setSampleInterval(&zero, local);
         status.assign(local);
     }
+    return result;
+}
+
+std::uint32_t tDrevokKDX3ChangeDetectionPrimitive::read(std::uint32_t count, std::uint32_t timeout, void* buffer,
+                                                        const void* extra, nQXBOFT100::iTimeStampSink* sink,
+                                                        tStatus2& status) {
+    if (status.isFatal()) return 0;
+    if (buffer == nullptr) {
+        kSource.report(status, kInvalidArgument, kNullBufferLine);
+        return 0;
+    }
+    if (limitReached_ != 0) {
+        kSource.report(status, kSamplesNoLongerAvailable, kLimitLine);
+        return 0;
+    }
+    auto* const destination = static_cast<std::uint8_t*>(buffer);
+    if (count != 1 || sink != nullptr) return readTimed(count, timeout, destination, extra, sink, status);
+    // One sample: its wait has the whole time-out and no time-out check follows it, so the read
+    // needs no timer of its own.
+    std::uint32_t result = 0;
+    takeOne(destination, timeout, extra, result, status);
     return result;
 }
 

@@ -77,11 +77,15 @@ private:
     void onChange();
     void onChangeError();
     bool waitForEvent(std::uint8_t* destination, std::uint32_t remaining, const void* mask, tStatus2& status);
+    [[gnu::noinline]] std::uint32_t readTimed(std::uint32_t count, std::uint32_t timeout, std::uint8_t* destination,
+                                              const void* extra, nQXBOFT100::iTimeStampSink* sink, tStatus2& status);
     bool takeOne(std::uint8_t* at, std::uint32_t remaining, const void* mask, std::uint32_t& result, tStatus2& status);
     bool waitByPolling(std::uint8_t* destination, std::uint32_t remaining, const void* mask, tStatus2& status);
+    [[gnu::noinline]] bool pollUntilChanged(std::uint32_t remaining, bool& expired, tStatus2& status);
+    [[gnu::noinline]] void reportPollTimeout(std::uint32_t mode, tStatus2& status);
     void takeSample(std::uint8_t* destination, const void* mask, tStatus2& status);
-    void acknowledge(std::uint32_t value, tStatus2& status);
-    std::uint32_t readChangeStatus(tStatus2& status);
+    static void acknowledge(nQXKDX3100::tDI& map, std::uint32_t value, tStatus2& status);
+    static std::uint32_t readChangeStatus(nQXKDX3100::tDI& map, tStatus2& status);
     void setEnables(bool on, tStatus2& status);
     // Sources 0 and 1 cleared when the handlers are in them.
     void removeHandlers(tStatus2& status);
