@@ -30,18 +30,18 @@ inline void replay(const tAccesses& accesses) {
         void* at = reinterpret_cast<void*>(access.address);
         if (access.kind == qxbench::tAccess::kRead) {
             switch (access.width) {
-                case 1: benchmark::DoNotOptimize(nQXWEP100_memoryRead8(at)); break;
-                case 2: benchmark::DoNotOptimize(nQXWEP100_memoryRead16(at)); break;
-                case 4: benchmark::DoNotOptimize(nQXWEP100_memoryRead32(at)); break;
-                default: benchmark::DoNotOptimize(nQXWEP100_memoryRead64(at)); break;
+            case 1: benchmark::DoNotOptimize(nQXWEP100_memoryRead8(at)); break;
+            case 2: benchmark::DoNotOptimize(nQXWEP100_memoryRead16(at)); break;
+            case 4: benchmark::DoNotOptimize(nQXWEP100_memoryRead32(at)); break;
+            default: benchmark::DoNotOptimize(nQXWEP100_memoryRead64(at)); break;
             }
             continue;
         }
         switch (access.width) {
-            case 1: nQXWEP100_memoryWrite8(at, static_cast<std::uint8_t>(access.value)); break;
-            case 2: nQXWEP100_memoryWrite16(at, static_cast<std::uint16_t>(access.value)); break;
-            case 4: nQXWEP100_memoryWrite32(at, static_cast<std::uint32_t>(access.value)); break;
-            default: nQXWEP100_memoryWrite64(at, access.value); break;
+        case 1: nQXWEP100_memoryWrite8(at, static_cast<std::uint8_t>(access.value)); break;
+        case 2: nQXWEP100_memoryWrite16(at, static_cast<std::uint16_t>(access.value)); break;
+        case 4: nQXWEP100_memoryWrite32(at, static_cast<std::uint32_t>(access.value)); break;
+        default: nQXWEP100_memoryWrite64(at, access.value); break;
         }
     }
 }

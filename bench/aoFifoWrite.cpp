@@ -49,8 +49,7 @@ void BM_AOFIFOWrite4096(benchmark::State& state) {
     nQXVEXOP100::iOutputFIFOPrimitive* fifo = &block.fifo;
     benchmark::DoNotOptimize(fifo);
     nQXHLOG100::tStatus2 status;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(fifo->write(samples.data(), kSamples * 2, status));
+    for (auto _ : state) benchmark::DoNotOptimize(fifo->write(samples.data(), kSamples * 2, status));
     if (status.isFatal() || block.status.isFatal()) state.SkipWithError("status");
 }
 BENCHMARK(BM_AOFIFOWrite4096);

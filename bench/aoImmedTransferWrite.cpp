@@ -45,8 +45,7 @@ struct tBoard {
         transfer.setMultiDACPrimitive(&dacs, status);
     }
     ~tBoard() {
-        for (auto* dac : owned)
-            delete dac;
+        for (auto* dac : owned) delete dac;
     }
 };
 
@@ -69,17 +68,15 @@ void BM_Plain2DirectDataWrites(benchmark::State& state) {
     for (auto _ : state) {
         nQXHLOG100::tStatus2 status;
         for (std::uint32_t i = 0; i < kDACs; ++i)
-            board.ao.AO_Direct_Data_t[i].writeRegister(static_cast<std::uint32_t>(std::int32_t{kValues[i]}),
-                                                       &status);
+            board.ao.AO_Direct_Data_t[i].writeRegister(static_cast<std::uint32_t>(std::int32_t{kValues[i]}), &status);
         benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_Plain2DirectDataWrites);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(
-        argc, argv,
-        {{"2-DAC software-timed update", "BM_TransferWriteOf2DACs", "BM_Plain2DirectDataWrites", 1.5}});
+        argc, argv, {{"2-DAC software-timed update", "BM_TransferWriteOf2DACs", "BM_Plain2DirectDataWrites", 1.5}});
 }

@@ -168,10 +168,9 @@ BENCHMARK(BM_SameAccessesThroughTheRawAccessor)->UseManualTime()->MinTime(qxbenc
 int main(int argc, char** argv) {
     // The board devices create broker classes by name: the module is loaded as the kernel loads it.
     if (yqMain(0) != 0) return 1;
-    const int result = qxbenchgoal::runWithGoals(
-        argc, argv,
-        {{"block interrupt drain", "BM_DrainBlockInterruptToItsHandler",
-          "BM_SameAccessesThroughTheRawAccessor", 1.5}});
+    const int result = qxbenchgoal::runWithGoals(argc, argv,
+                                                 {{"block interrupt drain", "BM_DrainBlockInterruptToItsHandler",
+                                                   "BM_SameAccessesThroughTheRawAccessor", 1.5}});
     yqMain(1);
     return result;
 }

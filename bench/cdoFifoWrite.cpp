@@ -52,8 +52,7 @@ void BM_CDOFIFOWrite4096(benchmark::State& state) {
     nQXVEXOP100::iOutputFIFOPrimitive* fifo = &block.fifo;
     benchmark::DoNotOptimize(fifo);
     nQXHLOG100::tStatus2 status;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(fifo->write(words.data(), kWords * 4, status));
+    for (auto _ : state) benchmark::DoNotOptimize(fifo->write(words.data(), kWords * 4, status));
     if (status.isFatal() || block.status.isFatal()) state.SkipWithError("status");
 }
 BENCHMARK(BM_CDOFIFOWrite4096);

@@ -117,10 +117,9 @@ BENCHMARK(BM_StatusReadCopyAcknowledgeCheck);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return qxbenchgoal::runWithGoals(
-        argc, argv,
-        {{"spin-mode change-detection read per sample", "BM_ChangeDetectionSpinRead", "BM_StatusReadCopyAcknowledge",
-          1.3},
-         {"the same against the reads and writes it must make", "BM_ChangeDetectionSpinRead",
-          "BM_StatusReadCopyAcknowledgeCheck", 1.3}});
+    return qxbenchgoal::runWithGoals(argc, argv,
+                                     {{"spin-mode change-detection read per sample", "BM_ChangeDetectionSpinRead",
+                                       "BM_StatusReadCopyAcknowledge", 1.3},
+                                      {"the same against the reads and writes it must make",
+                                       "BM_ChangeDetectionSpinRead", "BM_StatusReadCopyAcknowledgeCheck", 1.3}});
 }

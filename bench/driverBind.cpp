@@ -102,10 +102,7 @@ void BM_BindVirtualBoardThroughItsDriver(benchmark::State& state) {
     }
     state.SetLabel(qxhw::familyName(family));
 }
-BENCHMARK(BM_BindVirtualBoardThroughItsDriver)
-    ->DenseRange(0, 4)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BindVirtualBoardThroughItsDriver)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The module's init entry as the kernel calls it: event 0, the initialiser list, every broker class
 // registered. The unload after it is not timed.
@@ -147,8 +144,7 @@ void BM_ProductKeyThroughControl(benchmark::State& state) {
 BENCHMARK(BM_ProductKeyThroughControl);
 
 // The product key of an initialized Quenta driver, taken by `read` from the driver each iteration.
-template <class tRead>
-void measureProductKey(benchmark::State& state, tRead read) {
+template <class tRead> void measureProductKey(benchmark::State& state, tRead read) {
     tBoundDriver bound(qxhw::tBoardFamily::kQuenta);
     tStatus2 init;
     const bool initialized = bound.initialize(init);
@@ -181,8 +177,7 @@ int main(int argc, char** argv) {
     // The drivers are made by class name: the module is loaded as the kernel loads it.
     if (yqMain(0) != 0) return 1;
     const int result = qxbenchgoal::runWithGoals(
-        argc, argv,
-        {{"operation 11 through control", "BM_ProductKeyThroughControl", "BM_ProductKeyPlainCall", 20}},
+        argc, argv, {{"operation 11 through control", "BM_ProductKeyThroughControl", "BM_ProductKeyPlainCall", 20}},
         {{"bind a virtual Quenta board (initialize + operation 8)", "BM_BindVirtualBoardThroughItsDriver/1", 5e-3},
          {"bind a virtual Zenk board", "BM_BindVirtualBoardThroughItsDriver/0", 5e-3},
          {"bind a virtual Malvora board", "BM_BindVirtualBoardThroughItsDriver/2", 5e-3},

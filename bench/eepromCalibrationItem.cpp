@@ -95,7 +95,6 @@ BENCHMARK(BM_ReadCachedLocatedBytes);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return qxbenchgoal::runWithGoals(argc, argv,
-                                     {{"calibration item read", "BM_ReadCalibrationItemDACWord",
-                                       "BM_ReadCachedLocatedBytes", 2.0}});
+    return qxbenchgoal::runWithGoals(
+        argc, argv, {{"calibration item read", "BM_ReadCalibrationItemDACWord", "BM_ReadCachedLocatedBytes", 2.0}});
 }

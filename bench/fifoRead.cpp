@@ -57,6 +57,6 @@ BENCHMARK(BM_AccessorRead16);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return qxbenchgoal::runWithGoals(
-        argc, argv, {{"readData16 per sample", "BM_FIFOReadData16", "BM_AccessorRead16", 1.3}});
+    return qxbenchgoal::runWithGoals(argc, argv,
+                                     {{"readData16 per sample", "BM_FIFOReadData16", "BM_AccessorRead16", 1.3}});
 }

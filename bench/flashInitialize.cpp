@@ -46,8 +46,8 @@ struct tBoard {
         layout.size = kRow.eeprom->storageSize;
         layout.keys = {{64, 0x10000}, {65, 0x12000}, {66, 0x14000}, {67, 0x16000},
                        {68, 0x18000}, {69, 0x19000}, {15, 0x1A000}};
-        layout.records = {{0x10000, data(1204, 1), 4},  {0x12000, data(1204, 2), 5}, {0x14000, data(1204, 3), 9},
-                          {0x16000, data(1204, 4), 8},  {0x18000, data(30, 5), 1},   {0x19000, data(30, 6), 2},
+        layout.records = {{0x10000, data(1204, 1), 4}, {0x12000, data(1204, 2), 5}, {0x14000, data(1204, 3), 9},
+                          {0x16000, data(1204, 4), 8}, {0x18000, data(30, 5), 1},   {0x19000, data(30, 6), 2},
                           {0x1A000, data(46, 7), 1}};
         chip.bytes() = qxhw::buildFlashImage(layout).bytes();
         nQXHLOG100::tStatus2 status;

@@ -36,8 +36,7 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration) {
                 if (!run.error_occurred && run.iterations != 0)
-                    seconds_[nameOf(run)].push_back(run.real_accumulated_time /
-                                                           static_cast<double>(run.iterations));
+                    seconds_[nameOf(run)].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
                 if (run.repetitions <= 1) shown.push_back(run);
             } else {
                 shown.push_back(run);
@@ -69,12 +68,9 @@ private:
 };
 
 inline const char* scaled(double seconds, char* text, std::size_t size) {
-    if (seconds >= 1e-3)
-        std::snprintf(text, size, "%.3g ms", seconds * 1e3);
-    else if (seconds >= 1e-6)
-        std::snprintf(text, size, "%.3g us", seconds * 1e6);
-    else
-        std::snprintf(text, size, "%.3g ns", seconds * 1e9);
+    if (seconds >= 1e-3) std::snprintf(text, size, "%.3g ms", seconds * 1e3);
+    else if (seconds >= 1e-6) std::snprintf(text, size, "%.3g us", seconds * 1e6);
+    else std::snprintf(text, size, "%.3g ns", seconds * 1e9);
     return text;
 }
 
@@ -86,8 +82,8 @@ inline void printGoals(const tGoalReporter& reporter, std::initializer_list<tGoa
             continue;
         char a[32], b[32];
         const double ratio = measured / baseline;
-        std::printf("%s: goal: ≤%gx, reached: %.2fx (fastest runs %.2fx; %s against %s) %s\n", goal.what,
-                    goal.limit, ratio, measuredFastest / baselineFastest, scaled(measured, a, sizeof a),
+        std::printf("%s: goal: ≤%gx, reached: %.2fx (fastest runs %.2fx; %s against %s) %s\n", goal.what, goal.limit,
+                    ratio, measuredFastest / baselineFastest, scaled(measured, a, sizeof a),
                     scaled(baseline, b, sizeof b), ratio <= goal.limit ? "met" : "NOT MET");
     }
 }

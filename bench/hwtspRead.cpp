@@ -64,7 +64,8 @@ struct tBoard {
     tBoard() {
         configuration.setAddressingMode(nQXVEXOR100::nQXADUB000::tDMAConfiguration::kAddressingFull);
         nQXVEXOR100::nQXADUBS100::tStatus allocation;
-        manager.reset(new (allocation) nQXKDX3100::tKDX3InterruptManager(&window, configuration, 8, 3, false, 8, status));
+        manager.reset(new (allocation)
+                          nQXKDX3100::tKDX3InterruptManager(&window, configuration, 8, 3, false, 8, status));
         channel = std::make_unique<nQXKDX3100::tKDX3_DMAChannel>(manager.get(), &window, 0);
         endpointMap = std::make_unique<nQXKDX3100::tKdxEndpointRegMap>(&endpointAccessor, &status);
         circuitMap = std::make_unique<nQXKDX3100::tStreamCircuitRegMap>(&circuitAccessor, &status);
@@ -72,8 +73,9 @@ struct tBoard {
         table.allocate(statusPush->getTotalBytes(), false, status, 0);
         statusPush->attach(&table, status);
         circuit.setScan(kSamples, 1000000000, 0);
-        controller = std::make_unique<nQXKDX3100::tDrevokInputHWTSPController>(
-            statusPush.get(), kGroup, nullptr, channel.get(), circuitMap.get(), 512, 64, nullptr, &configuration, status);
+        controller = std::make_unique<nQXKDX3100::tDrevokInputHWTSPController>(statusPush.get(), kGroup, nullptr,
+                                                                               channel.get(), circuitMap.get(), 512,
+                                                                               64, nullptr, &configuration, status);
         controller->samplesPerRecord = kSamples;
         controller->recordDataBytes = 4 * kSamples;
         controller->attachStreamCircuit(status);

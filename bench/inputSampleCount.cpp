@@ -78,6 +78,6 @@ BENCHMARK(BM_TwoRegisterReads);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return qxbenchgoal::runWithGoals(
-        argc, argv, {{"getSampleCount", "BM_GetSampleCount", "BM_TwoRegisterReads", 1.5}});
+    return qxbenchgoal::runWithGoals(argc, argv,
+                                     {{"getSampleCount", "BM_GetSampleCount", "BM_TwoRegisterReads", 1.5}});
 }

@@ -52,7 +52,8 @@ struct tBoard {
     tBoard() {
         configuration.setAddressingMode(2);
         nQXVEXOR100::nQXADUBS100::tStatus allocation;
-        manager.reset(new (allocation) nQXKDX3100::tKDX3InterruptManager(&window, configuration, 8, 3, false, 8, status));
+        manager.reset(new (allocation)
+                          nQXKDX3100::tKDX3InterruptManager(&window, configuration, 8, 3, false, 8, status));
         for (std::uint32_t i = 0; i < kChannels; ++i) {
             channels[i] = std::make_unique<nQXKDX3100::tKDX3_DMAChannel>(manager.get(), &window, i);
             channels[i]->setObserver(&observer, status);

@@ -99,12 +99,12 @@ void BM_PlainPFILatchWriteAndFlush(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPFILatchWriteAndFlush);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
-    return qxbenchgoal::runWithGoals(argc, argv,
-                                     {{"PFI readLines", "BM_PFIReadLines", "BM_PlainPFIInputRead", 2.0},
-                                      {"PFI writeLines", "BM_PFIWriteLines", "BM_PlainPFILatchWrite", 2.0},
-                                      {"PFI writeLines against a write and its flush", "BM_PFIWriteLines",
-                                       "BM_PlainPFILatchWriteAndFlush", 2.0}});
+    return qxbenchgoal::runWithGoals(
+        argc, argv,
+        {{"PFI readLines", "BM_PFIReadLines", "BM_PlainPFIInputRead", 2.0},
+         {"PFI writeLines", "BM_PFIWriteLines", "BM_PlainPFILatchWrite", 2.0},
+         {"PFI writeLines against a write and its flush", "BM_PFIWriteLines", "BM_PlainPFILatchWriteAndFlush", 2.0}});
 }

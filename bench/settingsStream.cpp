@@ -42,8 +42,8 @@ void writeValue(nQXVUX100::iDataWriter& w, const tPhysicalValue& v, std::int32_t
 
 // The same stream, written field by field without the record machinery, through the writer's
 // interface as the settings write.
-__attribute__((noinline)) void writeDirect(nQXVUX100::iDataWriter& w,
-                                           const tAIScanningFrontEndSettings& settings, std::int32_t& s) {
+__attribute__((noinline)) void writeDirect(nQXVUX100::iDataWriter& w, const tAIScanningFrontEndSettings& settings,
+                                           std::int32_t& s) {
     const auto& list = settings.channelList;
     w.writeU32(static_cast<std::uint32_t>(list.entries.size()), s);
     for (const auto& e : list.entries) {
@@ -56,8 +56,7 @@ __attribute__((noinline)) void writeDirect(nQXVUX100::iDataWriter& w,
         writeValue(w, e.excitation.value, s);
         w.writeI32(e.entryValue17, s), w.writeI32(e.entryValue18, s);
         w.writeU32(static_cast<std::uint32_t>(e.valueList.size()), s);
-        for (std::uint32_t v : e.valueList)
-            w.writeU32(v, s);
+        for (std::uint32_t v : e.valueList) w.writeU32(v, s);
     }
     w.writeI32(list.listValue1, s), w.writeU32(list.settlingTime, s), w.writeU32(list.listValue3, s);
     w.writeU32(list.extraChannel, s);
@@ -92,8 +91,7 @@ __attribute__((noinline)) void readDirect(nQXVUX100::iDataReader& r, tAIScanning
         e.entryValue17 = r.readI32(s), e.entryValue18 = r.readI32(s);
         const std::uint32_t values = r.readU32(s);
         e.valueList.reserve(values);
-        for (std::uint32_t k = 0; k < values; ++k)
-            e.valueList.append(r.readU32(s));
+        for (std::uint32_t k = 0; k < values; ++k) e.valueList.append(r.readU32(s));
     }
     list.listValue1 = r.readI32(s), list.settlingTime = r.readU32(s), list.listValue3 = r.readU32(s);
     list.extraChannel = r.readU32(s);

@@ -69,8 +69,7 @@ struct tBoard {
         table.allocate(statusPush->getTotalBytes(), false, status, 0);
         statusPush->attach(&table, status);
         fpgaEndpointMap = std::make_unique<nQXKDX3100::tKdxEndpointRegMap>(&fpgaAccessor, &status);
-        fpgaStatusPush.reset(new (status)
-                                 nQXKDX3100::tStatusPushMemoryManager(true, fpgaEndpointMap.get(), status));
+        fpgaStatusPush.reset(new (status) nQXKDX3100::tStatusPushMemoryManager(true, fpgaEndpointMap.get(), status));
         fpgaTable.allocate(fpgaStatusPush->getTotalBytes(), false, status, 0);
         fpgaStatusPush->attach(&fpgaTable, status);
         wrapper.reset(new (status) nQXVEXOP100::tRefCountingStatusPushMemManagerWrapper(
@@ -82,8 +81,7 @@ struct tBoard {
             &timing, &ao.OutTimer, &ao, statusPush.get(), &tarvel, wrapper.get(), status);
         nQXVEXOR100::tOutputHWTSPControllerConfig config;
         config.updateWaitMode = 1;
-        for (std::uint32_t channel = 0; channel < kChannels; ++channel)
-            config.channelOrder.append(channel);
+        for (std::uint32_t channel = 0; channel < kChannels; ++channel) config.channelOrder.append(channel);
         primitive->setSettings(config, status);
         primitive->commit(status);
         primitive->start(status);
@@ -106,8 +104,7 @@ struct tBoard {
 
 std::array<std::uint16_t, kChannels> values() {
     std::array<std::uint16_t, kChannels> v{};
-    for (std::uint32_t i = 0; i < kChannels; ++i)
-        v[i] = static_cast<std::uint16_t>(1000 * i);
+    for (std::uint32_t i = 0; i < kChannels; ++i) v[i] = static_cast<std::uint16_t>(1000 * i);
     return v;
 }
 
@@ -132,19 +129,17 @@ void BM_Plain64AccessorWrites(benchmark::State& state) {
     const std::uint32_t port = board.tarvel.DirectDataRegMap.baseOffset + tTarvelFpga::kFifoPort;
     for (auto _ : state) {
         nQXHLOG100::tStatus2 status;
-        for (std::uint32_t i = 0; i < kChannels; ++i)
-            board.fpgaAccessor.write16(port, v[i], &status);
+        for (std::uint32_t i = 0; i < kChannels; ++i) board.fpgaAccessor.write16(port, v[i], &status);
         board.flip();
         board.fpga.emptyFifo();
     }
 }
 BENCHMARK(BM_Plain64AccessorWrites);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
-    return qxbenchgoal::runWithGoals(
-        argc, argv,
-        {{"64-channel Tarvel single-point write", "BM_TarvelSinglePointWriteOf64Channels",
-          "BM_Plain64AccessorWrites", 1.5}});
+    return qxbenchgoal::runWithGoals(argc, argv,
+                                     {{"64-channel Tarvel single-point write",
+                                       "BM_TarvelSinglePointWriteOf64Channels", "BM_Plain64AccessorWrites", 1.5}});
 }

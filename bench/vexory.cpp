@@ -66,8 +66,8 @@ struct tQuentaBoard {
 
     tQuentaBoard() {
         ports.attach(1, &fpga);
-        helper = new (status) nQXKDX3100::tConfigPortHelper(reinterpret_cast<std::uint64_t>(bar0.base()), &bridgeWindow,
-                                                             0x10000, 0x20000, status);
+        helper = new (status) nQXKDX3100::tConfigPortHelper(reinterpret_cast<std::uint64_t>(bar0.base()),
+                                                            &bridgeWindow, 0x10000, 0x20000, status);
         accessor = std::make_unique<nQXVEXORLP100::tQuentaFPGARegisterAccessor>(helper, 0, &status);
         map = std::make_unique<nQXVEXORLP100::tQuenta>(accessor.get(), &status);
     }

@@ -29,9 +29,9 @@ struct tImageLandmarks {
 
 // A value of the kinds bad images hold: the memory's edges, small sizes, keys the readers look for.
 inline std::uint32_t edgeValue(tFuzzInput& input, std::uint32_t size) {
-    const std::uint32_t edges[] = {0,        1,        2,        3,         4,          7,          8,
-                                   15,       64,       65,       80,        81,         size - 8,   size - 4,
-                                   size - 1, size,     size + 1, 0xFFFF,    0x10000,    0x7FFFFFFF, 0xFFFFFFFF};
+    const std::uint32_t edges[] = {0,        1,    2,        3,      4,       7,          8,
+                                   15,       64,   65,       80,     81,      size - 8,   size - 4,
+                                   size - 1, size, size + 1, 0xFFFF, 0x10000, 0x7FFFFFFF, 0xFFFFFFFF};
     const std::uint8_t pick = input.u8();
     return pick < std::size(edges) ? edges[pick] : input.u32();
 }
@@ -74,7 +74,8 @@ inline void applyPatches(qxhw::tCalibrationImage& image, const tImageLandmarks& 
         }
         case 4: {  // the node's CRC again, when its size still fits
             const std::uint32_t s = fits(landmarks.node + 4, 4) ? image.u32(landmarks.node + 4) : 0;
-            if (s >= 4 && fits(std::uint64_t{landmarks.node} + 4 + s, 2)) image.resealDeviceSpecificNode(landmarks.node);
+            if (s >= 4 && fits(std::uint64_t{landmarks.node} + 4 + s, 2))
+                image.resealDeviceSpecificNode(landmarks.node);
             break;
         }
         case 5: {  // a region's CRC again

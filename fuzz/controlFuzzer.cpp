@@ -100,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tFamily& family = kFamilies[input.u8() % std::size(kFamilies)];
     const std::uint8_t state = input.u8();
     {
-        const auto readiness = (state & 0x80) != 0 ? qxhw::tFpgaReadiness::kNeverConfigured : qxhw::tFpgaReadiness::kReady;
+        const auto readiness =
+            (state & 0x80) != 0 ? qxhw::tFpgaReadiness::kNeverConfigured : qxhw::tFpgaReadiness::kReady;
         qxtest::tBoundFamilyDriver bound(family.family, family.subsystemId, readiness);
         enter(bound, static_cast<std::uint8_t>((state & 0x7F) % kStates));
         for (std::size_t n = 0; n < kMostOperations && !input.empty() && bound.driver() != nullptr; ++n)

@@ -54,9 +54,12 @@ tFamilyImage familyImage(tCalFamily family) {
     made.landmarks.node = 0x40;
     const auto s0 = static_cast<std::uint32_t>(flash.areaA.size());
     const auto information = static_cast<std::uint32_t>(flash.information.size());
-    made.landmarks.records = {{qxhw::kFlashSection0A, s0},          {qxhw::kFlashSection0B, s0},
-                              {qxhw::kFlashSection1A, s0},          {qxhw::kFlashSection1B, s0},
-                              {qxhw::kFlashSection2A, information}, {qxhw::kFlashSection2B, information},
+    made.landmarks.records = {{qxhw::kFlashSection0A, s0},
+                              {qxhw::kFlashSection0B, s0},
+                              {qxhw::kFlashSection1A, s0},
+                              {qxhw::kFlashSection1B, s0},
+                              {qxhw::kFlashSection2A, information},
+                              {qxhw::kFlashSection2B, information},
                               {qxhw::kFlashSection3, static_cast<std::uint32_t>(flash.table.size())}};
     return made;
 }

@@ -34,7 +34,8 @@ namespace {
 // Large enough for the family layouts' records (up to 0x1E000) and calibration area (0x20000 on).
 constexpr std::uint32_t kFlashSize = 0x40000;
 
-constexpr nQXVEXORLP100::tDeviceCaps withFlash(nQXVEXORLP100::tDeviceCaps row, const nQXVEXORLP100::tEEPROMCaps* flash) {
+constexpr nQXVEXORLP100::tDeviceCaps withFlash(nQXVEXORLP100::tDeviceCaps row,
+                                               const nQXVEXORLP100::tEEPROMCaps* flash) {
     row.eeprom = flash;
     return row;
 }
@@ -59,9 +60,12 @@ qxfuzz::tImageLandmarks landmarksOf(const qxhw::tFlashCalibrationImage& built, b
     landmarks.node = 0x40;
     const auto s0 = static_cast<std::uint32_t>(built.areaA.size());
     const auto information = static_cast<std::uint32_t>(built.information.size());
-    landmarks.records = {{qxhw::kFlashSection0A, s0},          {qxhw::kFlashSection0B, s0},
-                         {qxhw::kFlashSection1A, s0},          {qxhw::kFlashSection1B, s0},
-                         {qxhw::kFlashSection2A, information}, {qxhw::kFlashSection2B, information},
+    landmarks.records = {{qxhw::kFlashSection0A, s0},
+                         {qxhw::kFlashSection0B, s0},
+                         {qxhw::kFlashSection1A, s0},
+                         {qxhw::kFlashSection1B, s0},
+                         {qxhw::kFlashSection2A, information},
+                         {qxhw::kFlashSection2B, information},
                          {qxhw::kFlashSection3, static_cast<std::uint32_t>(built.table.size())}};
     // The default custom-user record: 14 bytes of entries.
     if (customUserSection) landmarks.records.push_back({qxhw::kFlashSection4A, 14});
@@ -86,9 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         board.chip.bytes() = built.image.bytes();
         nQXVEXOP100::tQuentaFlashCachingStrategy quenta;
         nQXVEXOP100::tFWUpdatableFlashCachingStrategy updatable;
-        nQXVEXOP100::iFlashCachingStrategy* strategy = layout.customUserSection
-                                                           ? static_cast<nQXVEXOP100::iFlashCachingStrategy*>(&updatable)
-                                                           : &quenta;
+        nQXVEXOP100::iFlashCachingStrategy* strategy =
+            layout.customUserSection ? static_cast<nQXVEXOP100::iFlashCachingStrategy*>(&updatable) : &quenta;
         qxbench::resetLargestAllocationRequest();
         {
             nQXHLOG100::tStatus2 status;

@@ -81,8 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             memory.readHeader(status);
             qxfuzz::runMemoryOperations(memory, input);
         }
-        qxfuzz::require(qxbench::largestAllocationRequest() <= kSize, "an allocation of %zu bytes for a %u-byte memory",
-                        qxbench::largestAllocationRequest(), kSize);
+        qxfuzz::require(qxbench::largestAllocationRequest() <= kSize,
+                        "an allocation of %zu bytes for a %u-byte memory", qxbench::largestAllocationRequest(),
+                        kSize);
     }
     qxfuzz::requireNoPlatformFailures();
     qxfuzz::requireLive(live);

@@ -36,8 +36,7 @@ inline tClass* classOfObject(const tObject* object, const tRegistrationSlot& reg
 }
 
 // Factory of a concrete class: a default-constructed instance in memory of the platform allocator.
-template <class T>
-tObject* newBrokerObject(std::int32_t& status) {
+template <class T> tObject* newBrokerObject(std::int32_t& status) {
     static_assert(alignof(T) <= alignof(std::max_align_t), "the platform allocator aligns to max_align_t");
     if (status < 0) return nullptr;
     void* memory = _memNewUsingCRT(sizeof(T), 0, &status);
@@ -55,13 +54,11 @@ std::int32_t refuseAbstractDelete(tObject* object, std::int32_t& status);
 
 }  // namespace nQXVUX100
 
-#define QX_BROKER_CLASS(Self, ...)                                                              \
-    QX_CLASS_IDENTITY(Self, __VA_ARGS__)                                                        \
-    ::nQXVUX100::tClass* getClass(std::int32_t& status) const override {                        \
-        return ::nQXVUX100::classOfObject(this, ___registration, status);                        \
-    }                                                                                           \
-    ::nQXVUX100::tObject* ___VUXGetTObject() override { return this; }                          \
-    static ::nQXVUX100::tClassImplementation* ___getClassImplementation() {                     \
-        return ___registration.object;                                                          \
-    }                                                                                           \
+#define QX_BROKER_CLASS(Self, ...) \
+    QX_CLASS_IDENTITY(Self, __VA_ARGS__) \
+    ::nQXVUX100::tClass* getClass(std::int32_t& status) const override { \
+        return ::nQXVUX100::classOfObject(this, ___registration, status); \
+    } \
+    ::nQXVUX100::tObject* ___VUXGetTObject() override { return this; } \
+    static ::nQXVUX100::tClassImplementation* ___getClassImplementation() { return ___registration.object; } \
     static inline ::nQXVUX100::tRegistrationSlot ___registration{};

@@ -38,24 +38,23 @@ void registerBrokerClass(tRegistrationSlot& slot, const char* qualifiedName, tFa
 // The qualified name of ns::cls as the initialiser list defines it, and its definition (used by the
 // list, and by a test's own list of test classes).
 #define QX_LISTED_CLASS_NAME(ns, cls) qxListedClassName_##ns##_##cls
-#define QX_DEFINE_LISTED_CLASS_NAME(ns, cls) \
-    extern const char QX_LISTED_CLASS_NAME(ns, cls)[] = #ns "::" #cls;
+#define QX_DEFINE_LISTED_CLASS_NAME(ns, cls) extern const char QX_LISTED_CLASS_NAME(ns, cls)[] = #ns "::" #cls;
 
 // Opens the initialiser of ns::cls; its body registers the class under QX_LISTED_CLASS_NAME(ns, cls).
-#define QX_CLASS_REGISTRATION_FUNCTION(ns, cls)                                                              \
-    extern const char QX_LISTED_CLASS_NAME(ns, cls)[];                                                       \
+#define QX_CLASS_REGISTRATION_FUNCTION(ns, cls) \
+    extern const char QX_LISTED_CLASS_NAME(ns, cls)[]; \
     void QX_CLASS_REGISTRATION_NAME(ns, cls)()
 
-#define QX_REGISTER_BROKER_CLASS(ns, cls)                                                                    \
-    QX_CLASS_REGISTRATION_FUNCTION(ns, cls) {                                                                \
-        ::nQXVUX100::registerBrokerClass(ns::cls::___registration, QX_LISTED_CLASS_NAME(ns, cls),            \
-                                         &::nQXVUX100::newBrokerObject<ns::cls>,                             \
-                                         &::nQXVUX100::deleteBrokerObject, &ns::cls::___classID);            \
+#define QX_REGISTER_BROKER_CLASS(ns, cls) \
+    QX_CLASS_REGISTRATION_FUNCTION(ns, cls) { \
+        ::nQXVUX100::registerBrokerClass(ns::cls::___registration, QX_LISTED_CLASS_NAME(ns, cls), \
+                                         &::nQXVUX100::newBrokerObject<ns::cls>, &::nQXVUX100::deleteBrokerObject, \
+                                         &ns::cls::___classID); \
     }
 
-#define QX_REGISTER_ABSTRACT_BROKER_CLASS(ns, cls)                                                           \
-    QX_CLASS_REGISTRATION_FUNCTION(ns, cls) {                                                                \
-        ::nQXVUX100::registerBrokerClass(ns::cls::___registration, QX_LISTED_CLASS_NAME(ns, cls),            \
-                                         &::nQXVUX100::refuseAbstractInstance,                               \
-                                         &::nQXVUX100::refuseAbstractDelete, &ns::cls::___classID);          \
+#define QX_REGISTER_ABSTRACT_BROKER_CLASS(ns, cls) \
+    QX_CLASS_REGISTRATION_FUNCTION(ns, cls) { \
+        ::nQXVUX100::registerBrokerClass(ns::cls::___registration, QX_LISTED_CLASS_NAME(ns, cls), \
+                                         &::nQXVUX100::refuseAbstractInstance, &::nQXVUX100::refuseAbstractDelete, \
+                                         &ns::cls::___classID); \
     }

@@ -12,8 +12,7 @@ namespace nQXVUX100 {
 void destroyObject(tObject* object, std::int32_t& code);
 
 // The same through an interface of a broker object.
-template <class T>
-void destroyObject(T* pointer, std::int32_t& code) {
+template <class T> void destroyObject(T* pointer, std::int32_t& code) {
     if (pointer == nullptr) return;
     if (tObject* object = pointer->___VUXGetTObject(); object != nullptr) destroyObject(object, code);
 }
@@ -21,8 +20,7 @@ void destroyObject(T* pointer, std::int32_t& code) {
 // A new instance of the class registered under the name, as a T; null when the code holds an
 // error, when the broker reports one, or (with -89000, kCastFailed) when there is no instance or it is not
 // a T. An instance that is not handed out is deleted again, on a fresh code merged afterwards.
-template <class T>
-T* createObject(const char* qualifiedName, std::int32_t& code) {
+template <class T> T* createObject(const char* qualifiedName, std::int32_t& code) {
     if (code < 0) return nullptr;
     const tClass found(qualifiedName, code);
     if (code < 0) return nullptr;

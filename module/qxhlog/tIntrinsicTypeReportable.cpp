@@ -25,39 +25,25 @@ bool append(nQXVUX100::tStandardString<wchar_t>& text, const wchar_t* more) {
     return text.append(more, std::wcslen(more));
 }
 
-template <class T>
-constexpr tIntrinsicType intrinsicType() {
-    if constexpr (std::is_same_v<T, tWString>)
-        return tIntrinsicType::kWideString;
-    else if constexpr (std::is_same_v<T, std::uint32_t>)
-        return tIntrinsicType::kUInt32;
-    else
-        return tIntrinsicType::kUInt64;
+template <class T> constexpr tIntrinsicType intrinsicType() {
+    if constexpr (std::is_same_v<T, tWString>) return tIntrinsicType::kWideString;
+    else if constexpr (std::is_same_v<T, std::uint32_t>) return tIntrinsicType::kUInt32;
+    else return tIntrinsicType::kUInt64;
 }
 
 // Element operations: numbers are plain values; a wide string copies into memory of its own.
-template <class T>
-void copyValue(T& to, const T& from) {
-    to = from;
-}
+template <class T> void copyValue(T& to, const T& from) { to = from; }
 void copyValue(tWString& to, const tWString& from) { to.assign(from.c_str(), from.c_str() + from.length()); }
 
-template <class T>
-bool copyFailed(const T&) {
-    return false;
-}
+template <class T> bool copyFailed(const T&) { return false; }
 bool copyFailed(const tWString& value) { return value.allocationFailed(); }
 
-template <class T>
-bool equalValues(const T& a, const T& b) {
-    return a == b;
-}
+template <class T> bool equalValues(const T& a, const T& b) { return a == b; }
 bool equalValues(const tWString& a, const tWString& b) {
     return a.length() == b.length() && std::wmemcmp(a.c_str(), b.c_str(), a.length()) == 0;
 }
 
-template <class T>
-const wchar_t* valueText(const tReportTranslator& translator, const T& value, tValueText& buffer) {
+template <class T> const wchar_t* valueText(const tReportTranslator& translator, const T& value, tValueText& buffer) {
     return translator.getValueText(value, buffer);
 }
 const wchar_t* valueText(const tReportTranslator& translator, const tWString& value, tValueText& buffer) {
@@ -71,20 +57,16 @@ tIntrinsicTypeReportable<T>::tIntrinsicTypeReportable(const T* values, std::size
     : tIntrinsicTypeReportable() {
     if (status.isFatal()) return;
     fill(values, count);
-    if (failed_)
-        kSource.report(status, nStatusCode::kOutOfMemory, 71);
-    else if (elementFailed())
-        kSource.report(status, nStatusCode::kOutOfMemory, 319);
+    if (failed_) kSource.report(status, nStatusCode::kOutOfMemory, 71);
+    else if (elementFailed()) kSource.report(status, nStatusCode::kOutOfMemory, 319);
 }
 
-template <class T>
-tIntrinsicTypeReportable<T>::~tIntrinsicTypeReportable() {
+template <class T> tIntrinsicTypeReportable<T>::~tIntrinsicTypeReportable() {
     for (std::size_t i = 0; i < count_; ++i) values_[i].~T();
     _memDelete(values_);
 }
 
-template <class T>
-void tIntrinsicTypeReportable<T>::fill(const T* values, std::size_t count) {
+template <class T> void tIntrinsicTypeReportable<T>::fill(const T* values, std::size_t count) {
     if (failed_ || count == 0) return;
     void* memory = count <= SIZE_MAX / sizeof(T) ? _memNewUsingCRT(count * sizeof(T), 4, nullptr) : nullptr;
     if (memory == nullptr) {
@@ -95,23 +77,20 @@ void tIntrinsicTypeReportable<T>::fill(const T* values, std::size_t count) {
     for (count_ = 0; count_ < count; ++count_) copyValue(*::new (values_ + count_) T(), values[count_]);
 }
 
-template <class T>
-bool tIntrinsicTypeReportable<T>::elementFailed() const {
+template <class T> bool tIntrinsicTypeReportable<T>::elementFailed() const {
     for (std::size_t i = 0; i < count_; ++i)
         if (copyFailed(values_[i])) return true;
     return false;
 }
 
-template <class T>
-nQXVUX100::tClass* tIntrinsicTypeReportable<T>::getClass(std::int32_t& status) const {
+template <class T> nQXVUX100::tClass* tIntrinsicTypeReportable<T>::getClass(std::int32_t& status) const {
     nQXVUX100::tClass* imported =
         getIntrinsicTypeReportableClass(intrinsicType<T>(), &nQXVUX100::newBrokerObject<tIntrinsicTypeReportable>,
                                         &nQXVUX100::deleteBrokerObject, &___classID);
     return nQXVUX100::classOfObject(this, imported, status);
 }
 
-template <class T>
-iVariantReportable* tIntrinsicTypeReportable<T>::clone(tStatus2& status) const {
+template <class T> iVariantReportable* tIntrinsicTypeReportable<T>::clone(tStatus2& status) const {
     if (status.isFatal()) return nullptr;
     const nQXQuarl000::tStatusRef into(status);
     std::int32_t code = 0;
@@ -123,12 +102,9 @@ iVariantReportable* tIntrinsicTypeReportable<T>::clone(tStatus2& status) const {
     } else {
         copy->iVariantReportable::operator=(*this);
         copy->fill(values_, count_);
-        if (copy->failed_)
-            kSource.report(status, nStatusCode::kOutOfMemory, 239);
-        else if (copy->elementFailed())
-            kSource.report(status, nStatusCode::kOutOfMemory, 319);
-        else
-            return copy;
+        if (copy->failed_) kSource.report(status, nStatusCode::kOutOfMemory, 239);
+        else if (copy->elementFailed()) kSource.report(status, nStatusCode::kOutOfMemory, 319);
+        else return copy;
     }
     if (instance != nullptr) {
         std::int32_t undo = 0;
@@ -147,8 +123,7 @@ void tIntrinsicTypeReportable<T>::generateReport(const tReportTranslator& transl
         return;
     }
     if (count_ == 0) {
-        if (!append(text, translator.getEmptyValueText()))
-            kSource.report(status, nStatusCode::kOutOfMemory, 158);
+        if (!append(text, translator.getEmptyValueText())) kSource.report(status, nStatusCode::kOutOfMemory, 158);
         return;
     }
     for (std::size_t i = 0; i < count_; ++i) {

@@ -14,8 +14,7 @@
 
 namespace nQXHLOG100 {
 
-template <class T>
-class tIntrinsicTypeReportable : public iVariantReportable {
+template <class T> class tIntrinsicTypeReportable : public iVariantReportable {
     QX_CLASS_IDENTITY(tIntrinsicTypeReportable, iVariantReportable)
     nQXVUX100::tClass* getClass(std::int32_t& status) const override;
     nQXVUX100::tObject* ___VUXGetTObject() override { return this; }

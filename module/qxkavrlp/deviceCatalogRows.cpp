@@ -103,10 +103,11 @@ constexpr tAOCaps kTarvel64DACs{{2, 16, 65535, 256}, 64, 4, {}, nullptr, 0, 0, {
 constexpr tAOCaps kTarvel8DACs{{2, 16, 65535, 256}, 8, 4, {}, nullptr, 0, 0, {}};
 
 // ---- Digital I/O --------------------------------------------------------------------------------------
-constexpr tDIOPortCaps kPort32{1, 32, {2, 0}, "nQXVEXOR100::tKDX3CDIOImmedDigSupervisor", {},
-                               "nQXVEXOR100::tKDX3CDIOUserImmedDigSupervisor", {}};
-constexpr tDIOPortCaps kPort8{1, 8, {2, 0}, "nQXVEXOR100::tKDX3CDIOImmedDigSupervisor", {},
-                              "nQXVEXOR100::tKDX3CDIOUserImmedDigSupervisor", {}};
+constexpr tDIOPortCaps kPort32{
+    1, 32, {2, 0}, "nQXVEXOR100::tKDX3CDIOImmedDigSupervisor", {}, "nQXVEXOR100::tKDX3CDIOUserImmedDigSupervisor",
+    {}};
+constexpr tDIOPortCaps kPort8{
+    1, 8, {2, 0}, "nQXVEXOR100::tKDX3CDIOImmedDigSupervisor", {}, "nQXVEXOR100::tKDX3CDIOUserImmedDigSupervisor", {}};
 constexpr tDIOPortCaps kPort4{1, 4, {2, 0}, "nQXVEXOR100::tKDX3CDIOImmedDigSupervisor", {}, "", {}};
 constexpr tDIOPortCaps kPort2{1, 2, {2, 0}, "nQXVEXOR100::tKDX3CDIOImmedDigSupervisor", {}, "", {}};
 constexpr tDIOPortCaps kPFIPort{1, 8, {2, 0}, "nQXVEXOR100::tKDX3PFIDigSupervisor", {}, "", {}};
@@ -166,9 +167,7 @@ constexpr tRoutingCaps kSolvanderPXI{"nQXVEXOR100::tSolvanderPXIRoutableRegistra
 constexpr tRoutingCaps kStudentRouting{"nQXVEXOR100::tLernoRoutableRegistrar", {}};
 
 // ---- Rows ----------------------------------------------------------------------------------------------
-constexpr std::uint32_t pciKey(std::uint32_t subsystemId) {
-    return (subsystemId << 16) + 0xC4C4u;
-}
+constexpr std::uint32_t pciKey(std::uint32_t subsystemId) { return (subsystemId << 16) + 0xC4C4u; }
 
 struct tRowParts {
     const char* model;
@@ -255,8 +254,8 @@ constexpr tDeviceCaps kRows[] = {
     row({"TV-6102", pciKey(0x7443), kTarvel, &kCounters, &kTarvelAI, &kTarvel8DACs, &kDIO8, &kTarvelFlash,
          &kTarvelCalibration, &kTarvelSingleVORT, &kCDIO, &kPlugInBus, 5}),
     // Solvander: two and four DACs.
-    row({"SV-7161", pciKey(0x7450), kSolvander, &kCounters, &kSolvanderAI, &kTwoCoupledDACs, &kDIO32,
-         &kQuentaFlash4M, &kSolvanderCalibration, &kSolvanderPXI, &kCDIO, &kPXIExpressBus, 25}),
+    row({"SV-7161", pciKey(0x7450), kSolvander, &kCounters, &kSolvanderAI, &kTwoCoupledDACs, &kDIO32, &kQuentaFlash4M,
+         &kSolvanderCalibration, &kSolvanderPXI, &kCDIO, &kPXIExpressBus, 25}),
     row({"SV-7162", pciKey(0xF451), kSolvander, &kCounters, &kSolvanderAI, &kFourCoupledDACs, &kDIO32,
          &kQuentaFlash4M, &kSolvanderCalibration, &kSolvanderPXI, &kCDIO, &kPXIExpressBus, 25}),
     // A USB-attached model (keyed by its USB product id) and the student device: looked up, never bound.
@@ -271,9 +270,8 @@ constexpr std::uint32_t kRowCount = sizeof kRows / sizeof kRows[0];
 }  // namespace
 
 const tDeviceCaps* const kDeviceCatalogRows[] = {
-    &kRows[0],  &kRows[1],  &kRows[2],  &kRows[3],  &kRows[4],  &kRows[5],  &kRows[6],  &kRows[7],
-    &kRows[8],  &kRows[9],  &kRows[10], &kRows[11], &kRows[12], &kRows[13], &kRows[14], &kRows[15],
-    &kRows[16],
+    &kRows[0], &kRows[1],  &kRows[2],  &kRows[3],  &kRows[4],  &kRows[5],  &kRows[6],  &kRows[7],  &kRows[8],
+    &kRows[9], &kRows[10], &kRows[11], &kRows[12], &kRows[13], &kRows[14], &kRows[15], &kRows[16],
 };
 const std::uint32_t kDeviceCatalogRowCount = sizeof kDeviceCatalogRows / sizeof kDeviceCatalogRows[0];
 static_assert(sizeof kDeviceCatalogRows / sizeof kDeviceCatalogRows[0] == kRowCount, "one pointer per row");

@@ -15,17 +15,17 @@ struct tAIFrontEndCaps {
     // The record the second member points to: its fourth word is the offset from a channel to its
     // differential partner (8 in every row that sets the differential flag).
     struct tPairCaps {
-        std::int32_t words[3];   // not read
+        std::int32_t words[3];  // not read
         std::int32_t pairOffset;
     };
     // One row of the range-code table; the table ends with a row whose range is null.
     struct tRangeCode {
         const tInterval* range;
-        std::uint16_t rangeCode;     // the gain code
-        std::uint16_t secondCode;    // the range flag (0 in every row)
+        std::uint16_t rangeCode;   // the gain code
+        std::uint16_t secondCode;  // the range flag (0 in every row)
     };
     struct tRangeSet {
-        const tInterval* const* ranges;   // null-terminated list of the input ranges
+        const tInterval* const* ranges;  // null-terminated list of the input ranges
         const tRangeCode* codes;
     };
     // Settling delays 0 to 3 of the FPGA front ends, in time-unit code 2.
@@ -34,9 +34,9 @@ struct tAIFrontEndCaps {
     // The first word's first byte is the differential flag; the other three bytes are not read.
     std::uint8_t differential;
     std::uint8_t reserved[3];
-    const tPairCaps* pair;                    // null where the flag is clear
-    const tSettlingDelays* settlingDelays;    // null in some rows
-    std::uint32_t words[2];                   // not read
+    const tPairCaps* pair;                  // null where the flag is clear
+    const tSettlingDelays* settlingDelays;  // null in some rows
+    std::uint32_t words[2];                 // not read
     const tRangeSet* rangeSet;
 
     // Writes the two codes of the first table row whose range equals *range (tInterval equality:

@@ -21,17 +21,11 @@ bool sameText(const char* a, const char* b) {
 
 }  // namespace
 
-std::uint32_t tCapsList::getCount(const nQXQuarl000::tStatusRef&) {
-    return kDeviceCatalogRowCount;
-}
+std::uint32_t tCapsList::getCount(const nQXQuarl000::tStatusRef&) { return kDeviceCatalogRowCount; }
 
-const tDeviceCaps* const* tCapsList::getList() {
-    return kDeviceCatalogRows;
-}
+const tDeviceCaps* const* tCapsList::getList() { return kDeviceCatalogRows; }
 
-const tDeviceCaps* const* tCapsList::getListEnd() {
-    return kDeviceCatalogRows + kDeviceCatalogRowCount;
-}
+const tDeviceCaps* const* tCapsList::getListEnd() { return kDeviceCatalogRows + kDeviceCatalogRowCount; }
 
 const tDeviceCaps* tCapsList::findByProductId(std::uint32_t key, const nQXQuarl000::tStatusRef& status) {
     return findByProductId(getList(), getListEnd(), key, status);

@@ -11,4 +11,4 @@ public:
     virtual void handleInterrupt() = 0;
 };
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

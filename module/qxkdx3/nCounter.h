@@ -8,4 +8,4 @@ namespace nQXKDX3100::nCounter {
 // The counter's DMA selection, a four-bit hardware code; the setter keeps only those four bits.
 enum class tGi_DMA_Select_t : std::uint32_t {};
 
-} // namespace nQXKDX3100::nCounter
+}  // namespace nQXKDX3100::nCounter

@@ -31,16 +31,16 @@ constexpr std::uint32_t kBAR0 = 1;
 // Bridge registers, byte offsets in BAR 0, beside those of the bridge's own description.
 constexpr std::uint32_t kReadAgentMutex0 = tSwitchedDrevokBimRegMap::tReadAgentMutexRegType::kFirstOffset;
 constexpr std::uint32_t kFlashControlStatus = nBridge::kConfigPortBlock + tDrevokConfigPort::kFlushOffset;
-constexpr std::uint32_t kBridgeReady = 0x00010001;    // bits 0 and 16
+constexpr std::uint32_t kBridgeReady = 0x00010001;  // bits 0 and 16
 
 constexpr std::uint32_t kRebootStateBusy = 2;
 constexpr std::uint32_t kStartReboot = 1;
 
 // Registers cleared before the reboot: three bridge registers and the windows of ports 0 to 3.
-constexpr std::uint32_t kClearedRegisters[] = {nBridge::kRebootCleared100,      nBridge::kRebootCleared104,
-                                                nBridge::kRebootCleared380,      nBridge::kPortMemoryWindow,
-                                                nBridge::kPortMemoryWindow + 4,  nBridge::kPortMemoryWindow + 8,
-                                                nBridge::kPortMemoryWindow + 12};
+constexpr std::uint32_t kClearedRegisters[] = {nBridge::kRebootCleared100,     nBridge::kRebootCleared104,
+                                               nBridge::kRebootCleared380,     nBridge::kPortMemoryWindow,
+                                               nBridge::kPortMemoryWindow + 4, nBridge::kPortMemoryWindow + 8,
+                                               nBridge::kPortMemoryWindow + 12};
 
 struct tRegisterWrite {
     std::uint32_t offset;
@@ -126,8 +126,8 @@ void waitConfigAccessIdle(void* const* bridgeBase, nQXHLOG100::tStatus2& status)
         kSource.report(status, nStatusCode::kMissingObject, kNoBridgeLine);
         return;
     }
-    tHardwarePollingTimer grant(nStatusCode::kHardwareTimeout,
-                                tHardwarePollingTimer::kDefaultTimeoutSeconds, tHardwarePollingTimer::kYield);
+    tHardwarePollingTimer grant(nStatusCode::kHardwareTimeout, tHardwarePollingTimer::kDefaultTimeoutSeconds,
+                                tHardwarePollingTimer::kYield);
     grant.waitUntil([&] { return (read(bridgeBase, kReadAgentMutex0) & 1) != 0; }, status);
 }
 

@@ -28,7 +28,9 @@ constexpr std::uint32_t kRouteFieldBits = 3;
 constexpr std::uint32_t kNoAttempt = 0xFFFFFFFE;
 constexpr std::uint32_t kNoValue = 0xFFFFFFFF;
 
-std::uint32_t readRegister(void* const* bridgeBase, std::uint32_t offset) { return nBridge::read32(*bridgeBase, offset); }
+std::uint32_t readRegister(void* const* bridgeBase, std::uint32_t offset) {
+    return nBridge::read32(*bridgeBase, offset);
+}
 void writeRegister(void* const* bridgeBase, std::uint32_t offset, std::uint32_t value) {
     nBridge::write32(*bridgeBase, offset, value);
 }
@@ -60,12 +62,10 @@ void tDrevokConfigAccessSelector::pollUntilSet(std::uint32_t targetRegister, std
         if (status.isFatal()) return kNoAttempt;
         writeRegister(bridgeBase, kConfigControl, routeBits() | kReadCommand | (targetRegister << kTargetShift));
         tHardwarePollingTimer completion(nQXQuarl000::nStatusCode::kHardwareTimeout,
-                                         tHardwarePollingTimer::kDefaultTimeoutSeconds, tHardwarePollingTimer::kYield);
-        completion.waitUntil(
-            [&] { return (readRegister(bridgeBase, kConfigControl) & kReadComplete) != 0; },
-            status);
-        const std::uint32_t value =
-            status.isFatal() ? kNoValue : readRegister(bridgeBase, kConfigData);
+                                         tHardwarePollingTimer::kDefaultTimeoutSeconds,
+                                         tHardwarePollingTimer::kYield);
+        completion.waitUntil([&] { return (readRegister(bridgeBase, kConfigControl) & kReadComplete) != 0; }, status);
+        const std::uint32_t value = status.isFatal() ? kNoValue : readRegister(bridgeBase, kConfigData);
         // Given back after every command issued, also when its completion never came.
         writeRegister(bridgeBase, kReadAgentMutex0, kReleaseMutex);
         return value ^ 1;

@@ -14,8 +14,8 @@
 namespace nQXKDX3100 {
 
 using namespace nQXQuarl000::nStatusCode;
-using nQXVEXOR100::nQXADUBS100::convertToStatus2;
 using nQXVEXOR100::nQXADUB000::deviceRange;
+using nQXVEXOR100::nQXADUBS100::convertToStatus2;
 
 namespace {
 constexpr nQXQuarl000::tReportSource kSource("qxkdx3/tDrevokInputHWTSPController");
@@ -66,22 +66,24 @@ void yieldProcessor() { tThreadUtility::yield(nullptr, nullptr); }
 
 }  // namespace
 
-tDrevokInputHWTSPController::tDrevokInputHWTSPController(
-    tStatusPushMemoryManager* manager, std::uint32_t groupIndex, iInputHWTSPErrorResolver* resolver,
-    iKDX3_DMAChannel* dmaChannel, tStreamCircuitRegMap* circuit, std::uint32_t links, std::uint32_t quantum,
-    iSync* waiter, nQXVEXOR100::nQXADUB000::tDMAConfiguration* configuration, nQXHLOG100::tStatus2& status)
+tDrevokInputHWTSPController::tDrevokInputHWTSPController(tStatusPushMemoryManager* manager, std::uint32_t groupIndex,
+                                                         iInputHWTSPErrorResolver* resolver,
+                                                         iKDX3_DMAChannel* dmaChannel, tStreamCircuitRegMap* circuit,
+                                                         std::uint32_t links, std::uint32_t quantum, iSync* waiter,
+                                                         nQXVEXOR100::nQXADUB000::tDMAConfiguration* configuration,
+                                                         nQXHLOG100::tStatus2& status)
     : errorResolver(resolver), pushedWord(nullptr), streamCircuit(circuit),
       sampleTimer(0, kTimerTimeUnitMilliseconds, 0, nullptr), waitTimeout(-1),
-      readTimer(0, kTimerTimeUnitMilliseconds, 0, nullptr), activeTimer(nullptr), aborted(0),
-      pushedCount(0xFFFFFFFF), consumedCount(0xFFFFFFFF), readIndex(0xFFFFFFFF), samplesPerRecord(1),
-      outputSampleBytes(2), ringSampleBytes(4), recordDataBytes(0xFFFFFFFF), ringRecords(1), ringBytes(0),
-      fifoBytes(0), ring(nullptr), waitMode(kSpin), waitRoutine(&tDrevokInputHWTSPController::spinForSample),
-      dataWaitMode(kSpin), dataWaitRoutine(&tDrevokInputHWTSPController::spinForRecord), lateCheckEnable(0),
-      lateIsWarning(0), lateThreshold(0xFFFFFFFF), readCount(0), counterMode(0), errorMask(0xFF000000),
-      errorMask2(0), group(groupIndex), statusPush(manager), channel(dmaChannel), channelReserver(nullptr),
-      sampleWaiter(waiter), dmaEvent(nullptr), boundary(0), linkSize(links), quantumLimit(quantum),
-      savedTransferLimit(0), savedQuantumBits(0), savedEvictionBit(0), streamSettingsSaved(false), sgl(),
-      dmaStatus(), dmaMap(configuration, dmaStatus), observing_(false), syncBytes_(0) {
+      readTimer(0, kTimerTimeUnitMilliseconds, 0, nullptr), activeTimer(nullptr), aborted(0), pushedCount(0xFFFFFFFF),
+      consumedCount(0xFFFFFFFF), readIndex(0xFFFFFFFF), samplesPerRecord(1), outputSampleBytes(2), ringSampleBytes(4),
+      recordDataBytes(0xFFFFFFFF), ringRecords(1), ringBytes(0), fifoBytes(0), ring(nullptr), waitMode(kSpin),
+      waitRoutine(&tDrevokInputHWTSPController::spinForSample), dataWaitMode(kSpin),
+      dataWaitRoutine(&tDrevokInputHWTSPController::spinForRecord), lateCheckEnable(0), lateIsWarning(0),
+      lateThreshold(0xFFFFFFFF), readCount(0), counterMode(0), errorMask(0xFF000000), errorMask2(0),
+      group(groupIndex), statusPush(manager), channel(dmaChannel), channelReserver(nullptr), sampleWaiter(waiter),
+      dmaEvent(nullptr), boundary(0), linkSize(links), quantumLimit(quantum), savedTransferLimit(0),
+      savedQuantumBits(0), savedEvictionBit(0), streamSettingsSaved(false), sgl(), dmaStatus(),
+      dmaMap(configuration, dmaStatus), observing_(false), syncBytes_(0) {
     construct(configuration, status);
 }
 
@@ -130,9 +132,7 @@ void tDrevokInputHWTSPController::wakeWaits() {
     if (sampleWaiter != nullptr) sampleWaiter->signal(nullptr);
 }
 
-bool tDrevokInputHWTSPController::waitEnded() const {
-    return aborted.load() != 0 || gate_.closing();
-}
+bool tDrevokInputHWTSPController::waitEnded() const { return aborted.load() != 0 || gate_.closing(); }
 
 // The ring up to the end of the record being read, as the device wrote it: a bounced ring is
 // copied back from where the device writes, and nothing of it is read before that.
@@ -172,8 +172,7 @@ void tDrevokInputHWTSPController::attachStreamCircuit(nQXHLOG100::tStatus2& stat
         if (channel != nullptr) {
             const std::uint32_t number = channel->getChannelNumber();
             auto& peer = streamCircuit->StreamPeerStreamNumber[0];
-            peer.setField(tStreamCircuitRegMap::tStreamPeerStreamNumber::kStreamNumberField, number & 0x3FF,
-                          &status);
+            peer.setField(tStreamCircuitRegMap::tStreamPeerStreamNumber::kStreamNumberField, number & 0x3FF, &status);
             peer.flush(&status, false);
         }
     }
@@ -253,16 +252,16 @@ void tDrevokInputHWTSPController::configure(nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || !hasCollaborators(status)) return;
     const auto change = beginChange();
     switch (waitMode) {
-        case kSpin: waitRoutine = &tDrevokInputHWTSPController::spinForSample; break;
-        case kYield: waitRoutine = &tDrevokInputHWTSPController::yieldForSample; break;
-        case kEvent: waitRoutine = &tDrevokInputHWTSPController::sleepForSample; break;
-        default: kSource.report(status, kOutOfRange, kWaitModeLine); return;
+    case kSpin: waitRoutine = &tDrevokInputHWTSPController::spinForSample; break;
+    case kYield: waitRoutine = &tDrevokInputHWTSPController::yieldForSample; break;
+    case kEvent: waitRoutine = &tDrevokInputHWTSPController::sleepForSample; break;
+    default: kSource.report(status, kOutOfRange, kWaitModeLine); return;
     }
     switch (dataWaitMode) {
-        case kSpin: dataWaitRoutine = &tDrevokInputHWTSPController::spinForRecord; break;
-        case kYield: dataWaitRoutine = &tDrevokInputHWTSPController::yieldForRecord; break;
-        case kEvent: dataWaitRoutine = &tDrevokInputHWTSPController::sleepForRecord; break;
-        default: kSource.report(status, kOutOfRange, kDataWaitModeLine); return;
+    case kSpin: dataWaitRoutine = &tDrevokInputHWTSPController::spinForRecord; break;
+    case kYield: dataWaitRoutine = &tDrevokInputHWTSPController::yieldForRecord; break;
+    case kEvent: dataWaitRoutine = &tDrevokInputHWTSPController::sleepForRecord; break;
+    default: kSource.report(status, kOutOfRange, kDataWaitModeLine); return;
     }
     // A read must be able to hand out every record: its width, and samples that lie in the record.
     const std::uint64_t readBytes = std::uint64_t{samplesPerRecord} * sizeof(std::uint32_t);
@@ -425,13 +424,12 @@ bool tDrevokInputHWTSPController::finishSampleWait(std::uint32_t word, std::uint
 // The time is taken before each read; a counter that moved in the pass in which the time ran out is
 // still a sample, not a time-out.
 inline bool tDrevokInputHWTSPController::pollSample(bool yield, std::uint32_t line, std::uint32_t waitWhile,
-                                             std::uint32_t compareValue, std::uint32_t& pushed,
-                                             nQXHLOG100::tStatus2& status) {
+                                                    std::uint32_t compareValue, std::uint32_t& pushed,
+                                                    nQXHLOG100::tStatus2& status) {
     for (;;) {
         const bool timeUp = timeIsUp();
         pushed = readPushedWord();
-        if (counterOf(pushed) != waitWhile || waitEnded())
-            return finishSampleWait(pushed, compareValue, status);
+        if (counterOf(pushed) != waitWhile || waitEnded()) return finishSampleWait(pushed, compareValue, status);
         if (timeUp) {
             pushedCount = counterOf(pushed);
             kSource.report(status, kWaitTimedOut, line);
@@ -478,7 +476,8 @@ bool tDrevokInputHWTSPController::sleepForSample(std::uint32_t waitWhile, std::u
     return finishSampleWait(pushed, compareValue, status);
 }
 
-void tDrevokInputHWTSPController::pollRecord(bool yield, std::uint32_t line, const volatile std::uint32_t* counterWord,
+void tDrevokInputHWTSPController::pollRecord(bool yield, std::uint32_t line,
+                                             const volatile std::uint32_t* counterWord,
                                              nQXHLOG100::tStatus2& status) {
     for (;;) {
         const bool timeUp = timeIsUp();
@@ -536,8 +535,7 @@ void tDrevokInputHWTSPController::waitForSample(nQXHLOG100::tStatus2& status) {
     const std::uint32_t before = (pushedCount - 1) & kCounterMask;
     const bool changed = (this->*waitRoutine)(counterOf(word), before, sampleWaiter, word, status);
     // An aborted wait ends without a code.
-    if (changed && !waitEnded())
-        setWarningOrError(kMissedSampleClock, -kMissedSampleClock, lateIsWarning, status);
+    if (changed && !waitEnded()) setWarningOrError(kMissedSampleClock, -kMissedSampleClock, lateIsWarning, status);
 }
 
 std::uint32_t tDrevokInputHWTSPController::readSamples(void* buffer, std::uint32_t timeout,
@@ -583,17 +581,20 @@ std::uint32_t tDrevokInputHWTSPController::readSamples(void* buffer, std::uint32
     // The newest record's place: the credit check keeps records within the ring, so one step past its
     // end is the common case, taken without a division.
     std::uint64_t place = std::uint64_t{records} + readIndex;
-    if (place >= ringRecords) place = place < std::uint64_t{ringRecords} * 2 ? place - ringRecords : place % ringRecords;
+    if (place >= ringRecords)
+        place = place < std::uint64_t{ringRecords} * 2 ? place - ringRecords : place % ringRecords;
     const std::uint32_t index = static_cast<std::uint32_t>(place);
     std::uint8_t* const record = ring + std::uint64_t{index} * recordBytes();
-    const volatile std::uint32_t* counterWord = reinterpret_cast<const volatile std::uint32_t*>(record + recordDataBytes);
+    const volatile std::uint32_t* counterWord =
+        reinterpret_cast<const volatile std::uint32_t*>(record + recordDataBytes);
     syncBytes_ = std::uint64_t{index + 1} * recordBytes();
     if (!recordArrived(counterWord)) {
         (this->*dataWaitRoutine)(counterWord, records, dmaEvent, status);
         if (status.isFatal() || waitEnded()) {
             // What the resolver makes of the pushed word replaces the wait's report.
             nQXHLOG100::tStatus2 local;
-            if (errorResolver != nullptr) errorResolver->resolveError(readPushedWord(), consumedCount, ringRecords, local);
+            if (errorResolver != nullptr)
+                errorResolver->resolveError(readPushedWord(), consumedCount, ringRecords, local);
             if (local.isFatal()) status.clear().assign(local);
             return 0;
         }

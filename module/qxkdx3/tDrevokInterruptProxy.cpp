@@ -37,8 +37,7 @@ std::size_t find(const nQXVEXOR100::nQXADUB000::tVector<tEntry>& list, const iIn
     return i;
 }
 
-template <typename tEntry>
-bool append(nQXVEXOR100::nQXADUB000::tVector<tEntry>& list, const tEntry& entry) {
+template <typename tEntry> bool append(nQXVEXOR100::nQXADUB000::tVector<tEntry>& list, const tEntry& entry) {
     list._insert(list.size(), 1);
     if (list.allocationFailed()) return false;
     list.data()[list.size() - 1] = entry;
@@ -83,17 +82,9 @@ tDrevokInterruptProxy::tDrevokInterruptProxy(iKDX3InterruptManager* manager, std
                                              iDeviceHandle* deviceHandle,
                                              const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow* bridgeWindow,
                                              std::uint32_t simulated, nQXHLOG100::tStatus2& status)
-    : manager_(manager),
-      registration_(0),
-      interruptId_(interruptId),
-      deviceHandle_(deviceHandle),
-      bridgeWindow_(bridgeWindow),
-      simulated_(simulated),
-      secondary_(),
-      primary_(),
-      statusPushList_(),
-      ioList_(),
-      lineRegistered_{0, 0} {
+    : manager_(manager), registration_(0), interruptId_(interruptId), deviceHandle_(deviceHandle),
+      bridgeWindow_(bridgeWindow), simulated_(simulated), secondary_(), primary_(), statusPushList_(),
+      ioList_(), lineRegistered_{0, 0} {
     if (status.isFatal() || !isBound(status)) return;
     primary_.bind(manager_);
     secondary_.bind(manager_, bridgeWindow_);
@@ -139,7 +130,8 @@ void tDrevokInterruptProxy::attach(nQXHLOG100::tStatus2& status) {
         kSource.report(status, nStatusCode::kInvalidArgument, kAttachedLine);
         return;
     }
-    registration_ = deviceHandle_->registerInterrupt(kAnyProcessor, interruptId_, &primary_, &secondary_, &status.code);
+    registration_ =
+        deviceHandle_->registerInterrupt(kAnyProcessor, interruptId_, &primary_, &secondary_, &status.code);
     manager_->setStatusPushHandler(this, status);
     if (!status.isFatal()) return;
     nQXHLOG100::tStatus2 local;
@@ -199,8 +191,7 @@ void tDrevokInterruptProxy::addIOHandler(iInterruptResolver* resolver, std::uint
         if (status.isFatal()) return;
         lineRegistered_[line] = 1;
     }
-    if (!append(ioList_, tIOEntry{resolver, line}))
-        kSource.report(status, nStatusCode::kOutOfMemory, kIOListLine);
+    if (!append(ioList_, tIOEntry{resolver, line})) kSource.report(status, nStatusCode::kOutOfMemory, kIOListLine);
 }
 
 void tDrevokInterruptProxy::removeIOHandler(iInterruptResolver* resolver, nQXHLOG100::tStatus2& status) {
@@ -214,8 +205,8 @@ std::int32_t tDrevokInterruptProxy::handleStatusPush(const void* pushedBlock) {
         const tStatusPushEntry& entry = statusPushList_.data()[i];
         // A fresh status for each resolver, so that one resolver's failure does not silence the next.
         nQXHLOG100::tStatus2 local;
-        const auto* words = reinterpret_cast<const std::uint16_t*>(static_cast<const std::uint8_t*>(pushedBlock) +
-                                                                   entry.byteOffset);
+        const auto* words =
+            reinterpret_cast<const std::uint16_t*>(static_cast<const std::uint8_t*>(pushedBlock) + entry.byteOffset);
         const std::int32_t r = entry.resolver->resolve(words, local);
         if (r != 0) result = r;
     }

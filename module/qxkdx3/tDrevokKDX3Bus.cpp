@@ -66,8 +66,8 @@ namespace nBridge = nQXVEXOR100::nQXADUB000::nDREVOKBridge;
 
 // What a simulated bridge shows.
 constexpr std::uint64_t kSimulatedWindowSize = 0x10000;
-constexpr std::uint32_t kSimulatedCapabilityOneKDX3 = 0x50389030; // eight DMA channels
-constexpr std::uint32_t kSimulatedCapabilityTwoKDX3 = 0x50489030; // sixteen
+constexpr std::uint32_t kSimulatedCapabilityOneKDX3 = 0x50389030;  // eight DMA channels
+constexpr std::uint32_t kSimulatedCapabilityTwoKDX3 = 0x50489030;  // sixteen
 constexpr std::uint32_t kSimulatedPortCapability = 0x02090004;
 constexpr std::uint32_t kSimulatedRevision = 0x08022918;
 constexpr std::uint32_t kSimulatedFirstChannel = 0x2000;
@@ -104,8 +104,7 @@ void reserveMore(nQXVEXOR100::nQXADUB000::tVector<T>& vector, std::size_t count,
     if (vector.allocationFailed()) kSource.report(status, nStatusCode::kOutOfMemory, kVectorLine);
 }
 
-template <typename T>
-bool append(nQXVEXOR100::nQXADUB000::tVector<T>& vector, const T& element, tStatus2& status) {
+template <typename T> bool append(nQXVEXOR100::nQXADUB000::tVector<T>& vector, const T& element, tStatus2& status) {
     const std::size_t size = vector.size();
     vector._insert(size, 1);
     if (vector.allocationFailed()) {
@@ -116,9 +115,7 @@ bool append(nQXVEXOR100::nQXADUB000::tVector<T>& vector, const T& element, tStat
     return true;
 }
 
-void* offsetBy(void* base, std::uint64_t offset) {
-    return static_cast<char*>(base) + offset;
-}
+void* offsetBy(void* base, std::uint64_t offset) { return static_cast<char*>(base) + offset; }
 
 // One block without a helper: its accessors and maps, instance by instance.
 template <class tMap>
@@ -126,9 +123,9 @@ void createBlock(void* kdx3Base, const tKDX3BlockDescriptor& record,
                  nQXVEXOR100::nQXADUB000::tVector<tSubsystem<tMap>>& vector, tStatus2& status) {
     reserveMore(vector, record.count, status);
     for (std::uint32_t i = 0; i < record.count && !status.isFatal(); ++i) {
-        tDrevokKDX3BusAccessor* accessor = make<tDrevokKDX3BusAccessor>(
-            status, offsetBy(kdx3Base, record.base + std::uint64_t{i} * record.stride),
-            std::uint64_t{record.window}, record.flush, &status);
+        tDrevokKDX3BusAccessor* accessor =
+            make<tDrevokKDX3BusAccessor>(status, offsetBy(kdx3Base, record.base + std::uint64_t{i} * record.stride),
+                                         std::uint64_t{record.window}, record.flush, &status);
         if (status.isFatal()) {
             destroy(accessor);
             return;
@@ -150,9 +147,9 @@ void createBlockWithHelper(void* kdx3Base, const tKDX3BlockDescriptor& record,
                            tStatus2& status) {
     reserveMore(vector, record.count, status);
     for (std::uint32_t i = 0; i < record.count && !status.isFatal(); ++i) {
-        tDrevokKDX3BusAccessor* accessor = make<tDrevokKDX3BusAccessor>(
-            status, offsetBy(kdx3Base, record.base + std::uint64_t{i} * record.stride),
-            std::uint64_t{record.window}, record.flush, &status);
+        tDrevokKDX3BusAccessor* accessor =
+            make<tDrevokKDX3BusAccessor>(status, offsetBy(kdx3Base, record.base + std::uint64_t{i} * record.stride),
+                                         std::uint64_t{record.window}, record.flush, &status);
         if (status.isFatal()) {
             destroy(accessor);
             return;
@@ -199,11 +196,9 @@ const tElement* elementAt(const nQXVEXOR100::nQXADUB000::tVector<tElement>& vect
 }
 
 // A platform code (no location of its own) into the status under the merge rule.
-void mergeCode(tStatus2& status, std::int32_t code) {
-    nQXQuarl000::tStatusRef(status).merge(code);
-}
+void mergeCode(tStatus2& status, std::int32_t code) { nQXQuarl000::tStatusRef(status).merge(code); }
 
-} // namespace
+}  // namespace
 
 void* tDrevokKDX3Bus::operator new(std::size_t size, tStatus2& status) noexcept {
     if (status.isFatal()) return nullptr;
@@ -212,16 +207,13 @@ void* tDrevokKDX3Bus::operator new(std::size_t size, tStatus2& status) noexcept 
     return memory;
 }
 
-void tDrevokKDX3Bus::operator delete(void* memory) noexcept {
-    _memDelete(memory);
-}
+void tDrevokKDX3Bus::operator delete(void* memory) noexcept { _memDelete(memory); }
 
 tDrevokKDX3Bus::tDrevokKDX3Bus(std::uint32_t simulated, iDeviceNode* node, tLayouts* layouts,
                                const nQXVUX100::tGUID& deviceGUID, tStatus2& status)
-    : kdx3Count_(0), barResource_(nullptr), barBase_(nullptr), kdx3Base_(nullptr), mappedSize_(0),
-      layouts_(layouts), simulated_(simulated), hostBlock_(), deviceHandle_(nullptr), deviceNode_(node),
-      deviceGUID_(deviceGUID), barMapping_(nullptr), bridgeWindow_(nullptr), interruptManager_(nullptr),
-      configPortHelper_(nullptr) {
+    : kdx3Count_(0), barResource_(nullptr), barBase_(nullptr), kdx3Base_(nullptr), mappedSize_(0), layouts_(layouts),
+      simulated_(simulated), hostBlock_(), deviceHandle_(nullptr), deviceNode_(node), deviceGUID_(deviceGUID),
+      barMapping_(nullptr), bridgeWindow_(nullptr), interruptManager_(nullptr), configPortHelper_(nullptr) {
     dmaConfiguration_.setAddressingMode(nQXVEXOR100::nQXADUB000::tDMAConfiguration::kAddressingUnset);
     if (status.isFatal()) return;
     if (layouts_ == nullptr || layouts_->size() == 0 || layouts_->data()[0] == nullptr) {
@@ -253,16 +245,14 @@ tDrevokKDX3Bus::tDrevokKDX3Bus(std::uint32_t simulated, iDeviceNode* node, tLayo
         createAOSubsystems(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kAO], ao_, status);
         if (!status.isFatal()) {
             createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kBrdServices], brdServices_, status);
-            createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kBusInterface], busInterface_,
-                        status);
+            createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kBusInterface], busInterface_, status);
             createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kCounter], counter_, status);
         }
         createDISubsystems(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kDI], di_, status);
         createDOSubsystems(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kDO], do_, status);
         if (status.isFatal()) return;
         createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kKdxEndpoint], kdxEndpoint_, status);
-        createBlockWithHelper(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kGenericTimer], genericTimer_,
-                              status);
+        createBlockWithHelper(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kGenericTimer], genericTimer_, status);
         createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kStreamCircuit], streamCircuit_, status);
         createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kTriggers], triggers_, status);
         if (status.isFatal()) return;
@@ -279,9 +269,8 @@ tDrevokKDX3Bus::tDrevokKDX3Bus(std::uint32_t simulated, iDeviceNode* node, tLayo
     }
 
     // Kept whatever its construction reported: the destructor deletes a partly built helper.
-    configPortHelper_ =
-        new (status) tConfigPortHelper(reinterpret_cast<std::uint64_t>(barBase_), bridgeWindow_,
-                                       kConfigPortRegionStart, first.kdx3Offset, status);
+    configPortHelper_ = new (status) tConfigPortHelper(reinterpret_cast<std::uint64_t>(barBase_), bridgeWindow_,
+                                                       kConfigPortRegionStart, first.kdx3Offset, status);
     presetSimulatedFifoSizes(status);
 }
 
@@ -319,9 +308,7 @@ tDrevokKDX3Bus::~tDrevokKDX3Bus() {
     // The vectors free their storage and the GUID copy goes with the object.
 }
 
-std::uint32_t tDrevokKDX3Bus::readBridge(std::uint32_t offset) const {
-    return nBridge::read32(barBase_, offset);
-}
+std::uint32_t tDrevokKDX3Bus::readBridge(std::uint32_t offset) const { return nBridge::read32(barBase_, offset); }
 void tDrevokKDX3Bus::writeBridge(std::uint32_t offset, std::uint32_t value) const {
     nBridge::write32(barBase_, offset, value);
 }
@@ -349,10 +336,8 @@ void tDrevokKDX3Bus::mapRegisterSpace(tStatus2& status) {
         barResource_ = deviceHandle_->queryBAR(0, 1, 2, &queryCode);
         std::int32_t mapCode = 0;
         barMapping_ = deviceHandle_->mapBAR(kMapAttributes, kBAR0, 0, mappedSize_, &mapCode);
-        if (barMapping_ == nullptr)
-            kSource.report(status, mapCode, kMapRefusedLine);
-        else
-            barBase_ = barMapping_->kernelAddress;
+        if (barMapping_ == nullptr) kSource.report(status, mapCode, kMapRefusedLine);
+        else barBase_ = barMapping_->kernelAddress;
     }
     if (barBase_ != nullptr) kdx3Base_ = offsetBy(barBase_, layouts_->data()[0]->kdx3Offset);
 
@@ -407,16 +392,14 @@ void tDrevokKDX3Bus::initializeBridge(tStatus2& status) {
     const bool claimAlways = propertyCode == 0 && (options & kClaimAlwaysBit) != 0;
     std::uint32_t channels = nBridge::channelCount(readBridge(nBridge::kChannelCapabilities));
     // The manager's source mask has room for 31 channels.
-    if (channels > tKDX3InterruptManager::kMaximumChannels)
-        channels = tKDX3InterruptManager::kMaximumChannels;
+    if (channels > tKDX3InterruptManager::kMaximumChannels) channels = tKDX3InterruptManager::kMaximumChannels;
 
     dmaConfiguration_.setAddressingMode(nQXVEXOR100::nQXADUB000::tDMAConfiguration::kAddressingFull);
     dmaConfiguration_.setDevice(nullptr);
 
     tStatusWrangler wrangler(&status, nQXVEXOR100::nQXADUBS100::tStatus::kExtended);
-    interruptManager_ =
-        new (wrangler.record()) tKDX3InterruptManager(bridgeWindow_, dmaConfiguration_, kWordBufferWords,
-                                                      kWordBufferStatusWords, claimAlways, channels, status);
+    interruptManager_ = new (wrangler.record()) tKDX3InterruptManager(
+        bridgeWindow_, dmaConfiguration_, kWordBufferWords, kWordBufferStatusWords, claimAlways, channels, status);
     wrangler.isFatal();
 }
 
@@ -433,8 +416,7 @@ void tDrevokKDX3Bus::writeSimulatedBridgeIdentity(tStatus2& status) {
 void tDrevokKDX3Bus::createDMAChannels(tStatus2& status) {
     if (status.isFatal()) return;
     std::uint32_t channels = nBridge::channelCount(readBridge(nBridge::kChannelCapabilities));
-    if (channels > tKDX3InterruptManager::kMaximumChannels)
-        channels = tKDX3InterruptManager::kMaximumChannels;
+    if (channels > tKDX3InterruptManager::kMaximumChannels) channels = tKDX3InterruptManager::kMaximumChannels;
     reserveMore(dmaChannels_, channels, status);
     for (std::uint32_t i = 0; i < channels && !status.isFatal(); ++i) {
         tKDX3_DMAChannel* channel = make<tKDX3_DMAChannel>(status, interruptManager_, bridgeWindow_, i);
@@ -579,4 +561,4 @@ tStatusPushMemoryManager* tDrevokKDX3Bus::getStatusPushManager(std::uint8_t inde
     return element != nullptr ? *element : nullptr;
 }
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -55,8 +55,8 @@ public:
     // bus classes embedding a bus use; both behave alike. A bridge whose DMA channel blocks would lie
     // over its own registers, over each other, or whose first block lies outside its window reports
     // -50150 before anything is written to it.
-    tDrevokKDX3Bus(std::uint32_t simulated, iDeviceNode* node, tLayouts* layouts,
-                   const nQXVUX100::tGUID& deviceGUID, nQXHLOG100::tStatus2& status);
+    tDrevokKDX3Bus(std::uint32_t simulated, iDeviceNode* node, tLayouts* layouts, const nQXVUX100::tGUID& deviceGUID,
+                   nQXHLOG100::tStatus2& status);
     // Tears everything down in reverse; reports nothing.
     ~tDrevokKDX3Bus();
     tDrevokKDX3Bus(const tDrevokKDX3Bus&) = delete;
@@ -157,4 +157,4 @@ private:
     nQXVEXOR100::nQXADUB000::tDMAConfiguration dmaConfiguration_;
 };
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

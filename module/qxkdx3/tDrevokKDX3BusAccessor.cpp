@@ -22,8 +22,8 @@ void reportNoLock(nQXHLOG100::tStatus2* status) {
 
 }  // namespace
 
-tDrevokKDX3BusAccessor::tDrevokKDX3BusAccessor(void* windowBase, std::uint64_t windowSize,
-                                               std::uint32_t flushOffset, nQXHLOG100::tStatus2* status)
+tDrevokKDX3BusAccessor::tDrevokKDX3BusAccessor(void* windowBase, std::uint64_t windowSize, std::uint32_t flushOffset,
+                                               nQXHLOG100::tStatus2* status)
     : windowBase_(windowBase), windowSize_(windowSize), flushOffset_(flushOffset), holder_(nullptr) {
     if (status != nullptr && status->isFatal()) return;
     // The extended record, so that the report keeps the file and line of the step that failed.

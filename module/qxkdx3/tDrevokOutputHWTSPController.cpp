@@ -25,8 +25,8 @@ constexpr std::uint32_t kEntryKindNone = 0;
 constexpr std::uint32_t kDefaultLateThreshold = 100;
 }  // namespace
 
-tDrevokOutputHWTSPController::tDrevokOutputHWTSPController(tStatusPushMemoryManager* manager, std::uint32_t groupIndex,
-                                                           iSync* waiter)
+tDrevokOutputHWTSPController::tDrevokOutputHWTSPController(tStatusPushMemoryManager* manager,
+                                                           std::uint32_t groupIndex, iSync* waiter)
     : timer(0, kTimerTimeUnitMilliseconds, 0, nullptr), waitTimeout(-1), aborted(0), activeTimer(nullptr),
       waitMode(kSpin), waitRoutine(&tDrevokOutputHWTSPController::spinForUpdate), lateIsWarning(0), readCount(0),
       lateThreshold(kDefaultLateThreshold), dataWord(nullptr), trailerWord(nullptr), lastSequence(0),
@@ -49,9 +49,7 @@ void tDrevokOutputHWTSPController::wakeWait() {
     if (updateWaiter != nullptr) updateWaiter->signal(nullptr);
 }
 
-bool tDrevokOutputHWTSPController::waitEnded() const {
-    return aborted.load() != 0 || gate_.closing();
-}
+bool tDrevokOutputHWTSPController::waitEnded() const { return aborted.load() != 0 || gate_.closing(); }
 
 bool tDrevokOutputHWTSPController::hasStatusPush(nQXHLOG100::tStatus2& status) const {
     if (statusPush != nullptr) return true;
@@ -63,16 +61,16 @@ void tDrevokOutputHWTSPController::configure(nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || !hasStatusPush(status)) return;
     const auto change = beginChange();
     switch (waitMode) {
-        case kSpin: waitRoutine = &tDrevokOutputHWTSPController::spinForUpdate; break;
-        case kYield: waitRoutine = &tDrevokOutputHWTSPController::yieldForUpdate; break;
-        case kEvent:
-            if (updateWaiter == nullptr) {
-                kSource.report(status, kMissingObject, kWaitModeLine);
-                return;
-            }
-            waitRoutine = &tDrevokOutputHWTSPController::sleepForUpdate;
-            break;
-        default: kSource.report(status, kOutOfRange, kWaitModeLine); return;
+    case kSpin: waitRoutine = &tDrevokOutputHWTSPController::spinForUpdate; break;
+    case kYield: waitRoutine = &tDrevokOutputHWTSPController::yieldForUpdate; break;
+    case kEvent:
+        if (updateWaiter == nullptr) {
+            kSource.report(status, kMissingObject, kWaitModeLine);
+            return;
+        }
+        waitRoutine = &tDrevokOutputHWTSPController::sleepForUpdate;
+        break;
+    default: kSource.report(status, kOutOfRange, kWaitModeLine); return;
     }
     statusPush->addEntry(group, kEntryKindNone, 0, status);
     if (status.isFatal()) return;
@@ -149,7 +147,8 @@ void tDrevokOutputHWTSPController::checkLate(std::uint8_t sequence, nQXHLOG100::
 // The time is taken before each read; an update seen in the pass in which the time ran out is
 // returned, not dropped.
 std::uint32_t tDrevokOutputHWTSPController::poll(bool yield, nQXHLOG100::tStatus2& status) {
-    if (activeTimer != nullptr) timer = tWaitTimer(static_cast<std::uint32_t>(waitTimeout), kTimerTimeUnitMilliseconds, 1, nullptr);
+    if (activeTimer != nullptr)
+        timer = tWaitTimer(static_cast<std::uint32_t>(waitTimeout), kTimerTimeUnitMilliseconds, 1, nullptr);
     const std::uint8_t start = readSequence();
     std::uint8_t seen = readSequence();
     while (seen == start && !waitEnded()) {
@@ -171,9 +170,13 @@ std::uint32_t tDrevokOutputHWTSPController::poll(bool yield, nQXHLOG100::tStatus
     return readDataWord();
 }
 
-std::uint32_t tDrevokOutputHWTSPController::spinForUpdate(nQXHLOG100::tStatus2& status) { return poll(false, status); }
+std::uint32_t tDrevokOutputHWTSPController::spinForUpdate(nQXHLOG100::tStatus2& status) {
+    return poll(false, status);
+}
 
-std::uint32_t tDrevokOutputHWTSPController::yieldForUpdate(nQXHLOG100::tStatus2& status) { return poll(true, status); }
+std::uint32_t tDrevokOutputHWTSPController::yieldForUpdate(nQXHLOG100::tStatus2& status) {
+    return poll(true, status);
+}
 
 // The sequence is not read again after the wake-up: the next expected sequence is the start plus
 // one. A wait that ran out while the update arrived still returns it.

@@ -25,15 +25,12 @@ public:
     enum tPause : std::uint8_t { kSpin, kYield };
 
     explicit tHardwarePollingTimer(std::int32_t timeoutCode = nQXQuarl000::nStatusCode::kHardwareTimeout,
-                                   std::uint64_t timeoutSeconds = kDefaultTimeoutSeconds,
-                                   tPause pause = kSpin)
-        : timeout_(timeoutSeconds, kTimerTimeUnitSeconds, 1, nullptr), timeoutCode_(timeoutCode),
-          pause_(pause) {}
+                                   std::uint64_t timeoutSeconds = kDefaultTimeoutSeconds, tPause pause = kSpin)
+        : timeout_(timeoutSeconds, kTimerTimeUnitSeconds, 1, nullptr), timeoutCode_(timeoutCode), pause_(pause) {}
 
     // isMet() reads the hardware (usually a register refresh on the caller's status) and answers
     // whether it shows the wanted state. Returns whether it did before the time-out.
-    template <typename tCondition>
-    bool waitUntil(tCondition&& isMet, nQXHLOG100::tStatus2& status) {
+    template <typename tCondition> bool waitUntil(tCondition&& isMet, nQXHLOG100::tStatus2& status) {
         // The time is taken before each read, so the read that ends the wait always follows the
         // deadline: a wait pre-empted between a read and the check cannot time out on a stale read.
         for (;;) {

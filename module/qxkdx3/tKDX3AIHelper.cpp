@@ -50,7 +50,8 @@ void tKDX3AIHelper::programConfigFIFOBypass(const tConfigFIFOBypass& bypass, nQX
     if (status.isFatal()) return;
     auto& reg = map->AI_Config_FIFO_Bypass_Register;
     for (const tBypassField& field : kBypassFields)
-        for (std::uint32_t i = 0; i < field.bits; ++i) storeBit(reg, field.lowBit + i, bypass.words[field.word] >> i, &status);
+        for (std::uint32_t i = 0; i < field.bits; ++i)
+            storeBit(reg, field.lowBit + i, bypass.words[field.word] >> i, &status);
     reg.setBypassEnable(1, &status);
     reg.flush(&status, true);
     flushBlock(map->accessor, &status);
@@ -66,11 +67,13 @@ void tKDX3AIHelper::programTriggerSelect1(std::uint32_t source, std::uint32_t po
     programInputTriggerGroup(map->AI_Trigger_Select_Register, map->accessor, 1, source, polarity, edge, &status);
 }
 
-void tKDX3AIHelper::programTriggerSelect2(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status) {
+void tKDX3AIHelper::programTriggerSelect2(std::uint32_t source, std::uint32_t polarity,
+                                          nQXHLOG100::tStatus2& status) {
     programInputTriggerGroup(map->AI_Trigger_Select_Register, map->accessor, 2, source, polarity, 0, &status);
 }
 
-void tKDX3AIHelper::programTriggerSelect3(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status) {
+void tKDX3AIHelper::programTriggerSelect3(std::uint32_t source, std::uint32_t polarity,
+                                          nQXHLOG100::tStatus2& status) {
     programInputTriggerGroup(map->AI_Trigger_Select_Register, map->accessor, 3, source, polarity, 0, &status);
 }
 

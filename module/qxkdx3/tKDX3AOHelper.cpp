@@ -19,7 +19,8 @@ void tKDX3AOHelper::writeChannelOrder(const nQXVEXOR100::nQXADUB000::tVector<std
     writeChannelOrder(channels.data(), channels.size(), status);
 }
 
-void tKDX3AOHelper::writeChannelOrder(const std::uint32_t* channels, std::size_t count, nQXHLOG100::tStatus2& status) {
+void tKDX3AOHelper::writeChannelOrder(const std::uint32_t* channels, std::size_t count,
+                                      nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     map->AO_Config_Control_Register.writeRegister(kStartChannelOrder, &status);
     for (std::size_t i = 0; i < count && !status.isFatal(); ++i)
@@ -37,7 +38,8 @@ void tKDX3AOHelper::programTriggerSelect1(std::uint32_t source, std::uint32_t po
     programOutputTriggerGroup(map->AO_Trigger_Select_Register, map->accessor, 1, source, polarity, edge, &status);
 }
 
-void tKDX3AOHelper::programTriggerSelect2(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status) {
+void tKDX3AOHelper::programTriggerSelect2(std::uint32_t source, std::uint32_t polarity,
+                                          nQXHLOG100::tStatus2& status) {
     programOutputTriggerGroup(map->AO_Trigger_Select_Register, map->accessor, 2, source, polarity, 0, &status);
 }
 

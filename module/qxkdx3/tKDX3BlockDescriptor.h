@@ -23,4 +23,4 @@ static_assert(offsetof(tKDX3BlockDescriptor, base) == 4 && offsetof(tKDX3BlockDe
                   offsetof(tKDX3BlockDescriptor, stride) == 12 && offsetof(tKDX3BlockDescriptor, flush) == 16,
               "block record fields at bytes 4, 8, 12 and 16");
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

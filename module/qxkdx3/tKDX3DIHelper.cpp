@@ -23,11 +23,13 @@ void tKDX3DIHelper::programTriggerSelect1(std::uint32_t source, std::uint32_t po
     programInputTriggerGroup(map->DI_Trigger_Select_Register, map->accessor, 1, source, polarity, edge, &status);
 }
 
-void tKDX3DIHelper::programTriggerSelect2(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status) {
+void tKDX3DIHelper::programTriggerSelect2(std::uint32_t source, std::uint32_t polarity,
+                                          nQXHLOG100::tStatus2& status) {
     programInputTriggerGroup(map->DI_Trigger_Select_Register, map->accessor, 2, source, polarity, 0, &status);
 }
 
-void tKDX3DIHelper::programTriggerSelect3(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status) {
+void tKDX3DIHelper::programTriggerSelect3(std::uint32_t source, std::uint32_t polarity,
+                                          nQXHLOG100::tStatus2& status) {
     programInputTriggerGroup(map->DI_Trigger_Select_Register, map->accessor, 3, source, polarity, 0, &status);
 }
 

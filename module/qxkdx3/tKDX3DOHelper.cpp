@@ -18,7 +18,8 @@ void tKDX3DOHelper::programTriggerSelect1(std::uint32_t source, std::uint32_t po
     programOutputTriggerGroup(map->DO_Trigger_Select_Register, map->accessor, 1, source, polarity, edge, &status);
 }
 
-void tKDX3DOHelper::programTriggerSelect2(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status) {
+void tKDX3DOHelper::programTriggerSelect2(std::uint32_t source, std::uint32_t polarity,
+                                          nQXHLOG100::tStatus2& status) {
     programOutputTriggerGroup(map->DO_Trigger_Select_Register, map->accessor, 2, source, polarity, 0, &status);
 }
 

@@ -72,4 +72,4 @@ private:
     std::atomic<tSecondary*> secondary_;
 };
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

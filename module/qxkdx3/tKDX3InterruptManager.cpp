@@ -41,15 +41,9 @@ tKDX3InterruptManager::tKDX3InterruptManager(const nQXVEXOR100::nQXADUB000::tDRE
                                              nQXVEXOR100::nQXADUB000::tDMAConfiguration& configuration,
                                              std::uint32_t a, std::uint32_t b, bool claimAlways,
                                              std::uint32_t channelCount, nQXHLOG100::tStatus2& status)
-    : constructionStatus_(),
-      statusPushHandler_(nullptr),
-      ioHandlers_{nullptr, nullptr},
-      dmaHandlers_(),
-      bridge_(bridgeWindow, configuration, a, b, claimAlways, constructionStatus_),
-      ioSourceMask_(0),
-      registrationMutex_(constructionStatus_),
-      spinLock_(nullptr),
-      sourceMask_(0) {
+    : constructionStatus_(), statusPushHandler_(nullptr), ioHandlers_{nullptr, nullptr}, dmaHandlers_(),
+      bridge_(bridgeWindow, configuration, a, b, claimAlways, constructionStatus_), ioSourceMask_(0),
+      registrationMutex_(constructionStatus_), spinLock_(nullptr), sourceMask_(0) {
     if (!constructionStatus_.isFatal()) {
         spinLock_ = nQXWEP100_createSpinLock();
         if (spinLock_ == nullptr) constructionStatus_.setCode(nStatusCode::kALResourceFailure, "", "", 0);
@@ -101,8 +95,7 @@ void tKDX3InterruptManager::writeControlLocked(std::uint32_t value) {
 
 // Under the spin lock, so that a drain in progress has ended before a handler is replaced or
 // cleared: once this returns, the old handler is not running and will not be called.
-template <typename tHandler>
-void tKDX3InterruptManager::store(tHandler*& field, tHandler* handler) {
+template <typename tHandler> void tKDX3InterruptManager::store(tHandler*& field, tHandler* handler) {
     nQXWEP100_acquireSpinLockDPC(spinLock_);
     field = handler;
     nQXWEP100_releaseSpinLockDPC(spinLock_);
@@ -182,7 +175,8 @@ void tKDX3InterruptManager::handleSecondaryInterrupt() {
     nQXWEP100_acquireSpinLockDPC(spinLock_);
     // The pushed block is memory the bridge wrote: synced before the handler reads it.
     bridge_.synchronizeForProcessor();
-    if (statusPushHandler_ != nullptr) statusPushHandler_->handleStatusPush(bridge_.getWords() + bridge_.getWordCount());
+    if (statusPushHandler_ != nullptr)
+        statusPushHandler_->handleStatusPush(bridge_.getWords() + bridge_.getWordCount());
     std::uint32_t word = 0;
     do {
         word = bridge_.dequeueInterrupt();

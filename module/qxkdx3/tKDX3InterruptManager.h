@@ -37,9 +37,8 @@ public:
     // handlers. What the word buffer, the mutex and the spin lock report arrives as a code alone; a
     // handler table that cannot be allocated reports -50352.
     tKDX3InterruptManager(const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow* bridgeWindow,
-                          nQXVEXOR100::nQXADUB000::tDMAConfiguration& configuration, std::uint32_t a,
-                          std::uint32_t b, bool claimAlways, std::uint32_t channelCount,
-                          nQXHLOG100::tStatus2& status);
+                          nQXVEXOR100::nQXADUB000::tDMAConfiguration& configuration, std::uint32_t a, std::uint32_t b,
+                          bool claimAlways, std::uint32_t channelCount, nQXHLOG100::tStatus2& status);
     // Registered handlers are not told.
     ~tKDX3InterruptManager() override;
     tKDX3InterruptManager(const tKDX3InterruptManager&) = delete;

@@ -27,15 +27,14 @@ struct tKDX3LayoutDescriptor {
         kBlockCount
     };
 
-    std::uint32_t kdx3Offset; // of the KDX3 register space within the bridge BAR
+    std::uint32_t kdx3Offset;  // of the KDX3 register space within the bridge BAR
     std::uint32_t kdx3Size;
     tKDX3BlockDescriptor blocks[kBlockCount];
     // Eight further records of eight words that the bus does not read.
     std::uint32_t records[8][8];
 };
 static_assert(sizeof(tKDX3LayoutDescriptor) == 616, "a layout descriptor is 616 bytes");
-static_assert(offsetof(tKDX3LayoutDescriptor, kdx3Size) == 4 &&
-                  offsetof(tKDX3LayoutDescriptor, blocks) == 8 &&
+static_assert(offsetof(tKDX3LayoutDescriptor, kdx3Size) == 4 && offsetof(tKDX3LayoutDescriptor, blocks) == 8 &&
                   offsetof(tKDX3LayoutDescriptor, records) == 360,
               "layout fields at bytes 0, 4, 8 and 360");
 
@@ -43,4 +42,4 @@ static_assert(offsetof(tKDX3LayoutDescriptor, kdx3Size) == 4 &&
 extern const tKDX3LayoutDescriptor kKDX3Layout;
 extern const tKDX3LayoutDescriptor kKDX3LayoutSolvander;
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

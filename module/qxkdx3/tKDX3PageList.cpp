@@ -39,10 +39,8 @@ void tKDX3PageList::allocate(std::uint64_t size, bool force, nQXHLOG100::tStatus
     const std::uint64_t pageSize = nQXWEP100_getPageSize();
     const std::uint64_t pageCount = size / pageSize + (size % pageSize != 0 ? 1 : 0);
     pages_.handle = nQXWEP220_tPageList_createFromAllocation(pageCount, kernelFlags | kKernelFlagsAdded);
-    if (pages_.handle == nullptr)
-        wrangler.record().setCode(nStatusCode::kALResourceFailure, "", "", 0);
-    else
-        pages_.size = pageCount * pageSize;
+    if (pages_.handle == nullptr) wrangler.record().setCode(nStatusCode::kALResourceFailure, "", "", 0);
+    else pages_.size = pageCount * pageSize;
     if (!wrangler.isFatal()) requestedSize_ = size;
 }
 

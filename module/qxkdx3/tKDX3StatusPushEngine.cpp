@@ -44,9 +44,13 @@ void iStatusPushEngine::operator delete(void* memory) noexcept { _memDelete(memo
 
 tKDX3StatusPushEngine::~tKDX3StatusPushEngine() = default;
 
-void tKDX3StatusPushEngine::disable(tStatus2* status) { writeWord(map_->StatusPushControlStatusReg, kDisableWord, status); }
+void tKDX3StatusPushEngine::disable(tStatus2* status) {
+    writeWord(map_->StatusPushControlStatusReg, kDisableWord, status);
+}
 
-void tKDX3StatusPushEngine::enable(tStatus2* status) { writeWord(map_->StatusPushControlStatusReg, kEnableWord, status); }
+void tKDX3StatusPushEngine::enable(tStatus2* status) {
+    writeWord(map_->StatusPushControlStatusReg, kEnableWord, status);
+}
 
 // A refresh under a failed status reads nothing and leaves all ones, and so does the field read.
 std::uint32_t tKDX3StatusPushEngine::getNumberOfGroups(tStatus2* status) {

@@ -82,10 +82,8 @@ void* tKDX3UserMemoryHandle::mapToUser(tStatus2& status) {
     void* result = nullptr;
     const std::uint64_t process = tProcessUtility::getCurrentProcessId();
     if (userAddress_ != nullptr) {
-        if (process == ownerProcess_)
-            result = userAddress_;
-        else
-            kSource.report(status, nCode::kMappedByOtherProcess, kOtherProcessLine);
+        if (process == ownerProcess_) result = userAddress_;
+        else kSource.report(status, nCode::kMappedByOtherProcess, kOtherProcessLine);
     } else {
         ownerProcess_ = process;
         result = mapPageList(status);

@@ -70,10 +70,8 @@ void lockGroups(tArrayGroup* groups, std::uint32_t count, const std::uint32_t* f
             if (flags[j + 1] != 0 && groups[j].lock != nullptr) groups[j].lock->unlock(nullptr);
         }
         if (holdsError(status)) return;
-        if (missing)
-            report(status, nStatusCode::kALResourceFailure, source.file, source.lockOpenLine);
-        else
-            report(status, nStatusCode::kHardwareTimeout, source.inlineFile, source.lockLine);
+        if (missing) report(status, nStatusCode::kALResourceFailure, source.file, source.lockOpenLine);
+        else report(status, nStatusCode::kHardwareTimeout, source.inlineFile, source.lockLine);
         return;
     }
 }

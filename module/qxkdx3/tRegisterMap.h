@@ -26,7 +26,7 @@ namespace nQXKDX3100::nRegisterMap {
 using tStatus2 = nQXHLOG100::tStatus2;
 namespace nStatusCode = ::nQXQuarl000::nStatusCode;
 
-inline constexpr std::uint32_t kIdMask = 0x1FFFFFF;   // identifiers index tables only after this mask
+inline constexpr std::uint32_t kIdMask = 0x1FFFFFF;  // identifiers index tables only after this mask
 inline constexpr std::uint32_t kNotReadableValue = 0xDEADBEEF;
 inline constexpr std::uint32_t kErrorValue = 0xFFFFFFFF;
 
@@ -153,7 +153,7 @@ public:
     void setDirty(std::uint32_t id) { dirtyMarks_[id] = 1; }
     void clearDirty(std::uint32_t id) { dirtyMarks_[id] = 0; }
 
-    std::uint32_t baseOffset;    // added to every register offset; set by the parent of a sub-map
+    std::uint32_t baseOffset;  // added to every register offset; set by the parent of a sub-map
 
 protected:
     tMapCoreBase(const tMapSource& source, std::uint8_t* dirtyMarks, std::uint32_t count)
@@ -186,9 +186,7 @@ public:
     virtual void flush(tStatus2* status, bool force) {
         reportDefault(status, nStatusCode::kNotWritable, kFlushDefaultLine);
     }
-    virtual void refresh(tStatus2* status) {
-        reportDefault(status, nStatusCode::kNotReadable, kRefreshDefaultLine);
-    }
+    virtual void refresh(tStatus2* status) { reportDefault(status, nStatusCode::kNotReadable, kRefreshDefaultLine); }
     virtual void setField(std::uint32_t field, std::uint32_t value, tStatus2* status) {
         reportDefault(status, nStatusCode::kNotWritable, kSetFieldDefaultLine);
     }
@@ -257,10 +255,10 @@ template <typename tValueType, std::size_t kFieldSlots> struct tLayout {
     std::uint32_t elements;  // 0 for a scalar register
     tReset reset;
     tValue resetValue;
-    bool wholeField;         // field 0 (the whole register) is a field of the register
+    bool wholeField;  // field 0 (the whole register) is a field of the register
     bool strobe;
-    tValue keep;             // ANDed into the shadow after each flush of a register with strobe bits
-    bool sharesShadow;       // a view of another register's word: it works on that register's shadow
+    tValue keep;        // ANDed into the shadow after each flush of a register with strobe bits
+    bool sharesShadow;  // a view of another register's word: it works on that register's shadow
     tValue masks[kFieldSlots];
     std::uint32_t shifts[kFieldSlots];
 };
@@ -286,9 +284,7 @@ protected:
     tArrayGroup* group_ = nullptr;
 };
 
-template <typename tValue, bool kShadowed, bool kView> struct tShadowSlot {
-    tValue shadow = 0;
-};
+template <typename tValue, bool kShadowed, bool kView> struct tShadowSlot { tValue shadow = 0; };
 template <typename tValue, bool kView> struct tShadowSlot<tValue, false, kView> {};
 // A second view of one hardware word keeps no word of its own: it shares the viewed register's shadow,
 // so that a flush of either view carries what the other view stored.
@@ -413,46 +409,34 @@ public:
     tMapCoreOf<tAccessor>* getMap() const { return mapOf(); }
 
     // Whole-register store; marks dirty only when the shadow changes.
-    void setRegister(tValue value, tStatus2* status)
-        requires(kShadowed && kWritable)
-    {
+    void setRegister(tValue value, tStatus2* status) requires(kShadowed&& kWritable) {
         if (holdsError(status) || value == word()) return;
         word() = value;
         markOwnDirty(status);
     }
 
-    void writeRegister(tValue value, tStatus2* status)
-        requires(!kShadowed && kWritable)
-    {
+    void writeRegister(tValue value, tStatus2* status) requires(!kShadowed && kWritable) {
         tIO::write(mapOf()->accessor, hardwareOffset(), value, status);
     }
 
-    tValue readRegister(tStatus2* status)
-        requires(!kShadowed && kReadable)
-    {
+    tValue readRegister(tStatus2* status) requires(!kShadowed && kReadable) {
         return tIO::read(mapOf()->accessor, hardwareOffset(), status);
     }
 
     // Field tables; a hole gives 0 without a report. A 64-bit register has none: its field operations
     // select the bits by field number.
-    static std::uint32_t offsetFor(std::uint32_t field, tStatus2* status)
-        requires(sizeof(tValue) <= 4)
-    {
+    static std::uint32_t offsetFor(std::uint32_t field, tStatus2* status) requires(sizeof(tValue) <= 4) {
         if (holdsError(status)) return kErrorValue;
         if (field > kHighestField) {
-            report(status, nStatusCode::kOutOfRange, kLayout.source->inlineFile,
-                   kLayout.source->fieldTableLine);
+            report(status, nStatusCode::kOutOfRange, kLayout.source->inlineFile, kLayout.source->fieldTableLine);
             return kErrorValue;
         }
         return kLayout.shifts[field];
     }
-    static tValue maskFor(std::uint32_t field, tStatus2* status)
-        requires(sizeof(tValue) <= 4)
-    {
+    static tValue maskFor(std::uint32_t field, tStatus2* status) requires(sizeof(tValue) <= 4) {
         if (holdsError(status)) return kAllOnes;
         if (field > kHighestField) {
-            report(status, nStatusCode::kOutOfRange, kLayout.source->inlineFile,
-                   kLayout.source->fieldTableLine);
+            report(status, nStatusCode::kOutOfRange, kLayout.source->inlineFile, kLayout.source->fieldTableLine);
             return kAllOnes;
         }
         return kLayout.masks[field];
@@ -477,14 +461,11 @@ protected:
     tRegisterOf() = default;
 
     // Typed field accessors: bits of the value beyond the field are dropped without a report.
-    void setBits(std::uint32_t field, std::uint32_t value, tStatus2* status)
-        requires(kShadowed && kWritable)
-    {
+    void setBits(std::uint32_t field, std::uint32_t value, tStatus2* status) requires(kShadowed&& kWritable) {
         setRegister(place(field, value), status);
     }
-    void writeBits(std::uint32_t field, std::uint32_t value, tStatus2* status, std::uint32_t force)
-        requires(kShadowed && kWritable)
-    {
+    void writeBits(std::uint32_t field, std::uint32_t value, tStatus2* status,
+                   std::uint32_t force) requires(kShadowed&& kWritable) {
         setBits(field, value, status);
         flush(status, force != 0);
     }
@@ -532,7 +513,8 @@ private:
         return false;
     }
     static tValue bits(std::uint32_t field, std::uint32_t value) {
-        return static_cast<tValue>((static_cast<std::uint64_t>(value) << kLayout.shifts[field]) & kLayout.masks[field]);
+        return static_cast<tValue>((static_cast<std::uint64_t>(value) << kLayout.shifts[field]) &
+                                   kLayout.masks[field]);
     }
     tValue place(std::uint32_t field, std::uint32_t value) const {
         return static_cast<tValue>((word() & ~kLayout.masks[field]) | bits(field, value));
@@ -626,22 +608,18 @@ public:
 
     // Fills a lock set from group identifiers, up to the list's end or a terminating 0; a group the map
     // does not have is refused with -50003 and leaves the set empty.
-    void makeLockSet(tLockSet* set, std::initializer_list<std::uint32_t> groups, tStatus2* status)
-        requires(kGroupCount > 0)
-    {
-        if (!holdsError(status) && set != nullptr) fillLockSet(set->flags, kGroupCount, groups, this->source(), status);
+    void makeLockSet(tLockSet* set, std::initializer_list<std::uint32_t> groups,
+                     tStatus2* status) requires(kGroupCount > 0) {
+        if (!holdsError(status) && set != nullptr)
+            fillLockSet(set->flags, kGroupCount, groups, this->source(), status);
     }
     // Takes the flagged group locks in ascending group order, waiting without limit.
-    void lock(const tLockSet& set, tStatus2* status)
-        requires(kGroupCount > 0)
-    {
+    void lock(const tLockSet& set, tStatus2* status) requires(kGroupCount > 0) {
         if (!holdsError(status)) lockGroups(groups_.data(), kGroupCount, set.flags, this->source(), status);
     }
     // Releases the flagged group locks in descending order; with an error in the status it releases
     // nothing, so holders release with a fresh local status.
-    void unlock(const tLockSet& set, tStatus2* status)
-        requires(kGroupCount > 0)
-    {
+    void unlock(const tLockSet& set, tStatus2* status) requires(kGroupCount > 0) {
         if (!holdsError(status)) unlockGroups(groups_.data(), kGroupCount, set.flags, status);
     }
 
@@ -676,7 +654,8 @@ private:
             r.bindMap(map);
             if constexpr (std::is_base_of_v<tRegisterCore, tReg>) map->reg[tReg::kFirstId] = &r;
         }
-        template <class tReg, std::size_t kElements> void operator()(tReg (&elements)[kElements], std::uint32_t group) {
+        template <class tReg, std::size_t kElements>
+        void operator()(tReg (&elements)[kElements], std::uint32_t group) {
             tArrayGroup& g = map->groups_[group - 1];
             g.id = group;
             // A group over two arrays keeps the first element of each, in declaration order.

@@ -108,8 +108,8 @@ void tStatusPushMemoryManager::init(bool fixedGeometry, tStatus2& status) {
     groupCount_ = fixedGeometry ? kFixedGroupCount : engine_->getNumberOfGroups(&status);
     if (failed(status)) return;
     const std::uint32_t counts = groupCount_ != 0 ? groupCount_ : 1;
-    entryCounts_ = static_cast<std::uint32_t*>(
-        _memNewUsingCRT(counts * sizeof(std::uint32_t), kAllocationFlags, &status.code));
+    entryCounts_ =
+        static_cast<std::uint32_t*>(_memNewUsingCRT(counts * sizeof(std::uint32_t), kAllocationFlags, &status.code));
     if (entryCounts_ == nullptr || failed(status)) return;
     for (std::uint32_t group = 0; group < counts; ++group) entryCounts_[group] = 0;
     entriesPerGroup_ = fixedGeometry ? kFixedEntriesPerGroup : engine_->getEntriesPerGroup(&status);

@@ -16,7 +16,7 @@ constexpr std::uint32_t kMSIEnable = 0x1;
 constexpr std::uint32_t kMSIDisable = 0x2;
 constexpr std::uint32_t kMSIBaseLowBits = 0xFF;
 
-} // namespace
+}  // namespace
 
 tStatusPushingInterruptResolver::tStatusPushingInterruptResolver(tKdxEndpointRegMap* endpoint,
                                                                  nQXHLOG100::tStatus2& status)
@@ -44,8 +44,7 @@ tStatusPushingInterruptResolver::~tStatusPushingInterruptResolver() {
     endpoint_->accessor->flush();
 }
 
-std::int32_t tStatusPushingInterruptResolver::resolve(const std::uint16_t* block,
-                                                      nQXHLOG100::tStatus2& status) {
+std::int32_t tStatusPushingInterruptResolver::resolve(const std::uint16_t* block, nQXHLOG100::tStatus2& status) {
     // An error the caller already holds stops every group, as it would stop each dispatcher.
     if (block == nullptr || status.isFatal()) return 0;
     resolving_.fetch_add(1, std::memory_order_seq_cst);
@@ -76,4 +75,4 @@ void tStatusPushingInterruptResolver::setResolver(iInterruptResolver* resolver, 
     }
 }
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -51,4 +51,4 @@ private:
     tKdxEndpointRegMap* endpoint_;
 };
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

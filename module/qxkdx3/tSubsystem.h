@@ -11,4 +11,4 @@ template <class tMapType> struct tSubsystem {
     tMapType* map;
 };
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

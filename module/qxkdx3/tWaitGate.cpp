@@ -12,9 +12,7 @@ bool tWaitGate::enter() {
     return false;
 }
 
-void tWaitGate::leave() {
-    inside_.fetch_sub(1, std::memory_order_seq_cst);
-}
+void tWaitGate::leave() { inside_.fetch_sub(1, std::memory_order_seq_cst); }
 
 bool tWaitGate::close() {
     changes_.fetch_add(1, std::memory_order_seq_cst);
@@ -26,8 +24,6 @@ void tWaitGate::awaitEmpty() const {
     }
 }
 
-void tWaitGate::open() {
-    changes_.fetch_sub(1, std::memory_order_seq_cst);
-}
+void tWaitGate::open() { changes_.fetch_sub(1, std::memory_order_seq_cst); }
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -67,4 +67,4 @@ private:
     std::atomic<std::uint32_t> inside_;
 };
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

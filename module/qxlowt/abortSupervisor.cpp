@@ -6,8 +6,8 @@ namespace nQXLOWT100 {
 
 namespace {
 
-void undoThrough(nQXVEN100::iPrimitiveSupervisor& supervisor, tSupervisorAction action,
-                 nQXHLOG100::tStatus2& scratch, nQXHLOG100::tStatus2& status) {
+void undoThrough(nQXVEN100::iPrimitiveSupervisor& supervisor, tSupervisorAction action, nQXHLOG100::tStatus2& scratch,
+                 nQXHLOG100::tStatus2& status) {
     scratch.clear();
     supervisor.control(action, nullptr, nullptr, scratch);
     status.assign(scratch);

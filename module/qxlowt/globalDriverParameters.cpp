@@ -21,7 +21,7 @@ nQXLOWT100::tGlobalDriverParametersImpl* parameters(nQXHLOG100::tStatus2& status
     return cache;
 }
 
-} // namespace
+}  // namespace
 
 void initGlobalDriverParameters() {
     gProvider.build();
@@ -36,6 +36,5 @@ void setGlobalDriverParameter(const wchar_t* name, std::int32_t value, nQXHLOG10
 void getGlobalDriverParameter(const wchar_t* name, std::int32_t defaultValue, std::int32_t* value,
                               nQXHLOG100::tStatus2& status, bool refresh, void* context) {
     if (status.isFatal()) return;
-    if (auto* cache = parameters(status))
-        cache->getParameter(name, defaultValue, value, status, refresh, context);
+    if (auto* cache = parameters(status)) cache->getParameter(name, defaultValue, value, status, refresh, context);
 }

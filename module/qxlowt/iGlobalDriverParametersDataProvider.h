@@ -11,8 +11,7 @@ class iGlobalDriverParametersDataProvider {
 public:
     virtual ~iGlobalDriverParametersDataProvider() = default;
     // True when *value now holds the named parameter; false leaves *value untouched.
-    virtual bool getValue(void* context, const wchar_t* name, std::int32_t* value,
-                          nQXHLOG100::tStatus2& status) = 0;
+    virtual bool getValue(void* context, const wchar_t* name, std::int32_t* value, nQXHLOG100::tStatus2& status) = 0;
 };
 
-} // namespace nQXLOWT100
+}  // namespace nQXLOWT100

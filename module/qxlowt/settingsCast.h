@@ -17,11 +17,10 @@ enum class tCastFailure { kReplace, kMerge };
 template <class tSettings>
 const tSettings* settingsAs(nQXVEN100::iPrimitiveSettings* settings, tCastFailure failure,
                             nQXHLOG100::tStatus2& status) {
-    const void* found =
-        settings != nullptr
-            ? static_cast<const nQXVEN100::iPrimitiveSettings*>(settings)->___TEXHUNDynamicCast(
-                  &tSettings::___classID)
-            : nullptr;
+    const void* found = settings != nullptr
+                            ? static_cast<const nQXVEN100::iPrimitiveSettings*>(settings)->___TEXHUNDynamicCast(
+                                  &tSettings::___classID)
+                            : nullptr;
     if (found != nullptr) return static_cast<const tSettings*>(found);
     if (failure == tCastFailure::kMerge) {
         reportWithoutLocation(status, nQXQuarl000::nStatusCode::kCastFailed);

@@ -35,8 +35,7 @@ struct tControlSource {
 
 // A control action on a primitive with the six operations (status). A primitive whose operations
 // look otherwise brings its own.
-template <class tPrimitive>
-struct tControlActions {
+template <class tPrimitive> struct tControlActions {
     static void run(tPrimitive& primitive, tSupervisorAction action, nQXHLOG100::tStatus2& status) {
         switch (action) {
         case kActionCommit: primitive.commit(status); break;
@@ -64,8 +63,7 @@ inline constexpr std::uint32_t kNoPrimitiveLine = 30;
 
 }  // namespace detail
 
-template <class tPrimitive, class tActions = tControlActions<tPrimitive>>
-class tAutoController {
+template <class tPrimitive, class tActions = tControlActions<tPrimitive>> class tAutoController {
 public:
     using tBlock = nQXVEN100::iControlParameterBlock;
     using tStatus2 = nQXHLOG100::tStatus2;
@@ -77,9 +75,8 @@ public:
     }
 
     template <class tCommands>
-    static void controlWithoutUndo(iStateTracker& tracker, tPrimitive* primitive, tSupervisorAction code,
-                                   tBlock* in, tBlock* out, tCommands& commands, const tControlSource& where,
-                                   tStatus2& status) {
+    static void controlWithoutUndo(iStateTracker& tracker, tPrimitive* primitive, tSupervisorAction code, tBlock* in,
+                                   tBlock* out, tCommands& commands, const tControlSource& where, tStatus2& status) {
         single(tracker, primitive, code, in, out, commands, where, status);
     }
 
@@ -126,9 +123,8 @@ public:
 
 private:
     template <class tCommands>
-    static void single(iStateTracker& tracker, tPrimitive* primitive, tSupervisorAction code,
-                       tBlock* in, tBlock* out, tCommands& commands, const tControlSource& where,
-                       tStatus2& status) {
+    static void single(iStateTracker& tracker, tPrimitive* primitive, tSupervisorAction code, tBlock* in, tBlock* out,
+                       tCommands& commands, const tControlSource& where, tStatus2& status) {
         if (status.isFatal()) return;
         tActionTransitionScope scope(tracker, scopeOf(code), status);
         if (status.isFatal()) return;

@@ -9,8 +9,8 @@ namespace nQXLOWT100 {
 
 class tDoneAndStatusObserver : public tDoneObserver {
 public:
-    using tDoneObserver::tDoneObserver;
     using tDoneObserver::onDone;
+    using tDoneObserver::tDoneObserver;
 
     void onDone(const nQXHLOG100::tStatus2& reported);
 };

@@ -41,13 +41,15 @@ template <class tStep> void tMultiLinker::backward(tStatus2& status, tStep step)
 }
 
 void tMultiLinker::link(nQXVEN100::iPrimitiveSupervisorMap& map, tStatus2& status) {
-    forward(status, [&](iLinker& linker, tStatus2& s) { linker.link(map, s); },
-            [](iLinker& linker, tStatus2& s) { linker.unlink(s); });
+    forward(
+        status, [&](iLinker& linker, tStatus2& s) { linker.link(map, s); },
+        [](iLinker& linker, tStatus2& s) { linker.unlink(s); });
 }
 
 void tMultiLinker::linkResource(tStatus2& status) {
-    forward(status, [](iLinker& linker, tStatus2& s) { linker.linkResource(s); },
-            [](iLinker& linker, tStatus2& s) { linker.unlinkResource(s); });
+    forward(
+        status, [](iLinker& linker, tStatus2& s) { linker.linkResource(s); },
+        [](iLinker& linker, tStatus2& s) { linker.unlinkResource(s); });
 }
 
 void tMultiLinker::unlinkResource(tStatus2& status) {

@@ -13,8 +13,7 @@
 
 namespace nQXLOWT100 {
 
-template <class Primitive>
-class tSingularCreator : public iReserver {
+template <class Primitive> class tSingularCreator : public iReserver {
 public:
     tSingularCreator() : flags_(0), primitive_(nullptr) {}
 

@@ -20,8 +20,7 @@
 
 namespace nQXLOWT100 {
 
-template <class OwnPrimitive, class PeerSupervisor, class PeerPrimitive>
-struct tLinkBinding;
+template <class OwnPrimitive, class PeerSupervisor, class PeerPrimitive> struct tLinkBinding;
 
 namespace nSingularLinker {
 inline constexpr nQXQuarl000::tReportSource kSource("qxlowt/tSingularLinker");

@@ -25,8 +25,7 @@ inline constexpr std::uint32_t kNoIdentifierLine = 71;
 inline constexpr std::uint32_t kNoPrimitiveLine = 94;
 }  // namespace nSingularReserver
 
-template <class Primitive, class Pool>
-class tSingularReserver : public iReserver {
+template <class Primitive, class Pool> class tSingularReserver : public iReserver {
 public:
     tSingularReserver() : owner_(nullptr), identifier_(nullptr), primitive_(nullptr) {}
 

@@ -32,8 +32,7 @@ inline constexpr nQXQuarl000::tReportSource kSource("qxlowt/tSingularVUXEnabledC
 inline constexpr std::uint32_t kNameStorageLine = 58;
 }  // namespace nSingularVUXEnabledCreator
 
-template <class Primitive, class Factory>
-class tSingularVUXEnabledCreator : public iReserver {
+template <class Primitive, class Factory> class tSingularVUXEnabledCreator : public iReserver {
 public:
     tSingularVUXEnabledCreator() : factory_(nullptr), primitive_(nullptr) {}
     // Gives nothing back: releaseResource comes first.

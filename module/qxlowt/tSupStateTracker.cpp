@@ -32,7 +32,7 @@ void tSupStateTracker::endAction(tSupervisorAction action, nQXHLOG100::tStatus2&
         if (clean) state_ = kStateRunning;
         break;
     case kActionStop:
-        state_ = (flags_ & (kArmBit | kDisarmBit)) != 0          ? kStateArmed
+        state_ = (flags_ & (kArmBit | kDisarmBit)) != 0        ? kStateArmed
                  : (flags_ & (kCommitBit | kUncommitBit)) != 0 ? kStateCommitted
                                                                : kStateResourcesLinked;
         break;

@@ -21,8 +21,7 @@ namespace detail {
 
 // The object itself when the identity is its own; else what the first base that knows it answers.
 // Bases are asked by qualified (non-virtual) call, with this adjusted to the base part.
-template <class Self, class... Bases>
-struct tIdentity {
+template <class Self, class... Bases> struct tIdentity {
     static void* cast(Self* self, void* const* classID) {
         if (classID == &Self::___classID) return self;
         void* found = nullptr;
@@ -39,12 +38,10 @@ struct tIdentity {
 private:
     // One base's answer. A helper of its own, since not every compiler accepts a pack expanded
     // inside the qualified name of a member call.
-    template <class Base>
-    static void* ask(Self* self, void* const* classID) {
+    template <class Base> static void* ask(Self* self, void* const* classID) {
         return self->Base::___TEXHUNDynamicCast(classID);
     }
-    template <class Base>
-    static const void* ask(const Self* self, void* const* classID) {
+    template <class Base> static const void* ask(const Self* self, void* const* classID) {
         return self->Base::___TEXHUNDynamicCast(classID);
     }
 };
@@ -52,20 +49,19 @@ private:
 }  // namespace detail
 
 // The identity is a writable word so that no compiler folds two classes' identities into one.
-#define QX_CLASS_IDENTITY(Self, ...)                                                              \
-public:                                                                                           \
-    static inline void* ___classID = nullptr;                                                     \
-    virtual void* ___TEXHUNDynamicCast(void* const* classID) __VA_OPT__(override) {               \
+#define QX_CLASS_IDENTITY(Self, ...) \
+public: \
+    static inline void* ___classID = nullptr; \
+    virtual void* ___TEXHUNDynamicCast(void* const* classID) __VA_OPT__(override) { \
         return ::nQXTEXHUN110::detail::tIdentity<Self __VA_OPT__(, ) __VA_ARGS__>::cast(this, classID); \
-    }                                                                                             \
-    virtual const void* ___TEXHUNDynamicCast(void* const* classID) const __VA_OPT__(override) {   \
+    } \
+    virtual const void* ___TEXHUNDynamicCast(void* const* classID) const __VA_OPT__(override) { \
         return ::nQXTEXHUN110::detail::tIdentity<Self __VA_OPT__(, ) __VA_ARGS__>::cast(this, classID); \
     }
 
 // The object as a To, or null: null at once when the status holds an error; a null pointer or an
 // object that is not a To sets -89000 (kCastFailed) unless the status holds an error.
-template <class To, class From>
-To* dynamicCast(From* pointer, std::int32_t& status) {
+template <class To, class From> To* dynamicCast(From* pointer, std::int32_t& status) {
     if (status < 0) return nullptr;
     if (pointer != nullptr) {
         const void* found =

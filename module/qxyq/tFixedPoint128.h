@@ -6,12 +6,10 @@
 
 namespace nQXYQ100 {
 
-template <unsigned tFractionBits, bool tSigned>
-class tFixedPoint128;
+template <unsigned tFractionBits, bool tSigned> class tFixedPoint128;
 
 // A two's-complement 128-bit value: the low 64 bits are the fraction, the high 64 the integer part.
-template <>
-class tFixedPoint128<64, true> {
+template <> class tFixedPoint128<64, true> {
 public:
     constexpr tFixedPoint128() : fraction(0), integer(0) {}
     constexpr tFixedPoint128(std::int64_t integerPart, std::uint64_t fractionPart)

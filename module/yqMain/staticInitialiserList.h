@@ -136,4 +136,3 @@ QX_CLASS_REGISTRATION(nVORTTarvelSinglePFIPort, tTopography)
 // line), then the console trace destination it writes to (last line) ----
 QX_INITIALISER(initialiseModuleTrace)
 QX_INITIALISER(initialiseConsoleTraceDestination)
-

@@ -5,7 +5,7 @@
 // Every initialiser is a global function without argument or result.
 #define QX_INITIALISER(function) void function();
 // A listed class's line also defines the name it registers under: see classRegistration.h.
-#define QX_CLASS_REGISTRATION(ns, cls)            \
+#define QX_CLASS_REGISTRATION(ns, cls) \
     void QX_CLASS_REGISTRATION_NAME(ns, cls)(); \
     QX_DEFINE_LISTED_CLASS_NAME(ns, cls)
 #include "yqMain/staticInitialiserList.h"

@@ -23,11 +23,8 @@ std::int32_t yqMain(std::int32_t event) {
         moduleStartHook(status);
         if (status < 0) runExitHandlers();
         return status;
-    case 1:
-        runExitHandlers();
-        return 0;
-    default:
-        return 0;
+    case 1: runExitHandlers(); return 0;
+    default: return 0;
     }
 }
 

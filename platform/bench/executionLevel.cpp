@@ -5,15 +5,9 @@ namespace {
 thread_local tExecutionLevel gLevel = tExecutionLevel::kThread;
 }
 
-tExecutionLevel executionLevel() {
-    return gLevel;
-}
+tExecutionLevel executionLevel() { return gLevel; }
 
-tExecutionLevelScope::tExecutionLevelScope(tExecutionLevel level) : previous_(gLevel) {
-    gLevel = level;
-}
-tExecutionLevelScope::~tExecutionLevelScope() {
-    gLevel = previous_;
-}
+tExecutionLevelScope::tExecutionLevelScope(tExecutionLevel level) : previous_(gLevel) { gLevel = level; }
+tExecutionLevelScope::~tExecutionLevelScope() { gLevel = previous_; }
 
 }  // namespace qxbench

@@ -171,7 +171,8 @@ void tRegisterFile::onWrite(std::uint64_t offset, tWriteHook hook, std::uint8_t 
 }
 
 void tRegisterFile::readOnly(std::uint64_t offset, std::uint8_t width) {
-    add(writeHooks_, "write", offset, tRegister<tWriteHook>{width, [](std::uint64_t, std::uint8_t, std::uint64_t) {}, true, 0});
+    add(writeHooks_, "write", offset,
+        tRegister<tWriteHook>{width, [](std::uint64_t, std::uint8_t, std::uint64_t) {}, true, 0});
     // Reads are checked against the register's width as well; a read hook may take their place.
     const auto found = readHooks_.find(offset);
     if (found != readHooks_.end() && found->second.width == width) return;

@@ -22,9 +22,7 @@ qxdub::tDeviceNode* benchNode(iDeviceNode* node, const char* operation) {
 
 }  // namespace
 
-void setDeviceTreePresent(bool present) {
-    qxdub::tDeviceTree::instance().setPresent(present);
-}
+void setDeviceTreePresent(bool present) { qxdub::tDeviceTree::instance().setPresent(present); }
 
 iDeviceNode* addNode(std::uint32_t kind, std::uint32_t classCode, std::uint32_t deviceNumber) {
     auto* node = new qxdub::tDeviceNode(kind, classCode, deviceNumber);
@@ -51,8 +49,7 @@ void setProperty(iDeviceNode* node, std::uint32_t id, std::int32_t type, const v
 
 void setU32Property(iDeviceNode* node, std::uint32_t id, std::uint32_t value) {
     const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                                   static_cast<std::uint8_t>(value >> 16),
-                                   static_cast<std::uint8_t>(value >> 24)};
+                                   static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
     setProperty(node, id, 0, bytes, sizeof bytes);
 }
 

@@ -26,8 +26,8 @@ std::atomic<std::size_t>& blockedSyncWaiterCount();
 // Returns whether ready() held. From the first look that finds it not ready until it returns, the
 // thread counts among the bench's blocked waiters of the kind given.
 template <typename tReady>
-bool waitOnHandClock(std::unique_lock<std::mutex>& guard, std::condition_variable& changed,
-                     std::uint32_t timeout, qxbench::detail::tWaitKind kind, tReady ready) {
+bool waitOnHandClock(std::unique_lock<std::mutex>& guard, std::condition_variable& changed, std::uint32_t timeout,
+                     qxbench::detail::tWaitKind kind, tReady ready) {
     if (ready()) return true;
     const qxbench::detail::tBlockedScope blocked(kind);
     if (timeout == kSyncWaitForever) {

@@ -20,8 +20,10 @@ void pkgModulePackageEventLog(std::int32_t event, const char* fileName, const ch
                               const char* componentName, std::int32_t (*callback)(std::int32_t)) {
     if (gEcho) {
         std::printf("[dub] package event %d (%s): %s, component %s, build \"%s\"\n", static_cast<int>(event),
-                    event == 0 ? "load" : event == 1 ? "unload" : "other", text(fileName), text(componentName),
-                    text(buildText));
+                    event == 0   ? "load"
+                    : event == 1 ? "unload"
+                                 : "other",
+                    text(fileName), text(componentName), text(buildText));
     }
     std::lock_guard<std::mutex> guard(gLogLock);
     eventLog().push_back({event, text(fileName), text(buildText), text(componentName), callback});

@@ -12,9 +12,7 @@ using qxstatus::kNullArgument;
 using qxstatus::kOutOfMemory;
 
 // True when the caller's code already holds an error; a null status never does.
-inline bool holdsError(const std::int32_t* status) {
-    return status != nullptr && *status < 0;
-}
+inline bool holdsError(const std::int32_t* status) { return status != nullptr && *status < 0; }
 
 // Stores code by the merge rule: 0 is ignored, an error stays, success takes any code, a warning gives
 // way only to an error. A null status receives nothing.

@@ -24,8 +24,8 @@ const tBARResource* tDeviceHandle::queryBAR(std::uint32_t index, std::uint32_t t
     return resource;
 }
 
-tBARMapping* tDeviceHandle::mapBAR(std::uint32_t, std::uint32_t barMask, std::uint64_t offset,
-                                   std::uint64_t size, std::int32_t* status) {
+tBARMapping* tDeviceHandle::mapBAR(std::uint32_t, std::uint32_t barMask, std::uint64_t offset, std::uint64_t size,
+                                   std::int32_t* status) {
     if (holdsError(status)) return nullptr;
     std::lock_guard<std::recursive_mutex> guard(deviceLock());
     const std::int32_t outcome = node_->mapStatus();
@@ -69,8 +69,8 @@ void tDeviceHandle::unmapBAR(tBARMapping* mapping, std::int32_t* status) {
 }
 
 std::uint64_t tDeviceHandle::registerInterrupt(std::uint32_t, std::uint32_t interruptId,
-                                               iBusInterruptResolver* primary,
-                                               iBusInterruptResolver* secondary, std::int32_t* status) {
+                                               iBusInterruptResolver* primary, iBusInterruptResolver* secondary,
+                                               std::int32_t* status) {
     if (holdsError(status)) return 0;
     if (primary == nullptr || secondary == nullptr) {
         report(status, kNullArgument);

@@ -15,12 +15,11 @@ public:
 
     const tBARResource* queryBAR(std::uint32_t index, std::uint32_t type, std::uint32_t flags,
                                  std::int32_t* status) override;
-    tBARMapping* mapBAR(std::uint32_t attributes, std::uint32_t barMask, std::uint64_t offset,
-                        std::uint64_t size, std::int32_t* status) override;
+    tBARMapping* mapBAR(std::uint32_t attributes, std::uint32_t barMask, std::uint64_t offset, std::uint64_t size,
+                        std::int32_t* status) override;
     void unmapBAR(tBARMapping* mapping, std::int32_t* status) override;
-    std::uint64_t registerInterrupt(std::uint32_t affinity, std::uint32_t interruptId,
-                                    iBusInterruptResolver* primary, iBusInterruptResolver* secondary,
-                                    std::int32_t* status) override;
+    std::uint64_t registerInterrupt(std::uint32_t affinity, std::uint32_t interruptId, iBusInterruptResolver* primary,
+                                    iBusInterruptResolver* secondary, std::int32_t* status) override;
     void unregisterInterrupt(std::uint64_t* registration, std::int32_t* status) override;
 
     // Called by the node when the handle is released: undoes what is left and returns how many

@@ -48,8 +48,7 @@ std::uint32_t tDeviceNode::getU32Property(std::uint32_t id, std::int32_t* status
         return 0;
     }
     const auto& b = it->second.bytes;
-    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
-           std::uint32_t{b[3]} << 24;
+    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
 }
 
 std::uint32_t tDeviceNode::getFourCharCodeProperty(std::uint32_t id, std::int32_t* status) {
@@ -83,8 +82,7 @@ tDevicePropertyRecord* tDeviceNode::readProperty(std::uint32_t id, std::int32_t*
         report(status, kOutOfMemory);
         return nullptr;
     }
-    auto* record =
-        new (memory) tDevicePropertyRecord{it->second.type, static_cast<std::int32_t>(bytes.size())};
+    auto* record = new (memory) tDevicePropertyRecord{it->second.type, static_cast<std::int32_t>(bytes.size())};
     if (!bytes.empty()) std::memcpy(record->data(), bytes.data(), bytes.size());
     return record;
 }
@@ -134,8 +132,7 @@ void tDeviceNode::releaseHandle(iDeviceHandle* handle, std::int32_t*) {
     }
     // Outside the device lock: undoing a registration waits for an interrupt dispatch in progress.
     if (const unsigned left = own->undoLeftovers())
-        qxbench::reportFailure("device handle released with %u BAR mappings or interrupt registrations",
-                               left);
+        qxbench::reportFailure("device handle released with %u BAR mappings or interrupt registrations", left);
     own->~tDeviceHandle();
     _memDelete(own);
     if (last) delete this;
@@ -147,10 +144,8 @@ void tDeviceNode::setProperty(std::uint32_t id, std::int32_t type, const void* d
 }
 
 void tDeviceNode::failRead(std::uint32_t id, std::int32_t code) {
-    if (code == 0)
-        readFaults_.erase(id);
-    else
-        readFaults_[id] = code;
+    if (code == 0) readFaults_.erase(id);
+    else readFaults_[id] = code;
 }
 
 void tDeviceNode::addBAR(qxbench::tRegisterFile& file) {
@@ -162,9 +157,7 @@ const tBARResource* tDeviceNode::bar(std::uint32_t index) const {
     return index < bars_.size() ? &bars_[index].resource : nullptr;
 }
 
-void* tDeviceNode::barBase(std::uint32_t index) const {
-    return bars_[index].file->base();
-}
+void* tDeviceNode::barBase(std::uint32_t index) const { return bars_[index].file->base(); }
 
 void tDeviceNode::remove() {
     {

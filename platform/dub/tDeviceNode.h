@@ -60,9 +60,8 @@ public:
     void* barBase(std::uint32_t index) const;
     std::int32_t mapStatus() const { return mapStatus_; }
     std::int32_t unmapStatus() const { return unmapStatus_; }
-    std::uint64_t registerInterrupt(tDeviceHandle* handle, std::uint32_t interruptId,
-                                    iBusInterruptResolver* primary, iBusInterruptResolver* secondary,
-                                    std::int32_t* status);
+    std::uint64_t registerInterrupt(tDeviceHandle* handle, std::uint32_t interruptId, iBusInterruptResolver* primary,
+                                    iBusInterruptResolver* secondary, std::int32_t* status);
     // False when the handle holds no such registration.
     bool unregisterInterrupt(tDeviceHandle* handle, std::uint64_t registration);
 

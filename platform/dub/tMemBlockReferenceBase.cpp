@@ -37,8 +37,8 @@ tMemBlockReferenceBase::~tMemBlockReferenceBase() {
     free(nullptr);
 }
 
-void tMemBlockReferenceBase::assignExternalPointer(void* address, std::uint64_t size, std::uint32_t,
-                                                   std::uint32_t, std::int32_t* status) {
+void tMemBlockReferenceBase::assignExternalPointer(void* address, std::uint64_t size, std::uint32_t, std::uint32_t,
+                                                   std::int32_t* status) {
     if (qxdub::holdsError(status)) return;
     if (address == nullptr) {
         qxdub::report(status, qxdub::kNullArgument);
@@ -114,8 +114,7 @@ void tMemBlockReferenceBase::unassignExternalPointer(std::int32_t*) {
     externalSize_ = 0;
 }
 
-void tMemBlockReferenceBase::allocate(std::uint64_t size, std::uint32_t, std::uint32_t,
-                                      std::int32_t* status) {
+void tMemBlockReferenceBase::allocate(std::uint64_t size, std::uint32_t, std::uint32_t, std::int32_t* status) {
     if (qxdub::holdsError(status)) return;
     if (size == 0 || size > kMaxBlockSize || block_ != nullptr) {
         qxdub::report(status, qxdub::kInvalidArgument);

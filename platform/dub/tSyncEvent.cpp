@@ -39,8 +39,6 @@ std::int32_t tSyncEvent::lock(std::uint32_t, std::int32_t*) {
     return 0;
 }
 
-void tSyncEvent::unlock(std::int32_t*) {
-    qxbench::reportFailure("unlock of a sync event");
-}
+void tSyncEvent::unlock(std::int32_t*) { qxbench::reportFailure("unlock of a sync event"); }
 
 }  // namespace qxdub

@@ -15,12 +15,8 @@ std::int32_t tSyncLock::wait(std::uint32_t, std::int32_t*) {
     return 0;
 }
 
-void tSyncLock::reset(std::int32_t*) {
-    qxbench::reportFailure("reset of a sync lock");
-}
-void tSyncLock::signal(std::int32_t*) {
-    qxbench::reportFailure("signal of a sync lock");
-}
+void tSyncLock::reset(std::int32_t*) { qxbench::reportFailure("reset of a sync lock"); }
+void tSyncLock::signal(std::int32_t*) { qxbench::reportFailure("signal of a sync lock"); }
 
 bool tSyncLock::tryTake(std::thread::id self) {
     std::thread::id expected{};

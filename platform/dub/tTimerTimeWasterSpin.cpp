@@ -15,6 +15,4 @@ void tTimerTimeWasterSpin::sleep(std::uint64_t amount, tTimerTimeUnit unit, std:
     qxdub::wasteFor(ns);
 }
 
-bool tTimerTimeWasterSpin::canSleepNow(std::int32_t* status) const {
-    return !qxdub::holdsError(status);
-}
+bool tTimerTimeWasterSpin::canSleepNow(std::int32_t* status) const { return !qxdub::holdsError(status); }

@@ -16,7 +16,6 @@ std::uint64_t tTimerUtility::convert(std::uint64_t value, tTimerTimeUnit from, t
     }
     if (fromNs <= toNs) return value / (toNs / fromNs);
     const std::uint64_t factor = fromNs / toNs;
-    if (value > std::numeric_limits<std::uint64_t>::max() / factor)
-        return std::numeric_limits<std::uint64_t>::max();
+    if (value > std::numeric_limits<std::uint64_t>::max() / factor) return std::numeric_limits<std::uint64_t>::max();
     return value * factor;
 }

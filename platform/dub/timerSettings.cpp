@@ -20,25 +20,16 @@ tClockSettings gClocks[2] = {{kDefaultEfficientUnit, kDefaultEfficientValue},
 std::atomic<bool> gSleepAllowed{true};
 }  // namespace
 
-tClockSettings& clockSettings(std::uintptr_t clock) {
-    return gClocks[clock != 0 ? 1 : 0];
-}
-std::atomic<bool>& sleepAllowed() {
-    return gSleepAllowed;
-}
+tClockSettings& clockSettings(std::uintptr_t clock) { return gClocks[clock != 0 ? 1 : 0]; }
+std::atomic<bool>& sleepAllowed() { return gSleepAllowed; }
 
 std::uint64_t unitNanoseconds(std::int32_t unit) {
     switch (unit) {
-    case kTimerTimeUnitNanoseconds:
-        return 1;
-    case kTimerTimeUnitMicroseconds:
-        return 1000;
-    case kTimerTimeUnitMilliseconds:
-        return 1000000;
-    case kTimerTimeUnitSeconds:
-        return 1000000000;
-    default:
-        return 0;
+    case kTimerTimeUnitNanoseconds: return 1;
+    case kTimerTimeUnitMicroseconds: return 1000;
+    case kTimerTimeUnitMilliseconds: return 1000000;
+    case kTimerTimeUnitSeconds: return 1000000000;
+    default: return 0;
     }
 }
 
@@ -59,8 +50,8 @@ namespace qxbench {
 void setTimebaseResolution(tTimebase timebase, tTimerTimeUnit unit, std::uint64_t value) {
     const std::uint64_t unitNs = qxdub::unitNanoseconds(unit);
     if (unitNs == 0 || value == 0 || value > std::numeric_limits<std::uint64_t>::max() / unitNs) {
-        reportFailure("time base resolution %llu in unit %d is not usable",
-                      static_cast<unsigned long long>(value), static_cast<int>(unit));
+        reportFailure("time base resolution %llu in unit %d is not usable", static_cast<unsigned long long>(value),
+                      static_cast<int>(unit));
         return;
     }
     auto& clock = qxdub::clockSettings(timebase == tTimebase::kPrecise ? 1 : 0);
@@ -68,9 +59,7 @@ void setTimebaseResolution(tTimebase timebase, tTimerTimeUnit unit, std::uint64_
     clock.value = value;
 }
 
-void setSleepAllowed(bool allowed) {
-    qxdub::sleepAllowed() = allowed;
-}
+void setSleepAllowed(bool allowed) { qxdub::sleepAllowed() = allowed; }
 
 void resetTimers() {
     setTimebaseResolution(tTimebase::kEfficient, static_cast<tTimerTimeUnit>(qxdub::kDefaultEfficientUnit),

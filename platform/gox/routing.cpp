@@ -67,8 +67,8 @@ void freeGraph(tGraph* graph, void* auxiliary, std::int32_t& code) {
 // Node-table content: u32 magic, u32 record count, the 36-byte records. Index words: the byte offset
 // in the records of each of the twelve sub-block slices, then the records' end.
 const tNodeRecord* parseNodeTable(std::uint32_t version, std::uint32_t inflatedSize, const std::uint8_t* stream,
-                                  std::uint32_t length, const std::uint32_t* indexWords,
-                                  std::uint32_t indexCount, void** auxiliary, tStatus2& status) {
+                                  std::uint32_t length, const std::uint32_t* indexWords, std::uint32_t indexCount,
+                                  void** auxiliary, tStatus2& status) {
     if (status.isFatal()) return nullptr;
     if (version != kTableVersion) {
         reportError(status, kVersionMismatch, 120);
@@ -288,10 +288,10 @@ void route(const nQXVUX100::tGUID& device, const char* source, const char* desti
     std::int32_t code = 0;
     const nQXVUX100::tClass topographyClass(node->className(), code);
     nQXVUX100::tObject* object = topographyClass.newInstance(code);
-    auto* topography = object == nullptr ? nullptr
-                                         : static_cast<nQXGOX230::iReferenceCountingTopography*>(
-                                               object->___TEXHUNDynamicCast(
-                                                   &nQXGOX230::iReferenceCountingTopography::___classID));
+    auto* topography = object == nullptr
+                           ? nullptr
+                           : static_cast<nQXGOX230::iReferenceCountingTopography*>(
+                                 object->___TEXHUNDynamicCast(&nQXGOX230::iReferenceCountingTopography::___classID));
     if (topography == nullptr) {
         std::int32_t dropped = 0;
         if (object != nullptr) topographyClass.deleteInstance(object, dropped);

@@ -20,8 +20,8 @@ tStaticDigitalMaskedReservationStrategy::tStaticDigitalMaskedReservationStrategy
 std::uint64_t tStaticDigitalMaskedReservationStrategy::linesOf(const nQXVEN100::iResourceIdentifier* identifier,
                                                                bool& whole) {
     const nQXVEN100::iResourceIdentifier* sub = identifier != nullptr ? identifier->getSubIdentifier() : nullptr;
-    const void* masked = sub != nullptr ? sub->___TEXHUNDynamicCast(&nQXWOF100::tPRAXMaskedIdentifier::___classID)
-                                        : nullptr;
+    const void* masked =
+        sub != nullptr ? sub->___TEXHUNDynamicCast(&nQXWOF100::tPRAXMaskedIdentifier::___classID) : nullptr;
     whole = masked == nullptr;
     return whole ? kEveryLine : static_cast<const nQXWOF100::tPRAXMaskedIdentifier*>(masked)->getMask();
 }

@@ -35,13 +35,13 @@ nQXVUX100::tClass* tValueReportable<Self, Value>::getClass(std::int32_t& status)
     return nQXVUX100::detail::classOf(*this, nQXVUX100::detail::libraryClass<Self>(Self::kClassName), status);
 }
 
-template <class Self, class Value>
-iVariantReportable* tValueReportable<Self, Value>::clone(tStatus2& status) const {
+template <class Self, class Value> iVariantReportable* tValueReportable<Self, Value>::clone(tStatus2& status) const {
     if (status.code < 0) return nullptr;
     std::int32_t code = 0;
     nQXVUX100::tClass* own = getClass(code);
     nQXVUX100::tObject* instance = own != nullptr ? own->newInstance(code) : nullptr;
-    Self* copy = instance != nullptr ? static_cast<Self*>(instance->___TEXHUNDynamicCast(&Self::___classID)) : nullptr;
+    Self* copy =
+        instance != nullptr ? static_cast<Self*>(instance->___TEXHUNDynamicCast(&Self::___classID)) : nullptr;
     if (copy == nullptr) {
         std::int32_t undo = 0;
         if (instance != nullptr) own->deleteInstance(instance, undo);
@@ -54,7 +54,8 @@ iVariantReportable* tValueReportable<Self, Value>::clone(tStatus2& status) const
 
 template <class Self, class Value>
 void tValueReportable<Self, Value>::generateReport(const tReportTranslator& translator,
-                                                   nQXVUX100::tStandardString<wchar_t>& text, tStatus2& status) const {
+                                                   nQXVUX100::tStandardString<wchar_t>& text,
+                                                   tStatus2& status) const {
     if (status.code < 0) return;
     tValueText buffer;
     if (!append(text, translator.getOpeningText()) || !append(text, valueText(translator, value_, buffer)))

@@ -7,15 +7,13 @@ namespace nQXHLOG100 {
 tReportTranslator::tReportTranslator(nQXBRUN100::tUsageType usage) {
     const wchar_t* name = nullptr;
     switch (usage) {
-        case nQXBRUN100::kUsageDeviceGUID: name = L"device GUID"; break;
-        case nQXBRUN100::kUsageText: name = L"text"; break;
-        case nQXBRUN100::kUsageValue: name = L"value"; break;
-        case nQXBRUN100::kUsageAttributeID: name = L"attribute"; break;
+    case nQXBRUN100::kUsageDeviceGUID: name = L"device GUID"; break;
+    case nQXBRUN100::kUsageText: name = L"text"; break;
+    case nQXBRUN100::kUsageValue: name = L"value"; break;
+    case nQXBRUN100::kUsageAttributeID: name = L"attribute"; break;
     }
-    if (name != nullptr)
-        std::swprintf(opening_, sizeof opening_ / sizeof opening_[0], L"%ls: ", name);
-    else
-        std::swprintf(opening_, sizeof opening_ / sizeof opening_[0], L"usage %d: ", static_cast<int>(usage));
+    if (name != nullptr) std::swprintf(opening_, sizeof opening_ / sizeof opening_[0], L"%ls: ", name);
+    else std::swprintf(opening_, sizeof opening_ / sizeof opening_[0], L"usage %d: ", static_cast<int>(usage));
 }
 
 const wchar_t* tReportTranslator::getValueText(std::uint32_t value, tValueText& buffer) const {

@@ -135,7 +135,8 @@ std::int32_t tStatus2Description::describeReportables(char* buffer, std::size_t 
         nQXVUX100::tStandardString<wchar_t> text;
         tStatus2 local;
         entry->reportable->generateReport(tReportTranslator(entry->usage), text, local);
-        for (const wchar_t* c = text.c_str(); *c != 0; ++c) put(*c >= 0x20 && *c < 0x7F ? static_cast<char>(*c) : '?');
+        for (const wchar_t* c = text.c_str(); *c != 0; ++c)
+            put(*c >= 0x20 && *c < 0x7F ? static_cast<char>(*c) : '?');
     }
     buffer[written] = '\0';
     return static_cast<std::int32_t>(written);
@@ -176,9 +177,8 @@ std::int32_t tStatus2::toString(char* buffer, std::size_t size) const {
     } else {
         char extra[256];
         description->describe(extra, sizeof extra);
-        n = std::snprintf(buffer, size, "%d (%s, %s:%u)%s%s", static_cast<int>(code),
-                          description->getComponentName(), description->getFileName(),
-                          description->getLineNumber(), extra[0] ? " " : "", extra);
+        n = std::snprintf(buffer, size, "%d (%s, %s:%u)%s%s", static_cast<int>(code), description->getComponentName(),
+                          description->getFileName(), description->getLineNumber(), extra[0] ? " " : "", extra);
     }
     if (n < 0) return 0;
     return static_cast<std::int32_t>(static_cast<std::size_t>(n) < size ? n : size - 1);

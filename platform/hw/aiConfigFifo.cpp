@@ -4,10 +4,13 @@ namespace qxhw {
 
 tAIConfigFifo::tAIConfigFifo(qxbench::tRegisterFile& file, std::uint64_t blockBase) {
     // The written words are stored as well, so that the file's contents show the last of each.
-    file.onWrite(blockBase + kEntry, [this, &file](std::uint64_t offset, std::uint8_t width, std::uint64_t value) {
-        file.poke(offset, width, value);
-        record(entry(static_cast<std::uint32_t>(value)));
-    }, 2);  // a 16-bit register
+    file.onWrite(
+        blockBase + kEntry,
+        [this, &file](std::uint64_t offset, std::uint8_t width, std::uint64_t value) {
+            file.poke(offset, width, value);
+            record(entry(static_cast<std::uint32_t>(value)));
+        },
+        2);  // a 16-bit register
     file.onWrite(blockBase + kBypass, [this, &file](std::uint64_t offset, std::uint8_t width, std::uint64_t value) {
         file.poke(offset, width, value);
         record(bypass(static_cast<std::uint32_t>(value)));

@@ -2,15 +2,15 @@
 
 namespace qxhw {
 
-tAIDataFifo::tAIDataFifo(qxbench::tRegisterFile& file, std::uint64_t blockBase, std::size_t capacity,
-                         bool dataMode)
+tAIDataFifo::tAIDataFifo(qxbench::tRegisterFile& file, std::uint64_t blockBase, std::size_t capacity, bool dataMode)
     : capacity_(capacity), hasDataMode_(dataMode) {
     // Kept as written (and stored): the stream circuit asks for the width on the clock's thread.
-    if (dataMode) file.onWrite(blockBase + kDataMode, [this, &file](std::uint64_t at, std::uint8_t width, std::uint64_t value) {
-        file.poke(at, width, value);
-        const std::lock_guard guard(lock_);
-        dataMode_ = static_cast<std::uint32_t>(value);
-    });
+    if (dataMode)
+        file.onWrite(blockBase + kDataMode, [this, &file](std::uint64_t at, std::uint8_t width, std::uint64_t value) {
+            file.poke(at, width, value);
+            const std::lock_guard guard(lock_);
+            dataMode_ = static_cast<std::uint32_t>(value);
+        });
     file.onRead(
         blockBase + kData, [this](std::uint64_t, std::uint8_t width) -> std::uint64_t { return readData(width); }, 4,
         2);

@@ -30,11 +30,15 @@ tBoardWatchdog::tBoardWatchdog(qxbench::tRegisterFile& file, std::uint64_t kdx3,
     });
     file.onWrite(
         kdx3 + kConfiguration,
-        [this](std::uint64_t, std::uint8_t, std::uint64_t value) { configurationWritten(static_cast<std::uint32_t>(value)); },
+        [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
+            configurationWritten(static_cast<std::uint32_t>(value));
+        },
         2);
     file.onWrite(
         kdx3 + kControl,
-        [this](std::uint64_t, std::uint8_t, std::uint64_t value) { controlWritten(static_cast<std::uint32_t>(value)); },
+        [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
+            controlWritten(static_cast<std::uint32_t>(value));
+        },
         2);
     const auto store = [this, &file](std::uint64_t offset, std::uint32_t& word, std::uint8_t width) {
         file.onWrite(
@@ -86,9 +90,7 @@ void tBoardWatchdog::controlWritten(std::uint32_t value) {
         case tWords::kEnable:
             if ((configuration_ & kTimerEnabled) != 0 && !expired_) startLocked();
             break;
-        case tWords::kDisable:
-            running_ = false;
-            break;
+        case tWords::kDisable: running_ = false; break;
         case tWords::kClear:
             running_ = false;
             cleared = expired_;
@@ -103,8 +105,7 @@ void tBoardWatchdog::controlWritten(std::uint32_t value) {
             kickState_ = wanted == tWords::kKickStateA ? tWords::kKickStateB : tWords::kKickStateA;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     if (cleared) applyHold();

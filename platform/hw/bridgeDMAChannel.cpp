@@ -20,11 +20,13 @@ constexpr std::uint64_t kChannelStride = 0x100;
 }  // namespace
 
 tBridgeDMAChannel::tBridgeDMAChannel(qxbench::tRegisterFile& bar, tDrevokBridge& bridge, std::uint32_t channel)
-    : bar_(bar), bridge_(bridge), channel_(channel), block_(tDrevokBridge::kFirstChannelBlock + kChannelStride * channel) {
+    : bar_(bar), bridge_(bridge), channel_(channel),
+      block_(tDrevokBridge::kFirstChannelBlock + kChannelStride * channel) {
     bar_.onWrite(block_ + kCommand, [this](std::uint64_t, std::uint8_t, std::uint64_t value) {
         writeCommand(static_cast<std::uint32_t>(value));
     });
-    bar_.onRead(block_ + kStatus, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return running() ? kRunning : 0; });
+    bar_.onRead(block_ + kStatus,
+                [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return running() ? kRunning : 0; });
     bar_.readOnly(block_ + kStatus);
     bar_.readOnly(block_ + kCurrentAddress, 8);
     clockToken_ = qxbench::addClockListener([this](std::uint64_t) { deliverWords(); });

@@ -172,9 +172,8 @@ tSerialEEPROMImage buildSerialEEPROMImage(const tSerialEEPROMLayout& layout) {
         built.regionAddress[region] = at;
         at = built.image.putRegion(at, layout.regionData[region]);
     }
-    std::vector<tCalibrationKey> keys = {{64, built.regionAddress[1]},
-                                         {66, built.regionAddress[0]},
-                                         {68, built.regionAddress[2]}};
+    std::vector<tCalibrationKey> keys = {
+        {64, built.regionAddress[1]}, {66, built.regionAddress[0]}, {68, built.regionAddress[2]}};
     keys.insert(keys.end(), layout.extraKeys.begin(), layout.extraKeys.end());
     built.nodeAddress = layout.fixedNode ? 4 : layout.nodeAddress;
     if (!layout.fixedNode) putStandardTree(built.image, built.nodeAddress);

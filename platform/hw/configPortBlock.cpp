@@ -2,8 +2,7 @@
 
 namespace qxhw {
 
-tConfigPortBlock::tConfigPortBlock(qxbench::tRegisterFile& bar0, const tConfigPortContents& contents)
-    : bar_(bar0) {
+tConfigPortBlock::tConfigPortBlock(qxbench::tRegisterFile& bar0, const tConfigPortContents& contents) : bar_(bar0) {
     if (bar0.size() < kPortBlocks + kPortBlockSize * kMaxConfigPorts) {
         qxbench::reportFailure("configuration-port block: BAR 0 of 0x%zx bytes cannot hold it", bar0.size());
         return;

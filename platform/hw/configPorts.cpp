@@ -31,7 +31,8 @@ constexpr std::uint32_t kConfigured = 0x20;
 // at target + offset. Registered after the BAR, so it answers for its range.
 class tConfigPorts::tWindow : public qxbench::iRegionHandler {
 public:
-    tWindow(tConfigPorts& ports, std::uint32_t port, std::uint32_t offset, std::uint32_t size) : ports_(ports), port_(port) {
+    tWindow(tConfigPorts& ports, std::uint32_t port, std::uint32_t offset, std::uint32_t size)
+        : ports_(ports), port_(port) {
         char name[48];
         std::snprintf(name, sizeof name, "configuration port %u window", port);
         token_ = qxbench::registerRegion(static_cast<char*>(ports.bar_.base()) + offset, size, this, name);

@@ -91,7 +91,8 @@ void tDigitalLines::attachTriggers(qxbench::tRegisterFile& file, std::uint64_t t
             },
             1);
     }
-    file.onRead(triggersBlock + kPFIInput, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return pfiPins(); }, 2);
+    file.onRead(
+        triggersBlock + kPFIInput, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return pfiPins(); }, 2);
 }
 
 void tDigitalLines::pfiWritten(std::uint16_t& word, std::uint16_t value) {

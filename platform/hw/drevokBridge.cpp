@@ -68,8 +68,8 @@ tDrevokBridge::tDrevokBridge(qxbench::tRegisterFile& bar, std::uint32_t dmaChann
         writeWordBufferControl(static_cast<std::uint32_t>(value));
     });
     bar_.onWrite(
-        kWordBufferAddress, [this](std::uint64_t, std::uint8_t, std::uint64_t value) { writeWordBufferAddress(value); },
-        8);
+        kWordBufferAddress,
+        [this](std::uint64_t, std::uint8_t, std::uint64_t value) { writeWordBufferAddress(value); }, 8);
 }
 
 tDrevokBridge::~tDrevokBridge() { qxbench::cancelInterrupts(this); }

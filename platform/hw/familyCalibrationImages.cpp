@@ -32,8 +32,9 @@ std::vector<std::uint8_t> informationItems() {
 tFlashCalibrationImage flashCalibrationImage(const tCalibrationGeometry& geometry, std::uint32_t flashSize,
                                              bool customUserSection, const std::vector<std::uint32_t>& dacWords) {
     const std::uint32_t s0 = calibrationAreaSize(geometry);
-    tFlashCalibrationImage built{tCalibrationImage(0), geometry, calibrationArea(0, s0), calibrationArea(1, s0),
-                                 informationItems(), std::vector<std::uint8_t>(geometry.tableAreaSize, 0)};
+    tFlashCalibrationImage built{tCalibrationImage(0),   geometry,
+                                 calibrationArea(0, s0), calibrationArea(1, s0),
+                                 informationItems(),     std::vector<std::uint8_t>(geometry.tableAreaSize, 0)};
     for (std::uint32_t k = 0; k < kPowerUpTableSize && k < geometry.tableAreaSize; ++k) {
         built.table[k] = static_cast<std::uint8_t>(0x30 + k);
     }
@@ -44,9 +45,9 @@ tFlashCalibrationImage flashCalibrationImage(const tCalibrationGeometry& geometr
 
     tFlashLayout layout;
     layout.size = flashSize;
-    layout.keys = {{64, kFlashSection0A}, {65, kFlashSection0B}, {66, kFlashSection1A}, {67, kFlashSection1B},
-                   {68, kFlashSection2A}, {69, kFlashSection2B}, {15, kFlashSection3},  {80, kFlashAreaAddress},
-                   {81, kFlashAreaSize}};
+    layout.keys = {{64, kFlashSection0A}, {65, kFlashSection0B},   {66, kFlashSection1A},
+                   {67, kFlashSection1B}, {68, kFlashSection2A},   {69, kFlashSection2B},
+                   {15, kFlashSection3},  {80, kFlashAreaAddress}, {81, kFlashAreaSize}};
     layout.records = {{kFlashSection0A, built.areaB, 1},       {kFlashSection0B, built.areaB, 2},
                       {kFlashSection1A, built.areaA, 1},       {kFlashSection1B, built.areaA, 2},
                       {kFlashSection2A, built.information, 1}, {kFlashSection2B, built.information, 2},
@@ -84,14 +85,16 @@ tZenkCalibrationImage zenkCalibrationImage(const std::vector<std::uint32_t>& dac
     layout.regionData[1] = calibrationArea(1, size);
     layout.regionData[2] = informationItems();
     layout.extraKeys = {{16, kZenkTablePort0}, {17, kZenkTablePorts1And2}};
-    for (std::uint32_t i = 0; i < dacWords.size() && i < 4; ++i) layout.extraKeys.push_back({48 + i, kZenkDACWords + 4 * i});
+    for (std::uint32_t i = 0; i < dacWords.size() && i < 4; ++i)
+        layout.extraKeys.push_back({48 + i, kZenkDACWords + 4 * i});
     tZenkCalibrationImage built{buildSerialEEPROMImage(layout), layout.regionData[0], layout.regionData[1],
                                 layout.regionData[2]};
     for (std::uint32_t k = 0; k < 8; ++k) {
         built.eeprom.image.putU8(kZenkTablePort0 + k, static_cast<std::uint8_t>(0x40 + k));
         built.eeprom.image.putU8(kZenkTablePorts1And2 + k, static_cast<std::uint8_t>(0x50 + k));
     }
-    for (std::uint32_t i = 0; i < dacWords.size() && i < 4; ++i) built.eeprom.image.putU32(kZenkDACWords + 4 * i, dacWords[i]);
+    for (std::uint32_t i = 0; i < dacWords.size() && i < 4; ++i)
+        built.eeprom.image.putU32(kZenkDACWords + 4 * i, dacWords[i]);
     return built;
 }
 

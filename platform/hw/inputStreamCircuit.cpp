@@ -24,7 +24,8 @@ tInputStreamCircuit::tInputStreamCircuit(qxbench::tRegisterFile& file, std::uint
         addCredit(static_cast<std::uint32_t>(value));
     });
     source_ = [this](std::uint64_t record, std::uint32_t* samples) {
-        for (std::uint32_t i = 0; i < samplesPerRecord_; ++i) samples[i] = static_cast<std::uint32_t>(record << 8 | i);
+        for (std::uint32_t i = 0; i < samplesPerRecord_; ++i)
+            samples[i] = static_cast<std::uint32_t>(record << 8 | i);
     };
     clockToken_ = qxbench::addClockListener([this](std::uint64_t now) { clockMoved(now); });
 }

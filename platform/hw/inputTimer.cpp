@@ -140,9 +140,7 @@ std::uint32_t tInputTimer::readStatus() {
     return shows ? value | kArmed : value;
 }
 
-std::uint64_t tInputTimer::intervalLocked() const {
-    return (std::uint64_t{siLoadB_} + 1) * tick_;
-}
+std::uint64_t tInputTimer::intervalLocked() const { return (std::uint64_t{siLoadB_} + 1) * tick_; }
 
 void tInputTimer::loadSCLocked() {
     preStart_ = (mode1_ & kPreStartCount) != 0;

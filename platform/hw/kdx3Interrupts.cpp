@@ -13,10 +13,10 @@ enum tRole : std::uint32_t { kFirst = 0, kSecond = 1, kChangeDetection = 2 };
 
 struct tSourceBits {
     std::uint32_t source;
-    std::uint32_t enable;      // first register; the same bit in the second disables
-    std::uint32_t acknowledge; // 0: nothing to acknowledge, the source clears once pushed
-    bool changeDetection;      // all three in the change-detection register instead
-    std::uint32_t disable;     // change detection only
+    std::uint32_t enable;       // first register; the same bit in the second disables
+    std::uint32_t acknowledge;  // 0: nothing to acknowledge, the source clears once pushed
+    bool changeDetection;       // all three in the change-detection register instead
+    std::uint32_t disable;      // change detection only
 };
 
 // The chip's interrupt register layouts.
@@ -53,7 +53,7 @@ struct tGroupLayout {
     std::uint64_t first;
     std::uint64_t second;
     std::uint64_t changeDetection;
-    std::uint64_t statusWord; // where the bus-interface block shows the group word
+    std::uint64_t statusWord;  // where the bus-interface block shows the group word
 };
 const tGroupLayout kGroups[kKDX3GroupCount] = {
     {kInTimerSources, 0x270 + 0x6C, 0x270 + 0x70, 0, 0x72},
@@ -72,7 +72,7 @@ const tGroupLayout kGroups[kKDX3GroupCount] = {
 constexpr std::uint32_t kMSIOn = 0x1;
 constexpr std::uint32_t kMSIOff = 0x2;
 
-} // namespace
+}  // namespace
 
 tKDX3Interrupts::tKDX3Interrupts(qxbench::tRegisterFile& bar, std::uint64_t kdx3Offset, tDrevokBridge& bridge)
     : bar_(bar), kdx3_(kdx3Offset), bridge_(bridge) {
@@ -152,8 +152,7 @@ void tKDX3Interrupts::written(std::uint32_t group, std::uint32_t role, std::uint
 bool tKDX3Interrupts::knows(std::uint32_t group, std::uint32_t source) const {
     if (group >= kKDX3GroupCount) return false;
     const auto sources = kGroups[group].sources;
-    return std::any_of(sources.begin(), sources.end(),
-                       [source](const tSourceBits& b) { return b.source == source; });
+    return std::any_of(sources.begin(), sources.end(), [source](const tSourceBits& b) { return b.source == source; });
 }
 
 std::uint16_t tKDX3Interrupts::wordLocked(std::uint32_t group) const {
@@ -235,4 +234,4 @@ std::uint32_t tKDX3Interrupts::pushCount() const {
     return pushes_;
 }
 
-} // namespace qxhw
+}  // namespace qxhw

@@ -6,8 +6,8 @@ tOutputDataFifo::tOutputDataFifo(qxbench::tRegisterFile& file, std::uint64_t dat
                                  std::size_t depth)
     : mask_(width == 2 ? 0xFFFFu : 0xFFFFFFFFu), depth_(depth) {
     file.onWrite(
-        dataOffset, [this](std::uint64_t, std::uint8_t, std::uint64_t value) { push(static_cast<std::uint32_t>(value)); },
-        width);
+        dataOffset,
+        [this](std::uint64_t, std::uint8_t, std::uint64_t value) { push(static_cast<std::uint32_t>(value)); }, width);
 }
 
 bool tOutputDataFifo::push(std::uint32_t sample) {

@@ -230,7 +230,8 @@ tOutputTimer::tParts tOutputTimer::partsLocked() const {
 // The samples reach the sink, the record its group and the sources the chip in the order a device
 // would make them visible; none of it under the timer's lock, since each may read the timer's registers.
 void tOutputTimer::deliver(const tUpdate& update, const tParts& parts) {
-    if (parts.sink != nullptr && !update.samples.empty()) parts.sink->update(update.samples.data(), update.samples.size());
+    if (parts.sink != nullptr && !update.samples.empty())
+        parts.sink->update(update.samples.data(), update.samples.size());
     if (parts.sink != nullptr && update.direct) parts.sink->directUpdate();
     if (parts.endpoint != nullptr) parts.endpoint->pushGroup(parts.pushGroup);
     if (parts.follower) parts.follower();

@@ -25,8 +25,7 @@ tPRAXLink::tPRAXLink(qxbench::tRegisterFile& file, std::uint64_t brdServices, st
         brdServices + kControl,
         [this, byte](std::uint64_t, std::uint8_t, std::uint64_t value) { controlWritten(byte(value)); }, 1);
     file.onRead(
-        brdServices + kControl, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return control(); },
-        1);
+        brdServices + kControl, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return control(); }, 1);
     file.onWrite(
         brdServices + kOutputEnable,
         [this, byte](std::uint64_t, std::uint8_t, std::uint64_t value) {
@@ -35,11 +34,11 @@ tPRAXLink::tPRAXLink(qxbench::tRegisterFile& file, std::uint64_t brdServices, st
         },
         1);
     file.onRead(
-        brdServices + kOutputEnable,
-        [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return outputEnable(); }, 1);
+        brdServices + kOutputEnable, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return outputEnable(); },
+        1);
     file.onRead(
-        brdServices + kStatus,
-        [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return busy() ? kBusy : 0; }, 1);
+        brdServices + kStatus, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return busy() ? kBusy : 0; },
+        1);
     file.onWrite(
         doBlock + kDIOEnable,
         [this, byte](std::uint64_t, std::uint8_t, std::uint64_t value) {
@@ -97,4 +96,4 @@ bool tPRAXLink::busy() const {
     return qxbench::clockNanoseconds() < busyUntil_;
 }
 
-} // namespace qxhw
+}  // namespace qxhw

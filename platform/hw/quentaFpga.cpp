@@ -7,7 +7,7 @@ constexpr std::uint32_t kBusSettings = 0x0404440C;
 constexpr std::uint32_t kBusSettingsFree = 0x40000000;  // bit 30 is not part of the format
 constexpr std::uint32_t kReadMode = 0x08060102;
 constexpr std::uint32_t kWriteMode = 0x08060002;
-constexpr std::uint32_t kPrefixFields = 0x00FF00FF;     // write prefix bits 7:0, read prefix bits 23:16
+constexpr std::uint32_t kPrefixFields = 0x00FF00FF;  // write prefix bits 7:0, read prefix bits 23:16
 constexpr std::uint32_t kPrefix = 0x00000003;
 }  // namespace
 
@@ -51,7 +51,8 @@ std::uint64_t tQuentaFpga::windowRead(const tPortState& port, std::uint32_t addr
     return value;
 }
 
-void tQuentaFpga::windowWrite(const tPortState& port, std::uint32_t address, std::uint8_t width, std::uint64_t value) {
+void tQuentaFpga::windowWrite(const tPortState& port, std::uint32_t address, std::uint8_t width,
+                              std::uint64_t value) {
     tWriteHook hook;
     std::function<void()> line;
     const auto byte = static_cast<std::uint8_t>(value);
@@ -79,9 +80,7 @@ void tQuentaFpga::windowWrite(const tPortState& port, std::uint32_t address, std
 void tQuentaFpga::takeClockManagerWrite(std::uint8_t value) {
     std::uint8_t& status = readSide_[kClockManager];
     switch (value) {
-    case 0x01:
-        status = static_cast<std::uint8_t>((status | kClockManagerOn) & ~kClockManagerRestarted);
-        break;
+    case 0x01: status = static_cast<std::uint8_t>((status | kClockManagerOn) & ~kClockManagerRestarted); break;
     case 0x02:
         restarting_ = true;
         restartLeft_ = restartPolls_;
@@ -95,8 +94,7 @@ void tQuentaFpga::takeClockManagerWrite(std::uint8_t value) {
         locking_ = true;
         lockLeft_ = lockPolls_;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -170,17 +168,12 @@ void tQuentaFpga::setInterruptLine(std::function<void()> line) {
 // Under the FPGA's lock.
 void tQuentaFpga::takeChannelListWrite(std::uint8_t address, std::uint8_t value) {
     switch (address) {
-    case kChannelOrder:
-        scanList_.addChannel(value & 0x1Fu);
-        break;
-    case kChannelConfig:
-        scanList_.setGain(value & 0x3u);
-        break;
+    case kChannelOrder: scanList_.addChannel(value & 0x1Fu); break;
+    case kChannelConfig: scanList_.setGain(value & 0x3u); break;
     case kClearChannelOrder:
         if ((value & 1u) != 0) scanList_.clear();
         break;
-    default:
-        return;
+    default: return;
     }
     busyLeft_ = busyReadsPerWrite_;
 }

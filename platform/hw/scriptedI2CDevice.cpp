@@ -44,12 +44,12 @@ bool tScriptedI2CDevice::take(bool start, std::uint8_t byte) {
         return acknowledge_;
     }
     switch (phase_) {
-        case tPhase::kAddressed:
-            pointer_ = byte;
-            phase_ = tPhase::kPointerSet;
-            break;
-        case tPhase::kPointerSet: registers_[pointer_++] = byte; break;
-        default: return false;  // not addressed, or a byte sent while the master should be reading
+    case tPhase::kAddressed:
+        pointer_ = byte;
+        phase_ = tPhase::kPointerSet;
+        break;
+    case tPhase::kPointerSet: registers_[pointer_++] = byte; break;
+    default: return false;  // not addressed, or a byte sent while the master should be reading
     }
     return acknowledge_;
 }

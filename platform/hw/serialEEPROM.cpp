@@ -77,11 +77,12 @@ void tSerialEEPROM::windowWrite(const tPortState& port, std::uint32_t address, s
     const std::uint32_t mode = port.settings[kWriteMode];
     const std::uint32_t addressBits = (mode & kWriteAddressBits) >> 16;
     const std::uint8_t command = writeCommand(port);
-    const bool known = (mode & ~kWriteAddressBits) == kWriteModeValue &&
-                       ((command == kWriteEnable && addressBits == 0) || (command == kWrite && addressBits == kAddressBits16));
+    const bool known =
+        (mode & ~kWriteAddressBits) == kWriteModeValue &&
+        ((command == kWriteEnable && addressBits == 0) || (command == kWrite && addressBits == kAddressBits16));
     if (!known) {
-        qxbench::reportFailure("serial EEPROM: write with write mode 0x%08x and command 0x%02x it does not know", mode,
-                               command);
+        qxbench::reportFailure("serial EEPROM: write with write mode 0x%08x and command 0x%02x it does not know",
+                               mode, command);
         return;
     }
     if (busyLeft_ != 0) {

@@ -4,12 +4,15 @@ namespace qxhw {
 
 const std::vector<std::uint32_t>& tSolvanderFpga::twoSidedOffsets() {
     static const std::vector<std::uint32_t> offsets{
-        0x100,                                                // clock pass FETs: control / status
-        kTemperatureSensors, kTemperatureSensors + 4,         // temperature sensors: control / status
+        0x100,  // clock pass FETs: control / status
+        kTemperatureSensors,
+        kTemperatureSensors + 4,  // temperature sensors: control / status
         kTemperatureSensors + 8,
-        kAcquisition + 0x04, kAcquisition + 0x0C,             // channel config, trigger config
-        kAcquisition + 0x10, kAcquisition + 0x14,             // acquisition control, interrupts
-        kAcquisition + 0x20,                                  // calibration control / status
+        kAcquisition + 0x04,
+        kAcquisition + 0x0C,  // channel config, trigger config
+        kAcquisition + 0x10,
+        kAcquisition + 0x14,  // acquisition control, interrupts
+        kAcquisition + 0x20,  // calibration control / status
     };
     return offsets;
 }
@@ -50,11 +53,12 @@ tSolvanderFpga::tSolvanderFpga(qxbench::tRegisterFile& bar, const tSolvanderFpga
     });
     // The two plain registers of the channel list keep what is written as well.
     for (const std::uint32_t offset : {kChannelOrder, kClearChannelOrder}) {
-        bar.onWrite(kWindowOffset + offset, [this, offset](std::uint64_t at, std::uint8_t width, std::uint64_t value) {
-            const std::lock_guard guard(lock_);
-            bar_.poke(at, width, value);
-            takeChannelListWrite(offset, static_cast<std::uint32_t>(value));
-        });
+        bar.onWrite(kWindowOffset + offset,
+                    [this, offset](std::uint64_t at, std::uint8_t width, std::uint64_t value) {
+                        const std::lock_guard guard(lock_);
+                        bar_.poke(at, width, value);
+                        takeChannelListWrite(offset, static_cast<std::uint32_t>(value));
+                    });
     }
 }
 
@@ -200,6 +204,8 @@ std::vector<std::uint32_t> tSolvanderFpga::writesAt(std::uint32_t windowOffset) 
     return found == writeSide_.end() ? std::vector<std::uint32_t>{} : found->second;
 }
 
-std::uint32_t tSolvanderFpga::stored(std::uint32_t windowOffset) const { return bar_.peek32(kWindowOffset + windowOffset); }
+std::uint32_t tSolvanderFpga::stored(std::uint32_t windowOffset) const {
+    return bar_.peek32(kWindowOffset + windowOffset);
+}
 
 }  // namespace qxhw

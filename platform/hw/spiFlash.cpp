@@ -29,7 +29,8 @@ constexpr std::uint8_t kWriteStatus = 0x01;
 tSpiFlash::tSpiFlash(std::size_t size) : bytes_(size, 0xFF) {}
 
 std::uint8_t tSpiFlash::statusRegister() const {
-    return static_cast<std::uint8_t>((busyLeft_ != 0 ? kBusy : 0) | (writeEnabled_ ? kWriteEnabled : 0) | protection_);
+    return static_cast<std::uint8_t>((busyLeft_ != 0 ? kBusy : 0) | (writeEnabled_ ? kWriteEnabled : 0) |
+                                     protection_);
 }
 
 void tSpiFlash::cutPowerAfter(std::uint64_t changes) { cutAfter_ = changes; }
@@ -90,9 +91,9 @@ bool tSpiFlash::landChange() {
 std::uint64_t tSpiFlash::windowRead(const tPortState& port, std::uint32_t address, std::uint8_t width) {
     const std::uint32_t mode = port.settings[kReadMode];
     const auto command = static_cast<std::uint8_t>(port.settings[kPrefix] >> 16);
-    const bool known = width == 1 && speaksFormat(port, kReadMode) && dataBits(mode) == 8 &&
-                       ((command == kRead && addressBits(mode) == 24) ||
-                        (command == kReadStatus && addressBits(mode) == 0));
+    const bool known =
+        width == 1 && speaksFormat(port, kReadMode) && dataBits(mode) == 8 &&
+        ((command == kRead && addressBits(mode) == 24) || (command == kReadStatus && addressBits(mode) == 0));
     if (!known) {
         qxbench::reportFailure("SPI flash: read of %u bytes with command 0x%02x, mode 0x%08x, bus 0x%08x", width,
                                command, mode, port.settings[0]);

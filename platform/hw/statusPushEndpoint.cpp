@@ -44,9 +44,8 @@ tStatusPushEndpoint::tStatusPushEndpoint(qxbench::tRegisterFile& bar, std::uint6
     });
     for (std::uint32_t group = 0; group < kGroups; ++group) {
         const std::uint64_t offset = base_ + kGroupControl + kStride * group;
-        bar_.onRead(offset, [this, group](std::uint64_t, std::uint8_t) -> std::uint64_t {
-            return readGroupControl(group);
-        });
+        bar_.onRead(offset,
+                    [this, group](std::uint64_t, std::uint8_t) -> std::uint64_t { return readGroupControl(group); });
         bar_.onWrite(offset, [this, group](std::uint64_t, std::uint8_t, std::uint64_t value) {
             writeGroupControl(group, static_cast<std::uint32_t>(value));
             if ((value & kPushRequest) == 0) return;
@@ -157,7 +156,9 @@ void tStatusPushEndpoint::onPushRequest(std::function<void(std::uint32_t)> handl
 
 bool tStatusPushEndpoint::pushGroup(std::uint32_t group) { return pushRecord(group, nullptr); }
 
-bool tStatusPushEndpoint::pushGroup(std::uint32_t group, std::uint32_t firstWord) { return pushRecord(group, &firstWord); }
+bool tStatusPushEndpoint::pushGroup(std::uint32_t group, std::uint32_t firstWord) {
+    return pushRecord(group, &firstWord);
+}
 
 bool tStatusPushEndpoint::pushRecord(std::uint32_t group, const std::uint32_t* firstWord) {
     std::vector<std::uint32_t> addresses;

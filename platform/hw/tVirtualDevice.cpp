@@ -6,8 +6,7 @@
 
 namespace qxhw {
 
-tVirtualDevice::tVirtualDevice(const tVirtualDeviceIdentity& identity,
-                               std::initializer_list<std::size_t> barSizes)
+tVirtualDevice::tVirtualDevice(const tVirtualDeviceIdentity& identity, std::initializer_list<std::size_t> barSizes)
     : node_(qxbench::addNode(iDeviceTree::kDeviceNodeKind, identity.classCode, identity.deviceNumber)) {
     qxbench::setU32Property(node_, kPropertyProductId, identity.pciDeviceId);
     qxbench::setFourCharCodeProperty(node_, kPropertyProductId, kOnTheBus);
@@ -23,8 +22,6 @@ tVirtualDevice::tVirtualDevice(const tVirtualDeviceIdentity& identity,
     }
 }
 
-tVirtualDevice::~tVirtualDevice() {
-    qxbench::removeNode(node_);
-}
+tVirtualDevice::~tVirtualDevice() { qxbench::removeNode(node_); }
 
 }  // namespace qxhw

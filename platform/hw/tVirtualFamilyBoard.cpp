@@ -38,7 +38,8 @@ std::uint32_t converterCount(std::uint32_t subsystemId, const tCalibrationGeomet
 // QN-4101 and QN-4161, 4 MB on every other flash row.
 std::uint32_t flashSizeOf(std::uint32_t subsystemId) {
     switch (subsystemId) {
-    case 0x7420: case 0x8422: return kQuentaFlashSize;
+    case 0x7420:
+    case 0x8422: return kQuentaFlashSize;
     default: return kTarvelFlashSize;
     }
 }
@@ -85,20 +86,21 @@ tVirtualFamilyBoard::tVirtualFamilyBoard(tBoardFamily family, const tFamilyBoard
     case tBoardFamily::kQuenta:
     case tBoardFamily::kMalvora: {
         const bool malvora = family == tBoardFamily::kMalvora;
-        quenta_ = std::make_unique<tVirtualQuentaBoard>(malvora ? tQuentaFpgaContents::malvora() : tQuentaFpgaContents{},
-                                                        boardOptions);
+        quenta_ = std::make_unique<tVirtualQuentaBoard>(
+            malvora ? tQuentaFpgaContents::malvora() : tQuentaFpgaContents{}, boardOptions);
         board_ = &quenta_->board();
-        flash_ = std::make_unique<tCalibrationFlash>(board_->configPorts(),
-                                                     quentaFamilyImage(malvora, boardOptions.identity.subsystemId).image);
+        flash_ = std::make_unique<tCalibrationFlash>(
+            board_->configPorts(), quentaFamilyImage(malvora, boardOptions.identity.subsystemId).image);
         break;
     }
     case tBoardFamily::kSolvander:
         solvander_ = std::make_unique<tVirtualSolvanderBoard>(tSolvanderFpgaIdentity{}, boardOptions);
         board_ = &solvander_->board();
         flash_ = std::make_unique<tCalibrationFlash>(
-            board_->configPorts(), flashCalibrationImage(kSolvanderCalibrationGeometry,
-                                                         flashSizeOf(boardOptions.identity.subsystemId), true, kDACWords)
-                                       .image);
+            board_->configPorts(),
+            flashCalibrationImage(kSolvanderCalibrationGeometry, flashSizeOf(boardOptions.identity.subsystemId), true,
+                                  kDACWords)
+                .image);
         makeFpgaNeverReady(options.fpgaReadiness, solvander_->fpgaLoad());
         break;
     case tBoardFamily::kTarvel:
@@ -115,10 +117,10 @@ tVirtualFamilyBoard::tVirtualFamilyBoard(tBoardFamily family, const tFamilyBoard
         break;
     }
     setSignature(options.signature);
-    board_->bar().onWrite(kdx3Offset(kBrdServicesScratchPad), [this](std::uint64_t offset, std::uint8_t width,
-                                                                      std::uint64_t value) {
-        board_->bar().poke(offset, width, value & ~std::uint64_t{scratchStuckBits_});
-    });
+    board_->bar().onWrite(kdx3Offset(kBrdServicesScratchPad),
+                          [this](std::uint64_t offset, std::uint8_t width, std::uint64_t value) {
+                              board_->bar().poke(offset, width, value & ~std::uint64_t{scratchStuckBits_});
+                          });
     setScratchStuckBits(options.scratchStuckBits);
 }
 

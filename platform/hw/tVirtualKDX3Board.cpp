@@ -44,8 +44,8 @@ tVirtualKDX3Board::tVirtualKDX3Board(const tVirtualKDX3BoardOptions& options)
     }
     // Stream circuit i pairs with bridge DMA channel i; the analog-input one runs acquisitions.
     if (!dmaChannels_.empty())
-        aiStream_ = std::make_unique<tInputStreamCircuit>(bar_, kKDX3Offset + kStreamCircuits,
-                                                          *dmaChannels_[0], kStreamFifoSizes[0]);
+        aiStream_ = std::make_unique<tInputStreamCircuit>(bar_, kKDX3Offset + kStreamCircuits, *dmaChannels_[0],
+                                                          kStreamFifoSizes[0]);
     if (aiStream_) {
         aiStream_->attachDataFifo(&aiDataFifo_);
         aiTimer_.attachStreamCircuit(aiStream_.get());
@@ -74,4 +74,4 @@ tVirtualKDX3Board::~tVirtualKDX3Board() {
     diTimer_.attachStreamCircuit(nullptr);
 }
 
-} // namespace qxhw
+}  // namespace qxhw

@@ -107,7 +107,8 @@ tTarvelFpga::tTarvelFpga(qxbench::tRegisterFile& bar, const tTarvelFpgaIdentity&
             samples_.push_back(static_cast<std::uint16_t>(value));
         },
         2);
-    bar.onRead(base + kFifoPort, [](std::uint64_t, std::uint8_t) -> std::uint64_t { return 0; }, 2);
+    bar.onRead(
+        base + kFifoPort, [](std::uint64_t, std::uint8_t) -> std::uint64_t { return 0; }, 2);
     statusPush_.onPushRequest([this](std::uint32_t group) { pushRequested(group); });
     clockListener_ = qxbench::addClockListener([this](std::uint64_t now) { clockMoved(now); });
 }

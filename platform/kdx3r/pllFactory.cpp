@@ -46,24 +46,18 @@ tPLLPrimitive* makePLLPrimitive(const tPLLPrimitiveParameterPCIUniversal& parame
     return pll;
 }
 
-void releasePLLPrimitive(tPLLPrimitive* pll, nQXHLOG100::tStatus2&) {
-    delete pll;
-}
+void releasePLLPrimitive(tPLLPrimitive* pll, nQXHLOG100::tStatus2&) { delete pll; }
 
 }  // namespace nQXKDX3R100
 
 namespace qxbench {
 
-void failPLLFactory(std::int32_t code) {
-    nQXKDX3R100::nBench::factoryFailure.store(code);
-}
+void failPLLFactory(std::int32_t code) { nQXKDX3R100::nBench::factoryFailure.store(code); }
 
 void failPLLPostFlushRegistration(std::int32_t code) {
     nQXKDX3R100::nBench::postFlushRegistrationFailure.store(code);
 }
 
-std::uint32_t livePLLPrimitives() {
-    return nQXKDX3R100::nBench::livePLLs.load();
-}
+std::uint32_t livePLLPrimitives() { return nQXKDX3R100::nBench::livePLLs.load(); }
 
 }  // namespace qxbench

@@ -47,9 +47,7 @@ tKernelResource::tKernelResource(tKind resourceKind, tSyncAtomicU32* reservation
     liveResources.fetch_add(1);
 }
 
-tKernelResource::~tKernelResource() {
-    liveResources.fetch_sub(1);
-}
+tKernelResource::~tKernelResource() { liveResources.fetch_sub(1); }
 
 bool tKernelResource::reserve(const nQXVEN100::iResourceIdentifier* identifier, nQXHLOG100::tStatus2& status) {
     if (!strategy_.reserve(identifier, status)) return false;
@@ -142,8 +140,6 @@ const char* const kTriggerResource = "TriggerResource";
 
 namespace qxbench {
 
-std::uint32_t liveKernelResources() {
-    return nQXKDX3R100::liveResources.load();
-}
+std::uint32_t liveKernelResources() { return nQXKDX3R100::liveResources.load(); }
 
 }  // namespace qxbench

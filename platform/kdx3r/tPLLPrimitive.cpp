@@ -126,9 +126,7 @@ void* tPLLPrimitive::operator new(std::size_t size) noexcept {
     return _memNewUsingCRT(size, 0, &code);
 }
 
-void tPLLPrimitive::operator delete(void* memory) noexcept {
-    _memDelete(memory);
-}
+void tPLLPrimitive::operator delete(void* memory) noexcept { _memDelete(memory); }
 
 void tPLLPrimitive::setPostFlushStrategy(iPLLPostFlushStrategy* strategy, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;

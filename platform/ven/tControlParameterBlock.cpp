@@ -7,8 +7,7 @@ namespace nQXVEN100 {
 
 // Values are stored little-endian. On a little-endian host that is the value's own bytes, so a read or
 // write is one copy of the value's width; elsewhere the bytes are put in that order one by one.
-template <typename tValue>
-tValue tControlParameterBlock::read(std::int32_t& status) {
+template <typename tValue> tValue tControlParameterBlock::read(std::int32_t& status) {
     if (status < 0) return 0;
     if (data_ == nullptr || size_ - position_ < sizeof(tValue)) {
         status = kParameterBlockEnd;
@@ -25,8 +24,7 @@ tValue tControlParameterBlock::read(std::int32_t& status) {
     return value;
 }
 
-template <typename tValue>
-void tControlParameterBlock::write(tValue value, std::int32_t& status) {
+template <typename tValue> void tControlParameterBlock::write(tValue value, std::int32_t& status) {
     if (status < 0) return;
     if (data_ == nullptr || size_ - position_ < sizeof(tValue)) {
         status = kParameterBlockEnd;

@@ -12,7 +12,8 @@ bool tExclusiveReservationStrategy::reserve(const iResourceIdentifier*, nQXHLOG1
 }
 
 void tExclusiveReservationStrategy::release(const iResourceIdentifier*, nQXHLOG100::tStatus2& status) {
-    if (held_.exchange(0) == 0) detail::reportError(status, qxstatus::kInvalidArgument, "ven/tExclusiveReservationStrategy", 28);
+    if (held_.exchange(0) == 0)
+        detail::reportError(status, qxstatus::kInvalidArgument, "ven/tExclusiveReservationStrategy", 28);
 }
 
 }  // namespace nQXVEN100

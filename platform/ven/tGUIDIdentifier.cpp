@@ -17,8 +17,7 @@ std::uint32_t hashGUID(const nQXVUX100::tGUID& device) {
     const std::uint8_t* bytes = device.getBytes();
     std::uint32_t hash = 0;
     for (std::size_t word = 0; word < nQXVUX100::tGUID::kSize / 4; ++word)
-        for (std::size_t i = 0; i < 4; ++i)
-            hash ^= static_cast<std::uint32_t>(bytes[4 * word + i]) << (8 * i);
+        for (std::size_t i = 0; i < 4; ++i) hash ^= static_cast<std::uint32_t>(bytes[4 * word + i]) << (8 * i);
     return hash;
 }
 

@@ -24,9 +24,7 @@ tGeneralIdentifier::tGeneralIdentifier(const nQXVUX100::tGUID& device, const cha
     if (!name_.assign(name, std::strlen(name)) && status >= 0) status = qxstatus::kOutOfMemory;
 }
 
-tGeneralIdentifier::tGeneralIdentifier(const tGeneralIdentifier& other) : tGeneralIdentifier() {
-    *this = other;
-}
+tGeneralIdentifier::tGeneralIdentifier(const tGeneralIdentifier& other) : tGeneralIdentifier() { *this = other; }
 
 tGeneralIdentifier& tGeneralIdentifier::operator=(const tGeneralIdentifier& other) {
     if (this == &other) return *this;
@@ -43,8 +41,8 @@ tGeneralIdentifier& tGeneralIdentifier::operator=(const tGeneralIdentifier& othe
 }
 
 tGeneralIdentifier::tGeneralIdentifier(tGeneralIdentifier&& other) noexcept
-    : tObject(other), device_(other.device_), name_(std::move(other.name_)), number_(other.number_),
-      sub_(other.sub_), failed_(other.failed_) {
+    : tObject(other), device_(other.device_), name_(std::move(other.name_)), number_(other.number_), sub_(other.sub_),
+      failed_(other.failed_) {
     other.sub_ = nullptr;
 }
 
@@ -73,7 +71,8 @@ void tGeneralIdentifier::setString(const char* name, nQXHLOG100::tStatus2& statu
         detail::reportError(status, qxstatus::kNullArgument, "tStringIdentifier", 121);
         return;
     }
-    if (!name_.assign(name, std::strlen(name))) detail::reportError(status, qxstatus::kOutOfMemory, "tStringIdentifier", 129);
+    if (!name_.assign(name, std::strlen(name)))
+        detail::reportError(status, qxstatus::kOutOfMemory, "tStringIdentifier", 129);
 }
 
 nQXVUX100::tClass* tGeneralIdentifier::getClass(std::int32_t& status) const {
@@ -95,8 +94,7 @@ nQXVUX100::iCloneable* tGeneralIdentifier::clone(std::int32_t& status) const {
 
 std::uint32_t tGeneralIdentifier::hash() const {
     std::uint32_t hash = hashGUID(device_) ^ number_;
-    for (std::size_t i = 0; i < name_.size(); ++i)
-        hash = hash * 31u + static_cast<std::uint8_t>(name_.c_str()[i]);
+    for (std::size_t i = 0; i < name_.size(); ++i) hash = hash * 31u + static_cast<std::uint8_t>(name_.c_str()[i]);
     return hash;
 }
 

@@ -21,8 +21,7 @@ constexpr char kFile[] = "ven/tResourceManager";
 std::atomic<iResourceManager*> substitute{nullptr};
 std::atomic<std::int32_t> failure{0};
 
-template <class T>
-T* allocate() {
+template <class T> T* allocate() {
     void* memory = _memNewUsingCRT(sizeof(T), 4, nullptr);
     return memory == nullptr ? nullptr : ::new (memory) T{};
 }
@@ -141,8 +140,7 @@ void tResourceManager::release(const iResourceIdentifier& identifier, iSuperviso
         return;
     }
     tHolder** link = &r->holders;
-    while (*link != nullptr && (*link)->owner != owner)
-        link = &(*link)->next;
+    while (*link != nullptr && (*link)->owner != owner) link = &(*link)->next;
     if (*link == nullptr) {
         detail::reportError(status, kNotReservationHolder, kFile, 144);
         return;
@@ -160,8 +158,7 @@ void tResourceManager::release(const iResourceIdentifier& identifier, iSuperviso
 std::size_t tResourceManager::registrations() {
     std::lock_guard<std::mutex> guard(lock_);
     std::size_t count = 0;
-    for (tRegistration* r = first_; r != nullptr; r = r->next)
-        ++count;
+    for (tRegistration* r = first_; r != nullptr; r = r->next) ++count;
     return count;
 }
 
@@ -169,8 +166,7 @@ std::size_t tResourceManager::reservations() {
     std::lock_guard<std::mutex> guard(lock_);
     std::size_t count = 0;
     for (tRegistration* r = first_; r != nullptr; r = r->next)
-        for (tHolder* h = r->holders; h != nullptr; h = h->next)
-            ++count;
+        for (tHolder* h = r->holders; h != nullptr; h = h->next) ++count;
     return count;
 }
 

@@ -19,7 +19,7 @@ struct tEntry {
 };
 
 std::mutex gLock;
-tEntry* gHead = nullptr;  // in registration order
+tEntry* gHead = nullptr;           // in registration order
 std::vector<std::string> gHidden;  // names a test keeps the broker from finding
 
 tEntry* find(const char* qualifiedName) {

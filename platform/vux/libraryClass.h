@@ -10,8 +10,7 @@
 namespace nQXVUX100::detail {
 
 // A default-constructed instance in memory of the platform allocator.
-template <class T>
-tObject* newLibraryObject(std::int32_t& status) {
+template <class T> tObject* newLibraryObject(std::int32_t& status) {
     if (status < 0) return nullptr;
     void* memory = _memNewUsingCRT(sizeof(T), 0, &status);
     if (memory == nullptr) return nullptr;
@@ -23,8 +22,7 @@ std::int32_t deleteLibraryObject(tObject* object, std::int32_t& status);
 
 // The class of T, built on first use in storage that is never torn down: an object that outlives
 // every user (in a global status, say) can still be deleted through it.
-template <class T>
-tClass* libraryClass(const char* name) {
+template <class T> tClass* libraryClass(const char* name) {
     alignas(tClassImplementation) static unsigned char storage[sizeof(tClassImplementation)];
     static tClassImplementation* const implementation = ::new (storage) tClassImplementation(
         tClassImplementation::kUnlisted, name, &newLibraryObject<T>, &deleteLibraryObject, &T::___classID);

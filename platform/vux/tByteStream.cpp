@@ -19,8 +19,7 @@ void tByteStreamWriter::writeString(const tStandardString<char>& value, std::int
     }
     put(value.size(), 4, status);
     const char* characters = value.c_str();
-    for (std::size_t i = 0; i < value.size(); ++i)
-        bytes_.push_back(static_cast<std::uint8_t>(characters[i]));
+    for (std::size_t i = 0; i < value.size(); ++i) bytes_.push_back(static_cast<std::uint8_t>(characters[i]));
 }
 
 void tByteStreamWriter::writeWideString(const tStandardString<wchar_t>& value, std::int32_t& status) {
@@ -31,8 +30,7 @@ void tByteStreamWriter::writeWideString(const tStandardString<wchar_t>& value, s
     }
     put(value.size(), 4, status);
     const wchar_t* characters = value.c_str();
-    for (std::size_t i = 0; i < value.size(); ++i)
-        put(static_cast<std::uint32_t>(characters[i]), 4, status);
+    for (std::size_t i = 0; i < value.size(); ++i) put(static_cast<std::uint32_t>(characters[i]), 4, status);
 }
 
 tStandardString<char> tByteStreamReader::readString(std::int32_t& status) {

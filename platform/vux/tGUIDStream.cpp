@@ -6,14 +6,12 @@ namespace {
 
 std::uint64_t packHalf(const std::uint8_t* bytes) {
     std::uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-        value = (value << 8) | bytes[i];
+    for (int i = 0; i < 8; ++i) value = (value << 8) | bytes[i];
     return value;
 }
 
 void unpackHalf(std::uint64_t value, std::uint8_t* bytes) {
-    for (int i = 7; i >= 0; --i, value >>= 8)
-        bytes[i] = static_cast<std::uint8_t>(value);
+    for (int i = 7; i >= 0; --i, value >>= 8) bytes[i] = static_cast<std::uint8_t>(value);
 }
 
 }  // namespace

@@ -433,8 +433,8 @@ void* qxbench::detail::mapAliasView(const void* address, std::uint64_t bytes, vo
     const std::uint64_t firstByte = mapping->firstPage * pageBytes() + inMapping;
     const std::uint64_t start = firstByte / pageBytes() * pageBytes();
     const std::uint64_t length = (firstByte + bytes - start + pageBytes() - 1) / pageBytes() * pageBytes();
-    void* view = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, list->backing.file,
-                      static_cast<off_t>(start));
+    void* view =
+        mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, list->backing.file, static_cast<off_t>(start));
     if (view == MAP_FAILED) return nullptr;
     ++list->userViews;
     gAliasViews[view] = list;

@@ -127,18 +127,15 @@ void tImmedDigSup::unreserve(nQXHLOG100::tStatus2& status) {
 
 void tImmedDigSup::unlink(nQXHLOG100::tStatus2&) {}
 
-void tImmedDigSup::control(std::uint32_t action, nQXVEN100::iControlParameterBlock*, nQXVEN100::iControlParameterBlock*,
-                           nQXHLOG100::tStatus2& status) {
+void tImmedDigSup::control(std::uint32_t action, nQXVEN100::iControlParameterBlock*,
+                           nQXVEN100::iControlParameterBlock*, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     switch (action) {
-    case kCommit:
-        state = kStateCommitted;
-        return;
+    case kCommit: state = kStateCommitted; return;
     case kUncommit:
         if (state == kStateCommitted) state = kStateReserved;
         return;
-    default:
-        reportError(status, qxstatus::kActionNotSupported, kUnknownControlLine);
+    default: reportError(status, qxstatus::kActionNotSupported, kUnknownControlLine);
     }
 }
 
@@ -153,8 +150,8 @@ nQXWOF100::iDigReadablePrim* tImmedDigSup::getReadablePrimitive(nQXHLOG100::tSta
     return status.isFatal() || primitive == nullptr ? nullptr : &reader_;
 }
 
-void tImmedDigSup::tLineReader::readSample(std::uint32_t offset, void* destination, std::uint32_t size,
-                                           std::uint32_t, std::uint32_t* count, nQXHLOG100::tStatus2& status) {
+void tImmedDigSup::tLineReader::readSample(std::uint32_t offset, void* destination, std::uint32_t size, std::uint32_t,
+                                           std::uint32_t* count, nQXHLOG100::tStatus2& status) {
     if (count != nullptr) *count = 0;
     if (status.isFatal()) return;
     nQXHEJ100::iImmedDigPrim* const lines = owner_.primitive;

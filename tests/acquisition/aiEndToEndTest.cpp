@@ -254,12 +254,12 @@ protected:
     void SetUp() override {
         tLeakCheckedTest::SetUp();
         tStatus2 status;
-        bus_ = new (status) nQXVEXOP100::tDrevokQuentaBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(),
-                                                          status);
+        bus_ = new (status)
+            nQXVEXOP100::tDrevokQuentaBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
         ASSERT_EQ(status.getCode(), 0);
         wiring_ = std::make_unique<tBoardInterruptWiring>(bus_->bus, tBoardInterruptWiring::kDetached, status);
-        subsystem_ = new (status) nQXVEXOP100::tQuentaAISubsystem(&catalog::kQuentaRow, bus_, 512, 256, &wiring_->ai(),
-                                                                  &wiring_->proxy(), &pll_, 0, status);
+        subsystem_ = new (status) nQXVEXOP100::tQuentaAISubsystem(
+            &catalog::kQuentaRow, bus_, 512, 256, &wiring_->ai(), &wiring_->proxy(), &pll_, 0, status);
         wiring_->attach(status);
         ASSERT_EQ(reportOf(status), kClean);
     }

@@ -94,11 +94,12 @@ protected:
     // in after the helpers' reset, which disables every source.
     void run(tAOHelperWaveform waveform, std::uint32_t updates, tStatus2& status) {
         const auto positions = static_cast<std::uint32_t>(waveform.order.size());
-        for (std::uint32_t i = 0; i < updates * positions; ++i) waveform.samples.push_back(sample(i / positions, i % positions));
+        for (std::uint32_t i = 0; i < updates * positions; ++i)
+            waveform.samples.push_back(sample(i / positions, i % positions));
         waveform.interval = kInterval;
         waveform.program(*ao_, *ao_->map->accessor, status);
-        for (const auto& [source, handler] : {std::pair{10u, &terminalCount_}, std::pair{12u, &update_},
-                                              std::pair{13u, &fifoError_}}) {
+        for (const auto& [source, handler] :
+             {std::pair{10u, &terminalCount_}, std::pair{12u, &update_}, std::pair{13u, &fifoError_}}) {
             record(source)->installHandlers(handler, handler, &status);
             record(source)->getController()->enable(true, &status);
         }
@@ -323,10 +324,9 @@ TEST_F(tAOSubsystemEndToEnd, TheUpdateCountIsExactMidPassAndBetweenPasses) {
 // the block's -200018; bit 26: -200621), and stops the controller on bus kinds 7 and 8 only.
 TEST_F(tAOSubsystemEndToEnd, AnUnderflowReachesTheObserverAndStopsTheControllerOnBusKinds7And8) {
     static constexpr nQXVEXORLP100::tBusCaps kBus4{4, {}, {}, &catalog::kStreamParameters};
-    static constexpr nQXVEXORLP100::tDeviceCaps kBus4Row =
-        catalog::row("bus kind 4", catalog::pciKey(0x7A01), " vxrzenk", &catalog::kZenkAI, &catalog::kZenkAO,
-                     &catalog::kDIOWithPRAX, &catalog::kZenkEEPROM, &catalog::kZenkCalibration,
-                     &catalog::kZenkPXIRouting, &kBus4);
+    static constexpr nQXVEXORLP100::tDeviceCaps kBus4Row = catalog::row(
+        "bus kind 4", catalog::pciKey(0x7A01), " vxrzenk", &catalog::kZenkAI, &catalog::kZenkAO,
+        &catalog::kDIOWithPRAX, &catalog::kZenkEEPROM, &catalog::kZenkCalibration, &catalog::kZenkPXIRouting, &kBus4);
     struct tCase {
         const nQXVEXORLP100::tDeviceCaps* caps;
         std::uint32_t bit;
@@ -459,8 +459,8 @@ TEST_F(tAOSubsystemEndToEnd, ASinglePointTaskStartedAgainAfterAStopUpdatesAsAfte
             SCOPED_TRACE(n);
             tPatternBlock timeout = tPatternBlock::ofU32(5);
             tStatus2 step;
-            supervisor.control(nQXVEXOR100::tOutputHWTSPControllerSupervisor::kSetTimeoutAndWait, &timeout,
-                               nullptr, step);
+            supervisor.control(nQXVEXOR100::tOutputHWTSPControllerSupervisor::kSetTimeoutAndWait, &timeout, nullptr,
+                               step);
             const std::int16_t value = sample(static_cast<std::uint32_t>(written.size()), 0);
             EXPECT_EQ(stream->write(1, 0, &value, nullptr, step), 1u);
             EXPECT_EQ(reportOf(step), kClean);

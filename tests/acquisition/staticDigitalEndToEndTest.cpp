@@ -47,8 +47,8 @@ tWatchdogExpirationEntry entry(std::uint8_t enabled, std::uint8_t tristate, std:
     e.highLines = high;
     return e;
 }
-const tWatchdogExpirationEntry kEntries[6] = {entry(0x07, 0x04, 0x03, 0x01), entry(0x01, 0, 0x01, 0), {}, {},
-                                              entry(0x03, 0x02, 0x01, 0x01), {}};
+const tWatchdogExpirationEntry kEntries[6] = {
+    entry(0x07, 0x04, 0x03, 0x01), entry(0x01, 0, 0x01, 0), {}, {}, entry(0x03, 0x02, 0x01, 0x01), {}};
 
 // The family driver's extra PFI observer: told last, it records what the others already know.
 class tLastObserver : public iKDX3WatchdogObserver {

@@ -215,7 +215,8 @@ TEST_F(tImmediateTransfer, RefusedOperations) {
         tReport expected;
     };
     const tCase cases[] = {
-        {"second read", [](tTransfer& t, tStatus2& s) { EXPECT_EQ(t.readSecond(1, 0, nullptr, nullptr, nullptr, s), 0u); },
+        {"second read",
+         [](tTransfer& t, tStatus2& s) { EXPECT_EQ(t.readSecond(1, 0, nullptr, nullptr, nullptr, s), 0u); },
          {-200455, kFile, 228}},
         {"arm", [](tTransfer& t, tStatus2& s) { t.arm(s); }, {-50256, kFile, 94}},
         {"disarm", [](tTransfer& t, tStatus2& s) { t.disarm(s); }, {-50256, kFile, 126}},

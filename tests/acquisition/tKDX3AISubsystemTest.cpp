@@ -131,7 +131,8 @@ TEST_F(tKDX3AISubsystemTest, TheFrontEndIsTheZenkFamilyClassTheCatalogRowNames) 
         std::int32_t code;
     };
     const tCase cases[] = {
-        {"nQXVEXOP100::tZenkAIScanningFrontEndPrimitive", &nQXVEXOP100::tZenkAIScanningFrontEndPrimitive::___classID, 0},
+        {"nQXVEXOP100::tZenkAIScanningFrontEndPrimitive", &nQXVEXOP100::tZenkAIScanningFrontEndPrimitive::___classID,
+         0},
         {"nQXVEXOP100::tManyChannelZenkAIScanningFrontEndPrimitive",
          &nQXVEXOP100::tManyChannelZenkAIScanningFrontEndPrimitive::___classID, 0},
         {"nQXVEXOP100::tTarvelAIScanningFrontEndPrimitive",

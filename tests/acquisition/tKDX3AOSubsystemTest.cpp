@@ -33,8 +33,8 @@ namespace qxtest {
 namespace {
 
 using nQXHLOG100::tStatus2;
-using nQXVEXOP100::tKDX3AOSubsystem;
 using nQXVEXOP100::tKDX3AO_DACPrimitive;
+using nQXVEXOP100::tKDX3AOSubsystem;
 
 const char* const kFile = "source/qxkavp/kdx3/ao/tKDX3AOSubsystem";
 constexpr std::uint64_t kAOBlock = 0x400, kAOWindow = 0xAC;
@@ -74,7 +74,8 @@ protected:
         for (std::uint32_t i = 0; i < 8; ++i) {
             map_.calibrationItems[{10, 2, i, 0}] = {kWordBase + 4 * i, 4};
             const std::uint32_t word = 0xFFFF0000u | static_cast<std::uint16_t>(0x100 * i - 3);
-            for (std::uint32_t b = 0; b < 4; ++b) memory_.bytes()[kWordBase + 4 * i + b] = std::uint8_t(word >> (8 * b));
+            for (std::uint32_t b = 0; b < 4; ++b)
+                memory_.bytes()[kWordBase + 4 * i + b] = std::uint8_t(word >> (8 * b));
         }
     }
     void SetUp() override {
@@ -194,8 +195,8 @@ TEST_F(tKDX3AOSubsystemTest, ACalibrationReadFailingAtDACkStopsBeforeIt) {
 TEST_F(tKDX3AOSubsystemTest, WithoutAFacadeEveryWordIsZero) {
     tStatus2 status;
     qxbench::startAccessLog();
-    auto subsystem = tOwnedSubsystem(new (status) tKDX3AOSubsystem(&catalog::kZenkRow, bus_, &wiring_->ao(), nullptr,
-                                                                   &pll_, status));
+    auto subsystem = tOwnedSubsystem(
+        new (status) tKDX3AOSubsystem(&catalog::kZenkRow, bus_, &wiring_->ao(), nullptr, &pll_, status));
     const tAccessLog writes = aoWrites(qxbench::stopAccessLog());
     ASSERT_EQ(reportOf(status), kClean);
     EXPECT_EQ(builtPrefix(members(*subsystem)), 7u);
@@ -236,8 +237,8 @@ TEST_F(tKDX3AOSubsystemTest, GettersAndTheEmptySubsystem) {
     for (bool withRow : {false, true}) {
         SCOPED_TRACE(withRow);
         tStatus2 status;
-        tKDX3AOSubsystem subsystem(withRow ? &catalog::kQuentaRow : nullptr, withRow ? nullptr : bus_,
-                                   &wiring_->ao(), &eeprom_, &pll_, status);
+        tKDX3AOSubsystem subsystem(withRow ? &catalog::kQuentaRow : nullptr, withRow ? nullptr : bus_, &wiring_->ao(),
+                                   &eeprom_, &pll_, status);
         expectReport(status, -50004, kFile, 52);
         EXPECT_EQ(builtPrefix(members(subsystem)), 0u);
     }

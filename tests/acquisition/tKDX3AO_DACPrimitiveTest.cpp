@@ -33,8 +33,8 @@ constexpr std::int32_t kIncoming = -99;
 
 constexpr std::uint32_t kAOWindow = 0xAC, kAOFlush = 0x58;
 constexpr std::uint32_t kAIWindow = 0x90, kAIFlush = 0x04;
-constexpr std::uint32_t kBank = 0x4C;           // + channel, 8 bits
-constexpr std::uint32_t kCalibration = 0x69;    // 8 bits
+constexpr std::uint32_t kBank = 0x4C;             // + channel, 8 bits
+constexpr std::uint32_t kCalibration = 0x69;      // 8 bits
 constexpr std::uint32_t kAIStaticControl = 0x20;  // + 4 + channel, 8 bits
 
 struct tDACDeleter {
@@ -93,7 +93,9 @@ TEST_F(tDACTest, SelectEncodingsOfEveryValueOnEveryChannel) {
     const tRow rows[] = {
         {0, {C(0), C(0), C(0), C(0)}, {E(kZero, 361), E(kZero, 361), E(kZero, 361), E(kZero, 361)}},
         {1, {C(1), C(1), C(1), C(1)}, {C(1), C(1), C(1), C(1)}},
-        {2, {E(kH, 245), E(kH, 245), E(kH, 245), E(kH, 245)}, {E(kBare, 318), E(kBare, 318), E(kBare, 318), E(kBare, 318)}},
+        {2,
+         {E(kH, 245), E(kH, 245), E(kH, 245), E(kH, 245)},
+         {E(kBare, 318), E(kBare, 318), E(kBare, 318), E(kBare, 318)}},
         {3, {C(2), C(2), C(2), C(2)}, {C(2), C(2), C(2), C(2)}},
         {4, {C(3), C(3), C(3), C(3)}, {C(3), C(3), C(3), C(3)}},
         {5, {C(0), C(0), C(0), C(0)}, {E(kRef, 315), E(kRef, 315), E(kRef, 315), E(kRef, 315)}},
@@ -103,7 +105,9 @@ TEST_F(tDACTest, SelectEncodingsOfEveryValueOnEveryChannel) {
         {9, {C(4), E(kH, 270), C(5), C(5)}, {C(4), E(kBare, 339), C(5), C(5)}},
         {10, {C(5), C(5), E(kH, 281), C(6)}, {C(5), C(5), E(kBare, 350), C(6)}},
         {11, {C(6), C(6), C(6), E(kH, 288)}, {C(6), C(6), C(6), E(kBare, 357)}},
-        {12, {E(kH, 292), E(kH, 292), E(kH, 292), E(kH, 292)}, {E(kBare, 364), E(kBare, 364), E(kBare, 364), E(kBare, 364)}},
+        {12,
+         {E(kH, 292), E(kH, 292), E(kH, 292), E(kH, 292)},
+         {E(kBare, 364), E(kBare, 364), E(kBare, 364), E(kBare, 364)}},
     };
     for (std::uint32_t channel = 0; channel < 4; ++channel) {
         tStatus2 built;
@@ -154,7 +158,8 @@ TEST_F(tDACTest, ConstructionProgramsTheDefaultsAndOutputsTheCalibrationWord) {
         const tOwnedDAC dac = make(c.channel, c.coupling, c.word, status);
         const auto [aoLog, aiLog] = log();
         ASSERT_EQ(reportOf(status), kClean);
-        EXPECT_EQ(aoLog, (tAccessLog{wr(kBank + c.channel, 1, 0x80), rd(kAOFlush, 4, 0), wr(4 * c.channel, 4, c.written)}));
+        EXPECT_EQ(aoLog,
+                  (tAccessLog{wr(kBank + c.channel, 1, 0x80), rd(kAOFlush, 4, 0), wr(4 * c.channel, 4, c.written)}));
         EXPECT_EQ(aiLog, c.coupling != 0 ? tAccessLog{rd(kAIFlush, 4, 0)} : tAccessLog{});
         const tAO_DACConfig& settings = dac->getSettings();
         EXPECT_EQ(settings.bit6Select, 0);
@@ -188,7 +193,8 @@ TEST_F(tDACTest, AChannelBeyondTheBlockIsRefusedBeforeAnyWrite) {
         std::uint32_t coupling;
         const char* map;
     };
-    const tCase cases[] = {{8, 0, "qxkdx3/tAO"}, {31, 1, "qxkdx3/tAO"}, {4, 1, "qxkdx3/tAI"}, {0xFFFFFFFC, 1, "qxkdx3/tAO"}};
+    const tCase cases[] = {
+        {8, 0, "qxkdx3/tAO"}, {31, 1, "qxkdx3/tAO"}, {4, 1, "qxkdx3/tAI"}, {0xFFFFFFFC, 1, "qxkdx3/tAO"}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.channel);
         tStatus2 status;
@@ -211,8 +217,8 @@ TEST_F(tDACTest, CommitProgramsTheBankByteAndUndoesAFailure) {
         const char* name;
         std::uint32_t channel;
         std::int32_t bit6, bit7, high, low;
-        std::uint8_t bank;        // the shadow afterwards
-        std::uint8_t aiBit;       // the coupled analog-input element afterwards
+        std::uint8_t bank;   // the shadow afterwards
+        std::uint8_t aiBit;  // the coupled analog-input element afterwards
         tReport report;
     };
     const tCase cases[] = {

@@ -116,7 +116,8 @@ protected:
         helper_ = bus_->getAOHelper(0, status);
         ASSERT_EQ(status.getCode(), 0);
         translator_ = std::make_unique<tKDX3AOTranslator>(helper_);
-        fifo_ = std::make_unique<tKDX3AO_FIFOPrimitive>(&helper_->outTimer, translator_.get(), &wiring_->ao(), status);
+        fifo_ =
+            std::make_unique<tKDX3AO_FIFOPrimitive>(&helper_->outTimer, translator_.get(), &wiring_->ao(), status);
         fifo_->setSettingsPointer(&settings_, status);
         ASSERT_EQ(status.getCode(), 0);
         qxbench::startAccessLog();
@@ -411,7 +412,9 @@ TEST_F(tAOFIFO, TheErrorSourceIsAcknowledgedEnabledAndDisabledAt13) {
 TEST_F(tAOFIFO, TheResolverStaysWhileAHandlerOrACallbackIsSet) {
     tCountingHandler handler;
     tCallback callback;
-    const auto installed = [&] { return record(13)->loadPrimary() != nullptr && record(13)->loadSecondary() != nullptr; };
+    const auto installed = [&] {
+        return record(13)->loadPrimary() != nullptr && record(13)->loadSecondary() != nullptr;
+    };
     tStatus2 status;
 
     fifo_->setErrorHandler(&handler, status);
@@ -452,7 +455,7 @@ TEST_F(tAOFIFO, ErrorsReachTheHandlerAndTheCallbackWithTheEventIndex) {
     resolve(1u << 13);
     resolve(1u << 13);
     EXPECT_EQ(handler.events, (std::vector<std::string>{"primary 0", "secondary", "primary 0", "secondary",
-                                                          "primary 0", "secondary"}));
+                                                        "primary 0", "secondary"}));
     EXPECT_EQ(callback.indexes, (std::vector<std::uint64_t>{0, 1, 2}));
     EXPECT_EQ(callback.arguments, (std::vector<std::int32_t>{0, 0, 0}));
 

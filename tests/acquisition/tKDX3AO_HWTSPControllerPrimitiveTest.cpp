@@ -262,9 +262,33 @@ TEST_P(tAOHWTSP, KeptHardwareErrors) {
     const tCase cases[] = {
         {"error", [](auto& p) { p.notifyError(-200018); }, 4, 0, {-200018, kBase, 451}, 0},
         {"status", [](auto& p) { p.notifyStatus(-200716); }, 4, 0, {-200716, kBase, 465}, 0},
-        {"first error kept", [](auto& p) { p.notifyError(-1); p.notifyStatus(-2); }, 4, 0, {-1, kBase, 451}, 0},
-        {"error over warning", [](auto& p) { p.notifyStatus(3); p.notifyError(-2); }, 4, 0, {-2, kBase, 451}, 0},
-        {"first warning kept", [](auto& p) { p.notifyStatus(3); p.notifyError(4); }, 0, 0, {3, kBase, 465}, 0},
+        {"first error kept",
+         [](auto& p) {
+             p.notifyError(-1);
+             p.notifyStatus(-2);
+         },
+         4,
+         0,
+         {-1, kBase, 451},
+         0},
+        {"error over warning",
+         [](auto& p) {
+             p.notifyStatus(3);
+             p.notifyError(-2);
+         },
+         4,
+         0,
+         {-2, kBase, 451},
+         0},
+        {"first warning kept",
+         [](auto& p) {
+             p.notifyStatus(3);
+             p.notifyError(4);
+         },
+         0,
+         0,
+         {3, kBase, 465},
+         0},
         {"a late update over it", [](auto& p) { p.notifyStatus(3); }, 4, 0, {-200748, kController, 64}, 0},
         {"no code", [](auto& p) { p.notifyError(0); }, 4, 0, {-200748, kController, 64}, 0},
         {"over a warning", [](auto& p) { p.notifyError(-200018); }, 4, 7, {-200018, kBase, 451}, 0},
@@ -369,7 +393,12 @@ TEST_P(tAOHWTSP, ACancelledWriteReportsWhy) {
         tExpect expected;
     };
     const tCase cases[] = {
-        {"cancelled", [](auto& p) { tStatus2 s; p.cancelWait(s); }, {-88709, kAOFile, 199}},
+        {"cancelled",
+         [](auto& p) {
+             tStatus2 s;
+             p.cancelWait(s);
+         },
+         {-88709, kAOFile, 199}},
         {"hardware error", [](auto& p) { p.notifyError(-200018); }, {-200018, kBase, 451}},
         {"coded event", [](auto& p) { p.notifyStatus(-200716); }, {-200716, kBase, 465}},
         {"warning event", [](auto& p) { p.notifyStatus(12); }, {-88709, kAOFile, 199}},
@@ -585,7 +614,8 @@ TEST_P(tAOHWTSP, WaitModesAndRefusedOperations) {
     const tRefused refused[] = {
         {"arm", [&p](tStatus2& s) { p.arm(s); }, {-50256, kBase, 190}},
         {"disarm", [&p](tStatus2& s) { p.disarm(s); }, {-50256, kBase, 269}},
-        {"second write", [&p](tStatus2& s) { EXPECT_EQ(p.writeSecond(1, 0, nullptr, nullptr, s), 0u); },
+        {"second write",
+         [&p](tStatus2& s) { EXPECT_EQ(p.writeSecond(1, 0, nullptr, nullptr, s), 0u); },
          {-200454, kBase, 335}},
     };
     for (const tRefused& r : refused) {

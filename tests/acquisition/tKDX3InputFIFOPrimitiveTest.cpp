@@ -70,7 +70,8 @@ protected:
         nQXKDX3100::tKDX3AIHelper* const helper = bus_->getAIHelper(0, status);
         ASSERT_EQ(status.getCode(), 0);
         translator_ = std::make_unique<tKDX3AITranslator>(&wiring_->ai(), helper);
-        fifo_ = std::make_unique<tKDX3InputFIFOPrimitive>(&helper->inTimer, translator_.get(), &wiring_->ai(), status);
+        fifo_ =
+            std::make_unique<tKDX3InputFIFOPrimitive>(&helper->inTimer, translator_.get(), &wiring_->ai(), status);
         fifo_->setDataFormat(&format_, status);
         ASSERT_EQ(status.getCode(), 0);
         qxbench::startAccessLog();
@@ -120,14 +121,24 @@ tAccessLog concat(std::initializer_list<tAccessLog> parts) {
 // enables source 6 and disarm disables it only with a handler; disarm always acknowledges and clears.
 TEST_F(tKDX3FIFO, LifeCycleWritesTheModeWidthAndSource6AsTheHandlerAsks) {
     const tLifeCycleCase cases[] = {
-        {"handler, mode 2, 4 bytes", true, 2, 4,
+        {"handler, mode 2, 4 bytes",
+         true,
+         2,
+         4,
          concat({{W(kMode2, 0x00800000), R(kFlush, 0), W(kDataMode, 0x100), R(kFlush, 0)}, kClear}),
          {W(kInterrupt1, 0x80000040)},
          concat({{W(kInterrupt2, 0x40), W(kInterrupt1, 0x80000000)}, kClear})},
-        {"no handler, mode 3, 2 bytes", false, 3, 2,
-         concat({{W(kMode2, 0x00C00000), R(kFlush, 0), W(kDataMode, 0), R(kFlush, 0)}, kClear}), {},
+        {"no handler, mode 3, 2 bytes",
+         false,
+         3,
+         2,
+         concat({{W(kMode2, 0x00C00000), R(kFlush, 0), W(kDataMode, 0), R(kFlush, 0)}, kClear}),
+         {},
          concat({{W(kInterrupt1, 0x80000000)}, kClear})},
-        {"handler, mode 1, 2 bytes", true, 1, 2,
+        {"handler, mode 1, 2 bytes",
+         true,
+         1,
+         2,
          concat({{W(kMode2, 0x00400000), R(kFlush, 0), W(kDataMode, 0), R(kFlush, 0)}, kClear}),
          {W(kInterrupt1, 0x80000040)},
          concat({{W(kInterrupt2, 0x40), W(kInterrupt1, 0x80000000)}, kClear})},

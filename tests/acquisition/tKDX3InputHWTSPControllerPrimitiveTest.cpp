@@ -64,9 +64,9 @@ protected:
 
     // In memory of the platform allocator, as the module's objects are.
     tKDX3InputHWTSPControllerPrimitive& build(tStatus2& status) {
-        primitive_ = newObject<tKDX3InputHWTSPControllerPrimitive>(
-            statusPush_.get(), kGroup, circuitMap_.get(), channel_.get(), 512, 64, &timing_, &timing_, &resolver_,
-            &configuration_, status);
+        primitive_ = newObject<tKDX3InputHWTSPControllerPrimitive>(statusPush_.get(), kGroup, circuitMap_.get(),
+                                                                   channel_.get(), 512, 64, &timing_, &timing_,
+                                                                   &resolver_, &configuration_, status);
         EXPECT_NE(primitive_, nullptr);
         return *primitive_;
     }
@@ -258,7 +258,14 @@ TEST_P(tHWTSPPrimitive, ReadEndCodes) {
         tReport expected;
     };
     const tCase cases[] = {
-        {"cancelled", 0xFFFFFFFF, [](auto& p) { tStatus2 s; p.cancel(s); }, 0, {-88709, kFile, 475}},
+        {"cancelled",
+         0xFFFFFFFF,
+         [](auto& p) {
+             tStatus2 s;
+             p.cancel(s);
+         },
+         0,
+         {-88709, kFile, 475}},
         {"overflow observed", 20, [](auto& p) { p.notifyError(-200361); }, 0, {-200714, kFile, 470}},
         {"stopped acquisition", 20, [](auto& p) { p.notifyError(-200010); }, 0, {-200714, kFile, 470}},
         {"other error", 20, [](auto& p) { p.notifyError(-201319); }, 0, {-201319, kFile, 470}},
@@ -284,7 +291,10 @@ TEST_P(tHWTSPPrimitive, ReadEndCodes) {
 TEST_P(tHWTSPPrimitive, ACancelDuringTheReadEndsIt) {
     auto& p = running();
     tClockHook cancel([] { return qxbench::clockNanoseconds() > 2 * kMillisecond + kMillisecond / 2; },
-                      [&p] { tStatus2 s; p.cancel(s); });
+                      [&p] {
+                          tStatus2 s;
+                          p.cancel(s);
+                      });
     tStatus2 status;
     // Points at 1 and 2 ms.
     EXPECT_EQ(p.read(5, 0xFFFFFFFF, points_.data(), nullptr, nullptr, status), 2u);
@@ -313,7 +323,7 @@ TEST_P(tHWTSPPrimitive, AControllerTimeOutKeepsItsReport) {
 TEST_P(tHWTSPPrimitive, PointTimeAdvancesByThePointsDelivered) {
     tConfig config = threeSamples();
     config.samplePeriod = nQXYQ100::tFixedPoint128<64, true>(0, 0xC000000000000000);  // 0.75 s
-    qxbench::advanceClock(500000000);  // 0.5 s
+    qxbench::advanceClock(500000000);                                                 // 0.5 s
     auto& p = running(config);
     nQXBOFT100::tTimeStampSink sink;
     tStatus2 status;
@@ -326,9 +336,12 @@ TEST_P(tHWTSPPrimitive, PointTimeAdvancesByThePointsDelivered) {
     // 0.5 s + 3 × 0.75 s = 2.75 s
     EXPECT_EQ(p.getPointTime(), (tDUBTime128{first.fraction + 0x4000000000000000, first.integer + 2}));
     // Ended by a cancel after one more point: one period more, no time stamps.
-    tClockHook cancel([at = qxbench::clockNanoseconds() + kMillisecond + kMillisecond / 2] {
-        return qxbench::clockNanoseconds() > at;
-    }, [&p] { tStatus2 s; p.cancel(s); });
+    tClockHook cancel([at = qxbench::clockNanoseconds() + kMillisecond +
+                            kMillisecond / 2] { return qxbench::clockNanoseconds() > at; },
+                      [&p] {
+                          tStatus2 s;
+                          p.cancel(s);
+                      });
     tStatus2 cancelled;
     EXPECT_EQ(p.read(4, 0xFFFFFFFF, points_.data(), nullptr, &sink, cancelled), 1u);
     EXPECT_EQ(cancelled.getCode(), -88709);
@@ -399,7 +412,8 @@ TEST_P(tHWTSPPrimitive, RefusedAndMissingCollaborators) {
     const tCase cases[] = {
         {"arm", [&p](tStatus2& s) { p.arm(s); }, {-50256, kFile, 292}},
         {"disarm", [&p](tStatus2& s) { p.disarm(s); }, {-50256, kFile, 353}},
-        {"second read", [&p](tStatus2& s) { EXPECT_EQ(p.readSecond(1, 0, nullptr, nullptr, nullptr, s), 0u); },
+        {"second read",
+         [&p](tStatus2& s) { EXPECT_EQ(p.readSecond(1, 0, nullptr, nullptr, nullptr, s), 0u); },
          {-200455, kFile, 516}},
     };
     for (const tCase& c : cases) {
@@ -429,9 +443,9 @@ TEST_P(tHWTSPPrimitive, AFailedAllocationLeavesNoController) {
     for (tAllocationFaultWalk walk; walk.next();) {
         SCOPED_TRACE(walk.step());
         tStatus2 status;
-        primitive_ = newObject<tKDX3InputHWTSPControllerPrimitive>(
-            statusPush_.get(), kGroup, circuitMap_.get(), channel_.get(), 512, 64, &timing_, &timing_, &resolver_,
-            &configuration_, status);
+        primitive_ = newObject<tKDX3InputHWTSPControllerPrimitive>(statusPush_.get(), kGroup, circuitMap_.get(),
+                                                                   channel_.get(), 512, 64, &timing_, &timing_,
+                                                                   &resolver_, &configuration_, status);
         if (!walk.struck()) {
             ASSERT_NE(primitive_, nullptr);
             EXPECT_NE(primitive_->getController(), nullptr);

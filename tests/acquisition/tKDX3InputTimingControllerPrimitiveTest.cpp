@@ -149,7 +149,8 @@ protected:
         timer_ = std::make_unique<nQXKDX3100::tInTimer>(&status);
         timer_->initialize(accessor_.get(), ai->InTimer.baseOffset, &status);
         timerHelper_ = std::make_unique<nQXKDX3100::tKDX3InTimerHelper>(timer_.get(), 1);
-        realTranslator_ = std::make_unique<nQXVEXOP100::tKDX3AITranslator>(&wiring_->ai(), bus_->getAIHelper(0, status));
+        realTranslator_ =
+            std::make_unique<nQXVEXOP100::tKDX3AITranslator>(&wiring_->ai(), bus_->getAIHelper(0, status));
         ASSERT_EQ(status.getCode(), 0);
     }
     void TearDown() override {
@@ -163,8 +164,8 @@ protected:
     void build(nQXVEXOP100::iKDX3InputTranslator* translator = nullptr) {
         tStatus2 status;
         controller_ = std::make_unique<tController>(brdServices_, timerHelper_.get(),
-                                                    translator != nullptr ? translator : &translator_,
-                                                    &wiring_->ai(), &fifo_, &pll_, status);
+                                                    translator != nullptr ? translator : &translator_, &wiring_->ai(),
+                                                    &fifo_, &pll_, status);
         ASSERT_EQ(status.getCode(), 0);
         translator_.calls.clear();
         fifo_.calls.clear();
@@ -179,7 +180,9 @@ protected:
         controller_->commit(status);
     }
 
-    tData* record(std::uint32_t source) { return wiring_->ai().tKDX3InTimerInterruptDispatcher::getInterruptData(source); }
+    tData* record(std::uint32_t source) {
+        return wiring_->ai().tKDX3InTimerInterruptDispatcher::getInterruptData(source);
+    }
     bool installed(std::uint32_t source) { return record(source)->loadPrimary() != nullptr; }
     bool enabled(std::uint32_t source) { return board_.interrupts().enabled(tKDX3Group::kAI, source); }
     void write32(std::uint64_t offset, std::uint32_t value) { nQXWEP100_memoryWrite32(board_.kdx3(offset), value); }
@@ -367,7 +370,15 @@ TEST_F(tInputTimingControllerTest, TheLifeCycleInstallsEnablesAndRemovesTheResol
         {"start handler, overrun", true, false, false, true, 0, 0, {9, 12, 14}, {9, 12, 14}, false},
         {"Start2 without start event", false, false, true, false, 10, 0, {7, 9, 11}, {7, 9, 11}, false},
         {"Start2 with start event", false, false, false, false, 10, 1, {7, 9, 11, 12}, {7, 9, 11}, true},
-        {"Start2 with start event and handler", true, false, false, false, 10, 1, {7, 9, 11, 12}, {7, 9, 11, 12},
+        {"Start2 with start event and handler",
+         true,
+         false,
+         false,
+         false,
+         10,
+         1,
+         {7, 9, 11, 12},
+         {7, 9, 11, 12},
          false},
     };
     const std::uint32_t all[] = {7, 9, 11, 12, 14};
@@ -394,7 +405,8 @@ TEST_F(tInputTimingControllerTest, TheLifeCycleInstallsEnablesAndRemovesTheResol
         auto listed = [](const std::vector<std::uint32_t>& sources, std::uint32_t s) {
             return std::find(sources.begin(), sources.end(), s) != sources.end();
         };
-        for (std::uint32_t s : all) EXPECT_EQ(installed(s), listed(c.installs, s)) << "source " << s << " after commit";
+        for (std::uint32_t s : all)
+            EXPECT_EQ(installed(s), listed(c.installs, s)) << "source " << s << " after commit";
         EXPECT_EQ(translator_.source13.primary != nullptr, c.stopCallback);
         controller_->arm(status);
         ASSERT_EQ(status.getCode(), 0);
@@ -513,13 +525,11 @@ TEST_F(tInputTimingControllerTest, SampleCountFollowsTheRunKindAndTakesARaceAsAJ
         {"pre-start before Start2", 2, 100, 0, 0, 0, 0, 0xFFFFFFFF, 0, kNone, 100},
         {"pre-start after Start2", 2, 100, 0, 0, 1, 1, 989, 5, kNone, (1ull << 32) + 5 + 100 + 10},
         {"pre-start, ended", 2, 100, 0, 1, 1, 1, 989, 5, kNone, (1ull << 32) + 5 + 100 + S},
-        {"continuous, terminal count between the reads", 1, 0, 0, 3, 0, 0, 0xFFFFFF00, 0, kTerminalCount,
-         4ull << 32},
+        {"continuous, terminal count between the reads", 1, 0, 0, 3, 0, 0, 0xFFFFFF00, 0, kTerminalCount, 4ull << 32},
         {"finite multi-run, terminal count between the reads", 2, 0, 1, 2, 0, 0, 999, 0, kTerminalCount, 3000},
         {"pre-start before Start2, terminal count between the reads", 2, 100, 0, 0, 0, 0, 0xFFFFFFFF, 0,
          kTerminalCount, 1ull << 32},
-        {"pre-start, rollover between the reads", 2, 100, 0, 0, 1, 1, 989, 5, kRollover,
-         (2ull << 32) + 100 + 10},
+        {"pre-start, rollover between the reads", 2, 100, 0, 0, 1, 1, 989, 5, kRollover, (2ull << 32) + 100 + 10},
     };
     build();
     for (const auto& c : cases) {

@@ -32,7 +32,13 @@ TEST_F(tStartTriggerBlockTest, ProgramWritesGroup1ThenTheMode2Selection) {
     const tCase cases[] = {
         {"a terminal, selection 2", 3, 1, 1, 2, false, {"select1(3,1,1)", "w32 0x20 0x100"}, kClean},
         {"no terminal, selection 0", 0, 0, 0, 0, false, {"select1(0,0,0)", "w32 0x20 0x0"}, kClean},
-        {"selection refused", 3, 1, 1, 3, false, {"select1(3,1,1)"},
+        {"selection refused",
+         3,
+         1,
+         1,
+         3,
+         false,
+         {"select1(3,1,1)"},
          {-50150, "vexory/qxkavp/output/outputEnumTranslators", 726}},
         {"the group failed", 3, 1, 1, 1, true, {}, {-50150, "support/fakeOutputTranslator", 1}},
     };

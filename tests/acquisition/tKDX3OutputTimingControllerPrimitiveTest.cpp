@@ -205,16 +205,16 @@ TEST_F(tOutputTimingControllerTest, CommitProgramsTheBlocksInOrderInsideOneBrack
         },
         status);
     EXPECT_EQ(stopLog(), (tLog{
-                             "w16 0x34 0x2",                     // configuration start
-                             "select0(3,1)",                     // trigger-select 0
-                             "select1(33,1,1)", "w32 0x20 0x80",  // start trigger, Mode_2 selection 1
-                             "w32 0x1c 0x80000",                 // UI source: code 0, polarity, kind 1
+                             "w16 0x34 0x2",                           // configuration start
+                             "select0(3,1)",                           // trigger-select 0
+                             "select1(33,1,1)", "w32 0x20 0x80",       // start trigger, Mode_2 selection 1
+                             "w32 0x1c 0x80000",                       // UI source: code 0, polarity, kind 1
                              "w32 0x1c 0xb0000", "w32 0x20 0x200080",  // mode bits (Mode_1 keeps the polarity)
                              "w32 0x14 0x2", "w32 0x00 0x200000",      // BC load
                              "w32 0x0c 0x9", "w32 0x10 0x4", "w32 0x1c 0x180b0000",  // UC load
                              "fifo.programFIFOMode", "fifo.programChannelOrder", "fifo.clearIfNeeded",
                              "w32 0x20 0x40200080", "select2(5,1)",  // update terminal
-                             "w16 0x34 0x4",                        // configuration end
+                             "w16 0x34 0x4",                         // configuration end
                          }));
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_TRUE(installed(10));
@@ -228,12 +228,21 @@ TEST_F(tOutputTimingControllerTest, ACommitFailingInTheBufferCountLoadClosesTheB
     startLog();
     commitWith([](auto& s) { s.bufferCount = 3; }, status);
     EXPECT_EQ(stopLog(), (tLog{
-                             "w16 0x34 0x2", "select0(0,0)", "select1(0,0,1)", "w32 0x20 0x0", "w32 0x1c 0x7000060",
-                             "w32 0x1c 0x7010060",            // mode bits (field 9 = 1)
-                             "w32 0x14 0x2",                  // BC_Load_A, then the strobe fails
-                             "w16 0x34 0x4",                  // the bracket closes all the same
-                             "fifo.forgetCleared", "enable0(0)", "clear2", "clear1",  // uncommit
-                             "w16 0x34 0x2", "flushSelect", "w16 0x34 0x4",
+                             "w16 0x34 0x2",
+                             "select0(0,0)",
+                             "select1(0,0,1)",
+                             "w32 0x20 0x0",
+                             "w32 0x1c 0x7000060",
+                             "w32 0x1c 0x7010060",  // mode bits (field 9 = 1)
+                             "w32 0x14 0x2",        // BC_Load_A, then the strobe fails
+                             "w16 0x34 0x4",        // the bracket closes all the same
+                             "fifo.forgetCleared",
+                             "enable0(0)",
+                             "clear2",
+                             "clear1",  // uncommit
+                             "w16 0x34 0x2",
+                             "flushSelect",
+                             "w16 0x34 0x4",
                          }));
     expectReport(status, -50175, "support/tOutTimerAccess", 1);
     EXPECT_FALSE(installed(10)) << "the load failed before the resolver went in";
@@ -266,26 +275,30 @@ TEST_F(tOutputTimingControllerTest, ArmStartStopDisarmAndUncommitWriteTheirSeque
         tLog log;
     };
     const tStep steps[] = {
-        {"arm", &tController::arm,
+        {"arm",
+         &tController::arm,
          {"fifo.clearIfNeeded",
           // UI loads around Mode_1 bit 7 (clear already, so only its setting is written)
-          "w32 0x04 0x1", "w32 0x00 0x2000000", "w32 0x08 0x27", "w32 0x1c 0x1f0100e0",
-          "w32 0x00 0x800000", "w32 0x1c 0x1f0108e0",  // UC reload, then Mode_1 bit 11 set
-          "w32 0x00 0x200000"}},                       // BC load strobe; Mode_2 bit 17 is 0 already
-        {"start", &tController::start,
+          "w32 0x04 0x1", "w32 0x00 0x2000000", "w32 0x08 0x27", "w32 0x1c 0x1f0100e0", "w32 0x00 0x800000",
+          "w32 0x1c 0x1f0108e0",  // UC reload, then Mode_1 bit 11 set
+          "w32 0x00 0x200000"}},  // BC load strobe; Mode_2 bit 17 is 0 already
+        {"start",
+         &tController::start,
          {"w32 0x20 0x40000", "w32 0x20 0x0",  // pre-start pulse
           "r32 0x00",                          // idle at once
           "fifo.acknowledgeErrorInterrupt", "fifo.enableErrorInterrupt",
-          "w32 0x28 0x1000001",                // BC terminal count enabled
-          "w32 0x00 0x5400000", "r32 0x00",    // arm the three counters, armed
-          "w32 0x00 0x1"}},                    // software start
-        {"stop", &tController::stop,
-         {"w32 0x00 0x20000000", "w32 0x20 0x4000000", "r32 0x0c", "r32 0x14", "w32 0x20 0x0",
-          "w32 0x2c 0x1", "w32 0x28 0x1000000",  // BC disabled and acknowledged
-          "w32 0x28 0x4000000",                  // update never enabled: acknowledged
+          "w32 0x28 0x1000001",              // BC terminal count enabled
+          "w32 0x00 0x5400000", "r32 0x00",  // arm the three counters, armed
+          "w32 0x00 0x1"}},                  // software start
+        {"stop",
+         &tController::stop,
+         {"w32 0x00 0x20000000", "w32 0x20 0x4000000", "r32 0x0c", "r32 0x14", "w32 0x20 0x0", "w32 0x2c 0x1",
+          "w32 0x28 0x1000000",  // BC disabled and acknowledged
+          "w32 0x28 0x4000000",  // update never enabled: acknowledged
           "fifo.disableErrorInterrupt", "fifo.acknowledgeErrorInterrupt"}},
         {"disarm", &tController::disarm, {"fifo.forgetCleared"}},
-        {"uncommit", &tController::uncommit,
+        {"uncommit",
+         &tController::uncommit,
          {"fifo.forgetCleared", "enable0(0)", "clear2", "clear1",  // the UI source is parked at 28 already
           "w16 0x34 0x2", "flushSelect", "w16 0x34 0x4"}},
     };
@@ -318,10 +331,10 @@ TEST_F(tOutputTimingControllerTest, ArmStartStopDisarmAndUncommitWriteTheirSeque
 TEST_F(tOutputTimingControllerTest, TheUpdateCountInEachBranch) {
     struct tCase {
         const char* name;
-        std::uint32_t a, b, n;    // settings fields 2, 3, 4
-        std::uint32_t t;          // terminal counts seen
-        bool flagTakenBefore;     // a count was taken since the last of them (the flag is clear)
-        std::uint32_t u, bSave;   // UC_Save, BC_Save
+        std::uint32_t a, b, n;   // settings fields 2, 3, 4
+        std::uint32_t t;         // terminal counts seen
+        bool flagTakenBefore;    // a count was taken since the last of them (the flag is clear)
+        std::uint32_t u, bSave;  // UC_Save, BC_Save
         std::uint64_t count;
     };
     const tCase cases[] = {
@@ -367,11 +380,13 @@ TEST_F(tOutputTimingControllerTest, TheUpdateCountInEachBranch) {
 TEST_F(tOutputTimingControllerTest, AfterStopTheCountIsTheStopsAndTheHardwareIsNotReadAgain) {
     build();
     tStatus2 status;
-    run([](auto& s) {
-        s.updateCount = 10;
-        s.bufferCount = 1;
-        s.fifoStartWait = 0;
-    }, status);
+    run(
+        [](auto& s) {
+            s.updateCount = 10;
+            s.bufferCount = 1;
+            s.fifoStartWait = 0;
+        },
+        status);
     access_->answer(0x0C, 5);
     access_->answer(0x14, 0);
     EXPECT_EQ(*controller_->getUpdateCount(status), 4u);
@@ -460,12 +475,9 @@ TEST_F(tOutputTimingControllerTest, GenericAndSecondErrorHandlersKeepTheFirstAnd
             bool refused;
             nQXVEXOP100::iGenericErrorHandler* kept;
         } steps[] = {
-            {"null", nullptr, false, true, nullptr},
-            {"the first", &first, false, false, &first},
-            {"a second one", &second, false, true, &first},
-            {"the same again", &first, false, true, &first},
-            {"null while set", nullptr, false, true, &first},
-            {"after a clear", &second, true, false, &second},
+            {"null", nullptr, false, true, nullptr},          {"the first", &first, false, false, &first},
+            {"a second one", &second, false, true, &first},   {"the same again", &first, false, true, &first},
+            {"null while set", nullptr, false, true, &first}, {"after a clear", &second, true, false, &second},
         };
         for (const auto& step : steps) {
             SCOPED_TRACE(step.name);
@@ -538,13 +550,18 @@ TEST_F(tOutputTimingControllerTest, TheEventCallbackGoesToTheFIFOOnlyWithoutFIFO
         const char* name;
         std::uint32_t fifoUse;  // settings field 15
         bool callback;
-        bool fifoInstalled;     // the FIFO's resolver holds the callback
+        bool fifoInstalled;  // the FIFO's resolver holds the callback
         bool eventFlag;
-        tLog startsWith;        // start's interrupt enables
+        tLog startsWith;  // start's interrupt enables
     };
     const tCase cases[] = {
-        {"FIFO use, callback", 1, true, false, true,
-         {"w32 0x20 0x40000", "w32 0x20 0x0", "fifo.enableErrorInterrupt", "w32 0x28 0x4000004", "fifo.enableErrorInterrupt"}},
+        {"FIFO use, callback",
+         1,
+         true,
+         false,
+         true,
+         {"w32 0x20 0x40000", "w32 0x20 0x0", "fifo.enableErrorInterrupt", "w32 0x28 0x4000004",
+          "fifo.enableErrorInterrupt"}},
         {"FIFO use, none", 1, false, false, false, {"w32 0x20 0x40000", "w32 0x20 0x0", "fifo.enableErrorInterrupt"}},
         {"no FIFO use, callback", 0, true, true, true, {"w32 0x28 0x4000004", "fifo.enableErrorInterrupt"}},
         {"no FIFO use, none", 0, false, false, false, {}},
@@ -554,10 +571,12 @@ TEST_F(tOutputTimingControllerTest, TheEventCallbackGoesToTheFIFOOnlyWithoutFIFO
         build();
         tCallback callback;
         tStatus2 status;
-        commitWith([&](auto& s) {
-            s.fifoStartMode = c.fifoUse;
-            s.fifoStartWait = 0;
-        }, status);
+        commitWith(
+            [&](auto& s) {
+                s.fifoStartMode = c.fifoUse;
+                s.fifoStartWait = 0;
+            },
+            status);
         controller_->setEventCallback(&callback, status);  // replaced below when the case has none
         if (!c.callback) controller_->setEventCallback(nullptr, status);
         EXPECT_EQ(fifo_->isInstalled(), c.fifoInstalled);
@@ -624,8 +643,8 @@ TEST_F(tOutputTimingControllerTest, IntervalOutputControlAndTheUnsupportedSlots)
     controller_->restoreOutputControl(status);
     controller_->setTriggerSelect0ModeBit(3, status);
     controller_->acknowledgeUpdateInterrupt(status);
-    EXPECT_EQ(stopLog(), (tLog{"gie 0x20000", "w16 0x26 0x301", "w32 0x00 0x400000", "w32 0x00 0x20000000",
-                               "gie 0x2", "w32 0x20 0x20000", "w32 0x28 0x4000000"}));
+    EXPECT_EQ(stopLog(), (tLog{"gie 0x20000", "w16 0x26 0x301", "w32 0x00 0x400000", "w32 0x00 0x20000000", "gie 0x2",
+                               "w32 0x20 0x20000", "w32 0x28 0x4000000"}));
     EXPECT_EQ(status.getCode(), 0);
 
     access_->answer(0x00, (1u << 25) | (1u << 23) | (1u << 21));

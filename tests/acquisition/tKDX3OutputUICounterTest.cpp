@@ -60,8 +60,8 @@ TEST_F(tUICounterTest, LoadsIntervalAndParkedSource) {
     counter.setSettings(&settings_, status);
     startLog();
     counter.load(status);
-    EXPECT_EQ(stopLog(), (tLog{"w32 0x1c 0x0", "w32 0x04 0x1", "w32 0x00 0x2000000", "w32 0x08 0x27",
-                               "w32 0x1c 0x80"}));
+    EXPECT_EQ(stopLog(),
+              (tLog{"w32 0x1c 0x0", "w32 0x04 0x1", "w32 0x00 0x2000000", "w32 0x08 0x27", "w32 0x1c 0x80"}));
     EXPECT_TRUE(counter.isLoaded());
 
     struct tCase {

@@ -123,11 +123,13 @@ TEST_F(tUpdateSignalTest, TheResolverStaysInstalledWhileAHandlerOrACallbackIsSet
         {"handler too", [&](auto& s, auto& st) { s.setHandler(&handler, st); }, true},
         {"callback cleared, handler kept", [&](auto& s, auto& st) { s.setEventCallback(nullptr, st); }, true},
         {"handler cleared", [&](auto& s, auto& st) { s.clearHandler(st); }, false},
-        {"handler under an error", [&](auto& s, auto&) {
+        {"handler under an error",
+         [&](auto& s, auto&) {
              tStatus2 failed;
              makeFailed(failed);
              s.setHandler(&handler, failed);
-         }, false},
+         },
+         false},
     };
     for (const tStep& step : steps) {
         SCOPED_TRACE(step.name);

@@ -136,13 +136,21 @@ struct tAttachCase {
 // handler as the settings want them.
 TEST(tOutputHardwareEventNotifier, AttachRegistersWhatTheSettingsWantAndDetachTakesItBack) {
     const tAttachCase cases[] = {
-        {false, false, {"setSecondErrorHandler", "setGenericErrorHandler"},
+        {false,
+         false,
+         {"setSecondErrorHandler", "setGenericErrorHandler"},
          {"clearSecondErrorHandler", "clearGenericErrorHandler"}},
-        {true, false, {"setBC_TCHandler", "setSecondErrorHandler", "setGenericErrorHandler"},
+        {true,
+         false,
+         {"setBC_TCHandler", "setSecondErrorHandler", "setGenericErrorHandler"},
          {"clearSecondErrorHandler", "clearGenericErrorHandler", "clearBC_TCHandler"}},
-        {false, true, {"setSecondErrorHandler", "setGenericErrorHandler"},
+        {false,
+         true,
+         {"setSecondErrorHandler", "setGenericErrorHandler"},
          {"clearSecondErrorHandler", "clearGenericErrorHandler"}},
-        {true, true, {"setBC_TCHandler", "setSecondErrorHandler", "setGenericErrorHandler"},
+        {true,
+         true,
+         {"setBC_TCHandler", "setSecondErrorHandler", "setGenericErrorHandler"},
          {"clearSecondErrorHandler", "clearGenericErrorHandler", "clearBC_TCHandler"}},
     };
     for (const tAttachCase& c : cases) {
@@ -168,7 +176,8 @@ TEST(tOutputHardwareEventNotifier, AttachRegistersWhatTheSettingsWantAndDetachTa
         EXPECT_EQ(reportOf(status), kClean);
         EXPECT_EQ(rig.controller.calls(), c.detach);
         const std::vector<std::string> fifoCalls =
-            c.fifoError ? std::vector<std::string>{"setErrorHandler", "clearErrorHandler"} : std::vector<std::string>{};
+            c.fifoError ? std::vector<std::string>{"setErrorHandler", "clearErrorHandler"}
+                        : std::vector<std::string>{};
         EXPECT_EQ(rig.fifo.recorded(), fifoCalls);
         EXPECT_EQ(rig.notifier.getObserver(), nullptr);
         EXPECT_EQ(rig.controller.genericErrorHandler.load(), nullptr);

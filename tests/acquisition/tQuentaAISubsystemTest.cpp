@@ -75,8 +75,7 @@ protected:
         tLeakCheckedTest::TearDown();
     }
 
-    template <typename tSubsystem>
-    tOwned<tSubsystem> build(tStatus2& status, bool withProxy = true) {
+    template <typename tSubsystem> tOwned<tSubsystem> build(tStatus2& status, bool withProxy = true) {
         const nQXVEXORLP100::tDeviceCaps* row =
             std::is_same_v<tSubsystem, tQuentaAISubsystem> ? &catalog::kQuentaRow : &catalog::kMalvoraRow;
         return tOwned<tSubsystem>(new (status) tSubsystem(row, bus_, 512, 256, &wiring_->ai(),

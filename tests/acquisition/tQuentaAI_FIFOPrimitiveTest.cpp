@@ -63,7 +63,8 @@ protected:
     void SetUp() override {
         tLeakCheckedTest::SetUp();
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
+        bus_ =
+            new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
         ASSERT_EQ(status.getCode(), 0);
         wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         helper_ = bus_->getAIHelper(0, status);
@@ -98,9 +99,7 @@ protected:
     }
 
     // The chip's accesses since the last call, as offsets in the KDX3 window.
-    tAccessLog chipAccesses() {
-        return accessesIn(qxbench::takeAccessLog(), board_.board().kdx3(), 0x400);
-    }
+    tAccessLog chipAccesses() { return accessesIn(qxbench::takeAccessLog(), board_.board().kdx3(), 0x400); }
     // The FPGA keeps its write record over the cases of a table: what was written since a mark.
     std::size_t mark(std::uint8_t address) { return board_.fpga().writesAt(address).size(); }
     tBytes writesSince(std::uint8_t address, std::size_t marked) {
@@ -133,9 +132,9 @@ TEST_F(tQuentaFIFO, ConstructionProgramsTheADCConfigurationOnlyForRealHardware) 
         tStatus2 status;
         buildFifo(simulated, status);
         EXPECT_EQ(reportOf(status), kClean);
-        const tAccessLog expected = simulated != 0 ? tAccessLog{}
-                                                   : tAccessLog{wr(kAIBlock + kAdcConfiguration, 2, 0x080C),
-                                                                wr(kConfigOptions, 2, 0x0001)};
+        const tAccessLog expected =
+            simulated != 0 ? tAccessLog{}
+                           : tAccessLog{wr(kAIBlock + kAdcConfiguration, 2, 0x080C), wr(kConfigOptions, 2, 0x0001)};
         EXPECT_EQ(chipAccesses(), expected);
         EXPECT_EQ(board_.fpga().transfers(), transfers);
         fifo_.reset();
@@ -254,8 +253,8 @@ struct tResolverCase {
 // and writes nothing.
 TEST_F(tQuentaFIFO, OverflowResolverActsOnlyOnInterruptStatusBit0) {
     const tResolverCase cases[] = {
-        {"bit 0 set", false, 0x01, false, 1},     {"other bits", false, 0xFE, false, 0},
-        {"all set", false, 0xFF, false, 1},       {"accessor disabled", true, 0x01, false, 0},
+        {"bit 0 set", false, 0x01, false, 1},      {"other bits", false, 0xFE, false, 0},
+        {"all set", false, 0xFF, false, 1},        {"accessor disabled", true, 0x01, false, 0},
         {"status in error", false, 0x01, true, 0},
     };
     for (const tResolverCase& c : cases) {

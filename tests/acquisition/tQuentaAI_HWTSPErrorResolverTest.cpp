@@ -31,7 +31,7 @@ TEST(tQuentaAI_HWTSPErrorResolver, TheCounterDistanceIsTakenModulo2To24) {
         {0x4FFFFFE, 0x000001, 4, {-201319, kKDX3File, 37}},  // the flags are not counter bits
         {0x4FFFFFE, 0x000003, 4, {-200714, kFile, 51}},      // the distance comes first
         {0x1000010, 0x000012, 2, {-200714, kKDX3File, 47}},
-        {0x2000010, 0x3000012, 2, {-200019, kKDX3File, 42}}, // counter bits above 24 ignored
+        {0x2000010, 0x3000012, 2, {-200019, kKDX3File, 42}},  // counter bits above 24 ignored
         {0xFF000000, 0xFF000000, 0, {-201319, kKDX3File, 37}},
     };
     nQXVEXOP100::tQuentaAI_HWTSPErrorResolver resolver;
@@ -61,7 +61,10 @@ TEST(tQuentaAI_HWTSPErrorResolver, RandomWordsWithinAndBeyondTheRing) {
         } else if ((flags & 0x7000000) == 0) {
             expectReport(status, 0, "", 0);
         } else {
-            expectReportFrom(status, (flags & 0x4000000) ? -201319 : (flags & 0x2000000) ? -200019 : -200714,
+            expectReportFrom(status,
+                             (flags & 0x4000000)   ? -201319
+                             : (flags & 0x2000000) ? -200019
+                                                   : -200714,
                              kKDX3File);
         }
     }

@@ -63,8 +63,8 @@ protected:
     void SetUp() override {
         tLeakCheckedTest::SetUp();
         tStatus2 status;
-        bus_ = new (status) tDrevokSolvanderBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), &absent_,
-                                                status);
+        bus_ = new (status)
+            tDrevokSolvanderBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), &absent_, status);
         ASSERT_EQ(reportOf(status), kClean);
         ASSERT_FALSE(bus_->isFpgaAbsent());
         wiring_ = std::make_unique<tBoardInterruptWiring>(bus_->bus, tBoardInterruptWiring::kDetached, status);
@@ -159,7 +159,8 @@ TEST_F(tSolvanderAISubsystemTest, ARefusedResolverIsDestroyedAndTheBuildStops) {
         std::uint32_t byte;
         std::uint32_t line;
     };
-    for (const tCase& c : {tCase{"attached proxy", true, kPushedByte, 380}, tCase{"past the status area", false, 63, 277}}) {
+    for (const tCase& c :
+         {tCase{"attached proxy", true, kPushedByte, 380}, tCase{"past the status area", false, 63, 277}}) {
         SCOPED_TRACE(c.name);
         tStatus2 status;
         if (c.attached) wiring_->attach(status);

@@ -36,7 +36,7 @@ using qxhw::tSolvanderFpga;
 
 constexpr std::uint32_t kInterruptRegister = 0x1014;  // FPGA window offsets
 constexpr std::uint32_t kAcquisitionEnable = 0x1018;
-constexpr std::uint32_t kStreamWindow = 0x1000;       // stream circuit window size, at BAR offset 0
+constexpr std::uint32_t kStreamWindow = 0x1000;  // stream circuit window size, at BAR offset 0
 constexpr std::uint32_t kStreamControlStatus = 0x800;
 
 const char* const kFile = "source/qxkavp/kdx3/ai/tSolvanderAI_FIFOPrimitive";
@@ -66,7 +66,9 @@ protected:
         tBoardFpgaTest::TearDown();
     }
     // The accesses of the stream circuit's window.
-    tAccessLog streamLog(const std::vector<qxbench::tAccess>& all) { return accessesIn(all, bar_.base(), kStreamWindow); }
+    tAccessLog streamLog(const std::vector<qxbench::tAccess>& all) {
+        return accessesIn(all, bar_.base(), kStreamWindow);
+    }
 
     tSolvanderFpga fpga_;
     nQXKDX3100::tDrevokKDX3BusAccessor streamAccessor_;
@@ -174,7 +176,7 @@ TEST_F(tSolvanderFIFO, OverflowResolverActsOnBit3OfTheFirstPushedByte) {
         bool failed;
         std::int32_t result;
     } const cases[] = {
-        {0x08, 0x00, true, false, 1}, {0xFF, 0xFF, true, false, 1}, {0x00, 0x08, true, false, 0},
+        {0x08, 0x00, true, false, 1}, {0xFF, 0xFF, true, false, 1},  {0x00, 0x08, true, false, 0},
         {0xF7, 0xFF, true, false, 0}, {0x08, 0x00, false, false, 1}, {0x08, 0x00, true, true, 0},
     };
     for (const auto& c : cases) {
@@ -231,7 +233,8 @@ TEST(tSolvanderFIFOOnItsBus, UsesTheBusesFPGAMapAndStreamCircuit) {
         layouts.data()[0] = &nQXKDX3100::kKDX3LayoutSolvander;
         std::uint32_t absent = 0;
         tStatus2 status;
-        auto* bus = new (status) nQXVEXOP100::tDrevokSolvanderBus(0, board.board().node(), &layouts, {}, &absent, status);
+        auto* bus =
+            new (status) nQXVEXOP100::tDrevokSolvanderBus(0, board.board().node(), &layouts, {}, &absent, status);
         ASSERT_EQ(reportOf(status), kClean);
         EXPECT_EQ(absent, ready ? 0u : 1u);
         {

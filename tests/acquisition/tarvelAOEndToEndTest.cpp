@@ -177,11 +177,13 @@ protected:
     void SetUp() override {
         tLoadedModuleTest::SetUp();
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
+        bus_ =
+            new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
         ASSERT_EQ(status.getCode(), 0);
         wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         eeprom_ = new (status) nQXVEXOP100::tEEPROM(&contentMap_, &memory_, status);
-        subsystem_ = new (status) nQXVEXOP100::tKDX3AOSubsystem(&catalog::kZenkRow, bus_, &wiring_->ao(), eeprom_, &pll_, status);
+        subsystem_ = new (status)
+            nQXVEXOP100::tKDX3AOSubsystem(&catalog::kZenkRow, bus_, &wiring_->ao(), eeprom_, &pll_, status);
         nQXKDX3100::tStatusPushMemoryManager& chip = *bus_->getStatusPushManager(0, status);
         chipTable_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
         chipTable_->allocate(chip.getTotalBytes(), false, status, 0);
@@ -294,7 +296,8 @@ TEST_F(tTarvelSinglePoint, UpdatesReachTheDACsInChannelOrderAtEachOutTimerUpdate
         hwtsp_->waitForNextSampleClock(step);
         EXPECT_EQ(outputs(channels), previous);
         std::vector<std::uint16_t> values;
-        for (std::uint32_t j = 0; j < channels.size(); ++j) values.push_back(static_cast<std::uint16_t>(0x100 * (n + 1) + j));
+        for (std::uint32_t j = 0; j < channels.size(); ++j)
+            values.push_back(static_cast<std::uint16_t>(0x100 * (n + 1) + j));
         EXPECT_EQ(hwtsp_->write(1, 1000, values.data(), nullptr, step), 1u);
         EXPECT_EQ(step.getCode(), 0);
         previous = values;

@@ -58,10 +58,10 @@ enum class tFamily { kQuenta, kMalvora, kZenk, kSolvander };
 
 const char* nameOf(tFamily family) {
     switch (family) {
-        case tFamily::kQuenta: return "Quenta";
-        case tFamily::kMalvora: return "Malvora";
-        case tFamily::kZenk: return "Zenk";
-        case tFamily::kSolvander: return "Solvander";
+    case tFamily::kQuenta: return "Quenta";
+    case tFamily::kMalvora: return "Malvora";
+    case tFamily::kZenk: return "Zenk";
+    case tFamily::kSolvander: return "Solvander";
     }
     return "";
 }
@@ -86,11 +86,11 @@ public:
         layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
         tStatus2 status;
         if (malvora)
-            bus_ = new (status) nQXVEXOP100::tDrevokMalvoraBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(),
-                                                               status);
+            bus_ = new (status)
+                nQXVEXOP100::tDrevokMalvoraBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
         else
-            bus_ = new (status) nQXVEXOP100::tDrevokQuentaBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(),
-                                                              status);
+            bus_ = new (status)
+                nQXVEXOP100::tDrevokQuentaBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
         EXPECT_EQ(reportOf(status), kClean);
     }
     ~tQuentaRig() override { delete bus_; }
@@ -189,10 +189,10 @@ protected:
         pwmA_.values.clear();
         pwmB_.values.clear();
         switch (family) {
-            case tFamily::kQuenta: rig_ = std::make_unique<tQuentaRig>(false); break;
-            case tFamily::kMalvora: rig_ = std::make_unique<tQuentaRig>(true); break;
-            case tFamily::kZenk: rig_ = std::make_unique<tZenkRig>(); break;
-            case tFamily::kSolvander: rig_ = std::make_unique<tSolvanderRig>(); break;
+        case tFamily::kQuenta: rig_ = std::make_unique<tQuentaRig>(false); break;
+        case tFamily::kMalvora: rig_ = std::make_unique<tQuentaRig>(true); break;
+        case tFamily::kZenk: rig_ = std::make_unique<tZenkRig>(); break;
+        case tFamily::kSolvander: rig_ = std::make_unique<tSolvanderRig>(); break;
         }
         tStatus2 status;
         trigger_.reset(rig_->make(&pwmA_, &pwmB_, status));
@@ -282,9 +282,9 @@ TEST_F(tAnalogTriggerTest, AnUnofferedSourceIsRefusedAndTheTriggerReset) {
     const tReport malvora{-50003, "source/qxkavp/kdx3/tMalvoraAnalogTriggerPrimitive", 125};
     const tReport solvander{-50003, "source/qxkavp/kdx3/tSolvanderAnalogTriggerPrimitive", 99};
     const tCase cases[] = {
-        {tFamily::kQuenta, 1, 32, quenta},     {tFamily::kQuenta, 1, 0xFFFFFFFF, quenta},
-        {tFamily::kQuenta, 0, 0, quenta},      {tFamily::kQuenta, 4, 0, quenta},
-        {tFamily::kMalvora, 1, 32, malvora},   {tFamily::kMalvora, 3, 0, malvora},
+        {tFamily::kQuenta, 1, 32, quenta},       {tFamily::kQuenta, 1, 0xFFFFFFFF, quenta},
+        {tFamily::kQuenta, 0, 0, quenta},        {tFamily::kQuenta, 4, 0, quenta},
+        {tFamily::kMalvora, 1, 32, malvora},     {tFamily::kMalvora, 3, 0, malvora},
         {tFamily::kSolvander, 1, 16, solvander}, {tFamily::kSolvander, 3, 0, solvander},
     };
     for (const tCase& c : cases) {

@@ -48,8 +48,8 @@ protected:
     void SetUp() override {
         tLeakCheckedTest::SetUp();
         tStatus2 status;
-        bus_ = new (status) nQXVEXOP100::tDrevokQuentaBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(),
-                                                          status);
+        bus_ = new (status)
+            nQXVEXOP100::tDrevokQuentaBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
         fifo_ = new tCountingFIFO(bus_, status);
         pll_ = nQXKDX3R100::makePLLPrimitive({}, status);
         ASSERT_EQ(reportOf(status), kClean);

@@ -31,8 +31,8 @@ TEST_F(tBridgeRegistersTest, IdentityChannelGeometryAndWindowSizeReadAsTheBoardH
     EXPECT_EQ(nBridge::windowSize(0xFFFFFFE4), 0x10u) << "only bits 4:0 count";
 
     // Masked with every source off, as the bridge is started.
-    EXPECT_EQ(nBridge::kInterruptStart, nBridge::kInterruptMask | nBridge::kSource24Off |
-                                            nBridge::kSource25Off | nBridge::kLine1Off | nBridge::kLine0Off);
+    EXPECT_EQ(nBridge::kInterruptStart, nBridge::kInterruptMask | nBridge::kSource24Off | nBridge::kSource25Off |
+                                            nBridge::kLine1Off | nBridge::kLine0Off);
     EXPECT_EQ(nBridge::kRunEndingEvents & nBridge::kEventField, nBridge::kRunEndingEvents);
 }
 
@@ -86,4 +86,4 @@ TEST(tBridgeRebootRegisters, GetWhatTheBoardHoldsAfterAReboot) {
     EXPECT_EQ(nBridge::kStateMachinePulse, fields);
 }
 
-} // namespace
+}  // namespace

@@ -7,10 +7,10 @@ namespace {
 using nQXVEXOR100::nQXADUB000::tDREVOKDMAChannel;
 using nQXVEXOR100::nQXADUB000::tDREVOKLink;
 using qxtest::R;
-using qxtest::W;
-using qxtest::W64;
 using qxtest::R64;
 using qxtest::tAccessLog;
+using qxtest::W;
+using qxtest::W64;
 
 class tDMAChannelTest : public qxtest::tBridgeTest {
 protected:
@@ -56,7 +56,8 @@ TEST_F(tDMAChannelTest, LocatesItsBlockFromTheBridgeCapabilities) {
         std::uint64_t stride = 0;
         EXPECT_EQ(tDREVOKDMAChannel::locateChannelBlock(&window_, c.channel, block, stride), c.block != kNotLocated);
         EXPECT_EQ(stride, c.stride);
-        EXPECT_EQ(block == nullptr ? kNotLocated : static_cast<std::uint8_t*>(block) - static_cast<std::uint8_t*>(bar_.base()),
+        EXPECT_EQ(block == nullptr ? kNotLocated
+                                   : static_cast<std::uint8_t*>(block) - static_cast<std::uint8_t*>(bar_.base()),
                   c.block);
         EXPECT_EQ(takeAccesses(), (tAccessLog{R(0x0C, bar_.peek32(0x0C)), R(0x1C, bar_.peek32(0x1C))}));
     }
@@ -68,8 +69,8 @@ TEST_F(tDMAChannelTest, ConstructionLocatesAndResets) {
     EXPECT_EQ(channel.getStride(), 256u);
     EXPECT_EQ(channel.getChannelIndex(), 3u);
     EXPECT_FALSE(channel.isActive());
-    EXPECT_EQ(takeAccesses(), (tAccessLog{R(0x0C, 0x50389030), R(0x1C, 0x2000), W(0x2354, 1), W(0x2358, 2),
-                                            W(0x2354, 2)}));
+    EXPECT_EQ(takeAccesses(),
+              (tAccessLog{R(0x0C, 0x50389030), R(0x1C, 0x2000), W(0x2354, 1), W(0x2358, 2), W(0x2354, 2)}));
 
     nQXVEXOR100::nQXADUBS100::tStatus failed;
     failed.code = -52000;
@@ -85,8 +86,8 @@ TEST_F(tDMAChannelTest, ConstructionLocatesAndResets) {
 
     tDREVOKDMAChannel explicitBlock(static_cast<std::uint8_t*>(bar_.base()) + 0x2500, 256, 5);
     explicitBlock.setRegisterBlock(static_cast<std::uint8_t*>(bar_.base()) + 0x2600, 256);
-    EXPECT_EQ(takeAccesses(), (tAccessLog{W(0x2554, 1), W(0x2558, 2), W(0x2554, 2), W(0x2654, 1), W(0x2658, 2),
-                                            W(0x2654, 2)}));
+    EXPECT_EQ(takeAccesses(),
+              (tAccessLog{W(0x2554, 1), W(0x2558, 2), W(0x2554, 2), W(0x2654, 1), W(0x2658, 2), W(0x2654, 2)}));
 }
 
 // The 64-bit address registers are written before the command: the command hook finds them set.

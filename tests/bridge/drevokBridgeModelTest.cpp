@@ -48,7 +48,7 @@ TEST_F(tDrevokBridgeModelTest, InterruptControlWritesSwitchEnableAndSources) {
         std::uint32_t sources;
     };
     const tCase cases[] = {
-        {0x94000A00, true, 0xA00},       {0x40000000, false, 0xA00}, {0x54000500, false, 0},
+        {0x94000A00, true, 0xA00},      {0x40000000, false, 0xA00},     {0x54000500, false, 0},
         {0xA4000500, true, 0x01000000}, {0x98000600, true, 0x02000200}, {0x80000000, true, 0x02000200},
         {0x00000002, true, 0x02000200},
     };
@@ -142,14 +142,21 @@ TEST_F(tDrevokBridgeModelTest, TheInterruptIsALevelThatTheBenchDelivers) {
         bool asserted;
     };
     const tStep steps[] = {
-        {"taken while masked", [&] { write32(0x5C, 0x1); EXPECT_TRUE(bridge_.raiseInterrupt(word, {})); }, 0, false},
+        {"taken while masked",
+         [&] {
+             write32(0x5C, 0x1);
+             EXPECT_TRUE(bridge_.raiseInterrupt(word, {}));
+         },
+         0, false},
         {"the enable raises it", [&] { write32(0x5C, 0x80000000); }, 1, true},
         {"enabled once more: still the same interrupt", [&] { write32(0x5C, 0x80000000); }, 0, true},
-        {"a mask before the pump withdraws it", [&] {
+        {"a mask before the pump withdraws it",
+         [&] {
              write32(0x5C, 0x40000000);
              write32(0x5C, 0x80000000);
              write32(0x5C, 0x40000000);
-         }, 0, false},
+         },
+         0, false},
         {"handed back and enabled: nothing pending", [&] { write32(0x5C, 0x80000001); }, 0, false},
         {"taken while enabled", [&] { EXPECT_TRUE(bridge_.raiseInterrupt(word, {})); }, 1, true},
     };

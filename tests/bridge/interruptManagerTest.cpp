@@ -30,10 +30,8 @@ protected:
         tAccessLog writes;
         if (reads != nullptr) *reads = 0;
         for (const auto& a : qxtest::accessesIn(qxbench::takeAccessLog(), bar_.base(), bar_.size())) {
-            if (a.kind == qxbench::tAccess::kWrite)
-                writes.push_back(a);
-            else if (reads != nullptr)
-                ++*reads;
+            if (a.kind == qxbench::tAccess::kWrite) writes.push_back(a);
+            else if (reads != nullptr) ++*reads;
         }
         return writes;
     }
@@ -73,7 +71,8 @@ TEST_F(tInterruptManagerTest, ClaimsOnlyAnAnsweringBridgeWithBit31AndMasksIt) {
         std::uint32_t status;
         bool claimed;
     };
-    const tCase cases[] = {{0x80000000, true}, {0x80000001, true}, {0xFFFFFFFF, false}, {0x7FFFFFFF, false}, {0, false}};
+    const tCase cases[] = {
+        {0x80000000, true}, {0x80000001, true}, {0xFFFFFFFF, false}, {0x7FFFFFFF, false}, {0, false}};
     tDREVOKInterruptManager manager(&window_, false);
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.status);
@@ -113,7 +112,7 @@ TEST_F(tInterruptManagerTest, LifecycleWritesOfTheControlRegister) {
         manager.reactivate();
     }
     EXPECT_EQ(takeWrites(), (tAccessLog{W(0x5C, 0x54000500), W(0x5C, 0x80000000), W(0x5C, 0x40000000),
-                                     W(0x5C, 0x54000500), W(0x5C, 0x40000000)}));
+                                        W(0x5C, 0x54000500), W(0x5C, 0x40000000)}));
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ namespace {
 
 using nQXKDX3100::tDrevokInterruptProxy;
 using qxtest::R;
+using qxtest::tAccessLog;
 using qxtest::tCallLog;
 using qxtest::W;
-using qxtest::tAccessLog;
 
 constexpr std::array<std::uint16_t, 11> kGroups{0x0100, 0x0002, 0, 0, 0, 0x0040, 0, 0, 0, 0, 0x0001};
 
@@ -75,7 +75,9 @@ TEST_F(tIrqDrainTest, EachWordReachesItsHandlerThenTheBridgeIsRearmed) {
         {"words of a channel outside the table and of one without a handler are dropped",
          {0x50000009, 0x50000004, 0x40000800},
          {"pushed 0x00000100", "line 1"}},
-        {"the bits 24 and 25 of an I/O word are not acted on", {0x03000200}, {"pushed 0x00000100", "line 0", "line 0 again"}},
+        {"the bits 24 and 25 of an I/O word are not acted on",
+         {0x03000200},
+         {"pushed 0x00000100", "line 0", "line 0 again"}},
         {"the buffer's last word ends the drain though it says more follow",
          {0x50000003, 0x50000005, 0x50000003, 0x50000005, 0x50000003, 0x50000005},
          {"pushed 0x00000100", "dma 3 0x50000003", "dma 5 0x50000005", "dma 3 0x50000003", "dma 5 0x50000005",
@@ -89,8 +91,8 @@ TEST_F(tIrqDrainTest, EachWordReachesItsHandlerThenTheBridgeIsRearmed) {
         EXPECT_TRUE(log_.empty()) << "nothing runs before the bench delivers";
         EXPECT_EQ(qxbench::deliverPendingInterrupts(), 1u);
         EXPECT_EQ(log_, c.calls);
-        EXPECT_EQ(takeAccesses(), (tAccessLog{R(0x5C, 0x80000000), W(0x5C, 0x40000000), W(0x5C, 0x80000001),
-                                                W(0x5C, 2)}));
+        EXPECT_EQ(takeAccesses(),
+                  (tAccessLog{R(0x5C, 0x80000000), W(0x5C, 0x40000000), W(0x5C, 0x80000001), W(0x5C, 2)}));
         qxbench::stopAccessLog();
         EXPECT_TRUE(bridge_.interruptEnabled());
         EXPECT_TRUE(bridge_.wordBufferArmed());

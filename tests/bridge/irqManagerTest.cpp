@@ -22,12 +22,12 @@ protected:
     // D/d register and unregister a DMA channel, L/l an I/O line.
     void apply(tManager& manager, char op, std::uint32_t n, nQXHLOG100::tStatus2& status) {
         switch (op) {
-            case 'P': manager.setStatusPushHandler(&statusPush_, status); break;
-            case 'p': manager.clearStatusPushHandler(status); break;
-            case 'D': manager.registerDMAHandler(&dma_, n, status); break;
-            case 'd': manager.unregisterDMAHandler(n, status); break;
-            case 'L': manager.registerIOHandler(&io_, n, status); break;
-            case 'l': manager.unregisterIOHandler(n, status); break;
+        case 'P': manager.setStatusPushHandler(&statusPush_, status); break;
+        case 'p': manager.clearStatusPushHandler(status); break;
+        case 'D': manager.registerDMAHandler(&dma_, n, status); break;
+        case 'd': manager.unregisterDMAHandler(n, status); break;
+        case 'L': manager.registerIOHandler(&io_, n, status); break;
+        case 'l': manager.unregisterIOHandler(n, status); break;
         }
     }
 
@@ -62,7 +62,10 @@ TEST_F(tIrqManagerTest, RegistrationsEnableTheInterruptWhileAConsumerIsRegistere
         {"line 0 alone", {{'L', 0}}, {0x94000600}, true},
         {"both lines", {{'L', 0}, {'L', 1}}, {0x94000A00}, true},
         {"one of two lines goes", {{'L', 0}, {'L', 1}, {'l', 1}}, {0x94000600}, true},
-        {"the last line goes while a DMA handler remains", {{'D', 2}, {'L', 0}, {'l', 0}}, {0x54000500, 0x80000000}, true},
+        {"the last line goes while a DMA handler remains",
+         {{'D', 2}, {'L', 0}, {'l', 0}},
+         {0x54000500, 0x80000000},
+         true},
         {"the last line goes, nothing else registered", {{'L', 0}, {'l', 0}}, {0x54000500}, false},
         {"status push cleared while DMA handlers remain", {{'P', 0}, {'D', 1}, {'D', 4}, {'p', 0}}, {}, true},
         {"status push alone", {{'P', 0}}, {0x80000000}, true},
@@ -99,12 +102,13 @@ TEST_F(tIrqManagerTest, RefusesLinesAndChannelsOutsideTheTable) {
         bool refused;
     };
     const tCase cases[] = {
-        {8, {'D', 7}, false}, {8, {'D', 8}, true},    {8, {'d', 8}, true},   {8, {'D', 0xFFFFFFFF}, true},
-        {64, {'D', 30}, false}, {64, {'D', 31}, true}, {64, {'d', 31}, true}, {8, {'L', 1}, false},
-        {8, {'L', 2}, true},   {8, {'l', 2}, true},   {8, {'L', 0x80000000}, true},
+        {8, {'D', 7}, false},   {8, {'D', 8}, true},   {8, {'d', 8}, true},          {8, {'D', 0xFFFFFFFF}, true},
+        {64, {'D', 30}, false}, {64, {'D', 31}, true}, {64, {'d', 31}, true},        {8, {'L', 1}, false},
+        {8, {'L', 2}, true},    {8, {'l', 2}, true},   {8, {'L', 0x80000000}, true},
     };
     for (const tCase& c : cases) {
-        SCOPED_TRACE(std::string(1, c.step.op) + " " + std::to_string(c.step.n) + " of " + std::to_string(c.channels));
+        SCOPED_TRACE(std::string(1, c.step.op) + " " + std::to_string(c.step.n) + " of " +
+                     std::to_string(c.channels));
         nQXHLOG100::tStatus2 status;
         tManager manager(c.channels == 8 ? &window_ : &window64, configuration_, 8, 3, false, c.channels, status);
         ASSERT_EQ(status.code, 0);
@@ -171,8 +175,13 @@ TEST_F(tIrqManagerTest, EveryFailedAllocationOfTheBuildUpReportsAndLeaksNothing)
         EXPECT_EQ(qxbench::liveAllocations(), live_);
     }
     const std::vector<tSeen> expected{
-        {-52000, "qxadub/quarks/memory"}, {-52000, ""}, {-52000, ""}, {-52000, ""},
-        {-52000, ""}, {-52000, ""}, {-50352, "qxkdx3/tKDX3InterruptManager"},
+        {-52000, "qxadub/quarks/memory"},
+        {-52000, ""},
+        {-52000, ""},
+        {-52000, ""},
+        {-52000, ""},
+        {-52000, ""},
+        {-50352, "qxkdx3/tKDX3InterruptManager"},
     };
     EXPECT_EQ(seen, expected);
 }

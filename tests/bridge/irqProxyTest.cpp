@@ -10,11 +10,11 @@
 namespace {
 
 using nQXKDX3100::tDrevokInterruptProxy;
+using qxtest::atDeferredLevel;
 using qxtest::R;
+using qxtest::tAccessLog;
 using qxtest::tCallLog;
 using qxtest::W;
-using qxtest::atDeferredLevel;
-using qxtest::tAccessLog;
 using tWrites = std::vector<std::uint64_t>;
 
 class tIrqProxyTest : public qxtest::tIrqTest {
@@ -57,10 +57,8 @@ TEST_F(tIrqProxyTest, AddingAResolverTwiceIsRefused) {
         const bool statusPush = c.line == 269;
         nQXHLOG100::tStatus2 status;
         for (int i = 0; i < 2; ++i) {
-            if (statusPush)
-                proxy->addStatusPushHandler(&resolver, 0, 22, status);
-            else
-                proxy->addIOHandler(&resolver, 0, status);
+            if (statusPush) proxy->addStatusPushHandler(&resolver, 0, 22, status);
+            else proxy->addIOHandler(&resolver, 0, status);
         }
         EXPECT_EQ(status.code, -50004);
         EXPECT_EQ(fileOf(status), "qxkdx3/tDrevokInterruptProxy");
@@ -68,10 +66,8 @@ TEST_F(tIrqProxyTest, AddingAResolverTwiceIsRefused) {
         log_.clear();
         const std::array<std::uint16_t, 11> block{7};
         atDeferredLevel([&] {
-            if (statusPush)
-                proxy->handleStatusPush(block.data());
-            else
-                proxy->handleIOInterrupt(0);
+            if (statusPush) proxy->handleStatusPush(block.data());
+            else proxy->handleIOInterrupt(0);
         });
         EXPECT_EQ(log_.size(), 1u);
     }
@@ -91,11 +87,13 @@ TEST_F(tIrqProxyTest, ALineIsRegisteredByItsFirstResolverAndGivenBackByTheProxy)
         {"first on line 0", [&](auto& s) { proxy->addIOHandler(&first, 0, s); }, {0x94000600}},
         {"second on line 0", [&](auto& s) { proxy->addIOHandler(&second, 0, s); }, {}},
         {"first on line 1", [&](auto& s) { proxy->addIOHandler(&third, 1, s); }, {0x94000A00}},
-        {"removing every resolver", [&](auto& s) {
+        {"removing every resolver",
+         [&](auto& s) {
              proxy->removeIOHandler(&first, s);
              proxy->removeIOHandler(&second, s);
              proxy->removeIOHandler(&third, s);
-         }, {}},
+         },
+         {}},
         {"the proxy goes", [&](auto&) { proxy.reset(); }, {0x94000900, 0x54000500}},
     };
     qxbench::startAccessLog();
@@ -128,8 +126,8 @@ TEST_F(tIrqProxyTest, AStatusPushRangePastTheStatusAreaIsRefused) {
         std::uint32_t offset, size;
         std::int32_t code;
     };
-    const tCase cases[] = {{0, 22, 0},       {24, 2, 0},        {62, 2, 0},
-                           {63, 2, -50150}, {0, 65, -50150},   {0xFFFFFFFE, 4, -50150}};
+    const tCase cases[] = {{0, 22, 0},      {24, 2, 0},      {62, 2, 0},
+                           {63, 2, -50150}, {0, 65, -50150}, {0xFFFFFFFE, 4, -50150}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << " + " << c.size);
         auto proxy = buildProxy();
@@ -275,9 +273,11 @@ TEST_F(tIrqProxyTest, AManagerThatRefusesTheProxyUndoesTheAttach) {
             s.setCode(-52000, "", "", 0);
         }
         void clearStatusPushHandler(nQXHLOG100::tStatus2&) override { ++clears; }
-        void registerIOHandler(nQXKDX3100::iDREVOKIOInterruptHandler*, std::uint32_t, nQXHLOG100::tStatus2&) override {}
+        void registerIOHandler(nQXKDX3100::iDREVOKIOInterruptHandler*, std::uint32_t,
+                               nQXHLOG100::tStatus2&) override {}
         void unregisterIOHandler(std::uint32_t, nQXHLOG100::tStatus2&) override {}
-        void registerDMAHandler(nQXKDX3100::iDREVOKDMAInterruptHandler*, std::uint32_t, nQXHLOG100::tStatus2&) override {}
+        void registerDMAHandler(nQXKDX3100::iDREVOKDMAInterruptHandler*, std::uint32_t,
+                                nQXHLOG100::tStatus2&) override {}
         void unregisterDMAHandler(std::uint32_t, nQXHLOG100::tStatus2&) override {}
         std::uint32_t getStatusAreaSize() const override { return 64; }
         bool handlePrimaryInterrupt() override { return true; }
@@ -343,25 +343,19 @@ TEST_F(tIrqProxyTest, AListThatFailedToGrowSaysSoOnEveryLaterChange) {
         auto proxy = buildProxy();
         qxtest::tRecordingResolver a{"a", log_}, b{"b", log_};
         const auto add = [&](qxtest::tRecordingResolver& r, nQXHLOG100::tStatus2& s) {
-            if (c.statusPush)
-                proxy->addStatusPushHandler(&r, 0, 22, s);
-            else
-                proxy->addIOHandler(&r, 0, s);
+            if (c.statusPush) proxy->addStatusPushHandler(&r, 0, 22, s);
+            else proxy->addIOHandler(&r, 0, s);
         };
         const auto remove = [&](qxtest::tRecordingResolver& r, nQXHLOG100::tStatus2& s) {
-            if (c.statusPush)
-                proxy->removeStatusPushHandler(&r, s);
-            else
-                proxy->removeIOHandler(&r, s);
+            if (c.statusPush) proxy->removeStatusPushHandler(&r, s);
+            else proxy->removeIOHandler(&r, s);
         };
         const auto call = [&] {
             log_.clear();
             const std::array<std::uint16_t, 11> block{};
             atDeferredLevel([&] {
-                if (c.statusPush)
-                    proxy->handleStatusPush(block.data());
-                else
-                    proxy->handleIOInterrupt(0);
+                if (c.statusPush) proxy->handleStatusPush(block.data());
+                else proxy->handleIOInterrupt(0);
             });
             return log_;
         };

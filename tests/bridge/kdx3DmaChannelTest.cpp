@@ -16,11 +16,11 @@ namespace {
 using nQXKDX3100::tKDX3_DMAChannel;
 using nQXVEXOR100::nQXADUB000::tDREVOKLink;
 using qxtest::R;
+using qxtest::R64;
+using qxtest::tAccessLog;
 using qxtest::tCallLog;
 using qxtest::W;
 using qxtest::W64;
-using qxtest::R64;
-using qxtest::tAccessLog;
 
 class tRecordingObserver : public nQXKDX3100::iKDX3_DMAEventObserver {
 public:
@@ -56,8 +56,8 @@ protected:
 TEST_F(tKDX3DMAChannelTest, RegistersWithTheManagerThenEnablesItsEvents) {
     qxbench::startAccessLog();
     tKDX3_DMAChannel channel(manager_.get(), &window_, 3);
-    EXPECT_EQ(takeAccesses(), (tAccessLog{R(0x0C, 0x50389030), R(0x1C, 0x2000), W(0x2354, 1), W(0x2358, 2),
-                                            W(0x2354, 2)}));
+    EXPECT_EQ(takeAccesses(),
+              (tAccessLog{R(0x0C, 0x50389030), R(0x1C, 0x2000), W(0x2354, 1), W(0x2358, 2), W(0x2354, 2)}));
     EXPECT_EQ(channel.getChannelNumber(), 3u);
 
     nQXHLOG100::tStatus2 status;
@@ -198,14 +198,22 @@ TEST_F(tKDX3DMAChannelTest, RegisterOperationsOfTheStreamEngine) {
         tAccessLog accesses;
     };
     const tCase cases[] = {
-        {"start", [&](auto& s) { channel.start(tDREVOKLink{0x123456789000, 0x40}, false, s); },
+        {"start",
+         [&](auto& s) {
+             channel.start(tDREVOKLink{0x123456789000, 0x40}, false, s);
+         },
          {W64(0x2348, 0x123456789000), W(0x2350, 0x40), W(0x2358, 1)}},
-        {"start with the flag", [&](auto& s) { channel.start(tDREVOKLink{0x2000, 0x10}, true, s); },
+        {"start with the flag",
+         [&](auto& s) {
+             channel.start(tDREVOKLink{0x2000, 0x10}, true, s);
+         },
          {W64(0x2348, 0x2000), W(0x2350, 0x10), W(0x2358, 5)}},
         {"stop", [&](auto& s) { channel.stop(s); }, {W(0x2358, 2)}},
-        {"boundary address", [&](auto& s) { channel.writeBoundaryAddress(0xABCD0000, s); },
+        {"boundary address",
+         [&](auto& s) { channel.writeBoundaryAddress(0xABCD0000, s); },
          {W64(0x2390, 0xABCD0000), W(0x2358, 0x02000000)}},
-        {"current address", [&](auto& s) { EXPECT_EQ(channel.readCurrentAddress(s), s.isFatal() ? 0 : 0x1C0DE0000u); },
+        {"current address",
+         [&](auto& s) { EXPECT_EQ(channel.readCurrentAddress(s), s.isFatal() ? 0 : 0x1C0DE0000u); },
          {R64(0x23A0, 0x1C0DE0000)}},
     };
     qxbench::startAccessLog();
@@ -243,7 +251,9 @@ TEST_F(tKDX3DMAChannelTest, AChannelWithoutABlockReportsAndTouchesNothing) {
         [&](auto& s) { channel.setObserver(&observer_, s); },
         [&](auto& s) { channel.readCurrentAddress(s); },
         [&](auto& s) { channel.isActive(s); },
-        [&](auto& s) { channel.start({0x1000, 64}, false, s); },
+        [&](auto& s) {
+            channel.start({0x1000, 64}, false, s);
+        },
         [&](auto& s) { channel.stop(s); },
         [&](auto& s) { channel.writeBoundaryAddress(0x2000, s); },
     };

@@ -23,8 +23,8 @@ using nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow;
 using nQXVEXOR100::nQXADUB000::tDREVOKInterruptManagerISP;
 using nQXVEXOR100::nQXADUBS100::tStatus;
 using qxtest::R;
-using qxtest::W;
 using qxtest::tAccessLog;
+using qxtest::W;
 
 constexpr std::array<std::uint16_t, 11> kGroups{0x0100, 0x0002, 0, 0, 0, 0x0040, 0, 0, 0, 0, 0x0001};
 
@@ -104,7 +104,8 @@ TEST_P(tWordBufferMemoryTest, DrainsTheWordsTheBridgeWroteThenStops) {
     ASSERT_TRUE(bridge_.raiseInterrupt(words, kGroups));
     for (std::uint32_t word : words) EXPECT_EQ(manager->dequeueInterrupt(), word);
     const auto* groups = reinterpret_cast<const std::uint16_t*>(manager->getWords() + manager->getWordCount());
-    EXPECT_EQ(std::vector<std::uint16_t>(groups, groups + 11), std::vector<std::uint16_t>(kGroups.begin(), kGroups.end()));
+    EXPECT_EQ(std::vector<std::uint16_t>(groups, groups + 11),
+              std::vector<std::uint16_t>(kGroups.begin(), kGroups.end()));
     // The seventh would be the first status words: the buffer is not read past its words.
     EXPECT_EQ(manager->dequeueInterrupt(), 0u);
     EXPECT_EQ(manager->dequeueInterrupt(), 0u);
@@ -202,8 +203,8 @@ TEST_F(tWordBufferTest, ClaimsOnlyAnInterruptWhoseWordsAreInTheBuffer) {
         std::uint32_t control;
         bool claimed;
     };
-    const tCase cases[] = {{0x80000000, true}, {0x80000001, false}, {0xFFFFFFFF, false}, {0x00000000, false},
-                           {0x7FFFFFFE, false}, {0x80000A00, true}};
+    const tCase cases[] = {{0x80000000, true},  {0x80000001, false}, {0xFFFFFFFF, false},
+                           {0x00000000, false}, {0x7FFFFFFE, false}, {0x80000A00, true}};
     tStatus status;
     tDREVOKInterruptManagerISP manager(&bareWindow, configuration_, 8, 3, false, status);
     ASSERT_EQ(status.code, 0);
@@ -328,11 +329,13 @@ TEST_F(tWordBufferTest, AGeometryTheControlWordCannotHoldIsRefused) {
         SCOPED_TRACE(c.name);
         qxbench::startAccessLog();
         tStatus status(tStatus::kExtended);
-        auto manager = std::make_unique<tDREVOKInterruptManagerISP>(&window_, configuration_, c.a, c.b, false, status);
+        auto manager =
+            std::make_unique<tDREVOKInterruptManagerISP>(&window_, configuration_, c.a, c.b, false, status);
         EXPECT_EQ(status.code, c.code);
         std::vector<std::uint64_t> controls;
         for (const qxtest::tRegisterAccess& access : takeAccesses())
-            if (access.kind == qxbench::tAccess::kWrite && access.offset == 0x3B4 && access.value != 0) controls.push_back(access.value);
+            if (access.kind == qxbench::tAccess::kWrite && access.offset == 0x3B4 && access.value != 0)
+                controls.push_back(access.value);
         if (c.code == 0) {
             EXPECT_EQ(controls, (std::vector<std::uint64_t>{c.control}));
             EXPECT_TRUE(bridge_.wordBufferOn());

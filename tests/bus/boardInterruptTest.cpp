@@ -185,5 +185,5 @@ TEST_F(tBoardInterrupt, EveryFailedAllocationOfTheWiringStopsItCleanly) {
     EXPECT_TRUE(qxbench::takeFailures().empty());
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -52,24 +52,18 @@ void expectGetterBounds(const tDrevokKDX3Bus& bus) {
          [&](std::uint32_t i, tStatus2& s) { return bus.getBrdServices(std::uint8_t(i), s); }},
         {"getBusInterface", 1, 148,
          [&](std::uint32_t i, tStatus2& s) { return bus.getBusInterface(std::uint8_t(i), s); }},
-        {"getCounter", 4, 161,
-         [&](std::uint32_t i, tStatus2& s) { return bus.getCounter(std::uint8_t(i), s); }},
+        {"getCounter", 4, 161, [&](std::uint32_t i, tStatus2& s) { return bus.getCounter(std::uint8_t(i), s); }},
         {"getDI", 1, 174, [&](std::uint32_t i, tStatus2& s) { return bus.getDI(std::uint8_t(i), s); }},
         {"getDO", 1, 187, [&](std::uint32_t i, tStatus2& s) { return bus.getDO(std::uint8_t(i), s); }},
         {"getKdxEndpoint", 1, 202,
          [&](std::uint32_t i, tStatus2& s) { return bus.getKdxEndpoint(std::uint8_t(i), s); }},
         {"getStreamCircuit", 8, 230,
          [&](std::uint32_t i, tStatus2& s) { return bus.getStreamCircuit(std::uint8_t(i), s); }},
-        {"getTriggers", 1, 243,
-         [&](std::uint32_t i, tStatus2& s) { return bus.getTriggers(std::uint8_t(i), s); }},
-        {"getAIHelper", 1, 256,
-         [&](std::uint32_t i, tStatus2& s) { return bus.getAIHelper(std::uint8_t(i), s); }},
-        {"getAOHelper", 1, 269,
-         [&](std::uint32_t i, tStatus2& s) { return bus.getAOHelper(std::uint8_t(i), s); }},
-        {"getDIHelper", 1, 289,
-         [&](std::uint32_t i, tStatus2& s) { return bus.getDIHelper(std::uint8_t(i), s); }},
-        {"getDOHelper", 1, 302,
-         [&](std::uint32_t i, tStatus2& s) { return bus.getDOHelper(std::uint8_t(i), s); }},
+        {"getTriggers", 1, 243, [&](std::uint32_t i, tStatus2& s) { return bus.getTriggers(std::uint8_t(i), s); }},
+        {"getAIHelper", 1, 256, [&](std::uint32_t i, tStatus2& s) { return bus.getAIHelper(std::uint8_t(i), s); }},
+        {"getAOHelper", 1, 269, [&](std::uint32_t i, tStatus2& s) { return bus.getAOHelper(std::uint8_t(i), s); }},
+        {"getDIHelper", 1, 289, [&](std::uint32_t i, tStatus2& s) { return bus.getDIHelper(std::uint8_t(i), s); }},
+        {"getDOHelper", 1, 302, [&](std::uint32_t i, tStatus2& s) { return bus.getDOHelper(std::uint8_t(i), s); }},
         {"getStatusPushManager", 1, 329,
          [&](std::uint32_t i, tStatus2& s) { return bus.getStatusPushManager(std::uint8_t(i), s); }},
     };
@@ -137,8 +131,7 @@ TEST_F(tBus, ASimulatedDeviceBuildsTheWholeGraphInHostMemory) {
 
 // A real-path bind of either layout: the device found in the tree, BAR 0 mapped over the KDX3's end,
 // the bridge's own identity and channel count read, register 0xA4 given its enable bits once.
-void expectRealBind(tBusTest& test, qxhw::tVirtualKDX3Board& board,
-                    std::function<tBusPointer(tStatus2&)> build) {
+void expectRealBind(tBusTest& test, qxhw::tVirtualKDX3Board& board, std::function<tBusPointer(tStatus2&)> build) {
     board.bar().poke32(0xA4, 0x1);
     qxbench::startAccessLog();
     tStatus2 status;
@@ -158,8 +151,7 @@ void expectRealBind(tBusTest& test, qxhw::tVirtualKDX3Board& board,
     // Nothing of the simulated identity is written to a real bridge, nor the FIFO sizes.
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const tRegisterAccess& a) {
-                                return a.kind == qxbench::tAccess::kWrite &&
-                                       (a.offset == 0x00 || a.offset == 0x0C);
+                                return a.kind == qxbench::tAccess::kWrite && (a.offset == 0x00 || a.offset == 0x0C);
                             }),
               0);
     EXPECT_EQ(board.bar().peek32(0x20000 + 0x4000 + 0x814), 8190u);
@@ -320,5 +312,5 @@ TEST_F(tBus, EveryAllocationOfABindMayFail) {
     }
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -131,7 +131,8 @@ TEST_F(tQuentaBusTest, ASimulatedDeviceGetsADisabledFpgaAccessor) {
 TEST_F(tQuentaBusTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
     struct tCase {
         const char* name;
-        std::function<std::vector<const void*>(tStatus2&, std::unique_ptr<tDrevokQuentaBus, tDeleter<tDrevokQuentaBus>>&)>
+        std::function<std::vector<const void*>(tStatus2&,
+                                               std::unique_ptr<tDrevokQuentaBus, tDeleter<tDrevokQuentaBus>>&)>
             build;
         std::size_t members;
     };
@@ -189,8 +190,8 @@ protected:
 
     tOwned<tDrevokSolvanderBus> build(tStatus2& status, bool simulated = false) {
         iDeviceNode* node = simulated ? simulatedDevice_.node() : board_.board().node();
-        return tOwned<tDrevokSolvanderBus>(new (status)
-                                               tDrevokSolvanderBus(simulated ? 1 : 0, node, &layouts_, guid_, &flag_, status));
+        return tOwned<tDrevokSolvanderBus>(
+            new (status) tDrevokSolvanderBus(simulated ? 1 : 0, node, &layouts_, guid_, &flag_, status));
     }
 
     static std::vector<const void*> fpgaPart(const tDrevokSolvanderBus& bus) {
@@ -332,8 +333,8 @@ TEST_F(tSolvanderBusTest, ASimulatedDeviceKeepsTheDriversFlag) {
 // No flag to write: -50004 once the bus is built, and no wait.
 TEST_F(tSolvanderBusTest, ANullFlagIsAMissingObject) {
     tStatus2 status;
-    tOwned<tDrevokSolvanderBus> bus(new (status) tDrevokSolvanderBus(0, board_.board().node(), &layouts_, guid_,
-                                                                     nullptr, status));
+    tOwned<tDrevokSolvanderBus> bus(
+        new (status) tDrevokSolvanderBus(0, board_.board().node(), &layouts_, guid_, nullptr, status));
     expectReport(status, -50004, "source/qxkavp/kdx3/tDrevokSolvanderBus", 66);
     ASSERT_NE(bus, nullptr);
     EXPECT_EQ(builtPrefix(fpgaPart(*bus)), 0u);

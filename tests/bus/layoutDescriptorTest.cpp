@@ -21,8 +21,7 @@ std::vector<std::uint8_t> bytesOf(const void* data, std::size_t offset, std::siz
 std::vector<std::uint8_t> words(std::initializer_list<std::uint32_t> values) {
     std::vector<std::uint8_t> out;
     for (std::uint32_t v : values)
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     return out;
 }
 
@@ -61,5 +60,5 @@ TEST_F(tLayoutDescriptor, BothLayoutsHoldTheirRecordsAtTheirBytes) {
     EXPECT_EQ(bytesOf(&kKDX3Layout, 8, 608), bytesOf(&kKDX3LayoutSolvander, 8, 608));
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -27,8 +27,8 @@ protected:
           simulatedDevice_(qxhw::tVirtualDeviceIdentity{.deviceNumber = 7}, {}) {
         // The layout vector allocates; it exists before the leak count starts.
         layouts_._insert(0, 1);
-        layouts_.data()[0] = layout == qxhw::tKDX3Layout::kSolvander ? &nQXKDX3100::kKDX3LayoutSolvander
-                                                                     : &nQXKDX3100::kKDX3Layout;
+        layouts_.data()[0] =
+            layout == qxhw::tKDX3Layout::kSolvander ? &nQXKDX3100::kKDX3LayoutSolvander : &nQXKDX3100::kKDX3Layout;
     }
 
     // The bus as the board code builds it: on the heap, deleted by the caller when it reports.
@@ -49,4 +49,4 @@ protected:
     nQXVUX100::tGUID guid_;
 };
 
-} // namespace qxtest
+}  // namespace qxtest

@@ -125,25 +125,82 @@ TEST_F(tCalSubsystemTest, WhatEachFamilyBuildsForItsCatalogRow) {
 
         {"Quenta, sensor kind 4", tCalFamily::kQuenta, &kQuentaWrongSensor, {}, 0, 0, 109, false, kAllButSensor},
         {"Malvora, sensor kind 2", tCalFamily::kMalvora, &kMalvoraWrongSensor, {}, 0, 0, 109, false, kAllButSensor},
-        {"Solvander, sensor kind 4", tCalFamily::kSolvander, &kSolvanderWrongSensor, {}, 0, 0, 106, false,
+        {"Solvander, sensor kind 4",
+         tCalFamily::kSolvander,
+         &kSolvanderWrongSensor,
+         {},
+         0,
+         0,
+         106,
+         false,
          kAllButSensor},
         {"Zenk naming a sensor", tCalFamily::kZenk, &kZenkNamingASensor, {}, 0, 0, 0, false, kAllButSensor},
 
-        {"Quenta bus without board services", tCalFamily::kQuenta, nullptr, {.withoutBrdServices = true}, 0, 0, 0,
-         true, {true, true, true, false, false}},
-        {"Malvora bus without board services", tCalFamily::kMalvora, nullptr, {.withoutBrdServices = true}, 0, 0, 0,
-         true, {true, true, true, false, false}},
-        {"Solvander bus without board services", tCalFamily::kSolvander, nullptr, {.withoutBrdServices = true}, 0, 0,
-         0, true, {true, true, true, false, false}},
+        {"Quenta bus without board services",
+         tCalFamily::kQuenta,
+         nullptr,
+         {.withoutBrdServices = true},
+         0,
+         0,
+         0,
+         true,
+         {true, true, true, false, false}},
+        {"Malvora bus without board services",
+         tCalFamily::kMalvora,
+         nullptr,
+         {.withoutBrdServices = true},
+         0,
+         0,
+         0,
+         true,
+         {true, true, true, false, false}},
+        {"Solvander bus without board services",
+         tCalFamily::kSolvander,
+         nullptr,
+         {.withoutBrdServices = true},
+         0,
+         0,
+         0,
+         true,
+         {true, true, true, false, false}},
 
-        {"Solvander without FPGA", tCalFamily::kSolvander, nullptr, {.fpgaNeverReady = true}, 0, 0, 0, false,
+        {"Solvander without FPGA",
+         tCalFamily::kSolvander,
+         nullptr,
+         {.fpgaNeverReady = true},
+         0,
+         0,
+         0,
+         false,
          kAllButSensor},
 
-        {"Quenta without calibration record", tCalFamily::kQuenta, &kQuentaWithoutCalibration, {}, 0, 0, 0, false,
+        {"Quenta without calibration record",
+         tCalFamily::kQuenta,
+         &kQuentaWithoutCalibration,
+         {},
+         0,
+         0,
+         0,
+         false,
          kOnlyMemory},
-        {"Solvander without EEPROM record", tCalFamily::kSolvander, &kSolvanderWithoutEEPROM, {}, 0, 0, 0, false,
+        {"Solvander without EEPROM record",
+         tCalFamily::kSolvander,
+         &kSolvanderWithoutEEPROM,
+         {},
+         0,
+         0,
+         0,
+         false,
          kOnlyMemory},
-        {"Zenk without calibration record", tCalFamily::kZenk, &kZenkWithoutCalibration, {}, 0, 0, 0, false, kNothing},
+        {"Zenk without calibration record",
+         tCalFamily::kZenk,
+         &kZenkWithoutCalibration,
+         {},
+         0,
+         0,
+         0,
+         false,
+         kNothing},
         {"Tarvel without EEPROM record", tCalFamily::kTarvel, &kTarvelWithoutEEPROM, {}, 0, 0, 0, false, kNothing},
 
         {"simulated Quenta", tCalFamily::kQuenta, nullptr, {}, 1, 0, 0, false, kEverything},
@@ -225,7 +282,8 @@ TEST_F(tCalSubsystemTest, ChannelThreesDACWordThroughEachFamilysFacade) {
         board.facade()->readCalibrationItem(nQXVEXOP100::iEEPROMContentMap::kDACWordItem, 2, 3, nullptr, 0, word,
                                             sizeof word, status);
         ASSERT_EQ(reportOf(status), kClean);
-        const std::uint32_t value = word[0] | word[1] << 8 | word[2] << 16 | static_cast<std::uint32_t>(word[3]) << 24;
+        const std::uint32_t value =
+            word[0] | word[1] << 8 | word[2] << 16 | static_cast<std::uint32_t>(word[3]) << 24;
         EXPECT_EQ(value, tCalSubsystemBoard::dacWords()[3]);
     }
 }
@@ -288,8 +346,8 @@ TEST_F(tCalSubsystemTest, EveryAllocationFailureLeavesNothingOnceDeleted) {
             const bool struck = walk.struck();
             const tCalMembers m = board.members();
             const bool order[] = {m.contentMap, m.facade, m.pwm, m.sensor};
-            const auto built = static_cast<std::uint32_t>(std::find(std::begin(order), std::end(order), false) -
-                                                          std::begin(order));
+            const auto built =
+                static_cast<std::uint32_t>(std::find(std::begin(order), std::end(order), false) - std::begin(order));
             EXPECT_TRUE(std::none_of(std::begin(order) + built, std::end(order), [](bool b) { return b; }))
                 << "a member built after one that is missing";
             if (!struck) {

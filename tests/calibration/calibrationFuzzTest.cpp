@@ -47,16 +47,21 @@ public:
     // readers look for, anything.
     std::uint32_t value(const tField& field, std::uint32_t size) {
         static const std::uint32_t kKeys[] = {15, 64, 65, 66, 67, 68, 69, 80, 81, 82, 83, 84, 65600, 0xFFFF};
-        const std::uint32_t edges[] = {0,        1,        2,          3,          4,          5,         7,
-                                       8,        size - 8, size - 7,   size - 4,   size - 2,   size - 1,  size,
-                                       size + 1, 0xFFFE,   0xFFFF,     0x10000,    0x7FFFFFFF, 0xFFFFFFF8, 0xFFFFFFFF};
+        const std::uint32_t edges[] = {0,        1,        2,        3,        4,          5,          7,
+                                       8,        size - 8, size - 7, size - 4, size - 2,   size - 1,   size,
+                                       size + 1, 0xFFFE,   0xFFFF,   0x10000,  0x7FFFFFFF, 0xFFFFFFF8, 0xFFFFFFFF};
         std::uint32_t v = 0;
         switch (field.kind) {
-        case tField::kKey: v = oneIn(3) ? static_cast<std::uint32_t>(random_()) : kKeys[below(std::size(kKeys))]; break;
+        case tField::kKey:
+            v = oneIn(3) ? static_cast<std::uint32_t>(random_()) : kKeys[below(std::size(kKeys))];
+            break;
         case tField::kFormat: v = oneIn(4) ? static_cast<std::uint32_t>(random_()) : below(10); break;
-        case tField::kLink: v = oneIn(2) ? (below(size) & ~3u) | below(4) : static_cast<std::uint32_t>(random_()); break;
+        case tField::kLink:
+            v = oneIn(2) ? (below(size) & ~3u) | below(4) : static_cast<std::uint32_t>(random_());
+            break;
         default:
-            v = oneIn(2) ? edges[below(std::size(edges))] : (oneIn(2) ? below(size) : static_cast<std::uint32_t>(random_()));
+            v = oneIn(2) ? edges[below(std::size(edges))]
+                         : (oneIn(2) ? below(size) : static_cast<std::uint32_t>(random_()));
         }
         return field.width == 4 ? v : v & ((1u << (8 * field.width)) - 1);
     }
@@ -89,7 +94,8 @@ private:
 // The tree's words and the device-specific node's fields, for a node of format 3 or 4 at node.
 void addTreeAndNode(std::vector<tField>& fields, const tCalibrationImage& image, std::uint32_t node, bool tree) {
     if (tree) {
-        for (const std::uint32_t word : {12u, 16u, 20u, qxhw::kSelectorAddress}) fields.push_back({word, 4, tField::kWord});
+        for (const std::uint32_t word : {12u, 16u, 20u, qxhw::kSelectorAddress})
+            fields.push_back({word, 4, tField::kWord});
         fields.push_back({qxhw::kLeadingNodeAddress, 2, tField::kLink});
         fields.push_back({qxhw::kLeadingNodeAddress + 2, 2, tField::kWord});
         fields.push_back({node, 2, tField::kLink});

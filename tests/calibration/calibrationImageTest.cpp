@@ -52,7 +52,8 @@ TEST_F(tCalibrationImageTest, ASerialEEPROMImageReadsBackThroughTheModulesReader
             const std::uint32_t p = built.regionAddress[r];
             const std::uint32_t length = built.image.u16(p);
             EXPECT_EQ(length, layout.regionData[r].size());
-            EXPECT_EQ(built.image.u16(p + 2 + length), nQXVEXOP100::crc16(built.image.bytes().data() + p + 2, length));
+            EXPECT_EQ(built.image.u16(p + 2 + length),
+                      nQXVEXOP100::crc16(built.image.bytes().data() + p + 2, length));
         }
     }
 }

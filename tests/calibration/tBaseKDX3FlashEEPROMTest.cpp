@@ -75,7 +75,7 @@ TEST_F(tFlashCommitTest, OnlyTheSingleCopyRestartsItsCountUnderTheInvalidCopyWar
     struct tCase {
         const char* name;
         std::uint32_t imageOffset;
-        std::uint32_t copy;     // the copy the commit writes
+        std::uint32_t copy;  // the copy the commit writes
         std::uint32_t length;
         std::uint32_t counter;  // its new counter
     };
@@ -154,7 +154,8 @@ TEST_F(tFlashCommitTest, APlainWriteAcrossAPageBoundaryRewritesBothPages) {
     std::vector<std::uint8_t> expected = chip().bytes();
     const std::uint8_t data[3] = {0x11, 0xFF, kS0};
     std::copy(data, data + 3, expected.begin() + 0x0FFE);
-    const auto notErased = std::count_if(expected.begin(), expected.begin() + 0x2000, [](auto b) { return b != 0xFF; });
+    const auto notErased =
+        std::count_if(expected.begin(), expected.begin() + 0x2000, [](auto b) { return b != 0xFF; });
     auto memory = cleanFlash();
     const auto image = cached(*memory, 0, memory->getImageSize());
     nQXHLOG100::tStatus2 status;
@@ -294,7 +295,8 @@ protected:
     std::uint64_t commitWithCutAfter(std::uint64_t changes) {
         auto memory = cleanFlash();
         nQXHLOG100::tStatus2 status;
-        for (std::uint32_t k : {0u, 11u, 23u}) change(*memory, kImage0, k, 0xE0 + static_cast<std::uint8_t>(k), status);
+        for (std::uint32_t k : {0u, 11u, 23u})
+            change(*memory, kImage0, k, 0xE0 + static_cast<std::uint8_t>(k), status);
         memory->enableWrites(status);
         const std::uint64_t before = chip().programs() + chip().erases();
         chip().cutPowerAfter(changes);

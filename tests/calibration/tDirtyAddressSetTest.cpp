@@ -50,7 +50,7 @@ TEST_F(tDirtyAddressSetTest, ContainsAnyOfLooksAtBothEnds) {
         std::uint32_t first, last;
         bool any;
     } const cases[] = {
-        {0, 9, false},  {0, 10, true},  {10, 10, true},  {11, 19, false}, {19, 20, true},
+        {0, 9, false},   {0, 10, true},          {10, 10, true},          {11, 19, false}, {19, 20, true},
         {21, 29, false}, {30, 0xFFFFFFFF, true}, {31, 0xFFFFFFFF, false}, {20, 10, false},
     };
     for (const tCase& c : cases) EXPECT_EQ(set.containsAnyOf(c.first, c.last), c.any) << c.first << " .. " << c.last;

@@ -81,7 +81,8 @@ public:
         ASSERT_EQ(status.getCode(), 0);
     }
     // Built and its header parsed without an error.
-    void buildParsed(const qxhw::tSerialEEPROMImage& image, const nQXVEXORLP100::tDeviceCaps& row = catalog::kZenkRow) {
+    void buildParsed(const qxhw::tSerialEEPROMImage& image,
+                     const nQXVEXORLP100::tDeviceCaps& row = catalog::kZenkRow) {
         build(image, row);
         tStatus2 status;
         memory_->readHeader(status);
@@ -89,7 +90,9 @@ public:
     }
 
     qxhw::tSerialEEPROM& chip() { return board_->chip; }
-    std::uint32_t length(std::uint32_t region) { return static_cast<std::uint32_t>(image_.image.u16(image_.regionAddress[region])); }
+    std::uint32_t length(std::uint32_t region) {
+        return static_cast<std::uint32_t>(image_.image.u16(image_.regionAddress[region]));
+    }
     std::uint32_t start(std::uint32_t region) { return image_.regionAddress[region] + 2; }
     std::uint32_t checksumAt(std::uint32_t region) { return start(region) + length(region); }
     // The checksum the chip holds for a region, and the one its bytes call for.
@@ -146,8 +149,7 @@ TEST_F(tDrevokKDX3EEPROMTest, HeaderParse) {
     };
     const tCase cases[] = {
         {"intact", false, &catalog::kZenkRow, [](qxhw::tSerialEEPROMImage&) {}, kClean, true, true, true},
-        {"erased region-1 checksum: all three written",
-         false, &catalog::kZenkRow,
+        {"erased region-1 checksum: all three written", false, &catalog::kZenkRow,
          [](qxhw::tSerialEEPROMImage& m) {
              spoilChecksums(m);
              const std::uint32_t p = m.regionAddress[1];
@@ -155,24 +157,41 @@ TEST_F(tDrevokKDX3EEPROMTest, HeaderParse) {
          },
          kClean, false, true, true},
         {"wrong region-0 checksum",
-         false, &catalog::kZenkRow,
+         false,
+         &catalog::kZenkRow,
          [](qxhw::tSerialEEPROMImage& m) {
              const std::uint32_t p = m.regionAddress[0];
              m.image.putU16(p + 2 + m.image.u16(p), 0x1234);
          },
-         {+200047, kBaseFile, 351}, true, true, false},
+         {+200047, kBaseFile, 351},
+         true,
+         true,
+         false},
         {"region 2 running past the chip",
-         false, &catalog::kZenkRow,
+         false,
+         &catalog::kZenkRow,
          [](qxhw::tSerialEEPROMImage& m) { m.image.putU16(m.regionAddress[2], 0x700); },
-         {-50007, "source/qxkavp/tCRC", 54}, false, true, false},
+         {-50007, "source/qxkavp/tCRC", 54},
+         false,
+         true,
+         false},
         {"region 0's length word at the chip's last byte",
-         false, &catalog::kZenkRow, [](qxhw::tSerialEEPROMImage& m) { setPair(m, 66, 66, 2047); },
-         {-50007, kFile, 118}, false, false, false},
-        {"missing region key", false, &catalog::kZenkRow,
-         [](qxhw::tSerialEEPROMImage& m) { setPair(m, 68, 99, m.regionAddress[2]); }, {-50007, kFile, 118}, false,
-         false, false},
-        {"no calibration record: no region work",
-         false, &kNoCalibrationRow,
+         false,
+         &catalog::kZenkRow,
+         [](qxhw::tSerialEEPROMImage& m) { setPair(m, 66, 66, 2047); },
+         {-50007, kFile, 118},
+         false,
+         false,
+         false},
+        {"missing region key",
+         false,
+         &catalog::kZenkRow,
+         [](qxhw::tSerialEEPROMImage& m) { setPair(m, 68, 99, m.regionAddress[2]); },
+         {-50007, kFile, 118},
+         false,
+         false,
+         false},
+        {"no calibration record: no region work", false, &kNoCalibrationRow,
          [](qxhw::tSerialEEPROMImage& m) {
              const std::uint32_t p = m.regionAddress[1];
              m.image.putU16(p + 2 + m.image.u16(p), 0xFFFF);
@@ -220,10 +239,14 @@ TEST_F(tDrevokKDX3EEPROMTest, DirectWritesKeepTheChecksumsOfTheRegionsTheyTouch)
     };
     const tCase cases[] = {
         {"one byte inside region 0", [](auto& t) { return t.start(0) + 5; }, [](auto&) { return 1u; }, {0}},
-        {"from region 1 into region 2", [](auto& t) { return t.start(1) + 3; },
-         [](auto& t) { return t.start(2) + 3 - (t.start(1) + 3); }, {0, 1, 2}},
-        {"from below the checksummed area into region 1", [](auto& t) { return t.image_.regionAddress[1] - 2; },
-         [](auto&) { return 8u; }, {1}},
+        {"from region 1 into region 2",
+         [](auto& t) { return t.start(1) + 3; },
+         [](auto& t) { return t.start(2) + 3 - (t.start(1) + 3); },
+         {0, 1, 2}},
+        {"from below the checksummed area into region 1",
+         [](auto& t) { return t.image_.regionAddress[1] - 2; },
+         [](auto&) { return 8u; },
+         {1}},
         {"past region 2", [](auto& t) { return t.checksumAt(2) + 4; }, [](auto&) { return 3u; }, {}},
     };
     for (const tCase& c : cases) {
@@ -240,7 +263,8 @@ TEST_F(tDrevokKDX3EEPROMTest, DirectWritesKeepTheChecksumsOfTheRegionsTheyTouch)
 
         const std::uint32_t address = c.address(*this);
         std::vector<std::uint8_t> data(c.length(*this));
-        for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(~chip().bytes()[address + i]);
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<std::uint8_t>(~chip().bytes()[address + i]);
         tStatus2 status;
         memory_->open(status);
         memory_->enableWrites(status);
@@ -255,8 +279,7 @@ TEST_F(tDrevokKDX3EEPROMTest, DirectWritesKeepTheChecksumsOfTheRegionsTheyTouch)
         for (std::uint32_t r = 0; r < 3; ++r) {
             if (c.rewritten.count(r) != 0)
                 EXPECT_EQ(storedChecksum(r), dataChecksum(r)) << "region " << r << " rewritten";
-            else
-                EXPECT_EQ(storedChecksum(r), spoilt[r]) << "region " << r << " left alone";
+            else EXPECT_EQ(storedChecksum(r), spoilt[r]) << "region " << r << " left alone";
         }
     }
 }
@@ -458,13 +481,17 @@ TEST_F(tDrevokKDX3EEPROMTest, TransfersPastTheChipsEndNeverReachTheWindow) {
     };
     std::uint8_t buffer[16] = {};
     const tCase cases[] = {
-        {"read of 16 bytes at 2040", [&](auto& m, auto& s) { m.readDirect(2040, 16, buffer, s, kHost); },
+        {"read of 16 bytes at 2040",
+         [&](auto& m, auto& s) { m.readDirect(2040, 16, buffer, s, kHost); },
          {-50007, kFile, 118}},
-        {"read whose end wraps 32 bits", [&](auto& m, auto& s) { m.readDirect(0xFFFFFFF8, 16, buffer, s, kHost); },
+        {"read whose end wraps 32 bits",
+         [&](auto& m, auto& s) { m.readDirect(0xFFFFFFF8, 16, buffer, s, kHost); },
          {-50007, kFile, 118}},
-        {"write of 2 bytes at 2047", [&](auto& m, auto& s) { m.writeDirect(2047, 2, buffer, s, kHost); },
+        {"write of 2 bytes at 2047",
+         [&](auto& m, auto& s) { m.writeDirect(2047, 2, buffer, s, kHost); },
          {-50007, kFile, 157}},
-        {"image refresh of 16 bytes at 2040", [&](auto& m, auto& s) { m.readIntoCache(2040, 16, s); },
+        {"image refresh of 16 bytes at 2040",
+         [&](auto& m, auto& s) { m.readIntoCache(2040, 16, s); },
          {-50007, kFile, 686}},
     };
     build(qxhw::buildSerialEEPROMImage(layout()));
@@ -529,7 +556,8 @@ TEST_F(tDrevokKDX3EEPROMTest, ByteOrdersOtherThanOneAndTwoReverseTheBytes) {
 
     const std::uint8_t toDevice[4] = {5, 6, 7, 8};
     memory_->writeDirect(kFreeByte, 4, toDevice, status, 0);
-    EXPECT_EQ(tBytes(chip().bytes().begin() + kFreeByte, chip().bytes().begin() + kFreeByte + 4), (tBytes{8, 7, 6, 5}));
+    EXPECT_EQ(tBytes(chip().bytes().begin() + kFreeByte, chip().bytes().begin() + kFreeByte + 4),
+              (tBytes{8, 7, 6, 5}));
     const std::uint8_t toImage[4] = {9, 10, 11, 12};
     memory_->writeCached(kFreeByte, 4, toImage, status, 3);
     std::uint8_t image[4] = {};

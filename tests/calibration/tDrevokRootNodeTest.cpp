@@ -57,7 +57,10 @@ TEST_F(tDrevokRootNodeTest, FindNodeTable) {
              m.putNodeHeader(0x40, 0, 1);
          },
          1, 0x40, kClean},
-        {"empty list, id 1", [](tCalibrationImage& m) { m.putTree(0x18, false, 0, 0); }, 1, kFailure,
+        {"empty list, id 1",
+         [](tCalibrationImage& m) { m.putTree(0x18, false, 0, 0); },
+         1,
+         kFailure,
          {-50152, kFile, 159}},
         {"empty list, id 0", [](tCalibrationImage& m) { m.putTree(0x18, false, 0, 0); }, 0, 0, kClean},
         {"absolute links walk the list",
@@ -88,56 +91,78 @@ TEST_F(tDrevokRootNodeTest, FindNodeTable) {
              m.putTree(0x18, false, 0x40, 0);
              m.putNodeHeader(0x40, 0x0011, 5);
          },
-         1, kFailure, {-50152, kFile, 151}},
+         1,
+         kFailure,
+         {-50152, kFile, 151}},
         {"link kind 3",
          [](tCalibrationImage& m) {
              m.putTree(0x18, false, 0x40, 0);
              m.putNodeHeader(0x40, 0x0053, 5);
              m.putNodeHeader(0x50, 0, 1);
          },
-         1, kFailure, {-50152, kFile, 151}},
+         1,
+         kFailure,
+         {-50152, kFile, 151}},
         {"the list ends without the id",
          [](tCalibrationImage& m) {
              m.putTree(0x18, false, 0x40, 0);
              m.putNodeHeader(0x40, abs(0x60), 5);
              m.putNodeHeader(0x60, 0, 6);
          },
-         1, kFailure, {-50152, kFile, 159}},
+         1,
+         kFailure,
+         {-50152, kFile, 159}},
         {"a cycle without the id ends at the bound",
          [](tCalibrationImage& m) {
              m.putTree(0x18, false, 0x40, 0);
              m.putNodeHeader(0x40, abs(0x60), 5);
              m.putNodeHeader(0x60, abs(0x40), 6);
          },
-         1, kFailure, {-50152, kFile, 159}},
+         1,
+         kFailure,
+         {-50152, kFile, 159}},
         {"a node that links to itself ends at the bound",
          [](tCalibrationImage& m) {
              m.putTree(0x18, false, 0x40, 0);
              m.putNodeHeader(0x40, rel(0x40, 0x40), 5);
          },
-         1, kFailure, {-50152, kFile, 159}},
+         1,
+         kFailure,
+         {-50152, kFile, 159}},
         {"a list head at the memory size",
-         [](tCalibrationImage& m) { m.putTree(0x18, false, kSize, 0); }, 1, kFailure, {-50152, kFile, 112}},
+         [](tCalibrationImage& m) { m.putTree(0x18, false, kSize, 0); },
+         1,
+         kFailure,
+         {-50152, kFile, 112}},
         {"a list head whose header passes the end",
-         [](tCalibrationImage& m) { m.putTree(0x18, false, kSize - 2, 0); }, 1, kFailure, {-50152, kFile, 122}},
+         [](tCalibrationImage& m) { m.putTree(0x18, false, kSize - 2, 0); },
+         1,
+         kFailure,
+         {-50152, kFile, 122}},
         {"a link whose header passes the end",
          [](tCalibrationImage& m) {
              m.putTree(0x18, false, 0x40, 0);
              m.putNodeHeader(0x40, abs(0xFFFC), 5);
          },
-         1, kFailure, {-50152, kFile, 122}},
+         1,
+         kFailure,
+         {-50152, kFile, 122}},
         {"a relative link past the end",
          [](tCalibrationImage& m) {
              m.putTree(0x18, false, 0x7F0, 0);
              m.putNodeHeader(0x7F0, 0xFFFE, 5);
          },
-         1, kFailure, {-50152, kFile, 122}},
+         1,
+         kFailure,
+         {-50152, kFile, 122}},
         {"a selector address past the end",
          [](tCalibrationImage& m) {
              m.putTree(0x18, false, 0x40, 0);
              m.putU32(12, 0xFFFFFFFE);
          },
-         1, kFailure, {-50152, kFile, 122}},
+         1,
+         kFailure,
+         {-50152, kFile, 122}},
         {"an erased memory", [](tCalibrationImage&) {}, 1, kFailure, {-50152, kFile, 122}},
     };
     for (const tCase& c : cases) {

@@ -110,8 +110,8 @@ const tTypedCase kTypedCases[] = {
      'w', 566, 575},
     {"readItem", [](tEEPROM& e, std::uint8_t* b, std::uint32_t n, tStatus2& s) { e.readItem(14688, b, n, s); }, 'R',
      589, 598},
-    {"writeItem", [](tEEPROM& e, std::uint8_t* b, std::uint32_t n, tStatus2& s) { e.writeItem(14688, b, n, s); },
-     'W', 612, 621},
+    {"writeItem", [](tEEPROM& e, std::uint8_t* b, std::uint32_t n, tStatus2& s) { e.writeItem(14688, b, n, s); }, 'W',
+     612, 621},
     {"readItemDirect",
      [](tEEPROM& e, std::uint8_t* b, std::uint32_t n, tStatus2& s) { e.readItemDirect(14688, b, n, s); }, 'r', 635,
      644},
@@ -127,8 +127,9 @@ const tTypedCase kTypedCases[] = {
     {"writeTableItem",
      [](tEEPROM& e, std::uint8_t* b, std::uint32_t n, tStatus2& s) { e.writeTableItem(2, 0, b, n, s); }, 'W', 727,
      736},
-    {"readTableItem", [](tEEPROM& e, std::uint8_t* b, std::uint32_t n, tStatus2& s) { e.readTableItem(2, 0, b, n, s); },
-     'R', 750, 759},
+    {"readTableItem",
+     [](tEEPROM& e, std::uint8_t* b, std::uint32_t n, tStatus2& s) { e.readTableItem(2, 0, b, n, s); }, 'R', 750,
+     759},
 };
 
 bool isRead(char transfer) { return transfer == 'r' || transfer == 'R'; }
@@ -155,8 +156,8 @@ TEST_F(tEEPROMTest, TypedOperationsMoveOnlyTheLocatedSizeExactly) {
             EXPECT_EQ(qxtest::reportOf(s), qxtest::kClean);
             EXPECT_EQ(mem.transfers, (tTransfers{{c.transfer, kItemAddress, kItemSize}}));
             if (isRead(c.transfer)) {
-                EXPECT_EQ(buffer, (std::vector<std::uint8_t>{9, 10, 11, 12, kUntouched, kUntouched, kUntouched,
-                                                             kUntouched}));
+                EXPECT_EQ(buffer,
+                          (std::vector<std::uint8_t>{9, 10, 11, 12, kUntouched, kUntouched, kUntouched, kUntouched}));
             } else {
                 EXPECT_EQ(std::vector<std::uint8_t>(mem.bytes().begin() + kItemAddress,
                                                     mem.bytes().begin() + kItemAddress + kItemSize),
@@ -366,7 +367,9 @@ TEST_F(tEEPROMTest, InformationItemsMoveInUnitsAndPadWithZeros) {
     constexpr std::uint32_t a = kInfoAddress;
     const tCase cases[] = {
         {"4 into 10", 10, 4, {{'W', a, 2}, {'W', a + 2, 2}, {'W', a + 4, 2}, {'W', a + 6, 2}, {'W', a + 8, 2}}},
-        {"3 into 10", 10, 3,
+        {"3 into 10",
+         10,
+         3,
          {{'W', a, 2}, {'W', a + 2, 1}, {'W', a + 3, 2}, {'W', a + 5, 2}, {'W', a + 7, 2}, {'W', a + 9, 1}}},
         {"4 into 9", 9, 4, {{'W', a, 2}, {'W', a + 2, 2}, {'W', a + 4, 2}, {'W', a + 6, 2}, {'W', a + 8, 1}}},
         {"10 into 10", 10, 10, {{'W', a, 2}, {'W', a + 2, 2}, {'W', a + 4, 2}, {'W', a + 6, 2}, {'W', a + 8, 2}}},
@@ -416,8 +419,9 @@ TEST_F(tEEPROMTest, InformationItemsRefuseMoreThanTheItem) {
         std::uint32_t bufferLine;
     };
     const tCase cases[] = {
-        {"readInfoItem", [](tEEPROM& e, std::uint8_t* b, std::uint32_t n, tStatus2& s) { e.readInfoItem(14691, b, n, s); },
-         773, 782, 785},
+        {"readInfoItem",
+         [](tEEPROM& e, std::uint8_t* b, std::uint32_t n, tStatus2& s) { e.readInfoItem(14691, b, n, s); }, 773, 782,
+         785},
         {"readInfoItemDirect",
          [](tEEPROM& e, std::uint8_t* b, std::uint32_t n, tStatus2& s) { e.readInfoItemDirect(14691, b, n, s); }, 800,
          809, 812},
@@ -576,8 +580,8 @@ TEST_F(tCopyLayoutTest, CopiesTheSecondAreaOverTheFirstAndRestoresTheLayout) {
     EXPECT_EQ(memory.transfers, (tTransfers{{'r', kSource, kLength}, {'W', kDestination, kLength}}));
     EXPECT_EQ(destination(), (std::vector<std::uint8_t>{33, 34, 35, 36, 37, 38, 39, 40}));
     EXPECT_EQ(memory.commits.size(), 1u);
-    EXPECT_EQ(map.layoutHistory, (std::vector<std::uint32_t>{tEEPROM::kLayoutB, tEEPROM::kLayoutA,
-                                                             tEEPROM::kLayoutB}));
+    EXPECT_EQ(map.layoutHistory,
+              (std::vector<std::uint32_t>{tEEPROM::kLayoutB, tEEPROM::kLayoutA, tEEPROM::kLayoutB}));
     EXPECT_EQ(map.layout, tEEPROM::kLayoutB);
 }
 
@@ -620,10 +624,14 @@ TEST_F(tCopyLayoutTest, AFailureAtAnyStepRestoresTheLayout) {
         std::uint32_t finalLayout;
     };
     const tCase cases[] = {
-        {"layoutBase", 1, true, false, tEEPROM::kLayoutB},   {"layoutBase", 2, true, false, tEEPROM::kLayoutB},
-        {"layoutSize", 1, true, false, tEEPROM::kLayoutB},   {"layoutSize", 2, true, false, tEEPROM::kLayoutB},
-        {"setLayout", 1, true, false, tEEPROM::kLayoutB},    {"readDirect", 1, false, false, tEEPROM::kLayoutB},
-        {"setLayout", 2, true, false, tEEPROM::kLayoutB},    {"writeCached", 1, false, false, tEEPROM::kLayoutB},
+        {"layoutBase", 1, true, false, tEEPROM::kLayoutB},
+        {"layoutBase", 2, true, false, tEEPROM::kLayoutB},
+        {"layoutSize", 1, true, false, tEEPROM::kLayoutB},
+        {"layoutSize", 2, true, false, tEEPROM::kLayoutB},
+        {"setLayout", 1, true, false, tEEPROM::kLayoutB},
+        {"readDirect", 1, false, false, tEEPROM::kLayoutB},
+        {"setLayout", 2, true, false, tEEPROM::kLayoutB},
+        {"writeCached", 1, false, false, tEEPROM::kLayoutB},
         {"commit", 1, false, true, tEEPROM::kLayoutB},
         // The restore itself failing is reported; the layout is then the one the copy wrote with.
         {"setLayout", 3, true, true, tEEPROM::kLayoutA},

@@ -55,8 +55,9 @@ TEST(tFixedSizeRechunkingMemoryCommitStrategy, ChunksTable) {
         SCOPED_TRACE(c.name);
         tRecordingCommitStrategy target;
         tStatus2 status;
-        auto strategy = c.chunk == 0 ? std::make_unique<tFixedSizeRechunkingMemoryCommitStrategy>(&target, status)
-                                     : std::make_unique<tFixedSizeRechunkingMemoryCommitStrategy>(&target, c.chunk, status);
+        auto strategy = c.chunk == 0
+                            ? std::make_unique<tFixedSizeRechunkingMemoryCommitStrategy>(&target, status)
+                            : std::make_unique<tFixedSizeRechunkingMemoryCommitStrategy>(&target, c.chunk, status);
         const std::vector<std::uint8_t> bytes = counting(c.length);
         strategy->commit(bytes.data(), bytes.data() + bytes.size(), c.address, c.length, status);
         EXPECT_EQ(spans(target), c.calls);
@@ -85,13 +86,17 @@ TEST(tFixedSizeRechunkingMemoryCommitStrategy, RefusalsOfConstructionAndChunkSiz
         tReport report;
         std::function<void(tStatus2&)> call;
     } cases[] = {
-        {"null target", {-50004, kFile, 89},
+        {"null target",
+         {-50004, kFile, 89},
          [](tStatus2& s) { tFixedSizeRechunkingMemoryCommitStrategy strategy(nullptr, s); }},
-        {"null target with a size", {-50004, kFile, 53},
+        {"null target with a size",
+         {-50004, kFile, 53},
          [](tStatus2& s) { tFixedSizeRechunkingMemoryCommitStrategy strategy(nullptr, 4, s); }},
-        {"chunk size 0", {-50005, kFile, 63},
+        {"chunk size 0",
+         {-50005, kFile, 63},
          [&](tStatus2& s) { tFixedSizeRechunkingMemoryCommitStrategy strategy(&target, 0u, s); }},
-        {"setChunkSize 0 keeps the old size", {-50005, kFile, 123},
+        {"setChunkSize 0 keeps the old size",
+         {-50005, kFile, 123},
          [&](tStatus2& s) {
              tFixedSizeRechunkingMemoryCommitStrategy strategy(&target, 4, s);
              strategy.setChunkSize(0, s);

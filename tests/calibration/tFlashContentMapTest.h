@@ -53,9 +53,11 @@ protected:
         flash_->initialize(status);
         ASSERT_EQ(reportOf(status), kClean);
         if (family.tarvelMap) {
-            map_.reset(new (status) nQXVEXOP100::tTarvelEEPROMContentMap(flash_.get(), simulated, family.row, status));
+            map_.reset(new (status)
+                           nQXVEXOP100::tTarvelEEPROMContentMap(flash_.get(), simulated, family.row, status));
         } else {
-            map_.reset(new (status) nQXVEXOP100::tQuentaEEPROMContentMap(flash_.get(), simulated, family.row, status));
+            map_.reset(new (status)
+                           nQXVEXOP100::tQuentaEEPROMContentMap(flash_.get(), simulated, family.row, status));
         }
         map_->initialize(0, 0, 0, 0, 0, 0, 0, 0, status);
         ASSERT_EQ(reportOf(status), kClean);

@@ -86,8 +86,8 @@ protected:
     static qxhw::tFlashLayout smallLayout(std::uint32_t counterA = 4, std::uint32_t counterB = 9) {
         qxhw::tFlashLayout layout;
         layout.size = kSmallFlash.storageSize;
-        layout.keys = {{64, kSection0A}, {65, kSection0B}, {66, kSection1A}, {67, kSection1B},
-                       {68, kSection2A}, {69, kSection2B}, {15, kSection3},  {80, 0x100}, {81, 0x80}};
+        layout.keys = {{64, kSection0A}, {65, kSection0B}, {66, kSection1A}, {67, kSection1B}, {68, kSection2A},
+                       {69, kSection2B}, {15, kSection3},  {80, 0x100},      {81, 0x80}};
         const auto add = [&](std::uint32_t address, std::uint32_t size, std::uint8_t first, std::uint32_t counter) {
             if (counter != 0) layout.records.push_back({address, ramp(size, first), counter});
         };
@@ -146,7 +146,8 @@ protected:
     }
     std::uint32_t chipU32(std::uint32_t address) const {
         const auto& b = board_->chip.bytes();
-        return b[address] | b[address + 1] << 8 | b[address + 2] << 16 | static_cast<std::uint32_t>(b[address + 3]) << 24;
+        return b[address] | b[address + 1] << 8 | b[address + 2] << 16 |
+               static_cast<std::uint32_t>(b[address + 3]) << 24;
     }
 
     qxhw::tSpiFlash& chip() { return board_->chip; }

@@ -49,18 +49,26 @@ TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, ValidationTable) {
         {"format 4", [&](tCalibrationImage& m) { m.putDeviceSpecificNode(kNode, 0, 4, keys); }, kClean, 4},
         {"an empty table", [](tCalibrationImage& m) { m.putDeviceSpecificNode(kNode, 0, 3, {}); }, kClean, 2},
         {"S = 3", [](tCalibrationImage& m) { m.putU32(kNode + 4, 3); }, {-200152, kFile, 67}, 0},
-        {"S = 4 with CRC bytes 0xFFFF", [](tCalibrationImage& m) { m.putU32(kNode + 4, 4); },
-         {-200152, kFile, 90}, 0},
+        {"S = 4 with CRC bytes 0xFFFF",
+         [](tCalibrationImage& m) { m.putU32(kNode + 4, 4); },
+         {-200152, kFile, 90},
+         0},
         // Below 8 there is no format word: the table length would underflow.
-        {"S = 5 with a matching CRC", [](tCalibrationImage& m) { putSizeWithMatchingCrc(m, 5, 3); },
-         {-200152, kFile, 90}, 0},
-        {"S = 7 with a matching CRC", [](tCalibrationImage& m) { putSizeWithMatchingCrc(m, 7, 3); },
-         {-200152, kFile, 90}, 0},
+        {"S = 5 with a matching CRC",
+         [](tCalibrationImage& m) { putSizeWithMatchingCrc(m, 5, 3); },
+         {-200152, kFile, 90},
+         0},
+        {"S = 7 with a matching CRC",
+         [](tCalibrationImage& m) { putSizeWithMatchingCrc(m, 7, 3); },
+         {-200152, kFile, 90},
+         0},
         // N + S + 8 would wrap to below the memory size in 32 bits.
         {"S = 0xFFFFFFF8", [](tCalibrationImage& m) { m.putU32(kNode + 4, 0xFFFFFFF8); }, {-200152, kFile, 75}, 0},
         {"S = 0xFFFFFFFF (erased)", [](tCalibrationImage&) {}, {-200152, kFile, 75}, 0},
         {"N + S + 8 one past the memory",
-         [](tCalibrationImage& m) { putSizeWithMatchingCrc(m, kSize - kNode - 7, 3); }, {-200152, kFile, 75}, 0},
+         [](tCalibrationImage& m) { putSizeWithMatchingCrc(m, kSize - kNode - 7, 3); },
+         {-200152, kFile, 75},
+         0},
         {"N + S + 8 at the memory's end",
          [](tCalibrationImage& m) { putSizeWithMatchingCrc(m, kSize - kNode - 8, 3); }, kClean, 2},
         {"a wrong CRC",
@@ -68,13 +76,20 @@ TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, ValidationTable) {
              m.putDeviceSpecificNode(kNode, 0, 3, keys);
              m.putU8(kNode + 12, 65);
          },
-         {-200152, kFile, 107}, 0},
-        {"format 1", [&](tCalibrationImage& m) { m.putDeviceSpecificNode(kNode, 0, 1, keys); },
-         {-224600, kFile, 131}, 0},
-        {"format 2", [&](tCalibrationImage& m) { m.putDeviceSpecificNode(kNode, 0, 2, keys); },
-         {-224600, kFile, 135}, 0},
-        {"format 9", [&](tCalibrationImage& m) { m.putDeviceSpecificNode(kNode, 0, 9, keys); },
-         {-50152, kFile, 139}, 0},
+         {-200152, kFile, 107},
+         0},
+        {"format 1",
+         [&](tCalibrationImage& m) { m.putDeviceSpecificNode(kNode, 0, 1, keys); },
+         {-224600, kFile, 131},
+         0},
+        {"format 2",
+         [&](tCalibrationImage& m) { m.putDeviceSpecificNode(kNode, 0, 2, keys); },
+         {-224600, kFile, 135},
+         0},
+        {"format 9",
+         [&](tCalibrationImage& m) { m.putDeviceSpecificNode(kNode, 0, 9, keys); },
+         {-50152, kFile, 139},
+         0},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,7 +194,8 @@ TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, FailuresOfMemoryStatusAndBuffer) {
     EXPECT_EQ(node.getEntryWidth(), 0u);
 
     // A failing device read keeps its own report.
-    tByteArrayEEPROM shortMemory(std::vector<std::uint8_t>(image.bytes().begin(), image.bytes().begin() + kNode + 10));
+    tByteArrayEEPROM shortMemory(
+        std::vector<std::uint8_t>(image.bytes().begin(), image.bytes().begin() + kNode + 10));
     tStatus2 cut;
     tKDX3EEPROMDeviceSpecificNode truncated(kNode, &shortMemory, &catalog::kZenkRow, cut, false);
     EXPECT_EQ(reportOf(cut), (tReport{-50007, "tests/support/tByteArrayEEPROM", 1}));

@@ -37,11 +37,14 @@ TEST_F(tGeneralPWM, AChangeOfTheLowSixteenBitsIsOneWriteAndEveryCallFlushesTheBl
         std::uint16_t shadow;
     };
     const tCase cases[] = {
-        {"0x12345, then 0x2345", 0, {0x12345, 0x2345},
-         {wr(0x24, 2, 0x2345), blockFlush(), blockFlush()}, 0x2345},
+        {"0x12345, then 0x2345", 0, {0x12345, 0x2345}, {wr(0x24, 2, 0x2345), blockFlush(), blockFlush()}, 0x2345},
         {"element 1", 1, {0xBEEF}, {wr(0x26, 2, 0xBEEF), blockFlush()}, 0xBEEF},
         {"the index's low byte", 0x106, {0xFFFF0007}, {wr(0x30, 2, 0x0007), blockFlush()}, 0x0007},
-        {"back and forth", 0, {1, 0x10001, 2}, {wr(0x24, 2, 1), blockFlush(), blockFlush(), wr(0x24, 2, 2), blockFlush()}, 2},
+        {"back and forth",
+         0,
+         {1, 0x10001, 2},
+         {wr(0x24, 2, 1), blockFlush(), blockFlush(), wr(0x24, 2, 2), blockFlush()},
+         2},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -92,17 +92,21 @@ TEST_F(tMemoryCacheTest, RangeAndBufferChecks) {
         tReport report;
     };
     const tCase cases[] = {
-        {"read (2047, 2048)", [&](tMemoryCache& c, tStatus2& s) { c.read(2047, 2048, buffer, s); },
+        {"read (2047, 2048)",
+         [&](tMemoryCache& c, tStatus2& s) { c.read(2047, 2048, buffer, s); },
          {-50007, kFile, 375}},
         {"read (20, 10)", [&](tMemoryCache& c, tStatus2& s) { c.read(20, 10, buffer, s); }, {-50007, kFile, 403}},
         {"read into null", [](tMemoryCache& c, tStatus2& s) { c.read(0, 1, nullptr, s); }, {-50004, kFile, 109}},
         {"write from null", [](tMemoryCache& c, tStatus2& s) { c.write(0, 1, nullptr, s); }, {-50004, kFile, 175}},
-        {"write (2048, 2048)", [&](tMemoryCache& c, tStatus2& s) { c.write(2048, 2048, buffer, s); },
+        {"write (2048, 2048)",
+         [&](tMemoryCache& c, tStatus2& s) { c.write(2048, 2048, buffer, s); },
          {-50007, kFile, 375}},
         {"setByte 2048", [](tMemoryCache& c, tStatus2& s) { c.setByte(2048, 1, s); }, {-50007, kFile, 375}},
-        {"clearDirtyRange (5, 4)", [](tMemoryCache& c, tStatus2& s) { c.clearDirtyRange(5, 4, s); },
+        {"clearDirtyRange (5, 4)",
+         [](tMemoryCache& c, tStatus2& s) { c.clearDirtyRange(5, 4, s); },
          {-50007, kFile, 403}},
-        {"isRangeDirty (0, 0xFFFFFFFF)", [](tMemoryCache& c, tStatus2& s) { EXPECT_FALSE(c.isRangeDirty(0, 0xFFFFFFFF, s)); },
+        {"isRangeDirty (0, 0xFFFFFFFF)",
+         [](tMemoryCache& c, tStatus2& s) { EXPECT_FALSE(c.isRangeDirty(0, 0xFFFFFFFF, s)); },
          {-50007, kFile, 375}},
     };
     for (const tCase& c : cases) {

@@ -57,7 +57,8 @@ TEST_F(tQepaEEPROMContentMapTest, CalibrationItemsResolveInsideTheSelectedLayout
         {"side 2 block 1 type 19 of record 1", 2, 1, 1, 19, nullptr, kA, kSideTwo + 49, 1, kClean},
         {"side 2 block 1 type 15", 2, 0, 1, 15, nullptr, kA, kSideTwo + 13, 4, kClean},
         {"side 2 +-10000 mV", 2, 0, 0, 17, &k10000mV, kA, kSideTwo + 17, 4, kClean},
-        {"side 2 ends the area: record 3, +-1 V offset", 2, 3, 0, 18, &k1V, kA, kSideTwo + 147 + 17 + 24 + 4, 4, kClean},
+        {"side 2 ends the area: record 3, +-1 V offset", 2, 3, 0, 18, &k1V, kA, kSideTwo + 147 + 17 + 24 + 4, 4,
+         kClean},
         {"side 2 +-500 mV refused", 2, 0, 0, 17, &k500mV, kA, 0, 0, at(268)},
         {"side 2 without range", 2, 0, 0, 17, nullptr, kA, 0, 0, at(268)},
         {"side 0", 0, 0, 1, 19, nullptr, kA, 0, 0, at(164)},
@@ -191,10 +192,10 @@ TEST_F(tQepaEEPROMContentMapTest, WithoutAnAnalogInputRecordNoSideOneRecordExist
 TEST_F(tQepaEEPROMContentMapTest, TableItems) {
     const tReport refused = at(341);
     const tTableCase cases[] = {
-        {0, 0, 916, 4, kClean},  {0, 1, 959, 1, kClean}, {0, 2, 958, 1, kClean}, {2, 0, 908, 4, kClean},
-        {2, 1, 931, 1, kClean},  {2, 2, 930, 1, kClean}, {3, 0, 915, 1, kClean}, {3, 1, 957, 1, kClean},
-        {3, 2, 957, 1, kClean},  {4, 0, 907, 1, kClean}, {4, 1, 929, 1, kClean}, {4, 2, 929, 1, kClean},
-        {1, 0, 0, 0, refused},   {5, 0, 0, 0, refused},  {0, 3, 0, 0, refused},  {2, 0xFFFFFFFF, 0, 0, refused},
+        {0, 0, 916, 4, kClean}, {0, 1, 959, 1, kClean}, {0, 2, 958, 1, kClean}, {2, 0, 908, 4, kClean},
+        {2, 1, 931, 1, kClean}, {2, 2, 930, 1, kClean}, {3, 0, 915, 1, kClean}, {3, 1, 957, 1, kClean},
+        {3, 2, 957, 1, kClean}, {4, 0, 907, 1, kClean}, {4, 1, 929, 1, kClean}, {4, 2, 929, 1, kClean},
+        {1, 0, 0, 0, refused},  {5, 0, 0, 0, refused},  {0, 3, 0, 0, refused},  {2, 0xFFFFFFFF, 0, 0, refused},
     };
     auto m = map();
     for (const tTableCase& c : cases) expectTableItem(*m, c);

@@ -109,9 +109,9 @@ TEST_F(tQuentaEEPROMContentMapTest, TableItemsLieFromTheTableBase) {
     const std::uint32_t t = kImage | (2 * s0 + 48 + 2);
     const tReport refused{-50003, kFile, 160};
     const tTableCase cases[] = {
-        {2, 0, t + 2, 4, kClean},  {2, 1, t + 10, 1, kClean}, {2, 2, t + 11, 1, kClean},
-        {0, 0, t + 6, 4, kClean},  {0, 1, t + 12, 1, kClean}, {0, 2, t + 13, 1, kClean},
-        {1, 0, 0, 0, refused},     {3, 0, 0, 0, refused},     {0, 3, 0, 0, refused},
+        {2, 0, t + 2, 4, kClean}, {2, 1, t + 10, 1, kClean}, {2, 2, t + 11, 1, kClean},
+        {0, 0, t + 6, 4, kClean}, {0, 1, t + 12, 1, kClean}, {0, 2, t + 13, 1, kClean},
+        {1, 0, 0, 0, refused},    {3, 0, 0, 0, refused},     {0, 3, 0, 0, refused},
     };
     for (const tTableCase& c : cases) expectTableItem(*map_, c);
 }

@@ -40,7 +40,9 @@ protected:
     void write32(std::uint32_t offset, std::uint32_t value) {
         nQXWEP100_memoryWrite32(static_cast<char*>(bar_.base()) + offset, value);
     }
-    std::uint8_t read8(std::uint32_t offset) { return nQXWEP100_memoryRead8(static_cast<char*>(bar_.base()) + kWindow + offset); }
+    std::uint8_t read8(std::uint32_t offset) {
+        return nQXWEP100_memoryRead8(static_cast<char*>(bar_.base()) + kWindow + offset);
+    }
     void write8(std::uint32_t offset, std::uint8_t value) {
         nQXWEP100_memoryWrite8(static_cast<char*>(bar_.base()) + kWindow + offset, value);
     }
@@ -127,10 +129,8 @@ TEST_F(tSerialEEPROMTest, AProgrammingItDoesNotKnowIsARecordedFailure) {
         write32(kPrefix, c.prefix);
         write32(0xE0, c.address);
         const std::vector<std::uint8_t> before = chip_.bytes();
-        if (c.isRead)
-            read8(0);
-        else
-            write8(0, 0x77);
+        if (c.isRead) read8(0);
+        else write8(0, 0x77);
         EXPECT_EQ(qxbench::takeFailures().size(), 1u);
         EXPECT_EQ(chip_.bytes(), before);
     }

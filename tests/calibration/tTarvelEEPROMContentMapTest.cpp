@@ -44,7 +44,15 @@ TEST_F(tTarvelEEPROMContentMapTest, RefusalsCarryTheTarvelSource) {
     expectTableItem(*map_, {1, 0, 0, 0, {-50003, kFile, 160}});
     expectTableItem(*map_, {2, 3, 0, 0, {-50003, kFile, 160}});
     // Side 1 has one record (n = 1).
-    expectLocated(*map_, {"side 1 index 1", 1, 1, 1, 19, nullptr, kA, 0, 0,
+    expectLocated(*map_, {"side 1 index 1",
+                          1,
+                          1,
+                          1,
+                          19,
+                          nullptr,
+                          kA,
+                          0,
+                          0,
                           {-50003, "source/qxkavp/eeprom/tQepaEEPROMContentMap", 203}});
 }
 

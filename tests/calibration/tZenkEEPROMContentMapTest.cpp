@@ -115,9 +115,11 @@ TEST_F(tZenkEEPROMContentMapTest, AreasAreTheRegionsAndTheMemoryEndsClosed) {
     EXPECT_EQ(address, start(2) + 10);
     EXPECT_EQ(size, 10u);
     map_->locateInfoItem(tMap::kInfoItemRecorded, &address, &size, status);
-    EXPECT_EQ(located(address, size), std::vector<std::uint8_t>(image_->information.begin() + 20, image_->information.end()));
+    EXPECT_EQ(located(address, size),
+              std::vector<std::uint8_t>(image_->information.begin() + 20, image_->information.end()));
     map_->locateCalibrationItem(18, 1, 0, &k5V, 0, &address, &size, status);
-    EXPECT_EQ(located(address, size), std::vector<std::uint8_t>(image_->areaB.begin() + 96, image_->areaB.begin() + 100));
+    EXPECT_EQ(located(address, size),
+              std::vector<std::uint8_t>(image_->areaB.begin() + 96, image_->areaB.begin() + 100));
     map_->setLayout(kA, status);
     map_->locateCalibrationItem(17, 2, 1, &k10V, 0, &address, &size, status);
     const std::uint32_t sideTwo = 16 + 124 + 49 + 17;

@@ -71,14 +71,32 @@ TEST_F(tI2CTest, EachOperationSendsItsCommandWordsAndWaitsForEach) {
         std::uint32_t result;
     };
     const tCase cases[] = {
-        {"write 8 bits", [](tHelper& h, tStatus2& s) { h.i2cWrite8(kPort, 0xA0, 0x10, 0x5A, s); return 0u; },
-         {0xCA0, 0x810, 0x95A}, {2, 2, 2}, 0},
-        {"write 16 bits", [](tHelper& h, tStatus2& s) { h.i2cWrite16(kPort, 0xA0, 0x20, 0x1234, s); return 0u; },
-         {0xCA0, 0x820, 0x812, 0x934}, {2, 2, 2, 2}, 0},
-        {"read 8 bits", [](tHelper& h, tStatus2& s) { return std::uint32_t{h.i2cRead8(kPort, 0xA0, 0x30, s)}; },
-         {0xCA0, 0x830, 0xCA1, 0x100}, {2, 2, 2, 1}, 0x77},
-        {"read 16 bits", [](tHelper& h, tStatus2& s) { return std::uint32_t{h.i2cRead16(kPort, 0xA0, 0x40, s)}; },
-         {0xCA0, 0x840, 0xCA1, 0x200, 0x100}, {2, 2, 2, 1, 1}, 0xABCD},
+        {"write 8 bits",
+         [](tHelper& h, tStatus2& s) {
+             h.i2cWrite8(kPort, 0xA0, 0x10, 0x5A, s);
+             return 0u;
+         },
+         {0xCA0, 0x810, 0x95A},
+         {2, 2, 2},
+         0},
+        {"write 16 bits",
+         [](tHelper& h, tStatus2& s) {
+             h.i2cWrite16(kPort, 0xA0, 0x20, 0x1234, s);
+             return 0u;
+         },
+         {0xCA0, 0x820, 0x812, 0x934},
+         {2, 2, 2, 2},
+         0},
+        {"read 8 bits",
+         [](tHelper& h, tStatus2& s) { return std::uint32_t{h.i2cRead8(kPort, 0xA0, 0x30, s)}; },
+         {0xCA0, 0x830, 0xCA1, 0x100},
+         {2, 2, 2, 1},
+         0x77},
+        {"read 16 bits",
+         [](tHelper& h, tStatus2& s) { return std::uint32_t{h.i2cRead16(kPort, 0xA0, 0x40, s)}; },
+         {0xCA0, 0x840, 0xCA1, 0x200, 0x100},
+         {2, 2, 2, 1, 1},
+         0xABCD},
     };
     device_.registers()[0x30] = 0x77;
     device_.registers()[0x40] = 0xAB;
@@ -107,8 +125,8 @@ TEST_F(tI2CTest, ASixteenBitReadIsOneTransactionWithARepeatedStart) {
     tStatus2 status;
     EXPECT_EQ(helper_->i2cRead16(kPort, 0xA0, 0x40, status), 0xABCD);
     const std::vector<tEvent> expected{
-        {tEvent::kStart, 0},      {tEvent::kByte, 0xA0},    {tEvent::kByte, 0x40}, {tEvent::kStart, 0},
-        {tEvent::kByte, 0xA1},    {tEvent::kReceive, 0xAB}, {tEvent::kReceive, 0xCD}, {tEvent::kStop, 0},
+        {tEvent::kStart, 0},   {tEvent::kByte, 0xA0},    {tEvent::kByte, 0x40},    {tEvent::kStart, 0},
+        {tEvent::kByte, 0xA1}, {tEvent::kReceive, 0xAB}, {tEvent::kReceive, 0xCD}, {tEvent::kStop, 0},
     };
     EXPECT_EQ(device_.events(), expected);
 }
@@ -126,11 +144,16 @@ TEST_F(tI2CTest, ABusyMasterTimesOutAndAMissingAcknowledgeIsReported) {
         std::uint8_t result;  // the data register as the last receive left it
     };
     const tCase cases[] = {
-        {"busy for good", [](qxhw::tScriptedI2CDevice& d) { d.setBusyPolls(qxhw::iPortDevice::kForever); },
+        {"busy for good",
+         [](qxhw::tScriptedI2CDevice& d) { d.setBusyPolls(qxhw::iPortDevice::kForever); },
          kPollingTimeout,
-         {{tEvent::kStart, 0}, {tEvent::kByte, 0xA0}, {tEvent::kReceive, 0xFF}, {tEvent::kStop, 0}}, 0},
-        {"no acknowledge", [](qxhw::tScriptedI2CDevice& d) { d.setAcknowledge(false); }, helperReport(-50152, 184),
-         {{tEvent::kStart, 0}, {tEvent::kByte, 0xA0}, {tEvent::kStop, 0}}, 0xFF},
+         {{tEvent::kStart, 0}, {tEvent::kByte, 0xA0}, {tEvent::kReceive, 0xFF}, {tEvent::kStop, 0}},
+         0},
+        {"no acknowledge",
+         [](qxhw::tScriptedI2CDevice& d) { d.setAcknowledge(false); },
+         helperReport(-50152, 184),
+         {{tEvent::kStart, 0}, {tEvent::kByte, 0xA0}, {tEvent::kStop, 0}},
+         0xFF},
     };
     std::size_t seen = 0;
     for (const tCase& c : cases) {
@@ -141,9 +164,9 @@ TEST_F(tI2CTest, ABusyMasterTimesOutAndAMissingAcknowledgeIsReported) {
         EXPECT_EQ(helper_->i2cRead8(kPort, 0xA0, 0x30, status), c.result);
         EXPECT_EQ(reportOf(status), c.report);
         EXPECT_EQ(traffic().commands, (std::vector<std::uint32_t>{0xCA0, 0x100}));
-        EXPECT_EQ(std::vector<tEvent>(device_.events().begin() + static_cast<std::ptrdiff_t>(seen),
-                                      device_.events().end()),
-                  c.events);
+        EXPECT_EQ(
+            std::vector<tEvent>(device_.events().begin() + static_cast<std::ptrdiff_t>(seen), device_.events().end()),
+            c.events);
         EXPECT_FALSE(device_.transferOpen());
         seen = device_.events().size();
         device_.setBusyPolls(0);
@@ -211,8 +234,8 @@ protected:
 };
 
 TEST_F(tFPGALoadTest, EveryByteOfTheImageReachesTheSinkInOrderAndTheLoadIsWaitedFor) {
-    const std::vector<std::uint8_t> image{0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87,
-                                          0x98, 0xA9, 0xBA, 0xCB, 0xDC};
+    const std::vector<std::uint8_t> image{0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76,
+                                          0x87, 0x98, 0xA9, 0xBA, 0xCB, 0xDC};
     sink_.setDonePolls(3);
     tStatus2 status;
     startLog();
@@ -224,9 +247,15 @@ TEST_F(tFPGALoadTest, EveryByteOfTheImageReachesTheSinkInOrderAndTheLoadIsWaited
     helper_->startFPGALoad(kPort, 1, static_cast<std::uint32_t>(image.size()), status);
     EXPECT_EQ(reportOf(status), kClean);
     const tAccessLog expected{
-        W64(0x460, 0x8776655443322110), W64(0x460, 0x000000DCCBBAA998),
-        W(0x444, 1), W(0x458, 13), W(0x440, 1),
-        R(0x448, 0), R(0x448, 0), R(0x448, 0), R(0x448, 4),
+        W64(0x460, 0x8776655443322110),
+        W64(0x460, 0x000000DCCBBAA998),
+        W(0x444, 1),
+        W(0x458, 13),
+        W(0x440, 1),
+        R(0x448, 0),
+        R(0x448, 0),
+        R(0x448, 0),
+        R(0x448, 4),
     };
     EXPECT_EQ(takeLog(), expected);
     EXPECT_EQ(sink_.image(), image);

@@ -61,7 +61,7 @@ TEST_F(tLifecycleTest, TheDestructorRemovesEveryWindowAndRestoresPort0) {
     startLog();
     helper.reset();
     EXPECT_EQ(writesOf(takeLog()), (tAccessLog{W(0xE8, 0), W(0xC8, 0), W(0xE0, 0), W(0xC0, 0), W(0x580, 0x19044408),
-                                              W(0x584, 0x80180808), W(0x588, 8), W(0x58C, 0x30006)}));
+                                               W(0x584, 0x80180808), W(0x588, 8), W(0x58C, 0x30006)}));
     EXPECT_FALSE(ports().windowEnabled(0));
     EXPECT_FALSE(ports().windowEnabled(2));
 }
@@ -91,8 +91,8 @@ TEST_F(tLifecycleTest, NullCollaboratorsAreReportedAndNothingIsTouched) {
         {"a helper without a bridge window", helperWith(barBase, nullptr), helperReport(-50004, 120)},
         {"a helper over a window without base", helperWith(barBase, &noBase), helperReport(-50004, 120)},
         {"a helper without a BAR base", helperWith(0, &board_->window), helperReport(-50004, 120)},
-        {"waiting without the base's variable",
-         [](tStatus2& s) { nQXKDX3100::waitConfigAccessIdle(nullptr, s); }, waitReport},
+        {"waiting without the base's variable", [](tStatus2& s) { nQXKDX3100::waitConfigAccessIdle(nullptr, s); },
+         waitReport},
         {"waiting on a null base", [&](tStatus2& s) { nQXKDX3100::waitConfigAccessIdle(&nullBase, s); }, waitReport},
     };
     for (const tCase& c : cases) {
@@ -117,7 +117,7 @@ TEST_F(tLifecycleTest, AnIncomingErrorBuildsNothingAndTheDestructorThenTouchesNo
     helper.~tConfigPortHelper();
     EXPECT_EQ(takeLog(), tAccessLog{});
     ::new (&helper) nQXKDX3100::tConfigPortHelper(reinterpret_cast<std::uintptr_t>(bar().base()), &board_->window,
-                                                kRegionStart, kRegionEnd, status);
+                                                  kRegionStart, kRegionEnd, status);
 }
 
 // The block's registers and the window and target registers cover eight ports: 0xC0 + 4 * 8 is the
@@ -172,8 +172,9 @@ TEST_F(tLifecycleTest, EveryFailedAllocationOfTheBuildUpReportsAndLeaksNothing) 
     const tReport holder{-52000, "qxadub/quarks/memory", 594};
     const tReport lock{-52000, "qxadub/quarks/synchronization", 1301};
     const tReport mutex{-52000, "", 0};
-    std::vector<tReport> expected{helperReport(-50352, 96), helperReport(-50352, 131), helperReport(-50352, 138),
-                                  holder, lock, helperReport(-50352, 138)};
+    std::vector<tReport> expected{
+        helperReport(-50352, 96), helperReport(-50352, 131), helperReport(-50352, 138), holder, lock,
+        helperReport(-50352, 138)};
     // The reserved flags, the seven per-port arrays and the record of each port's window pages.
     for (int i = 0; i < 9; ++i) expected.push_back(helperReport(-50352, 149));
     for (int p = 0; p < 4; ++p) {
@@ -211,7 +212,8 @@ TEST_F(tLifecycleTest, EveryFailedAllocationOfAWindowLeavesItUnmapped) {
         EXPECT_EQ(released.getCode(), 0);
         helper->reserveSPIPort(0, 0, released);
     }
-    EXPECT_EQ(seen, (std::vector<tReport>{helperReport(-50352, 625), {-52000, "qxadub/quarks/memory", 594},
+    EXPECT_EQ(seen, (std::vector<tReport>{helperReport(-50352, 625),
+                                          {-52000, "qxadub/quarks/memory", 594},
                                           {-52000, "qxadub/quarks/synchronization", 1301}}));
     tStatus2 unmapped;
     helper->unmapPortMemory(0, unmapped);

@@ -41,7 +41,8 @@ protected:
         reboot_.setAnswer(1, 2);
     }
 
-    void run(tStatus2& status, std::uint32_t firstStage = 1, std::uint32_t simulated = 0, std::uint32_t timeout = 20) {
+    void run(tStatus2& status, std::uint32_t firstStage = 1, std::uint32_t simulated = 0,
+             std::uint32_t timeout = 20) {
         nQXKDX3100::rebootDREVOK(simulated, device_.node(), kBarSize, firstStage, status, timeout);
     }
     tAccessLog takeLog() { return accessesIn(qxbench::stopAccessLog(), bar_.base(), kBarSize); }
@@ -67,18 +68,53 @@ TEST_F(tRebootTest, ARebootIsOneFixedRegisterSequence) {
     EXPECT_EQ(reportOf(status), kClean);
     const tAccessLog expected{
         // Route 2: register 0 := 1, then read until it shows bit 0 set and bits 7:4 clear.
-        R(0x740, 1), W(0x68C, 1), W(0x688, 0x00000201), W(0x740, 2),
-        R(0x740, 1), W(0x688, 0x00000202), R(0x688, 0x00000206), R(0x68C, 1), W(0x740, 2),
+        R(0x740, 1),
+        W(0x68C, 1),
+        W(0x688, 0x00000201),
+        W(0x740, 2),
+        R(0x740, 1),
+        W(0x688, 0x00000202),
+        R(0x688, 0x00000206),
+        R(0x68C, 1),
+        W(0x740, 2),
         // Route 3: register 4 := 0x0F021201, then read until bit 0 set and bit 7 clear.
-        R(0x740, 1), W(0x68C, 0x0F021201), W(0x688, 0x04000301), W(0x740, 2),
-        R(0x740, 1), W(0x688, 0x04000302), R(0x688, 0x04000306), R(0x68C, 0x0F021201), W(0x740, 2),
-        W(0x100, 0), W(0x104, 0), W(0x380, 0), W(0xC0, 0), W(0xC4, 0), W(0xC8, 0), W(0xCC, 0),
+        R(0x740, 1),
+        W(0x68C, 0x0F021201),
+        W(0x688, 0x04000301),
+        W(0x740, 2),
+        R(0x740, 1),
+        W(0x688, 0x04000302),
+        R(0x688, 0x04000306),
+        R(0x68C, 0x0F021201),
+        W(0x740, 2),
+        W(0x100, 0),
+        W(0x104, 0),
+        W(0x380, 0),
+        W(0xC0, 0),
+        W(0xC4, 0),
+        W(0xC8, 0),
+        W(0xCC, 0),
         W(0x58, 0),
         R(0x410, 0x00010001),
-        W(0x580, 0x19044408), W(0x584, 0x80180808), W(0x588, 8), W(0x58C, 0x30006), W(0x444, 0), W(0x510, 0x100),
-        W(0x514, 0xFFFFFF14), W(0x538, 0x1B), W(0x538, 0), W(0x590, 0xBEBD1480), W(0x594, 0xBEC00101),
-        W(0x90, 5), R(0x10, 0x02090004), W(0x84, 0x19990004), W(0xB0, 10), W(0x58, 1),
-        R(0x58, 0), R(0x58, 0), R(0x58, 1),
+        W(0x580, 0x19044408),
+        W(0x584, 0x80180808),
+        W(0x588, 8),
+        W(0x58C, 0x30006),
+        W(0x444, 0),
+        W(0x510, 0x100),
+        W(0x514, 0xFFFFFF14),
+        W(0x538, 0x1B),
+        W(0x538, 0),
+        W(0x590, 0xBEBD1480),
+        W(0x594, 0xBEC00101),
+        W(0x90, 5),
+        R(0x10, 0x02090004),
+        W(0x84, 0x19990004),
+        W(0xB0, 10),
+        W(0x58, 1),
+        R(0x58, 0),
+        R(0x58, 0),
+        R(0x58, 1),
     };
     EXPECT_EQ(takeLog(), expected);
     EXPECT_EQ(reboot_.rebootsStarted(), 1u);
@@ -95,15 +131,33 @@ TEST_F(tRebootTest, TheHandshakesPollUntilTheRoutesAnswer) {
         std::vector<tCommand> commands;
     };
     const tCase cases[] = {
-        {"first stage 0: route 3 alone", 0, {}, {},
+        {"first stage 0: route 3 alone",
+         0,
+         {},
+         {},
          {{tCommand::kWrite, 3, 4, 0x0F021201}, {tCommand::kRead, 3, 4, 0x0F021201}}},
-        {"route 2 answers 0x11, then 0x101", 1, {0x11, 0x101}, {},
-         {{tCommand::kWrite, 2, 0, 1}, {tCommand::kRead, 2, 0, 0x11}, {tCommand::kRead, 2, 0, 0x101},
-          {tCommand::kWrite, 3, 4, 0x0F021201}, {tCommand::kRead, 3, 4, 0x0F021201}}},
-        {"route 2 answers 0x10, then its register", 1, {0x10}, {},
-         {{tCommand::kWrite, 2, 0, 1}, {tCommand::kRead, 2, 0, 0x10}, {tCommand::kRead, 2, 0, 1},
-          {tCommand::kWrite, 3, 4, 0x0F021201}, {tCommand::kRead, 3, 4, 0x0F021201}}},
-        {"route 3 answers 0x81, then 0x7F", 0, {}, {0x81, 0x7F},
+        {"route 2 answers 0x11, then 0x101",
+         1,
+         {0x11, 0x101},
+         {},
+         {{tCommand::kWrite, 2, 0, 1},
+          {tCommand::kRead, 2, 0, 0x11},
+          {tCommand::kRead, 2, 0, 0x101},
+          {tCommand::kWrite, 3, 4, 0x0F021201},
+          {tCommand::kRead, 3, 4, 0x0F021201}}},
+        {"route 2 answers 0x10, then its register",
+         1,
+         {0x10},
+         {},
+         {{tCommand::kWrite, 2, 0, 1},
+          {tCommand::kRead, 2, 0, 0x10},
+          {tCommand::kRead, 2, 0, 1},
+          {tCommand::kWrite, 3, 4, 0x0F021201},
+          {tCommand::kRead, 3, 4, 0x0F021201}}},
+        {"route 3 answers 0x81, then 0x7F",
+         0,
+         {},
+         {0x81, 0x7F},
          {{tCommand::kWrite, 3, 4, 0x0F021201}, {tCommand::kRead, 3, 4, 0x81}, {tCommand::kRead, 3, 4, 0x7F}}},
     };
     for (const tCase& c : cases) {
@@ -286,8 +340,8 @@ TEST_F(tRebootTest, EveryFailedAllocationEndsTheRebootAndLeaksNothing) {
 TEST_F(tRebootTest, TheFpgaAccessorGivesBackItsPortAfterARebootClearedTheWindows) {
     nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow window{bar_.base(), kBarSize};
     tStatus2 status;
-    nQXKDX3100::tConfigPortHelper helper(reinterpret_cast<std::uintptr_t>(bar_.base()), &window, 0x5000,
-                                         kBarSize, status);
+    nQXKDX3100::tConfigPortHelper helper(reinterpret_cast<std::uintptr_t>(bar_.base()), &window, 0x5000, kBarSize,
+                                         status);
     auto accessor = std::make_unique<nQXVEXORLP100::tQuentaFPGARegisterAccessor>(&helper, 0, &status);
     ASSERT_EQ(reportOf(status), kClean);
     ASSERT_EQ(bar_.peek32(0xC4), 0x11088u);

@@ -22,13 +22,13 @@ protected:
     // whether the reservation handed out a map (a release: whether it was accepted).
     static bool apply(tHelper& helper, char op, std::uint8_t port, tStatus2& status) {
         switch (op) {
-            case 'P': return helper.reserveParallelPort(port, status) != nullptr;
-            case 'F': return helper.reserveFPGAPort(port, status) != nullptr;
-            case 'I': return helper.reserveI2CPort(port, status) != nullptr;
-            case 'S': return helper.reserveSPIPort(port, 0, status) != nullptr;
-            case 'X': return helper.reserveSPIPort(port, 1, status) != nullptr;
-            case 'B': return helper.reserveBitBangingPort(port, status) != nullptr;
-            default: helper.releasePort(port, status); return !status.isFatal();
+        case 'P': return helper.reserveParallelPort(port, status) != nullptr;
+        case 'F': return helper.reserveFPGAPort(port, status) != nullptr;
+        case 'I': return helper.reserveI2CPort(port, status) != nullptr;
+        case 'S': return helper.reserveSPIPort(port, 0, status) != nullptr;
+        case 'X': return helper.reserveSPIPort(port, 1, status) != nullptr;
+        case 'B': return helper.reserveBitBangingPort(port, status) != nullptr;
+        default: helper.releasePort(port, status); return !status.isFatal();
         }
     }
 };
@@ -45,13 +45,13 @@ TEST_F(tReservationTest, RolesAndReservedFlagsDecideWhoGetsAPort) {
         std::vector<tStep> steps;
     };
     const tCase cases[] = {
-        {"a reserved port in any mode", {{'S', 0, 0}, {'S', 0, 377}, {'X', 0, 377}, {'P', 0, 420}, {'F', 0, 500},
-                                          {'I', 0, 460}, {'B', 0, 339}}},
+        {"a reserved port in any mode",
+         {{'S', 0, 0}, {'S', 0, 377}, {'X', 0, 377}, {'P', 0, 420}, {'F', 0, 500}, {'I', 0, 460}, {'B', 0, 339}}},
         {"a second FPGA role until the first is released", {{'F', 1, 0}, {'F', 2, 500}, {'R', 1, 0}, {'F', 2, 0}}},
         {"a second parallel role", {{'P', 0, 0}, {'P', 1, 420}, {'R', 0, 0}, {'P', 1, 0}}},
         {"a second I2C role", {{'I', 2, 0}, {'I', 3, 460}, {'R', 2, 0}, {'I', 3, 0}}},
-        {"SPI beside the exclusive SPI role", {{'X', 0, 0}, {'S', 1, 0}, {'S', 2, 0}, {'X', 3, 377}, {'R', 0, 0},
-                                               {'X', 3, 0}}},
+        {"SPI beside the exclusive SPI role",
+         {{'X', 0, 0}, {'S', 1, 0}, {'S', 2, 0}, {'X', 3, 377}, {'R', 0, 0}, {'X', 3, 0}}},
         {"bit-banging and non-exclusive SPI hold no role", {{'B', 0, 0}, {'B', 1, 0}, {'S', 2, 0}, {'S', 3, 0}}},
         {"released ports are free in any mode", {{'X', 1, 0}, {'R', 1, 0}, {'I', 1, 0}, {'R', 1, 0}, {'F', 1, 0}}},
         {"a release frees only the role its port held", {{'P', 0, 0}, {'F', 1, 0}, {'R', 0, 0}, {'F', 2, 500}}},
@@ -81,8 +81,8 @@ TEST_F(tReservationTest, RolesAndReservedFlagsDecideWhoGetsAPort) {
 // bit-banging; ports 2 and 3 I2C and bit-banging.
 TEST_F(tReservationTest, APortTakesOnlyTheModesItIsCapableOf) {
     const tStep steps[] = {
-        {'P', 1, 420}, {'F', 0, 500}, {'I', 1, 460}, {'S', 2, 377}, {'X', 3, 377}, {'B', 3, 0},
-        {'F', 1, 0},   {'I', 2, 0},   {'P', 0, 0},
+        {'P', 1, 420}, {'F', 0, 500}, {'I', 1, 460}, {'S', 2, 377}, {'X', 3, 377},
+        {'B', 3, 0},   {'F', 1, 0},   {'I', 2, 0},   {'P', 0, 0},
     };
     auto helper = buildClean();
     for (const tStep& step : steps) {

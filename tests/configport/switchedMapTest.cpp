@@ -97,8 +97,12 @@ TEST_F(tSwitchedMapTest, ElementsBelongToTheGroupsOfTheirArrays) {
         std::uint32_t group;  // 0: none
     };
     const tCase cases[] = {
-        {&m.ReadAgentMutexRegType[0], 1}, {&m.ReadAgentAddressRegType[2], 2}, {&m.ReadAgentDataRegType[3], 3},
-        {&m.PageTable[15], 4},            {&m.SetupReg, 0},                   {&m.ConfigControlReg, 0},
+        {&m.ReadAgentMutexRegType[0], 1},
+        {&m.ReadAgentAddressRegType[2], 2},
+        {&m.ReadAgentDataRegType[3], 3},
+        {&m.PageTable[15], 4},
+        {&m.SetupReg, 0},
+        {&m.ConfigControlReg, 0},
     };
     for (const tCase& c : cases) {
         nQXKDX3100::nRegisterMap::tArrayGroup* group = c.reg->getArrayGroup();

@@ -24,8 +24,8 @@ namespace qxtest {
 
 struct tConfigPortBoard {
     tConfigPortBoard(const qxhw::tConfigPortContents& contents, std::size_t barSize)
-        : device({}, {barSize}), bar(device.bar(0)), bridge(bar), block(bar, contents), ports(bar),
-          window{bar.base(), barSize} {}
+        : device({}, {barSize}), bar(device.bar(0)), bridge(bar), block(bar, contents),
+          ports(bar), window{bar.base(), barSize} {}
 
     qxhw::tVirtualDevice device;
     qxbench::tRegisterFile& bar;

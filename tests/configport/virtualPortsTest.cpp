@@ -39,7 +39,9 @@ protected:
     void write32(std::uint32_t offset, std::uint32_t value) {
         nQXWEP100_memoryWrite32(static_cast<char*>(bar_.base()) + offset, value);
     }
-    std::uint32_t read32(std::uint32_t offset) { return nQXWEP100_memoryRead32(static_cast<char*>(bar_.base()) + offset); }
+    std::uint32_t read32(std::uint32_t offset) {
+        return nQXWEP100_memoryRead32(static_cast<char*>(bar_.base()) + offset);
+    }
 
     qxbench::tRegisterFile bar_;
     qxhw::tConfigPortBlock block_;
@@ -75,12 +77,11 @@ TEST_F(tVirtualPortsTest, TheBridgeTakesOnlyWindowsInsideItsBARSpace) {
         bool taken;
     };
     const tCase cases[] = {
-        {0x1FF88, true},   // the BAR's last 256 bytes
-        {0x1FF89, false},  // 512 bytes from there run past the BAR
-        {0x10090, true},   // 64 KB up to the BAR's end
-        {0x00005008, false},  // not enabled
-        {0xFFFFFF88, false},
-        {0x0000509F, false},  // 2^31 bytes
+        {0x1FF88, true},                           // the BAR's last 256 bytes
+        {0x1FF89, false},                          // 512 bytes from there run past the BAR
+        {0x10090, true},                           // 64 KB up to the BAR's end
+        {0x00005008, false},                       // not enabled
+        {0xFFFFFF88, false}, {0x0000509F, false},  // 2^31 bytes
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.written);
@@ -124,7 +125,8 @@ TEST_F(tVirtualPortsTest, AnI2CDeviceHoldsTheBusToItsFraming) {
         {"a byte with no START", {0x810}, {"0x10 outside a transfer"}},
         {"a byte after a NAK", {0xCA2, 0x810, 0x100}, {"0x10 after a NAK"}},
         {"a START after a NAK", {0xCA2, 0xCA0, 0x95A}, {"a START after a NAK without a STOP"}},
-        {"a STOP with no transfer", {0xCA0, 0x95A, 0x95A},
+        {"a STOP with no transfer",
+         {0xCA0, 0x95A, 0x95A},
          {"0x5A outside a transfer", "a STOP with no transfer open"}},
         {"left open", {0xCA0, 0x810}, {"left open"}},
     };

@@ -53,8 +53,12 @@ TEST_F(tWindowTest, WindowsArePlacedAtTheFirstFitOfTheRegion) {
         {"256 pages fit once", {{0, 0x10000, 0, 0x5090, 0}, {1, 0x10000, 0, 0, 607}, {1, 0x8000, 0, 0x1508F, 0}}},
         {"512 pages never fit", {{0, 0x20000, 0, 0, 607}, {0, 0xFFFFFFFF, 0, 0, 607}}},
         // Pages 0 to 415 in use: 16 free pages remain, but the last page is never part of a window.
-        {"the region's last page", {{0, 0x10000, 0, 0x5090, 0}, {1, 0x8000, 0, 0x1508F, 0},
-                                    {2, 0x2000, 0, 0x1D08D, 0}, {3, 0x1000, 0, 0, 607}, {3, 0x800, 0, 0x1F08B, 0}}},
+        {"the region's last page",
+         {{0, 0x10000, 0, 0x5090, 0},
+          {1, 0x8000, 0, 0x1508F, 0},
+          {2, 0x2000, 0, 0x1D08D, 0},
+          {3, 0x1000, 0, 0, 607},
+          {3, 0x800, 0, 0x1F08B, 0}}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);

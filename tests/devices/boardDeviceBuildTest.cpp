@@ -28,7 +28,8 @@ struct tMembers {
 };
 std::ostream& operator<<(std::ostream& out, const tMembers& m) {
     return out << "bus " << m.bus << " proxy " << m.proxy << " cal " << m.calibration << " pll " << m.pll << " ai "
-               << m.ai << " ao " << m.ao << " cd " << m.changeDetection << " dio " << m.dio << " cdio " << m.cdio << " trigger " << m.trigger;
+               << m.ai << " ao " << m.ao << " cd " << m.changeDetection << " dio " << m.dio << " cdio " << m.cdio
+               << " trigger " << m.trigger;
 }
 tMembers membersOf(const tBoardDevice& device) {
     const nQXVEXOP100::tVexorDevice& d = *device.device();
@@ -103,13 +104,21 @@ TEST_F(tBoardDeviceBuild, EachFamilyBuildsWhatItsRowHolds) {
     constexpr tMembers kAll{true, true, true, true, true, true, true, true, true, true};
     const tCase cases[] = {
         {"all records", tVariant::kAllRecords, kAll, kAll},
-        {"no AI", tVariant::kNoAI, {true, true, false, true, false, true, true, true, true, false},
+        {"no AI",
+         tVariant::kNoAI,
+         {true, true, false, true, false, true, true, true, true, false},
          {true, true, false, true, false, false, false, false, false, false}},
-        {"no calibration", tVariant::kNoCalibration, {true, true, false, true, true, true, true, true, true, true},
+        {"no calibration",
+         tVariant::kNoCalibration,
+         {true, true, false, true, true, true, true, true, true, true},
          {true, true, false, true, true, true, true, true, true, true}},
-        {"no CDIO", tVariant::kNoCDIO, {true, true, true, true, true, true, true, true, false, true},
+        {"no CDIO",
+         tVariant::kNoCDIO,
+         {true, true, true, true, true, true, true, true, false, true},
          {true, true, true, true, true, true, true, true, false, true}},
-        {"no analog trigger", tVariant::kNoAnalogTrigger, {true, true, true, true, true, true, true, true, true, false},
+        {"no analog trigger",
+         tVariant::kNoAnalogTrigger,
+         {true, true, true, true, true, true, true, true, true, false},
          {true, true, true, true, true, true, true, true, true, false}},
     };
     for (const tCase& c : cases) {
@@ -160,8 +169,8 @@ TEST_F(tBoardDeviceBuild, AnUnsupportedBusKindOrAMissingRowBuildsNothing) {
             device.initialize(status);
             const bool tarvel = family == tBoardFamily::kTarvel;
             const std::string source = tarvel ? sourceOf(family) : "source/qxkavp/kdx3/tVexorDevice";
-            const tReport expected = withRow ? tReport{-50150, source, tarvel ? 99u : 91u}
-                                             : tReport{-50004, source, tarvel ? 96u : 88u};
+            const tReport expected =
+                withRow ? tReport{-50150, source, tarvel ? 99u : 91u} : tReport{-50004, source, tarvel ? 96u : 88u};
             EXPECT_EQ(reportOf(status), expected);
             EXPECT_EQ(membersOf(device), (tMembers{}));
             device.visit([](auto& d) { EXPECT_EQ(d.descriptors.size(), 0u); });

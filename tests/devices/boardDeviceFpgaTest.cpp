@@ -48,10 +48,11 @@ TEST_F(tBoardDeviceFpga, ATarvelFpgaThatNeverBecomesReadyLeavesOutItsFunctions) 
         const nQXVEXOP100::tDrevokTarvelDevice& d = *device.tarvel();
         EXPECT_EQ(device.fpgaAbsent(), 1u);
         EXPECT_EQ(d.fpgaTimedOut, 1u);
-        for (const void* none : {static_cast<const void*>(d.fpgaAccessor), static_cast<const void*>(d.tarvelMap),
-                                 static_cast<const void*>(d.endpointMap), static_cast<const void*>(d.streamCircuitMap),
-                                 static_cast<const void*>(d.streamCircuitAccessor),
-                                 static_cast<const void*>(d.statusPushMemory), static_cast<const void*>(d.aoSubsystem)})
+        for (const void* none :
+             {static_cast<const void*>(d.fpgaAccessor), static_cast<const void*>(d.tarvelMap),
+              static_cast<const void*>(d.endpointMap), static_cast<const void*>(d.streamCircuitMap),
+              static_cast<const void*>(d.streamCircuitAccessor), static_cast<const void*>(d.statusPushMemory),
+              static_cast<const void*>(d.aoSubsystem)})
             EXPECT_EQ(none, nullptr);
         EXPECT_NE(d.interruptProxy, nullptr);
         EXPECT_NE(d.calSubsystem, nullptr);

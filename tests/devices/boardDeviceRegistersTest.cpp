@@ -62,10 +62,17 @@ TEST_F(tBoardDeviceRegisters, TheDispatchersFillTheirResolverSlotsAndLeaveEightA
         device.load(status);
         ASSERT_EQ(status.code, 0);
         device.visit([](auto& d) {
-            const nQXKDX3100::iInterruptResolver* expected[11] = {
-                d.aiDispatcher,          d.aoDispatcher,          d.counterDispatchers[0], d.counterDispatchers[1],
-                d.counterDispatchers[2], d.counterDispatchers[3], d.diDispatcher,          d.doDispatcher,
-                nullptr,                 nullptr,                 d.generalDispatcher};
+            const nQXKDX3100::iInterruptResolver* expected[11] = {d.aiDispatcher,
+                                                                  d.aoDispatcher,
+                                                                  d.counterDispatchers[0],
+                                                                  d.counterDispatchers[1],
+                                                                  d.counterDispatchers[2],
+                                                                  d.counterDispatchers[3],
+                                                                  d.diDispatcher,
+                                                                  d.doDispatcher,
+                                                                  nullptr,
+                                                                  nullptr,
+                                                                  d.generalDispatcher};
             ASSERT_EQ(d.counterCount, 4u);
             for (std::int32_t slot = 0; slot < 11; ++slot) {
                 EXPECT_EQ(d.statusPushResolver->getResolver(slot), expected[slot]) << slot;

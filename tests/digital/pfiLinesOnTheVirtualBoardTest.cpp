@@ -32,8 +32,8 @@ protected:
             board_->kdx3(tVirtualKDX3Board::kTriggersBlock), 0x107, 0xDC, nullptr);
         servicesAccessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(
             board_->kdx3(tVirtualKDX3Board::kBrdServicesBlock), 0x7D, 0x60, nullptr);
-        diAccessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(
-            board_->kdx3(tVirtualKDX3Board::kDIBlock), 0x80, 0x04, nullptr);
+        diAccessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(board_->kdx3(tVirtualKDX3Board::kDIBlock),
+                                                                           0x80, 0x04, nullptr);
         triggers_ = std::make_unique<nQXKDX3100::tTriggers>(triggersAccessor_.get(), nullptr);
         services_ = std::make_unique<nQXKDX3100::tBrdServices>(servicesAccessor_.get(), nullptr);
         di_ = std::make_unique<nQXKDX3100::tDI>(diAccessor_.get(), nullptr);
@@ -83,12 +83,12 @@ TEST_F(tPFILinesOnTheBoardTest, StaticLinesAndTheirLatches) {
     EXPECT_EQ(lines().pfiPins(), 0xF0F1);
     EXPECT_EQ(read(*pfi_, 0xFFFF), 0xF0F1u);
 
-    nQXWEP100_memoryWrite32(board_->kdx3(tVirtualKDX3Board::kDIBlock + 0x18), 0x0000FFFF); // rising PFI edges
+    nQXWEP100_memoryWrite32(board_->kdx3(tVirtualKDX3Board::kDIBlock + 0x18), 0x0000FFFF);  // rising PFI edges
     (void)read(*latched_, 0xFFFF);
     lines().drivePFI(0x0F00, 0x0500);
     EXPECT_TRUE(pfi_->writeLines(0x0002, 0x0002, status));
     EXPECT_EQ(read(*latched_, 0xFFFF), 0x0502u);
-    EXPECT_EQ(read(*latched_, 0xFFFF), 0u); // reading cleared the latches
+    EXPECT_EQ(read(*latched_, 0xFFFF), 0u);  // reading cleared the latches
 }
 
 // PFI 10 routed to the accessory (select 11, direction bit 10, as the communication routing leaves
@@ -100,7 +100,7 @@ TEST_F(tPFILinesOnTheBoardTest, TheAccessoryRouteOnPFI10SurvivesOtherDirectionCh
     triggers_->PFI_OutputSelectRegister_t[10].flush(&status, false);
     triggers_->PFI_Direction_Register.writePFI10_Pin_Dir(
         nQXKDX3100::nTriggers::tTrig_PFI_i_Pin_Dir_t::kTrig_PFI_i_Pin_Dir_Output, &status, false);
-    services_->PRAX_Control_Register.setField(1, 1, &status); // the software clock high
+    services_->PRAX_Control_Register.setField(1, 1, &status);  // the software clock high
     services_->PRAX_Control_Register.flush(&status, false);
     ASSERT_EQ(status.getCode(), 0);
     EXPECT_EQ(lines().pfiPins() & 0x0400, 0x0400);
@@ -112,7 +112,7 @@ TEST_F(tPFILinesOnTheBoardTest, TheAccessoryRouteOnPFI10SurvivesOtherDirectionCh
 
     pfi_->setLineDirection(0x0400, 1, status);
     EXPECT_EQ(lines().pfiOutputSelect(10), 16);
-    EXPECT_EQ(lines().pfiPins() & 0x0400, 0x0000); // the latch holds 0 there
+    EXPECT_EQ(lines().pfiPins() & 0x0400, 0x0000);  // the latch holds 0 there
     EXPECT_EQ(status.getCode(), 0);
 }
 
@@ -120,7 +120,7 @@ TEST_F(tPFILinesOnTheBoardTest, TheAccessoryRouteOnPFI10SurvivesOtherDirectionCh
 // accessory's answer on serial data in.
 TEST_F(tPFILinesOnTheBoardTest, TheAccessoryLinesReachTheLink) {
     qxhw::tPRAXLink& link = board_->prax();
-    EXPECT_EQ(link.serialDataOut(), 1); // initialize left it high
+    EXPECT_EQ(link.serialDataOut(), 1);  // initialize left it high
     tStatus2 status;
     EXPECT_TRUE(prax_->writeLines(0x07, 0x05, status));
     EXPECT_EQ(link.serialDataOut(), 0x01);
@@ -132,5 +132,5 @@ TEST_F(tPFILinesOnTheBoardTest, TheAccessoryLinesReachTheLink) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -32,7 +32,8 @@ protected:
     void SetUp() override {
         tBenchTest::SetUp();
         file_ = std::make_unique<qxbench::tRegisterFile>(0x80, "board services");
-        file_->onRead(kStatusRegister, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return busy_; }, 1);
+        file_->onRead(
+            kStatusRegister, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return busy_; }, 1);
         accessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), 0x7D, kFlush, nullptr);
         map_ = std::make_unique<nQXKDX3100::tBrdServices>(accessor_.get(), nullptr);
         flushEveryWritable(*map_);
@@ -82,7 +83,8 @@ TEST_F(tPRAXTimingTest, EachOperationWritesItsBitsOfTheControlRegister) {
         {"arm again", [](auto& hw, tStatus2& s) { hw.arm(s); }, {}},
         {"start", [](auto& hw, tStatus2& s) { hw.start(s); }, {wr(kControl, 1, armed | kStart)}},
         {"start again", [](auto& hw, tStatus2& s) { hw.start(s); }, {wr(kControl, 1, armed | kStart)}},
-        {"mode 0 carries no start", [](auto& hw, tStatus2& s) { hw.setMode(0, s); },
+        {"mode 0 carries no start",
+         [](auto& hw, tStatus2& s) { hw.setMode(0, s); },
          {wr(kControl, 1, kClock | kArmed)}},
         {"mode 2 is recorded only", [](auto& hw, tStatus2& s) { hw.setMode(2, s); }, {}},
         {"mode 1 after 2", [](auto& hw, tStatus2& s) { hw.setMode(1, s); }, {wr(kControl, 1, armed)}},

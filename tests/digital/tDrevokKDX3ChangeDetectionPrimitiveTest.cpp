@@ -43,8 +43,8 @@ constexpr std::uint64_t kChangeStatus = 0x10, kChangeIrq = 0x24;
 // Hands out 0x11223344, 0x11223345, ... one per sample.
 class tCountingSource : public iChangeSampleSource {
 public:
-    void readSample(std::uint32_t offset, void* destination, std::uint32_t size, std::uint32_t,
-                    std::uint32_t* count, tStatus2&) override {
+    void readSample(std::uint32_t offset, void* destination, std::uint32_t size, std::uint32_t, std::uint32_t* count,
+                    tStatus2&) override {
         const std::uint32_t value = 0x11223344u + next++;
         std::memcpy(static_cast<std::uint8_t*>(destination) + offset, &value, size);
         *count = size;
@@ -59,7 +59,8 @@ protected:
         source_.next = 0;
         primitive_.reset();
         file_ = std::make_unique<qxbench::tRegisterFile>(0x80, "DI window");
-        file_->onRead(kChangeStatus, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return changeStatus.load(); });
+        file_->onRead(kChangeStatus,
+                      [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return changeStatus.load(); });
         accessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), 0x80, 0x04, nullptr);
         map_ = std::make_unique<nQXKDX3100::tDI>(accessor_.get(), nullptr);
         flushEveryWritable(*map_, map_->InTimer);
@@ -201,8 +202,8 @@ TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, UnsupportedOperations) {
 class tPortSampleSource : public iChangeSampleSource {
 public:
     explicit tPortSampleSource(nQXKDX3100::tDI* di) : di_(di) {}
-    void readSample(std::uint32_t offset, void* destination, std::uint32_t size, std::uint32_t,
-                    std::uint32_t* count, tStatus2& status) override {
+    void readSample(std::uint32_t offset, void* destination, std::uint32_t size, std::uint32_t, std::uint32_t* count,
+                    tStatus2& status) override {
         const std::uint32_t value = di_->Static_Digital_Input_Register.readField(0, &status);
         std::memcpy(static_cast<std::uint8_t*>(destination) + offset, &value, size);
         *count = size;
@@ -383,9 +384,9 @@ TEST_F(tChangeDetectionOnTheBoard, CommitInstallMatrix) {
         std::int32_t waitMode;
         bool linked, dispatcher, installed;
     } const cases[] = {
-        {1, 0, false, true, true},   {1, 7, false, true, true},   {0, 0, false, true, false},
-        {1, 1, false, true, false},  {1, 2, false, true, false},  {1, 3, false, true, false},
-        {0, 0, true, true, true},    {0, 2, true, true, true},    {1, 0, false, false, false},
+        {1, 0, false, true, true},  {1, 7, false, true, true},  {0, 0, false, true, false},
+        {1, 1, false, true, false}, {1, 2, false, true, false}, {1, 3, false, true, false},
+        {0, 0, true, true, true},   {0, 2, true, true, true},   {1, 0, false, false, false},
         {0, 1, true, false, false},
     };
     for (const tCase& c : cases) {

@@ -141,7 +141,8 @@ TEST_F(tCDIOSubsystem, BuildsEveryMemberAndHandsThemOut) {
     EXPECT_NE(subsystem_->getCDOHWTSPController(status), nullptr);
     EXPECT_NE(subsystem_->getCDIHWTSPController(status), nullptr);
     EXPECT_NE(subsystem_->getImmedDigWriteRedirector(status), nullptr);
-    EXPECT_EQ(subsystem_->getInputEventNotifier(status), subsystem_->getInputTiming(status)->getHardwareEventNotifier());
+    EXPECT_EQ(subsystem_->getInputEventNotifier(status),
+              subsystem_->getInputTiming(status)->getHardwareEventNotifier());
     EXPECT_EQ(subsystem_->getOutputEventNotifier(status), controller->getHardwareEventNotifier());
     EXPECT_NE(subsystem_->getOutputEventNotifier(status), nullptr);
     EXPECT_EQ(static_cast<iOutputFIFOPrimitive*>(subsystem_->getCDO_FIFO(status)), controller->getOutputFIFO());
@@ -165,49 +166,54 @@ TEST_F(tCDIOSubsystem, AFailingAllocationEndsTheBuildAndLeavesNothingLive) {
     for (tAllocationFaultWalk walk(400); walk.next();) {
         SCOPED_TRACE(walk.step());
         {
-        tStatus2 status;
-        tKDX3CDIOSubsystem* const built = make(status);
-        if (!walk.struck()) {
-            ASSERT_NE(built, nullptr);
-            EXPECT_EQ(reportOf(status), kClean);
-            delete built;
-            break;
-        }
-        // A failed allocation ends the build with -50352, or with the code of what it could not make
-        // (an event of the single-point controller); one the build may do without leaves it whole.
-        tStatus2 probe;
-        const bool whole = built != nullptr && built->getImmedDigWriteRedirector(probe) != nullptr;
-        if (!whole) {
-            EXPECT_TRUE(status.isFatal());
-        } else {
-            EXPECT_EQ(status.getCode(), 0);
-        }
-        if (built != nullptr) {
-            tStatus2 unused;
-            // The members, in build order: a null one is followed only by null ones.
-            const void* const members[] = {built->getDITranslator(),       built->getCDI_FIFO(unused),
-                                           built->getInputTiming(unused),  built->getCDIHWTSPController(unused),
-                                           built->getDOTranslator(),       built->getCDO_FIFO(unused),
-                                           built->getOutputTiming(unused), built->getCDOHWTSPController(unused),
-                                           built->getImmedDigWriteRedirector(unused)};
-            bool absent = false;
-            for (const void* member : members) {
-                if (member == nullptr) {
-                    absent = true;
-                } else {
-                    EXPECT_FALSE(absent) << "a member built after a failed one";
+            tStatus2 status;
+            tKDX3CDIOSubsystem* const built = make(status);
+            if (!walk.struck()) {
+                ASSERT_NE(built, nullptr);
+                EXPECT_EQ(reportOf(status), kClean);
+                delete built;
+                break;
+            }
+            // A failed allocation ends the build with -50352, or with the code of what it could not make
+            // (an event of the single-point controller); one the build may do without leaves it whole.
+            tStatus2 probe;
+            const bool whole = built != nullptr && built->getImmedDigWriteRedirector(probe) != nullptr;
+            if (!whole) {
+                EXPECT_TRUE(status.isFatal());
+            } else {
+                EXPECT_EQ(status.getCode(), 0);
+            }
+            if (built != nullptr) {
+                tStatus2 unused;
+                // The members, in build order: a null one is followed only by null ones.
+                const void* const members[] = {built->getDITranslator(),
+                                               built->getCDI_FIFO(unused),
+                                               built->getInputTiming(unused),
+                                               built->getCDIHWTSPController(unused),
+                                               built->getDOTranslator(),
+                                               built->getCDO_FIFO(unused),
+                                               built->getOutputTiming(unused),
+                                               built->getCDOHWTSPController(unused),
+                                               built->getImmedDigWriteRedirector(unused)};
+                bool absent = false;
+                for (const void* member : members) {
+                    if (member == nullptr) {
+                        absent = true;
+                    } else {
+                        EXPECT_FALSE(absent) << "a member built after a failed one";
+                    }
+                }
+                const auto& observers = built->getWatchdogObservers();
+                EXPECT_LE(observers.size(), 1u);
+                if (observers.size() == 1) {
+                    EXPECT_EQ(observers.data()[0],
+                              static_cast<iKDX3WatchdogObserver*>(built->getOutputTiming(unused)));
+                }
+                if (built->getCDOHWTSPController(unused) != nullptr) {
+                    EXPECT_EQ(observers.size(), 1u);
                 }
             }
-            const auto& observers = built->getWatchdogObservers();
-            EXPECT_LE(observers.size(), 1u);
-            if (observers.size() == 1) {
-                EXPECT_EQ(observers.data()[0], static_cast<iKDX3WatchdogObserver*>(built->getOutputTiming(unused)));
-            }
-            if (built->getCDOHWTSPController(unused) != nullptr) {
-                EXPECT_EQ(observers.size(), 1u);
-            }
-        }
-        delete built;
+            delete built;
         }
         EXPECT_EQ(qxbench::liveAllocations(), live);
     }
@@ -215,8 +221,8 @@ TEST_F(tCDIOSubsystem, AFailingAllocationEndsTheBuildAndLeavesNothingLive) {
 
 TEST_F(tCDIOSubsystem, WithoutABusNothingIsBuilt) {
     tStatus2 status;
-    auto* const built =
-        new (status) tKDX3CDIOSubsystem(&caps_, nullptr, 0x1000, 0x10, &wiring_->di(), &wiring_->dout(), &pll_, status);
+    auto* const built = new (status)
+        tKDX3CDIOSubsystem(&caps_, nullptr, 0x1000, 0x10, &wiring_->di(), &wiring_->dout(), &pll_, status);
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(status.getCode(), -50004);
     tStatus2 unused;
@@ -237,14 +243,14 @@ TEST_F(tCDIOSubsystem, TheCDOStartIsRefusedWhileAnExpirationActsOnOwnedLines) {
         bool refused;
     };
     const tCase cases[] = {
-        {false, 0, 0, false},       {false, 0xF0, 0x10, false}, {true, 0, 0xFF, false},
-        {true, 0xF0, 0x0F, false},  {true, 0xF0, 0x10, true},   {true, 0xFFFFFFFF, 0x80000000, true},
+        {false, 0, 0, false},      {false, 0xF0, 0x10, false}, {true, 0, 0xFF, false},
+        {true, 0xF0, 0x0F, false}, {true, 0xF0, 0x10, true},   {true, 0xFFFFFFFF, 0x80000000, true},
     };
     nQXYORREL_1_0::tGenericStatusDescription expected;
     expected.set(nQXBRUN100::kUsageDeviceGUID, guid_);
     for (const tCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "expired " << c.expired << ", action 0x" << std::hex << c.action
-                                          << ", owned 0x" << c.owned);
+        SCOPED_TRACE(::testing::Message()
+                     << "expired " << c.expired << ", action 0x" << std::hex << c.action << ", owned 0x" << c.owned);
         delete subsystem_;
         subsystem_ = nullptr;
         build();
@@ -347,7 +353,8 @@ TEST_F(tCDIOSubsystem, TheRedirectorWritesOneFullWordKeepingTheLinesOutsideTheMa
     EXPECT_EQ(port.calls, (std::vector<std::string>{"full width", "read 4294967295"}));
     std::vector<tRegisterAccess> words;
     for (const tRegisterAccess& a : accesses)
-        if (a.kind == qxbench::tAccess::kWrite && (a.offset == kFIFOData || a.offset == kDirectData)) words.push_back(a);
+        if (a.kind == qxbench::tAccess::kWrite && (a.offset == kFIFOData || a.offset == kDirectData))
+            words.push_back(a);
     EXPECT_EQ(words, (std::vector<tRegisterAccess>{W(kDirectData, 0xA5A55678)}));
 
     std::uint32_t value = 0;

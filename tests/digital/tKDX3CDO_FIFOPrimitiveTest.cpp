@@ -48,8 +48,8 @@ protected:
         helper_ = bus_->getDOHelper(0, status);
         ASSERT_EQ(status.getCode(), 0);
         translator_ = std::make_unique<tKDX3DOTranslator>(helper_);
-        fifo_ = std::make_unique<tKDX3CDO_FIFOPrimitive>(&helper_->outTimer, translator_.get(), &wiring_->dout(),
-                                                         status);
+        fifo_ =
+            std::make_unique<tKDX3CDO_FIFOPrimitive>(&helper_->outTimer, translator_.get(), &wiring_->dout(), status);
         ASSERT_EQ(status.getCode(), 0);
         qxbench::startAccessLog();
     }

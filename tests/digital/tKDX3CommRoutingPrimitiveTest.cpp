@@ -162,10 +162,9 @@ protected:
 };
 
 const tEvents kFrontPanelConnect = {
-    "reserve port 0x17", "reserve pfi 0x400",
-    "port 0x10 in",      "brd 0x12 = 0x4",     // MISO enable
-    "do 0x0 = 0x7",      "port 0x7 out",       // accessory lines enabled, then driven
-    "trg 0xc4 = 0xb",    "trg 0xa4 = 0x400",   // PFI 10 carries the accessory signal, then drives
+    "reserve port 0x17", "reserve pfi 0x400", "port 0x10 in", "brd 0x12 = 0x4",  // MISO enable
+    "do 0x0 = 0x7",      "port 0x7 out",      // accessory lines enabled, then driven
+    "trg 0xc4 = 0xb",    "trg 0xa4 = 0x400",  // PFI 10 carries the accessory signal, then drives
 };
 
 // Connect then disconnect each route type: the calls and writes of each, and the control bits and
@@ -182,14 +181,20 @@ TEST_F(tKDX3CommRoutingPrimitiveTest, RouteTable) {
     both.insert(both.end(), {"brd 0x12 = 0x6", "brd 0x14 = 0x1"});
     const tCase cases[] = {
         {0, {}, 0, 0, {}, 0},
-        {1, kFrontPanelConnect, 0x04, 0,
+        {1,
+         kFrontPanelConnect,
+         0x04,
+         0,
          {"port 0x17 in", "brd 0x12 = 0x0", "do 0x0 = 0x0", "trg 0xa4 = 0x0", "release port 0x17",
           "release pfi 0x400"},
          0},
         {2, {"brd 0x12 = 0x2", "brd 0x14 = 0x1"}, 0x02, 1, {"brd 0x14 = 0x0"}, 0x02},
-        {3, both, 0x06, 1,
-         {"port 0x17 in", "brd 0x12 = 0x2", "do 0x0 = 0x0", "trg 0xa4 = 0x0", "brd 0x14 = 0x0",
-          "release port 0x17", "release pfi 0x400"},
+        {3,
+         both,
+         0x06,
+         1,
+         {"port 0x17 in", "brd 0x12 = 0x2", "do 0x0 = 0x0", "trg 0xa4 = 0x0", "brd 0x14 = 0x0", "release port 0x17",
+          "release pfi 0x400"},
          0x02},
     };
     for (const tCase& c : cases) {
@@ -245,7 +250,7 @@ TEST_F(tKDX3CommRoutingPrimitiveTest, AMissingReserverIsRefusedForEveryRouteType
             expectReport(status, -50004, "source/qxkavp/kdx3/dio/tKDX3CommRoutingPrimitive", 223);
             EXPECT_EQ(log_->take(), tEvents{});
             EXPECT_EQ(routing_->getReservedPortLines(), 0u);
-            }
+        }
     }
 }
 

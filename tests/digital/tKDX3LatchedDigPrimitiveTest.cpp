@@ -34,8 +34,7 @@ protected:
             kLatchedPort, [](std::uint64_t, std::uint8_t) -> std::uint64_t { return 0xA5A5F00F; }, 4);
         file_->onRead(
             kLatchedPFI, [](std::uint64_t, std::uint8_t) -> std::uint64_t { return 0xC3F0; }, 2);
-        accessor_ =
-            std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), kWindow, 0x04, nullptr);
+        accessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), kWindow, 0x04, nullptr);
         di_ = std::make_unique<nQXKDX3100::tDI>(accessor_.get(), nullptr);
         flushEveryWritable(*di_, di_->InTimer);
         port_.emplace(di_.get());
@@ -52,15 +51,15 @@ protected:
         iKDX3ImmedDigPrim* primitive;
         const char* path;
         tRegisterAccess latchRead;
-        std::uint32_t maskedValue; // under mask 0x0FF0
+        std::uint32_t maskedValue;  // under mask 0x0FF0
         std::uint32_t lineStatesLine;
     };
     std::vector<tKind> kinds() {
         return {
             {"port lines", &*port_, "source/qxkavp/kdx3/dio/tKDX3LatchedDigPrimitive",
              rd(kLatchedPort, 4, 0xA5A5F00F), 0x000, 87},
-            {"PFI lines", &*pfi_, "source/qxkavp/kdx3/dio/tKDX3PFILatchedDigPrimitive",
-             rd(kLatchedPFI, 2, 0xC3F0), 0x3F0, 99},
+            {"PFI lines", &*pfi_, "source/qxkavp/kdx3/dio/tKDX3PFILatchedDigPrimitive", rd(kLatchedPFI, 2, 0xC3F0),
+             0x3F0, 99},
         };
     }
     tAccessLog logOf(const std::function<void()>& act) {
@@ -82,8 +81,7 @@ TEST_F(tLatchedDigPrimitiveTest, ReadsAnswerTheLatchesUnderTheMask) {
         tStatus2 status;
         std::uint32_t value = 7;
         bool answered = false;
-        EXPECT_EQ(logOf([&] { answered = k.primitive->readLines(0x0FF0, &value, status); }),
-                  tAccessLog{k.latchRead});
+        EXPECT_EQ(logOf([&] { answered = k.primitive->readLines(0x0FF0, &value, status); }), tAccessLog{k.latchRead});
         EXPECT_TRUE(answered);
         EXPECT_EQ(value, k.maskedValue);
         EXPECT_EQ(status.getCode(), 0);
@@ -131,5 +129,5 @@ TEST_F(tLatchedDigPrimitiveTest, EveryOtherOperationIsRefusedOrDoesNothing) {
     }
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -39,12 +39,8 @@ constexpr std::size_t kWindow = 0x107;
 const std::uint8_t kGUIDBytes[16] = {0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 0xED, 0x0F,
                                      0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
 
-tRegisterAccess flushed() {
-    return rd(kFlush, 4, 0);
-}
-tRegisterAccess select(std::uint64_t line, std::uint8_t code) {
-    return wr(kSelect + line, 1, code);
-}
+tRegisterAccess flushed() { return rd(kFlush, 4, 0); }
+tRegisterAccess select(std::uint64_t line, std::uint8_t code) { return wr(kSelect + line, 1, code); }
 
 class tKDX3PFIImmedDigPrimitiveTest : public tBenchTest {
 protected:
@@ -57,8 +53,7 @@ protected:
         file_ = std::make_unique<qxbench::tRegisterFile>(kWindow + 1, "triggers window");
         file_->onRead(
             kInput, [this](std::uint64_t, std::uint8_t) -> std::uint64_t { return levels_.load(); }, 2);
-        accessor_ =
-            std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), kWindow, kFlush, nullptr);
+        accessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), kWindow, kFlush, nullptr);
         triggers_ = std::make_unique<tTriggers>(accessor_.get(), nullptr);
         flushEveryWritable(*triggers_);
         levels_ = 0;
@@ -114,8 +109,7 @@ protected:
     std::unique_ptr<tTriggers> triggers_;
     std::atomic<std::uint32_t> levels_{0};
     nQXVUX100::tGUID guid_{kGUIDBytes};
-    std::optional<tKDX3PFIImmedDigPrimitive>
-        pfi_; // its class allocates from the platform: not on the plain heap
+    std::optional<tKDX3PFIImmedDigPrimitive> pfi_;  // its class allocates from the platform: not on the plain heap
 };
 
 // A write that touches one half of the lines writes the latch once, one that touches both writes it
@@ -148,8 +142,7 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, OutputWritesPerHalf) {
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        for (const auto& [mask, value] : c.before)
-            write(mask, value);
+        for (const auto& [mask, value] : c.before) write(mask, value);
         startLog();
         write(c.mask, c.value);
         EXPECT_EQ(log(), c.writes);
@@ -190,7 +183,7 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, ApplyLineStates) {
         bool useRecord;
         tKDX3PFIImmedDigPrimitive::tLineStatePair pair;
         std::uint32_t latch, direction;
-        std::uint16_t routed; // the lines whose select is 16 afterwards
+        std::uint16_t routed;  // the lines whose select is 16 afterwards
     };
     const tCase cases[] = {
         {"the default pair", false, {}, 0x1234, 0x0000, 0x0000},
@@ -245,10 +238,7 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, Refusals) {
         {"an output as input", lines(0x0040, 0), {-201434, kPath, 332}, true},
         {"an input as output", lines(0x0100, 1), {-201434, kPath, 332}, true},
         {"sample width", [](auto& p, auto& s) { p.setSampleWidth(1, 0, 6, s); }, {-50256, kPath, 175}, false},
-        {"full-width output",
-         [](auto& p, auto& s) { p.selectFullWidthOutput(s); },
-         {-50256, kPath, 184},
-         false},
+        {"full-width output", [](auto& p, auto& s) { p.selectFullWidthOutput(s); }, {-50256, kPath, 184}, false},
         {"an output stays an output", lines(0x0001, 1), kClean, false},
         {"an input stays an input", lines(0x0100, 0), kClean, false},
     };
@@ -264,10 +254,8 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, Refusals) {
             EXPECT_EQ(status.getCode(), 0);
             continue;
         }
-        if (c.device)
-            expectDeviceReport(status, c.report.code, kPath, c.report.line, guid_);
-        else
-            EXPECT_EQ(reportOf(status), c.report);
+        if (c.device) expectDeviceReport(status, c.report.code, kPath, c.report.line, guid_);
+        else EXPECT_EQ(reportOf(status), c.report);
         EXPECT_TRUE(accesses.empty());
         EXPECT_EQ(pfi_->getDirection(), 0x00FFu);
         EXPECT_EQ(pfi_->getOutputValue(), 0u);
@@ -278,7 +266,7 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, Refusals) {
 // their levels into the latch, and refuses writes to the switched lines until the next direction
 // change.
 TEST_F(tKDX3PFIImmedDigPrimitiveTest, ClearingSwitchesTristatedLinesToInputsUntilTheNextDirectionChange) {
-    expired(0x000C, 0x0004); // line 3 tristated, line 2 driven
+    expired(0x000C, 0x0004);  // line 3 tristated, line 2 driven
     levels_ = 0x0008;
     tStatus2 status;
     startLog();
@@ -384,7 +372,7 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, DirectionAndSelectWritesTakeTheTriggersLoc
 // it, and such a change then writes nothing and leaves the software picture as it was.
 TEST_F(tKDX3PFIImmedDigPrimitiveTest, AMissingTriggersLockIsReportedAndGuardsNoUnlockedWrite) {
     pfi_.reset();
-    qxbench::failNthAllocation(1); // the lock of the PFI output-select group
+    qxbench::failNthAllocation(1);  // the lock of the PFI output-select group
     tStatus2 built;
     tTriggers lockless(accessor_.get(), &built);
     qxbench::clearAllocationFaults();
@@ -408,5 +396,5 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, AMissingTriggersLockIsReportedAndGuardsNoU
     EXPECT_EQ(pfi->getOutputValue(), 0u);
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

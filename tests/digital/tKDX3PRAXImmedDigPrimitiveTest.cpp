@@ -27,9 +27,7 @@ using nQXHLOG100::tStatus2;
 constexpr std::uint64_t kData = 0x10, kControl = 0x12, kFlush = 0x60;
 constexpr std::size_t kWindow = 0x7D;
 
-tRegisterAccess flushed() {
-    return rd(kFlush, 4, 0);
-}
+tRegisterAccess flushed() { return rd(kFlush, 4, 0); }
 
 class tKDX3PRAXImmedDigPrimitiveTest : public tBenchTest {
 protected:
@@ -47,8 +45,7 @@ protected:
             1);
         file_->onWrite(
             kControl, [this](std::uint64_t, std::uint8_t, std::uint64_t) { ++controlAccesses_; }, 1);
-        accessor_ =
-            std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), kWindow, kFlush, nullptr);
+        accessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(file_->base(), kWindow, kFlush, nullptr);
         services_ = std::make_unique<nQXKDX3100::tBrdServices>(accessor_.get(), nullptr);
         flushEveryWritable(*services_);
         tStatus2 status;
@@ -93,9 +90,7 @@ TEST_F(tKDX3PRAXImmedDigPrimitiveTest, InitializeWrites) {
         tAccessLog writes;
     };
     const tCase cases[] = {
-        {"both control lines high",
-         0x18,
-         {wr(kData, 1, 1), wr(kControl, 1, 0x08), wr(kControl, 1, 0x00), flushed()}},
+        {"both control lines high", 0x18, {wr(kData, 1, 1), wr(kControl, 1, 0x08), wr(kControl, 1, 0x00), flushed()}},
         {"the other control bits kept",
          0xB9,
          {wr(kData, 1, 1), wr(kControl, 1, 0xA9), wr(kControl, 1, 0xA1), flushed()}},
@@ -230,10 +225,9 @@ TEST_F(tKDX3PRAXImmedDigPrimitiveTest, AControlLockThatCannotBeMadeGuardsNothing
     tStatus2 status;
     std::optional<tKDX3PRAXImmedDigPrimitive> prax;
     EXPECT_EQ(logOf([&] { prax.emplace(services_.get(), missing, status); }), tAccessLog{});
-    EXPECT_EQ(logOf([&] { EXPECT_FALSE(prax->writeLines(0x07, 0x07, status)); }),
-              tAccessLog{wr(kData, 1, 1)});
+    EXPECT_EQ(logOf([&] { EXPECT_FALSE(prax->writeLines(0x07, 0x07, status)); }), tAccessLog{wr(kData, 1, 1)});
     EXPECT_EQ(status.getCode(), 0);
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -154,7 +154,8 @@ TEST_F(tDirectMaps, BouncePlanningByAddressingModeAndPlace) {
             }
             std::vector<tDMASegment> expected;
             for (const tPiece& piece : c.segments)
-                expected.push_back({piece.bounced ? busAddress(map.getBouncePages(), piece.at) : piece.at, piece.size});
+                expected.push_back(
+                    {piece.bounced ? busAddress(map.getBouncePages(), piece.at) : piece.at, piece.size});
             EXPECT_EQ(segmentsOf(map), expected);
             if (!c.ranges.empty()) {
                 for (const tDMASegment& s : segmentsOf(map)) EXPECT_LE(s.address + s.size, k4G);
@@ -228,8 +229,11 @@ TEST_F(tBounceCopies, FromTheDeviceBelowTheByteCount) {
         std::uint64_t bytes;
         std::uint64_t copied;  // bytes of the bounced range that reach the host
     };
-    const tCase cases[] = {
-        {0, 0}, {kBounceStart, 0}, {kBounceStart + 10, 10}, {kBounceStart + kPage + 3, kPage + 3}, {kEverything, 2 * kPage}};
+    const tCase cases[] = {{0, 0},
+                           {kBounceStart, 0},
+                           {kBounceStart + 10, 10},
+                           {kBounceStart + kPage + 3, kPage + 3},
+                           {kEverything, 2 * kPage}};
     tStatus status;
     tDirectDMAMap map(&configuration_, status);
     map.load(pages_, kOffset, kSize, kDMAFromDevice, status);
@@ -309,9 +313,9 @@ TEST_F(tDirectMaps, AKernelAnswerThatCannotDescribeTheRangeFailsTheLoadAndUnload
         std::uint32_t pagesPerRun;  // of every list made, the map's bounce pages included
         std::uint64_t place;        // bus address of the caller's pages; 0: above 4 GB
         std::uint64_t handlePages;
-        std::uint64_t size;         // what the caller's list claims, from its offset on
+        std::uint64_t size;  // what the caller's list claims, from its offset on
         std::uint64_t offset;
-        std::uint64_t lead;         // of the bounce pages
+        std::uint64_t lead;  // of the bounce pages
         std::uint64_t shortBy;
         std::size_t platformFailures;  // address lookups outside a list, which the platform records
     };
@@ -321,18 +325,15 @@ TEST_F(tDirectMaps, AKernelAnswerThatCannotDescribeTheRangeFailsTheLoadAndUnload
         // Two bytes below 4 GB, then a page and two bytes above in two runs; bounce pages that start a
         // byte before a page's end need three segments for them: four in all, one more than the list's
         // size has room for.
-        {"more segments than the list's size has room for", 1, 0xFFFFF000, 3, kPage + 4, kPage - 2, kPage - 1,
-         0, 0},
+        {"more segments than the list's size has room for", 1, 0xFFFFF000, 3, kPage + 4, kPage - 2, kPage - 1, 0, 0},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
         qxbench::resetKernelLayer();
         qxbench::setAddressableMemOver4G(true);
         qxbench::setPageRuns({c.pagesPerRun});
-        if (c.place != 0)
-            qxbench::placeNextPagesAt(c.place);
-        else
-            qxbench::setPagesAbove4G(true);
+        if (c.place != 0) qxbench::placeNextPagesAt(c.place);
+        else qxbench::setPagesAbove4G(true);
         pages_ = makePages(c.handlePages);
         const tPageList claimed{c.size, c.offset, pages_.handle};
         tOddBuffers odd;

@@ -2,8 +2,8 @@
 
 namespace {
 
-using qxtest::kPage;
 using qxtest::expectReport;
+using qxtest::kPage;
 using qxtest::tDMAConfiguration;
 using qxtest::tPageList;
 using qxtest::tStatus;

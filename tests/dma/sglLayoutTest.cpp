@@ -84,8 +84,7 @@ TEST_F(tChains, FinalizeBalancesTheLastLinksAndClosesTheLoop) {
         {128, 15, true, {5, 5, 5}, 0},     // a nearly empty last link takes from the ones before
         {512, 32, true, {16, 16}, kLoop},  // two links carry the mark
         {512, 32, false, {16, 16}, 0},     // the plain form loops as well, without the mark
-        {512, 62, true, {31, 31}, kLoop},
-        {128, 1, false, {7, 7}, 0},
+        {512, 62, true, {31, 31}, kLoop}, {128, 1, false, {7, 7}, 0},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.linkSize << " " << c.entries << " " << c.loop);
@@ -288,9 +287,9 @@ TEST_F(tChains, EveryFailedAllocationOfABuildUpIsReportedAndLeavesNothing) {
         const char* file;
         std::uint64_t line;
     };
-    const tSite block[] = {{"qxadub/protons/memoryAllocation", 287},  // the block object
-                           {"qxadub/quarks/memory", 893},             // its pages
-                           {"qxadub/quarks/memory", 1224},            // their kernel mapping
+    const tSite block[] = {{"qxadub/protons/memoryAllocation", 287},   // the block object
+                           {"qxadub/quarks/memory", 893},              // its pages
+                           {"qxadub/quarks/memory", 1224},             // their kernel mapping
                            {"qxadub/protons/memoryAllocation", 342}};  // the map's segment array
     const tSite link{"qxadub/quarks/memory", 594};
     std::vector<tSite> sites(std::begin(block), std::end(block));

@@ -5,9 +5,10 @@
 
 namespace {
 
-using nQXVEXOR100::nQXADUB000::kDMAFromDevice;
 using nQXVEXOP100::greatestCommonDivisor;
 using nQXVEXOP100::loadScatterGatherList;
+using nQXVEXOR100::nQXADUB000::kDMAFromDevice;
+using nQXVEXOR100::nQXADUB000::tDirectDMAMap;
 using qxtest::buffer;
 using qxtest::expectReport;
 using qxtest::kPage;
@@ -16,14 +17,14 @@ using qxtest::tDMASegment;
 using qxtest::tEntry;
 using qxtest::tPageList;
 using qxtest::tStatus;
-using nQXVEXOR100::nQXADUB000::tDirectDMAMap;
 
 TEST(tGreatestCommonDivisor, ReturnsTheFirstWhenTheSecondIsNotSmaller) {
     struct tCase {
         std::uint32_t a, b, expected;
     };
-    const tCase cases[] = {{12, 8, 4}, {8, 12, 8}, {7, 7, 7}, {68, 64, 4}, {8, 64, 8},
-                           {9, 4, 1}, {5, 0, 5}, {0, 5, 0}, {0xFFFFFFFF, 0x10000, 1}};
+    const tCase cases[] = {{12, 8, 4},  {8, 12, 8}, {7, 7, 7},
+                           {68, 64, 4}, {8, 64, 8}, {9, 4, 1},
+                           {5, 0, 5},   {0, 5, 0},  {0xFFFFFFFF, 0x10000, 1}};
     for (const tCase& c : cases) EXPECT_EQ(greatestCommonDivisor(c.a, c.b), c.expected) << c.a << ", " << c.b;
 }
 
@@ -92,7 +93,8 @@ TEST_F(tLoader, AnErrorStatusLoadsNothingAndAFailureArrivesWithoutLocation) {
 // A map that hands out given segments, of sizes no real buffer of the bench reaches.
 class tListedSegments : public nQXVEXOR100::nQXADUB000::tDMAMapCore {
 public:
-    explicit tListedSegments(std::vector<tDMASegment> segments) : tDMAMapCore(nullptr), segments_(std::move(segments)) {}
+    explicit tListedSegments(std::vector<tDMASegment> segments)
+        : tDMAMapCore(nullptr), segments_(std::move(segments)) {}
     void allocateSegments(std::uint64_t, tStatus&) override {}
     void freeSegments() override {}
     void prepareForDMA() override {}

@@ -9,8 +9,8 @@ using nQXVEXOR100::nQXADUB000::kDMAFromDevice;
 using nQXVEXOR100::nQXADUB000::kDMAToDevice;
 using nQXVEXOR100::nQXADUB000::tDirectDMAMap;
 using nQXVEXOR100::nQXADUB000::tStandardDMAMap;
-using qxtest::kPage;
 using qxtest::expectReport;
+using qxtest::kPage;
 using qxtest::segmentsOf;
 using qxtest::tDMASegment;
 using qxtest::tPageList;
@@ -51,10 +51,9 @@ TEST_F(tStandardMaps, HandsOutTheSegmentsADirectMapWould) {
 
 TEST_F(tStandardMaps, KernelCodesAreTranslatedAndTheMapIsUnloaded) {
     const std::pair<std::int32_t, std::int64_t> table[] = {
-        {-51000, -52013}, {-51009, -52005}, {-51101, -52006}, {-51104, -52010}, {-51106, -52031},
-        {-51150, -52003}, {-51152, -52018}, {-51256, -52002}, {-51300, -52020}, {-51352, -52000},
-        {-51353, -52001}, {-51400, -52007}, {-51401, -52024}, {-51405, -52023}, {-51409, -52019},
-        {-51001, -52008}, {-1, -52008},    {7, -52008},
+        {-51000, -52013}, {-51009, -52005}, {-51101, -52006}, {-51104, -52010}, {-51106, -52031}, {-51150, -52003},
+        {-51152, -52018}, {-51256, -52002}, {-51300, -52020}, {-51352, -52000}, {-51353, -52001}, {-51400, -52007},
+        {-51401, -52024}, {-51405, -52023}, {-51409, -52019}, {-51001, -52008}, {-1, -52008},     {7, -52008},
     };
     tStandardDMAMap map(&configuration_);
     for (const auto& [kernel, reported] : table) {

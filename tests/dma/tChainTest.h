@@ -83,7 +83,8 @@ protected:
 
     // Appends count buffer entries: count i + 1 at address 0x10000 * (i + 1) for the i-th.
     void appendBuffers(std::uint32_t count, tStatus& status, std::uint32_t first = 0) {
-        for (std::uint32_t i = first; i < first + count; ++i) chain_.appendBuffer(0x10000ull * (i + 1), i + 1, status, false);
+        for (std::uint32_t i = first; i < first + count; ++i)
+            chain_.appendBuffer(0x10000ull * (i + 1), i + 1, status, false);
     }
     static tEntry nth(std::uint32_t i) { return buffer(i + 1, 0x10000ull * (i + 1)); }
 

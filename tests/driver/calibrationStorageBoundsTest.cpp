@@ -24,19 +24,43 @@ struct tStorageCase {
     const char* row;
     tBoardFamily family;
     std::uint32_t subsystemId;
-    std::uint32_t size;        // the memory the row gives and the board carries
-    bool throughOperations;    // operations 65 and 66 (after operation 67), else the storage itself
+    std::uint32_t size;      // the memory the row gives and the board carries
+    bool throughOperations;  // operations 65 and 66 (after operation 67), else the storage itself
     tReport readPast, writePast;
 };
 
 const tStorageCase kCases[] = {
     {"QN-4101", tBoardFamily::kQuenta, 0x7420, 1u << 20, false, {-50152, kFlashFile, 136}, {-50152, kFlashFile, 212}},
-    {"ML-5101", tBoardFamily::kMalvora, 0x7430, 4u << 20, false, {-50152, kFlashFile, 136}, {-50152, kFlashFile, 212}},
+    {"ML-5101",
+     tBoardFamily::kMalvora,
+     0x7430,
+     4u << 20,
+     false,
+     {-50152, kFlashFile, 136},
+     {-50152, kFlashFile, 212}},
     {"ZK-3101", tBoardFamily::kZenk, 0x7410, 2048, false, {-50007, kSerialFile, 118}, {-50007, kSerialFile, 157}},
     {"TV-6101", tBoardFamily::kTarvel, 0x7440, 4u << 20, false, {-50152, kFlashFile, 136}, {-50152, kFlashFile, 212}},
-    {"SV-7161", tBoardFamily::kSolvander, 0x7450, 4u << 20, false, {-50152, kFlashFile, 136}, {-50152, kFlashFile, 212}},
-    {"TV-6101", tBoardFamily::kTarvel, 0x7440, 4u << 20, true, {-50150, kDriverFile, 821}, {-50150, kDriverFile, 778}},
-    {"SV-7161", tBoardFamily::kSolvander, 0x7450, 4u << 20, true, {-50150, kDriverFile, 821}, {-50150, kDriverFile, 778}},
+    {"SV-7161",
+     tBoardFamily::kSolvander,
+     0x7450,
+     4u << 20,
+     false,
+     {-50152, kFlashFile, 136},
+     {-50152, kFlashFile, 212}},
+    {"TV-6101",
+     tBoardFamily::kTarvel,
+     0x7440,
+     4u << 20,
+     true,
+     {-50150, kDriverFile, 821},
+     {-50150, kDriverFile, 778}},
+    {"SV-7161",
+     tBoardFamily::kSolvander,
+     0x7450,
+     4u << 20,
+     true,
+     {-50150, kDriverFile, 821},
+     {-50150, kDriverFile, 778}},
 };
 
 class tCalibrationStorageBoundsTest : public tFamilyBoardTest {
@@ -96,7 +120,8 @@ protected:
 
 TEST_F(tCalibrationStorageBoundsTest, TheLastByteMovesAndTheFirstBytePastIsRefused) {
     for (const tStorageCase& c : kCases) {
-        SCOPED_TRACE(std::string(c.row) + (c.throughOperations ? " through operations 65 and 66" : " through its storage"));
+        SCOPED_TRACE(std::string(c.row) +
+                     (c.throughOperations ? " through operations 65 and 66" : " through its storage"));
         plugIn(c.family, c.subsystemId);
         ASSERT_EQ(chipBytes().size(), c.size);
         createAndBind();

@@ -44,10 +44,18 @@ tBlocks blocksFor(std::uint32_t op) {
     tBlocks b;
     switch (op) {
     case 8: b.in.emplace(words({1})); break;
-    case 11: case 19: case 62: b.out.emplace(words({0})); break;
+    case 11:
+    case 19:
+    case 62: b.out.emplace(words({0})); break;
     case 61: b.out.emplace(words({0, 0, 0})); break;
-    case 64: b.in.emplace(words({0})); b.out.emplace(words({0, 0})); break;
-    case 65: b.in.emplace(words({0, 4})); b.out.emplace(words({0})); break;
+    case 64:
+        b.in.emplace(words({0}));
+        b.out.emplace(words({0, 0}));
+        break;
+    case 65:
+        b.in.emplace(words({0, 4}));
+        b.out.emplace(words({0}));
+        break;
     case 66: b.in.emplace(words({0, 4, 0x01020304})); break;
     case 75: b.in.emplace(words({static_cast<std::uint32_t>(-50150)})); break;
     default: break;
@@ -63,8 +71,14 @@ protected:
         switch (state) {
         case tState::kBound: break;
         case tState::kLoaded: load(); break;
-        case tState::kUnloaded: load(); control(2, status); break;
-        case tState::kMarkedFailed: load(); control(67, status); break;
+        case tState::kUnloaded:
+            load();
+            control(2, status);
+            break;
+        case tState::kMarkedFailed:
+            load();
+            control(67, status);
+            break;
         case tState::kPoolPresent: load(0); break;
         }
         ASSERT_EQ(reportOf(status), kClean);
@@ -411,26 +425,19 @@ TEST_F(tControlOperations, TheNewCodeMustBeFourBytesOfAFailure) {
 TEST_F(tControlOperations, BlocksTooSmallAreRefusedBeforeAnyAccess) {
     struct tCase {
         std::uint32_t op;
-        std::size_t inSize;   // SIZE_MAX: no block
+        std::size_t inSize;  // SIZE_MAX: no block
         std::size_t outSize;
         tReport report;
     };
     constexpr std::size_t kNone = SIZE_MAX;
     const tCase cases[] = {
-        {8, kNone, kNone, driverReport(-50150, 252)},
-        {8, 3, kNone, driverReport(-50150, 252)},
-        {11, kNone, kNone, driverReport(-50150, 150)},
-        {11, kNone, 3, driverReport(-50150, 150)},
-        {19, kNone, 3, driverReport(-50150, 226)},
-        {61, kNone, 11, driverReport(-50150, 642)},
-        {61, kNone, kNone, driverReport(-50150, 642)},
-        {62, kNone, kNone, driverReport(-50150, 349)},
-        {62, kNone, 3, driverReport(-50150, 349)},
-        {64, 3, 8, driverReport(-50150, 731)},
-        {64, 4, 7, driverReport(-50150, 731)},
-        {65, 7, 64, driverReport(-50150, 813)},
-        {65, kNone, 64, driverReport(-50150, 813)},
-        {66, 7, kNone, driverReport(-50150, 770)},
+        {8, kNone, kNone, driverReport(-50150, 252)},  {8, 3, kNone, driverReport(-50150, 252)},
+        {11, kNone, kNone, driverReport(-50150, 150)}, {11, kNone, 3, driverReport(-50150, 150)},
+        {19, kNone, 3, driverReport(-50150, 226)},     {61, kNone, 11, driverReport(-50150, 642)},
+        {61, kNone, kNone, driverReport(-50150, 642)}, {62, kNone, kNone, driverReport(-50150, 349)},
+        {62, kNone, 3, driverReport(-50150, 349)},     {64, 3, 8, driverReport(-50150, 731)},
+        {64, 4, 7, driverReport(-50150, 731)},         {65, 7, 64, driverReport(-50150, 813)},
+        {65, kNone, 64, driverReport(-50150, 813)},    {66, 7, kNone, driverReport(-50150, 770)},
         {66, kNone, kNone, driverReport(-50150, 770)},
     };
     for (const tCase& c : cases) {
@@ -544,7 +551,8 @@ TEST_F(tEEPROMOperations, SectionInfoReadAndWrite) {
     control(65, &read, &data, status);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(wordAt(data.bytes, 0), 0x04030201u);
-    EXPECT_EQ(memory_.accesses, (std::vector<std::string>{"open", "close", "enableWrites", "close", "open", "close"}));
+    EXPECT_EQ(memory_.accesses,
+              (std::vector<std::string>{"open", "close", "enableWrites", "close", "open", "close"}));
 }
 
 TEST_F(tEEPROMOperations, LengthsAndAddressesBeyondTheirBoundsAreRefused) {

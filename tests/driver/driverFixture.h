@@ -65,7 +65,8 @@ inline std::uint32_t wordAt(const std::vector<std::uint8_t>& bytes, std::size_t 
 
 // A parameter block that owns its bytes.
 struct tBlock {
-    explicit tBlock(std::vector<std::uint8_t> content) : bytes(std::move(content)), block(bytes.data(), bytes.size()) {}
+    explicit tBlock(std::vector<std::uint8_t> content)
+        : bytes(std::move(content)), block(bytes.data(), bytes.size()) {}
     std::vector<std::uint8_t> bytes;
     nQXVEN100::tControlParameterBlock block;
 };
@@ -76,8 +77,10 @@ protected:
 
     void SetUp() override {
         tLoadedModuleTest::SetUp();
-        device_ = barSize_ != 0 ? std::make_unique<qxhw::tVirtualDevice>(quentaIdentity(), std::initializer_list<std::size_t>{barSize_})
-                                : std::make_unique<qxhw::tVirtualDevice>(quentaIdentity(), std::initializer_list<std::size_t>{});
+        device_ = barSize_ != 0 ? std::make_unique<qxhw::tVirtualDevice>(quentaIdentity(),
+                                                                         std::initializer_list<std::size_t>{barSize_})
+                                : std::make_unique<qxhw::tVirtualDevice>(quentaIdentity(),
+                                                                         std::initializer_list<std::size_t>{});
         if (simulated_) qxbench::setFourCharCodeProperty(device_->node(), 2, tVexorDriver::kSimulatedMark);
         driver_ = newObject<tTestFamilyDriver>();
         ASSERT_NE(driver_, nullptr);

@@ -39,8 +39,7 @@ protected:
 
 TEST_F(tControlFuzz, RandomBlocksInEveryStateGiveOnlyDocumentedCodes) {
     std::mt19937 random(0x5EED26);
-    std::set<std::int32_t> documented{0,       -50150,  -50256,  -200324, -201377, -201427,
-                                      -201166, -50002,  -88800,  -50352};
+    std::set<std::int32_t> documented{0, -50150, -50256, -200324, -201377, -201427, -201166, -50002, -88800, -50352};
     tFakeContentMap contentMap;
     contentMap.sections[0] = {0x100, 0x40};
     tRecordingEEPROM memory{std::vector<std::uint8_t>(1u << 20, 0x5A)};
@@ -70,7 +69,8 @@ TEST_F(tControlFuzz, RandomBlocksInEveryStateGiveOnlyDocumentedCodes) {
                 const bool withIn = random() % 4 != 0;
                 const bool withOut = random() % 4 != 0;
                 // A failure code that op 75 may store is documented from then on as the pool's code.
-                if (op == 75 && in.bytes.size() == 4) documented.insert(static_cast<std::int32_t>(wordAt(in.bytes, 0)));
+                if (op == 75 && in.bytes.size() == 4)
+                    documented.insert(static_cast<std::int32_t>(wordAt(in.bytes, 0)));
                 tStatus2 status;
                 control(op, withIn ? &in : nullptr, withOut ? &out : nullptr, status);
                 EXPECT_TRUE(documented.count(status.getCode()) != 0) << status.getCode();

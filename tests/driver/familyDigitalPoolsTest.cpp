@@ -33,10 +33,10 @@ namespace {
 using nQXVEXOR100::tDrevokQuentaDriver;
 using nQXVEXOR100::tDrevokTarvelDriver;
 
-constexpr std::uint32_t kQuentaPRAX = 0x7420;    // QN-4101: accessory lines, power-up kind 2
-constexpr std::uint32_t kQuentaPXIe = 0x8422;    // QN-4161: accessory lines, no analog output
-constexpr std::uint32_t kTarvelKind2 = 0x7440;   // TV-6101
-constexpr std::uint32_t kTarvelKind1 = 0x7441;   // TV-6161
+constexpr std::uint32_t kQuentaPRAX = 0x7420;   // QN-4101: accessory lines, power-up kind 2
+constexpr std::uint32_t kQuentaPXIe = 0x8422;   // QN-4161: accessory lines, no analog output
+constexpr std::uint32_t kTarvelKind2 = 0x7440;  // TV-6101
+constexpr std::uint32_t kTarvelKind1 = 0x7441;  // TV-6161
 
 class tFamilyDigitalPoolsTest : public tFamilyBoardTest {
 protected:
@@ -69,7 +69,8 @@ protected:
         release(nQXGYB000::kProgPowerupPrimName, 0, status);
         using tPowerupPool = tDrevokTarvelDriver::tPowerupPool;
         auto* const typed = static_cast<tPowerupPool*>(pool->___TEXHUNDynamicCast(&tPowerupPool::___classID));
-        return typed != nullptr ? static_cast<nQXVEXOR100::tZenkProgPowerupPrimitive*>(typed->getResource()) : nullptr;
+        return typed != nullptr ? static_cast<nQXVEXOR100::tZenkProgPowerupPrimitive*>(typed->getResource())
+                                : nullptr;
     }
     bool registeredName(const std::string& entry) const {
         const std::vector<std::string> names = registered();
@@ -81,17 +82,14 @@ protected:
 // A pool registered under name/number, seen as the class its users cast it to: null when it is not
 // of that class, else whether it holds the expected primitive (classes without one: only the class).
 using tHolds = bool (*)(nQXVEN100::iLeafResourcePool*, const void*);
-template <class tPool>
-bool holds(nQXVEN100::iLeafResourcePool* pool, const void* expected) {
+template <class tPool> bool holds(nQXVEN100::iLeafResourcePool* pool, const void* expected) {
     const auto* typed = static_cast<const tPool*>(pool->___TEXHUNDynamicCast(&tPool::___classID));
     if (typed == nullptr) return false;
     if constexpr (requires { typed->getResource(); })
         return static_cast<const void*>(typed->getResource()) == expected;
-    else
-        return true;
+    else return true;
 }
-template <class tPool>
-using tResourceOf = decltype(std::declval<const tPool&>().getResource());
+template <class tPool> using tResourceOf = decltype(std::declval<const tPool&>().getResource());
 
 struct tMember {
     const char* member;
@@ -124,9 +122,10 @@ TEST_F(tFamilyDigitalPoolsTest, EachDigitalPoolIsOfItsClassUnderItsNameOverItsPr
     tStatus2 status;
     const auto& lines = dio->getImmedDigPrimitives();
     const auto& latched = dio->getLatchedDigPrimitives();
-    using tWatchdogHandlerPool =
-        nQXGYB000::tGenericResourcePool<nQXVEN100::tExclusiveReservationStrategy, nQXGYB000::iWatchdogInterruptHandler>;
-    using tWatchdogPool = nQXGYB000::tGenericResourcePool<nQXVEN100::tExclusiveReservationStrategy, nQXGYB000::iWatchdogPrim>;
+    using tWatchdogHandlerPool = nQXGYB000::tGenericResourcePool<nQXVEN100::tExclusiveReservationStrategy,
+                                                                 nQXGYB000::iWatchdogInterruptHandler>;
+    using tWatchdogPool =
+        nQXGYB000::tGenericResourcePool<nQXVEN100::tExclusiveReservationStrategy, nQXGYB000::iWatchdogPrim>;
     const tMember members[] = {
         member<tInfiniteResourcePool<iImmedDigWriteRedirector*>>("write redirector", "ImmedDigWriteRedirector", 0,
                                                                  cdio->getImmedDigWriteRedirector(status)),
@@ -146,8 +145,7 @@ TEST_F(tFamilyDigitalPoolsTest, EachDigitalPoolIsOfItsClassUnderItsNameOverItsPr
         member<nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAXCommRoutingPrim*>>(
             "accessory communication routing", nQXWOF100::kPRAXCommRoutingPrimName, 2,
             dio->getCommRoutingPrimitive()),
-        member<tWatchdogHandlerPool>("watchdog interrupt", "WatchdogInterruptHandler", 0,
-                                     dio->getWatchdogHandler()),
+        member<tWatchdogHandlerPool>("watchdog interrupt", "WatchdogInterruptHandler", 0, dio->getWatchdogHandler()),
         member<tWatchdogPool>("watchdog", "WatchdogPrim", 0, dio->getWatchdogPrimitive()),
         member<tSingularResourcePool<iInputTimingControllerPrimitive*>>("CDI timing", "CDITiming", 0,
                                                                         cdio->getInputTiming(status)),
@@ -381,7 +379,8 @@ TEST_F(tFamilyDigitalPoolsTest, TheRoutingPrimitiveReservesThroughTheReserversUn
     EXPECT_TRUE(qxbench::isTerminalReserved(boardGUID(), "PFI10"));
     EXPECT_EQ(count->load(), before + 1);
     tStatus2 refused;
-    EXPECT_EQ(qxbench::libraryResourceManager().reserve(lines("KDX3ImmedDigPrim", 0, 0x10), nullptr, refused), nullptr);
+    EXPECT_EQ(qxbench::libraryResourceManager().reserve(lines("KDX3ImmedDigPrim", 0, 0x10), nullptr, refused),
+              nullptr);
     EXPECT_EQ(refused.code, -50103);
     routing->disconnect(1, status);
     ASSERT_EQ(reportOf(status), kClean);

@@ -45,7 +45,9 @@ using tFamilyDriverTest = tFamilyBoardTest;
 
 // ---- The registration order of each group, as a board of the row's kind lists it ----------------
 using tNames = std::vector<std::string>;
-void add(tNames& names, const char* name, std::uint32_t number) { names.push_back(std::string(name) + "/" + std::to_string(number)); }
+void add(tNames& names, const char* name, std::uint32_t number) {
+    names.push_back(std::string(name) + "/" + std::to_string(number));
+}
 
 struct tRowShape {
     bool trigger, temperature, inputHWTSP;
@@ -118,7 +120,10 @@ struct tGoldenCase {
 };
 const tGoldenCase kGoldenCases[] = {
     {"QN-4101 plug-in, accessory lines, 4 DACs", tBoardFamily::kQuenta, 0x7420, {true, true, true, 4, 0, true}},
-    {"QN-4161 PXI Express, accessory lines, no analog output", tBoardFamily::kQuenta, 0x8422, {true, true, true, 0, 0, true}},
+    {"QN-4161 PXI Express, accessory lines, no analog output",
+     tBoardFamily::kQuenta,
+     0x8422,
+     {true, true, true, 0, 0, true}},
     {"ML-5101 plug-in, 2 DACs", tBoardFamily::kMalvora, 0x7430, {true, true, true, 2, 0, true}},
     {"ZK-3101 with trigger, 2 DACs", tBoardFamily::kZenk, 0x7410, {true, false, true, 2, 0, true}},
     {"ZK-3102 without analog output", tBoardFamily::kZenk, 0x7411, {false, false, true, 0, 0, true}},
@@ -163,9 +168,14 @@ TEST_F(tFamilyDriverTest, StreamsCarryTheirChannelConfiguration) {
     ASSERT_EQ(reportOf(status), kClean);
     // Counter streams take the counter block's stream parameter, AO and CDO the bus record's two.
     const tStreamCase cases[] = {
-        {0, 0, 0, 0xFFFF, 1, 0xFFFFFFFF, 0}, {1, 1, 1, 128, 1, 0xFFFFFFFF, 2}, {2, 2, 2, 128, 1, 0xFFFFFFFF, 2},
-        {3, 3, 3, 128, 1, 0xFFFFFFFF, 2},    {4, 4, 4, 128, 1, 0xFFFFFFFF, 2}, {5, 5, 5, 0xFFFF, 1, 0xFFFFFFFF, 0},
-        {6, 6, 6, 0, 0, 0, 4},               {7, 7, 7, 0, 0, 0, 4},
+        {0, 0, 0, 0xFFFF, 1, 0xFFFFFFFF, 0},
+        {1, 1, 1, 128, 1, 0xFFFFFFFF, 2},
+        {2, 2, 2, 128, 1, 0xFFFFFFFF, 2},
+        {3, 3, 3, 128, 1, 0xFFFFFFFF, 2},
+        {4, 4, 4, 128, 1, 0xFFFFFFFF, 2},
+        {5, 5, 5, 0xFFFF, 1, 0xFFFFFFFF, 0},
+        {6, 6, 6, 0, 0, 0, 4},
+        {7, 7, 7, 0, 0, 0, 4},
     };
     const nQXVEXORLP100::tDeviceCaps* const row = driver_->getCaps();
     const std::uint16_t aoSecond = (*row->bus->streamParameters)[0];
@@ -180,7 +190,10 @@ TEST_F(tFamilyDriverTest, StreamsCarryTheirChannelConfiguration) {
         EXPECT_EQ(config.streamCircuit, c.circuit);
         EXPECT_EQ(config.dmaChannel, c.dma);
         EXPECT_EQ(config.bridgeValueB, bridgeB);
-        const std::uint16_t second = c.second == 0xFFFF ? bridgeB : c.number == 6 ? aoSecond : c.number == 7 ? cdoSecond : c.second;
+        const std::uint16_t second = c.second == 0xFFFF ? bridgeB
+                                     : c.number == 6    ? aoSecond
+                                     : c.number == 7    ? cdoSecond
+                                                        : c.second;
         EXPECT_EQ(config.secondTransferValue, second);
         EXPECT_EQ(config.inputFlag, c.input);
         EXPECT_EQ(config.inputLimit, c.limit);
@@ -277,7 +290,7 @@ TEST_F(tFamilyDriverTest, ReservationsMoveTheReservationCountUpAndBack) {
         const char* name;
         std::uint32_t number;
     } pools[] = {{"KDX3ImmedDigPrim", 0}, {"ImmedDigLatchedPrim", 1}, {"KernelTransferResource", 0},
-                 {"TransferMappedIO", 5}, {"CounterResource", 2}, {"TriggerResource", 0}};
+                 {"TransferMappedIO", 5}, {"CounterResource", 2},     {"TriggerResource", 0}};
     for (const auto& p : pools) {
         SCOPED_TRACE(p.name);
         const std::uint32_t before = count->load();
@@ -344,7 +357,9 @@ TEST_F(tFamilyDriverTest, TearDownUnregistersRestoresTheLinesAndResetsTheChipAnd
     EXPECT_EQ(restored->value & 0xF, 0u);
     const qxbench::tAccess restore = *restored;
     const qxbench::tAccess reset{qxbench::tAccess::kWrite, barBase() + 0x20000 + 0x64, 2, 1};
-    const auto at = [&](const qxbench::tAccess& access) { return std::find(log.begin(), log.end(), access) - log.begin(); };
+    const auto at = [&](const qxbench::tAccess& access) {
+        return std::find(log.begin(), log.end(), access) - log.begin();
+    };
     EXPECT_LT(at(reset), static_cast<std::ptrdiff_t>(log.size()));
     EXPECT_LT(at(restore), at(reset)) << "the lines are restored before the chip is reset";
 
@@ -428,8 +443,8 @@ TEST_F(tFamilyDriverTest, HardwareInfoIsTheBoardFpgasRevisionsOrZero) {
 // calibration flash: the area's size and address as the content map gives them, a read of the
 // chip's bytes there, and a write that the chip then holds and a read gives back.
 TEST_F(tFamilyDriverTest, TheEEPROMOperationsOfAFailedTarvelOrSolvanderReachItsFlash) {
-    for (const auto& [family, subsystemId] : {std::pair{tBoardFamily::kTarvel, 0x7440u},
-                                              std::pair{tBoardFamily::kSolvander, 0x7450u}}) {
+    for (const auto& [family, subsystemId] :
+         {std::pair{tBoardFamily::kTarvel, 0x7440u}, std::pair{tBoardFamily::kSolvander, 0x7450u}}) {
         SCOPED_TRACE(qxhw::familyName(family));
         plugIn(family, subsystemId);
         createAndBind();
@@ -476,9 +491,18 @@ TEST_F(tFamilyDriverTest, TheEEPROMOperationsOfAFailedTarvelOrSolvanderReachItsF
 // Where a failed load stopped, read from what it left built: in the device when there is none, else in
 // the builder after the last group that holds something (so a failure at a builder's first allocation
 // counts with the builder before it).
-enum tLoadStep : std::uint32_t { kInDevice, kInBoard, kInAI, kInAO, kInCounters, kInDIAndTrigger, kInDigital, kInCalibration };
-const char* const kLoadStepNames[] = {"device", "board", "analog input", "analog output",
-                                      "counters", "DI and trigger", "digital", "calibration"};
+enum tLoadStep : std::uint32_t {
+    kInDevice,
+    kInBoard,
+    kInAI,
+    kInAO,
+    kInCounters,
+    kInDIAndTrigger,
+    kInDigital,
+    kInCalibration
+};
+const char* const kLoadStepNames[] = {"device",   "board",          "analog input", "analog output",
+                                      "counters", "DI and trigger", "digital",      "calibration"};
 // What a family driver holds built: its device, and one bit per builder's group in load order.
 struct tBuilt {
     bool device;
@@ -521,7 +545,8 @@ TEST_F(tFamilyDriverTest, ALoadFailingInEachBuilderKeepsOnlyTheLoadFailurePoolAn
         {"TV-6102", tBoardFamily::kTarvel, 0x7443},
     };
     // Each step is reached by some failed allocation of the load; the first such allocation is the case.
-    const tLoadStep steps[] = {kInDevice, kInBoard, kInAI, kInAO, kInCounters, kInDIAndTrigger, kInDigital, kInCalibration};
+    const tLoadStep steps[] = {kInDevice,   kInBoard,        kInAI,      kInAO,
+                               kInCounters, kInDIAndTrigger, kInDigital, kInCalibration};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.row);
         plugIn(row.family, row.subsystemId);
@@ -569,7 +594,8 @@ TEST_F(tFamilyDriverTest, ALoadFailingInEachBuilderKeepsOnlyTheLoadFailurePoolAn
             if (HasFailure()) break;
         }
         for (tLoadStep step : steps)
-            EXPECT_NE(std::find(reached.begin(), reached.end(), step), reached.end()) << kLoadStepNames[step] << " never failed";
+            EXPECT_NE(std::find(reached.begin(), reached.end(), step), reached.end())
+                << kLoadStepNames[step] << " never failed";
         destroyDriver();
         manager_.reset();
         board_.reset();
@@ -605,7 +631,8 @@ TEST_F(tFamilyDriverTest, ATarvelLoadWithALoadFailurePoolPresentBuildsTheDeviceO
 // ---- Memory running out anywhere in operation 8 ---------------------------------------------------
 TEST_F(tFamilyDriverTest, ALoadThatRunsOutOfMemoryLeavesOnlyTheLoadFailurePoolAndNoLeak) {
     for (const tGoldenCase& c : kGoldenCases) {
-        if (c.subsystemId == 0x7411 || c.subsystemId == 0x8422 || c.subsystemId == 0x7443) continue;  // their families are walked already
+        if (c.subsystemId == 0x7411 || c.subsystemId == 0x8422 || c.subsystemId == 0x7443)
+            continue;  // their families are walked already
         SCOPED_TRACE(c.row);
         plugIn(c.family, c.subsystemId);
         // Bound once before counting: what binding keeps module-wide stays until the module goes.
@@ -626,7 +653,8 @@ TEST_F(tFamilyDriverTest, ALoadThatRunsOutOfMemoryLeavesOnlyTheLoadFailurePoolAn
                 // Every failed allocation shows: the driver does not retry, so none passes as a clean
                 // load. Memory, or a sync object whose memory ran out (-52000).
                 if (hit) {
-                    EXPECT_TRUE(status.code == -50352 || status.code == -52000) << ::testing::PrintToString(reportOf(status));
+                    EXPECT_TRUE(status.code == -50352 || status.code == -52000)
+                        << ::testing::PrintToString(reportOf(status));
                 }
             }
             if (!hit) break;

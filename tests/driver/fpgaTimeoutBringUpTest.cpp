@@ -43,7 +43,8 @@ TEST_F(tFpgaTimeoutBringUp, EachBringUpReleasesTheBoardTheLastOneLeft) {
             bound.operation(tVexorDriver::kOpLoad, status, {1});
             ASSERT_EQ(reportOf(status), kClean);
             ASSERT_NE(bound.driver()->getLoadFailurePool(), nullptr);
-            for (const std::uint32_t op : {tVexorDriver::kOpReset, tVexorDriver::kOpBringUp, tVexorDriver::kOpBringUp}) {
+            for (const std::uint32_t op :
+                 {tVexorDriver::kOpReset, tVexorDriver::kOpBringUp, tVexorDriver::kOpBringUp}) {
                 SCOPED_TRACE(op);
                 tStatus2 again;
                 bound.operation(op, again);

@@ -80,7 +80,7 @@ TEST_F(tIdentifiers, ADeviceGUIDIdentifierEqualsEveryIdentifierOfItsDevice) {
     struct {
         const nQXVEN100::iResourceIdentifier* other;
         bool equal;
-    } const matrix[] = {{&dac, true},         {&timing, true},     {&same, true},   {&plain, true},
+    } const matrix[] = {{&dac, true},          {&timing, true},      {&same, true},    {&plain, true},
                         {&otherDevice, false}, {&otherPlain, false}, {&number, false}, {nullptr, false}};
     for (std::size_t i = 0; i < std::size(matrix); ++i) {
         SCOPED_TRACE(i);

@@ -31,9 +31,9 @@ enum class tShort { kNo, kBeforeTheBoard, kInABuilder };
 
 struct tStep {
     std::uint32_t op;
-    tReport report;           // what the operation leaves in a fresh status
+    tReport report;  // what the operation leaves in a fresh status
     tShort shortOfMemory;
-    std::uint32_t word = 1;   // operation 8's load word, 75's new code
+    std::uint32_t word = 1;  // operation 8's load word, 75's new code
 };
 
 tReport driverAt(std::int32_t code, std::uint32_t line) { return {code, kDriverFile, line}; }
@@ -52,46 +52,74 @@ tStep withWord(std::uint32_t code, std::uint32_t word, tReport report = kClean) 
 struct tSequence {
     const char* name;
     std::vector<tStep> steps;
-    bool loadedAtEnd;      // loaded whole, every pool registered, no load-failure pool
-    bool boardFpgaOnly;    // the families whose board FPGA the bridge reboot reloads
+    bool loadedAtEnd;    // loaded whole, every pool registered, no load-failure pool
+    bool boardFpgaOnly;  // the families whose board FPGA the bridge reboot reloads
 };
 
 const tSequence kSequences[] = {
     {"a load after a tear-down is refused, the bring-up loads",
-     {op(8), op(2), op(8, kSecondLoad), op(3)}, true, false},
+     {op(8), op(2), op(8, kSecondLoad), op(3)},
+     true,
+     false},
     {"loads and bring-ups once loaded change nothing",
-     {op(8), op(8, kSecondLoad), op(3), op(2), op(3), op(3), op(8, kSecondLoad)}, true, false},
+     {op(8), op(8, kSecondLoad), op(3), op(2), op(3), op(3), op(8, kSecondLoad)},
+     true,
+     false},
     {"a tear-down before any load, then the load refused and a bring-up",
-     {op(2), op(8, kSecondLoad), op(1, kUnloaded), op(3)}, true, false},
+     {op(2), op(8, kSecondLoad), op(1, kUnloaded), op(3)},
+     true,
+     false},
     {"a bring-up short of memory, then bring-ups refused until a reboot reset",
-     {op(8), op(2), shortOfMemory(3), op(3, kBoardHeld), op(1, kUnloaded), op(8, kSecondLoad), op(60)}, true, false},
+     {op(8), op(2), shortOfMemory(3), op(3, kBoardHeld), op(1, kUnloaded), op(8, kSecondLoad), op(60)},
+     true,
+     false},
     {"a bring-up short of memory, then a tear-down takes its board and a bring-up loads",
-     {op(8), op(2), shortOfMemory(3), op(2, kUnloaded), op(3)}, true, false},
+     {op(8), op(2), shortOfMemory(3), op(2, kUnloaded), op(3)},
+     true,
+     false},
     {"a bring-up short of memory before its board, then a tear-down takes its pool and a bring-up loads",
-     {op(8), op(2), shortOfMemory(3, tShort::kBeforeTheBoard), op(2, kUnloaded), op(3)}, true, false},
+     {op(8), op(2), shortOfMemory(3, tShort::kBeforeTheBoard), op(2, kUnloaded), op(3)},
+     true,
+     false},
     {"a bring-up short of memory, then deleted", {op(8), op(2), shortOfMemory(3)}, false, false},
     {"a load short of memory, then a second load refused and a reset",
-     {shortOfMemory(8), op(8, kSecondLoad), op(3), op(1)}, true, false},
+     {shortOfMemory(8), op(8, kSecondLoad), op(3), op(1)},
+     true,
+     false},
     {"a load short of memory, marked failed, then only the reboot reset",
-     {shortOfMemory(8), op(67), op(1, kMarked), op(3), op(60)}, true, false},
+     {shortOfMemory(8), op(67), op(1, kMarked), op(3), op(60)},
+     true,
+     false},
     {"marked failed, then load, reset and tear-down, a bring-up and a reboot reset",
-     {op(8), op(67), op(8, kSecondLoad), op(1, kMarked), op(2, kMarked), op(3), op(60)}, true, false},
+     {op(8), op(67), op(8, kSecondLoad), op(1, kMarked), op(2, kMarked), op(3), op(60)},
+     true,
+     false},
     {"torn down and marked failed, then a bring-up behind the pool and a reboot reset",
-     {op(8), op(2), op(67), op(3), op(3), op(8, kSecondLoad), op(60)}, true, false},
+     {op(8), op(2), op(67), op(3), op(3), op(8, kSecondLoad), op(60)},
+     true,
+     false},
     {"a new failure code, then the reset refused with it",
      {op(8), op(67), withWord(75, static_cast<std::uint32_t>(-50150)), op(1, {-50150, kPoolFile, 89}), op(60)},
-     true, false},
+     true,
+     false},
     {"load word 0, then a second load refused and a reset",
-     {withWord(8, 0), op(8, kSecondLoad), op(3), op(1)}, true, false},
+     {withWord(8, 0), op(8, kSecondLoad), op(3), op(1)},
+     true,
+     false},
     {"resets and tear-downs in turn",
-     {op(8), op(1), op(60), op(2), op(2, kUnloaded), op(60), op(2), op(3)}, true, false},
+     {op(8), op(1), op(60), op(2), op(2, kUnloaded), op(60), op(2), op(3)},
+     true,
+     false},
     {"deleted while torn down", {op(8), op(2)}, false, false},
     {"a reboot leaves the board FPGA down, then bring-ups refused until the FPGA is up again",
-     {op(8), op(kFpgaStaysDown), op(60, kFpgaDownAtBringUp), op(3, kBoardHeld), op(8, kSecondLoad),
-      op(kFpgaComesUp), op(60)},
-     true, true},
+     {op(8), op(kFpgaStaysDown), op(60, kFpgaDownAtBringUp), op(3, kBoardHeld), op(8, kSecondLoad), op(kFpgaComesUp),
+      op(60)},
+     true,
+     true},
     {"a reboot leaves the board FPGA down, then a tear-down and deleted",
-     {op(8), op(kFpgaStaysDown), op(60, kFpgaDownAtBringUp), op(2, kUnloaded)}, false, true},
+     {op(8), op(kFpgaStaysDown), op(60, kFpgaDownAtBringUp), op(2, kUnloaded)},
+     false,
+     true},
 };
 
 struct tFamilyRow {
@@ -100,8 +128,8 @@ struct tFamilyRow {
     std::uint32_t subsystemId;
 };
 const tFamilyRow kFamilies[] = {
-    {"QN-4101", tBoardFamily::kQuenta, 0x7420},   {"ML-5101", tBoardFamily::kMalvora, 0x7430},
-    {"ZK-3101", tBoardFamily::kZenk, 0x7410},     {"TV-6101", tBoardFamily::kTarvel, 0x7440},
+    {"QN-4101", tBoardFamily::kQuenta, 0x7420},    {"ML-5101", tBoardFamily::kMalvora, 0x7430},
+    {"ZK-3101", tBoardFamily::kZenk, 0x7410},      {"TV-6101", tBoardFamily::kTarvel, 0x7440},
     {"SV-7161", tBoardFamily::kSolvander, 0x7450},
 };
 

@@ -25,8 +25,8 @@ TEST_F(tResetAllocationFaultTest, EveryFailedAllocationOfAResetReportsAndTheNext
         tBoardFamily family;
         std::uint32_t subsystemId;
     } rows[] = {
-        {"QN-4101", tBoardFamily::kQuenta, 0x7420},   {"ML-5101", tBoardFamily::kMalvora, 0x7430},
-        {"ZK-3101", tBoardFamily::kZenk, 0x7410},     {"TV-6101", tBoardFamily::kTarvel, 0x7440},
+        {"QN-4101", tBoardFamily::kQuenta, 0x7420},    {"ML-5101", tBoardFamily::kMalvora, 0x7430},
+        {"ZK-3101", tBoardFamily::kZenk, 0x7410},      {"TV-6101", tBoardFamily::kTarvel, 0x7440},
         {"SV-7161", tBoardFamily::kSolvander, 0x7450},
     };
     for (const auto& row : rows) {

@@ -70,14 +70,20 @@ TEST_F(tAIHelper, LoadAndArmWritesItsSequence) {
           wr(kMode1, 4, 0x80), wr(kMode1, 4, 0x180), wr(0x5C, 4, 2), wr(kCommand, 4, 0x800), wr(0x60, 4, 3),
           wr(kMode1, 4, 0x380), rd(kFlush, 4, 0), wr(kCommand, 4, 0x20), wr(kCommand, 4, 0x1540),
           rd(kCommand, 4, 0x10000)}},
-        {"neither", [](tKDX3InTimerConfig&) {},
-         {wr(kReset, 2, 2), wr(kReset, 2, 4), wr(kCommand, 4, 0x20), wr(kCommand, 4, 0x140), rd(kCommand, 4, 0x10000)}},
-        {"divider count 0", [](tKDX3InTimerConfig& c) { c.divCount = 0; },
-         {wr(kReset, 2, 2), wr(kReset, 2, 4), wr(kCommand, 4, 0x20), wr(kCommand, 4, 0x140), rd(kCommand, 4, 0x10000)}},
-        {"divider count 0x10002 is 2 in 16 bits", [](tKDX3InTimerConfig& c) { c.divCount = 0x10002; },
+        {"neither",
+         [](tKDX3InTimerConfig&) {},
+         {wr(kReset, 2, 2), wr(kReset, 2, 4), wr(kCommand, 4, 0x20), wr(kCommand, 4, 0x140),
+          rd(kCommand, 4, 0x10000)}},
+        {"divider count 0",
+         [](tKDX3InTimerConfig& c) { c.divCount = 0; },
+         {wr(kReset, 2, 2), wr(kReset, 2, 4), wr(kCommand, 4, 0x20), wr(kCommand, 4, 0x140),
+          rd(kCommand, 4, 0x10000)}},
+        {"divider count 0x10002 is 2 in 16 bits",
+         [](tKDX3InTimerConfig& c) { c.divCount = 0x10002; },
          {wr(kReset, 2, 2), wr(kReset, 2, 4), wr(kCommand, 4, 0x80), wr(kCommand, 4, 0x20), wr(kCommand, 4, 0x140),
           rd(kCommand, 4, 0x10000)}},
-        {"SI with another scan mode", [](tKDX3InTimerConfig& c) {
+        {"SI with another scan mode",
+         [](tKDX3InTimerConfig& c) {
              c.siEnable = 1;
              c.scMode = 1;
              c.siCountA = 0;  // a count of 0 loads all ones
@@ -150,7 +156,7 @@ TEST_F(tAIHelper, ApplyConfigurationLeavesTheMode1SelectorForTheArm) {
     config.scCountA = 100;
     config.mode1Select = 0x25;  // 5 bits: 0x05
     config.mode1Bit20 = 1;
-    config.mode2Select = 6;     // 2 bits: 2
+    config.mode2Select = 6;  // 2 bits: 2
     tStatus2 status;
     startLog();
     timerHelper().applyConfiguration(config, status);
@@ -221,7 +227,8 @@ TEST_F(tAIHelper, ConfigFIFOBypassTakesItsBitsFromNineWords) {
     startLog();
     helper_.programConfigFIFOBypass(bypass, status);
     // 5 | 0xA << 3 | 5 << 7 | 3 << 10 | 2 << 13 | 6 << 15 | 4 << 18 | 1 << 21 | 1 << 22 | 1 << 31
-    const std::uint32_t expected = 5 | 0xA << 3 | 5 << 7 | 3 << 10 | 2 << 13 | 6 << 15 | 4 << 18 | 1 << 21 | 1 << 22 | 1u << 31;
+    const std::uint32_t expected =
+        5 | 0xA << 3 | 5 << 7 | 3 << 10 | 2 << 13 | 6 << 15 | 4 << 18 | 1 << 21 | 1 << 22 | 1u << 31;
     EXPECT_EQ(log(), (tAccessLog{wr(0x00, 4, expected), rd(kFlush, 4, 0)}));
 }
 
@@ -234,12 +241,22 @@ TEST_F(tAIHelper, TriggerSelectGroups) {
         tAccessLog accesses;
     };
     const tCase cases[] = {
-        {"group 0", [&](tStatus2& s) { helper_.programTriggerSelect0(0x65, 3, 1, s); }, {wr(0x2C, 4, 0xE5), rd(kFlush, 4, 0)}},
+        {"group 0",
+         [&](tStatus2& s) { helper_.programTriggerSelect0(0x65, 3, 1, s); },
+         {wr(0x2C, 4, 0xE5), rd(kFlush, 4, 0)}},
         {"group 0 again", [&](tStatus2& s) { helper_.programTriggerSelect0(0x25, 1, 1, s); }, {rd(kFlush, 4, 0)}},
-        {"group 1", [&](tStatus2& s) { helper_.programTriggerSelect1(0x01, 1, 0, s); }, {wr(0x2C, 4, 0x81E5), rd(kFlush, 4, 0)}},
-        {"group 2", [&](tStatus2& s) { helper_.programTriggerSelect2(0x05, 1, s); }, {wr(0x2C, 4, 0x8581E5), rd(kFlush, 4, 0)}},
-        {"group 3", [&](tStatus2& s) { helper_.programTriggerSelect3(0x3F, 0, s); }, {wr(0x2C, 4, 0x3F8581E5), rd(kFlush, 4, 0)}},
-        {"second register", [&](tStatus2& s) { helper_.programTriggerSelectReg2Group2(3, 0, 1, s); }, {wr(0x30, 4, 0x430000), rd(kFlush, 4, 0)}},
+        {"group 1",
+         [&](tStatus2& s) { helper_.programTriggerSelect1(0x01, 1, 0, s); },
+         {wr(0x2C, 4, 0x81E5), rd(kFlush, 4, 0)}},
+        {"group 2",
+         [&](tStatus2& s) { helper_.programTriggerSelect2(0x05, 1, s); },
+         {wr(0x2C, 4, 0x8581E5), rd(kFlush, 4, 0)}},
+        {"group 3",
+         [&](tStatus2& s) { helper_.programTriggerSelect3(0x3F, 0, s); },
+         {wr(0x2C, 4, 0x3F8581E5), rd(kFlush, 4, 0)}},
+        {"second register",
+         [&](tStatus2& s) { helper_.programTriggerSelectReg2Group2(3, 0, 1, s); },
+         {wr(0x30, 4, 0x430000), rd(kFlush, 4, 0)}},
         {"unchanged", [&](tStatus2& s) { helper_.programTriggerSelect3(0x3F, 0, s); }, {rd(kFlush, 4, 0)}},
     };
     for (const tCase& c : cases) {
@@ -266,8 +283,8 @@ TEST_F(tAIHelper, ResetClearsTheWritableShadowsAndOnlyReadsTheFlushRegister) {
     startLog();
     helper_.reset(status);
     EXPECT_EQ(log(), (tAccessLog{rd(kFlush, 4, 1)})) << "the flush register shares its offset with a cleared one";
-    EXPECT_EQ(dirtyIds(*map_), (std::vector<std::uint32_t>{0, 2, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19,
-                                                          20, 21, 22, 23, 24, 25, 26}));
+    EXPECT_EQ(dirtyIds(*map_), (std::vector<std::uint32_t>{0,  2,  6,  7,  8,  9,  10, 11, 12, 14, 15,
+                                                           16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26}));
     EXPECT_EQ(map_->AI_ADC_Configuration_Register.shadow, 0u);
 }
 
@@ -299,9 +316,14 @@ TEST_F(tDIHelper, SequencesOfTheDigitalInputBlock) {
          [&](tStatus2& s) { helper_.programChangeDetection(0xF0, 0x0F, 0x12345, 0x6789A, s); },
          {wr(0x10, 4, 0xF0), wr(0x14, 4, 0x0F), wr(0x18, 4, 0x789A2345), rd(0x04, 4, 0x8000)}},
         {"change detection unchanged",
-         [&](tStatus2& s) { helper_.programChangeDetection(0xF0, 0x0F, 0x2345, 0x789A, s); }, {rd(0x04, 4, 0x8000)}},
-        {"sample point", [&](tStatus2& s) { helper_.programChangeDetectSP(7, 6, s); }, {wr(0x28, 4, 0xE), rd(0x04, 4, 0x8000)}},
-        {"trigger group 1", [&](tStatus2& s) { helper_.programTriggerSelect1(2, 0, 1, s); }, {wr(0x0C, 4, 0x4200), rd(0x04, 4, 0x8000)}},
+         [&](tStatus2& s) { helper_.programChangeDetection(0xF0, 0x0F, 0x2345, 0x789A, s); },
+         {rd(0x04, 4, 0x8000)}},
+        {"sample point",
+         [&](tStatus2& s) { helper_.programChangeDetectSP(7, 6, s); },
+         {wr(0x28, 4, 0xE), rd(0x04, 4, 0x8000)}},
+        {"trigger group 1",
+         [&](tStatus2& s) { helper_.programTriggerSelect1(2, 0, 1, s); },
+         {wr(0x0C, 4, 0x4200), rd(0x04, 4, 0x8000)}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,7 +350,8 @@ TEST_F(tGenericTimerHelper, TriggerGroupsAreThoseOfTheInputSide) {
     helper_.programTriggerSelect0(1, 1, 1, status);
     helper_.programTriggerSelect2(2, 1, status);
     helper_.reset(status);
-    EXPECT_EQ(log(), (tAccessLog{wr(0x00, 4, 0xC1), rd(0x00, 4, 0xC1), wr(0x00, 4, 0x8200C1), rd(0x00, 4, 0x8200C1)}));
+    EXPECT_EQ(log(),
+              (tAccessLog{wr(0x00, 4, 0xC1), rd(0x00, 4, 0xC1), wr(0x00, 4, 0x8200C1), rd(0x00, 4, 0x8200C1)}));
 }
 
 }  // namespace

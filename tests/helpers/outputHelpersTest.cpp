@@ -80,24 +80,38 @@ TEST_F(tAOHelper, CounterLoads) {
         tAccessLog accesses;
     };
     const tCase cases[] = {
-        {"loadUC with no second count", [&](tStatus2& s) { timer().loadUC(10, 0, s); },
+        {"loadUC with no second count",
+         [&](tStatus2& s) { timer().loadUC(10, 0, s); },
          {wr(0x7C, 4, 9), wr(0x80, 4, 9), wr(kMode1, 4, 0x18000000), rd(kFlush, 4, 0)}},
-        {"loadUC again with a second count", [&](tStatus2& s) { timer().loadUC(10, 4, s); },
+        {"loadUC again with a second count",
+         [&](tStatus2& s) { timer().loadUC(10, 4, s); },
          {wr(0x80, 4, 3), rd(kFlush, 4, 0)}},
-        {"loadBC", [&](tStatus2& s) { timer().loadBC(5, s); }, {wr(0x84, 4, 4), wr(kCommand1, 4, 0x200000), rd(kFlush, 4, 0)}},
-        {"loadBC unchanged", [&](tStatus2& s) { timer().loadBC(5, s); }, {wr(kCommand1, 4, 0x200000), rd(kFlush, 4, 0)}},
-        {"loadUI", [&](tStatus2& s) { timer().loadUI(2, 3, s); },
+        {"loadBC",
+         [&](tStatus2& s) { timer().loadBC(5, s); },
+         {wr(0x84, 4, 4), wr(kCommand1, 4, 0x200000), rd(kFlush, 4, 0)}},
+        {"loadBC unchanged",
+         [&](tStatus2& s) { timer().loadBC(5, s); },
+         {wr(kCommand1, 4, 0x200000), rd(kFlush, 4, 0)}},
+        {"loadUI",
+         [&](tStatus2& s) { timer().loadUI(2, 3, s); },
          {wr(0x74, 4, 1), wr(kCommand1, 4, 0x2000000), wr(0x78, 4, 2), wr(kMode1, 4, 0x18000080), rd(kFlush, 4, 0)}},
-        {"loadUI unchanged", [&](tStatus2& s) { timer().loadUI(2, 3, s); },
+        {"loadUI unchanged",
+         [&](tStatus2& s) { timer().loadUI(2, 3, s); },
          {wr(kMode1, 4, 0x18000000), wr(kCommand1, 4, 0x2000000), wr(kMode1, 4, 0x18000080), rd(kFlush, 4, 0)}},
-        {"reloadUC", [&](tStatus2& s) { timer().reloadUC(s); },
+        {"reloadUC",
+         [&](tStatus2& s) { timer().reloadUC(s); },
          {wr(kCommand1, 4, 0x800000), wr(kMode1, 4, 0x18000880), rd(kFlush, 4, 0)}},
-        {"UI source", [&](tStatus2& s) { timer().programUISource(0x23, 1, 2, s); },
+        {"UI source",
+         [&](tStatus2& s) { timer().programUISource(0x23, 1, 2, s); },
          {wr(kMode1, 4, 0x18C808E0), rd(kFlush, 4, 0)}},
-        {"mode 2 select", [&](tStatus2& s) { timer().programMode2Select(7, 1, s); }, {wr(0x90, 4, 0x8000180), rd(kFlush, 4, 0)}},
-        {"mode bits", [&](tStatus2& s) { timer().programModeBits(1, 1, 1, 0, 1, s); },
+        {"mode 2 select",
+         [&](tStatus2& s) { timer().programMode2Select(7, 1, s); },
+         {wr(0x90, 4, 0x8000180), rd(kFlush, 4, 0)}},
+        {"mode bits",
+         [&](tStatus2& s) { timer().programModeBits(1, 1, 1, 0, 1, s); },
          {wr(kMode1, 4, 0x18CB08E0), wr(0x90, 4, 0x8280180), rd(kFlush, 4, 0)}},
-        {"FIFO mode", [&](tStatus2& s) { timer().programFIFOMode(4, 2, 1, s); },
+        {"FIFO mode",
+         [&](tStatus2& s) { timer().programFIFOMode(4, 2, 1, s); },
          {wr(kMode1, 4, 0x18CBA8E0), wr(0x90, 4, 0x28280180), rd(kFlush, 4, 0)}},
     };
     for (const tCase& c : cases) {
@@ -129,8 +143,8 @@ TEST_F(tAOHelper, FIFOStateReadsStatus1UpToThreeTimes) {
         std::uint32_t state;
         std::uint32_t reads;
     };
-    const tCase cases[] = {{0x10000000, 1, 1}, {0x70000000, 1, 1}, {0x40000000, 3, 2}, {0x60000000, 3, 2},
-                           {0x20000000, 2, 3}, {0, 0, 3}};
+    const tCase cases[] = {{0x10000000, 1, 1}, {0x70000000, 1, 1}, {0x40000000, 3, 2},
+                           {0x60000000, 3, 2}, {0x20000000, 2, 3}, {0, 0, 3}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.bits);
         timer_.setFIFOState(c.bits);

@@ -21,11 +21,8 @@ namespace qxtest {
 template <class tMapType, class tHelperType, class tTimerModel> class tHelperTest : public tBenchTest {
 protected:
     tHelperTest(std::size_t window, std::uint32_t flushOffset, std::uint64_t timerBase)
-        : file_(window, "block window"),
-          accessor_(file_.base(), window, flushOffset, nullptr),
-          map_(std::make_unique<tMapType>(&accessor_, nullptr)),
-          helper_(map_.get()),
-          timer_(file_, timerBase) {}
+        : file_(window, "block window"), accessor_(file_.base(), window, flushOffset, nullptr),
+          map_(std::make_unique<tMapType>(&accessor_, nullptr)), helper_(map_.get()), timer_(file_, timerBase) {}
 
     void SetUp() override {
         tBenchTest::SetUp();

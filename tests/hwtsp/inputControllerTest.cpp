@@ -95,8 +95,8 @@ protected:
     std::array<std::uint16_t, 4> samples_{};
 };
 
-INSTANTIATE_TEST_SUITE_P(Memory, tInputHWTSP,
-                         testing::Values(tDeviceMemory::kDirect, tDeviceMemory::kBounced), deviceMemoryName);
+INSTANTIATE_TEST_SUITE_P(Memory, tInputHWTSP, testing::Values(tDeviceMemory::kDirect, tDeviceMemory::kBounced),
+                         deviceMemoryName);
 
 TEST_P(tInputHWTSP, ConstructionTakesTheFIFOSizeAndTheDefaults) {
     tStatus2 status;
@@ -134,7 +134,7 @@ TEST_P(tInputHWTSP, RingGeometry) {
     }
     tStatus2 status;
     build(status).configure(status);
-    expectReport(status, -50150, kController, 668) ;
+    expectReport(status, -50150, kController, 668);
 }
 
 TEST_P(tInputHWTSP, ConfigureRefusesWhatItCannotServe) {
@@ -332,15 +332,23 @@ TEST_P(tInputHWTSP, WarningOrErrorRule) {
         std::int32_t expected;
     };
     const tCase cases[] = {
-        {0, 100, 100, 1, 209800},          {0, 100, 100, 0, -209800},       {0, 99, 100, 1, 0},
-        {0, 99, 100, 0, 0},                {209800, 100, 100, 1, 209800},   {209800, 100, 100, 0, -209800},
-        {-5, 100, 100, 0, -5},             {-5, 100, 100, 1, -5},           {0, 0, 0, 0, -209800},
-        {0, 5000, 0xFFFFFFFF, 0, 0},       {0, 0xFFFFFFFF, 0xFFFFFFFF, 1, 209800},
+        {0, 100, 100, 1, 209800},
+        {0, 100, 100, 0, -209800},
+        {0, 99, 100, 1, 0},
+        {0, 99, 100, 0, 0},
+        {209800, 100, 100, 1, 209800},
+        {209800, 100, 100, 0, -209800},
+        {-5, 100, 100, 0, -5},
+        {-5, 100, 100, 1, -5},
+        {0, 0, 0, 0, -209800},
+        {0, 5000, 0xFFFFFFFF, 0, 0},
+        {0, 0xFFFFFFFF, 0xFFFFFFFF, 1, 209800},
     };
     tStatus2 building;
     auto& c = build(building);
     for (const tCase& t : cases) {
-        SCOPED_TRACE(testing::Message() << t.initial << " " << t.readCount << "/" << t.threshold << " flag " << t.flag);
+        SCOPED_TRACE(testing::Message() << t.initial << " " << t.readCount << "/" << t.threshold << " flag "
+                                        << t.flag);
         c.readCount = t.readCount;
         c.lateThreshold = t.threshold;
         tStatus2 status;
@@ -390,10 +398,17 @@ TEST_P(tInputHWTSP, SampleWaitModes) {
         std::uint32_t line;
     };
     const tCase cases[] = {
-        {0, kArrives, 1, 0, 0},           {1, kArrives, 1, 0, 0},           {2, kArrives, 1, 0, 0},
-        {0, kTimesOut, 0, -200474, 1034}, {1, kTimesOut, 0, -200474, 1087}, {2, kTimesOut, 0, -200474, 1145},
-        {0, kAborted, 0, 0, 0},           {1, kAborted, 0, 0, 0},           {2, kAborted, 0, 0, 0},
-        {0, kArrivesInTheLastPass, 1, 0, 0}, {1, kArrivesInTheLastPass, 1, 0, 0},
+        {0, kArrives, 1, 0, 0},
+        {1, kArrives, 1, 0, 0},
+        {2, kArrives, 1, 0, 0},
+        {0, kTimesOut, 0, -200474, 1034},
+        {1, kTimesOut, 0, -200474, 1087},
+        {2, kTimesOut, 0, -200474, 1145},
+        {0, kAborted, 0, 0, 0},
+        {1, kAborted, 0, 0, 0},
+        {2, kAborted, 0, 0, 0},
+        {0, kArrivesInTheLastPass, 1, 0, 0},
+        {1, kArrivesInTheLastPass, 1, 0, 0},
         {2, kArrivesInTheLastPass, 1, 0, 0},
     };
     for (const tCase& t : cases) {
@@ -404,8 +419,8 @@ TEST_P(tInputHWTSP, SampleWaitModes) {
         std::unique_ptr<tClockHook> hook;
         const std::uint64_t start = qxbench::clockNanoseconds();
         if (t.outcome == kAborted)
-            hook = std::make_unique<tClockHook>([start] { return qxbench::clockNanoseconds() > start + 2 * kMillisecond; },
-                                                [&c] { c.abort(); });
+            hook = std::make_unique<tClockHook>(
+                [start] { return qxbench::clockNanoseconds() > start + 2 * kMillisecond; }, [&c] { c.abort(); });
         if (t.outcome == kArrivesInTheLastPass)
             hook = std::make_unique<tClockHook>(
                 [&c] {
@@ -440,8 +455,11 @@ TEST_P(tInputHWTSP, RecordWaitModes) {
         std::uint32_t line;
     };
     const tCase cases[] = {
-        {0, kMillisecond, 1, 0, 0},          {1, kMillisecond, 1, 0, 0},          {2, kMillisecond, 1, 0, 0},
-        {0, 50 * kMillisecond, 0, -200474, 1216}, {1, 50 * kMillisecond, 0, -200474, 1252},
+        {0, kMillisecond, 1, 0, 0},
+        {1, kMillisecond, 1, 0, 0},
+        {2, kMillisecond, 1, 0, 0},
+        {0, 50 * kMillisecond, 0, -200474, 1216},
+        {1, 50 * kMillisecond, 0, -200474, 1252},
         {2, 50 * kMillisecond, 0, -200474, 1298},
     };
     for (const tCase& t : cases) {
@@ -507,12 +525,12 @@ TEST_P(tInputHWTSP, AWaitWithoutTimeOutEndsByAbort) {
 // it has ended. The waits sleep on their events; the change comes once the waiting thread has moved
 // the hand clock a little way into its wait.
 TEST_P(tInputHWTSP, AWaitAcrossAChangeOfTheOwnerEndsAsAborted) {
-    constexpr std::uint32_t kTimeout = 5000; // milliseconds, far beyond the moment of the change
+    constexpr std::uint32_t kTimeout = 5000;  // milliseconds, far beyond the moment of the change
     constexpr std::uint64_t kNever = 10 * kTimeout * kMillisecond;
     struct tCase {
         const char* name;
         std::uint64_t period;
-        bool stoppedBefore; // the wait begins on a stopped stream, whose ring the change forgets
+        bool stoppedBefore;  // the wait begins on a stopped stream, whose ring the change forgets
         std::function<std::uint32_t(tDrevokInputHWTSPController&, tStatus2&)> wait;
         std::function<void(tDrevokInputHWTSPController&, tStatus2&)> change;
     };
@@ -534,7 +552,7 @@ TEST_P(tInputHWTSP, AWaitAcrossAChangeOfTheOwnerEndsAsAborted) {
     };
     for (const tCase& t : cases) {
         SCOPED_TRACE(t.name);
-        circuit_.setDMALag(kNever); // a record stays away
+        circuit_.setDMALag(kNever);  // a record stays away
         auto& c = running(2, 2, t.period);
         tStatus2 before;
         if (t.stoppedBefore) c.stop(before);
@@ -543,8 +561,7 @@ TEST_P(tInputHWTSP, AWaitAcrossAChangeOfTheOwnerEndsAsAborted) {
         tStatus2 waited;
         std::thread waiter([&] { delivered = t.wait(c, waited); });
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (qxbench::clockNanoseconds() < start + 5 * kMillisecond &&
-               std::chrono::steady_clock::now() < limit)
+        while (qxbench::clockNanoseconds() < start + 5 * kMillisecond && std::chrono::steady_clock::now() < limit)
             std::this_thread::yield();
         tStatus2 status;
         t.change(c, status);
@@ -552,8 +569,7 @@ TEST_P(tInputHWTSP, AWaitAcrossAChangeOfTheOwnerEndsAsAborted) {
         EXPECT_EQ(delivered, 0u);
         EXPECT_EQ(reportOf(waited), kClean);
         EXPECT_EQ(status.getCode(), 0);
-        EXPECT_LT(qxbench::clockNanoseconds() - start, kTimeout * kMillisecond)
-            << "the wait ran to its time-out";
+        EXPECT_LT(qxbench::clockNanoseconds() - start, kTimeout * kMillisecond) << "the wait ran to its time-out";
         circuit_.setDMALag(0);
         resolver_.calls.clear();
         tearDownController();
@@ -582,10 +598,8 @@ TEST_P(tInputHWTSP, StartAndStopRaceNoWaitOnAnotherThread) {
             std::array<std::uint16_t, 4> samples{};
             for (std::uint32_t i = 0; !done.load(); ++i) {
                 tStatus2 status;
-                if (i % 3 == 2)
-                    c.waitForSample(status);
-                else
-                    delivered += c.readSamples(samples.data(), 2, status);
+                if (i % 3 == 2) c.waitForSample(status);
+                else delivered += c.readSamples(samples.data(), 2, status);
                 const tReport report = reportOf(status);
                 const bool expected =
                     report == kClean || report.code == -200474 || report == tReport{-50150, kController, 470};
@@ -689,8 +703,7 @@ TEST_P(tInputHWTSP, ARestartedStreamHandsOutNoRecordOfTheLastRun) {
     EXPECT_EQ(samples_[0], 0x000);
     c.stop(status);
     circuit_.setSampleSource([](std::uint64_t record, std::uint32_t* samples) {
-        for (std::uint32_t i = 0; i < 3; ++i)
-            samples[i] = 0x7000u | static_cast<std::uint32_t>(record << 8 | i);
+        for (std::uint32_t i = 0; i < 3; ++i) samples[i] = 0x7000u | static_cast<std::uint32_t>(record << 8 | i);
     });
     circuit_.setDMALag(2 * kMillisecond);
     c.start(status);
@@ -707,7 +720,7 @@ TEST_P(tInputHWTSP, ACreditBeyondTheRingIsRefused) {
     struct tCase {
         const char* name;
         std::uint32_t dataBytes;
-        std::uint32_t firstCounter; // the circuit's first sample pushes this minus one
+        std::uint32_t firstCounter;  // the circuit's first sample pushes this minus one
     };
     const tCase cases[] = {
         {"ten records behind a four-record ring", 12, 0xFFFFF7},
@@ -787,9 +800,9 @@ TEST_P(tInputHWTSP, TheChannelKeepsNoObserverOfAControllerThatIsGone) {
          [this, &five] {
              tReserver reserver(&five);
              tStatus2 local;
-             tDrevokInputHWTSPController c(statusPush_.get(), kGroup, &resolver_, &reserver,
-                                           circuitMap_.get(), 512, 64, sampleWaiter_, &configuration_, local);
-             c.recordDataBytes = 0xFFFFFFFC; // a ring beyond 32 bits
+             tDrevokInputHWTSPController c(statusPush_.get(), kGroup, &resolver_, &reserver, circuitMap_.get(), 512,
+                                           64, sampleWaiter_, &configuration_, local);
+             c.recordDataBytes = 0xFFFFFFFC;  // a ring beyond 32 bits
              c.attachStreamCircuit(local);
              EXPECT_EQ(local.getCode(), -50150);
              EXPECT_EQ(c.channel, nullptr);

@@ -39,9 +39,8 @@ protected:
         tRoad road;
         std::unique_ptr<tDrevokInputHWTSPController> c;
         road.step([&](tStatus2& s) {
-            c = std::make_unique<tDrevokInputHWTSPController>(statusPush, kGroup, nullptr, channel_.get(),
-                                                              circuit, 512, 64, sampleWaiter_,
-                                                              &configuration_, s);
+            c = std::make_unique<tDrevokInputHWTSPController>(statusPush, kGroup, nullptr, channel_.get(), circuit,
+                                                              512, 64, sampleWaiter_, &configuration_, s);
             c->recordDataBytes = 12;
         });
         nQXKDX3100::tKDX3PageList pages;
@@ -89,8 +88,7 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Memory, tNullCollaborators, testing::Values(tDeviceMemory::kDirect),
-                         deviceMemoryName);
+INSTANTIATE_TEST_SUITE_P(Memory, tNullCollaborators, testing::Values(tDeviceMemory::kDirect), deviceMemoryName);
 
 TEST_P(tNullCollaborators, EachStepAnswersAClearCode) {
     const tReport inputMissing{-50004, kInput, 165};
@@ -127,5 +125,5 @@ TEST_P(tNullCollaborators, EachStepAnswersAClearCode) {
     }
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

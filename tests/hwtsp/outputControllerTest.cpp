@@ -51,7 +51,8 @@ protected:
     }
 
     // Each controller takes a group of its own, so no case meets the records an earlier case left.
-    tDrevokOutputHWTSPController& running(std::uint32_t mode, std::int32_t timeout = 5, std::uint64_t period = kMillisecond) {
+    tDrevokOutputHWTSPController& running(std::uint32_t mode, std::int32_t timeout = 5,
+                                          std::uint64_t period = kMillisecond) {
         if (controller_) {
             tStatus2 stop;
             controller_->stop(stop);
@@ -85,8 +86,8 @@ protected:
     std::uint32_t lastUpdates_ = 0;
 };
 
-INSTANTIATE_TEST_SUITE_P(Memory, tOutputHWTSP,
-                         testing::Values(tDeviceMemory::kDirect, tDeviceMemory::kBounced), deviceMemoryName);
+INSTANTIATE_TEST_SUITE_P(Memory, tOutputHWTSP, testing::Values(tDeviceMemory::kDirect, tDeviceMemory::kBounced),
+                         deviceMemoryName);
 
 // Each wait returns the data word of the next update; updates that come in time are not late.
 TEST_P(tOutputHWTSP, EachWaitReturnsTheNextUpdate) {
@@ -120,9 +121,9 @@ TEST_P(tOutputHWTSP, LateUpdates) {
         std::uint32_t line;
     };
     const tCase cases[] = {
-        {false, 3, 0, 0, 0, 0},            {true, 2, 0, 0, 0, 0},          {true, 3, 0, 0, -209802, 64},
-        {true, 3, 1, 0, 209802, 60},       {true, 3, 1, 5, 5, 0},          {true, 3, 0, 5, -209802, 64},
-        {true, 3, 1, -5, -5, 0},           {true, 2, 1, 0, 0, 0},
+        {false, 3, 0, 0, 0, 0},      {true, 2, 0, 0, 0, 0}, {true, 3, 0, 0, -209802, 64},
+        {true, 3, 1, 0, 209802, 60}, {true, 3, 1, 5, 5, 0}, {true, 3, 0, 5, -209802, 64},
+        {true, 3, 1, -5, -5, 0},     {true, 2, 1, 0, 0, 0},
     };
     for (const tCase& t : cases) {
         SCOPED_TRACE(testing::Message() << t.movedBefore << " reads " << t.reads << " warning " << t.warning
@@ -252,7 +253,8 @@ TEST_P(tOutputHWTSP, WithoutATimeOutTheWaitEndsByAnUpdateOrAnAbort) {
     // The yield form waits past any time-out it could have had, until the update comes.
     auto& yield = running(1, -1, 0);
     const std::uint64_t start = qxbench::clockNanoseconds();
-    tClockHook late([start] { return qxbench::clockNanoseconds() > start + 3000 * kMillisecond; }, [this] { update(); });
+    tClockHook late([start] { return qxbench::clockNanoseconds() > start + 3000 * kMillisecond; },
+                    [this] { update(); });
     EXPECT_EQ(yield.waitForUpdate(status), kDataWord);
     EXPECT_TRUE(late.done());
     EXPECT_EQ(status.getCode(), 0);
@@ -263,7 +265,7 @@ TEST_P(tOutputHWTSP, WithoutATimeOutTheWaitEndsByAnUpdateOrAnAbort) {
 // as the start filled it) instead of running on to its time-out, and the stop goes ahead once it has
 // ended. The stop comes once the waiting thread has moved the hand clock a little way into its wait.
 TEST_P(tOutputHWTSP, AWaitAcrossAStopEndsAsAborted) {
-    constexpr std::int32_t kTimeout = 5000; // milliseconds, far beyond the moment of the stop
+    constexpr std::int32_t kTimeout = 5000;  // milliseconds, far beyond the moment of the stop
     for (std::uint32_t mode : {0u, 1u, 2u}) {
         SCOPED_TRACE(mode);
         auto& c = running(mode, kTimeout, 0);
@@ -272,8 +274,7 @@ TEST_P(tOutputHWTSP, AWaitAcrossAStopEndsAsAborted) {
         tStatus2 waited;
         std::thread waiter([&] { word = c.waitForUpdate(waited); });
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (qxbench::clockNanoseconds() < start + 5 * kMillisecond &&
-               std::chrono::steady_clock::now() < limit)
+        while (qxbench::clockNanoseconds() < start + 5 * kMillisecond && std::chrono::steady_clock::now() < limit)
             std::this_thread::yield();
         tStatus2 status;
         c.stop(status);
@@ -282,8 +283,7 @@ TEST_P(tOutputHWTSP, AWaitAcrossAStopEndsAsAborted) {
         EXPECT_EQ(reportOf(waited), kClean);
         EXPECT_EQ(status.getCode(), 0);
         EXPECT_FALSE(endpoint_.groupActive(group_));
-        EXPECT_LT(qxbench::clockNanoseconds() - start, kTimeout * kMillisecond)
-            << "the wait ran to its time-out";
+        EXPECT_LT(qxbench::clockNanoseconds() - start, kTimeout * kMillisecond) << "the wait ran to its time-out";
     }
 }
 
@@ -296,7 +296,7 @@ TEST_P(tOutputHWTSP, StartAndStopRaceNoWaitOnAnotherThread) {
     for (std::uint32_t mode : {0u, 1u, 2u}) {
         SCOPED_TRACE(mode);
         auto& c = running(mode, 2, kMillisecond);
-        c.lateThreshold = 0xFFFFFFFF; // updates missed while stopped are no late ones here
+        c.lateThreshold = 0xFFFFFFFF;  // updates missed while stopped are no late ones here
         std::atomic<bool> done{false};
         std::vector<tReport> unexpected;
         std::uint32_t updates = 0;

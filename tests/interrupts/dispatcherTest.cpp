@@ -38,8 +38,7 @@ template <class tDispatcher, class tData> struct tInstalled {
 template <class tDispatcher>
 void installOn(tDispatcher& dispatcher, std::initializer_list<std::uint32_t> sources,
                tInstalled<tDispatcher, typename tDispatcher::tData>& handlers, tCallLog& log) {
-    for (std::uint32_t source : sources)
-        handlers.install(dispatcher.getInterruptData(source), source, log);
+    for (std::uint32_t source : sources) handlers.install(dispatcher.getInterruptData(source), source, log);
 }
 
 std::int32_t resolveWord(iInterruptResolver& dispatcher, std::uint16_t word) {
@@ -93,8 +92,7 @@ TEST_F(tDispatchers, EachBlockVisitsItsSourcesInItsOrder) {
     // Installs primary and secondary handlers on the sources of the dispatcher's own part and, for
     // the input blocks, of the in-timer part; the handlers live as long as the case.
     std::vector<std::shared_ptr<void>> keep;
-    auto onSources = [&](auto& dispatcher, std::vector<std::uint32_t> own,
-                         std::vector<std::uint32_t> inTimer) {
+    auto onSources = [&](auto& dispatcher, std::vector<std::uint32_t> own, std::vector<std::uint32_t> inTimer) {
         return [&dispatcher, own, inTimer, &keep](tCallLog& log, std::vector<std::function<void()>>&) {
             auto add = [&](auto* record, std::uint32_t source) {
                 ASSERT_NE(record, nullptr);
@@ -104,8 +102,7 @@ TEST_F(tDispatchers, EachBlockVisitsItsSourcesInItsOrder) {
                 keep.push_back(p);
                 keep.push_back(s);
             };
-            for (std::uint32_t source : own)
-                add(dispatcher.getInterruptData(source), source);
+            for (std::uint32_t source : own) add(dispatcher.getInterruptData(source), source);
             if constexpr (std::is_base_of_v<tKDX3InTimerInterruptDispatcher,
                                             std::remove_reference_t<decltype(dispatcher)>>) {
                 for (std::uint32_t source : inTimer)
@@ -172,7 +169,7 @@ TEST_F(tDispatchers, EachBlockVisitsItsSourcesInItsOrder) {
          onSources(counter, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}),
          &counter,
          0xFFFF,
-         {"p0", "s0", "p1", "s1", "p2",  "s2",  "p3",  "s3",  "p4",  "s4",  "p5",  "s5",  "p6",
+         {"p0", "s0", "p1", "s1", "p2", "s2", "p3", "s3",  "p4",  "s4",  "p5",  "s5",  "p6",
           "s6", "p7", "s7", "p8", "s8", "p9", "s9", "p10", "s10", "p11", "s11", "p12", "s12"},
          {W(0x3AC, 0x80000000), W(0x3AC, 0x40000000), W(0x3AC, 0x00080000), W(0x3AC, 0x00200000),
           W(0x3AC, 0x00400000), W(0x3AC, 0x20000000), W(0x3AC, 0x08000000), W(0x3AC, 0x10000000),
@@ -290,7 +287,7 @@ TEST_F(tDispatchers, TheBCounterQualifiesSource6ByTheCounterStatus) {
 // the second; "none" where acknowledging writes nothing.
 struct tValues {
     std::uint32_t source;
-    std::int64_t acknowledge; // -1: nothing written
+    std::int64_t acknowledge;  // -1: nothing written
     std::uint32_t enable;
     std::uint32_t disable;
 };
@@ -346,11 +343,10 @@ TEST_F(tDispatchers, EveryControllerWritesItsSourcesValues) {
                                        {14, 0x20000000, 0x20000020, 0x20}};
     const std::vector<tValues> inputOwn{
         {8, 0x00400000, 0x00400100, 0x100}, {13, 0x10000000, 0x10000010, 0x10}, {15, kNone, 0x80, 0x80}};
-    const std::vector<tValues> outTimer{
-        {9, 0x00010000, 0x00010200, 0x200}, {10, 0x01000000, 0x01000001, 0x1},
-        {11, 0x02000000, 0x02000002, 0x2},  {12, 0x04000000, 0x04000004, 0x4},
-        {13, 0x20000000, 0x20000020, 0x20}, {14, 0x00800000, 0x00800040, 0x40},
-        {15, kNone, 0x100, 0x100}};
+    const std::vector<tValues> outTimer{{9, 0x00010000, 0x00010200, 0x200}, {10, 0x01000000, 0x01000001, 0x1},
+                                        {11, 0x02000000, 0x02000002, 0x2},  {12, 0x04000000, 0x04000004, 0x4},
+                                        {13, 0x20000000, 0x20000020, 0x20}, {14, 0x00800000, 0x00800040, 0x40},
+                                        {15, kNone, 0x100, 0x100}};
     const std::vector<tValues> counterRows{{0, kNone, 0x200, 0x200},
                                            {1, 0x80000000, 0x80000400, 0x400},
                                            {2, 0x40000000, 0x40000800, 0x800},
@@ -368,8 +364,8 @@ TEST_F(tDispatchers, EveryControllerWritesItsSourcesValues) {
     {
         SCOPED_TRACE("AI in-timer part");
         expectControllerValues<tKDX3InTimerInterruptDispatcher::tData>(
-            *this, [&](std::uint32_t s) { return ai.tKDX3InTimerInterruptDispatcher::getInterruptData(s); },
-            inTimer, 0x2DC, 0x2E0, take);
+            *this, [&](std::uint32_t s) { return ai.tKDX3InTimerInterruptDispatcher::getInterruptData(s); }, inTimer,
+            0x2DC, 0x2E0, take);
     }
     {
         SCOPED_TRACE("AI");
@@ -379,8 +375,8 @@ TEST_F(tDispatchers, EveryControllerWritesItsSourcesValues) {
     {
         SCOPED_TRACE("DI in-timer part");
         expectControllerValues<tKDX3InTimerInterruptDispatcher::tData>(
-            *this, [&](std::uint32_t s) { return di.tKDX3InTimerInterruptDispatcher::getInterruptData(s); },
-            inTimer, 0x58C, 0x590, take);
+            *this, [&](std::uint32_t s) { return di.tKDX3InTimerInterruptDispatcher::getInterruptData(s); }, inTimer,
+            0x58C, 0x590, take);
     }
     {
         SCOPED_TRACE("DI");
@@ -394,8 +390,7 @@ TEST_F(tDispatchers, EveryControllerWritesItsSourcesValues) {
     {
         SCOPED_TRACE("counter 3");
         expectControllerValues<tKDX3CounterInterruptDispatcher::tData>(
-            *this, [&](std::uint32_t s) { return counter.getInterruptData(s); }, counterRows, 0x3EC, 0x3F0,
-            take);
+            *this, [&](std::uint32_t s) { return counter.getInterruptData(s); }, counterRows, 0x3EC, 0x3F0, take);
     }
     {
         SCOPED_TRACE("general");
@@ -446,11 +441,11 @@ TEST_F(tDispatchers, AnUnknownSourceIsRefusedAtTheControllersLine) {
     outTimer.bind(8, &ao_->map.OutTimer);
     bcounter.bind(0, &counters_[0]->map);
     auto of = [](auto& controller) {
-        return [&controller](std::function<void(tStatus2&)>& acknowledge,
-                             std::function<void(bool, tStatus2*)>& enable) {
-            acknowledge = [&controller](tStatus2& s) { controller.acknowledge(s); };
-            enable = [&controller](bool on, tStatus2* s) { controller.enable(on, s); };
-        };
+        return
+            [&controller](std::function<void(tStatus2&)>& acknowledge, std::function<void(bool, tStatus2*)>& enable) {
+                acknowledge = [&controller](tStatus2& s) { controller.acknowledge(s); };
+                enable = [&controller](bool on, tStatus2* s) { controller.enable(on, s); };
+            };
     };
     const std::string prefix = "qxkdx3/interruptDispatchers/";
     const tCase cases[] = {
@@ -517,8 +512,7 @@ TEST_F(tDispatchers, AHandlerClearedWhileAnotherThreadResolvesIsNeverCalledAfter
         if (cleared.load()) ++callsAfterClear;
         ++calls;
         // Long enough that the clear often arrives while this resolve holds the lock.
-        for (int i = 0; i < 20; ++i)
-            std::this_thread::yield();
+        for (int i = 0; i < 20; ++i) std::this_thread::yield();
         if (cleared.load()) ++callsAfterClear;
     };
     qxbench::stopAccessLog();
@@ -533,12 +527,10 @@ TEST_F(tDispatchers, AHandlerClearedWhileAnotherThreadResolvesIsNeverCalledAfter
                 dispatcher.resolve(&word, s);
             }
         });
-        while (calls.load() == 0)
-            std::this_thread::yield();
+        while (calls.load() == 0) std::this_thread::yield();
         record->clearHandlers(nullptr, nullptr, nullptr);
         cleared = true;
-        for (int spin = 0; spin < 50; ++spin)
-            std::this_thread::yield();
+        for (int spin = 0; spin < 50; ++spin) std::this_thread::yield();
         stop = true;
         resolver.join();
         calls = 0;
@@ -547,5 +539,5 @@ TEST_F(tDispatchers, AHandlerClearedWhileAnotherThreadResolvesIsNeverCalledAfter
     qxbench::startAccessLog();
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

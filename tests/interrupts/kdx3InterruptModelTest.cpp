@@ -25,18 +25,18 @@ TEST_F(tKDX3InterruptModel, RegistersSteerSourcesAndTheGroupWordsShowThem) {
     };
     auto read16 = [this](std::uint64_t offset) { return nQXWEP100_memoryRead16(board_.kdx3(offset)); };
 
-    write(0x3AC, 0x00081000); // counter 2, source 3: enable (with its acknowledge bit)
+    write(0x3AC, 0x00081000);  // counter 2, source 3: enable (with its acknowledge bit)
     EXPECT_TRUE(chip.enabled(tKDX3Group::kCounter2, 3));
-    EXPECT_FALSE(chip.raise(tKDX3Group::kCounter2, 3)); // MSI off: no push
+    EXPECT_FALSE(chip.raise(tKDX3Group::kCounter2, 3));  // MSI off: no push
     EXPECT_TRUE(chip.pending(tKDX3Group::kCounter2, 3));
-    EXPECT_EQ(read16(0x7A), 0u); // the group is not enabled yet
-    write(0x78, 0x10);           // group 4 on
+    EXPECT_EQ(read16(0x7A), 0u);  // the group is not enabled yet
+    write(0x78, 0x10);            // group 4 on
     EXPECT_EQ(read16(0x7A), 0x8u);
     EXPECT_EQ(read16(0x70), 0x10u);
-    write(0x3AC, 0x00080000); // acknowledge
+    write(0x3AC, 0x00080000);  // acknowledge
     EXPECT_FALSE(chip.pending(tKDX3Group::kCounter2, 3));
     EXPECT_EQ(read16(0x7A), 0u);
-    write(0x3B0, 0x1000); // disable
+    write(0x3B0, 0x1000);  // disable
     EXPECT_FALSE(chip.enabled(tKDX3Group::kCounter2, 3));
 
     // Change detection: all three operations in one register.
@@ -45,7 +45,7 @@ TEST_F(tKDX3InterruptModel, RegistersSteerSourcesAndTheGroupWordsShowThem) {
     write(0x554, 0x10);
     EXPECT_FALSE(chip.enabled(tKDX3Group::kDI, 0));
 
-    write(0x78, 0x100000); // group 4 off
+    write(0x78, 0x100000);  // group 4 off
     EXPECT_FALSE(chip.groupEnabled(tKDX3Group::kCounter2));
     EXPECT_EQ(chip.pushCount(), 0u);
 }
@@ -82,17 +82,21 @@ TEST_F(tKDX3InterruptModel, APendingSourceIsPushedWhenUnmaskedOrWhenTheBufferIsH
         bool eventPending;           // counter 2's source 0, which has nothing to acknowledge
     };
     const tStep steps[] = {
-        {"raised while MSI and the group are off", [&] {
+        {"raised while MSI and the group are off",
+         [&] {
              write(0x3AC, 0x00081000);  // enable source 3
              EXPECT_FALSE(chip.raise(tKDX3Group::kCounter2, 3));
-         }, 0, 0, false},
+         },
+         0, 0, false},
         {"the group comes on: MSI is still off", [&] { write(0x78, 0x10); }, 0, 0, false},
         {"MSI comes on", [&] { write(0x2204, 0x1); }, 1, 0x8, false},
-        {"an event the bridge refuses stays", [&] {
+        {"an event the bridge refuses stays",
+         [&] {
              write(0x3AC, 0x200);  // enable source 0
              EXPECT_FALSE(chip.raise(tKDX3Group::kCounter2, 0));
              write(0x3AC, 0x00080000);  // acknowledge source 3
-         }, 1, 0x8, true},
+         },
+         1, 0x8, true},
         {"the buffer handed back takes it", [&] { bridgeWrite(0x5C, 0x80000001); }, 2, 0x1, false},
         {"handed back again: nothing is pending", [&] { bridgeWrite(0x5C, 0x80000001); }, 2, 0x1, false},
     };
@@ -123,5 +127,5 @@ TEST_F(tKDX3InterruptModel, GroupWordsAreSixteenBitRegisters) {
     EXPECT_NE(failures[0].find("does not match the 16-bit register"), std::string::npos) << failures[0];
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -33,8 +33,8 @@ public:
     tGroupResolver(const std::uint16_t* block, tCallLog& log, std::int32_t result = 1)
         : block_(block), log_(log), result_(result) {}
     std::int32_t resolve(const std::uint16_t* words, tStatus2& status) override {
-        log_.push_back("group " + std::to_string(words - block_) + " word " + std::to_string(*words) +
-                       " status " + std::to_string(status.code));
+        log_.push_back("group " + std::to_string(words - block_) + " word " + std::to_string(*words) + " status " +
+                       std::to_string(status.code));
         if (failWith != 0) status.setCode(failWith, "test", "test", 1);
         return result_;
     }
@@ -65,10 +65,7 @@ TEST_F(tStatusPushResolver, EachNonZeroWordReachesTheResolverOfItsGroup) {
     };
     const tCase cases[] = {
         {"all zero", {}, 0, {}},
-        {"AI and general",
-         {{0, 0x0100}, {10, 0x0001}},
-         1,
-         {"group 0 word 256 status 0", "group 10 word 1 status 0"}},
+        {"AI and general", {{0, 0x0100}, {10, 0x0001}}, 1, {"group 0 word 256 status 0", "group 10 word 1 status 0"}},
         // Slot 8 (input timer 0) is empty: its word is skipped.
         {"an empty slot", {{8, 0x0040}}, 0, {}},
         // The last non-zero result counts; a zero one does not replace it.
@@ -81,8 +78,7 @@ TEST_F(tStatusPushResolver, EachNonZeroWordReachesTheResolverOfItsGroup) {
         SCOPED_TRACE(c.name);
         log_.clear();
         std::fill(std::begin(block), std::end(block), 0);
-        for (auto [group, word] : c.words)
-            block[group] = word;
+        for (auto [group, word] : c.words) block[group] = word;
         tStatus2 s;
         EXPECT_EQ(resolver.resolve(block, s), c.result);
         EXPECT_EQ(log_, c.calls);
@@ -103,8 +99,7 @@ TEST_F(tStatusPushResolver, AFailedGroupDoesNotSilenceTheLaterOnes) {
     resolver.setResolver(&general, 10, status);
     tStatus2 s;
     EXPECT_EQ(resolver.resolve(block, s), 1);
-    EXPECT_EQ(log_,
-              (tCallLog{"group 0 word 1 status 0", "group 2 word 2 status 0", "group 10 word 1 status 0"}));
+    EXPECT_EQ(log_, (tCallLog{"group 0 word 1 status 0", "group 2 word 2 status 0", "group 10 word 1 status 0"}));
     EXPECT_EQ(s.code, -50150);
 }
 
@@ -239,5 +234,5 @@ TEST_F(tStatusPushResolver, BuildingEnablesAndDestroyingDisablesTheEndpointsMSI)
     EXPECT_EQ(takeAccesses(false), (tAccessLog{W(0x2204, 0x102), R(0x2200, 0)}));
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -65,8 +65,7 @@ protected:
         ao_ = std::make_unique<tBlock<nQXKDX3100::tAO>>(board_, 0x400, 0xAC, 0x58);
         brd_ = std::make_unique<tBlock<nQXKDX3100::tBrdServices>>(board_, 0x000, 0x7D, 0x60);
         for (std::uint32_t i = 0; i < 4; ++i)
-            counters_[i] =
-                std::make_unique<tBlock<nQXKDX3100::tCounter>>(board_, 0x300 + 0x40 * i, 0x40, 0x0C);
+            counters_[i] = std::make_unique<tBlock<nQXKDX3100::tCounter>>(board_, 0x300 + 0x40 * i, 0x40, 0x0C);
         di_ = std::make_unique<tBlock<nQXKDX3100::tDI>>(board_, 0x530, 0x80, 0x04);
         do_ = std::make_unique<tBlock<nQXKDX3100::tDO>>(board_, 0x4AC, 0x84, 0x00);
         endpoint_ = std::make_unique<tBlock<nQXKDX3100::tKdxEndpointRegMap>>(board_, 0x000, 0x2838, 0x2200);
@@ -76,8 +75,7 @@ protected:
         endpoint_.reset();
         do_.reset();
         di_.reset();
-        for (auto& counter : counters_)
-            counter.reset();
+        for (auto& counter : counters_) counter.reset();
         brd_.reset();
         ao_.reset();
         ai_.reset();
@@ -103,4 +101,4 @@ protected:
     tCallLog log_;
 };
 
-} // namespace qxtest
+}  // namespace qxtest

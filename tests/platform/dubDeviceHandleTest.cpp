@@ -133,8 +133,7 @@ TEST_F(tDeviceHandle, OpeningAndMappingUnderAllocationFailuresLeaveNothingLive) 
         SCOPED_TRACE(walk.step());
         std::int32_t status = 0;
         iDeviceHandle* opened = board->node()->openHandle(&status);
-        tBARMapping* mapping =
-            opened != nullptr ? opened->mapBAR(kMapAttributes, 1, 0, 0x1000, &status) : nullptr;
+        tBARMapping* mapping = opened != nullptr ? opened->mapBAR(kMapAttributes, 1, 0, 0x1000, &status) : nullptr;
         const bool struck = walk.struck();
         EXPECT_EQ(status, struck ? -50352 : 0);
         if (mapping != nullptr) opened->unmapBAR(mapping, &status);

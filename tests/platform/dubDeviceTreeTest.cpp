@@ -22,8 +22,7 @@ protected:
         third = qxbench::addNode(4, kDaq, 7);
     }
     void TearDown() override {
-        for (iDeviceNode* node : {first, other, second, third})
-            qxbench::removeNode(node);
+        for (iDeviceNode* node : {first, other, second, third}) qxbench::removeNode(node);
         tDubTest::TearDown();
     }
     iDeviceTree* tree() { return iDeviceTree::getDeviceTree(); }

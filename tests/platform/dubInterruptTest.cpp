@@ -239,19 +239,25 @@ TEST_F(tInterruptQueue, AWaitingThreadTakesTheInterruptsUnlessItHoldsASpinLock) 
         {"a yield", [] { tThreadUtility::yield(nullptr, nullptr); }, true},
         {"a spin", [&] { spin.sleep(1, kTimerTimeUnitMicroseconds, nullptr); }, true},
         {"a time-base read", [&] { timebase.getCounterValue(nullptr); }, true},
-        {"a timed event wait", [&] {
+        {"a timed event wait",
+         [&] {
              nQXWEP100_initializeSingleUseEvent(&event);
              nQXWEP100_waitForSingleUseEventTimeout(&event, 1, nullptr);
-         }, true},
-        {"a spin under a spin lock", [&] {
+         },
+         true},
+        {"a spin under a spin lock",
+         [&] {
              nQXWEP100_acquireSpinLockDPC(lock);
              spin.sleep(1, kTimerTimeUnitMicroseconds, nullptr);
              nQXWEP100_releaseSpinLockDPC(lock);
-         }, false},
-        {"a spin at deferred level", [&] {
+         },
+         false},
+        {"a spin at deferred level",
+         [&] {
              qxbench::tExecutionLevelScope level(tExecutionLevel::kDeferred);
              spin.sleep(1, kTimerTimeUnitMicroseconds, nullptr);
-         }, false},
+         },
+         false},
         {"the test's own step of the clock", [] { qxbench::advanceClock(1000000); }, false},
     };
     for (const tCase& c : cases) {

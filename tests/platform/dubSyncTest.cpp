@@ -130,8 +130,7 @@ TEST_F(tSync, AWaitWithoutLimitCountsAsBlockedWhileItSleeps) {
 }
 
 TEST_F(tSync, UnknownRecordsAreRefusedWithoutAllocating) {
-    const iSync::tParam refused[] = {
-        {2, 0, 0, 0, 0}, {1, 1, 12, 0, 0, 0}, {1, 4, 12, 0, 0, 0}, {0, 2, 12, 0, 0, 0}};
+    const iSync::tParam refused[] = {{2, 0, 0, 0, 0}, {1, 1, 12, 0, 0, 0}, {1, 4, 12, 0, 0, 0}, {0, 2, 12, 0, 0, 0}};
     const auto live = qxbench::liveAllocations();
     for (const auto& param : refused) {
         std::int32_t status = 0;

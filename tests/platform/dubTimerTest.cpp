@@ -47,9 +47,9 @@ TEST_F(tTimers, ConvertTruncatesTowardsCoarserUnitsAndSaturatesTowardsFinerOnes)
 TEST_F(tTimers, ConvertRefusesUnknownUnitsAndDoesNothingOnAnError) {
     for (const auto& [from, to] : {std::pair{0, 3}, std::pair{3, 5}, std::pair{-1, 1}}) {
         std::int32_t status = 0;
-        EXPECT_EQ(tTimerUtility::convert(7, static_cast<tTimerTimeUnit>(from),
-                                         static_cast<tTimerTimeUnit>(to), &status),
-                  0u);
+        EXPECT_EQ(
+            tTimerUtility::convert(7, static_cast<tTimerTimeUnit>(from), static_cast<tTimerTimeUnit>(to), &status),
+            0u);
         EXPECT_EQ(status, -50150);
     }
     std::int32_t status = -50003;

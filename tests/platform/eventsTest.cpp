@@ -37,9 +37,12 @@ struct tForm {
 };
 
 const tForm kForms[] = {
-    {"plain", false, false, [](nQXWEP_tSingleUseEvent* e, std::uint32_t, tExpiry&) { return nQXWEP100_waitForSingleUseEvent(e); }},
+    {"plain", false, false,
+     [](nQXWEP_tSingleUseEvent* e, std::uint32_t, tExpiry&) { return nQXWEP100_waitForSingleUseEvent(e); }},
     {"interruptible", true, false,
-     [](nQXWEP_tSingleUseEvent* e, std::uint32_t, tExpiry&) { return nQXWEP100_waitForSingleUseEventInterruptible(e); }},
+     [](nQXWEP_tSingleUseEvent* e, std::uint32_t, tExpiry&) {
+         return nQXWEP100_waitForSingleUseEventInterruptible(e);
+     }},
     {"timeout", false, true,
      [](nQXWEP_tSingleUseEvent* e, std::uint32_t ms, tExpiry& x) {
          return nQXWEP100_waitForSingleUseEventTimeout(e, ms, &x.callback);

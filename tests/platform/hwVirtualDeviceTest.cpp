@@ -24,8 +24,7 @@ TEST_F(tVirtualDevice, ItsNodeCarriesTheIdentityOfABoardOnTheBus) {
     identity.pciDeviceId = 0xC4C4;
     identity.subsystemId = 0x7A50;
     identity.interruptOptions = 1u << 25;
-    for (std::uint8_t i = 0; i < 16; ++i)
-        identity.guid[i] = static_cast<std::uint8_t>(0xA0 + i);
+    for (std::uint8_t i = 0; i < 16; ++i) identity.guid[i] = static_cast<std::uint8_t>(0xA0 + i);
     qxhw::tVirtualDevice board(identity, {0x40000, 0x2000});
 
     iDeviceNode* node = iDeviceTree::getDeviceTree()->getDeviceNode(6, nullptr);
@@ -60,14 +59,14 @@ TEST_F(tVirtualDevice, DestructionTakesTheNodeOutOfTheTree) {
 TEST_F(tVirtualDevice, AKDX3BoardsReadOnlyRegistersKeepTheirValue) {
     qxhw::tVirtualKDX3Board board;
     std::vector<std::pair<const char*, std::uint64_t>> registers = {
-        {"bridge identity", 0x00},      {"channel capabilities", 0x0C}, {"port capabilities", 0x10},
-        {"port count", 0x18},           {"window size", 0x1090},        {"channel 0 status", 0x2060},
+        {"bridge identity", 0x00}, {"channel capabilities", 0x0C}, {"port capabilities", 0x10},
+        {"port count", 0x18},      {"window size", 0x1090},        {"channel 0 status", 0x2060},
     };
     for (std::uint64_t j = 0; j < 8; ++j)
         registers.emplace_back("a stream circuit's FIFO size", qxhw::tVirtualKDX3Board::kKDX3Offset +
-                                                                  qxhw::tVirtualKDX3Board::kStreamCircuits +
-                                                                  qxhw::tVirtualKDX3Board::kStreamCircuitStride * j +
-                                                                  qxhw::tVirtualKDX3Board::kStreamFifoSize);
+                                                                   qxhw::tVirtualKDX3Board::kStreamCircuits +
+                                                                   qxhw::tVirtualKDX3Board::kStreamCircuitStride * j +
+                                                                   qxhw::tVirtualKDX3Board::kStreamFifoSize);
     auto* base = static_cast<std::uint8_t*>(board.bar().base());
     for (const auto& [name, offset] : registers) {
         SCOPED_TRACE(::testing::Message() << name << " at 0x" << std::hex << offset);

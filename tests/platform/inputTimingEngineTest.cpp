@@ -93,8 +93,8 @@ TEST_F(tInputTimingEngine, FiniteScanFillsTheFifoInOrderAndStopsAtTerminalCount)
         const char* name;
         std::uint32_t command;  // 0: the trigger edge
     };
-    for (const tCase c : {tCase{"command 1", 1}, tCase{"0x10000", 0x10000}, tCase{"0x40000", 0x40000},
-                          tCase{"trigger edge", 0}}) {
+    for (const tCase c :
+         {tCase{"command 1", 1}, tCase{"0x10000", 0x10000}, tCase{"0x40000", 0x40000}, tCase{"trigger edge", 0}}) {
         SCOPED_TRACE(c.name);
         qxbench::resetClock();
         write16(kReset, tInputTimer::kResetAll | tInputTimer::kClearDataFifo);
@@ -180,12 +180,18 @@ TEST_F(tInputTimingEngine, SCSaveAndPreWaitCountReadBack) {
         std::vector<tStep> steps;
     };
     const tCase cases[] = {
-        {"continuous", kContinuous, 3, 0,
+        {"continuous",
+         kContinuous,
+         3,
+         0,
          {{0, false, 2, 0, false, true},
           {2, false, 0, 0, false, true},
           {1, false, 2, 0, true, true},
           {4, false, 1, 0, true, true}}},
-        {"pre-start", kPreStart, 3, 2,
+        {"pre-start",
+         kPreStart,
+         3,
+         2,
          {{0, false, 1, 0, false, true},
           {2, false, 0xFFFFFFFF, 0, false, true},
           {2, false, 0xFFFFFFFF, 2, false, true},
@@ -317,10 +323,9 @@ TEST_F(tInputTimingEngine, SourcesAreLevelsOfTheAnalogInputGroup) {
 // A waveform the test chooses replaces the default one; the data mode register sets the width the
 // FIFO hands the stream circuit.
 TEST_F(tInputTimingEngine, TheWaveformAndTheSampleWidthFollowTheTest) {
-    board_.aiTimer().setWaveform(
-        [](std::uint32_t entry, std::uint32_t position, std::uint64_t index) {
-            return static_cast<std::uint32_t>(entry * 1000 + position * 100 + index);
-        });
+    board_.aiTimer().setWaveform([](std::uint32_t entry, std::uint32_t position, std::uint64_t index) {
+        return static_cast<std::uint32_t>(entry * 1000 + position * 100 + index);
+    });
     program({7, 8});
     loadAndArm(kFiniteOneShot, 2);
     write32(kCommand, 1);

@@ -100,20 +100,17 @@ TEST_F(tLockDiscipline, TakingLocksAgainstAnOrderSeenBeforeIsRecorded) {
         for (std::size_t step = 0; step < c.steps.size(); ++step) {
             const std::string& locks = c.steps[step];
             for (char name : locks) {
-                if (name == 'M')
-                    nQXWEP150_acquireMutex(mutex);
-                else
-                    nQXWEP100_acquireSpinLockDPC(spin[name - 'a']);
+                if (name == 'M') nQXWEP150_acquireMutex(mutex);
+                else nQXWEP100_acquireSpinLockDPC(spin[name - 'a']);
             }
             for (auto name = locks.rbegin(); name != locks.rend(); ++name) {
-                if (*name == 'M')
-                    nQXWEP150_releaseMutex(mutex);
-                else
-                    nQXWEP100_releaseSpinLockDPC(spin[*name - 'a']);
+                if (*name == 'M') nQXWEP150_releaseMutex(mutex);
+                else nQXWEP100_releaseSpinLockDPC(spin[*name - 'a']);
             }
             std::vector<std::string> failures = qxbench::takeFailures();
             // A mutex taken under a spin lock is also recorded as blocking.
-            std::erase_if(failures, [](const std::string& f) { return f.find("while holding") != std::string::npos; });
+            std::erase_if(failures,
+                          [](const std::string& f) { return f.find("while holding") != std::string::npos; });
             if (step + 1 == c.failingStep) {
                 ASSERT_EQ(failures.size(), 1u) << "step " << step + 1;
                 EXPECT_NE(failures[0].find("out of lock order"), std::string::npos) << failures[0];

@@ -48,10 +48,7 @@ TEST_F(tPageLists, PagesLieInSeparateRunsOfTheSteeredPattern) {
     };
     const tCase cases[] = {
         {{}, false, 7, {3, 1, 2, 1}},  // the default pattern {3, 1, 2}
-        {{1}, true, 3, {1, 1, 1}},
-        {{8}, true, 5, {5}},
-        {{}, true, 4, {4}},
-        {{2, 0}, true, 4, {2, 1, 1}},
+        {{1}, true, 3, {1, 1, 1}},    {{8}, true, 5, {5}}, {{}, true, 4, {4}}, {{2, 0}, true, 4, {2, 1, 1}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.pages);
@@ -91,7 +88,8 @@ TEST_F(tPageLists, FourGigabyteSwitchesPlaceThePages) {
         std::uint32_t flags;
         bool expectAbove;
     };
-    const tCase cases[] = {{false, 4, false}, {true, 4, true}, {true, 5, true}, {true, 4 | nQXWEP_kPagesBelow4G, false}};
+    const tCase cases[] = {
+        {false, 4, false}, {true, 4, true}, {true, 5, true}, {true, 4 | nQXWEP_kPagesBelow4G, false}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.flags);
         qxbench::setPagesAbove4G(c.above);
@@ -274,7 +272,8 @@ TEST_F(tPageLists, MisuseIsRecordedAndAnsweredSafely) {
         std::function<void(nQXWEP_tPageList*)> misuse;
     };
     const tCase cases[] = {
-        {"map past the end", [](nQXWEP_tPageList* l) { EXPECT_EQ(nQXWEP220_tPageList_mapToKernel(l, 1, 2), nullptr); }},
+        {"map past the end",
+         [](nQXWEP_tPageList* l) { EXPECT_EQ(nQXWEP220_tPageList_mapToKernel(l, 1, 2), nullptr); }},
         {"map of no page", [](nQXWEP_tPageList* l) { EXPECT_EQ(nQXWEP220_tPageList_mapToKernel(l, 0, 0), nullptr); }},
         {"one page past the end",
          [](nQXWEP_tPageList* l) { EXPECT_EQ(nQXWEP220_tPageList_mapOnePageToKernel(l, 2), nullptr); }},

@@ -32,20 +32,13 @@ constexpr std::uint64_t kDIOEnable = 0x4AC + 0x00;
 
 class tPFILinesTest : public tBenchTest {
 protected:
-    void write8(std::uint64_t offset, std::uint8_t value) {
-        nQXWEP100_memoryWrite8(board_.kdx3(offset), value);
-    }
-    void write16(std::uint64_t offset, std::uint16_t value) {
-        nQXWEP100_memoryWrite16(board_.kdx3(offset), value);
-    }
-    void write32(std::uint64_t offset, std::uint32_t value) {
-        nQXWEP100_memoryWrite32(board_.kdx3(offset), value);
-    }
+    void write8(std::uint64_t offset, std::uint8_t value) { nQXWEP100_memoryWrite8(board_.kdx3(offset), value); }
+    void write16(std::uint64_t offset, std::uint16_t value) { nQXWEP100_memoryWrite16(board_.kdx3(offset), value); }
+    void write32(std::uint64_t offset, std::uint32_t value) { nQXWEP100_memoryWrite32(board_.kdx3(offset), value); }
     std::uint8_t read8(std::uint64_t offset) { return nQXWEP100_memoryRead8(board_.kdx3(offset)); }
     std::uint16_t read16(std::uint64_t offset) { return nQXWEP100_memoryRead16(board_.kdx3(offset)); }
     void selectAll(std::uint8_t code) {
-        for (std::uint64_t line = 0; line < tDigitalLines::kPFILineCount; ++line)
-            write8(kPFISelect + line, code);
+        for (std::uint64_t line = 0; line < tDigitalLines::kPFILineCount; ++line) write8(kPFISelect + line, code);
     }
 
     qxhw::tVirtualKDX3Board board_;
@@ -94,7 +87,7 @@ TEST_F(tPFILinesTest, TheWatchdogHoldOverridesTheProgrammedLinesUntilItEnds) {
     write16(kPFIDirection, 0x00FF);
     board_.lines().drivePFI(0xFFFF, 0x0F0F);
     ASSERT_EQ(read16(kPFIInput), 0x0FF0);
-    write32(kPFIEnables, 0xFFFFFFFF); // rising and falling on every PFI line
+    write32(kPFIEnables, 0xFFFFFFFF);  // rising and falling on every PFI line
     (void)read16(kLatchedPFI);
 
     // Lines 4-5 float (external 0), 0-1 and 8-9 are driven (safe levels 1 and 0 each); line 0 is in
@@ -103,7 +96,7 @@ TEST_F(tPFILinesTest, TheWatchdogHoldOverridesTheProgrammedLinesUntilItEnds) {
     EXPECT_EQ(read16(kPFIInput), 0x0DC1);
     EXPECT_EQ(read16(kLatchedPFI), 0x0231);
 
-    board_.lines().expirePFILines(0, 0x0001, 0x0000); // a later hold replaces the first
+    board_.lines().expirePFILines(0, 0x0001, 0x0000);  // a later hold replaces the first
     EXPECT_EQ(read16(kPFIInput), 0x0FF0);
 
     board_.lines().endPFIExpiry();
@@ -120,7 +113,7 @@ TEST_F(tPFILinesTest, TheAccessoryLinkRegisters) {
     EXPECT_EQ(read8(kControl), 0xA5);
     EXPECT_EQ(read8(kStatus) & tPRAXLink::kBusy, 0);
 
-    write8(kControl, 0xE5); // start
+    write8(kControl, 0xE5);  // start
     EXPECT_EQ(read8(kControl), 0xA5);
     EXPECT_EQ(prax.starts(), 1u);
     EXPECT_EQ(read8(kStatus) & tPRAXLink::kBusy, tPRAXLink::kBusy);
@@ -141,5 +134,5 @@ TEST_F(tPFILinesTest, TheAccessoryLinkRegisters) {
     EXPECT_EQ(prax.dioEnable(), 0x07);
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

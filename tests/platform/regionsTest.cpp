@@ -55,7 +55,8 @@ TEST_F(tRegions, RegisterFileHooksSeparateReadsFromWrites) {
     nQXWEP100_memoryWrite32(base + 0x10, 0x3);
     EXPECT_EQ(command, 0x3u);
     EXPECT_EQ(nQXWEP100_memoryRead32(base + 0x10), 0x80u);
-    bar.onRead(0x14, [](std::uint64_t, std::uint8_t) { return std::uint64_t{0xCAFE}; }, 2);
+    bar.onRead(
+        0x14, [](std::uint64_t, std::uint8_t) { return std::uint64_t{0xCAFE}; }, 2);
     EXPECT_EQ(nQXWEP100_memoryRead16(base + 0x14), 0xCAFEu);
 }
 
@@ -75,9 +76,12 @@ TEST_F(tRegions, AnAccessThatDoesNotMatchAHookedRegisterIsReported) {
         std::uint8_t width;
     };
     const tCase cases[] = {
-        {"byte write", true, 0x40, 1},          {"byte read", false, 0x41, 1},
-        {"misaligned write", true, 0x42, 4},    {"16-bit read", false, 0x40, 2},
-        {"64-bit write over it", true, 0x40, 8}, {"read straddling its start", false, 0x3E, 4},
+        {"byte write", true, 0x40, 1},
+        {"byte read", false, 0x41, 1},
+        {"misaligned write", true, 0x42, 4},
+        {"16-bit read", false, 0x40, 2},
+        {"64-bit write over it", true, 0x40, 8},
+        {"read straddling its start", false, 0x3E, 4},
         {"write straddling its end", true, 0x43, 2},
     };
     for (const tCase& c : cases) {
@@ -91,7 +95,7 @@ TEST_F(tRegions, AnAccessThatDoesNotMatchAHookedRegisterIsReported) {
             default: nQXWEP100_memoryWrite64(base + c.offset, 0x5A5A5A5A5A5A5A5A); break;
             }
         } else {
-            read = c.width == 1 ? nQXWEP100_memoryRead8(base + c.offset)
+            read = c.width == 1   ? nQXWEP100_memoryRead8(base + c.offset)
                    : c.width == 2 ? nQXWEP100_memoryRead16(base + c.offset)
                                   : nQXWEP100_memoryRead32(base + c.offset);
             EXPECT_EQ(read, bar.peek(c.offset, c.width)) << "a read answers the stored bytes";
@@ -113,8 +117,10 @@ TEST_F(tRegions, AnAccessThatDoesNotMatchAHookedRegisterIsReported) {
     EXPECT_EQ(bar.peek(0x44, 1), 9u);
 
     // Hooks of one direction do not overlap.
-    bar.onWrite(0x42, [](std::uint64_t, std::uint8_t, std::uint64_t) {}, 2);
-    bar.onRead(0x3C, [](std::uint64_t, std::uint8_t) { return std::uint64_t{0}; }, 8);
+    bar.onWrite(
+        0x42, [](std::uint64_t, std::uint8_t, std::uint64_t) {}, 2);
+    bar.onRead(
+        0x3C, [](std::uint64_t, std::uint8_t) { return std::uint64_t{0}; }, 8);
     EXPECT_EQ(qxbench::takeFailures().size(), 2u);
 }
 
@@ -125,10 +131,13 @@ TEST_F(tRegions, ARegisterReadAtTwoWidthsTakesBoth) {
     qxbench::tRegisterFile bar(0x100, "bar");
     auto* base = static_cast<std::uint8_t*>(bar.base());
     std::vector<std::uint8_t> widths;
-    bar.onRead(0x20, [&](std::uint64_t, std::uint8_t width) {
-        widths.push_back(width);
-        return std::uint64_t{width == 2 ? 0xBEEFu : 0xDEADBEEFu};
-    }, 4, 2);
+    bar.onRead(
+        0x20,
+        [&](std::uint64_t, std::uint8_t width) {
+            widths.push_back(width);
+            return std::uint64_t{width == 2 ? 0xBEEFu : 0xDEADBEEFu};
+        },
+        4, 2);
     EXPECT_EQ(nQXWEP100_memoryRead32(base + 0x20), 0xDEADBEEFu);
     EXPECT_EQ(nQXWEP100_memoryRead16(base + 0x20), 0xBEEFu);
     EXPECT_EQ(widths, (std::vector<std::uint8_t>{4, 2}));
@@ -138,8 +147,10 @@ TEST_F(tRegions, ARegisterReadAtTwoWidthsTakesBoth) {
     EXPECT_EQ(qxbench::takeFailures().size(), 2u);
     EXPECT_EQ(widths.size(), 2u);
 
-    bar.onRead(0x40, [](std::uint64_t, std::uint8_t) { return std::uint64_t{1}; }, 4, 4);
-    bar.onRead(0x48, [](std::uint64_t, std::uint8_t) { return std::uint64_t{1}; }, 4, 3);
+    bar.onRead(
+        0x40, [](std::uint64_t, std::uint8_t) { return std::uint64_t{1}; }, 4, 4);
+    bar.onRead(
+        0x48, [](std::uint64_t, std::uint8_t) { return std::uint64_t{1}; }, 4, 3);
     EXPECT_EQ(qxbench::takeFailures().size(), 2u);
     EXPECT_EQ(nQXWEP100_memoryRead32(base + 0x40), 0u);
 }
@@ -181,16 +192,20 @@ TEST_F(tRegions, SixtyFourBitAccessesAreLoggedCheckedAndSeenByHooks) {
     EXPECT_EQ(block[8], 0);
     EXPECT_EQ(qxbench::takeFailures().size(), 2u);
     const std::vector<tAccess> expected = {
-        {tAccess::kWrite, a, 8, 0x0102030405060708}, {tAccess::kRead, a, 8, 0x0102030405060708},
-        {tAccess::kWrite, a + 8, 8, 0x1111},         {tAccess::kRead, a + 8, 8, ~std::uint64_t{0}},
+        {tAccess::kWrite, a, 8, 0x0102030405060708},
+        {tAccess::kRead, a, 8, 0x0102030405060708},
+        {tAccess::kWrite, a + 8, 8, 0x1111},
+        {tAccess::kRead, a + 8, 8, ~std::uint64_t{0}},
     };
     EXPECT_EQ(qxbench::stopAccessLog(), expected);
     qxbench::unregisterRegion(token);
 
     qxbench::tRegisterFile bar(0x100, "bar");
     std::vector<std::pair<std::uint8_t, std::uint64_t>> written;
-    bar.onWrite(0x20, [&](std::uint64_t, std::uint8_t width, std::uint64_t v) { written.emplace_back(width, v); }, 8);
-    bar.onRead(0x28, [](std::uint64_t, std::uint8_t width) { return std::uint64_t{0xAB00000000000000} | width; }, 8);
+    bar.onWrite(
+        0x20, [&](std::uint64_t, std::uint8_t width, std::uint64_t v) { written.emplace_back(width, v); }, 8);
+    bar.onRead(
+        0x28, [](std::uint64_t, std::uint8_t width) { return std::uint64_t{0xAB00000000000000} | width; }, 8);
     auto* base = static_cast<std::uint8_t*>(bar.base());
     nQXWEP100_memoryWrite64(base + 0x20, 0xFEDCBA9876543210);
     EXPECT_EQ(written, (std::vector<std::pair<std::uint8_t, std::uint64_t>>{{8, 0xFEDCBA9876543210}}));

@@ -61,8 +61,7 @@ TEST_F(tResourceIdentifiers, EqualityByKind) {
         {"lines of another kind", lines, &otherLines, false},
         {"null", dac, nullptr, false},
     };
-    for (const tCase& c : cases)
-        EXPECT_EQ(c.a.equals(c.b), c.equal) << c.what;
+    for (const tCase& c : cases) EXPECT_EQ(c.a.equals(c.b), c.equal) << c.what;
     EXPECT_EQ(dac.hash(), sameDac.hash());
     EXPECT_NE(dac.hash(), otherNumber.hash());
 }

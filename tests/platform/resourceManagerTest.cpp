@@ -61,8 +61,7 @@ protected:
     }
     void TearDown() override {
         tStatus2 local;
-        for (const auto& device : {deviceG, deviceH})
-            manager->unregisterResource(tGUIDIdentifier(device), local, 0);
+        for (const auto& device : {deviceG, deviceH}) manager->unregisterResource(tGUIDIdentifier(device), local, 0);
         EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
         qxbench::failResourceManager(0);
         tLeakCheckedTest::TearDown();

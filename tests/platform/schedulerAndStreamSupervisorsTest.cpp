@@ -56,8 +56,7 @@ TEST(SchedulerActionSupervisor, IsFoundByItsIdentityThroughTheSupervisorInterfac
     EXPECT_EQ(status.code, -50150);
 }
 
-template <class tInterface, class tStream>
-class tStreamSupervisor : public tInterface {
+template <class tInterface, class tStream> class tStreamSupervisor : public tInterface {
 public:
     nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
     nQXVUX100::tObject* ___VUXGetTObject() override { return this; }

@@ -33,8 +33,12 @@ protected:
         }
         tBenchTest::TearDown();
     }
-    void write32(std::uint32_t offset, std::uint32_t value) { nQXWEP100_memoryWrite32(board_.fpgaWindow(offset), value); }
-    void write16(std::uint32_t offset, std::uint16_t value) { nQXWEP100_memoryWrite16(board_.fpgaWindow(offset), value); }
+    void write32(std::uint32_t offset, std::uint32_t value) {
+        nQXWEP100_memoryWrite32(board_.fpgaWindow(offset), value);
+    }
+    void write16(std::uint32_t offset, std::uint16_t value) {
+        nQXWEP100_memoryWrite16(board_.fpgaWindow(offset), value);
+    }
     std::uint32_t read32(std::uint32_t offset) { return nQXWEP100_memoryRead32(board_.fpgaWindow(offset)); }
     tTarvelFpga& fpga() { return board_.fpga(); }
 

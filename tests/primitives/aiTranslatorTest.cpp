@@ -67,7 +67,8 @@ protected:
     void SetUp() override {
         tLeakCheckedTest::SetUp();
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
+        bus_ =
+            new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
         ASSERT_EQ(status.getCode(), 0);
         wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         helper_ = bus_->getAIHelper(0, status);
@@ -129,8 +130,7 @@ public:
     void handleInterrupt() override {
         if (probe_.cleared.load()) ++probe_.afterClear;
         probe_.lastPrimary = pair_;
-        for (int i = 0; i < 20; ++i)
-            std::this_thread::yield();
+        for (int i = 0; i < 20; ++i) std::this_thread::yield();
         if (probe_.cleared.load()) ++probe_.afterClear;
     }
 
@@ -180,17 +180,27 @@ const std::vector<tSlotCase>& slotCases() {
     const auto flush = rd(kFlush, 4, 0);
     static const std::vector<tSlotCase> cases = {
         // Settings source 61 is field 40 in the groups' tables; polarity bit 7 (15, 23, 31), edge bit 6 (14).
-        {"programTriggerSelect0", [](T& t, S& s) { t.programTriggerSelect0(61, 1, false, s); },
-         {W(kTriggerSelect, 0x000000A8), flush}, kClean},
-        {"programTriggerSelect1", [](T& t, S& s) { t.programTriggerSelect1(5, 0, true, s); },
-         {W(kTriggerSelect, 0x00004500), flush}, kClean},
-        {"programTriggerSelect2", [](T& t, S& s) { t.programTriggerSelect2(61, 1, s); },
-         {W(kTriggerSelect, 0x00A80000), flush}, kClean},
-        {"programTriggerSelect3", [](T& t, S& s) { t.programTriggerSelect3(62, 1, s); },
-         {W(kTriggerSelect, 0xA8000000), flush}, kClean},
+        {"programTriggerSelect0",
+         [](T& t, S& s) { t.programTriggerSelect0(61, 1, false, s); },
+         {W(kTriggerSelect, 0x000000A8), flush},
+         kClean},
+        {"programTriggerSelect1",
+         [](T& t, S& s) { t.programTriggerSelect1(5, 0, true, s); },
+         {W(kTriggerSelect, 0x00004500), flush},
+         kClean},
+        {"programTriggerSelect2",
+         [](T& t, S& s) { t.programTriggerSelect2(61, 1, s); },
+         {W(kTriggerSelect, 0x00A80000), flush},
+         kClean},
+        {"programTriggerSelect3",
+         [](T& t, S& s) { t.programTriggerSelect3(62, 1, s); },
+         {W(kTriggerSelect, 0xA8000000), flush},
+         kClean},
         // Settings 63 is field 29 in the table group 3 shares with it; the flag is bit 22.
-        {"programTriggerSelectReg2Group2", [](T& t, S& s) { t.programTriggerSelectReg2Group2(63, 0, true, s); },
-         {W(kTriggerSelect2, 0x005D0000), flush}, kClean},
+        {"programTriggerSelectReg2Group2",
+         [](T& t, S& s) { t.programTriggerSelectReg2Group2(63, 0, true, s); },
+         {W(kTriggerSelect2, 0x005D0000), flush},
+         kClean},
         {"setDataModeBit7", [](T& t, S& s) { t.setDataModeBit7(true, s); }, {W(kDataMode, 0x80), flush}, kClean},
         // reset writes nothing but leaves the shadows 0 and dirty: the same bit 7 then goes out as 0.
         {"reset",
@@ -199,8 +209,12 @@ const std::vector<tSlotCase>& slotCases() {
              t.reset(s);
              t.setDataModeBit7(false, s);
          },
-         {W(kDataMode, 0x80), flush, flush, W(kDataMode, 0), flush}, kClean},
-        {"programDataWidth", [](T& t, S& s) { t.programDataWidth(&kWidth4, s); }, {W(kDataMode, 0x100), flush}, kClean},
+         {W(kDataMode, 0x80), flush, flush, W(kDataMode, 0), flush},
+         kClean},
+        {"programDataWidth",
+         [](T& t, S& s) { t.programDataWidth(&kWidth4, s); },
+         {W(kDataMode, 0x100), flush},
+         kClean},
         {"readFIFOData16", [](T& t, S& s) { t.readFIFOData16(s); }, {rd(kFIFOData, 2, 0)}, kClean},
         {"readFIFOData32", [](T& t, S& s) { t.readFIFOData32(s); }, {rd(kFIFOData, 4, 0)}, kClean},
         {"enableSource13", [](T& t, S& s) { t.enableSource13(s); }, {W(kInterrupt1, 0x10000010)}, kClean},
@@ -210,24 +224,37 @@ const std::vector<tSlotCase>& slotCases() {
         {"disableSource8", [](T& t, S& s) { t.disableSource8(&s); }, {W(kInterrupt2, 0x100)}, kClean},
         {"acknowledgeSource8", [](T& t, S& s) { t.acknowledgeSource8(s); }, {W(kInterrupt1, 0x00400000)}, kClean},
         // A value a group's table does not list: its translator's report, nothing written.
-        {"programTriggerSelect0 gap 29", [](T& t, S& s) { t.programTriggerSelect0(29, 1, true, s); }, {},
+        {"programTriggerSelect0 gap 29",
+         [](T& t, S& s) { t.programTriggerSelect0(29, 1, true, s); },
+         {},
          {-50150, kEnumFile, 540}},
-        {"programTriggerSelect1 gap 33", [](T& t, S& s) { t.programTriggerSelect1(33, 0, false, s); }, {},
+        {"programTriggerSelect1 gap 33",
+         [](T& t, S& s) { t.programTriggerSelect1(33, 0, false, s); },
+         {},
          {-50150, kEnumFile, 480}},
-        {"programTriggerSelect2 gap 40", [](T& t, S& s) { t.programTriggerSelect2(40, 0, s); }, {},
+        {"programTriggerSelect2 gap 40",
+         [](T& t, S& s) { t.programTriggerSelect2(40, 0, s); },
+         {},
          {-50150, kEnumFile, 420}},
-        {"programTriggerSelect3 gap 61", [](T& t, S& s) { t.programTriggerSelect3(61, 0, s); }, {},
+        {"programTriggerSelect3 gap 61",
+         [](T& t, S& s) { t.programTriggerSelect3(61, 0, s); },
+         {},
          {-50150, kEnumFile, 340}},
-        {"programTriggerSelectReg2Group2 64", [](T& t, S& s) { t.programTriggerSelectReg2Group2(64, 0, false, s); },
-         {}, {-50150, kEnumFile, 340}},
-        {"programTriggerSelect2 polarity 2", [](T& t, S& s) { t.programTriggerSelect2(5, 2, s); }, {},
+        {"programTriggerSelectReg2Group2 64",
+         [](T& t, S& s) { t.programTriggerSelectReg2Group2(64, 0, false, s); },
+         {},
+         {-50150, kEnumFile, 340}},
+        {"programTriggerSelect2 polarity 2",
+         [](T& t, S& s) { t.programTriggerSelect2(5, 2, s); },
+         {},
          {-50150, kEnumFile, 180}},
     };
     return cases;
 }
 
 // Each slot on a fresh board, in either class: the accesses of the block and the report.
-class tAITranslatorSlots : public tAITranslators, public ::testing::WithParamInterface<std::tuple<std::size_t, bool>> {
+class tAITranslatorSlots : public tAITranslators,
+                           public ::testing::WithParamInterface<std::tuple<std::size_t, bool>> {
 protected:
     const tSlotCase& slot() const { return slotCases()[std::get<0>(GetParam())]; }
     iKDX3InputTranslator& translator() {
@@ -341,8 +368,8 @@ TEST_F(tAITranslators, ARepeatedWidthWritesNoDataModeAgain) {
     ASSERT_FALSE(twice.empty());
     EXPECT_EQ(twice.back(), rd(kFlush, 4, 0));
     EXPECT_EQ(twice[twice.size() - 2], W(kDataMode, 0x100));
-    for (iKDX3InputTranslator* t : {static_cast<iKDX3InputTranslator*>(kdx3_.get()),
-                                    static_cast<iKDX3InputTranslator*>(quenta_.get())})
+    for (iKDX3InputTranslator* t :
+         {static_cast<iKDX3InputTranslator*>(kdx3_.get()), static_cast<iKDX3InputTranslator*>(quenta_.get())})
         t->programDataWidth(&format, status);
     EXPECT_EQ(aiAccesses(), (tAccessLog{rd(kFlush, 4, 0), rd(kFlush, 4, 0)}));
     EXPECT_EQ(board_.fpga().writesAt(kFifoCtrlStat), std::vector<std::uint8_t>{8});
@@ -362,8 +389,8 @@ TEST_F(tAITranslators, FIFOReadsReturnTheFIFOWord) {
     const std::uint32_t words[] = {0x8765ABCD, 0x8765ABCD, 0x8765ABCD, 0x8765ABCD};
     ASSERT_EQ(board_.board().aiDataFifo().push(words, 4), 4u);
     tStatus2 status;
-    for (iKDX3InputTranslator* t : {static_cast<iKDX3InputTranslator*>(kdx3_.get()),
-                                    static_cast<iKDX3InputTranslator*>(quenta_.get())}) {
+    for (iKDX3InputTranslator* t :
+         {static_cast<iKDX3InputTranslator*>(kdx3_.get()), static_cast<iKDX3InputTranslator*>(quenta_.get())}) {
         EXPECT_EQ(t->readFIFOData16(status), 0xABCDu);
         EXPECT_EQ(t->readFIFOData32(status), 0x8765ABCDu);
     }
@@ -406,8 +433,8 @@ TEST(tKDX3InputTranslatorFace, OperationsTakeSlots0To21InOrder) {
 TEST_F(tAITranslators, OverrunCodesAreTheAnalogInputOnes) {
     tStatus2 status;
     kdx3_->enableSource8(status);
-    for (iKDX3InputTranslator* t : {static_cast<iKDX3InputTranslator*>(kdx3_.get()),
-                                    static_cast<iKDX3InputTranslator*>(quenta_.get())}) {
+    for (iKDX3InputTranslator* t :
+         {static_cast<iKDX3InputTranslator*>(kdx3_.get()), static_cast<iKDX3InputTranslator*>(quenta_.get())}) {
         EXPECT_EQ(t->getOverrunErrorCode(), -200019);
         EXPECT_EQ(t->getScanOverrunErrorCode(), -201319);
     }
@@ -419,7 +446,8 @@ TEST_F(tAITranslators, MissingCollaboratorsAreReported) {
     tKDX3AITranslator kdx3(nullptr, nullptr);
     tStatus2 built;
     tQuentaAITranslator quenta(nullptr, nullptr, nullptr, built);
-    for (iKDX3InputTranslator* t : {static_cast<iKDX3InputTranslator*>(&kdx3), static_cast<iKDX3InputTranslator*>(&quenta)}) {
+    for (iKDX3InputTranslator* t :
+         {static_cast<iKDX3InputTranslator*>(&kdx3), static_cast<iKDX3InputTranslator*>(&quenta)}) {
         for (const tSlotCase& c : slotCases()) {
             if (c.report != kClean) continue;
             const std::string name = c.name;
@@ -530,8 +558,7 @@ TEST_F(tAITranslators, PairsSwappedWhileTheBoardRaisesAreNeverTornNorCalledAfter
         return true;
     };
     auto waitUntil = [](const std::function<bool()>& done) {
-        for (int spin = 0; spin < 200000 && !done(); ++spin)
-            std::this_thread::yield();
+        for (int spin = 0; spin < 200000 && !done(); ++spin) std::this_thread::yield();
         return done();
     };
 
@@ -544,19 +571,16 @@ TEST_F(tAITranslators, PairsSwappedWhileTheBoardRaisesAreNeverTornNorCalledAfter
     for (int round = 0; round < 200; ++round) {
         const int pair = round % 2;
         const int before = std::min(sources[0].probe.calls[pair].load(), sources[1].probe.calls[pair].load());
-        for (tProbedSource& s : sources)
-            s.probe.cleared = false;
+        for (tProbedSource& s : sources) s.probe.cleared = false;
         install(pair);
         ASSERT_TRUE(waitUntil([&] { return ran(pair, before + 1); })) << "round " << round;
         // The clears land at varying points of the other thread's dispatches.
-        for (int spin = 0; spin < round % 13; ++spin)
-            std::this_thread::yield();
+        for (int spin = 0; spin < round % 13; ++spin) std::this_thread::yield();
         kdx3_->clearSource13Handlers(nullptr, nullptr, &status);
         sources[0].probe.cleared = true;
         kdx3_->clearSource8Handlers(nullptr, nullptr, &status);
         sources[1].probe.cleared = true;
-        for (int spin = 0; spin < 50; ++spin)
-            std::this_thread::yield();
+        for (int spin = 0; spin < 50; ++spin) std::this_thread::yield();
     }
     stop = true;
     board.join();
@@ -570,5 +594,5 @@ TEST_F(tAITranslators, PairsSwappedWhileTheBoardRaisesAreNeverTornNorCalledAfter
     EXPECT_EQ(status.getCode(), 0);
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

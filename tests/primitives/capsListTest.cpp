@@ -35,13 +35,9 @@ const tDeviceCaps* rowNamed(const char* name) {
     return row;
 }
 
-std::uint32_t subsystemIdOf(const tDeviceCaps& row) {
-    return row.productKey >> 16;
-}
+std::uint32_t subsystemIdOf(const tDeviceCaps& row) { return row.productKey >> 16; }
 
-bool isPciRow(const tDeviceCaps& row) {
-    return row.busKind() == 7 || row.busKind() == 8;
-}
+bool isPciRow(const tDeviceCaps& row) { return row.busKind() == 7 || row.busKind() == 8; }
 
 // ---- Lookups by key ------------------------------------------------------------------------------------
 
@@ -61,10 +57,9 @@ TEST(tCapsListKeys, TheKeyRule) {
         std::uint32_t productId, subsystemId, key;
     };
     const tCase cases[] = {
-        {0xC4C4, 0x7410, 0x7410C4C4u},
-        {0xC4C4, 0xF451, 0xF451C4C4u},      // top bit set: still the unsigned shift
-        {0xC4C4, 0x1F451, 0xF451C4C4u},     // only the low 16 bits of the subsystem id
-        {0x7460, 0x7410, 0x7460u},          // any other product id is the key itself
+        {0xC4C4, 0x7410, 0x7410C4C4u},  {0xC4C4, 0xF451, 0xF451C4C4u},  // top bit set: still the unsigned shift
+        {0xC4C4, 0x1F451, 0xF451C4C4u},                                 // only the low 16 bits of the subsystem id
+        {0x7460, 0x7410, 0x7460u},                                      // any other product id is the key itself
         {0xC4C5, 0x7410, 0xC4C5u},
     };
     for (const tCase& c : cases) EXPECT_EQ(tCapsList::productKey(c.productId, c.subsystemId), c.key) << c.productId;
@@ -125,7 +120,7 @@ TEST_F(tCapsListDevice, TheNodesIdsGiveTheRow) {
     };
     const tCase cases[] = {
         {0xC4C4, 0x7420, "QN-4101"},
-        {0xC4C4, 0xF451, "SV-7162"},   // subsystem id with its top bit set
+        {0xC4C4, 0xF451, "SV-7162"},      // subsystem id with its top bit set
         {0x7460, 0x7420, "ZK-3901 USB"},  // a USB product id is the key, the subsystem id is not read
     };
     for (const tCase& c : cases) {
@@ -249,13 +244,13 @@ TEST(tCatalogRows, TheVariantsAreThere) {
     std::set<std::string> registrars;
     for (const tDeviceCaps* const* it = tCapsList::getList(); it != tCapsList::getListEnd(); ++it)
         registrars.insert((*it)->routing->registrarClassName);
-    for (const char* name : {"nQXVEXOR100::tQuentaVORTRoutableRegistrar", "nQXVEXOR100::tQuentaPXIRoutableRegistrar",
-                             "nQXVEXOR100::tZenkVORTRoutableRegistrar", "nQXVEXOR100::tZenkPXIRoutableRegistrar",
-                             "nQXVEXOR100::tZenkNoVORTRoutableRegistrar",
-                             "nQXVEXOR100::tTarvelSinglePFIPortVORTRoutableRegistrar",
-                             "nQXVEXOR100::tTarvelSinglePFIPortPXIRoutableRegistrar",
-                             "nQXVEXOR100::tTarvelTwoPFIPortPXIRoutableRegistrar",
-                             "nQXVEXOR100::tSolvanderPXIRoutableRegistrar", "nQXVEXOR100::tLernoRoutableRegistrar"})
+    for (const char* name :
+         {"nQXVEXOR100::tQuentaVORTRoutableRegistrar", "nQXVEXOR100::tQuentaPXIRoutableRegistrar",
+          "nQXVEXOR100::tZenkVORTRoutableRegistrar", "nQXVEXOR100::tZenkPXIRoutableRegistrar",
+          "nQXVEXOR100::tZenkNoVORTRoutableRegistrar", "nQXVEXOR100::tTarvelSinglePFIPortVORTRoutableRegistrar",
+          "nQXVEXOR100::tTarvelSinglePFIPortPXIRoutableRegistrar",
+          "nQXVEXOR100::tTarvelTwoPFIPortPXIRoutableRegistrar", "nQXVEXOR100::tSolvanderPXIRoutableRegistrar",
+          "nQXVEXOR100::tLernoRoutableRegistrar"})
         EXPECT_EQ(registrars.count(name), 1u) << name;
 
     auto any = [](auto predicate) {
@@ -279,7 +274,8 @@ TEST(tCatalogRows, TheVariantsAreThere) {
     EXPECT_TRUE(any([&](const tDeviceCaps& r) { return isPciRow(r) && r.digitalIO->praxFlag != 0; }));
     EXPECT_TRUE(any([&](const tDeviceCaps& r) { return isPciRow(r) && r.digitalIO->praxFlag == 0; }));
     for (std::uint32_t kind : {1u, 2u})
-        EXPECT_TRUE(any([&](const tDeviceCaps& r) { return family(r, " vxrtrvl") && r.digitalIO->powerUpKind == kind; }));
+        EXPECT_TRUE(
+            any([&](const tDeviceCaps& r) { return family(r, " vxrtrvl") && r.digitalIO->powerUpKind == kind; }));
     for (std::uint32_t dacs : {32u, 64u})
         EXPECT_TRUE(any([&](const tDeviceCaps& r) {
             return family(r, " vxrtrvl") && r.analogOutput->dacCount == dacs && r.analogOutput->dacsPerBank == 4;
@@ -291,7 +287,8 @@ TEST(tCatalogRows, TheVariantsAreThere) {
     EXPECT_TRUE(any([&](const tDeviceCaps& r) {
         return family(r, " vxrmlvr") && r.calibration->rangeGroupFlag == 1 && r.calibration->rangeGroupSize == 8;
     }));
-    EXPECT_TRUE(any([&](const tDeviceCaps& r) { return family(r, " vxrqnta") && r.calibration->rangeGroupFlag == 1; }));
+    EXPECT_TRUE(
+        any([&](const tDeviceCaps& r) { return family(r, " vxrqnta") && r.calibration->rangeGroupFlag == 1; }));
     // The flash layouts' X8 and X12.
     EXPECT_TRUE(any([&](const tDeviceCaps& r) {
         return family(r, " vxrqnta") && r.calibration->sideTwoAreaSize == 196 && r.calibration->tableAreaSize == 46;
@@ -314,8 +311,8 @@ TEST(tCatalogRows, TheSensorAndMapKindsTheCalibrationSubsystemsRequire) {
         const char* tag;
         std::uint32_t mapKind, sensorKind;
     };
-    const tCase cases[] = {{" vxrzenk", 3, 1}, {" vxrqnta", 4, 2}, {" vxrmlvr", 4, 4}, {" vxrtrvl", 10, 1},
-                           {" vxrslvd", 4, 2}};
+    const tCase cases[] = {
+        {" vxrzenk", 3, 1}, {" vxrqnta", 4, 2}, {" vxrmlvr", 4, 4}, {" vxrtrvl", 10, 1}, {" vxrslvd", 4, 2}};
     for (const tDeviceCaps* const* it = tCapsList::getList(); it != tCapsList::getListEnd(); ++it) {
         const tDeviceCaps& row = **it;
         if (!isPciRow(row)) continue;

@@ -35,8 +35,10 @@ constexpr tInterval kPlusMinus30VExponent1{{-3, 1, 1}, {3, 1, 1}};
 constexpr tInterval kZeroToTenV{{0, 0, 1}, {10, 0, 1}};
 
 // Two rows of one range: the first is taken.
-constexpr tAIFrontEndCaps::tRangeCode kTwiceTen[] = {
-    {&catalog::kPlusMinus5V, 9, 0}, {&catalog::kPlusMinus10V, 4, 1}, {&catalog::kPlusMinus10V, 6, 0}, {nullptr, 0, 0}};
+constexpr tAIFrontEndCaps::tRangeCode kTwiceTen[] = {{&catalog::kPlusMinus5V, 9, 0},
+                                                     {&catalog::kPlusMinus10V, 4, 1},
+                                                     {&catalog::kPlusMinus10V, 6, 0},
+                                                     {nullptr, 0, 0}};
 constexpr tAIFrontEndCaps::tRangeSet kTwiceTenSet{catalog::kFourRanges, kTwiceTen};
 constexpr tAIFrontEndCaps kTwiceTenCaps{0, {}, nullptr, nullptr, {}, &kTwiceTenSet};
 constexpr tAIFrontEndCaps::tRangeSet kNoCodesSet{catalog::kFourRanges, nullptr};
@@ -48,7 +50,7 @@ struct tRangeCase {
     const tAIFrontEndCaps& caps;
     const tInterval* range;
     tReport before;
-    std::uint16_t rangeCode;   // kUntouched: not written
+    std::uint16_t rangeCode;  // kUntouched: not written
     std::uint16_t secondCode;
     tReport after;
 };
@@ -74,10 +76,9 @@ const tRangeCase kRangeCases[] = {
     {"a miss replaces a warning", catalog::kZenkFrontEnd, &kPlusMinus3V, kEarlierWarning, kUntouched, kUntouched,
      kNotInTable},
     {"no code table", kNoCodesCaps, &catalog::kPlusMinus10V, qxtest::kClean, kUntouched, kUntouched, kNotInTable},
-    {"no range set", kNoRangeSetCaps, &catalog::kPlusMinus10V, qxtest::kClean, kUntouched, kUntouched,
-     kNotInTable},
-    {"exponents that cannot be aligned report first", catalog::kZenkFrontEnd, &kPlusMinus30VExponent1,
-     qxtest::kClean, kUntouched, kUntouched, kNotAlignable},
+    {"no range set", kNoRangeSetCaps, &catalog::kPlusMinus10V, qxtest::kClean, kUntouched, kUntouched, kNotInTable},
+    {"exponents that cannot be aligned report first", catalog::kZenkFrontEnd, &kPlusMinus30VExponent1, qxtest::kClean,
+     kUntouched, kUntouched, kNotAlignable},
     {"null range", catalog::kZenkFrontEnd, nullptr, qxtest::kClean, kUntouched, kUntouched, kNoRange},
     {"an earlier error: nothing happens", catalog::kZenkFrontEnd, &catalog::kPlusMinus10V, kEarlierError, kUntouched,
      kUntouched, kEarlierError},
@@ -116,7 +117,8 @@ TEST(tDeviceCaps, AccessorsFollowTheirRecords) {
     EXPECT_EQ(catalog::kZenkRow.busKind(), 8u);
     EXPECT_EQ(catalog::kQuentaRow.busKind(), 7u);
     EXPECT_EQ(catalog::kZenkRow.analogInput->frontEndCaps(), &catalog::kZenkFrontEnd);
-    EXPECT_STREQ(catalog::kTarvelRow.analogInput->frontEndClassName(), "nQXVEXOP100::tTarvelAIScanningFrontEndPrimitive");
+    EXPECT_STREQ(catalog::kTarvelRow.analogInput->frontEndClassName(),
+                 "nQXVEXOP100::tTarvelAIScanningFrontEndPrimitive");
 
     nQXVEXORLP100::tDeviceCaps noBus = catalog::kZenkRow;
     noBus.bus = nullptr;

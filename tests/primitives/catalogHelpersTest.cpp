@@ -61,7 +61,8 @@ TEST(tCatalogLookups, FindRangeOfAFrontEnd) {
     struct {
         const tInterval* range;
         tReport report;
-    } const misses[] = {{nullptr, {-223749, kFile, 67}}, {&three, {-50150, kFile, 80}}, {&tenOtherUnit, {-50150, kFile, 80}}};
+    } const misses[] = {
+        {nullptr, {-223749, kFile, 67}}, {&three, {-50150, kFile, 80}}, {&tenOtherUnit, {-50150, kFile, 80}}};
     for (const auto& m : misses) {
         tStatus2 miss;
         EXPECT_EQ(caps->findRange(m.range, miss), nullptr);
@@ -87,12 +88,10 @@ TEST(tCapsHelpers, Excitation) {
         tAIExcitationCaps::tEntry wanted;
         const tAIExcitationCaps::tEntry* found;
     } const cases[] = {
-        {&caps, {1, {2000, -3, 1}}, &twoVolts},     // equal after alignment
-        {&caps, {2, {10, -3, 3}}, &tenMilliamps},
-        {&caps, {2, {2, 0, 1}}, nullptr},           // same value, other kind
-        {&caps, {1, {2, 0, 3}}, nullptr},           // other unit
-        {&caps, {1, {3, 0, 1}}, nullptr},
-        {&none, {1, {2, 0, 1}}, nullptr},
+        {&caps, {1, {2000, -3, 1}}, &twoVolts},                                      // equal after alignment
+        {&caps, {2, {10, -3, 3}}, &tenMilliamps}, {&caps, {2, {2, 0, 1}}, nullptr},  // same value, other kind
+        {&caps, {1, {2, 0, 3}}, nullptr},                                            // other unit
+        {&caps, {1, {3, 0, 1}}, nullptr},         {&none, {1, {2, 0, 1}}, nullptr},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -147,9 +146,12 @@ TEST(tCapsHelpers, ConverterEntries) {
         {"key", [](const tAI_ADCCaps& c, tStatus2& s) { return c.findByKey(8, s); }, L::kLineNoKey},
         {"0th", [](const tAI_ADCCaps& c, tStatus2& s) { return c.nth(0, s); }, L::kLineNoNth},
         {"5th", [](const tAI_ADCCaps& c, tStatus2& s) { return c.nth(5, s); }, L::kLineNoNth},
-        {"below all", [](const tAI_ADCCaps& c, tStatus2& s) { return c.largestNotAbove(99, s); }, L::kLineNoneNotAbove},
-        {"empty smallest", [](const tAI_ADCCaps&, tStatus2& s) { return tAI_ADCCaps{nullptr}.smallest(s); }, L::kLineNoSmallest},
-        {"empty largest", [](const tAI_ADCCaps&, tStatus2& s) { return tAI_ADCCaps{nullptr}.largest(s); }, L::kLineNoLargest},
+        {"below all", [](const tAI_ADCCaps& c, tStatus2& s) { return c.largestNotAbove(99, s); },
+         L::kLineNoneNotAbove},
+        {"empty smallest", [](const tAI_ADCCaps&, tStatus2& s) { return tAI_ADCCaps{nullptr}.smallest(s); },
+         L::kLineNoSmallest},
+        {"empty largest", [](const tAI_ADCCaps&, tStatus2& s) { return tAI_ADCCaps{nullptr}.largest(s); },
+         L::kLineNoLargest},
     };
     for (const auto& m : misses) {
         SCOPED_TRACE(m.what);
@@ -235,11 +237,8 @@ TEST(tCapsHelpers, WordPredicates) {
         const tCapsWordEntry* const* list;
         bool notOne, notZero, allOne, allZero;
     } const cases[] = {
-        {ones, false, true, true, false},
-        {zeros, true, false, false, true},
-        {mixed, true, true, false, false},
-        {empty, false, false, true, true},
-        {nullptr, false, false, true, true},
+        {ones, false, true, true, false},  {zeros, true, false, false, true},   {mixed, true, true, false, false},
+        {empty, false, false, true, true}, {nullptr, false, false, true, true},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -258,8 +257,8 @@ TEST(tCapsHelpers, NameValueDictionary) {
     struct {
         const char* name;
         std::int32_t value;
-    } const names[] = {{"volts", 1}, {"VOLTS", 1}, {"aMpS", 2}, {"OHMS", 3}, {"\xC4MPS", 4},
-                       {"\xE4mps", -1}, {"Volt", -1}, {"Voltss", -1}, {"", -1}, {nullptr, -1}};
+    } const names[] = {{"volts", 1},    {"VOLTS", 1}, {"aMpS", 2},    {"OHMS", 3}, {"\xC4MPS", 4},
+                       {"\xE4mps", -1}, {"Volt", -1}, {"Voltss", -1}, {"", -1},    {nullptr, -1}};
     for (const auto& n : names) {
         SCOPED_TRACE(n.name != nullptr ? n.name : "(null)");
         EXPECT_EQ(dictionary.valueOf(n.name), n.value);

@@ -106,8 +106,7 @@ const tTable kTables[] = {
     {OUT(translateAOTrigger2Source), 202, "0-65", "32>28 33>29 65>61", "28 29 47 64", 0, "34-46:-2 48-63:-3"},
     {OUT(translateDOTrigger2Source), 278, "0-64", "32>28 33>29 47>44", "28 29 46", 0, "34-45:-2 48-64:-3"},
     {OUT(translateAOTrigger1Source), 355, "0-64", "32>18 33>28 34>29", "18 28 29 47", 0, "35-46:-3 48-64:-3"},
-    {OUT(translateDOTrigger1Source), 430, "0-64", "32>18 33>28 34>29 47>43", "18 28 29 46", 0,
-     "35-45:-3 48-64:-3"},
+    {OUT(translateDOTrigger1Source), 430, "0-64", "32>18 33>28 34>29 47>43", "18 28 29 46", 0, "35-45:-3 48-64:-3"},
     {OUT(translateAOTrigger0Source), 505, "0-63", "32>18 33>19", "18 19 28 29 47", 0, "34-46:-2 48-63:-3"},
     {OUT(translateDOTrigger0Source), 578, "0-63", "32>18 33>19 47>44", "18 19 28 29 46", 0, "34-45:-2 48-63:-3"},
     {OUT(translateAOTriggerPolarity), 604, "0-1", "", "", 0},
@@ -118,8 +117,8 @@ const tTable kTables[] = {
     {OUT(translateOutUIKind), 689, "0-2", "2>1", "", 0},
     {OUT(translateOutModeFlag), 707, "0-1", "", "", 0},
     {OUT(translateOutMode2Select), 726, "0-2", "", "", 0},
-    {"translatePLLValue", nQXVEXOP100::translatePLLValue, kPLLSource, 56, "0-29", "0>1 9>4 11>1 12>2 13>3", "10",
-     1, "1-8:4 14-29:-1"},
+    {"translatePLLValue", nQXVEXOP100::translatePLLValue, kPLLSource, 56, "0-29", "0>1 9>4 11>1 12>2 13>3", "10", 1,
+     "1-8:4 14-29:-1"},
 };
 
 #undef IN
@@ -196,7 +195,8 @@ TEST(tEnumTranslators, EveryValueMapsOrFailsAtTheTranslatorsLine) {
                             {kEarlierError, kEarlierError}};
             for (const auto& s : statuses) {
                 tStatus2 status;
-                if (s.before.code != 0) status.setCode(s.before.code, "qxvexork", s.before.file.c_str(), s.before.line);
+                if (s.before.code != 0)
+                    status.setCode(s.before.code, "qxvexork", s.before.file.c_str(), s.before.line);
                 EXPECT_EQ(t.translate(value, status), expected) << "status before: " << s.before;
                 EXPECT_EQ(reportOf(status), s.after) << "status before: " << s.before;
             }

@@ -156,28 +156,27 @@ TEST_F(tFpgaTerminalTables, EachFamilyMapsItsOwnTerminals) {
         std::int32_t negative;
         std::int32_t source;  // kPair, a source code, or -50003
     } cases[] = {
-        {kQuenta, 0, 8, kPair},        {kQuenta, 1, 9, kPair},       {kQuenta, 16, 24, kPair},
-        {kQuenta, 55, 63, kPair},      {kQuenta, 8, 16, -50003},     {kQuenta, 9, 17, -50003},
-        {kQuenta, 56, 64, -50003},     {kQuenta, 0, 274, -50003},    {kQuenta, 257, 257, 0},
-        {kQuenta, 257, 274, 16},       {kQuenta, 257, 256, -50003},  {kQuenta, 261, 257, 1},
-        {kQuenta, 261, 274, 17},       {kQuenta, 273, 257, 3},       {kQuenta, 273, 274, -50003},
-        {kQuenta, 274, 8, 26},         {kQuenta, 274, 257, 2},       {kQuenta, 274, 0, 10},
-        {kQuenta, 300, 256, 4},        {kQuenta, 301, 256, 5},       {kQuenta, 302, 256, 6},
-        {kQuenta, 303, 256, 7},        {kQuenta, 302, 257, -50003},
-        {kMalvora, 0, 8, kPair},       {kMalvora, 0, 274, 8},        {kMalvora, 0, 257, -50003},
-        {kMalvora, 8, 274, 9},         {kMalvora, 8, 16, -50003},    {kMalvora, 1, 9, kPair},
-        {kMalvora, 9, 17, -50003},     {kMalvora, 257, 257, 6},      {kMalvora, 257, 274, 7},
-        {kMalvora, 261, 257, 2},       {kMalvora, 261, 274, 3},      {kMalvora, 273, 257, 1},
-        {kMalvora, 274, 257, 0},       {kMalvora, 274, 8, -50003},   {kMalvora, 300, 256, 4},
-        {kMalvora, 301, 256, 5},       {kMalvora, 302, 256, -50003}, {kMalvora, 303, 256, -50003},
-        {kSolvander, 0, 257, 7},       {kSolvander, 0, 274, 15},     {kSolvander, 0, 8, kPair},
-        {kSolvander, 8, 257, 6},       {kSolvander, 8, 274, 14},     {kSolvander, 17, 25, kPair},
-        {kSolvander, 9, 17, -50003},   {kSolvander, 257, 257, 0},    {kSolvander, 257, 274, 8},
-        {kSolvander, 261, 257, 1},     {kSolvander, 261, 274, 9},    {kSolvander, 273, 257, 3},
-        {kSolvander, 273, 274, 11},    {kSolvander, 274, 257, 2},    {kSolvander, 274, 274, 10},
-        {kSolvander, 300, 256, 4},     {kSolvander, 300, 274, 12},   {kSolvander, 301, 256, 5},
-        {kSolvander, 301, 274, 13},    {kSolvander, 301, 257, -50003}, {kSolvander, 302, 256, -50003},
-        {kSolvander, 303, 256, -50003},
+        {kQuenta, 0, 8, kPair},         {kQuenta, 1, 9, kPair},         {kQuenta, 16, 24, kPair},
+        {kQuenta, 55, 63, kPair},       {kQuenta, 8, 16, -50003},       {kQuenta, 9, 17, -50003},
+        {kQuenta, 56, 64, -50003},      {kQuenta, 0, 274, -50003},      {kQuenta, 257, 257, 0},
+        {kQuenta, 257, 274, 16},        {kQuenta, 257, 256, -50003},    {kQuenta, 261, 257, 1},
+        {kQuenta, 261, 274, 17},        {kQuenta, 273, 257, 3},         {kQuenta, 273, 274, -50003},
+        {kQuenta, 274, 8, 26},          {kQuenta, 274, 257, 2},         {kQuenta, 274, 0, 10},
+        {kQuenta, 300, 256, 4},         {kQuenta, 301, 256, 5},         {kQuenta, 302, 256, 6},
+        {kQuenta, 303, 256, 7},         {kQuenta, 302, 257, -50003},    {kMalvora, 0, 8, kPair},
+        {kMalvora, 0, 274, 8},          {kMalvora, 0, 257, -50003},     {kMalvora, 8, 274, 9},
+        {kMalvora, 8, 16, -50003},      {kMalvora, 1, 9, kPair},        {kMalvora, 9, 17, -50003},
+        {kMalvora, 257, 257, 6},        {kMalvora, 257, 274, 7},        {kMalvora, 261, 257, 2},
+        {kMalvora, 261, 274, 3},        {kMalvora, 273, 257, 1},        {kMalvora, 274, 257, 0},
+        {kMalvora, 274, 8, -50003},     {kMalvora, 300, 256, 4},        {kMalvora, 301, 256, 5},
+        {kMalvora, 302, 256, -50003},   {kMalvora, 303, 256, -50003},   {kSolvander, 0, 257, 7},
+        {kSolvander, 0, 274, 15},       {kSolvander, 0, 8, kPair},      {kSolvander, 8, 257, 6},
+        {kSolvander, 8, 274, 14},       {kSolvander, 17, 25, kPair},    {kSolvander, 9, 17, -50003},
+        {kSolvander, 257, 257, 0},      {kSolvander, 257, 274, 8},      {kSolvander, 261, 257, 1},
+        {kSolvander, 261, 274, 9},      {kSolvander, 273, 257, 3},      {kSolvander, 273, 274, 11},
+        {kSolvander, 274, 257, 2},      {kSolvander, 274, 274, 10},     {kSolvander, 300, 256, 4},
+        {kSolvander, 300, 274, 12},     {kSolvander, 301, 256, 5},      {kSolvander, 301, 274, 13},
+        {kSolvander, 301, 257, -50003}, {kSolvander, 302, 256, -50003}, {kSolvander, 303, 256, -50003},
     };
     tStatus2 status;
     tQuentaAIScanningFrontEndPrimitive quenta(&catalog::kQuentaRow, nullptr, 1, status);
@@ -379,8 +378,8 @@ TEST_F(tQuentaFrontEnd, PhysicalChannelBeyondTheGainTableIsRefused) {
 TEST_F(tMalvoraFrontEnd, PhysicalChannelBeyondTheGainTableIsRefused) {
     tStatus2 status;
     tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::kMalvoraRow, &*map_, 0, status);
-    frontEnd.setConfiguration(listOf({{257, 274, catalog::kPlusMinus10V, 31}, {257, 274, catalog::kPlusMinus10V, 32}}),
-                              status);
+    frontEnd.setConfiguration(
+        listOf({{257, 274, catalog::kPlusMinus10V, 31}, {257, 274, catalog::kPlusMinus10V, 32}}), status);
     frontEnd.commit(status, 1);
     EXPECT_EQ(reportOf(status), (tReport{-50150, kMalvoraFile, 194}));
     EXPECT_EQ(fpga_.writesAt(0x0D), tBytes{31});
@@ -390,8 +389,8 @@ TEST_F(tMalvoraFrontEnd, PhysicalChannelBeyondTheGainTableIsRefused) {
 TEST_F(tSolvanderFrontEnd, PhysicalChannelBeyondTheGainTableIsRefused) {
     tStatus2 status;
     tSolvanderAIScanningFrontEndPrimitive frontEnd(&catalog::kSolvanderRow, &*map_, 0, status);
-    frontEnd.setConfiguration(listOf({{257, 274, catalog::kPlusMinus10V, 1}, {257, 274, catalog::kPlusMinus10V, 0x28}}),
-                              status);
+    frontEnd.setConfiguration(
+        listOf({{257, 274, catalog::kPlusMinus10V, 1}, {257, 274, catalog::kPlusMinus10V, 0x28}}), status);
     frontEnd.commit(status, 1);
     EXPECT_EQ(reportOf(status), (tReport{-50150, kSolvanderFile, 164}));
     EXPECT_EQ(fpga_.scanList().channels(), (std::vector<tScanned>{{1, 3}}));
@@ -401,8 +400,9 @@ TEST_F(tSolvanderFrontEnd, PhysicalChannelBeyondTheGainTableIsRefused) {
 // Without its gain table (memory was short at construction) a front end is not usable, and its commit
 // reports -50352 and programs no channel.
 template <class tFrontEnd, class tMap>
-void expectNothingWithoutAGainTable(const tDeviceCaps& row, tMap* map, const char* file, std::uint32_t constructionLine,
-                                    std::uint32_t commitLine, const std::function<std::size_t()>& channelWrites) {
+void expectNothingWithoutAGainTable(const tDeviceCaps& row, tMap* map, const char* file,
+                                    std::uint32_t constructionLine, std::uint32_t commitLine,
+                                    const std::function<std::size_t()>& channelWrites) {
     tStatus2 status;
     // The object's memory comes first; the gain table is the next allocation.
     qxbench::failNthAllocation(2);
@@ -432,8 +432,7 @@ TEST_F(tMalvoraFrontEnd, WithoutAGainTableNothingIsProgrammed) {
 
 TEST_F(tSolvanderFrontEnd, WithoutAGainTableNothingIsProgrammed) {
     expectNothingWithoutAGainTable<tSolvanderAIScanningFrontEndPrimitive>(
-        catalog::kSolvanderRow, &*map_, kSolvanderFile, 64, 147,
-        [&] { return fpga_.scanList().channels().size(); });
+        catalog::kSolvanderRow, &*map_, kSolvanderFile, 64, 147, [&] { return fpga_.scanList().channels().size(); });
 }
 
 // ---- Malvora --------------------------------------------------------------------------------------
@@ -502,9 +501,11 @@ TEST_F(tMalvoraFrontEnd, BankAndSourceOfTheLastEntry) {
         EXPECT_EQ(reportOf(status), kClean);
         const tBytes configuration = fpga_.writesAt(0x15);
         const tBytes sources = fpga_.writesAt(0x16);
-        EXPECT_EQ(tBytes(configuration.begin() + static_cast<std::ptrdiff_t>(configurationBefore), configuration.end()),
-                  cases[i].configuration);
-        EXPECT_EQ(tBytes(sources.begin() + static_cast<std::ptrdiff_t>(sourcesBefore), sources.end()), cases[i].sources);
+        EXPECT_EQ(
+            tBytes(configuration.begin() + static_cast<std::ptrdiff_t>(configurationBefore), configuration.end()),
+            cases[i].configuration);
+        EXPECT_EQ(tBytes(sources.begin() + static_cast<std::ptrdiff_t>(sourcesBefore), sources.end()),
+                  cases[i].sources);
     }
 }
 
@@ -535,7 +536,8 @@ TEST_F(tSolvanderFrontEnd, CommitProgramsTheAcquisitionMap) {
     tStatus2 status;
     tSolvanderAIScanningFrontEndPrimitive frontEnd(&catalog::kSolvanderRow, &*map_, 0, status);
     EXPECT_TRUE(frontEnd.isUsable());
-    frontEnd.setConfiguration(listOf({{0, 274, catalog::kPlusMinus1V, 2}, {0, 274, catalog::kPlusMinus1V, 2}}), status);
+    frontEnd.setConfiguration(listOf({{0, 274, catalog::kPlusMinus1V, 2}, {0, 274, catalog::kPlusMinus1V, 2}}),
+                              status);
     frontEnd.commit(status, 1);
     EXPECT_EQ(reportOf(status), kClean);
     auto& fpga = map_->SolvanderKmioRegMap;

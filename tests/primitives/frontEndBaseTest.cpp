@@ -90,17 +90,28 @@ TEST_F(tFrontEndBase, SlotOrder) {
     using B = tBaseAIScanningFrontEndPrimitive;
     using K = tBaseKDX3AIScanningFrontEndPrimitive;
     const std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> slots = {
-        {virtualSlot(&B::setConfiguration), 4},   {virtualSlot(&B::auxOperation5), 5},
-        {virtualSlot(&B::commit), 6},             {virtualSlot(&B::auxOperation7), 7},
-        {virtualSlot(&B::arm), 8},                {virtualSlot(&B::start), 9},
-        {virtualSlot(&B::stop), 10},              {virtualSlot(&B::disarm), 11},
-        {virtualSlot(&B::auxOperation12), 12},    {virtualSlot(&B::uncommit), 13},
-        {virtualSlot(&B::auxOperation14), 14},    {virtualSlot(&B::setFrontEndCaps), 15},
-        {virtualSlot(&B::auxOperation16), 16},    {virtualSlot(&B::isUsable), 17},
-        {virtualSlot(&K::getClass), 18},          {virtualSlot(&K::___VUXGetTObject), 19},
-        {virtualSlot(&K::programChannelList), 20}, {virtualSlot(&K::startSettlingTimer), 21},
-        {virtualSlot(&K::beginChannelProgram), 22}, {virtualSlot(&K::programBypassEntry), 23},
-        {virtualSlot(&K::pushChannelEntry), 24},  {virtualSlot(&K::endChannelProgram), 25},
+        {virtualSlot(&B::setConfiguration), 4},
+        {virtualSlot(&B::auxOperation5), 5},
+        {virtualSlot(&B::commit), 6},
+        {virtualSlot(&B::auxOperation7), 7},
+        {virtualSlot(&B::arm), 8},
+        {virtualSlot(&B::start), 9},
+        {virtualSlot(&B::stop), 10},
+        {virtualSlot(&B::disarm), 11},
+        {virtualSlot(&B::auxOperation12), 12},
+        {virtualSlot(&B::uncommit), 13},
+        {virtualSlot(&B::auxOperation14), 14},
+        {virtualSlot(&B::setFrontEndCaps), 15},
+        {virtualSlot(&B::auxOperation16), 16},
+        {virtualSlot(&B::isUsable), 17},
+        {virtualSlot(&K::getClass), 18},
+        {virtualSlot(&K::___VUXGetTObject), 19},
+        {virtualSlot(&K::programChannelList), 20},
+        {virtualSlot(&K::startSettlingTimer), 21},
+        {virtualSlot(&K::beginChannelProgram), 22},
+        {virtualSlot(&K::programBypassEntry), 23},
+        {virtualSlot(&K::pushChannelEntry), 24},
+        {virtualSlot(&K::endChannelProgram), 25},
         {virtualSlot(&K::mapChannelToConfigEntry), 26},
         {virtualSlot(&nQXVEXOP100::tZenkAIScanningFrontEndPrimitive::initialize), 27},
         {virtualSlot(&nQXVEXOP100::tQuentaAIScanningFrontEndPrimitive::noteSettlingTime), 27},
@@ -260,20 +271,51 @@ TEST_F(tFrontEndBase, TerminalTableGivesTypeBankAndChannelCode) {
         std::int32_t bank = 0;
         std::uint16_t channel = 0;
     } cases[] = {
-        {257, 257, 0, 0, 0, 1},   {257, 262, 0, 0, 0, 6},   {257, 263, 0, 0, 0, 7},    {257, 274, 0, 0, 0, 11},
-        {257, 256, -50003},       {261, 257, 0, 0, 0, 5},   {261, 274, 0, 0, 0, 10},   {261, 262, -50003},
-        {266, 257, 0, 5, 0, 4},   {266, 274, -50003},       {267, 268, 0, 5, 0, 8},    {267, 257, -50003},
-        {269, 270, 0, 5, 0, 12},  {269, 257, -50003},       {271, 271, 0, 7, 0, 0},    {271, 257, -50003},
-        {272, 257, 0, 0, 0, 12},  {272, 274, -50003},       {273, 257, 0, 0, 0, 13},   {273, 274, -50003},
-        {274, 257, 0, 0, 0, 14},  {274, 274, 0, 0, 0, 9},   {274, 262, -50003},        {300, 256, 0, 0, 0, 2},
-        {300, 257, -50003},       {301, 256, 0, 0, 0, 3},   {302, 256, 0, 0, 1, 2},    {303, 256, 0, 0, 1, 3},
+        {257, 257, 0, 0, 0, 1},
+        {257, 262, 0, 0, 0, 6},
+        {257, 263, 0, 0, 0, 7},
+        {257, 274, 0, 0, 0, 11},
+        {257, 256, -50003},
+        {261, 257, 0, 0, 0, 5},
+        {261, 274, 0, 0, 0, 10},
+        {261, 262, -50003},
+        {266, 257, 0, 5, 0, 4},
+        {266, 274, -50003},
+        {267, 268, 0, 5, 0, 8},
+        {267, 257, -50003},
+        {269, 270, 0, 5, 0, 12},
+        {269, 257, -50003},
+        {271, 271, 0, 7, 0, 0},
+        {271, 257, -50003},
+        {272, 257, 0, 0, 0, 12},
+        {272, 274, -50003},
+        {273, 257, 0, 0, 0, 13},
+        {273, 274, -50003},
+        {274, 257, 0, 0, 0, 14},
+        {274, 274, 0, 0, 0, 9},
+        {274, 262, -50003},
+        {300, 256, 0, 0, 0, 2},
+        {300, 257, -50003},
+        {301, 256, 0, 0, 0, 3},
+        {302, 256, 0, 0, 1, 2},
+        {303, 256, 0, 0, 1, 3},
         {303, 257, -50003},
         // Channel numbers: the type by the negative terminal, the bank from bits 4-7.
-        {5, 257, 0, 3, 0, 5},     {5, 262, 0, 2, 0, 5},     {5, 265, 0, 2, 0, 5},      {5, 274, 0, 0, 0, 5},
-        {20, 28, 0, 1, 1, 20},    {20, 27, -50003},         {20, 266, -50003},         {255, 263, 0, 2, 15, 255},
-        {0, 8, 0, 1, 0, 0},       {63, 71, 0, 1, 3, 63},
+        {5, 257, 0, 3, 0, 5},
+        {5, 262, 0, 2, 0, 5},
+        {5, 265, 0, 2, 0, 5},
+        {5, 274, 0, 0, 0, 5},
+        {20, 28, 0, 1, 1, 20},
+        {20, 27, -50003},
+        {20, 266, -50003},
+        {255, 263, 0, 2, 15, 255},
+        {0, 8, 0, 1, 0, 0},
+        {63, 71, 0, 1, 3, 63},
         // Terminal codes outside the table are channel numbers too.
-        {258, 257, 0, 3, 0, 258}, {270, 274, 0, 0, 0, 270}, {304, 312, 0, 1, 3, 304},  {-1, 257, 0, 3, 15, 0xFFFF},
+        {258, 257, 0, 3, 0, 258},
+        {270, 274, 0, 0, 0, 270},
+        {304, 312, 0, 1, 3, 304},
+        {-1, 257, 0, 3, 15, 0xFFFF},
     };
     for (const bool differential : {true, false}) {
         nQXVEXORLP100::tAIFrontEndCaps caps = catalog::kZenkFrontEnd;
@@ -315,9 +357,8 @@ TEST_F(tFrontEndBase, TerminalTableGivesTypeBankAndChannelCode) {
 // table states them, set against the mapping).
 TEST_F(tFrontEndBase, RandomTerminalPairsMapOrAreRefused) {
     const std::set<std::pair<std::int32_t, std::int32_t>> specials = {
-        {257, 257}, {257, 262}, {257, 263}, {257, 274}, {261, 257}, {261, 274}, {266, 257}, {267, 268},
-        {269, 270}, {271, 271}, {272, 257}, {273, 257}, {274, 257}, {274, 274}, {300, 256}, {301, 256},
-        {302, 256}, {303, 256}};
+        {257, 257}, {257, 262}, {257, 263}, {257, 274}, {261, 257}, {261, 274}, {266, 257}, {267, 268}, {269, 270},
+        {271, 271}, {272, 257}, {273, 257}, {274, 257}, {274, 274}, {300, 256}, {301, 256}, {302, 256}, {303, 256}};
     const std::set<std::int32_t> specialPositives = {257, 261, 266, 267, 269, 271, 272, 273, 274, 300, 301, 302, 303};
     std::mt19937 random(20);
     std::uniform_int_distribution<std::int32_t> wide(-400, 700);
@@ -327,10 +368,10 @@ TEST_F(tFrontEndBase, RandomTerminalPairsMapOrAreRefused) {
     for (int i = 0; i < 4000; ++i) {
         const std::int32_t positive = i % 2 == 0 ? wide(random) : near(random);
         const std::int32_t negative = i % 3 == 0 ? positive + 8 : (i % 3 == 1 ? near(random) : wide(random));
-        const bool accepted =
-            specialPositives.count(positive) != 0
-                ? specials.count({positive, negative}) != 0
-                : (negative == 257 || (negative >= 262 && negative <= 265) || negative == 274 || negative == positive + 8);
+        const bool accepted = specialPositives.count(positive) != 0
+                                  ? specials.count({positive, negative}) != 0
+                                  : (negative == 257 || (negative >= 262 && negative <= 265) || negative == 274 ||
+                                     negative == positive + 8);
         std::uint32_t type = 0;
         std::int32_t bank = 0;
         std::uint16_t channel = 0;
@@ -379,8 +420,7 @@ TEST_F(tFrontEndBase, SpecialInputsAreTheBypassWordAlone) {
         listOf({{5, 274, catalog::kPlusMinus5V, 0, 1, 0}, {8, 274, catalog::kPlusMinus10V, 0, 0, 7}}), status);
     frontEnd.programChannelList(status);
     EXPECT_EQ(reportOf(status), kClean);
-    EXPECT_EQ(frontEnd.calls,
-              (std::vector<tCall>{{'p', {1, 0, 0, 2, 0, 0, 5}}, {'p', {0, 1, 0, 1, 0, 0, 8}}}));
+    EXPECT_EQ(frontEnd.calls, (std::vector<tCall>{{'p', {1, 0, 0, 2, 0, 0, 5}}, {'p', {0, 1, 0, 1, 0, 0, 8}}}));
 }
 
 // The loop stops writing at the first error: a range the caps lack, a refused terminal pair, a list
@@ -393,7 +433,10 @@ TEST_F(tFrontEndBase, ChannelProgrammingStopsAtTheFirstError) {
         std::size_t entries;
         tReport report;
     } cases[] = {
-        {"range not in the caps", listOf({{1, 274}, {2, 274, catalog::volts(3)}, {3, 274}}), false, 1,
+        {"range not in the caps",
+         listOf({{1, 274}, {2, 274, catalog::volts(3)}, {3, 274}}),
+         false,
+         1,
          {-50150, "qxkavrlp/tAIFrontEndCaps", 55}},
         {"terminals refused", listOf({{1, 274}, {2, 11}, {3, 274}}), false, 1, {-50003, kKDX3File, 341}},
         {"list without storage", listOf({{1, 274}}), true, 0, {-50352, kKDX3File, 200}},

@@ -75,7 +75,8 @@ TEST_F(tFrontEndBroker, AClassMadeByNameIsBuiltButNotUsable) {
     }
     // The KDX3 base is no Zenk front end.
     std::int32_t code = 0;
-    EXPECT_EQ(nQXVUX100::createObject<nQXVEXOP100::tZenkAIScanningFrontEndPrimitive>(kClasses[0].name, code), nullptr);
+    EXPECT_EQ(nQXVUX100::createObject<nQXVEXOP100::tZenkAIScanningFrontEndPrimitive>(kClasses[0].name, code),
+              nullptr);
     EXPECT_EQ(code, -89000);
 }
 

@@ -177,8 +177,7 @@ TEST_F(tKDX3FrontEnd, CommitIsTheGoldenSequence) {
             expected.push_back(wr(kEntry, 2, word));
             expected.push_back(rd(kFlush, 4, 0));
         }
-        expected.insert(expected.end(),
-                        {wr(kInTimerCommand, 4, 4), rd(kFlush, 4, 0), rd(kBypassStatus, 4, commit)});
+        expected.insert(expected.end(), {wr(kInTimerCommand, 4, 4), rd(kFlush, 4, 0), rd(kBypassStatus, 4, commit)});
         EXPECT_EQ(blockLog(), expected);
         EXPECT_EQ(reportOf(status), kClean);
         EXPECT_EQ(fifo().programsTaken(), commit);
@@ -200,8 +199,8 @@ TEST_F(tKDX3FrontEnd, CommitIsTheGoldenSequence) {
 // ordinary commit turns the bypass off with one write, the one after it writes no bypass at all.
 TEST_F(tKDX3FrontEnd, BypassWordAndItsTurningOff) {
     // Ground on channel 8, +/-200 mV (gain 6): a1..a6 = 0, 1, 3, 6, 7, 7.
-    constexpr std::uint32_t kBypass8 = 0x80000000u | (6u << 18) | (7u << 15) | (3u << 13) | (7u << 10) |
-                                       (6u << 7) | (1u << 3) | 0u;
+    constexpr std::uint32_t kBypass8 =
+        0x80000000u | (6u << 18) | (7u << 15) | (3u << 13) | (7u << 10) | (6u << 7) | (1u << 3) | 0u;
     auto frontEnd = makeFrontEnd<tZenkAIScanningFrontEndPrimitive>(listOf({{8, 274, catalog::kPlusMinus200mV}}));
     tStatus2 status;
     frontEnd->commit(status, 1);
@@ -237,7 +236,8 @@ TEST_F(tKDX3FrontEnd, BypassWordAndItsTurningOff) {
 TEST_F(tKDX3FrontEnd, EntryWordsOfTheThreeLayouts) {
     enum tKind { kZenk, kManyChannel, kTarvel };
     // The four-range caps, whose +/-10 V is gain code 0.
-    constexpr nQXVEXORLP100::tAIFrontEndCaps::tRangeSet fourRanges{catalog::kFourRanges, catalog::kZenkFourRangeCodes};
+    constexpr nQXVEXORLP100::tAIFrontEndCaps::tRangeSet fourRanges{catalog::kFourRanges,
+                                                                   catalog::kZenkFourRangeCodes};
     const nQXVEXORLP100::tAIFrontEndCaps fourRangeCaps{1, {}, &catalog::kPairOffset8, nullptr, {}, &fourRanges};
     struct tCase {
         tKind kind;
@@ -286,7 +286,8 @@ TEST_F(tKDX3FrontEnd, EntryWordsOfTheThreeLayouts) {
         if (c.kind == kZenk) frontEnd = makeFrontEnd<tZenkAIScanningFrontEndPrimitive>(list, c.caps);
         if (c.kind == kManyChannel)
             frontEnd.reset(makeFrontEnd<tManyChannelZenkAIScanningFrontEndPrimitive>(list, c.caps).release());
-        if (c.kind == kTarvel) frontEnd.reset(makeFrontEnd<tTarvelAIScanningFrontEndPrimitive>(list, c.caps).release());
+        if (c.kind == kTarvel)
+            frontEnd.reset(makeFrontEnd<tTarvelAIScanningFrontEndPrimitive>(list, c.caps).release());
         tStatus2 status;
         frontEnd->commit(status, 1);
         if (c.word >= 0) {
@@ -444,17 +445,35 @@ TEST_F(tKDX3FrontEnd, TheManyChannelTerminalRows) {
         std::int32_t negative;
         std::int32_t word;  // or, negative, the report's code
     } const cases[] = {
-        {257, 257, 0x02DB}, {257, 274, 0x02DF}, {257, 256, -50003},
-        {261, 257, 0x025B}, {261, 274, 0x025F}, {261, 256, -50003},
-        {272, 257, 0x027B}, {272, 274, -50003},
-        {273, 257, 0x029B}, {273, 274, -50003},
-        {274, 257, 0x02BB}, {274, 274, 0x02BF}, {274, 256, -50003},
-        {300, 256, 0x02F8}, {300, 257, -50003},
-        {301, 256, 0x02F9}, {301, 257, -50003},
-        {266, 274, -50003}, {269, 256, -50003}, {271, 257, -50003}, {303, 256, -50003},
+        {257, 257, 0x02DB},
+        {257, 274, 0x02DF},
+        {257, 256, -50003},
+        {261, 257, 0x025B},
+        {261, 274, 0x025F},
+        {261, 256, -50003},
+        {272, 257, 0x027B},
+        {272, 274, -50003},
+        {273, 257, 0x029B},
+        {273, 274, -50003},
+        {274, 257, 0x02BB},
+        {274, 274, 0x02BF},
+        {274, 256, -50003},
+        {300, 256, 0x02F8},
+        {300, 257, -50003},
+        {301, 256, 0x02F9},
+        {301, 257, -50003},
+        {266, 274, -50003},
+        {269, 256, -50003},
+        {271, 257, -50003},
+        {303, 256, -50003},
         // Negative terminal 0 is listed by no row: a row that took more pairs than it lists would take it.
-        {261, 0, -50003}, {266, 0, -50003}, {272, 0, -50003}, {273, 0, -50003}, {274, 0, -50003},
-        {300, 0, -50003}, {301, 0, -50003},
+        {261, 0, -50003},
+        {266, 0, -50003},
+        {272, 0, -50003},
+        {273, 0, -50003},
+        {274, 0, -50003},
+        {300, 0, -50003},
+        {301, 0, -50003},
     };
     tStatus2 settle;
     makeFrontEnd<tZenkAIScanningFrontEndPrimitive>(listOf({}))->commit(settle, 1);

@@ -40,10 +40,9 @@ TEST_F(tAccessor, AccessesGoToWindowOffsetsWithoutChecks) {
     EXPECT_EQ(accessor.flush(), 0xCAFE0001u);
     accessor.write64(0x18, 0x0102030405060708, nullptr);
     EXPECT_EQ(accessor.read64(0x18, nullptr), 0x0102030405060708u);
-    EXPECT_EQ(log(), (tAccessLog{wr(0x01, 1, 0xAB), wr(0x22, 2, 0xBEEF), wr(0x30, 4, 0x12345678),
-                                 rd(0x01, 1, 0xAB), rd(0x22, 2, 0xBEEF), rd(0x30, 4, 0x12345678),
-                                 rd(0x0C, 4, 0xCAFE0001), wr(0x18, 8, 0x0102030405060708),
-                                 rd(0x18, 8, 0x0102030405060708)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x01, 1, 0xAB), wr(0x22, 2, 0xBEEF), wr(0x30, 4, 0x12345678), rd(0x01, 1, 0xAB),
+                                 rd(0x22, 2, 0xBEEF), rd(0x30, 4, 0x12345678), rd(0x0C, 4, 0xCAFE0001),
+                                 wr(0x18, 8, 0x0102030405060708), rd(0x18, 8, 0x0102030405060708)}));
     EXPECT_EQ(file_.peek(0x18, 8), 0x0102030405060708u);
     EXPECT_EQ(failed.getCode(), -7);
     EXPECT_EQ(accessor.getWindowSize(), 0x10u);
@@ -62,7 +61,7 @@ TEST_F(tAccessor, LockUnderAnErrorTakesNothingAndUnlockUnderAnErrorReleasesNothi
     accessor.unlock(failed);            // stays held
     tStatus2 again;
     accessor.lock(again);
-    EXPECT_EQ(failures().size(), 1u);   // the platform saw it taken twice
+    EXPECT_EQ(failures().size(), 1u);  // the platform saw it taken twice
     tStatus2 local;
     accessor.unlock(local);
     EXPECT_EQ(failures(), std::vector<std::string>{});

@@ -16,7 +16,8 @@ using nQXKDX3100::tInTimer;
 
 class tAIMap : public tBlockWindowTest {
 protected:
-    tAIMap() : tBlockWindowTest(tAI::kWindowSize, tAI::kFlushOffset), map_(std::make_unique<tAI>(&accessor_, nullptr)) {}
+    tAIMap()
+        : tBlockWindowTest(tAI::kWindowSize, tAI::kFlushOffset), map_(std::make_unique<tAI>(&accessor_, nullptr)) {}
 
     std::unique_ptr<tAI> map_;
 };
@@ -59,11 +60,10 @@ TEST_F(tAIMap, ConstructionUnderAnErrorResetsNothing) {
 
 TEST_F(tAIMap, FirstFlushAfterResetWritesEveryWritableRegisterOnce) {
     expectFirstFlush(*map_, {1, 3, 4, 5, 13},
-                     {wr(0x00, 4, 0), wr(0x04, 4, 0), wr(0x08, 4, 0), wr(0x0C, 4, 0),
-                      wr(0x10, 4, 0), wr(0x14, 2, 0), wr(0x16, 2, 0), wr(0x18, 2, 0x0303),
-                      wr(0x1A, 2, 0x000C), wr(0x1E, 2, 0), wr(0x20, 1, 0), wr(0x21, 1, 0),
-                      wr(0x22, 1, 0), wr(0x23, 1, 0), wr(0x24, 1, 0), wr(0x25, 1, 0),
-                      wr(0x26, 1, 0), wr(0x27, 1, 0), wr(0x28, 4, 0), wr(0x2C, 4, 0),
+                     {wr(0x00, 4, 0), wr(0x04, 4, 0), wr(0x08, 4, 0),      wr(0x0C, 4, 0),      wr(0x10, 4, 0),
+                      wr(0x14, 2, 0), wr(0x16, 2, 0), wr(0x18, 2, 0x0303), wr(0x1A, 2, 0x000C), wr(0x1E, 2, 0),
+                      wr(0x20, 1, 0), wr(0x21, 1, 0), wr(0x22, 1, 0),      wr(0x23, 1, 0),      wr(0x24, 1, 0),
+                      wr(0x25, 1, 0), wr(0x26, 1, 0), wr(0x27, 1, 0),      wr(0x28, 4, 0),      wr(0x2C, 4, 0),
                       wr(0x30, 4, 0), wr(0x34, 4, 0)});
 }
 
@@ -72,96 +72,96 @@ TEST_F(tAIMap, DirectFifoRegisters) {
     tMapCaseRun<tAI> where = casesOn(file_, *map_, "qxkdx3/tAI");
     where.before = [this] { file_.poke32(0x08, 0x8765ABCD); };
     runMapCases<tAI>(where, {
-        {"16-bit FIFO data, field 0",
-         [](tAI& m, tStatus2* s) { return m.AI_FIFO_Data_Register16.readField(0, s); },
-         0,
-         {rd(0x08, 2, 0xABCD)},
-         0xABCD},
-        {"16-bit FIFO data, field 1",
-         [](tAI& m, tStatus2* s) { return m.AI_FIFO_Data_Register16.readField(1, s); },
-         0,
-         {rd(0x08, 2, 0xABCD)},
-         0xABCD},
-        {"16-bit FIFO data, field 2",
-         [](tAI& m, tStatus2* s) { return m.AI_FIFO_Data_Register16.readField(2, s); },
-         -50003,
-         {},
-         0xFFFF},
-        {"16-bit FIFO data has no shadow to get",
-         [](tAI& m, tStatus2* s) { return m.AI_FIFO_Data_Register16.getField(0, s); },
-         -50009,
-         {},
-         0xDEADBEEF},
-        {"nor to refresh",
-         [](tAI& m, tStatus2* s) {
-             m.AI_FIFO_Data_Register.refresh(s);
-             return 0u;
-         },
-         -50009,
-         {},
-         0},
-        {"32-bit FIFO data",
-         [](tAI& m, tStatus2* s) { return m.AI_FIFO_Data_Register.readField(1, s); },
-         0,
-         {rd(0x08, 4, 0x8765ABCD)},
-         0x8765ABCD},
-        {"the FIFO data is not written",
-         [](tAI& m, tStatus2* s) {
-             m.AI_FIFO_Data_Register.writeField(0, 1, s, true);
-             return 0u;
-         },
-         -50012,
-         {},
-         0},
-        {"programmable flag, 12 bits",
-         [](tAI& m, tStatus2* s) {
-             m.AI_ProgFIFO_Flag_Register.writeField(1, 0xFFF, s, false);
-             return 0u;
-         },
-         0,
-         {wr(0x1C, 2, 0x0FFF)},
-         0},
-        {"programmable flag, 4096 is too wide",
-         [](tAI& m, tStatus2* s) {
-             m.AI_ProgFIFO_Flag_Register.writeField(1, 4096, s, false);
-             return 0u;
-         },
-         -50005,
-         {},
-         0},
-        {"programmable flag, field 0",
-         [](tAI& m, tStatus2* s) {
-             m.AI_ProgFIFO_Flag_Register.writeField(0, 0xFFFF, s, false);
-             return 0u;
-         },
-         0,
-         {wr(0x1C, 2, 0xFFFF)},
-         0},
-        {"programmable flag, field 0 takes 16 bits",
-         [](tAI& m, tStatus2* s) {
-             m.AI_ProgFIFO_Flag_Register.writeField(0, 0x10000, s, false);
-             return 0u;
-         },
-         -50005,
-         {},
-         0},
-        {"programmable flag, field 2",
-         [](tAI& m, tStatus2* s) {
-             m.AI_ProgFIFO_Flag_Register.writeField(2, 0, s, false);
-             return 0u;
-         },
-         -50003,
-         {},
-         0},
-        {"the serial clock protocol at the same offset only writes",
-         [](tAI& m, tStatus2* s) {
-             m.AI_Serial_Clock_Protocol_Register.writeField(4, 1, s, false);
-             return 0u;
-         },
-         0,
-         {wr(0x08, 4, 0x80000000)},
-         0},
-    });
+                                {"16-bit FIFO data, field 0",
+                                 [](tAI& m, tStatus2* s) { return m.AI_FIFO_Data_Register16.readField(0, s); },
+                                 0,
+                                 {rd(0x08, 2, 0xABCD)},
+                                 0xABCD},
+                                {"16-bit FIFO data, field 1",
+                                 [](tAI& m, tStatus2* s) { return m.AI_FIFO_Data_Register16.readField(1, s); },
+                                 0,
+                                 {rd(0x08, 2, 0xABCD)},
+                                 0xABCD},
+                                {"16-bit FIFO data, field 2",
+                                 [](tAI& m, tStatus2* s) { return m.AI_FIFO_Data_Register16.readField(2, s); },
+                                 -50003,
+                                 {},
+                                 0xFFFF},
+                                {"16-bit FIFO data has no shadow to get",
+                                 [](tAI& m, tStatus2* s) { return m.AI_FIFO_Data_Register16.getField(0, s); },
+                                 -50009,
+                                 {},
+                                 0xDEADBEEF},
+                                {"nor to refresh",
+                                 [](tAI& m, tStatus2* s) {
+                                     m.AI_FIFO_Data_Register.refresh(s);
+                                     return 0u;
+                                 },
+                                 -50009,
+                                 {},
+                                 0},
+                                {"32-bit FIFO data",
+                                 [](tAI& m, tStatus2* s) { return m.AI_FIFO_Data_Register.readField(1, s); },
+                                 0,
+                                 {rd(0x08, 4, 0x8765ABCD)},
+                                 0x8765ABCD},
+                                {"the FIFO data is not written",
+                                 [](tAI& m, tStatus2* s) {
+                                     m.AI_FIFO_Data_Register.writeField(0, 1, s, true);
+                                     return 0u;
+                                 },
+                                 -50012,
+                                 {},
+                                 0},
+                                {"programmable flag, 12 bits",
+                                 [](tAI& m, tStatus2* s) {
+                                     m.AI_ProgFIFO_Flag_Register.writeField(1, 0xFFF, s, false);
+                                     return 0u;
+                                 },
+                                 0,
+                                 {wr(0x1C, 2, 0x0FFF)},
+                                 0},
+                                {"programmable flag, 4096 is too wide",
+                                 [](tAI& m, tStatus2* s) {
+                                     m.AI_ProgFIFO_Flag_Register.writeField(1, 4096, s, false);
+                                     return 0u;
+                                 },
+                                 -50005,
+                                 {},
+                                 0},
+                                {"programmable flag, field 0",
+                                 [](tAI& m, tStatus2* s) {
+                                     m.AI_ProgFIFO_Flag_Register.writeField(0, 0xFFFF, s, false);
+                                     return 0u;
+                                 },
+                                 0,
+                                 {wr(0x1C, 2, 0xFFFF)},
+                                 0},
+                                {"programmable flag, field 0 takes 16 bits",
+                                 [](tAI& m, tStatus2* s) {
+                                     m.AI_ProgFIFO_Flag_Register.writeField(0, 0x10000, s, false);
+                                     return 0u;
+                                 },
+                                 -50005,
+                                 {},
+                                 0},
+                                {"programmable flag, field 2",
+                                 [](tAI& m, tStatus2* s) {
+                                     m.AI_ProgFIFO_Flag_Register.writeField(2, 0, s, false);
+                                     return 0u;
+                                 },
+                                 -50003,
+                                 {},
+                                 0},
+                                {"the serial clock protocol at the same offset only writes",
+                                 [](tAI& m, tStatus2* s) {
+                                     m.AI_Serial_Clock_Protocol_Register.writeField(4, 1, s, false);
+                                     return 0u;
+                                 },
+                                 0,
+                                 {wr(0x08, 4, 0x80000000)},
+                                 0},
+                            });
 }
 
 TEST_F(tAIMap, StaticControlElements) {
@@ -225,44 +225,66 @@ TEST_F(tAIMap, StaticControlElements) {
 }
 
 TEST_F(tAIMap, FieldChecksAndTables) {
-    runMapCases(casesOn(file_, *map_, "qxkdx3/tAI"), {
-        {"a hole of the bypass",
-         [](tAI& m, tStatus2* s) {
-             m.AI_Config_FIFO_Bypass_Register.setField(24, 1, s);
-             return 0u;
-         },
-         -50003, {}, 0},
-        {"its last field is bit 31",
-         [](tAI& m, tStatus2* s) {
-             m.AI_Config_FIFO_Bypass_Register.setField(25, 1, s);
-             return m.AI_Config_FIFO_Bypass_Register.getField(0, s);
-         },
-         0, {}, 0x80000000},
-        {"polarity field 3",
-         [](tAI&, tStatus2* s) {
-             return tAI::tAI_Config_Polarity_Register::maskFor(3, s) << 8 |
-                    tAI::tAI_Config_Polarity_Register::offsetFor(3, s);
-         },
-         0, {}, 0x7004},
-        {"polarity hole 2",
-         [](tAI&, tStatus2* s) {
-             return tAI::tAI_Config_Polarity_Register::maskFor(2, s) |
-                    tAI::tAI_Config_Polarity_Register::offsetFor(2, s);
-         },
-         0, {}, 0},
-        {"polarity field 15 is beyond the last",
-         [](tAI&, tStatus2* s) { return tAI::tAI_Config_Polarity_Register::maskFor(15, s); }, -50003, {},
-         0xFFFFFFFF},
-        {"a 16-bit mask table",
-         [](tAI&, tStatus2* s) { return tAI::tAI_Serial_Control_Register::maskFor(9, s); }, 0, {}, 0x1F00},
-        {"and its width", [](tAI&, tStatus2* s) { return tAI::tAI_Serial_Control_Register::maskFor(0, s); },
-         0, {}, 0xFFFF},
-        {"the second trigger select starts with a hole",
-         [](tAI& m, tStatus2* s) { return m.AI_Trigger_Select_Register2.getField(1, s); }, -50003, {},
-         0xFFFFFFFF},
-        {"the ADC configuration's field 2 over the reset value",
-         [](tAI& m, tStatus2* s) { return m.AI_ADC_Configuration_Register.getField(2, s); }, 0, {}, 6},
-    });
+    runMapCases(casesOn(file_, *map_, "qxkdx3/tAI"),
+                {
+                    {"a hole of the bypass",
+                     [](tAI& m, tStatus2* s) {
+                         m.AI_Config_FIFO_Bypass_Register.setField(24, 1, s);
+                         return 0u;
+                     },
+                     -50003,
+                     {},
+                     0},
+                    {"its last field is bit 31",
+                     [](tAI& m, tStatus2* s) {
+                         m.AI_Config_FIFO_Bypass_Register.setField(25, 1, s);
+                         return m.AI_Config_FIFO_Bypass_Register.getField(0, s);
+                     },
+                     0,
+                     {},
+                     0x80000000},
+                    {"polarity field 3",
+                     [](tAI&, tStatus2* s) {
+                         return tAI::tAI_Config_Polarity_Register::maskFor(3, s) << 8 |
+                                tAI::tAI_Config_Polarity_Register::offsetFor(3, s);
+                     },
+                     0,
+                     {},
+                     0x7004},
+                    {"polarity hole 2",
+                     [](tAI&, tStatus2* s) {
+                         return tAI::tAI_Config_Polarity_Register::maskFor(2, s) |
+                                tAI::tAI_Config_Polarity_Register::offsetFor(2, s);
+                     },
+                     0,
+                     {},
+                     0},
+                    {"polarity field 15 is beyond the last",
+                     [](tAI&, tStatus2* s) { return tAI::tAI_Config_Polarity_Register::maskFor(15, s); },
+                     -50003,
+                     {},
+                     0xFFFFFFFF},
+                    {"a 16-bit mask table",
+                     [](tAI&, tStatus2* s) { return tAI::tAI_Serial_Control_Register::maskFor(9, s); },
+                     0,
+                     {},
+                     0x1F00},
+                    {"and its width",
+                     [](tAI&, tStatus2* s) { return tAI::tAI_Serial_Control_Register::maskFor(0, s); },
+                     0,
+                     {},
+                     0xFFFF},
+                    {"the second trigger select starts with a hole",
+                     [](tAI& m, tStatus2* s) { return m.AI_Trigger_Select_Register2.getField(1, s); },
+                     -50003,
+                     {},
+                     0xFFFFFFFF},
+                    {"the ADC configuration's field 2 over the reset value",
+                     [](tAI& m, tStatus2* s) { return m.AI_ADC_Configuration_Register.getField(2, s); },
+                     0,
+                     {},
+                     6},
+                });
 }
 
 TEST_F(tAIMap, SetRegisterMarksOnlyAChange) {
@@ -308,68 +330,68 @@ TEST_F(tAIMap, InputTimerRegistersLieAtBase0x40) {
     tMapCaseRun<tInTimer> where = casesOn(file_, timer);
     where.before = [this] { file_.poke32(0x40, 0x00010000); };
     runMapCases<tInTimer>(where, {
-        {"interrupt 1",
-         [](tInTimer& t, tStatus2* s) {
-             t.Interrupt1_Register.writeRegister(0x80000040, s);
-             return 0u;
-         },
-         0,
-         {wr(0x6C, 4, 0x80000040)},
-         0},
-        {"interrupt 2",
-         [](tInTimer& t, tStatus2* s) {
-             t.Interrupt2_Register.writeRegister(0x40, s);
-             return 0u;
-         },
-         0,
-         {wr(0x70, 4, 0x40)},
-         0},
-        {"reset word",
-         [](tInTimer& t, tStatus2* s) {
-             t.Reset_Register.writeRegister(0x10, s);
-             return 0u;
-         },
-         0,
-         {wr(0x78, 2, 0x10)},
-         0},
-        {"command",
-         [](tInTimer& t, tStatus2* s) {
-             t.Command_Register.writeField(16, 1, s, false);
-             return 0u;
-         },
-         0,
-         {wr(0x40, 4, 0x10000)},
-         0},
-        {"mode 1",
-         [](tInTimer& t, tStatus2* s) {
-             t.Mode_1_Register.flush(s, false);
-             return 0u;
-         },
-         0,
-         {wr(0x44, 4, 0)},
-         0},
-        {"status 1, polled bit",
-         [](tInTimer& t, tStatus2* s) { return t.Status_1_Register.readField(16, s); },
-         0,
-         {rd(0x40, 4, 0x00010000)},
-         1},
-        {"DIV save",
-         [](tInTimer& t, tStatus2* s) {
-             t.DIV_Save_Register.refresh(s);
-             return t.DIV_Save_Register.getField(1, s);
-         },
-         0,
-         {rd(0x54, 2, 0x0777)},
-         0x0777},
-        {"status pushing",
-         [](tInTimer& t, tStatus2* s) {
-             t.StatusPushingEnable_Register.flush(s, false);
-             return 0u;
-         },
-         0,
-         {wr(0x74, 4, 0)},
-         0},
-    });
+                                     {"interrupt 1",
+                                      [](tInTimer& t, tStatus2* s) {
+                                          t.Interrupt1_Register.writeRegister(0x80000040, s);
+                                          return 0u;
+                                      },
+                                      0,
+                                      {wr(0x6C, 4, 0x80000040)},
+                                      0},
+                                     {"interrupt 2",
+                                      [](tInTimer& t, tStatus2* s) {
+                                          t.Interrupt2_Register.writeRegister(0x40, s);
+                                          return 0u;
+                                      },
+                                      0,
+                                      {wr(0x70, 4, 0x40)},
+                                      0},
+                                     {"reset word",
+                                      [](tInTimer& t, tStatus2* s) {
+                                          t.Reset_Register.writeRegister(0x10, s);
+                                          return 0u;
+                                      },
+                                      0,
+                                      {wr(0x78, 2, 0x10)},
+                                      0},
+                                     {"command",
+                                      [](tInTimer& t, tStatus2* s) {
+                                          t.Command_Register.writeField(16, 1, s, false);
+                                          return 0u;
+                                      },
+                                      0,
+                                      {wr(0x40, 4, 0x10000)},
+                                      0},
+                                     {"mode 1",
+                                      [](tInTimer& t, tStatus2* s) {
+                                          t.Mode_1_Register.flush(s, false);
+                                          return 0u;
+                                      },
+                                      0,
+                                      {wr(0x44, 4, 0)},
+                                      0},
+                                     {"status 1, polled bit",
+                                      [](tInTimer& t, tStatus2* s) { return t.Status_1_Register.readField(16, s); },
+                                      0,
+                                      {rd(0x40, 4, 0x00010000)},
+                                      1},
+                                     {"DIV save",
+                                      [](tInTimer& t, tStatus2* s) {
+                                          t.DIV_Save_Register.refresh(s);
+                                          return t.DIV_Save_Register.getField(1, s);
+                                      },
+                                      0,
+                                      {rd(0x54, 2, 0x0777)},
+                                      0x0777},
+                                     {"status pushing",
+                                      [](tInTimer& t, tStatus2* s) {
+                                          t.StatusPushingEnable_Register.flush(s, false);
+                                          return 0u;
+                                      },
+                                      0,
+                                      {wr(0x74, 4, 0)},
+                                      0},
+                                 });
     flushEveryRegister(*map_);
     flushEveryRegister(timer);
     timer.markDirty(1, nullptr);
@@ -386,5 +408,5 @@ TEST_F(tAIMap, MarkDirtyStopsAtTheRegisterCount) {
     expectMarkDirtyBounds(map_->InTimer, 22, "qxkdx3/tInTimer");
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -55,7 +55,7 @@ TEST_F(tBoardServices, ConstructionMarksEveryWritableShadowAndTheFirstFlushWrite
     m.ScratchPadRegister.flush(&status, false);
     m.ScratchPadRegister.flush(&status, false);
     EXPECT_EQ(log(), tAccessLog{wr(0x04, 4, 0)});
-    first.erase(std::find(first.begin(), first.end(), wr(0x04, 4, 0))); // the scratch pad went out above
+    first.erase(std::find(first.begin(), first.end(), wr(0x04, 4, 0)));  // the scratch pad went out above
     expectFirstFlush(m, {5, 6, 9, 11, 12, 13, 14, 37, 38, 41, 44, 47}, first);
     EXPECT_EQ(status.getCode(), 0);
 }
@@ -65,10 +65,8 @@ TEST_F(tBoardServices, ConstructionMarksEveryWritableShadowAndTheFirstFlushWrite
 TEST_F(tBoardServices, ResetStoresOrOnlyMarks) {
     tMap m(&accessor_, nullptr);
     tStatus2 status;
-    for (const auto& p : kWritableShadowed)
-        m.reg[p.id]->setField(0, 0x55, &status);
-    for (const std::uint32_t id : {9, 11, 13, 37, 41, 44})
-        m.reg[id]->setField(0, 0x55, &status);
+    for (const auto& p : kWritableShadowed) m.reg[p.id]->setField(0, 0x55, &status);
+    for (const std::uint32_t id : {9, 11, 13, 37, 41, 44}) m.reg[id]->setField(0, 0x55, &status);
     EXPECT_EQ(status.getCode(), 0);
     flushEveryRegister(m);
     m.reset(nullptr);
@@ -120,8 +118,7 @@ TEST_F(tBoardServices, SharedOffsetsKeepSeparateRegisters) {
         m.reg[p.writeId]->writeField(0, p.written, &status, false);
         m.reg[p.readId]->refresh(&status);
         EXPECT_EQ(status.getCode(), 0);
-        EXPECT_EQ(log(), (tAccessLog{wr(p.offset, p.writeWidth, p.written),
-                                           rd(p.offset, p.readWidth, p.read)}));
+        EXPECT_EQ(log(), (tAccessLog{wr(p.offset, p.writeWidth, p.written), rd(p.offset, p.readWidth, p.read)}));
         EXPECT_EQ(m.reg[p.writeId]->getField(0, nullptr), p.written);
         EXPECT_EQ(m.reg[p.readId]->getField(0, nullptr), p.read);
     }
@@ -151,26 +148,27 @@ TEST_F(tBoardServices, SharedOffsetsKeepSeparateRegisters) {
 
 TEST_F(tBoardServices, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
     tMap m(&accessor_, nullptr);
-    runFieldWrites(casesOn(file_, m, "qxkdx3/tBrdServices"), {
-        {tMap::kGen_Interrupt1_Register, 4, 1, 0, {wr(0x70, 4, 0x10000)}}, // acknowledge source 0
-        {tMap::kGen_Interrupt1_Register, 5, 1, 0, {wr(0x70, 4, 0x20000)}},
-        {tMap::kGen_Interrupt1_Register, 1, 1, 0, {wr(0x70, 4, 0x1)}},
-        {tMap::kGen_Interrupt1_Register, 2, 1, 0, {wr(0x70, 4, 0x2)}},
-        {tMap::kGen_Interrupt1_Register, 0, 0x10001, 0, {wr(0x70, 4, 0x10001)}},
-        {tMap::kGen_Interrupt1_Register, 3, 1, -50003, {}},
-        {tMap::kGen_Interrupt1_Register, 4, 2, -50005, {}},
-        {tMap::kGen_Interrupt2_Register, 1, 1, 0, {wr(0x74, 4, 0x1)}}, // disable source 0
-        {tMap::kGen_Interrupt2_Register, 2, 1, 0, {wr(0x74, 4, 0x2)}},
-        {tMap::kGen_Interrupt2_Register, 5, 1, 0, {wr(0x74, 4, 0x20000)}},
-        {tMap::kJoint_Reset_Register, 1, 1, 0, {wr(0x64, 2, 0x0001)}},
-        {tMap::kJoint_Reset_Register, 1, 2, -50005, {}},
-        {tMap::kJoint_Reset_Register, 0, 0x10000, -50005, {}},
-        {tMap::kBrdServWriteProtectRegister, 1, 0xA5, 0, {wr(0x7C, 1, 0xA5)}},
-        {tMap::kBrdServWriteProtectRegister, 1, 0x100, -50005, {}},
-        {tMap::kPRAX_Serial_Data_Out_Register, 0, 0x5A, 0, {wr(0x10, 1, 0x5A)}},
-        {tMap::kWatchDogControl, 1, 0xBEEF, 0, {wr(0x6E, 2, 0xBEEF)}},
-        {tMap::kWatchDogControl, 2, 1, -50003, {}},
-    });
+    runFieldWrites(casesOn(file_, m, "qxkdx3/tBrdServices"),
+                   {
+                       {tMap::kGen_Interrupt1_Register, 4, 1, 0, {wr(0x70, 4, 0x10000)}},  // acknowledge source 0
+                       {tMap::kGen_Interrupt1_Register, 5, 1, 0, {wr(0x70, 4, 0x20000)}},
+                       {tMap::kGen_Interrupt1_Register, 1, 1, 0, {wr(0x70, 4, 0x1)}},
+                       {tMap::kGen_Interrupt1_Register, 2, 1, 0, {wr(0x70, 4, 0x2)}},
+                       {tMap::kGen_Interrupt1_Register, 0, 0x10001, 0, {wr(0x70, 4, 0x10001)}},
+                       {tMap::kGen_Interrupt1_Register, 3, 1, -50003, {}},
+                       {tMap::kGen_Interrupt1_Register, 4, 2, -50005, {}},
+                       {tMap::kGen_Interrupt2_Register, 1, 1, 0, {wr(0x74, 4, 0x1)}},  // disable source 0
+                       {tMap::kGen_Interrupt2_Register, 2, 1, 0, {wr(0x74, 4, 0x2)}},
+                       {tMap::kGen_Interrupt2_Register, 5, 1, 0, {wr(0x74, 4, 0x20000)}},
+                       {tMap::kJoint_Reset_Register, 1, 1, 0, {wr(0x64, 2, 0x0001)}},
+                       {tMap::kJoint_Reset_Register, 1, 2, -50005, {}},
+                       {tMap::kJoint_Reset_Register, 0, 0x10000, -50005, {}},
+                       {tMap::kBrdServWriteProtectRegister, 1, 0xA5, 0, {wr(0x7C, 1, 0xA5)}},
+                       {tMap::kBrdServWriteProtectRegister, 1, 0x100, -50005, {}},
+                       {tMap::kPRAX_Serial_Data_Out_Register, 0, 0x5A, 0, {wr(0x10, 1, 0x5A)}},
+                       {tMap::kWatchDogControl, 1, 0xBEEF, 0, {wr(0x6E, 2, 0xBEEF)}},
+                       {tMap::kWatchDogControl, 2, 1, -50003, {}},
+                   });
 
     // The general interrupt controller's words, through writeRegister; no state is kept.
     startLog();
@@ -179,7 +177,7 @@ TEST_F(tBoardServices, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
     m.Gen_Interrupt2_Register.writeRegister(1, nullptr);
     m.Gen_Interrupt2_Register.writeRegister(2, nullptr);
     EXPECT_EQ(log(), (tAccessLog{wr(0x70, 4, 0x10001), wr(0x70, 4, 0x20002), wr(0x70, 4, 0x10000),
-                                       wr(0x70, 4, 0x20000), wr(0x74, 4, 1), wr(0x74, 4, 2)}));
+                                 wr(0x70, 4, 0x20000), wr(0x74, 4, 1), wr(0x74, 4, 2)}));
     for (const std::uint32_t id : {5, 6, 12, 14, 38, 47}) {
         SCOPED_TRACE(id);
         tStatus2 get, read, set, refresh;
@@ -237,11 +235,11 @@ TEST_F(tBoardServices, FieldsOfShadowedRegisters) {
     m.WatchDogConfiguration.setField(5, 1, &status);
     m.Power_Clock_Configuration_1_Register.setField(3, 0xAB, &status);
     startLog();
-    EXPECT_EQ(m.Vemt_Command_Register.readField(3, &status), 0x1Fu); // write-only: from the shadow
+    EXPECT_EQ(m.Vemt_Command_Register.readField(3, &status), 0x1Fu);  // write-only: from the shadow
     flushEveryRegister(m);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(log(), (tAccessLog{wr(0x40, 4, 0x80000000), wr(0x44, 2, 0x8000), wr(0x48, 2, 0x1F00),
-                                       wr(0x58, 4, 0x00AB0000), wr(0x14, 1, 0xF8), wr(0x6C, 2, 0x0200)}));
+                                 wr(0x58, 4, 0x00AB0000), wr(0x14, 1, 0xF8), wr(0x6C, 2, 0x0200)}));
     tStatus2 refresh;
     m.Vemt_Command_Register.refresh(&refresh);
     EXPECT_EQ(refresh.getCode(), -50009);
@@ -274,12 +272,12 @@ TEST_F(tBoardServices, PraxControlStrobeGoesOutOnce) {
     m.PRAX_Control_Register.flush(&status, true);
     // The front-panel enable takes the lowest bit of its value only.
     m.PRAX_Control_Register.writePRAX_Front_Panel_MISO_Enable(3, &status, 0);
-    m.PRAX_Control_Register.writePRAX_Front_Panel_MISO_Enable(1, &status, 0); // unchanged: nothing written
+    m.PRAX_Control_Register.writePRAX_Front_Panel_MISO_Enable(1, &status, 0);  // unchanged: nothing written
     m.PRAX_Control_Register.writePRAX_Front_Panel_MISO_Enable(2, &status, 0);
     m.PRAX_Control_Register.writePRAX_Front_Panel_MISO_Enable(0, &status, 1);
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(log(), (tAccessLog{wr(0x12, 1, 0x41), wr(0x12, 1, 0x01), wr(0x12, 1, 0x05),
-                                       wr(0x12, 1, 0x01), wr(0x12, 1, 0x01)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x12, 1, 0x41), wr(0x12, 1, 0x01), wr(0x12, 1, 0x05), wr(0x12, 1, 0x01),
+                                 wr(0x12, 1, 0x01)}));
     tStatus2 wide;
     m.PRAX_Control_Register.setField(0, 0x100, &wide);
     EXPECT_EQ(wide.getCode(), -50005);
@@ -292,12 +290,10 @@ TEST_F(tBoardServices, PwmArraysTakeTheirOffsetsIdentifiersAndGroups) {
     EXPECT_EQ(m.GenPwmPageSpec_i[6].getId(), 21u);
     expectRegisterArrays<tMap>(
         m, file_,
-        {{"page-spec registers",
-          [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.GenPwmPageSpec_i[i]; },
+        {{"page-spec registers", [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.GenPwmPageSpec_i[i]; },
           7, 15, 0x18, 1, 1, 2},
-         {"general PWM",
-          [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.Gen_PWM_i[i]; },
-          7, 23, 0x24, 2, 2, 1}},
+         {"general PWM", [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.Gen_PWM_i[i]; }, 7, 23, 0x24, 2,
+          2, 1}},
         1, false);
     EXPECT_EQ(m.Cal_Pwm_Register.getArrayGroup(), nullptr);
     tStatus2 wide;
@@ -346,17 +342,17 @@ TEST_F(tBoardServices, LockSetsCoverTheTwoGroups) {
 
 TEST_F(tBoardServices, AGroupLockThatCannotBeMadeIsReported) {
     const std::int64_t live = qxbench::liveAllocations();
-    qxbench::failNthAllocation(2); // group 2's lock, the page-spec registers
+    qxbench::failNthAllocation(2);  // group 2's lock, the page-spec registers
     tStatus2 built;
     auto m = std::make_unique<tMap>(&accessor_, &built);
     qxbench::clearAllocationFaults();
     expectReportFrom(built, -52000, "qxkdx3/tBrdServices");
     EXPECT_EQ(m->GenPwmPageSpec_i[0].getArrayGroup()->lock, nullptr);
-    EXPECT_EQ(dirtyIds(*m), std::vector<std::uint32_t>{}); // not reset: fit only to be destroyed
+    EXPECT_EQ(dirtyIds(*m), std::vector<std::uint32_t>{});  // not reset: fit only to be destroyed
     m.reset();
     built.clear();
     EXPECT_EQ(qxbench::liveAllocations(), live);
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -64,17 +64,17 @@ TEST_F(tBusInterfaceMap, EnableRegisterWritesOneFieldWithEveryOtherBitZero) {
         tAccessLog accesses;
     };
     const tCase cases[] = {
-        {0, 0x7FF, 0, {wr(0x78, 4, 0x000007FF)}},        // enable all eleven groups
-        {0, 0x7FF0000, 0, {wr(0x78, 4, 0x07FF0000)}},    // disable all eleven
-        {2, 1, 0, {wr(0x78, 4, 0x00000002)}},            // enable the AO group
-        {14, 1, 0, {wr(0x78, 4, 0x00020000)}},           // disable the AO group
+        {0, 0x7FF, 0, {wr(0x78, 4, 0x000007FF)}},      // enable all eleven groups
+        {0, 0x7FF0000, 0, {wr(0x78, 4, 0x07FF0000)}},  // disable all eleven
+        {2, 1, 0, {wr(0x78, 4, 0x00000002)}},          // enable the AO group
+        {14, 1, 0, {wr(0x78, 4, 0x00020000)}},         // disable the AO group
         {1, 1, 0, {wr(0x78, 4, 0x00000001)}},
         {11, 1, 0, {wr(0x78, 4, 0x00000400)}},
         {13, 1, 0, {wr(0x78, 4, 0x00010000)}},
         {23, 1, 0, {wr(0x78, 4, 0x04000000)}},
         {14, 0, 0, {wr(0x78, 4, 0x00000000)}},
         {14, 2, -50005, {}},
-        {12, 1, -50003, {}},                             // the hole between the halves
+        {12, 1, -50003, {}},  // the hole between the halves
         {24, 1, -50003, {}},
     };
     tBusInterface map(&accessor_, nullptr);

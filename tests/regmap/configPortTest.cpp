@@ -33,10 +33,18 @@ protected:
     void settle(tDrevokConfigPort& m) { flushEveryWritable(m); }
 
     static constexpr std::pair<std::uint32_t, std::uint32_t> kSettings[] = {
-        {0x444, 0x00000001}, {0x450, 0x00011000}, {0x458, 0x00004000}, {0x500, 0x0000A5A5}, {0x504, 0x000000FF},
+        {0x444, 0x00000001},
+        {0x450, 0x00011000},
+        {0x458, 0x00004000},
+        {0x500, 0x0000A5A5},
+        {0x504, 0x000000FF},
         {0x538, 0x00000012},
         // Read-only and direct registers, which construction must not read.
-        {0x440, 0x0000000F}, {0x448, 0x00000104}, {0x528, 0x00000001}, {0x534, 0x00010100}, {0x53C, 0x000000AB},
+        {0x440, 0x0000000F},
+        {0x448, 0x00000104},
+        {0x528, 0x00000001},
+        {0x534, 0x00010100},
+        {0x53C, 0x000000AB},
     };
     static constexpr std::uint64_t kScratch0 = 0x1111222233334444;
     static constexpr std::uint64_t kScratch1 = 0x5555666677778888;
@@ -116,7 +124,7 @@ TEST_F(tConfigPortMap, TheFirstFlushWritesTheSettingsBack) {
         tAccessLog accesses;
     };
     const tCase cases[] = {
-        {4, {wr(0x444, 4, 0x00000001)}},  {6, {wr(0x450, 4, 0x00011000)}}, {7, {wr(0x458, 4, 0x00004000)}},
+        {4, {wr(0x444, 4, 0x00000001)}},  {6, {wr(0x450, 4, 0x00011000)}},  {7, {wr(0x458, 4, 0x00004000)}},
         {9, {wr(0x500, 4, 0x0000A5A5)}},  {10, {wr(0x504, 4, 0x000000FF)}}, {12, {wr(0x510, 4, 0x00000100)}},
         {13, {wr(0x514, 4, 0xFFFFFF14)}}, {16, {wr(0x530, 4, 0)}},          {18, {wr(0x538, 4, 0x00000012)}},
         {20, {wr(0x550, 8, kScratch0)}},  {21, {wr(0x558, 8, kScratch1)}},
@@ -210,48 +218,73 @@ TEST_F(tConfigPortFields, CapabilityRegister) {
     file_.poke(0x508, 8, std::uint64_t{1} << 18);
     run({
         {"field 15 is bit 18, the SPI capability of port 2",
-         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.readField(15, s); }, 0,
-         {rd(0x508, 8, std::uint64_t{1} << 18)}, 1},
+         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.readField(15, s); },
+         0,
+         {rd(0x508, 8, std::uint64_t{1} << 18)},
+         1},
         {"getField answers from the shadow",
-         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.getField(15, s); }, 0, {}, 0},
+         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.getField(15, s); },
+         0,
+         {},
+         0},
         {"field 14 is bit 17",
-         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.readField(14, s); }, 0,
-         {rd(0x508, 8, std::uint64_t{1} << 18)}, 0},
-        {"field 0 is no field", [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.getField(0, s); },
-         -50003, {}, 0xFFFFFFFF},
-        {"field 6 is a hole", [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.readField(6, s); },
-         -50003, {}, 0xFFFFFFFF},
+         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.readField(14, s); },
+         0,
+         {rd(0x508, 8, std::uint64_t{1} << 18)},
+         0},
+        {"field 0 is no field",
+         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.getField(0, s); },
+         -50003,
+         {},
+         0xFFFFFFFF},
+        {"field 6 is a hole",
+         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.readField(6, s); },
+         -50003,
+         {},
+         0xFFFFFFFF},
         {"field 42 is a hole",
-         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.getField(42, s); }, -50003, {},
+         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.getField(42, s); },
+         -50003,
+         {},
          0xFFFFFFFF},
         {"field 47 is bit 60",
          [this](M& m, tStatus2* s) {
              file_.poke(0x508, 8, std::uint64_t{1} << 60);
              return m.ConfigurationPortsCapabilityRegister.readField(47, s);
          },
-         0, {rd(0x508, 8, std::uint64_t{1} << 60)}, 1},
+         0,
+         {rd(0x508, 8, std::uint64_t{1} << 60)},
+         1},
         {"field 48 is beyond the last",
-         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.getField(48, s); }, -50003, {},
+         [](M& m, tStatus2* s) { return m.ConfigurationPortsCapabilityRegister.getField(48, s); },
+         -50003,
+         {},
          0xFFFFFFFF},
         {"a capability takes only 0 or 1",
          [](M& m, tStatus2* s) {
              m.ConfigurationPortsCapabilityRegister.setField(15, 2, s);
              return m.ConfigurationPortsCapabilityRegister.shadow;
          },
-         -50005, {}, 0},
+         -50005,
+         {},
+         0},
         {"setField changes the shadow in place, without a mark",
          [](M& m, tStatus2* s) {
              m.ConfigurationPortsCapabilityRegister.setField(46, 1, s);
              return m.ConfigurationPortsCapabilityRegister.shadow << 1 |
                     m.dirty[M::kConfigurationPortsCapabilityRegister];
          },
-         0, {}, std::uint64_t{1} << 60},
+         0,
+         {},
+         std::uint64_t{1} << 60},
         {"and it cannot be written",
          [](M& m, tStatus2* s) {
              m.ConfigurationPortsCapabilityRegister.writeField(15, 1, s, true);
              return 0;
          },
-         -50012, {}, 0},
+         -50012,
+         {},
+         0},
     });
 }
 
@@ -263,41 +296,59 @@ TEST_F(tConfigPortFields, ScratchRegistersInHalves) {
              m.PortSpecificScratch0Register.setField(1, 0xCAFEF00D, s);
              return m.PortSpecificScratch0Register.shadow;
          },
-         0, {}, 0x11112222CAFEF00D},
+         0,
+         {},
+         0x11112222CAFEF00D},
         {"field 2 the high half, marked dirty",
          [](M& m, tStatus2* s) {
              m.PortSpecificScratch1Register.setField(2, 0xCAFEF00D, s);
              return m.PortSpecificScratch1Register.shadow ^ m.dirty[M::kPortSpecificScratch1Register];
          },
-         0, {}, 0xCAFEF00D77778889},
+         0,
+         {},
+         0xCAFEF00D77778889},
         {"the same value leaves it clean",
          [](M& m, tStatus2* s) {
              m.PortSpecificScratch1Register.setField(2, 0x55556666, s);
              return m.dirty[M::kPortSpecificScratch1Register];
          },
-         0, {}, 0},
+         0,
+         {},
+         0},
         {"writeField stores and flushes",
          [this](M& m, tStatus2* s) {
              m.PortSpecificScratch0Register.writeField(2, 0x0BADC0DE, s, false);
              return file_.peek(0x550, 8) ^ m.dirty[M::kPortSpecificScratch0Register];
          },
-         0, {wr(0x550, 8, 0x0BADC0DE33334444)}, 0x0BADC0DE33334444},
+         0,
+         {wr(0x550, 8, 0x0BADC0DE33334444)},
+         0x0BADC0DE33334444},
         {"readField refreshes and returns the half",
          [this](M& m, tStatus2* s) {
              file_.poke(0x558, 8, 0x0123456789ABCDEF);
              return m.PortSpecificScratch1Register.readField(2, s);
          },
-         0, {rd(0x558, 8, 0x0123456789ABCDEF)}, 0x01234567},
+         0,
+         {rd(0x558, 8, 0x0123456789ABCDEF)},
+         0x01234567},
         {"field 0 is no field",
-         [](M& m, tStatus2* s) { return m.PortSpecificScratch0Register.getField(0, s); }, -50003, {}, 0xFFFFFFFF},
+         [](M& m, tStatus2* s) { return m.PortSpecificScratch0Register.getField(0, s); },
+         -50003,
+         {},
+         0xFFFFFFFF},
         {"nor is setField of it",
          [](M& m, tStatus2* s) {
              m.PortSpecificScratch0Register.setField(0, 1, s);
              return m.dirty[M::kPortSpecificScratch0Register];
          },
-         -50003, {}, 0},
+         -50003,
+         {},
+         0},
         {"field 3 is beyond the last",
-         [](M& m, tStatus2* s) { return m.PortSpecificScratch1Register.readField(3, s); }, -50003, {}, 0xFFFFFFFF},
+         [](M& m, tStatus2* s) { return m.PortSpecificScratch1Register.readField(3, s); },
+         -50003,
+         {},
+         0xFFFFFFFF},
     });
 }
 
@@ -309,61 +360,98 @@ TEST_F(tConfigPortFields, ThirtyTwoBitRegisters) {
              m.ConfigurationPortsModeRegister.setField(3, 16, s);
              return m.ConfigurationPortsModeRegister.shadow;
          },
-         -50005, {}, 0xFFFFFF14},
+         -50005,
+         {},
+         0xFFFFFF14},
         {"port 2 to SPI, written on change",
          [](M& m, tStatus2* s) {
              m.ConfigurationPortsModeRegister.writeField(3, 4, s, false);
              m.ConfigurationPortsModeRegister.writeField(3, 4, s, false);
              return 0;
          },
-         0, {wr(0x514, 4, 0xFFFFF414)}, 0},
+         0,
+         {wr(0x514, 4, 0xFFFFF414)},
+         0},
         {"port 7's mode is the top nibble",
-         [](M& m, tStatus2* s) { return M::tConfigurationPortsModeRegister::maskFor(8, s); }, 0, {}, 0xF0000000},
+         [](M& m, tStatus2* s) { return M::tConfigurationPortsModeRegister::maskFor(8, s); },
+         0,
+         {},
+         0xF0000000},
         {"the I2C role in bits 18:16",
          [](M& m, tStatus2* s) {
              m.ConfigurationActivePortRegister.writeField(5, 3, s, false);
              return 0;
          },
-         0, {wr(0x510, 4, 0x00030100)}, 0},
+         0,
+         {wr(0x510, 4, 0x00030100)},
+         0},
         {"an active port takes three bits",
          [](M& m, tStatus2* s) {
              m.ConfigurationActivePortRegister.setField(1, 8, s);
              return 0;
          },
-         -50005, {}, 0},
+         -50005,
+         {},
+         0},
         {"active-port field 4 is a hole",
-         [](M& m, tStatus2* s) { return m.ConfigurationActivePortRegister.getField(4, s); }, -50003, {}, 0xFFFFFFFF},
+         [](M& m, tStatus2* s) { return m.ConfigurationActivePortRegister.getField(4, s); },
+         -50003,
+         {},
+         0xFFFFFFFF},
         {"and its tables give 0 there",
          [](M& m, tStatus2* s) {
              return M::tConfigurationActivePortRegister::maskFor(2, s) |
                     M::tConfigurationActivePortRegister::offsetFor(2, s);
          },
-         0, {}, 0},
+         0,
+         {},
+         0},
         {"the load status's field 2 is bit 8 of 0x448",
-         [](M& m, tStatus2* s) { return m.FPGALoadStatusRegister.readField(2, s); }, 0, {rd(0x448, 4, 0x104)}, 1},
+         [](M& m, tStatus2* s) { return m.FPGALoadStatusRegister.readField(2, s); },
+         0,
+         {rd(0x448, 4, 0x104)},
+         1},
         {"flash control field 3 is bit 16",
-         [](M& m, tStatus2* s) { return m.FlashControlStatusRegister.readField(3, s); }, 0, {rd(0x410, 4, 0x10001)},
+         [](M& m, tStatus2* s) { return m.FlashControlStatusRegister.readField(3, s); },
+         0,
+         {rd(0x410, 4, 0x10001)},
          1},
         {"flash control field 2 is a hole",
-         [](M& m, tStatus2* s) { return m.FlashControlStatusRegister.readField(2, s); }, -50003, {}, 0xFFFFFFFF},
+         [](M& m, tStatus2* s) { return m.FlashControlStatusRegister.readField(2, s); },
+         -50003,
+         {},
+         0xFFFFFFFF},
         {"I2C busy is bit 16 of the read-data register",
-         [](M& m, tStatus2* s) { return m.I2CReadDataStatusRegister.readField(4, s); }, 0, {rd(0x534, 4, 0x10100)}, 1},
+         [](M& m, tStatus2* s) { return m.I2CReadDataStatusRegister.readField(4, s); },
+         0,
+         {rd(0x534, 4, 0x10100)},
+         1},
         {"read-data field 3 is a hole",
-         [](M& m, tStatus2* s) { return m.I2CReadDataStatusRegister.readField(3, s); }, -50003, {}, 0xFFFFFFFF},
+         [](M& m, tStatus2* s) { return m.I2CReadDataStatusRegister.readField(3, s); },
+         -50003,
+         {},
+         0xFFFFFFFF},
         {"state-machine field 4 is bit 3",
          [](M& m, tStatus2* s) {
              m.ConfigStateMachineControlStatusRegister.writeField(4, 1, s, false);
              return m.ConfigStateMachineControlStatusRegister.readField(4, s);
          },
-         0, {wr(0x538, 4, 0x0000001A), rd(0x538, 4, 0x0000001A)}, 1},
+         0,
+         {wr(0x538, 4, 0x0000001A), rd(0x538, 4, 0x0000001A)},
+         1},
         {"state-machine field 3 is a hole",
          [](M& m, tStatus2* s) {
              m.ConfigStateMachineControlStatusRegister.setField(3, 1, s);
              return 0;
          },
-         -50003, {}, 0},
+         -50003,
+         {},
+         0},
         {"the SPI status is bit 0",
-         [](M& m, tStatus2* s) { return m.SPIStatusRegister.readField(1, s); }, 0, {rd(0x528, 4, 1)}, 1},
+         [](M& m, tStatus2* s) { return m.SPIStatusRegister.readField(1, s); },
+         0,
+         {rd(0x528, 4, 1)},
+         1},
     });
 }
 
@@ -380,7 +468,9 @@ TEST_F(tConfigPortFields, I2CCommandAndFPGALoadingSetters) {
              m.I2CCommandRegister.flush(s, true);
              return m.I2CCommandRegister.shadow;
          },
-         0, {wr(0x530, 4, 0x00000CA0)}, 0xCA0},
+         0,
+         {wr(0x530, 4, 0x00000CA0)},
+         0xCA0},
         {"a stop after a received byte, written again unchanged when forced",
          [](M& m, tStatus2* s) {
              m.I2CCommandRegister.setRegister(0, s);
@@ -389,19 +479,25 @@ TEST_F(tConfigPortFields, I2CCommandAndFPGALoadingSetters) {
              m.I2CCommandRegister.flush(s, true);
              return 0;
          },
-         0, {wr(0x530, 4, 0x00000100), wr(0x530, 4, 0x00000100)}, 0},
+         0,
+         {wr(0x530, 4, 0x00000100), wr(0x530, 4, 0x00000100)},
+         0},
         {"the command is write-only: readField answers from the shadow",
          [](M& m, tStatus2* s) {
              m.I2CCommandRegister.setField(3, 1, s);
              return m.I2CCommandRegister.readField(0, s);
          },
-         0, {}, 0x200},
+         0,
+         {},
+         0x200},
         {"a typed setter drops the bits beyond its field",
          [](M& m, tStatus2* s) {
              m.I2CCommandRegister.setSendStart(7, s);
              return m.I2CCommandRegister.shadow;
          },
-         0, {}, 0x400},
+         0,
+         {},
+         0x400},
         {"serial loading, with the byte count, flushed",
          [](M& m, tStatus2* s) {
              m.FPGALoadingModeRegister.setSerialFPGA(0, s);
@@ -410,7 +506,9 @@ TEST_F(tConfigPortFields, I2CCommandAndFPGALoadingSetters) {
              m.FPGALoadingByteCountRegister.flush(s, false);
              return 0;
          },
-         0, {wr(0x444, 4, 0), wr(0x458, 4, 0x2000)}, 0},
+         0,
+         {wr(0x444, 4, 0), wr(0x458, 4, 0x2000)},
+         0},
     });
 }
 
@@ -463,7 +561,8 @@ TEST_F(tConfigPortMap, IdentifiersOutsideTheRegisterFamily) {
         EXPECT_EQ(m.dirty[id & 0x1FFFFFF], 1);
         EXPECT_EQ(m.reg[id & 0x1FFFFFF], nullptr);
     }
-    for (const std::uint32_t id : {tDrevokConfigPort::kRegisterCount, tDrevokConfigPort::kRegisterCount + 0x2000000}) {
+    for (const std::uint32_t id :
+         {tDrevokConfigPort::kRegisterCount, tDrevokConfigPort::kRegisterCount + 0x2000000}) {
         SCOPED_TRACE(id);
         tStatus2 status;
         m.markDirty(id, &status);

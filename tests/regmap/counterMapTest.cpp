@@ -16,7 +16,9 @@ using nQXKDX3100::nCounter::tGi_DMA_Select_t;
 
 class tCounterMap : public tBlockWindowTest {
 protected:
-    tCounterMap() : tBlockWindowTest(tCounter::kWindowSize, tCounter::kFlushOffset), map_(std::make_unique<tCounter>(&accessor_, nullptr)) {}
+    tCounterMap()
+        : tBlockWindowTest(tCounter::kWindowSize, tCounter::kFlushOffset),
+          map_(std::make_unique<tCounter>(&accessor_, nullptr)) {}
 
     // Writes every writable shadowed register once, so that all of them are clean.
     void settle() { flushEveryRegister(*map_); }
@@ -45,11 +47,10 @@ TEST_F(tCounterMap, ConstructionTouchesNothingAndMarksEveryWritableShadow) {
 // Reset stores nothing: each writable register's first flush writes 0 at its offset and width.
 TEST_F(tCounterMap, FirstFlushAfterResetWritesEveryWritableRegisterOnce) {
     expectFirstFlush(*map_, {2, 5, 7, 10, 13, 15, 16, 21, 22, 23},
-                     {wr(0x00, 2, 0), wr(0x02, 2, 0), wr(0x04, 4, 0), wr(0x08, 4, 0),
-                      wr(0x0C, 2, 0), wr(0x0E, 2, 0), wr(0x10, 2, 0), wr(0x12, 2, 0),
-                      wr(0x14, 2, 0), wr(0x16, 2, 0), wr(0x1C, 2, 0), wr(0x1E, 2, 0),
-                      wr(0x20, 4, 0), wr(0x24, 4, 0), wr(0x34, 4, 0), wr(0x38, 4, 0),
-                      wr(0x3C, 2, 0), wr(0x3E, 2, 0)});
+                     {wr(0x00, 2, 0), wr(0x02, 2, 0), wr(0x04, 4, 0), wr(0x08, 4, 0), wr(0x0C, 2, 0), wr(0x0E, 2, 0),
+                      wr(0x10, 2, 0), wr(0x12, 2, 0), wr(0x14, 2, 0), wr(0x16, 2, 0), wr(0x1C, 2, 0), wr(0x1E, 2, 0),
+                      wr(0x20, 4, 0), wr(0x24, 4, 0), wr(0x34, 4, 0), wr(0x38, 4, 0), wr(0x3C, 2, 0),
+                      wr(0x3E, 2, 0)});
 }
 
 // A flush writes the strobe bits once; afterwards the shadow holds only the kept bits.
@@ -83,8 +84,8 @@ TEST_F(tCounterMap, StrobeRegistersKeepOnlyTheirKeptBits) {
     map_->Gi_DMA_Config_Register.writeField(4, 1, &status, false);
     map_->Gi_SampleClockRegister.writeField(5, 1, &status, false);
     map_->Gi_AuxCtrRegister.writeField(3, 1, &status, false);
-    EXPECT_EQ(log(), (tAccessLog{wr(0x00, 2, 0x1D6B), wr(0x14, 2, 0xFFFF), wr(0x1C, 2, 0xFFFF),
-                                       wr(0x1E, 2, 0xFFFF)}));
+    EXPECT_EQ(log(),
+              (tAccessLog{wr(0x00, 2, 0x1D6B), wr(0x14, 2, 0xFFFF), wr(0x1C, 2, 0xFFFF), wr(0x1E, 2, 0xFFFF)}));
     EXPECT_EQ(map_->Gi_Command_Register.getField(1, &status), 0u);
     EXPECT_EQ(map_->Gi_DMA_Config_Register.getField(4, &status), 0u);
     EXPECT_EQ(map_->Gi_SampleClockRegister.getField(5, &status), 0u);
@@ -108,24 +109,25 @@ TEST_F(tCounterMap, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
     constexpr std::uint32_t kInterrupt2 = tCounter::kGi_Interrupt2_Register;
     constexpr std::uint32_t kWrFifo = tCounter::kGi_WrFifoRegister;
     constexpr std::uint32_t kAutoLoad = tCounter::kGi_AutomaticLoadRegister;
-    runFieldWrites(casesOn(file_, *map_, "qxkdx3/tCounter"), {
-        {kInterrupt1, 16, 1, 0, {wr(0x2C, 4, 0x00080000)}},
-        {kInterrupt1, 2, 1, 0, {wr(0x2C, 4, 0x00000008)}},
-        {kInterrupt1, 28, 1, 0, {wr(0x2C, 4, 0x80000000)}},
-        {kInterrupt1, 0, 0x80000400, 0, {wr(0x2C, 4, 0x80000400)}},
-        {kInterrupt1, 20, 1, -50003, {}},  // a hole
-        {kInterrupt1, 1, 1, -50003, {}},  // the first hole
-        {kInterrupt1, 29, 1, -50003, {}},  // above the last field
-        {kInterrupt1, 2, 2, -50005, {}},  // too wide
-        {kInterrupt2, 21, 1, 0, {wr(0x30, 4, 0x01000000)}},
-        {kInterrupt2, 14, 1, 0, {wr(0x30, 4, 0x00008000)}},
-        {kInterrupt2, 15, 1, -50003, {}},  // a hole
-        {kWrFifo, 1, 0xA5A5F00F, 0, {wr(0x18, 4, 0xA5A5F00F)}},
-        {kWrFifo, 0, 0x12345678, 0, {wr(0x18, 4, 0x12345678)}},
-        {kWrFifo, 2, 1, -50003, {}},
-        {kAutoLoad, 1, 0xFFFFFFFF, 0, {wr(0x28, 4, 0xFFFFFFFF)}},
-        {kAutoLoad, 2, 0, -50003, {}},
-    });
+    runFieldWrites(casesOn(file_, *map_, "qxkdx3/tCounter"),
+                   {
+                       {kInterrupt1, 16, 1, 0, {wr(0x2C, 4, 0x00080000)}},
+                       {kInterrupt1, 2, 1, 0, {wr(0x2C, 4, 0x00000008)}},
+                       {kInterrupt1, 28, 1, 0, {wr(0x2C, 4, 0x80000000)}},
+                       {kInterrupt1, 0, 0x80000400, 0, {wr(0x2C, 4, 0x80000400)}},
+                       {kInterrupt1, 20, 1, -50003, {}},  // a hole
+                       {kInterrupt1, 1, 1, -50003, {}},   // the first hole
+                       {kInterrupt1, 29, 1, -50003, {}},  // above the last field
+                       {kInterrupt1, 2, 2, -50005, {}},   // too wide
+                       {kInterrupt2, 21, 1, 0, {wr(0x30, 4, 0x01000000)}},
+                       {kInterrupt2, 14, 1, 0, {wr(0x30, 4, 0x00008000)}},
+                       {kInterrupt2, 15, 1, -50003, {}},  // a hole
+                       {kWrFifo, 1, 0xA5A5F00F, 0, {wr(0x18, 4, 0xA5A5F00F)}},
+                       {kWrFifo, 0, 0x12345678, 0, {wr(0x18, 4, 0x12345678)}},
+                       {kWrFifo, 2, 1, -50003, {}},
+                       {kAutoLoad, 1, 0xFFFFFFFF, 0, {wr(0x28, 4, 0xFFFFFFFF)}},
+                       {kAutoLoad, 2, 0, -50003, {}},
+                   });
     // Enabling and disabling source 1 as the interrupt controller does, and the map's 32-bit helper.
     tStatus2 status;
     startLog();
@@ -138,30 +140,48 @@ TEST_F(tCounterMap, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
 }
 
 TEST_F(tCounterMap, DirectRegistersKeepTheBaseDefaults) {
-    runMapCases(casesOn(file_, *map_, "qxkdx3/tCounter"), {
-        {"setField",
-         [](tCounter& m, tStatus2* s) {
-             m.Gi_Interrupt1_Register.setField(2, 1, s);
-             return 0u;
-         },
-         -50012, {}, 0, 32},
-        {"flush",
-         [](tCounter& m, tStatus2* s) {
-             m.Gi_Interrupt1_Register.flush(s, true);
-             return 0u;
-         },
-         -50012, {}, 0, 20},
-        {"getField", [](tCounter& m, tStatus2* s) { return m.Gi_Interrupt1_Register.getField(2, s); },
-         -50009, {}, 0xDEADBEEF, 46},
-        {"readField", [](tCounter& m, tStatus2* s) { return m.Gi_WrFifoRegister.readField(1, s); },
-         -50009, {}, 0xDEADBEEF, 53},
-        {"refresh",
-         [](tCounter& m, tStatus2* s) {
-             m.Gi_AutomaticLoadRegister.refresh(s);
-             return 0u;
-         },
-         -50009, {}, 0, 25},
-    });
+    runMapCases(casesOn(file_, *map_, "qxkdx3/tCounter"),
+                {
+                    {"setField",
+                     [](tCounter& m, tStatus2* s) {
+                         m.Gi_Interrupt1_Register.setField(2, 1, s);
+                         return 0u;
+                     },
+                     -50012,
+                     {},
+                     0,
+                     32},
+                    {"flush",
+                     [](tCounter& m, tStatus2* s) {
+                         m.Gi_Interrupt1_Register.flush(s, true);
+                         return 0u;
+                     },
+                     -50012,
+                     {},
+                     0,
+                     20},
+                    {"getField",
+                     [](tCounter& m, tStatus2* s) { return m.Gi_Interrupt1_Register.getField(2, s); },
+                     -50009,
+                     {},
+                     0xDEADBEEF,
+                     46},
+                    {"readField",
+                     [](tCounter& m, tStatus2* s) { return m.Gi_WrFifoRegister.readField(1, s); },
+                     -50009,
+                     {},
+                     0xDEADBEEF,
+                     53},
+                    {"refresh",
+                     [](tCounter& m, tStatus2* s) {
+                         m.Gi_AutomaticLoadRegister.refresh(s);
+                         return 0u;
+                     },
+                     -50009,
+                     {},
+                     0,
+                     25},
+                });
     EXPECT_TRUE(map_->Gi_Interrupt1_Register.isWritable());
     EXPECT_FALSE(map_->Gi_Interrupt1_Register.isReadable());
 }
@@ -169,9 +189,9 @@ TEST_F(tCounterMap, DirectRegistersKeepTheBaseDefaults) {
 // Each write view and read view at one offset is a register of its own: its own shadow, its own mark.
 TEST_F(tCounterMap, WriteAndReadViewsAtOneOffsetAreSeparateRegisters) {
     struct tCase {
-        std::uint32_t write; // identifier of the write view
-        std::uint8_t width;  // its width in bytes
-        std::uint32_t read;  // identifier of the 32-bit read view at the same offset
+        std::uint32_t write;  // identifier of the write view
+        std::uint8_t width;   // its width in bytes
+        std::uint32_t read;   // identifier of the 32-bit read view at the same offset
         std::uint32_t offset;
     };
     const tCase cases[] = {
@@ -191,8 +211,7 @@ TEST_F(tCounterMap, WriteAndReadViewsAtOneOffsetAreSeparateRegisters) {
         EXPECT_EQ(map_->reg[c.read]->getField(0, &status), 0u);
         file_.poke32(c.offset, 0xC0DE0000u + c.offset);
         map_->reg[c.read]->refresh(&status);
-        EXPECT_EQ(log(),
-                  (tAccessLog{wr(c.offset, c.width, 0x6E66), rd(c.offset, 4, 0xC0DE0000u + c.offset)}));
+        EXPECT_EQ(log(), (tAccessLog{wr(c.offset, c.width, 0x6E66), rd(c.offset, 4, 0xC0DE0000u + c.offset)}));
         EXPECT_EQ(map_->reg[c.write]->getField(0, &status), 0x6E66u);
         EXPECT_EQ(map_->dirty[c.write], 0);
         EXPECT_EQ(map_->dirty[c.read], 0);
@@ -216,70 +235,98 @@ TEST_F(tCounterMap, WriteAndReadViewsAtOneOffsetAreSeparateRegisters) {
 }
 
 TEST_F(tCounterMap, FieldChecksAndTables) {
-    runMapCases(casesOn(file_, *map_, "qxkdx3/tCounter"), {
-        {"setField on a hole of the command",
-         [](tCounter& m, tStatus2* s) {
-             m.Gi_Command_Register.setField(2, 1, s);
-             return m.Gi_Command_Register.getField(0, nullptr);
-         },
-         -50003, {}, 0},
-        {"maskFor of that hole",
-         [](tCounter&, tStatus2* s) { return tCounter::tGi_Command_Register::maskFor(2, s); }, 0, {}, 0},
-        {"maskFor above the command's last field",
-         [](tCounter&, tStatus2* s) { return tCounter::tGi_Command_Register::maskFor(14, s); }, -50003, {},
-         0xFFFF},
-        {"a two-bit field of the mode takes no 4",
-         [](tCounter& m, tStatus2* s) {
-             m.Gi_Mode_Register.setField(4, 4, s);
-             return m.Gi_Mode_Register.getField(0, nullptr);
-         },
-         -50005, {}, 0},
-        {"field 0 of a 16-bit register takes no 0x10000",
-         [](tCounter& m, tStatus2* s) {
-             m.Gi_Mode_Register.setField(0, 0x10000, s);
-             return 0u;
-         },
-         -50005, {}, 0},
-        {"a two-bit field of the mode",
-         [](tCounter& m, tStatus2* s) {
-             m.Gi_Mode_Register.setField(4, 3, s);
-             return m.Gi_Mode_Register.getField(0, s);
-         },
-         0, {}, 0x0060},
-        {"the status's last field",
-         [](tCounter&, tStatus2* s) {
-             return tCounter::tGi_Status_Register::maskFor(28, s) |
-                    tCounter::tGi_Status_Register::offsetFor(28, s);
-         },
-         0, {}, 0x40000000 | 30},
-        {"beyond it, maskFor",
-         [](tCounter&, tStatus2* s) { return tCounter::tGi_Status_Register::maskFor(29, s); }, -50003, {},
-         0xFFFFFFFF},
-        {"beyond it, offsetFor",
-         [](tCounter&, tStatus2* s) { return tCounter::tGi_Status_Register::offsetFor(29, s); }, -50003, {},
-         0xFFFFFFFF},
-        {"a hole of the status",
-         [](tCounter&, tStatus2* s) {
-             return tCounter::tGi_Status_Register::maskFor(2, s) |
-                    tCounter::tGi_Status_Register::offsetFor(2, s);
-         },
-         0, {}, 0},
-        {"a wide field of the sample-clock count",
-         [](tCounter&, tStatus2* s) { return tCounter::tGi_SampleClockCountRegister::maskFor(1, s); }, 0, {},
-         0x00FFFFFF},
-        {"the ABZ select's third field",
-         [](tCounter&, tStatus2* s) {
-             return tCounter::tGi_ABZ_Select_Register::maskFor(5, s) |
-                    tCounter::tGi_ABZ_Select_Register::offsetFor(5, s);
-         },
-         0, {}, 0x003F0000 | 16},
-        {"a read-only register is not written",
-         [](tCounter& m, tStatus2* s) {
-             m.Gi_Status_Register.writeField(1, 1, s, true);
-             return 0u;
-         },
-         -50012, {}, 0},
-    });
+    runMapCases(casesOn(file_, *map_, "qxkdx3/tCounter"),
+                {
+                    {"setField on a hole of the command",
+                     [](tCounter& m, tStatus2* s) {
+                         m.Gi_Command_Register.setField(2, 1, s);
+                         return m.Gi_Command_Register.getField(0, nullptr);
+                     },
+                     -50003,
+                     {},
+                     0},
+                    {"maskFor of that hole",
+                     [](tCounter&, tStatus2* s) { return tCounter::tGi_Command_Register::maskFor(2, s); },
+                     0,
+                     {},
+                     0},
+                    {"maskFor above the command's last field",
+                     [](tCounter&, tStatus2* s) { return tCounter::tGi_Command_Register::maskFor(14, s); },
+                     -50003,
+                     {},
+                     0xFFFF},
+                    {"a two-bit field of the mode takes no 4",
+                     [](tCounter& m, tStatus2* s) {
+                         m.Gi_Mode_Register.setField(4, 4, s);
+                         return m.Gi_Mode_Register.getField(0, nullptr);
+                     },
+                     -50005,
+                     {},
+                     0},
+                    {"field 0 of a 16-bit register takes no 0x10000",
+                     [](tCounter& m, tStatus2* s) {
+                         m.Gi_Mode_Register.setField(0, 0x10000, s);
+                         return 0u;
+                     },
+                     -50005,
+                     {},
+                     0},
+                    {"a two-bit field of the mode",
+                     [](tCounter& m, tStatus2* s) {
+                         m.Gi_Mode_Register.setField(4, 3, s);
+                         return m.Gi_Mode_Register.getField(0, s);
+                     },
+                     0,
+                     {},
+                     0x0060},
+                    {"the status's last field",
+                     [](tCounter&, tStatus2* s) {
+                         return tCounter::tGi_Status_Register::maskFor(28, s) |
+                                tCounter::tGi_Status_Register::offsetFor(28, s);
+                     },
+                     0,
+                     {},
+                     0x40000000 | 30},
+                    {"beyond it, maskFor",
+                     [](tCounter&, tStatus2* s) { return tCounter::tGi_Status_Register::maskFor(29, s); },
+                     -50003,
+                     {},
+                     0xFFFFFFFF},
+                    {"beyond it, offsetFor",
+                     [](tCounter&, tStatus2* s) { return tCounter::tGi_Status_Register::offsetFor(29, s); },
+                     -50003,
+                     {},
+                     0xFFFFFFFF},
+                    {"a hole of the status",
+                     [](tCounter&, tStatus2* s) {
+                         return tCounter::tGi_Status_Register::maskFor(2, s) |
+                                tCounter::tGi_Status_Register::offsetFor(2, s);
+                     },
+                     0,
+                     {},
+                     0},
+                    {"a wide field of the sample-clock count",
+                     [](tCounter&, tStatus2* s) { return tCounter::tGi_SampleClockCountRegister::maskFor(1, s); },
+                     0,
+                     {},
+                     0x00FFFFFF},
+                    {"the ABZ select's third field",
+                     [](tCounter&, tStatus2* s) {
+                         return tCounter::tGi_ABZ_Select_Register::maskFor(5, s) |
+                                tCounter::tGi_ABZ_Select_Register::offsetFor(5, s);
+                     },
+                     0,
+                     {},
+                     0x003F0000 | 16},
+                    {"a read-only register is not written",
+                     [](tCounter& m, tStatus2* s) {
+                         m.Gi_Status_Register.writeField(1, 1, s, true);
+                         return 0u;
+                     },
+                     -50012,
+                     {},
+                     0},
+                });
 }
 
 // The typed setters drop the bits beyond their field without a report; a store marks only a change.
@@ -333,9 +380,7 @@ TEST_F(tCounterMap, RefreshUnderAnErrorReadsNothing) {
     EXPECT_EQ(map_->Gi_Status_Register.getField(0, nullptr), 0xFFFFFFFFu);
 }
 
-TEST_F(tCounterMap, MarkDirtyStopsAtTheRegisterCount) {
-    expectMarkDirtyBounds(*map_, 28, "qxkdx3/tCounter");
-}
+TEST_F(tCounterMap, MarkDirtyStopsAtTheRegisterCount) { expectMarkDirtyBounds(*map_, 28, "qxkdx3/tCounter"); }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

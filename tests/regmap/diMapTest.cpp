@@ -19,7 +19,8 @@ const std::vector<std::uint32_t> kTimerMarked{2, 4, 7, 9, 11, 12, 14, 15, 16, 17
 
 class tDIMap : public tBlockWindowTest {
 protected:
-    tDIMap() : tBlockWindowTest(tDI::kWindowSize, tDI::kFlushOffset), map_(std::make_unique<tDI>(&accessor_, nullptr)) {}
+    tDIMap()
+        : tBlockWindowTest(tDI::kWindowSize, tDI::kFlushOffset), map_(std::make_unique<tDI>(&accessor_, nullptr)) {}
 
     // Every writable register written once, so that each later write shows in the log alone.
     void settle() {
@@ -71,9 +72,9 @@ TEST_F(tDIMap, ConstructionUnderAnErrorMarksNothing) {
 TEST_F(tDIMap, FirstFlushAfterResetWritesEveryWritableRegisterOnce) {
     startLog();
     EXPECT_EQ(flushEveryRegister(*map_), (std::vector<std::uint32_t>{0, 2, 4, 6, 9, 11, 13, 14, 15}));
-    EXPECT_EQ(log(), (tAccessLog{wr(0x10, 4, 0), wr(0x14, 4, 0), wr(0x18, 4, 0), wr(0x28, 4, 0),
-                                       wr(0x00, 1, 0), wr(0x01, 1, 0), wr(0x04, 4, 0), wr(0x08, 4, 0),
-                                       wr(0x0C, 4, 0), wr(0x1C, 4, 0), wr(0x20, 4, 0)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x10, 4, 0), wr(0x14, 4, 0), wr(0x18, 4, 0), wr(0x28, 4, 0), wr(0x00, 1, 0),
+                                 wr(0x01, 1, 0), wr(0x04, 4, 0), wr(0x08, 4, 0), wr(0x0C, 4, 0), wr(0x1C, 4, 0),
+                                 wr(0x20, 4, 0)}));
     EXPECT_EQ(dirtyIds(*map_), std::vector<std::uint32_t>{});
     startLog();
     flushEveryRegister(*map_);
@@ -133,7 +134,7 @@ TEST_F(tDIMap, FieldsLieWhereTheHardwareHasThem) {
         map_->reg[c.id]->writeField(c.field, c.value, &status, false);
         EXPECT_EQ(log(), tAccessLog{c.write});
         EXPECT_EQ(status.getCode(), 0);
-        EXPECT_EQ(map_->reg[c.id]->readField(c.field, &status), c.value); // from the shadow
+        EXPECT_EQ(map_->reg[c.id]->readField(c.field, &status), c.value);  // from the shadow
         EXPECT_EQ(log(), tAccessLog{});
     }
 }
@@ -289,7 +290,7 @@ TEST_F(tDIMap, ChangeDetectInterruptWordWritesOneBit) {
     makeFailed(failed);
     irq.writeRegister(0x21, &failed);
     EXPECT_EQ(log(), (tAccessLog{wr(0x24, 4, 0x21), wr(0x24, 4, 0x82), wr(0x24, 4, 0x10), wr(0x24, 4, 0x40),
-                                       wr(0x24, 4, 0x01), wr(0x24, 4, 0x02)}));
+                                 wr(0x24, 4, 0x01), wr(0x24, 4, 0x02)}));
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_TRUE(irq.isWritable());
     EXPECT_FALSE(irq.isReadable());
@@ -301,9 +302,24 @@ TEST_F(tDIMap, ChangeDetectInterruptWordWritesOneBit) {
         std::uint32_t result;
     };
     const tDefault defaults[] = {
-        {"setField", [&](tStatus2* s) { irq.setField(1, 1, s); return 0u; }, -50012, 0},
-        {"flush", [&](tStatus2* s) { irq.flush(s, true); return 0u; }, -50012, 0},
-        {"refresh", [&](tStatus2* s) { irq.refresh(s); return 0u; }, -50009, 0},
+        {"setField",
+         [&](tStatus2* s) {
+             irq.setField(1, 1, s);
+             return 0u;
+         },
+         -50012, 0},
+        {"flush",
+         [&](tStatus2* s) {
+             irq.flush(s, true);
+             return 0u;
+         },
+         -50012, 0},
+        {"refresh",
+         [&](tStatus2* s) {
+             irq.refresh(s);
+             return 0u;
+         },
+         -50009, 0},
         {"getField", [&](tStatus2* s) { return irq.getField(1, s); }, -50009, 0xDEADBEEF},
         {"readField", [&](tStatus2* s) { return irq.readField(1, s); }, -50009, 0xDEADBEEF},
     };
@@ -334,9 +350,9 @@ TEST_F(tDIMap, InputTimerRegistersLieAtBase0x30) {
     timer.Reset_Register.writeRegister(0x10, &status);
     EXPECT_EQ(timer.DIV_Save_Register.readField(1, &status), 0x0777u);
     EXPECT_EQ(timer.Status_1_Register.readField(16, &status), 1u);
-    EXPECT_EQ(log(), (tAccessLog{wr(0x5C, 4, 0x80000040), wr(0x60, 4, 0x40), wr(0x30, 4, 0x10000),
-                                       wr(0x34, 4, 0x1), wr(0x56, 2, 0xC000), wr(0x68, 2, 0x10),
-                                       rd(0x44, 2, 0x0777), rd(0x30, 4, 0x00010000)}));
+    EXPECT_EQ(log(),
+              (tAccessLog{wr(0x5C, 4, 0x80000040), wr(0x60, 4, 0x40), wr(0x30, 4, 0x10000), wr(0x34, 4, 0x1),
+                          wr(0x56, 2, 0xC000), wr(0x68, 2, 0x10), rd(0x44, 2, 0x0777), rd(0x30, 4, 0x00010000)}));
     EXPECT_EQ(status.getCode(), 0);
     timer.markDirty(1, nullptr);
     map_->markDirty(3, nullptr);
@@ -354,5 +370,5 @@ TEST_F(tDIMap, MarkDirtyStopsAtTheRegisterCount) {
     expectMarkDirtyBounds(map_->InTimer, 22, "qxkdx3/tInTimer");
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

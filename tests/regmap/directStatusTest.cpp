@@ -42,7 +42,7 @@ TEST_F(tDirectStatus, FieldTables) {
     struct tField {
         std::uint32_t id;
         std::uint32_t field;
-        std::uint32_t word; // only the field's bits set
+        std::uint32_t word;  // only the field's bits set
         std::uint32_t value;
     };
     const tField fields[] = {
@@ -101,5 +101,5 @@ TEST_F(tDirectStatus, ShadowsAreReadOnly) {
     EXPECT_EQ(log(), tAccessLog{});
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -9,8 +9,8 @@ namespace qxtest {
 namespace {
 
 using nQXHLOG100::tStatus2;
-using nQXKDX3100::nDO::tDO_DMA_Select_t;
 using nQXKDX3100::tDO;
+using nQXKDX3100::nDO::tDO_DMA_Select_t;
 namespace nMap = nQXKDX3100::nRegisterMap;
 
 class tDOMap : public tBlockMapTest<tDO> {
@@ -30,7 +30,7 @@ TEST_F(tDOMap, ConstructionMarksTheWritableShadowsAndTheirFirstFlushWritesZero) 
 TEST_F(tDOMap, ResetLoadsSomeRegistersAndMarksTheOthers) {
     constexpr std::uint32_t kDirect = 0xDEADBEEF;
     constexpr std::uint32_t kOnes = 0xFFFFFFFF;
-    const std::vector<std::uint32_t> expected = {0,     0xFF,    0xFF,    0,     0,     kDirect, kOnes, kOnes,
+    const std::vector<std::uint32_t> expected = {0,     0xFF,    0xFF,    0,     0,     kDirect, kOnes,  kOnes,
                                                  kOnes, kDirect, kDirect, kOnes, kOnes, kOnes,   kDirect};
     EXPECT_EQ(shadowsAfterASecondReset(), expected);
 }
@@ -44,49 +44,75 @@ TEST_F(tDOMap, Registers) {
              d.DO_WDT_ModeSelect1_Register.flush(s, false);
              return 0;
          },
-         0, {wr(0x28, 4, 0)}},
+         0,
+         {wr(0x28, 4, 0)}},
         {"the FIFO status cannot be flushed",
-         [](tDO& d, tStatus2* s) { d.DO_FIFO_St_Register.flush(s, false); return 0; }, -50012, {}},
+         [](tDO& d, tStatus2* s) {
+             d.DO_FIFO_St_Register.flush(s, false);
+             return 0;
+         },
+         -50012,
+         {}},
         {"the FIFO status reads 32 bits at 0x00, where the line enables are written with 8",
          [](tDO& d, tStatus2* s) {
              d.PRAX_DIO_Enable_Register.setRegister(7, s);
              d.PRAX_DIO_Enable_Register.flush(s, false);
              return d.DO_FIFO_St_Register.readField(1, s);
          },
-         0, {wr(0x00, 1, 7), rd(0x00, 4, 0x12345678)}, 0x5678},
+         0,
+         {wr(0x00, 1, 7), rd(0x00, 4, 0x12345678)},
+         0x5678},
         {"direction field 32 is line 31",
          [](tDO& d, tStatus2* s) {
              d.DIO_Direction_Register.setField(32, 1, s);
              d.DIO_Direction_Register.flush(s, false);
              return 0;
          },
-         0, {wr(0x08, 4, 0x80000000)}},
+         0,
+         {wr(0x08, 4, 0x80000000)}},
         {"direction fields 1 and 17 are lines 0 and 16",
          [](tDO& d, tStatus2* s) {
              d.DIO_Direction_Register.setField(1, 1, s);
              d.DIO_Direction_Register.writeField(17, 1, s, false);
              return 0;
          },
-         0, {wr(0x08, 4, 0x00010001)}},
+         0,
+         {wr(0x08, 4, 0x00010001)}},
         {"direction field 33 does not exist",
-         [](tDO& d, tStatus2* s) { d.DIO_Direction_Register.setField(33, 1, s); return 0; }, -50003, {}},
+         [](tDO& d, tStatus2* s) {
+             d.DIO_Direction_Register.setField(33, 1, s);
+             return 0;
+         },
+         -50003,
+         {}},
         {"a direction field takes one bit",
-         [](tDO& d, tStatus2* s) { d.DIO_Direction_Register.setField(5, 2, s); return 0; }, -50005, {}},
+         [](tDO& d, tStatus2* s) {
+             d.DIO_Direction_Register.setField(5, 2, s);
+             return 0;
+         },
+         -50005,
+         {}},
         {"mode fields 4 and 5",
          [](tDO& d, tStatus2* s) {
              d.DO_Mode_Register.setField(4, 1, s);
              d.DO_Mode_Register.writeField(5, 2, s, false);
              return 0;
          },
-         0, {wr(0x14, 4, 0x9000)}},
+         0,
+         {wr(0x14, 4, 0x9000)}},
         {"mode field 3 is a hole",
-         [](tDO& d, tStatus2* s) { return d.DO_Mode_Register.getField(3, s); }, -50003, {}, 0xFFFFFFFF},
+         [](tDO& d, tStatus2* s) { return d.DO_Mode_Register.getField(3, s); },
+         -50003,
+         {},
+         0xFFFFFFFF},
         {"trigger-select holes 1 and 8",
          [](tDO& d, tStatus2* s) {
              d.DO_Trigger_Select_Register.setField(1, 0, s);
              return d.DO_Trigger_Select_Register.getField(8, nullptr);
          },
-         -50003, {}, 0xFFFFFFFF},
+         -50003,
+         {},
+         0xFFFFFFFF},
         {"the three trigger groups",
          [](tDO& d, tStatus2* s) {
              d.DO_Trigger_Select_Register.setField(2, 1, s);
@@ -94,7 +120,8 @@ TEST_F(tDOMap, Registers) {
              d.DO_Trigger_Select_Register.writeField(9, 1, s, false);
              return 0;
          },
-         0, {wr(0x18, 4, 0x02FC0100)}},
+         0,
+         {wr(0x18, 4, 0x02FC0100)}},
         {"the safe state and the static value",
          [](tDO& d, tStatus2* s) {
              d.DO_WDT_SafeStateRegister.writeField(1, 0xF0F0F0F0, s, false);
@@ -102,11 +129,24 @@ TEST_F(tDOMap, Registers) {
              d.DO_Mask_Enable_Register.writeField(1, 0x3, s, false);
              return 0;
          },
-         0, {wr(0x24, 4, 0xF0F0F0F0), wr(0x04, 4, 1), wr(0x10, 4, 3)}},
+         0,
+         {wr(0x24, 4, 0xF0F0F0F0), wr(0x04, 4, 1), wr(0x10, 4, 3)}},
         {"markDirty of the last id",
-         [](tDO& d, tStatus2* s) { d.markDirty(14, s); return d.dirty[14]; }, 0, {}, 1},
+         [](tDO& d, tStatus2* s) {
+             d.markDirty(14, s);
+             return d.dirty[14];
+         },
+         0,
+         {},
+         1},
         {"markDirty of id 15 marks nothing",
-         [](tDO& d, tStatus2* s) { d.markDirty(15, s); return dirtyIds(d).size(); }, -50003, {}, 0},
+         [](tDO& d, tStatus2* s) {
+             d.markDirty(15, s);
+             return dirtyIds(d).size();
+         },
+         -50003,
+         {},
+         0},
     });
 }
 
@@ -119,41 +159,57 @@ TEST_F(tDOMap, DirectRegisters) {
              d.CDO_FIFO_Data_Register.writeField(1, 5, s, false);
              return 0;
          },
-         0, {wr(0x0C, 4, 0xDEADBEEF), wr(0x0C, 4, 5)}},
+         0,
+         {wr(0x0C, 4, 0xDEADBEEF), wr(0x0C, 4, 5)}},
         {"direct data at 0x1C and 0x20",
          [](tDO& d, tStatus2* s) {
              d.DO_DirectDataRegister.writeRegister(0x11, s);
              d.DO_VMOD_DirectDataRegister.writeField(0, 0x22, s, true);
              return 0;
          },
-         0, {wr(0x1C, 4, 0x11), wr(0x20, 4, 0x22)}},
+         0,
+         {wr(0x1C, 4, 0x11), wr(0x20, 4, 0x22)}},
         {"the FIFO flag's field takes twelve bits",
          [](tDO& d, tStatus2* s) {
              d.DO_ProgFIFO_Flag_Register.writeField(1, 0x1000, s, false);
              return 0;
          },
-         -50005, {}},
+         -50005,
+         {}},
         {"and writes 16 bits at 0x30",
          [](tDO& d, tStatus2* s) {
              d.DO_ProgFIFO_Flag_Register.writeField(1, 0xFFF, s, false);
              return 0;
          },
-         0, {wr(0x30, 2, 0x0FFF)}},
+         0,
+         {wr(0x30, 2, 0x0FFF)}},
         {"its field 0 takes sixteen bits",
-         [](tDO& d, tStatus2* s) { d.DO_ProgFIFO_Flag_Register.writeField(0, 0x10000, s, false); return 0; },
+         [](tDO& d, tStatus2* s) {
+             d.DO_ProgFIFO_Flag_Register.writeField(0, 0x10000, s, false);
+             return 0;
+         },
          -50005,
          {}},
         {"a field the register does not have",
-         [](tDO& d, tStatus2* s) { d.DO_DirectDataRegister.writeField(2, 1, s, false); return 0; },
-         -50003, {}},
+         [](tDO& d, tStatus2* s) {
+             d.DO_DirectDataRegister.writeField(2, 1, s, false);
+             return 0;
+         },
+         -50003,
+         {}},
         {"no shadow to read",
-         [](tDO& d, tStatus2* s) { return d.DO_DirectDataRegister.getField(1, s); }, -50009, {}, 0xDEADBEEF},
+         [](tDO& d, tStatus2* s) { return d.DO_DirectDataRegister.getField(1, s); },
+         -50009,
+         {},
+         0xDEADBEEF},
         {"no shadow to set",
          [](tDO& d, tStatus2* s) {
              d.DO_VMOD_DirectDataRegister.setField(1, 1, s);
              return d.DO_VMOD_DirectDataRegister.isWritable();
          },
-         -50012, {}, 1},
+         -50012,
+         {},
+         1},
         {"a failed status writes nothing",
          [](tDO& d, tStatus2* s) {
              tStatus2 failed;
@@ -163,7 +219,9 @@ TEST_F(tDOMap, DirectRegisters) {
              tDO::tReg32IODirect32::write(d.accessor, 0x1C, 1, &failed);
              return failed.getCode() == -1;
          },
-         0, {}, 1},
+         0,
+         {},
+         1},
     });
 }
 
@@ -175,12 +233,24 @@ TEST_F(tDOMap, TheDMASelectSetterDropsBitsBeyondItsField) {
              d.CDO_DMA_Select_Register.setCDO_DMA_Select(tDO_DMA_Select_t{0x13}, s);
              return std::uint64_t{d.CDO_DMA_Select_Register.getField(0, s)} << 8 | d.dirty[2];
          },
-         0, {wr(0x02, 1, 0x05)}, 0x3501},
+         0,
+         {wr(0x02, 1, 0x05)},
+         0x3501},
         {"setField of the same field checks the width",
-         [](tDO& d, tStatus2* s) { d.CDO_DMA_Select_Register.setField(2, 16, s); return d.dirty[2]; },
-         -50005, {}, 0},
+         [](tDO& d, tStatus2* s) {
+             d.CDO_DMA_Select_Register.setField(2, 16, s);
+             return d.dirty[2];
+         },
+         -50005,
+         {},
+         0},
         {"field 1 is a hole",
-         [](tDO& d, tStatus2* s) { d.CDO_DMA_Select_Register.setField(1, 0, s); return 0; }, -50003, {}},
+         [](tDO& d, tStatus2* s) {
+             d.CDO_DMA_Select_Register.setField(1, 0, s);
+             return 0;
+         },
+         -50003,
+         {}},
     });
 }
 
@@ -193,9 +263,9 @@ TEST(tRegisterFieldKey, EncodesAndDecodes) {
         std::uint32_t field;
     };
     const tCase cases[] = {
-        {0x0800000C, 12, 1},  {0x1800000D, 13, 3},  {0x8000000D, 13, 16}, {0xF800000D, 13, 31},
-        {0x04000003, 3, 32},  {0x02000003, 3, 64},  {0xFE000003, 3, 127}, {0x01FFFFFF, 0x1FFFFFF, 0},
-        {0x00000000, 0, 0},   {0x0800000F, 15, 1},
+        {0x0800000C, 12, 1}, {0x1800000D, 13, 3}, {0x8000000D, 13, 16}, {0xF800000D, 13, 31},
+        {0x04000003, 3, 32}, {0x02000003, 3, 64}, {0xFE000003, 3, 127}, {0x01FFFFFF, 0x1FFFFFF, 0},
+        {0x00000000, 0, 0},  {0x0800000F, 15, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -216,31 +286,62 @@ TEST_F(tDOMap, SetFieldByKey) {
              d.setFieldByKey(0x1800000D, 3, s);
              return std::uint64_t{d.DO_WDT_ModeSelect2_Register.getField(0, s)} << 8 | d.dirty[13];
          },
-         0, {}, 0x3001},
+         0,
+         {},
+         0x3001},
         {"register 15 does not exist",
-         [](tDO& d, tStatus2* s) { d.setFieldByKey(0x0800000F, 1, s); return dirtyIds(d).size(); },
-         -50003, {}, 0},
+         [](tDO& d, tStatus2* s) {
+             d.setFieldByKey(0x0800000F, 1, s);
+             return dirtyIds(d).size();
+         },
+         -50003,
+         {},
+         0},
         {"a register id with bit 24 set",
-         [](tDO& d, tStatus2* s) { d.setFieldByKey(0x0900000C, 1, s); return 0; }, -50003, {}},
+         [](tDO& d, tStatus2* s) {
+             d.setFieldByKey(0x0900000C, 1, s);
+             return 0;
+         },
+         -50003,
+         {}},
         {"a field the register does not have",
-         [](tDO& d, tStatus2* s) { d.setFieldByKey(nMap::makeFieldKey(12, 17), 1, s); return 0; },
-         -50003, {}},
+         [](tDO& d, tStatus2* s) {
+             d.setFieldByKey(nMap::makeFieldKey(12, 17), 1, s);
+             return 0;
+         },
+         -50003,
+         {}},
         {"a value too wide for the field",
-         [](tDO& d, tStatus2* s) { d.setFieldByKey(0x0800000C, 4, s); return d.dirty[12]; }, -50005, {}, 0},
+         [](tDO& d, tStatus2* s) {
+             d.setFieldByKey(0x0800000C, 4, s);
+             return d.dirty[12];
+         },
+         -50005,
+         {},
+         0},
         {"a register without shadow",
-         [](tDO& d, tStatus2* s) { d.setFieldByKey(nMap::makeFieldKey(9, 1), 1, s); return 0; }, -50012, {}},
+         [](tDO& d, tStatus2* s) {
+             d.setFieldByKey(nMap::makeFieldKey(9, 1), 1, s);
+             return 0;
+         },
+         -50012,
+         {}},
         {"the read-only FIFO status: its shadow only",
          [](tDO& d, tStatus2* s) {
              d.setFieldByKey(nMap::makeFieldKey(0, 1), 0x77, s);
              return std::uint64_t{d.DO_FIFO_St_Register.getField(1, s)} << 8 | d.dirty[0];
          },
-         0, {}, 0x7700},
+         0,
+         {},
+         0x7700},
         {"field 0 through a key",
          [](tDO& d, tStatus2* s) {
              d.setFieldByKey(nMap::makeFieldKey(tDO::kDO_Mode_Register, 0), 0xC000, s);
              return d.DO_Mode_Register.getField(5, s);
          },
-         0, {}, 3},
+         0,
+         {},
+         3},
         {"an error in the status",
          [](tDO& d, tStatus2* s) {
              tStatus2 failed;
@@ -249,7 +350,9 @@ TEST_F(tDOMap, SetFieldByKey) {
              d.setFieldByKey(0x0800000F, 3, &failed);
              return std::uint64_t{d.dirty[12]} << 8 | (failed.getCode() == -1);
          },
-         0, {}, 1},
+         0,
+         {},
+         1},
     });
     tStatus2 status;
     build().setFieldByKey(0x0800000F, 1, &status);
@@ -267,13 +370,13 @@ TEST_F(tDOMap, TheWatchdogModeKeysOfAll32Lines) {
         std::uint32_t shift;
     };
     const tLine lines[] = {
-        {0, 0x0800000C, 0x28, 0}, {1, 0x1000000C, 0x28, 2}, {2, 0x1800000C, 0x28, 4},
-        {3, 0x2000000C, 0x28, 6}, {4, 0x2800000C, 0x28, 8}, {5, 0x3000000C, 0x28, 10},
-        {6, 0x3800000C, 0x28, 12}, {7, 0x4000000C, 0x28, 14}, {8, 0x4800000C, 0x28, 16},
-        {9, 0x5000000C, 0x28, 18}, {10, 0x5800000C, 0x28, 20}, {11, 0x6000000C, 0x28, 22},
+        {0, 0x0800000C, 0x28, 0},   {1, 0x1000000C, 0x28, 2},   {2, 0x1800000C, 0x28, 4},
+        {3, 0x2000000C, 0x28, 6},   {4, 0x2800000C, 0x28, 8},   {5, 0x3000000C, 0x28, 10},
+        {6, 0x3800000C, 0x28, 12},  {7, 0x4000000C, 0x28, 14},  {8, 0x4800000C, 0x28, 16},
+        {9, 0x5000000C, 0x28, 18},  {10, 0x5800000C, 0x28, 20}, {11, 0x6000000C, 0x28, 22},
         {12, 0x6800000C, 0x28, 24}, {13, 0x7000000C, 0x28, 26}, {14, 0x7800000C, 0x28, 28},
-        {15, 0x8000000C, 0x28, 30}, {16, 0x0800000D, 0x2C, 0}, {17, 0x1000000D, 0x2C, 2},
-        {18, 0x1800000D, 0x2C, 4}, {19, 0x2000000D, 0x2C, 6}, {20, 0x2800000D, 0x2C, 8},
+        {15, 0x8000000C, 0x28, 30}, {16, 0x0800000D, 0x2C, 0},  {17, 0x1000000D, 0x2C, 2},
+        {18, 0x1800000D, 0x2C, 4},  {19, 0x2000000D, 0x2C, 6},  {20, 0x2800000D, 0x2C, 8},
         {21, 0x3000000D, 0x2C, 10}, {22, 0x3800000D, 0x2C, 12}, {23, 0x4000000D, 0x2C, 14},
         {24, 0x4800000D, 0x2C, 16}, {25, 0x5000000D, 0x2C, 18}, {26, 0x5800000D, 0x2C, 20},
         {27, 0x6000000D, 0x2C, 22}, {28, 0x6800000D, 0x2C, 24}, {29, 0x7000000D, 0x2C, 26},

@@ -20,14 +20,13 @@ struct tRow {
     std::uint32_t stride;
     bool writable;
     bool readable;
-    std::uint32_t group; // 0: no array
+    std::uint32_t group;  // 0: no array
 };
 constexpr tRow kRows[] = {
-    {0, 1, 0x2200, 0, false, true, 0},   {1, 1, 0x2204, 0, true, true, 0},
-    {2, 1, 0x2208, 0, true, true, 0},    {3, 1, 0x2000, 0, false, true, 0},
-    {4, 1, 0x2004, 0, true, true, 0},    {5, 1, 0x2008, 0, true, true, 0},
-    {6, 1, 0x200C, 0, true, true, 0},    {7, 16, 0x2080, 4, true, true, 1},
-    {23, 16, 0x2100, 4, false, true, 2}, {39, 128, 0x2400, 4, true, false, 3},
+    {0, 1, 0x2200, 0, false, true, 0},    {1, 1, 0x2204, 0, true, true, 0},  {2, 1, 0x2208, 0, true, true, 0},
+    {3, 1, 0x2000, 0, false, true, 0},    {4, 1, 0x2004, 0, true, true, 0},  {5, 1, 0x2008, 0, true, true, 0},
+    {6, 1, 0x200C, 0, true, true, 0},     {7, 16, 0x2080, 4, true, true, 1}, {23, 16, 0x2100, 4, false, true, 2},
+    {39, 128, 0x2400, 4, true, false, 3},
 };
 
 class tEndpointMap : public tBlockWindowTest {
@@ -41,8 +40,7 @@ protected:
 // A new map has written and read nothing and holds 0 everywhere; every writable register is dirty, so
 // the first flush round writes 0 to each of them in identifier order and a second round writes nothing.
 TEST_F(tEndpointMap, ResetMarksEveryWritableRegisterAndTheFirstFlushWritesIt) {
-    for (std::uint32_t offset = 0x2000; offset < 0x2600; offset += 4)
-        file_.poke32(offset, 0xA5A5A5A5);
+    for (std::uint32_t offset = 0x2000; offset < 0x2600; offset += 4) file_.poke32(offset, 0xA5A5A5A5);
     tStatus2 status;
     startLog();
     tKdxEndpointRegMap map(&accessor_, &status);
@@ -83,7 +81,7 @@ TEST_F(tEndpointMap, EveryIdentifierReachesItsOffsetAndArraysTheirGroups) {
             EXPECT_EQ(group->first, map.reg[row.firstId]);
             EXPECT_NE(group->lock, nullptr);
             if (previous != nullptr) {
-                EXPECT_EQ(group - previous, 1); // the records lie in group order
+                EXPECT_EQ(group - previous, 1);  // the records lie in group order
             }
             previous = group;
         }
@@ -194,8 +192,8 @@ TEST_F(tEndpointMap, MsiSequencesOfTheInterruptResolver) {
     map.MSI_ControlStatusReg.setField(2, 1, &status);
     map.MSI_ControlStatusReg.flush(&status, true);
     accessor_.flush();
-    EXPECT_EQ(log(), (tAccessLog{wr(0x2208, 4, 0), wr(0x2204, 4, 0x1), rd(0x2200, 4, 0),
-                                       wr(0x2204, 4, 0x2), rd(0x2200, 4, 0)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x2208, 4, 0), wr(0x2204, 4, 0x1), rd(0x2200, 4, 0), wr(0x2204, 4, 0x2),
+                                 rd(0x2200, 4, 0)}));
     EXPECT_EQ(status.getCode(), 0);
 
     // The typed setter stores bits 0 to 7 only and marks the register only when they change.
@@ -286,8 +284,7 @@ TEST_F(tEndpointMap, ReadOnlyRegistersAndRefreshUnderAFailedStatus) {
     EXPECT_EQ(log(), tAccessLog{});
     EXPECT_EQ(map.StatusPushCapabilitiesReg.getField(1, nullptr), 255u);
     EXPECT_EQ(map.StatusPushCapabilitiesReg.getField(2, nullptr), 255u);
-    for (std::uint32_t id : {0u, 3u, 23u, 38u})
-        EXPECT_EQ(map.reg[id]->getField(0, nullptr), 0xFFFFFFFFu) << id;
+    for (std::uint32_t id : {0u, 3u, 23u, 38u}) EXPECT_EQ(map.reg[id]->getField(0, nullptr), 0xFFFFFFFFu) << id;
     // A writable register keeps its shadow, so that a later flush does not write all ones.
     EXPECT_EQ(map.MSI_ControlStatusReg.getField(0, nullptr), 0u);
 }
@@ -351,8 +348,7 @@ TEST_F(tEndpointMap, LockSetsTakeTheThreeArrayLocks) {
     tStatus2 refused;
     map.makeLockSet(&set, {2, 4}, &refused);
     expectReportFrom(refused, -50003, "qxkdx3/tKdxEndpointRegMap");
-    for (const std::uint32_t flag : set.flags)
-        EXPECT_EQ(flag, 0u);
+    for (const std::uint32_t flag : set.flags) EXPECT_EQ(flag, 0u);
 }
 
 // A group lock the platform cannot make is reported; the map is whole but not reset, and a lock set
@@ -386,5 +382,5 @@ TEST_F(tEndpointMap, ALockThatCannotBeOpenedIsReported) {
     EXPECT_EQ(qxbench::liveAllocations(), live);
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

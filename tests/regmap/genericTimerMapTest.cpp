@@ -15,7 +15,8 @@ using nQXKDX3100::tGenericTimer;
 class tGenericTimerMap : public tBlockWindowTest {
 protected:
     tGenericTimerMap()
-        : tBlockWindowTest(tGenericTimer::kExtent, 0x00), map_(std::make_unique<tGenericTimer>(&accessor_, nullptr)) {}
+        : tBlockWindowTest(tGenericTimer::kExtent, 0x00), map_(std::make_unique<tGenericTimer>(&accessor_, nullptr)) {
+    }
 
     std::unique_ptr<tGenericTimer> map_;
 };
@@ -112,9 +113,9 @@ TEST_F(tGenericTimerMap, FieldsOfTheWriteOnlyRegisters) {
         std::uint32_t value;
         std::uint32_t word;
     };
-    const tCase cases[] = {{1, 0x3F, 0x3F00003F}, {2, 1, 0x3F00007F}, {3, 1, 0x3F0000FF}, {4, 0x2A, 0x3F002AFF},
-                           {5, 1, 0x3F006AFF}, {6, 1, 0x3F00EAFF}, {7, 0x15, 0x3F15EAFF}, {9, 1, 0x3F95EAFF},
-                           {12, 1, 0xBF95EAFF}, {10, 0, 0x8095EAFF}};
+    const tCase cases[] = {{1, 0x3F, 0x3F00003F}, {2, 1, 0x3F00007F}, {3, 1, 0x3F0000FF},    {4, 0x2A, 0x3F002AFF},
+                           {5, 1, 0x3F006AFF},    {6, 1, 0x3F00EAFF}, {7, 0x15, 0x3F15EAFF}, {9, 1, 0x3F95EAFF},
+                           {12, 1, 0xBF95EAFF},   {10, 0, 0x8095EAFF}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         startLog();
@@ -137,5 +138,5 @@ TEST_F(tGenericTimerMap, MarkDirtyStopsAtTheRegisterCount) {
     expectMarkDirtyBounds(map_->InTimer, 22, "qxkdx3/tInTimer");
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -17,7 +17,9 @@ class tInTimerMap : public tBlockWindowTest {
 protected:
     // Attached as in the analog-input window.
     static constexpr std::uint32_t kBase = 0x40;
-    tInTimerMap() : tBlockWindowTest(nQXKDX3100::tAI::kWindowSize, nQXKDX3100::tAI::kFlushOffset), timer_(std::make_unique<tInTimer>(nullptr)) {
+    tInTimerMap()
+        : tBlockWindowTest(nQXKDX3100::tAI::kWindowSize, nQXKDX3100::tAI::kFlushOffset),
+          timer_(std::make_unique<tInTimer>(nullptr)) {
         timer_->initialize(&accessor_, kBase, nullptr);
     }
 
@@ -54,9 +56,8 @@ TEST_F(tInTimerMap, EveryAccessAddsTheBaseOffset) {
         timer.DIV_Save_Register.refresh(&status);
         timer.Interrupt1_Register.writeRegister(0x80000040, &status);
         timer.Command_Register.writeField(16, 1, &status, false);
-        EXPECT_EQ(log(), (tAccessLog{wr(base + 0x04, 4, 0), wr(base + 0x38, 2, 0x0010),
-                                           rd(base + 0x14, 2, 0x0ABC), wr(base + 0x2C, 4, 0x80000040),
-                                           wr(base + 0x00, 4, 0x10000)}));
+        EXPECT_EQ(log(), (tAccessLog{wr(base + 0x04, 4, 0), wr(base + 0x38, 2, 0x0010), rd(base + 0x14, 2, 0x0ABC),
+                                     wr(base + 0x2C, 4, 0x80000040), wr(base + 0x00, 4, 0x10000)}));
         EXPECT_EQ(timer.DIV_Save_Register.getField(0, &status), 0x0ABCu);
         EXPECT_EQ(status.getCode(), 0);
     }
@@ -64,55 +65,70 @@ TEST_F(tInTimerMap, EveryAccessAddsTheBaseOffset) {
 
 TEST_F(tInTimerMap, FirstFlushAfterResetWritesEveryWritableRegisterOnce) {
     expectFirstFlush(*timer_, {0, 1, 3, 5, 6, 8, 10, 13, 18, 19, 21},
-                     {wr(0x44, 4, 0), wr(0x48, 4, 0), wr(0x4C, 4, 0), wr(0x50, 4, 0),
-                      wr(0x54, 4, 0), wr(0x58, 4, 0), wr(0x5C, 4, 0), wr(0x60, 4, 0),
-                      wr(0x64, 2, 0), wr(0x66, 2, 0), wr(0x74, 4, 0)});
+                     {wr(0x44, 4, 0), wr(0x48, 4, 0), wr(0x4C, 4, 0), wr(0x50, 4, 0), wr(0x54, 4, 0), wr(0x58, 4, 0),
+                      wr(0x5C, 4, 0), wr(0x60, 4, 0), wr(0x64, 2, 0), wr(0x66, 2, 0), wr(0x74, 4, 0)});
 }
 
 // Command, interrupt and reset words: one bit in an otherwise zero word, checked first.
 TEST_F(tInTimerMap, RegistersWithoutShadowWriteOneBit) {
-    runFieldWrites(casesOn(file_, *timer_, "qxkdx3/tInTimer"), {
-        {tInTimer::kCommand_Register, 16, 1, 0, {wr(0x40, 4, 0x00010000)}},  // start
-        {tInTimer::kCommand_Register, 16, 2, -50005, {}},  // start with 2
-        {tInTimer::kCommand_Register, 5, 1, -50003, {}},  // a hole of the command
-        {tInTimer::kCommand_Register, 14, 1, 0, {wr(0x40, 4, 0x00002000)}},  // stop
-        {tInTimer::kCommand_Register, 28, 1, 0, {wr(0x40, 4, 0x80000000)}},  // the command's last field
-        {tInTimer::kCommand_Register, 12, 1, 0, {wr(0x40, 4, 0x00000800)}},  // SI2 strobe
-        {tInTimer::kInterrupt1_Register, 21, 1, 0, {wr(0x6C, 4, 0x80000000)}},  // an acknowledge bit
-        {tInTimer::kInterrupt1_Register, 10, 1, 0, {wr(0x6C, 4, 0x00000200)}},  // an enable bit
-        {tInTimer::kInterrupt1_Register, 12, 1, 0, {wr(0x6C, 4, 0x00400000)}},  // the first upper bit
-        {tInTimer::kInterrupt2_Register, 11, 1, -50003, {}},  // the interrupt hole
-        {tInTimer::kInterrupt2_Register, 7, 1, 0, {wr(0x70, 4, 0x00000040)}},  // a disable bit
-        {tInTimer::kReset_Register, 0, 0x10000, -50005, {}},  // the reset word takes 16 bits
-        {tInTimer::kReset_Register, 0, 0x10, 0, {wr(0x78, 2, 0x0010)}},
-        {tInTimer::kReset_Register, 2, 1, 0, {wr(0x78, 2, 0x0002)}},  // begin configuration
-        {tInTimer::kReset_Register, 5, 1, 0, {wr(0x78, 2, 0x0010)}},  // the reset word's last field
-        {tInTimer::kReset_Register, 6, 1, -50003, {}},  // beyond it
-    }, true);
-    runMapCases(casesOn(file_, *timer_, "qxkdx3/tInTimer"), {
-        {"flush",
-         [](tInTimer& m, tStatus2* s) {
-             m.Command_Register.flush(s, true);
-             return 0u;
-         },
-         -50012, {}, 0},
-        {"setField",
-         [](tInTimer& m, tStatus2* s) {
-             m.Reset_Register.setField(1, 1, s);
-             return 0u;
-         },
-         -50012, {}, 0},
-        {"refresh",
-         [](tInTimer& m, tStatus2* s) {
-             m.Interrupt1_Register.refresh(s);
-             return 0u;
-         },
-         -50009, {}, 0},
-        {"getField", [](tInTimer& m, tStatus2* s) { return m.Interrupt2_Register.getField(1, s); },
-         -50009, {}, 0xDEADBEEF},
-        {"readField", [](tInTimer& m, tStatus2* s) { return m.Command_Register.readField(1, s); },
-         -50009, {}, 0xDEADBEEF},
-    });
+    runFieldWrites(
+        casesOn(file_, *timer_, "qxkdx3/tInTimer"),
+        {
+            {tInTimer::kCommand_Register, 16, 1, 0, {wr(0x40, 4, 0x00010000)}},     // start
+            {tInTimer::kCommand_Register, 16, 2, -50005, {}},                       // start with 2
+            {tInTimer::kCommand_Register, 5, 1, -50003, {}},                        // a hole of the command
+            {tInTimer::kCommand_Register, 14, 1, 0, {wr(0x40, 4, 0x00002000)}},     // stop
+            {tInTimer::kCommand_Register, 28, 1, 0, {wr(0x40, 4, 0x80000000)}},     // the command's last field
+            {tInTimer::kCommand_Register, 12, 1, 0, {wr(0x40, 4, 0x00000800)}},     // SI2 strobe
+            {tInTimer::kInterrupt1_Register, 21, 1, 0, {wr(0x6C, 4, 0x80000000)}},  // an acknowledge bit
+            {tInTimer::kInterrupt1_Register, 10, 1, 0, {wr(0x6C, 4, 0x00000200)}},  // an enable bit
+            {tInTimer::kInterrupt1_Register, 12, 1, 0, {wr(0x6C, 4, 0x00400000)}},  // the first upper bit
+            {tInTimer::kInterrupt2_Register, 11, 1, -50003, {}},                    // the interrupt hole
+            {tInTimer::kInterrupt2_Register, 7, 1, 0, {wr(0x70, 4, 0x00000040)}},   // a disable bit
+            {tInTimer::kReset_Register, 0, 0x10000, -50005, {}},                    // the reset word takes 16 bits
+            {tInTimer::kReset_Register, 0, 0x10, 0, {wr(0x78, 2, 0x0010)}},
+            {tInTimer::kReset_Register, 2, 1, 0, {wr(0x78, 2, 0x0002)}},  // begin configuration
+            {tInTimer::kReset_Register, 5, 1, 0, {wr(0x78, 2, 0x0010)}},  // the reset word's last field
+            {tInTimer::kReset_Register, 6, 1, -50003, {}},                // beyond it
+        },
+        true);
+    runMapCases(casesOn(file_, *timer_, "qxkdx3/tInTimer"),
+                {
+                    {"flush",
+                     [](tInTimer& m, tStatus2* s) {
+                         m.Command_Register.flush(s, true);
+                         return 0u;
+                     },
+                     -50012,
+                     {},
+                     0},
+                    {"setField",
+                     [](tInTimer& m, tStatus2* s) {
+                         m.Reset_Register.setField(1, 1, s);
+                         return 0u;
+                     },
+                     -50012,
+                     {},
+                     0},
+                    {"refresh",
+                     [](tInTimer& m, tStatus2* s) {
+                         m.Interrupt1_Register.refresh(s);
+                         return 0u;
+                     },
+                     -50009,
+                     {},
+                     0},
+                    {"getField",
+                     [](tInTimer& m, tStatus2* s) { return m.Interrupt2_Register.getField(1, s); },
+                     -50009,
+                     {},
+                     0xDEADBEEF},
+                    {"readField",
+                     [](tInTimer& m, tStatus2* s) { return m.Command_Register.readField(1, s); },
+                     -50009,
+                     {},
+                     0xDEADBEEF},
+                });
     for (const std::uint32_t id : {0u, 18u, 19u, 21u}) {
         EXPECT_TRUE(timer_->reg[id]->isWritable());
         EXPECT_FALSE(timer_->reg[id]->isReadable());
@@ -125,7 +141,7 @@ TEST_F(tInTimerMap, FieldsOfTheShadowedRegisters) {
     startLog();
     timer_->Mode_1_Register.setRegister(0x07C00000, &status);
     EXPECT_EQ(timer_->Mode_1_Register.getField(20, &status), 31u);
-    EXPECT_EQ(timer_->Mode_1_Register.readField(20, &status), 31u); // write-only: from the shadow
+    EXPECT_EQ(timer_->Mode_1_Register.readField(20, &status), 31u);  // write-only: from the shadow
     timer_->Mode_2_Register.setField(14, 1, &status);
     EXPECT_EQ(timer_->Mode_2_Register.getField(0, &status), 0x01000000u);
     timer_->StatusPushingEnable_Register.setField(9, 3, &status);
@@ -183,12 +199,11 @@ TEST_F(tInTimerMap, InitialisingAgainKeepsTheShadowsOnlyResetMarks) {
 
 TEST_F(tInTimerMap, MarkDirtyStopsAtTheRegisterCount) {
     tStatus2 status;
-    for (auto& mark : timer_->dirty)
-        mark = 0;
+    for (auto& mark : timer_->dirty) mark = 0;
     timer_->markDirty(20 | 0x2000000, &status);
     EXPECT_EQ(dirtyIds(*timer_), std::vector<std::uint32_t>{20});
     expectMarkDirtyBounds(*timer_, 22, "qxkdx3/tInTimer");
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

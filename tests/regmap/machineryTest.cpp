@@ -45,48 +45,91 @@ protected:
 TEST_F(tMachinery, FieldChecksAndTables) {
     run({
         {"a value one bit too wide changes nothing",
-         [](tSampleMap& m, tStatus2* s) { m.Control_Register.setField(1, 0x10, s); return 0; }, -50005, {}, kNoResult,
+         [](tSampleMap& m, tStatus2* s) {
+             m.Control_Register.setField(1, 0x10, s);
+             return 0;
+         },
+         -50005,
+         {},
+         kNoResult,
          [](tSampleMap& m) {
              EXPECT_EQ(m.Control_Register.getField(0, nullptr), 0x0102u);
              EXPECT_EQ(m.dirty[tSampleMap::kControl_Register], 0);
          }},
         {"field 0 of a 16-bit register takes 16 bits",
-         [](tSampleMap& m, tStatus2* s) { m.Control_Register.setField(0, 0x10000, s); return 0; }, -50005, {}},
-        {"setField on a hole", [](tSampleMap& m, tStatus2* s) { m.Control_Register.setField(4, 1, s); return 0; },
-         -50003, {}},
+         [](tSampleMap& m, tStatus2* s) {
+             m.Control_Register.setField(0, 0x10000, s);
+             return 0;
+         },
+         -50005,
+         {}},
+        {"setField on a hole",
+         [](tSampleMap& m, tStatus2* s) {
+             m.Control_Register.setField(4, 1, s);
+             return 0;
+         },
+         -50003,
+         {}},
         {"setField above the highest field",
-         [](tSampleMap& m, tStatus2* s) { m.Control_Register.setField(6, 1, s); return 0; }, -50003, {}},
+         [](tSampleMap& m, tStatus2* s) {
+             m.Control_Register.setField(6, 1, s);
+             return 0;
+         },
+         -50003,
+         {}},
         {"getField on a hole gives all ones of the width",
-         [](tSampleMap& m, tStatus2* s) { return m.Control_Register.getField(4, s); }, -50003, {}, 0xFFFF},
+         [](tSampleMap& m, tStatus2* s) { return m.Control_Register.getField(4, s); },
+         -50003,
+         {},
+         0xFFFF},
         {"offsetFor and maskFor of a hole give 0 without a report",
          [](tSampleMap&, tStatus2* s) {
              return tSampleMap::tControl_Register::offsetFor(4, s) + tSampleMap::tControl_Register::maskFor(4, s);
          },
-         0, {}, 0},
+         0,
+         {},
+         0},
         {"the field tables",
          [](tSampleMap&, tStatus2* s) {
              return std::uint64_t{tSampleMap::tControl_Register::maskFor(3, s)} << 16 |
                     tSampleMap::tControl_Register::offsetFor(3, s);
          },
-         0, {}, 0x00E00005},
+         0,
+         {},
+         0x00E00005},
         {"maskFor above the highest field",
-         [](tSampleMap&, tStatus2* s) { return tSampleMap::tControl_Register::maskFor(6, s); }, -50003, {}, 0xFFFF},
+         [](tSampleMap&, tStatus2* s) { return tSampleMap::tControl_Register::maskFor(6, s); },
+         -50003,
+         {},
+         0xFFFF},
         {"a 64-bit register's upper field",
          [](tSampleMap& m, tStatus2* s) {
              m.Scratch_Register.setField(2, 0x89ABCDEF, s);
              return m.Scratch_Register.getField(2, s);
          },
-         0, {}, 0x89ABCDEF},
+         0,
+         {},
+         0x89ABCDEF},
         {"a register without field 0",
-         [](tSampleMap& m, tStatus2* s) { return m.Capability_Register.getField(0, s); }, -50003, {}, 0xFFFFFFFF},
+         [](tSampleMap& m, tStatus2* s) { return m.Capability_Register.getField(0, s); },
+         -50003,
+         {},
+         0xFFFFFFFF},
         {"and its setField of field 0",
-         [](tSampleMap& m, tStatus2* s) { m.Capability_Register.setField(0, 1, s); return 0; }, -50003, {}},
+         [](tSampleMap& m, tStatus2* s) {
+             m.Capability_Register.setField(0, 1, s);
+             return 0;
+         },
+         -50003,
+         {}},
         {"its bit 40, read by one 64-bit access",
          [this](tSampleMap& m, tStatus2* s) {
              file_.poke(0x38, 8, std::uint64_t{1} << 40);
              return m.Capability_Register.readField(3, s) << 1 | m.Capability_Register.getField(1, s);
          },
-         0, {rd(0x38, 8, std::uint64_t{1} << 40)}, 2},
+         0,
+         {rd(0x38, 8, std::uint64_t{1} << 40)},
+         2},
     });
 }
 
@@ -98,12 +141,22 @@ TEST_F(tMachinery, FlushWritesOnlyWhatIsDue) {
              m.Control_Register.flush(s, false);
              return m.dirty[tSampleMap::kControl_Register];
          },
-         0, {}, 0},
+         0,
+         {},
+         0},
         {"writeField with force writes an unchanged register",
-         [](tSampleMap& m, tStatus2* s) { m.Control_Register.writeField(1, 2, s, true); return 0; }, 0,
+         [](tSampleMap& m, tStatus2* s) {
+             m.Control_Register.writeField(1, 2, s, true);
+             return 0;
+         },
+         0,
          {wr(0x00, 2, 0x0102)}},
         {"writeField of a changed field writes without force",
-         [](tSampleMap& m, tStatus2* s) { m.Control_Register.writeField(1, 5, s, false); return 0; }, 0,
+         [](tSampleMap& m, tStatus2* s) {
+             m.Control_Register.writeField(1, 5, s, false);
+             return 0;
+         },
+         0,
          {wr(0x00, 2, 0x0105)}},
         {"a store leaves the register dirty until it is flushed",
          [](tSampleMap& m, tStatus2* s) {
@@ -113,7 +166,9 @@ TEST_F(tMachinery, FlushWritesOnlyWhatIsDue) {
              m.Config_Register.flush(s, false);
              return before << 8 | m.dirty[tSampleMap::kConfig_Register];
          },
-         0, {wr(0x08, 4, 0x12345600)}, 0x100},
+         0,
+         {wr(0x08, 4, 0x12345600)},
+         0x100},
         {"strobe bits read 0 after the flush that wrote them",
          [](tSampleMap& m, tStatus2* s) {
              m.Control_Register.writeField(2, 1, s, false);
@@ -121,16 +176,24 @@ TEST_F(tMachinery, FlushWritesOnlyWhatIsDue) {
              return m.Control_Register.getField(2, s) << 8 | m.Control_Register.getField(3, s) << 4 |
                     m.Control_Register.getField(1, s);
          },
-         0, {wr(0x00, 2, 0x0112), wr(0x00, 2, 0x01E2)}, 0x002},
+         0,
+         {wr(0x00, 2, 0x0112), wr(0x00, 2, 0x01E2)},
+         0x002},
         {"the whole register through writeField, field 0",
-         [](tSampleMap& m, tStatus2* s) { m.Mode_Register.writeField(0, 0xA5, s, false); return 0; }, 0,
+         [](tSampleMap& m, tStatus2* s) {
+             m.Mode_Register.writeField(0, 0xA5, s, false);
+             return 0;
+         },
+         0,
          {wr(0x0C, 1, 0xA5)}},
         {"a 64-bit register is one 64-bit write",
          [this](tSampleMap& m, tStatus2* s) {
              m.Scratch_Register.writeField(2, 0x12345678, s, false);
              return file_.peek(0x10, 8) >> 32;
          },
-         0, {wr(0x10, 8, 0x1234567800000000)}, 0x12345678},
+         0,
+         {wr(0x10, 8, 0x1234567800000000)},
+         0x12345678},
     });
 }
 
@@ -139,18 +202,28 @@ TEST_F(tMachinery, ReadsAndRefresh) {
     file_.poke(0x1C, 2, 0xBEEF);
     run({
         {"readField refreshes a read-only register",
-         [](tSampleMap& m, tStatus2* s) { return m.Status_Register.readField(2, s); }, 0, {rd(0x04, 4, 0x8000AB01)},
+         [](tSampleMap& m, tStatus2* s) { return m.Status_Register.readField(2, s); },
+         0,
+         {rd(0x04, 4, 0x8000AB01)},
          0xAB},
         {"readField of an undefined field reads nothing",
-         [](tSampleMap& m, tStatus2* s) { return m.Status_Register.readField(3, s); }, -50003, {}, 0xFFFFFFFF},
-        {"getField never reads", [](tSampleMap& m, tStatus2* s) { return m.Status_Register.getField(4, s); }, 0, {},
+         [](tSampleMap& m, tStatus2* s) { return m.Status_Register.readField(3, s); },
+         -50003,
+         {},
+         0xFFFFFFFF},
+        {"getField never reads",
+         [](tSampleMap& m, tStatus2* s) { return m.Status_Register.getField(4, s); },
+         0,
+         {},
          0},
         {"setField on a read-only register changes its shadow only",
          [](tSampleMap& m, tStatus2* s) {
              m.Status_Register.setField(2, 0xCD, s);
              return m.Status_Register.getField(0, s) << 8 | m.dirty[tSampleMap::kStatus_Register];
          },
-         0, {}, 0xCD0000},
+         0,
+         {},
+         0xCD0000},
         {"refresh under an error leaves all ones in a read-only shadow",
          [](tSampleMap& m, tStatus2* s) {
              tStatus2 failed;
@@ -158,7 +231,9 @@ TEST_F(tMachinery, ReadsAndRefresh) {
              m.Status_Register.refresh(&failed);
              return m.Status_Register.getField(2, s);
          },
-         0, {}, 0xFF},
+         0,
+         {},
+         0xFF},
         {"refresh under an error keeps a writable shadow, so a later flush writes what was stored",
          [](tSampleMap& m, tStatus2* s) {
              m.Config_Register.setRegister(0x1234, s);
@@ -168,65 +243,130 @@ TEST_F(tMachinery, ReadsAndRefresh) {
              m.Config_Register.flush(s, false);
              return m.Config_Register.getField(0, s);
          },
-         0, {wr(0x08, 4, 0x1234)}, 0x1234},
+         0,
+         {wr(0x08, 4, 0x1234)},
+         0x1234},
         {"readField on a write-only shadow answers without a bus read",
          [](tSampleMap& m, tStatus2* s) {
              m.Mode_Register.setField(2, 0x15, s);
              return m.Mode_Register.readField(2, s);
          },
-         0, {}, 0x15},
+         0,
+         {},
+         0x15},
         {"readField on a write-only direct register reads nothing",
-         [](tSampleMap& m, tStatus2* s) { return m.Command_Register.readField(1, s); }, -50009, {}, 0xDEADBEEF},
+         [](tSampleMap& m, tStatus2* s) { return m.Command_Register.readField(1, s); },
+         -50009,
+         {},
+         0xDEADBEEF},
         {"getField on a direct register",
-         [](tSampleMap& m, tStatus2* s) { return m.Data_Register.getField(1, s); }, -50009, {}, 0xDEADBEEF},
+         [](tSampleMap& m, tStatus2* s) { return m.Data_Register.getField(1, s); },
+         -50009,
+         {},
+         0xDEADBEEF},
         {"readField on a read-only direct register reads it",
-         [](tSampleMap& m, tStatus2* s) { return m.Data_Register.readField(2, s); }, 0, {rd(0x1C, 2, 0xBEEF)},
+         [](tSampleMap& m, tStatus2* s) { return m.Data_Register.readField(2, s); },
+         0,
+         {rd(0x1C, 2, 0xBEEF)},
          0xBE},
         {"refresh of a write-only register",
-         [](tSampleMap& m, tStatus2* s) { m.Mode_Register.refresh(s); return 0; }, -50009, {}},
+         [](tSampleMap& m, tStatus2* s) {
+             m.Mode_Register.refresh(s);
+             return 0;
+         },
+         -50009,
+         {}},
     });
 }
 
 TEST_F(tMachinery, DirectRegisters) {
     run({
         {"a field write sends that field with every other bit 0",
-         [](tSampleMap& m, tStatus2* s) { m.Command_Register.writeField(2, 5, s, false); return 0; }, 0,
+         [](tSampleMap& m, tStatus2* s) {
+             m.Command_Register.writeField(2, 5, s, false);
+             return 0;
+         },
+         0,
          {wr(0x18, 4, 0x0000000A)}},
-        {"the upper field", [](tSampleMap& m, tStatus2* s) { m.Command_Register.writeField(4, 0xFFFF, s, false); return 0; },
-         0, {wr(0x18, 4, 0xFFFF0000)}},
+        {"the upper field",
+         [](tSampleMap& m, tStatus2* s) {
+             m.Command_Register.writeField(4, 0xFFFF, s, false);
+             return 0;
+         },
+         0,
+         {wr(0x18, 4, 0xFFFF0000)}},
         {"field 0 writes the value unchanged",
-         [](tSampleMap& m, tStatus2* s) { m.Command_Register.writeField(0, 0xDEADBEEF, s, true); return 0; }, 0,
+         [](tSampleMap& m, tStatus2* s) {
+             m.Command_Register.writeField(0, 0xDEADBEEF, s, true);
+             return 0;
+         },
+         0,
          {wr(0x18, 4, 0xDEADBEEF)}},
-        {"too wide", [](tSampleMap& m, tStatus2* s) { m.Command_Register.writeField(2, 8, s, false); return 0; }, -50005,
+        {"too wide",
+         [](tSampleMap& m, tStatus2* s) {
+             m.Command_Register.writeField(2, 8, s, false);
+             return 0;
+         },
+         -50005,
          {}},
-        {"a hole", [](tSampleMap& m, tStatus2* s) { m.Command_Register.writeField(3, 1, s, false); return 0; }, -50003,
+        {"a hole",
+         [](tSampleMap& m, tStatus2* s) {
+             m.Command_Register.writeField(3, 1, s, false);
+             return 0;
+         },
+         -50003,
          {}},
         {"no shadow to flush or set",
-         [](tSampleMap& m, tStatus2* s) { m.Command_Register.flush(s, true); return 0; }, -50012, {}},
+         [](tSampleMap& m, tStatus2* s) {
+             m.Command_Register.flush(s, true);
+             return 0;
+         },
+         -50012,
+         {}},
         {"writeRegister and readRegister",
          [](tSampleMap& m, tStatus2* s) {
              m.Fifo_Register.writeRegister(0x77, s);
              m.Fifo_Register.writeField(1, 0x66, s, false);
              return m.Fifo_Register.readRegister(s);
          },
-         0, {wr(0x20, 4, 0x77), wr(0x20, 4, 0x66), rd(0x20, 4, 0x66)}, 0x66},
+         0,
+         {wr(0x20, 4, 0x77), wr(0x20, 4, 0x66), rd(0x20, 4, 0x66)},
+         0x66},
         {"the map's direct I/O helpers",
          [](tSampleMap& m, tStatus2* s) {
              tSampleMap::tReg8IODirect32::write(m.accessor, 0x2B, 0x5A, s);
              tSampleMap::tReg16IODirect32::write(m.accessor, 0x30, 0x1234, s);
              return tSampleMap::tReg32IODirect32::read(m.accessor, 0x04, s);
          },
-         0, {wr(0x2B, 1, 0x5A), wr(0x30, 2, 0x1234), rd(0x04, 4, 0)}, 0},
+         0,
+         {wr(0x2B, 1, 0x5A), wr(0x30, 2, 0x1234), rd(0x04, 4, 0)},
+         0},
     });
 }
 
 TEST_F(tMachinery, ReadOnlyRegistersAreNotWritten) {
     run({
-        {"writeField", [](tSampleMap& m, tStatus2* s) { m.Status_Register.writeField(1, 1, s, true); return 0; }, -50012,
+        {"writeField",
+         [](tSampleMap& m, tStatus2* s) {
+             m.Status_Register.writeField(1, 1, s, true);
+             return 0;
+         },
+         -50012,
          {}},
-        {"flush", [](tSampleMap& m, tStatus2* s) { m.Status_Register.flush(s, true); return 0; }, -50012, {}},
+        {"flush",
+         [](tSampleMap& m, tStatus2* s) {
+             m.Status_Register.flush(s, true);
+             return 0;
+         },
+         -50012,
+         {}},
         {"a read-only direct register",
-         [](tSampleMap& m, tStatus2* s) { m.Data_Register.writeField(0, 1, s, true); return 0; }, -50012, {}},
+         [](tSampleMap& m, tStatus2* s) {
+             m.Data_Register.writeField(0, 1, s, true);
+             return 0;
+         },
+         -50012,
+         {}},
     });
 }
 
@@ -237,37 +377,56 @@ TEST_F(tMachinery, IdentifiersAndTypedAccessors) {
              m.markDirty(0x2000000, s);
              return m.dirty[0];
          },
-         0, {}, 1},
+         0,
+         {},
+         1},
         {"markDirty of a shadow-only identifier",
          [](tSampleMap& m, tStatus2* s) {
              m.markDirty(tSampleMap::kKeepOnly_Register, s);
              return m.countDirty();
          },
-         0, {}, 1},
+         0,
+         {},
+         1},
         {"markDirty of an identifier that keeps nothing",
          [](tSampleMap& m, tStatus2* s) {
              m.markDirty(tSampleMap::kDoorbell_Register, s);
              return m.dirty[tSampleMap::kDoorbell_Register];
          },
-         0, {}, 1},
+         0,
+         {},
+         1},
         {"markDirty of the identifier count",
-         [](tSampleMap& m, tStatus2* s) { m.markDirty(tSampleMap::kRegisterCount, s); return m.countDirty(); }, -50003,
-         {}, 0},
+         [](tSampleMap& m, tStatus2* s) {
+             m.markDirty(tSampleMap::kRegisterCount, s);
+             return m.countDirty();
+         },
+         -50003,
+         {},
+         0},
         {"markDirty of the count plus 0x2000000",
-         [](tSampleMap& m, tStatus2* s) { m.markDirty(tSampleMap::kRegisterCount + 0x2000000, s); return 0; }, -50003,
+         [](tSampleMap& m, tStatus2* s) {
+             m.markDirty(tSampleMap::kRegisterCount + 0x2000000, s);
+             return 0;
+         },
+         -50003,
          {}},
         {"a typed setter drops the bits beyond its field",
          [](tSampleMap& m, tStatus2* s) {
              m.Control_Register.setDivisor(tDivisor::kMany, s);
              return m.Control_Register.getField(0, s) << 8 | m.dirty[tSampleMap::kControl_Register];
          },
-         0, {}, 0xFF0201},
+         0,
+         {},
+         0xFF0201},
         {"a typed setter with plain value type",
          [](tSampleMap& m, tStatus2* s) {
              m.Config_Register.setThreshold(0xFFFFFFFF, s);
              return m.Config_Register.getField(0, s);
          },
-         0, {}, 0xFFFFFF00},
+         0,
+         {},
+         0xFFFFFF00},
         {"a typed write flushes an array element at its own offset",
          [](tSampleMap& m, tStatus2* s) {
              m.Lane_t[1].writeEnable(0, s, 0);
@@ -275,15 +434,22 @@ TEST_F(tMachinery, IdentifiersAndTypedAccessors) {
              m.Lane_t[1].writeEnable(0, s, 1);
              return 0;
          },
-         0, {wr(0x29, 1, 0x00), wr(0x29, 1, 0x00)}},
+         0,
+         {wr(0x29, 1, 0x00), wr(0x29, 1, 0x00)}},
         {"an element marks its own identifier",
          [](tSampleMap& m, tStatus2* s) {
              m.Lane_t[2].setField(1, 0x11, s);
              return std::uint64_t{m.dirty[12]} << 1 | m.dirty[11];
          },
-         0, {}, 2},
+         0,
+         {},
+         2},
         {"a direct array element",
-         [](tSampleMap& m, tStatus2* s) { m.LaneData_t[1].writeField(1, 0x1234, s, false); return 0; }, 0,
+         [](tSampleMap& m, tStatus2* s) {
+             m.LaneData_t[1].writeField(1, 0x1234, s, false);
+             return 0;
+         },
+         0,
          {wr(0x34, 2, 0x1234)}},
         {"the sub-map's registers lie at its base",
          [](tSampleMap& m, tStatus2* s) {
@@ -291,7 +457,9 @@ TEST_F(tMachinery, IdentifiersAndTypedAccessors) {
              m.Timer.TimerCommand_Register.writeField(1, 1, s, false);
              return m.Timer.TimerStatus_Register.readField(1, s) << 8 | m.Timer.TimerCommand_Register.getField(0, s);
          },
-         0, {wr(0x40, 2, 0xAB00), wr(0x40, 2, 0xAB01), rd(0x42, 2, 0)}, 0xAB00},
+         0,
+         {wr(0x40, 2, 0xAB00), wr(0x40, 2, 0xAB01), rd(0x42, 2, 0)},
+         0xAB00},
     });
 }
 
@@ -308,7 +476,8 @@ TEST_F(tMachinery, ReportsCarryTheMapsSourceAndLines) {
          "regmap/tSampleMap", 301},
         {"too wide", [](tSampleMap& m, tStatus2* s) { m.Mode_Register.setField(1, 4, s); }, -50005,
          "regmap/tSampleMap", 302},
-        {"markDirty", [](tSampleMap& m, tStatus2* s) { m.markDirty(99, s); }, -50003, "regmap/tSampleMap.inline", 303},
+        {"markDirty", [](tSampleMap& m, tStatus2* s) { m.markDirty(99, s); }, -50003, "regmap/tSampleMap.inline",
+         303},
         {"offsetFor", [](tSampleMap&, tStatus2* s) { tSampleMap::tMode_Register::offsetFor(3, s); }, -50003,
          "regmap/tSampleMap.inline", 304},
         {"flush default", [](tSampleMap& m, tStatus2* s) { m.Status_Register.flush(s, false); }, -50012,
@@ -416,8 +585,8 @@ TEST_F(tMachinery, KindsAndArrayGroups) {
         bool writable;
         bool readable;
     };
-    const tKind kinds[] = {{0, true, false},  {1, false, true}, {2, true, true},  {6, true, false},
-                           {7, false, true},  {8, true, true},  {10, true, false}, {14, true, false}};
+    const tKind kinds[] = {{0, true, false}, {1, false, true}, {2, true, true},   {6, true, false},
+                           {7, false, true}, {8, true, true},  {10, true, false}, {14, true, false}};
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.id);
         EXPECT_EQ(m.reg[k.id]->isWritable(), k.writable);
@@ -465,14 +634,10 @@ TEST_F(tMachinery, ResetKinds) {
         std::uint8_t dirty;
     };
     const tState states[] = {
-        {"value", &m.Control_Register, 0, 0x0102, 1},
-        {"read-only zero", &m.Status_Register, 1, 0, 0},
-        {"mark", &m.Config_Register, 2, 0, 1},
-        {"writable zero", &m.Mode_Register, 3, 0, 1},
-        {"read", &m.Setup_Register, 4, 0xC0DE, 1},
-        {"read, 64-bit", &m.Scratch_Register, 5, 0x55667788, 1},
-        {"none", &m.Limit_Register, 9, 0, 0},
-        {"array value", &m.Lane_t[2], 12, 0x80, 1},
+        {"value", &m.Control_Register, 0, 0x0102, 1}, {"read-only zero", &m.Status_Register, 1, 0, 0},
+        {"mark", &m.Config_Register, 2, 0, 1},        {"writable zero", &m.Mode_Register, 3, 0, 1},
+        {"read", &m.Setup_Register, 4, 0xC0DE, 1},    {"read, 64-bit", &m.Scratch_Register, 5, 0x55667788, 1},
+        {"none", &m.Limit_Register, 9, 0, 0},         {"array value", &m.Lane_t[2], 12, 0x80, 1},
     };
     for (const auto& s : states) {
         SCOPED_TRACE(s.name);
@@ -535,8 +700,8 @@ TEST_F(tMachinery, AMapBuiltUnderAnErrorIsWiredButNotReset) {
 
 TEST_F(tMachinery, LockSetsTakeAndReleaseTheirGroups) {
     tSampleMap& m = build();
-    nQXKDX3100::nRegisterMap::tArrayGroup* data = m.LaneData_t[0].getArrayGroup();   // group 1
-    nQXKDX3100::nRegisterMap::tArrayGroup* lanes = m.Lane_t[0].getArrayGroup();      // group 2
+    nQXKDX3100::nRegisterMap::tArrayGroup* data = m.LaneData_t[0].getArrayGroup();  // group 1
+    nQXKDX3100::nRegisterMap::tArrayGroup* lanes = m.Lane_t[0].getArrayGroup();     // group 2
     ASSERT_NE(data->lock, nullptr);
     ASSERT_NE(lanes->lock, nullptr);
 
@@ -594,8 +759,12 @@ TEST_F(tMachinery, ALockSetRefusesAGroupTheMapDoesNotHave) {
         std::uint32_t flags[3];
     };
     const tCase cases[] = {
-        {{1, 2}, 0, {0, 1, 1}},       {{2}, 0, {0, 0, 1}},          {{}, 0, {0, 0, 0}},
-        {{0, 3}, 0, {0, 0, 0}},       {{1, 3, 2}, -50003, {0, 0, 0}}, {{0xFFFFFFFF}, -50003, {0, 0, 0}},
+        {{1, 2}, 0, {0, 1, 1}},
+        {{2}, 0, {0, 0, 1}},
+        {{}, 0, {0, 0, 0}},
+        {{0, 3}, 0, {0, 0, 0}},
+        {{1, 3, 2}, -50003, {0, 0, 0}},
+        {{0xFFFFFFFF}, -50003, {0, 0, 0}},
         {{2, 1, 1, 0}, 0, {0, 1, 1}},
     };
     for (const auto& c : cases) {

@@ -49,16 +49,24 @@ TYPED_TEST(tOutTimerMap, RegistersLieAtTheBase) {
          [](tOutTimer& t, tStatus2* s) {
              return t.Status_1_Register.readField(29, s) << 1 | t.Status_1_Register.getField(1, s);
          },
-         0, {rd(0x00, 4, 0x70000001)}, 3},
+         0,
+         {rd(0x00, 4, 0x70000001)},
+         3},
         {"the save registers share the A loads' offsets",
          [](tOutTimer& t, tStatus2* s) {
              t.UI_Save_Register.refresh(s);
              t.UC_Save_Register.refresh(s);
              return t.BC_Save_Register.readField(1, s);
          },
-         0, {rd(0x04, 4, 0), rd(0x0C, 4, 0), rd(0x14, 4, 0x1234)}, 0x1234},
+         0,
+         {rd(0x04, 4, 0), rd(0x0C, 4, 0), rd(0x14, 4, 0x1234)},
+         0x1234},
         {"Command_1 shares +0x00 with Status_1",
-         [](tOutTimer& t, tStatus2* s) { t.Command_1_Register.writeRegister(0x05400000, s); return 0; }, 0,
+         [](tOutTimer& t, tStatus2* s) {
+             t.Command_1_Register.writeRegister(0x05400000, s);
+             return 0;
+         },
+         0,
          {wr(0x00, 4, 0x05400000)}},
         {"Interrupt1 and Interrupt2 at +0x28 and +0x2C",
          [](tOutTimer& t, tStatus2* s) {
@@ -66,13 +74,22 @@ TYPED_TEST(tOutTimerMap, RegistersLieAtTheBase) {
              t.Interrupt2_Register.writeRegister(0xFFFFFFFF, s);
              return 0;
          },
-         0, {wr(0x28, 4, 0x04000000), wr(0x2C, 4, 0xFFFFFFFF)}},
+         0,
+         {wr(0x28, 4, 0x04000000), wr(0x2C, 4, 0xFFFFFFFF)}},
         {"Reset takes 16 bits at +0x34",
-         [](tOutTimer& t, tStatus2* s) { t.Reset_Register.writeField(0, 8, s, false); return 0; }, 0,
+         [](tOutTimer& t, tStatus2* s) {
+             t.Reset_Register.writeField(0, 8, s, false);
+             return 0;
+         },
+         0,
          {wr(0x34, 2, 8)}},
         {"Reset refuses a value of 17 bits",
-         [](tOutTimer& t, tStatus2* s) { t.Reset_Register.writeField(0, 0x10000, s, true); return 0; },
-         -50005, {}},
+         [](tOutTimer& t, tStatus2* s) {
+             t.Reset_Register.writeField(0, 0x10000, s, true);
+             return 0;
+         },
+         -50005,
+         {}},
         {"the loads and the modes at their offsets",
          [](tOutTimer& t, tStatus2* s) {
              t.UI_Load_A_Register.writeField(1, 1, s, false);
@@ -94,7 +111,8 @@ TYPED_TEST(tOutTimerMap, RegistersLieAtTheBase) {
              t.Output_Control_Register.writeField(1, 1, s, false);
              return 0;
          },
-         0, {wr(0x24, 2, 0x3000), wr(0x26, 2, 0xFF00), wr(0x26, 2, 0xFF01)}},
+         0,
+         {wr(0x24, 2, 0x3000), wr(0x26, 2, 0xFF00), wr(0x26, 2, 0xFF01)}},
         {"status pushing: fields 3 and 5 set to 2",
          [](tOutTimer& t, tStatus2* s) {
              t.StatusPushingEnable_Register.setField(3, 2, s);
@@ -102,7 +120,8 @@ TYPED_TEST(tOutTimerMap, RegistersLieAtTheBase) {
              t.StatusPushingEnable_Register.flush(s, false);
              return 0;
          },
-         0, {wr(0x30, 4, 0x820)}},
+         0,
+         {wr(0x30, 4, 0x820)}},
         {"Mode_2: bit 18 reaches the hardware once",
          [](tOutTimer& t, tStatus2* s) {
              t.Mode_2_Register.setRegister(0x00040001, s);
@@ -110,13 +129,17 @@ TYPED_TEST(tOutTimerMap, RegistersLieAtTheBase) {
              t.Mode_2_Register.flush(s, false);
              return std::uint64_t{t.Mode_2_Register.getField(0, s)} << 8 | t.dirty[12];
          },
-         0, {wr(0x20, 4, 0x00040001)}, 0x100},
+         0,
+         {wr(0x20, 4, 0x00040001)},
+         0x100},
         {"a strobe set through its field",
          [](tOutTimer& t, tStatus2* s) {
              t.Mode_2_Register.writeField(8, 1, s, false);
              return t.Mode_2_Register.getField(8, s);
          },
-         0, {wr(0x20, 4, 0x00040000)}, 0},
+         0,
+         {wr(0x20, 4, 0x00040000)},
+         0},
     });
 }
 
@@ -131,17 +154,17 @@ TYPED_TEST(tOutTimerMap, DirectFieldWritesCarryOneFieldAlone) {
         std::uint32_t word;
     };
     const tCase cases[] = {
-        {"enable 9", 15, 9, 0x28, 1u << 9},      {"acknowledge 9", 15, 11, 0x28, 1u << 16},
-        {"enable 10", 15, 1, 0x28, 1u << 0},     {"acknowledge 10", 15, 17, 0x28, 1u << 24},
-        {"enable 11", 15, 2, 0x28, 1u << 1},     {"acknowledge 11", 15, 18, 0x28, 1u << 25},
-        {"enable 12", 15, 3, 0x28, 1u << 2},     {"acknowledge 12", 15, 19, 0x28, 1u << 26},
-        {"enable 13", 15, 5, 0x28, 1u << 5},     {"acknowledge 13", 15, 21, 0x28, 1u << 29},
-        {"enable 14", 15, 6, 0x28, 1u << 6},     {"acknowledge 14", 15, 16, 0x28, 1u << 23},
-        {"enable 15", 15, 8, 0x28, 1u << 8},     {"disable 9", 16, 9, 0x2C, 1u << 9},
-        {"disable 10", 16, 1, 0x2C, 1u << 0},    {"disable 15", 16, 8, 0x2C, 1u << 8},
-        {"start", 0, 1, 0x00, 1u << 0},          {"software update", 0, 14, 0x00, 1u << 16},
-        {"BC load", 0, 16, 0x00, 1u << 21},      {"UC reload", 0, 18, 0x00, 1u << 23},
-        {"UI load", 0, 20, 0x00, 1u << 25},      {"stop", 0, 23, 0x00, 1u << 29},
+        {"enable 9", 15, 9, 0x28, 1u << 9},   {"acknowledge 9", 15, 11, 0x28, 1u << 16},
+        {"enable 10", 15, 1, 0x28, 1u << 0},  {"acknowledge 10", 15, 17, 0x28, 1u << 24},
+        {"enable 11", 15, 2, 0x28, 1u << 1},  {"acknowledge 11", 15, 18, 0x28, 1u << 25},
+        {"enable 12", 15, 3, 0x28, 1u << 2},  {"acknowledge 12", 15, 19, 0x28, 1u << 26},
+        {"enable 13", 15, 5, 0x28, 1u << 5},  {"acknowledge 13", 15, 21, 0x28, 1u << 29},
+        {"enable 14", 15, 6, 0x28, 1u << 6},  {"acknowledge 14", 15, 16, 0x28, 1u << 23},
+        {"enable 15", 15, 8, 0x28, 1u << 8},  {"disable 9", 16, 9, 0x2C, 1u << 9},
+        {"disable 10", 16, 1, 0x2C, 1u << 0}, {"disable 15", 16, 8, 0x2C, 1u << 8},
+        {"start", 0, 1, 0x00, 1u << 0},       {"software update", 0, 14, 0x00, 1u << 16},
+        {"BC load", 0, 16, 0x00, 1u << 21},   {"UC reload", 0, 18, 0x00, 1u << 23},
+        {"UI load", 0, 20, 0x00, 1u << 25},   {"stop", 0, 23, 0x00, 1u << 29},
         {"reset word 8", 18, 4, 0x34, 8},
     };
     auto& m = this->build();
@@ -160,9 +183,8 @@ TYPED_TEST(tOutTimerMap, DirectFieldWritesCarryOneFieldAlone) {
         std::uint32_t value;
         std::int32_t code;
     };
-    const tRefused refused[] = {{15, 5, 2, -50005}, {15, 4, 1, -50003}, {16, 22, 1, -50003},
-                                {0, 2, 1, -50003},  {0, 24, 1, -50003}, {18, 5, 1, -50003},
-                                {18, 0, 0x10000, -50005}};
+    const tRefused refused[] = {{15, 5, 2, -50005}, {15, 4, 1, -50003}, {16, 22, 1, -50003},     {0, 2, 1, -50003},
+                                {0, 24, 1, -50003}, {18, 5, 1, -50003}, {18, 0, 0x10000, -50005}};
     this->startLog();
     for (const auto& r : refused) {
         SCOPED_TRACE(r.id * 100 + r.field);
@@ -186,10 +208,9 @@ TYPED_TEST(tOutTimerMap, ResetLeavesTheWritableShadowsDirtyAndZero) {
     const std::uint32_t b = TestFixture::kBase;
     this->startLog();
     flushEveryWritable(m.OutTimer);
-    EXPECT_EQ(this->log(), (tAccessLog{wr(b + 0x04, 4, 0), wr(b + 0x08, 4, 0), wr(b + 0x0C, 4, 0),
-                                              wr(b + 0x10, 4, 0), wr(b + 0x14, 4, 0), wr(b + 0x18, 4, 0),
-                                              wr(b + 0x1C, 4, 0), wr(b + 0x20, 4, 0), wr(b + 0x24, 2, 0),
-                                              wr(b + 0x26, 2, 0), wr(b + 0x30, 4, 0)}));
+    EXPECT_EQ(this->log(), (tAccessLog{wr(b + 0x04, 4, 0), wr(b + 0x08, 4, 0), wr(b + 0x0C, 4, 0), wr(b + 0x10, 4, 0),
+                                       wr(b + 0x14, 4, 0), wr(b + 0x18, 4, 0), wr(b + 0x1C, 4, 0), wr(b + 0x20, 4, 0),
+                                       wr(b + 0x24, 2, 0), wr(b + 0x26, 2, 0), wr(b + 0x30, 4, 0)}));
     EXPECT_EQ(dirtyIds(m.OutTimer), std::vector<std::uint32_t>{});
 }
 
@@ -200,8 +221,8 @@ TYPED_TEST(tOutTimerMap, ResetLoadsPersonalAndMarksTheOthers) {
     constexpr std::uint32_t kDirect = 0xDEADBEEF;
     constexpr std::uint32_t kOnes = 0xFFFFFFFF;
     EXPECT_EQ(this->shadowsAfterASecondReset(m.OutTimer),
-              (std::vector<std::uint32_t>{kDirect, 0, kOnes, 0, kOnes, kOnes, 0, kOnes, kOnes, 0, kOnes, kOnes,
-                                          kOnes, 0, 0xFFFF, kDirect, kDirect, kOnes, kDirect}));
+              (std::vector<std::uint32_t>{kDirect, 0, kOnes, 0, kOnes, kOnes, 0, kOnes, kOnes, 0, kOnes, kOnes, kOnes,
+                                          0, 0xFFFF, kDirect, kDirect, kOnes, kDirect}));
     EXPECT_EQ(dirtyIds(m.OutTimer), kMarkedAtReset);
 }
 
@@ -209,26 +230,38 @@ TYPED_TEST(tOutTimerMap, ShadowsAndDirtyMarks) {
     this->answerReads(TestFixture::kBase + 0x14, 0xAA);
     this->runTimer({
         {"markDirty of the last id",
-         [](tOutTimer& t, tStatus2* s) { t.markDirty(18, s); return t.dirty[18]; }, 0, {}, 1},
+         [](tOutTimer& t, tStatus2* s) {
+             t.markDirty(18, s);
+             return t.dirty[18];
+         },
+         0,
+         {},
+         1},
         {"markDirty of id 19 marks nothing",
          [](tOutTimer& t, tStatus2* s) {
              t.markDirty(19, s);
              return dirtyIds(t).size();
          },
-         -50003, {}, 0},
+         -50003,
+         {},
+         0},
         {"markDirty reduces the id to its low 25 bits",
          [](tOutTimer& t, tStatus2* s) {
              t.markDirty(5 | 1u << 25, s);
              return dirtyIds(t) == std::vector<std::uint32_t>{5};
          },
-         0, {}, 1},
+         0,
+         {},
+         1},
         {"setRegister with the shadow's value leaves the register clean",
          [](tOutTimer& t, tStatus2* s) {
              t.Mode_1_Register.setRegister(0, s);
              t.Mode_1_Register.flush(s, false);
              return t.dirty[tOutTimer::kMode_1_Register];
          },
-         0, {}, 0},
+         0,
+         {},
+         0},
         {"a save register's setField changes its shadow only, until the next refresh",
          [](tOutTimer& t, tStatus2* s) {
              t.BC_Save_Register.setField(1, 0x55, s);
@@ -237,13 +270,17 @@ TYPED_TEST(tOutTimerMap, ShadowsAndDirtyMarks) {
              t.BC_Save_Register.refresh(s);
              return stored << 16 | marked << 8 | t.BC_Save_Register.getField(1, s);
          },
-         0, {rd(0x14, 4, 0xAA)}, 0x5500AA},
+         0,
+         {rd(0x14, 4, 0xAA)},
+         0x5500AA},
         {"a write-only register answers readField from its shadow",
          [](tOutTimer& t, tStatus2* s) {
              t.Output_Control_Register.setField(3, 0x42, s);
              return t.Output_Control_Register.readField(3, s);
          },
-         0, {}, 0x42},
+         0,
+         {},
+         0x42},
         {"an error leaves every register alone",
          [](tOutTimer& t, tStatus2* s) {
              tStatus2 failed;
@@ -254,10 +291,14 @@ TYPED_TEST(tOutTimerMap, ShadowsAndDirtyMarks) {
              t.Status_1_Register.refresh(&failed);
              return std::uint64_t{t.Status_1_Register.getField(0, s)} << 8 | t.dirty[11];
          },
-         0, {}, 0xFFFFFFFF00},
+         0,
+         {},
+         0xFFFFFFFF00},
         {"Status_1 has holes at 17 and 19",
          [](tOutTimer& t, tStatus2* s) { return t.Status_1_Register.readField(17, s); },
-         -50003, {}, 0xFFFFFFFF},
+         -50003,
+         {},
+         0xFFFFFFFF},
     });
 }
 
@@ -268,7 +309,10 @@ TEST(tOutTimerFieldTables, Command_1) {
         std::uint32_t shift;
         std::uint32_t mask;
     };
-    const tCase cases[] = {{2, 0, 0, 0}, {3, 0, 4, 0x10}, {0, 0, 0, 0xFFFFFFFF}, {23, 0, 29, 0x20000000},
+    const tCase cases[] = {{2, 0, 0, 0},
+                           {3, 0, 4, 0x10},
+                           {0, 0, 0, 0xFFFFFFFF},
+                           {23, 0, 29, 0x20000000},
                            {24, -50003, 0xFFFFFFFF, 0xFFFFFFFF}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);

@@ -45,7 +45,8 @@ TEST_F(tPortMaps, ConstructionReadsEveryRegisterOnceAndWritesNothing) {
         tAccessLog reads;
     };
     const tCase cases[] = {
-        {"parallel", make<tDrevokConfigPortParallel>,
+        {"parallel",
+         make<tDrevokConfigPortParallel>,
          {rd(0x590, 4, 0xBEBD1480), rd(0x594, 4, 0xBEC00101), rd(0x598, 4, 0x2AAA), rd(0x59C, 4, 0x5555)}},
         {"FPGA", make<tDrevokConfigPortFPGA>, {rd(0x590, 4, 0xBEBD1480), rd(0x594, 4, 0xBEC00101)}},
         {"bit-banging", make<tDrevokConfigPortBitBanging>, {rd(0x590, 4, 0xBEBD1480)}},
@@ -90,7 +91,7 @@ TEST_F(tPortMaps, TheFiveMapsOfAPortShareItsBlock) {
     tDrevokConfigPortI2C i2c(&port(0), nullptr);
     tDrevokConfigPortFPGA fpga(&port(0), nullptr);
     const tRegisterAccess r0 = rd(0x580, 4, 0x19044408), r1 = rd(0x584, 4, 0x80180808), r2 = rd(0x588, 4, 8),
-              r3 = rd(0x58C, 4, 0x30006);
+                          r3 = rd(0x58C, 4, 0x30006);
     EXPECT_EQ(log(), (tAccessLog{r0, r0, r1, r2, r3, r0, r1, r2, r3, r0, r0, r1}));
     // Each reads the same word with its own layout.
     EXPECT_EQ(bitBanging.Mode1Register.getField(4, nullptr), 1u);
@@ -109,7 +110,7 @@ TEST_F(tPortMaps, FPGAModeFieldsOfTheRebootValues) {
         std::uint32_t value;
     };
     const tCase cases[] = {{&m.Mode1Register, 1, 0x80}, {&m.Mode1Register, 2, 0x14}, {&m.Mode1Register, 3, 0xBEBD},
-                           {&m.Mode2Register, 1, 1},     {&m.Mode2Register, 2, 1},     {&m.Mode2Register, 3, 0},
+                           {&m.Mode2Register, 1, 1},    {&m.Mode2Register, 2, 1},    {&m.Mode2Register, 3, 0},
                            {&m.Mode2Register, 5, 0xBEC}};
     for (const auto& c : cases) {
         tStatus2 status;
@@ -138,40 +139,72 @@ TEST_F(tPortMaps, FieldLayouts) {
         for (std::uint32_t id = 0; id < core->registerCount(); ++id) core->clearDirty(id);
     }
     const tCase cases[] = {
-        {"bit-banging field 7 is a hole", [&](tStatus2* s) { bitBanging.Mode1Register.setField(7, 1, s); return 0; },
-         -50003, {}, 0},
+        {"bit-banging field 7 is a hole",
+         [&](tStatus2* s) {
+             bitBanging.Mode1Register.setField(7, 1, s);
+             return 0;
+         },
+         -50003,
+         {},
+         0},
         {"bit-banging field 8 is bit 7, marked dirty",
          [&](tStatus2* s) {
              bitBanging.Mode1Register.setField(8, 1, s);
              return bitBanging.Mode1Register.shadow << 1 | bitBanging.dirty[0];
          },
-         0, {}, 0x101},
-        {"and takes only 0 or 1", [&](tStatus2* s) { bitBanging.Mode1Register.setField(8, 2, s); return 0; }, -50005,
-         {}, 0},
+         0,
+         {},
+         0x101},
+        {"and takes only 0 or 1",
+         [&](tStatus2* s) {
+             bitBanging.Mode1Register.setField(8, 2, s);
+             return 0;
+         },
+         -50005,
+         {},
+         0},
         {"bit-banging field 6 is bit 5",
-         [&](tStatus2* s) { return tDrevokConfigPortBitBanging::tMode1Register::maskFor(6, s); }, 0, {}, 0x20},
-        {"parallel mode 1 field 2 is a hole", [&](tStatus2* s) { return parallel.Mode1Register.getField(2, s); },
-         -50003, {}, 0xFFFFFFFF},
+         [&](tStatus2* s) { return tDrevokConfigPortBitBanging::tMode1Register::maskFor(6, s); },
+         0,
+         {},
+         0x20},
+        {"parallel mode 1 field 2 is a hole",
+         [&](tStatus2* s) { return parallel.Mode1Register.getField(2, s); },
+         -50003,
+         {},
+         0xFFFFFFFF},
         {"parallel mode 1 field 7 is bits 31:28",
          [&](tStatus2* s) {
              parallel.Mode1Register.writeField(7, 0xA, s, false);
              return parallel.Mode1Register.shadow;
          },
-         0, {wr(0x5A0, 4, 0xA0000000)}, 0xA0000000},
+         0,
+         {wr(0x5A0, 4, 0xA0000000)},
+         0xA0000000},
         {"parallel mode 2 field 13 takes a byte",
-         [&](tStatus2* s) { parallel.Mode2Register.setField(13, 0x100, s); return 0; }, -50005, {}, 0},
+         [&](tStatus2* s) {
+             parallel.Mode2Register.setField(13, 0x100, s);
+             return 0;
+         },
+         -50005,
+         {},
+         0},
         {"parallel mode 2 field 13 is bits 31:24",
          [&](tStatus2* s) {
              parallel.Mode2Register.writeField(13, 0xFF, s, false);
              return parallel.Mode2Register.shadow;
          },
-         0, {wr(0x5A4, 4, 0xFF000000)}, 0xFF000000},
+         0,
+         {wr(0x5A4, 4, 0xFF000000)},
+         0xFF000000},
         {"parallel mode 2 field 11 is bits 18:16",
          [&](tStatus2* s) {
              return tDrevokConfigPortParallel::tMode2Register::maskFor(11, s) |
                     tDrevokConfigPortParallel::tMode2Register::offsetFor(11, s);
          },
-         0, {}, 0x70010},
+         0,
+         {},
+         0x70010},
         {"parallel mode 2 holes 2, 6, 10 and 12",
          [&](tStatus2* s) {
              std::uint32_t bad = 0;
@@ -182,36 +215,55 @@ TEST_F(tPortMaps, FieldLayouts) {
              }
              return bad;
          },
-         0, {}, 4},
+         0,
+         {},
+         4},
         {"parallel mode 2 field 14 is beyond the last",
-         [&](tStatus2* s) { return parallel.Mode2Register.getField(14, s); }, -50003, {}, 0xFFFFFFFF},
+         [&](tStatus2* s) { return parallel.Mode2Register.getField(14, s); },
+         -50003,
+         {},
+         0xFFFFFFFF},
         {"an address register is one field",
          [&](tStatus2* s) {
              parallel.FA5555RAddressRegister.writeField(1, 0x5555, s, false);
              return 0;
          },
-         0, {wr(0x5AC, 4, 0x5555)}, 0},
-        {"FPGA mode 2 field 4 is a hole", [&](tStatus2* s) { return fpga.Mode2Register.getField(4, s); }, -50003, {},
+         0,
+         {wr(0x5AC, 4, 0x5555)},
+         0},
+        {"FPGA mode 2 field 4 is a hole",
+         [&](tStatus2* s) { return fpga.Mode2Register.getField(4, s); },
+         -50003,
+         {},
          0xFFFFFFFF},
         {"FPGA mode 1 field 3 unchanged and clean: nothing is written",
          [&](tStatus2* s) {
              fpga.Mode1Register.writeField(3, 0xBEBD, s, false);
              return fpga.Mode1Register.getField(3, s);
          },
-         0, {}, 0xBEBD},
+         0,
+         {},
+         0xBEBD},
         {"FPGA mode 2 field 5 is bits 31:20",
          [&](tStatus2* s) {
              fpga.Mode2Register.writeField(5, 0xBEC, s, false);
              return 0;
          },
-         0, {wr(0x5A4, 4, 0xBEC00000)}, 0},
+         0,
+         {wr(0x5A4, 4, 0xBEC00000)},
+         0},
         {"I2C field 4 refreshes and is bits 31:24",
          [&](tStatus2* s) {
              file_.poke32(0x5A0, 0x5A000000);
              return i2c.Mode1Register.readField(4, s);
          },
-         0, {rd(0x5A0, 4, 0x5A000000)}, 0x5A},
-        {"I2C field 5 is beyond the last", [&](tStatus2* s) { return i2c.Mode1Register.readField(5, s); }, -50003, {},
+         0,
+         {rd(0x5A0, 4, 0x5A000000)},
+         0x5A},
+        {"I2C field 5 is beyond the last",
+         [&](tStatus2* s) { return i2c.Mode1Register.readField(5, s); },
+         -50003,
+         {},
          0xFFFFFFFF},
     };
     for (const auto& c : cases) {

@@ -22,7 +22,7 @@ TEST_F(tShadowViews, AFlushOfEitherViewKeepsWhatTheOtherStored) {
     tStatus2 status;
     startLog();
     m.Word_Register.setField(1, 0x1234, &status);
-    m.WordView_Register.setMiddle(0xABCD, &status); // bits 8-23: over both fields of the other view
+    m.WordView_Register.setMiddle(0xABCD, &status);  // bits 8-23: over both fields of the other view
     EXPECT_EQ(m.Word_Register.getField(0, &status), 0x00ABCD34u);
     m.WordView_Register.flush(&status, false);
     m.Word_Register.setField(2, 0x55AB, &status);
@@ -42,17 +42,15 @@ TEST_F(tShadowViews, AFlushOfEitherViewKeepsWhatTheOtherStored) {
 TEST_F(tShadowViews, DirtyMarksIdentifiersAndFieldsStayEachViewsOwn) {
     tSampleViews m(&accessor_, nullptr);
     // Reset: the arrays' owner stores 0 and both are marked.
-    for (std::uint32_t id = 0; id < tSampleViews::kRegisterCount; ++id)
-        EXPECT_EQ(m.dirty[id], 1) << id;
-    for (nQXKDX3100::nRegisterMap::tRegister<true>* r : m.reg)
-        r->flush(nullptr, false);
+    for (std::uint32_t id = 0; id < tSampleViews::kRegisterCount; ++id) EXPECT_EQ(m.dirty[id], 1) << id;
+    for (nQXKDX3100::nRegisterMap::tRegister<true>* r : m.reg) r->flush(nullptr, false);
 
     tStatus2 status;
     startLog();
     m.WordView_Register.setMiddle(0x1, &status);
     EXPECT_EQ(m.dirty[tSampleViews::kWord_Register], 0);
     EXPECT_EQ(m.dirty[tSampleViews::kWordView_Register], 1);
-    m.Word_Register.flush(&status, false); // clean: nothing written
+    m.Word_Register.flush(&status, false);  // clean: nothing written
     m.WordView_Register.flush(&status, false);
     EXPECT_EQ(log(), tAccessLog{wr(0x00, 4, 0x00000100)});
 
@@ -87,5 +85,5 @@ TEST_F(tShadowViews, AMapBuiltUnderAnErrorStillShares) {
     EXPECT_EQ(log(), tAccessLog{wr(0x10, 2, 0xF000)});
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

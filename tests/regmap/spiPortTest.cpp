@@ -30,7 +30,7 @@ TEST_F(tSPIPortMap, ConstructionReadsTheFourRegistersAndTheFirstFlushWritesThemB
         startLog();
         tDrevokConfigPortSPI m(&port(c.port), &status);
         EXPECT_EQ(log(), (tAccessLog{rd(base, 4, c.values[0]), rd(base + 4, 4, c.values[1]),
-                                           rd(base + 8, 4, c.values[2]), rd(base + 12, 4, c.values[3])}));
+                                     rd(base + 8, 4, c.values[2]), rd(base + 12, 4, c.values[3])}));
         for (std::uint32_t id = 0; id < 4; ++id) {
             EXPECT_EQ(m.dirty[id], 1);
             EXPECT_EQ(m.reg[id]->getField(0, &status), c.values[id]);
@@ -40,7 +40,7 @@ TEST_F(tSPIPortMap, ConstructionReadsTheFourRegistersAndTheFirstFlushWritesThemB
         for (std::uint32_t id = 0; id < 4; ++id) m.reg[id]->flush(&status, false);
         for (std::uint32_t id = 0; id < 4; ++id) m.reg[id]->flush(&status, false);
         EXPECT_EQ(log(), (tAccessLog{wr(base, 4, c.values[0]), wr(base + 4, 4, c.values[1]),
-                                           wr(base + 8, 4, c.values[2]), wr(base + 12, 4, c.values[3])}));
+                                     wr(base + 8, 4, c.values[2]), wr(base + 12, 4, c.values[3])}));
         EXPECT_EQ(status.getCode(), 0);
     }
 }
@@ -72,28 +72,39 @@ TEST_F(tSPIPortMap, FieldsAndTypedAccessors) {
              m.PrefixRegister.writeReadCommandPrefix(3, s, 0);
              return m.PrefixRegister.shadow;
          },
-         0, {}, 0x00030006},
+         0,
+         {},
+         0x00030006},
         {"a new read prefix changes only bits 23:16",
          [](M& m, tStatus2* s) {
              m.PrefixRegister.writeReadCommandPrefix(5, s, 0);
              return m.PrefixRegister.shadow;
          },
-         0, {wr(0x58C, 4, 0x00050006)}, 0x00050006},
+         0,
+         {wr(0x58C, 4, 0x00050006)},
+         0x00050006},
         {"the read prefix is a byte",
          [](M& m, tStatus2* s) {
              m.PrefixRegister.writeReadCommandPrefix(0x1AB, s, 0);
              return m.PrefixRegister.shadow;
          },
-         0, {wr(0x58C, 4, 0x00AB0006)}, 0x00AB0006},
+         0,
+         {wr(0x58C, 4, 0x00AB0006)},
+         0x00AB0006},
         {"the write prefix, then forced unchanged",
          [](M& m, tStatus2* s) {
              m.PrefixRegister.writeWriteCommandPrefix(0x20, s, 0);
              m.PrefixRegister.writeWriteCommandPrefix(0x20, s, 1);
              return m.PrefixRegister.shadow;
          },
-         0, {wr(0x58C, 4, 0x00030020), wr(0x58C, 4, 0x00030020)}, 0x00030020},
+         0,
+         {wr(0x58C, 4, 0x00030020), wr(0x58C, 4, 0x00030020)},
+         0x00030020},
         {"prefix field 2 is a hole",
-         [](M& m, tStatus2* s) { return m.PrefixRegister.getField(2, s); }, -50003, {}, 0xFFFFFFFF},
+         [](M& m, tStatus2* s) { return m.PrefixRegister.getField(2, s); },
+         -50003,
+         {},
+         0xFFFFFFFF},
         {"the write mode's bit counts, flushed",
          [](M& m, tStatus2* s) {
              m.WriteModeRegister.setAddressBitCount(24, s);
@@ -101,19 +112,25 @@ TEST_F(tSPIPortMap, FieldsAndTypedAccessors) {
              m.WriteModeRegister.flush(s, false);
              return m.WriteModeRegister.shadow;
          },
-         0, {wr(0x588, 4, 0x08180008)}, 0x08180008},
+         0,
+         {wr(0x588, 4, 0x08180008)},
+         0x08180008},
         {"setDataBitCount drops bits beyond 30:24, without a report",
          [](M& m, tStatus2* s) {
              m.WriteModeRegister.setDataBitCount(0x80, s);
              return m.WriteModeRegister.getField(11, s) << 16 | m.dirty[M::kWriteModeRegister];
          },
-         0, {}, 0},
+         0,
+         {},
+         0},
         {"setField of field 11 with 0x80 is too wide",
          [](M& m, tStatus2* s) {
              m.WriteModeRegister.setField(11, 0x80, s);
              return m.WriteModeRegister.shadow;
          },
-         -50005, {}, 0x00000008},
+         -50005,
+         {},
+         0x00000008},
         {"the read mode's address and data bit counts",
          [](M& m, tStatus2* s) {
              m.ReadModeRegister.setField(8, 24, s);
@@ -121,28 +138,39 @@ TEST_F(tSPIPortMap, FieldsAndTypedAccessors) {
              m.ReadModeRegister.flush(s, false);
              return m.ReadModeRegister.getField(12, s);
          },
-         0, {wr(0x584, 4, 0x88180808)}, 1},
+         0,
+         {wr(0x584, 4, 0x88180808)},
+         1},
         {"bus-settings field 9 is a hole",
          [](M& m, tStatus2* s) {
              m.BusSettingsRegister.setField(9, 0, s);
              return m.dirty[M::kBusSettingsRegister];
          },
-         -50003, {}, 0},
+         -50003,
+         {},
+         0},
         {"bus-settings field 10 is bit 31",
-         [](M& m, tStatus2* s) { return M::tBusSettingsRegister::maskFor(10, s); }, 0, {}, 0x80000000},
+         [](M& m, tStatus2* s) { return M::tBusSettingsRegister::maskFor(10, s); },
+         0,
+         {},
+         0x80000000},
         {"bus-settings field 8 takes six bits",
          [](M& m, tStatus2* s) {
              m.BusSettingsRegister.writeField(8, 0x14, s, false);
              m.BusSettingsRegister.setField(8, 0x40, s);
              return m.BusSettingsRegister.getField(8, nullptr);
          },
-         -50005, {wr(0x580, 4, 0x14044408)}, 0x14},
+         -50005,
+         {wr(0x580, 4, 0x14044408)},
+         0x14},
         {"readField refreshes from the bridge",
          [this](M& m, tStatus2* s) {
              file_.poke32(0x580, 0x0000000D);
              return m.BusSettingsRegister.readField(1, s);
          },
-         0, {rd(0x580, 4, 0x0000000D)}, 0x0D},
+         0,
+         {rd(0x580, 4, 0x0000000D)},
+         0x0D},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,8 +38,7 @@ TEST_F(tStreamCircuit, ConstructionMarksTheResetSetAndTheFirstFlushWritesIt) {
     ASSERT_EQ(tMap::kRegisterCount, 40u);
 
     std::vector<std::uint32_t> dirty;
-    for (const auto& [id, offset] : kWritableShadowed)
-        dirty.push_back(id);
+    for (const auto& [id, offset] : kWritableShadowed) dirty.push_back(id);
     EXPECT_EQ(dirtyIds(m), dirty);
     EXPECT_EQ(m.StreamFifoSizeReg.getField(0, nullptr), 0u);
 
@@ -59,15 +58,13 @@ TEST_F(tStreamCircuit, ConstructionMarksTheResetSetAndTheFirstFlushWritesIt) {
 // Reset stores 0 in 6, 7, 8 and 10, only marks the other writable registers and clears the FIFO size.
 TEST_F(tStreamCircuit, ResetStoresOrOnlyMarks) {
     tMap m(&accessor_, nullptr);
-    for (const auto& [id, offset] : kWritableShadowed)
-        m.reg[id]->setField(0, 0x55, nullptr);
+    for (const auto& [id, offset] : kWritableShadowed) m.reg[id]->setField(0, 0x55, nullptr);
     m.StreamFifoSizeReg.setField(0, 1020, nullptr);
     flushEveryRegister(m);
     m.reset(nullptr);
     const std::set<std::uint32_t> stored = {6, 7, 8, 10};
     tAccessLog expected;
-    for (const auto& [id, offset] : kWritableShadowed)
-        expected.push_back(wr(offset, 4, stored.count(id) ? 0 : 0x55));
+    for (const auto& [id, offset] : kWritableShadowed) expected.push_back(wr(offset, 4, stored.count(id) ? 0 : 0x55));
     EXPECT_EQ(m.StreamFifoSizeReg.getField(0, nullptr), 0u);
     EXPECT_EQ(m.dirty[tMap::kStreamFifoSizeReg], 0);
     startLog();
@@ -78,42 +75,42 @@ TEST_F(tStreamCircuit, ResetStoresOrOnlyMarks) {
 // Direct registers write the field's bits at once with every other bit 0; field 0 is the whole word.
 TEST_F(tStreamCircuit, DirectRegistersWriteOneFieldWithEveryOtherBitZero) {
     tMap m(&accessor_, nullptr);
-    runFieldWrites(casesOn(file_, m, "qxkdx3/tStreamCircuitRegMap"), {
-        {tMap::kStreamControlStatusReg, 3, 1, 0, {wr(0x800, 4, 0x4)}}, // start: first 4, then 1
-        {tMap::kStreamControlStatusReg, 1, 1, 0, {wr(0x800, 4, 0x1)}},
-        {tMap::kStreamControlStatusReg, 6, 1, 0, {wr(0x800, 4, 0x100)}}, // the DMA stream runs
-        {tMap::kStreamControlStatusReg, 9, 1, 0, {wr(0x800, 4, 0x800)}}, // stop
-        {tMap::kStreamControlStatusReg, 11, 1, 0, {wr(0x800, 4, 0x2000)}},
-        {tMap::kStreamControlStatusReg, 16, 1, 0, {wr(0x800, 4, 0x40000)}},
-        {tMap::kStreamControlStatusReg, 0, 0xFFF80000, 0, {wr(0x800, 4, 0xFFF80000)}},
-        {tMap::kStreamControlStatusReg, 3, 2, -50005, {}},
-        {tMap::kStreamControlStatusReg, 5, 1, -50003, {}},
-        {tMap::kStreamControlStatusReg, 10, 1, -50003, {}},
-        {tMap::kStreamControlStatusReg, 17, 1, -50003, {}},
-        {tMap::kStreamPeerReg, 1, 0xFF, 0, {wr(0x808, 4, 0xFF)}},
-        {tMap::kStreamPeerReg, 2, 0xFF, 0, {wr(0x808, 4, 0xFF00)}},
-        {tMap::kStreamPeerReg, 3, 0xFF, 0, {wr(0x808, 4, 0xFF0000)}},
-        {tMap::kStreamPeerReg, 3, 0x100, -50005, {}},
-        {tMap::kStreamAdditiveTransferCountReg, 1, 0x2000, 0, {wr(0x810, 4, 0x2000)}},
-        {tMap::kStreamAdditiveTransferCountReg, 0, 0xFFFFFFFF, 0, {wr(0x810, 4, 0xFFFFFFFF)}},
-        {tMap::kStreamDiscardReg, 1, 0xFFFFFF, 0, {wr(0x834, 4, 0xFFFFFF)}},
-        {tMap::kStreamDiscardReg, 2, 0x7F, 0, {wr(0x834, 4, 0x7F000000)}},
-        {tMap::kStreamDiscardReg, 2, 0x80, -50005, {}},
-        {tMap::kStreamDiscardReg, 3, 1, 0, {wr(0x834, 4, 0x80000000)}},
-        {tMap::kStreamPacketAlignmentReg, 0, 0, 0, {wr(0x838, 4, 0)}},
-        {tMap::kStreamPacketAlignmentReg, 1, 0xFFFF, 0, {wr(0x838, 4, 0xFFFF)}},
-        {tMap::kStreamPacketAlignmentReg, 1, 0x10000, -50005, {}},
-        {tMap::kStreamPacketAlignmentReg, 2, 1, -50003, {}},
-        {tMap::kStreamPacketAlignmentReg, 3, 1, 0, {wr(0x838, 4, 0x80000000)}},
-        {tMap::kStreamTransferCountReg, 1, 1, -50012, {}},
-        {tMap::kOutputStreamDebug, 1, 1, -50012, {}},
-    });
+    runFieldWrites(casesOn(file_, m, "qxkdx3/tStreamCircuitRegMap"),
+                   {
+                       {tMap::kStreamControlStatusReg, 3, 1, 0, {wr(0x800, 4, 0x4)}},  // start: first 4, then 1
+                       {tMap::kStreamControlStatusReg, 1, 1, 0, {wr(0x800, 4, 0x1)}},
+                       {tMap::kStreamControlStatusReg, 6, 1, 0, {wr(0x800, 4, 0x100)}},  // the DMA stream runs
+                       {tMap::kStreamControlStatusReg, 9, 1, 0, {wr(0x800, 4, 0x800)}},  // stop
+                       {tMap::kStreamControlStatusReg, 11, 1, 0, {wr(0x800, 4, 0x2000)}},
+                       {tMap::kStreamControlStatusReg, 16, 1, 0, {wr(0x800, 4, 0x40000)}},
+                       {tMap::kStreamControlStatusReg, 0, 0xFFF80000, 0, {wr(0x800, 4, 0xFFF80000)}},
+                       {tMap::kStreamControlStatusReg, 3, 2, -50005, {}},
+                       {tMap::kStreamControlStatusReg, 5, 1, -50003, {}},
+                       {tMap::kStreamControlStatusReg, 10, 1, -50003, {}},
+                       {tMap::kStreamControlStatusReg, 17, 1, -50003, {}},
+                       {tMap::kStreamPeerReg, 1, 0xFF, 0, {wr(0x808, 4, 0xFF)}},
+                       {tMap::kStreamPeerReg, 2, 0xFF, 0, {wr(0x808, 4, 0xFF00)}},
+                       {tMap::kStreamPeerReg, 3, 0xFF, 0, {wr(0x808, 4, 0xFF0000)}},
+                       {tMap::kStreamPeerReg, 3, 0x100, -50005, {}},
+                       {tMap::kStreamAdditiveTransferCountReg, 1, 0x2000, 0, {wr(0x810, 4, 0x2000)}},
+                       {tMap::kStreamAdditiveTransferCountReg, 0, 0xFFFFFFFF, 0, {wr(0x810, 4, 0xFFFFFFFF)}},
+                       {tMap::kStreamDiscardReg, 1, 0xFFFFFF, 0, {wr(0x834, 4, 0xFFFFFF)}},
+                       {tMap::kStreamDiscardReg, 2, 0x7F, 0, {wr(0x834, 4, 0x7F000000)}},
+                       {tMap::kStreamDiscardReg, 2, 0x80, -50005, {}},
+                       {tMap::kStreamDiscardReg, 3, 1, 0, {wr(0x834, 4, 0x80000000)}},
+                       {tMap::kStreamPacketAlignmentReg, 0, 0, 0, {wr(0x838, 4, 0)}},
+                       {tMap::kStreamPacketAlignmentReg, 1, 0xFFFF, 0, {wr(0x838, 4, 0xFFFF)}},
+                       {tMap::kStreamPacketAlignmentReg, 1, 0x10000, -50005, {}},
+                       {tMap::kStreamPacketAlignmentReg, 2, 1, -50003, {}},
+                       {tMap::kStreamPacketAlignmentReg, 3, 1, 0, {wr(0x838, 4, 0x80000000)}},
+                       {tMap::kStreamTransferCountReg, 1, 1, -50012, {}},
+                       {tMap::kOutputStreamDebug, 1, 1, -50012, {}},
+                   });
     startLog();
     m.StreamControlStatusReg.writeRegister(0x800, nullptr);
     m.StreamPeerReg.writeRegister(0x010203, nullptr);
     m.StreamDiscardReg.writeRegister(0x80000001, nullptr);
-    EXPECT_EQ(log(),
-              (tAccessLog{wr(0x800, 4, 0x800), wr(0x808, 4, 0x010203), wr(0x834, 4, 0x80000001)}));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x800, 4, 0x800), wr(0x808, 4, 0x010203), wr(0x834, 4, 0x80000001)}));
 }
 
 // Registers without shadow keep the base defaults for every shadow operation, whatever their access.
@@ -160,9 +157,9 @@ TEST_F(tStreamCircuit, ReadableDirectRegistersReadTheHardware) {
         std::uint32_t result;
     };
     const tRead cases[] = {
-        {tMap::kStreamControlStatusReg, 8, 0x800, 0x00000400, 1}, // stopped
+        {tMap::kStreamControlStatusReg, 8, 0x800, 0x00000400, 1},  // stopped
         {tMap::kStreamControlStatusReg, 8, 0x800, 0xFFFFFBFF, 0},
-        {tMap::kStreamControlStatusReg, 16, 0x800, 0x00040000, 1}, // FIFO state bit
+        {tMap::kStreamControlStatusReg, 16, 0x800, 0x00040000, 1},  // FIFO state bit
         {tMap::kStreamTransferCountReg, 1, 0x810, 0x12345678, 0x12345678},
         {tMap::kStreamPeerReg, 2, 0x808, 0x00ABCD00, 0xCD},
         {tMap::kOutputStreamDebug2, 3, 0x884, 0x0000A000, 0xA},
@@ -244,10 +241,9 @@ TEST_F(tStreamCircuit, ShadowedFieldsReachTheirRegisters) {
     accessor_.flush();
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(quantum, 3u);
-    EXPECT_EQ(log(),
-              (tAccessLog{rd(0x81C, 4, 0xAAAA0000), wr(0x81C, 4, 0xAAAA0204), rd(0x828, 4, 0x30000103),
-                                wr(0x828, 4, 0x30000100), rd(0x820, 4, 0x01000000), wr(0x820, 4, 0x81000000),
-                                wr(0x838, 4, 0), rd(0x800, 4, 0)}));
+    EXPECT_EQ(log(), (tAccessLog{rd(0x81C, 4, 0xAAAA0000), wr(0x81C, 4, 0xAAAA0204), rd(0x828, 4, 0x30000103),
+                                 wr(0x828, 4, 0x30000100), rd(0x820, 4, 0x01000000), wr(0x820, 4, 0x81000000),
+                                 wr(0x838, 4, 0), rd(0x800, 4, 0)}));
 
     struct tField {
         std::uint32_t id;
@@ -301,7 +297,7 @@ TEST_F(tStreamCircuit, TypedSettersDropTheBitsBeyondTheirField) {
     EXPECT_EQ(m.StreamPeerConfig[2].getField(0, &status), 1u);
     startLog();
     m.StreamPeerConfig[2].flush(&status, false);
-    m.StreamPeerConfig[2].setPeerMemorySpace(1, &status); // unchanged: stays clean
+    m.StreamPeerConfig[2].setPeerMemorySpace(1, &status);  // unchanged: stays clean
     m.StreamPeerConfig[2].flush(&status, false);
     EXPECT_EQ(log(), tAccessLog{wr(0x920, 4, 1)});
     EXPECT_EQ(status.getCode(), 0);
@@ -313,14 +309,11 @@ TEST_F(tStreamCircuit, PeerTablesTakeTheirOffsetsIdentifiersAndGroups) {
     EXPECT_EQ(m.StreamPeerStreamNumber[3].getOffset(), 0x934u);
     expectRegisterArrays<tMap>(
         m, file_,
-        {{"peer configuration",
-          [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerConfig[i]; },
-          4, 28, 0x900, 0x10, 4, 3},
-         {"local address",
-          [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerLocalAddress[i]; },
+        {{"peer configuration", [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerConfig[i]; }, 4,
+          28, 0x900, 0x10, 4, 3},
+         {"local address", [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerLocalAddress[i]; },
           4, 32, 0x904, 0x10, 4, 2},
-         {"stream number",
-          [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerStreamNumber[i]; },
+         {"stream number", [](tMap& m, std::uint32_t i) -> tMap::tRegister& { return m.StreamPeerStreamNumber[i]; },
           4, 36, 0x904, 0x10, 4, 1}},
         0, true);
     EXPECT_EQ(m.StreamGovernorReg.getArrayGroup(), nullptr);
@@ -340,10 +333,8 @@ TEST_F(tStreamCircuit, TheTwoViewsOfAPeerWordShareOneShadow) {
     m.StreamPeerStreamNumber[1].flush(&status, false);
     m.StreamPeerStreamNumber[2].writeField(4, 0xC, &status, false);
     EXPECT_EQ(status.getCode(), 0);
-    EXPECT_EQ(log(), (tAccessLog{wr(0x914, 4, 0x50ABCDEF), wr(0x914, 4, 0x50BFFDEF),
-                                       wr(0x924, 4, 0xC0000000)}));
-    EXPECT_EQ(m.StreamPeerLocalAddress[1].getField(0, nullptr),
-              m.StreamPeerStreamNumber[1].getField(0, nullptr));
+    EXPECT_EQ(log(), (tAccessLog{wr(0x914, 4, 0x50ABCDEF), wr(0x914, 4, 0x50BFFDEF), wr(0x924, 4, 0xC0000000)}));
+    EXPECT_EQ(m.StreamPeerLocalAddress[1].getField(0, nullptr), m.StreamPeerStreamNumber[1].getField(0, nullptr));
     EXPECT_EQ(m.StreamPeerLocalAddress[2].getField(2, nullptr), 0xCu);
     EXPECT_EQ(m.StreamPeerStreamNumber[0].getField(0, nullptr), 0u);
 
@@ -376,8 +367,7 @@ TEST_F(tStreamCircuit, StreamNumberFields) {
         std::uint32_t value;
         std::int32_t code;
     };
-    for (const tBad& b :
-         {tBad{2, 0x400, -50005}, tBad{1, 0, -50003}, tBad{3, 0, -50003}, tBad{5, 0, -50003}}) {
+    for (const tBad& b : {tBad{2, 0x400, -50005}, tBad{1, 0, -50003}, tBad{3, 0, -50003}, tBad{5, 0, -50003}}) {
         SCOPED_TRACE(b.field);
         tStatus2 bad;
         m.StreamPeerStreamNumber[0].setField(b.field, b.value, &bad);
@@ -396,8 +386,7 @@ TEST_F(tStreamCircuit, StreamNumberFields) {
 TEST_F(tStreamCircuit, MarkDirtyChecksTheMaskedIdentifier) {
     tMap m(&accessor_, nullptr);
     expectMarkDirtyBounds(m, 40, "qxkdx3/tStreamCircuitRegMap");
-    for (auto& mark : m.dirty)
-        mark = 0;
+    for (auto& mark : m.dirty) mark = 0;
     m.markDirty(5 | (1u << 25), nullptr);
     EXPECT_EQ(dirtyIds(m), std::vector<std::uint32_t>{5});
 }
@@ -441,15 +430,14 @@ TEST_F(tStreamCircuit, AGroupLockThatCannotBeMadeIsReported) {
         nQXKDX3100::nRegisterMap::tArrayGroup* groups[] = {m->StreamPeerStreamNumber[0].getArrayGroup(),
                                                            m->StreamPeerLocalAddress[0].getArrayGroup(),
                                                            m->StreamPeerConfig[0].getArrayGroup()};
-        for (std::uint32_t g = 1; g <= 3; ++g)
-            EXPECT_EQ(groups[g - 1]->lock == nullptr, g == failing) << g;
+        for (std::uint32_t g = 1; g <= 3; ++g) EXPECT_EQ(groups[g - 1]->lock == nullptr, g == failing) << g;
         tMap::tLockSet set;
         tStatus2 status;
         m->makeLockSet(&set, {1, 2, 3}, &status);
         m->lock(set, &status);
         expectReportFrom(status, -52000, "qxkdx3/tStreamCircuitRegMap");
         for (std::uint32_t g = 1; g <= 3; ++g) {
-            if (g == failing) continue; // no lock to take
+            if (g == failing) continue;  // no lock to take
             EXPECT_TRUE(lockIsFree(groups[g - 1])) << g;
         }
         status.clear();
@@ -459,5 +447,5 @@ TEST_F(tStreamCircuit, AGroupLockThatCannotBeMadeIsReported) {
     }
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -22,10 +22,8 @@ template <class tMapType> std::vector<std::uint32_t> flushEveryRegister(tMapType
     for (std::uint32_t id = 0; id < tMapType::kRegisterCount; ++id) {
         nQXHLOG100::tStatus2 status;
         map.reg[id]->flush(&status, false);
-        if (status.getCode() == -50012)
-            refused.push_back(id);
-        else
-            EXPECT_EQ(status.getCode(), 0) << "identifier " << id;
+        if (status.getCode() == -50012) refused.push_back(id);
+        else EXPECT_EQ(status.getCode(), 0) << "identifier " << id;
     }
     return refused;
 }
@@ -38,8 +36,7 @@ protected:
     // The first flush of every register after reset: the identifiers that refuse, exactly the writes
     // given, and a clean map that a second flush leaves alone.
     template <class tMapType>
-    void expectFirstFlush(tMapType& map, const std::vector<std::uint32_t>& refused,
-                          const tAccessLog& writes) {
+    void expectFirstFlush(tMapType& map, const std::vector<std::uint32_t>& refused, const tAccessLog& writes) {
         startLog();
         EXPECT_EQ(flushEveryRegister(map), refused);
         EXPECT_EQ(log(), writes);
@@ -59,20 +56,19 @@ template <class tMapType> void expectMarkDirtyBounds(tMapType& map, std::uint32_
     struct tCase {
         std::uint32_t id;
         std::int32_t code;
-        std::int32_t marks; // the identifier it marks, or -1
+        std::int32_t marks;  // the identifier it marks, or -1
     };
     const tCase cases[] = {
         {count - 1, 0, static_cast<std::int32_t>(count - 1)},
         {(count - 1) | 0x2000000, 0, static_cast<std::int32_t>(count - 1)},
-        {0xFE000000, 0, 0}, // the field bits of a register-field key
+        {0xFE000000, 0, 0},  // the field bits of a register-field key
         {count, -50003, -1},
         {count | 0x2000000, -50003, -1},
         {0x1FFFFFF, -50003, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        for (auto& mark : map.dirty)
-            mark = 0;
+        for (auto& mark : map.dirty) mark = 0;
         nQXHLOG100::tStatus2 status;
         map.markDirty(c.id, &status);
         if (c.code != 0) {
@@ -91,4 +87,4 @@ template <class tMapType> void expectMarkDirtyBounds(tMapType& map, std::uint32_
     EXPECT_EQ(map.dirty[0], 0);
 }
 
-} // namespace qxtest
+}  // namespace qxtest

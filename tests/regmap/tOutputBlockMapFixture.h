@@ -17,8 +17,8 @@ template <class tMapT> class tBlockMapTest : public tWindowTest {
 protected:
     // The block window as the bus builds it: size and flush register.
     explicit tBlockMapTest(const char* source = nullptr)
-        : tWindowTest(tMapT::kWindowSize),
-          accessor_(file_.base(), tMapT::kWindowSize, tMapT::kFlushOffset, nullptr), source_(source) {}
+        : tWindowTest(tMapT::kWindowSize), accessor_(file_.base(), tMapT::kWindowSize, tMapT::kFlushOffset, nullptr),
+          source_(source) {}
 
     tMapT& build(nQXHLOG100::tStatus2* status = nullptr) {
         map_ = std::make_unique<tMapT>(&accessor_, status);
@@ -27,7 +27,8 @@ protected:
     // A status register (of width bytes) that shares its offset with a command register: reads
     // answer the value whatever is written there.
     void answerReads(std::uint32_t offset, std::uint64_t value, std::uint8_t width = 4) {
-        file_.onRead(offset, [value](std::uint64_t, std::uint8_t) { return value; }, width);
+        file_.onRead(
+            offset, [value](std::uint64_t, std::uint8_t) { return value; }, width);
     }
     // Flushes every writable shadowed register of the map and of its output timer once.
     static void settle(tMapT& m) { flushEveryWritable(m, m.OutTimer); }

@@ -24,10 +24,10 @@ struct tRow {
     std::uint32_t firstId;
     std::uint32_t count;
     std::uint32_t offset;
-    std::uint8_t width; // bytes
+    std::uint8_t width;  // bytes
     tReset reset;
-    std::uint32_t value; // after construction and reset
-    std::uint32_t group; // 0: no array
+    std::uint32_t value;  // after construction and reset
+    std::uint32_t group;  // 0: no array
 };
 constexpr tRow kRows[] = {
     {0, 24, 0x88, 1, kStore, 0, 2}, {24, 1, 0xA0, 2, kStore, 0, 0},  {25, 1, 0xA2, 2, kMark, 0, 0},
@@ -47,8 +47,7 @@ constexpr tRow kRows[] = {
 // Calls f(id, row, element index) for every identifier in order.
 template <class tF> void forEachId(tF f) {
     for (const tRow& row : kRows)
-        for (std::uint32_t i = 0; i < row.count; ++i)
-            f(row.firstId + i, row, i);
+        for (std::uint32_t i = 0; i < row.count; ++i) f(row.firstId + i, row, i);
 }
 
 class tTriggersMap : public tBlockWindowTest {
@@ -62,8 +61,7 @@ protected:
 // A new map has touched nothing; every shadow is 0 but tCYA_Register's 0x0D10; the 99 writable
 // registers are dirty, so the first flush round writes each once and a second round nothing.
 TEST_F(tTriggersMap, ResetStateAndTheFirstFlush) {
-    for (std::uint32_t offset = 0x88; offset < kWindow; ++offset)
-        file_.poke(offset, 1, 0x5A);
+    for (std::uint32_t offset = 0x88; offset < kWindow; ++offset) file_.poke(offset, 1, 0x5A);
     tStatus2 status;
     startLog();
     tTriggers map(&accessor_, &status);
@@ -147,18 +145,18 @@ TEST_F(tTriggersMap, LookupsByKey) {
     struct tCase {
         std::uint32_t key;
         std::uint32_t offset;
-        std::uint32_t id; // kRegisterCount: no register
+        std::uint32_t id;  // kRegisterCount: no register
     };
     const tCase cases[] = {
-        {0x0800004C, 0xE4, 76},        // field 1 of the watchdog mode: PFI line 0
-        {0x8000004C, 0xE4, 76},        // field 16: PFI line 15
-        {0x08000029, 0xBA, 41},        // source of PFI line 0
-        {0x00000029, 0xBA, 41},        // the whole PFI line 0 output select
-        {0x00000000, 0x88, 0},         // the first
-        {0x00000064, 0x106, 100},      // the last
-        {0x00000065, 0xFFFFFFFF, 101}, // one beyond
-        {0x08000065, 0xFFFFFFFF, 101}, // one beyond, with a field
-        {0x01FFFFFF, 0xFFFFFFFF, 101}, // the highest identifier a key can hold
+        {0x0800004C, 0xE4, 76},         // field 1 of the watchdog mode: PFI line 0
+        {0x8000004C, 0xE4, 76},         // field 16: PFI line 15
+        {0x08000029, 0xBA, 41},         // source of PFI line 0
+        {0x00000029, 0xBA, 41},         // the whole PFI line 0 output select
+        {0x00000000, 0x88, 0},          // the first
+        {0x00000064, 0x106, 100},       // the last
+        {0x00000065, 0xFFFFFFFF, 101},  // one beyond
+        {0x08000065, 0xFFFFFFFF, 101},  // one beyond, with a field
+        {0x01FFFFFF, 0xFFFFFFFF, 101},  // the highest identifier a key can hold
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -181,8 +179,7 @@ TEST_F(tTriggersMap, LookupsByKey) {
             map.dirty[c.id] = 0;
         }
     }
-    for (std::uint32_t id = 0; id < tTriggers::kRegisterCount; ++id)
-        EXPECT_EQ(map.dirty[id], 0) << id;
+    for (std::uint32_t id = 0; id < tTriggers::kRegisterCount; ++id) EXPECT_EQ(map.dirty[id], 0) << id;
 
     // A route writes one field through the key's register, without force.
     tStatus2 status;
@@ -219,8 +216,7 @@ TEST_F(tTriggersMap, ArrayGroupsFollowTheGroupTableNotTheIdentifiers) {
         if (i == 0) groups[row.group] = group;
         EXPECT_EQ(group, groups[row.group]);
     });
-    for (std::uint32_t g = 2; g <= 6; ++g)
-        EXPECT_EQ(groups[g] - groups[g - 1], 1) << g;
+    for (std::uint32_t g = 2; g <= 6; ++g) EXPECT_EQ(groups[g] - groups[g - 1], 1) << g;
     EXPECT_EQ(groups[1]->first, &map.PFI_OutputSelectRegister_t[0]);
     EXPECT_EQ(map.PFI_OutputSelectRegister_t[10].getId(), 51u);
     EXPECT_EQ(map.PFI_OutputSelectRegister_t[10].getOffset(), 0xC4u);
@@ -254,8 +250,8 @@ TEST_F(tTriggersMap, PfiLine10UnderThePfiGroupLock) {
     map.PFI_Direction_Register.writePFI10_Pin_Dir(tPinDir::kTrig_PFI_i_Pin_Dir_Input, &status, 0);
     accessor_.flush();
     map.unlock(set, &status);
-    EXPECT_EQ(log(), (tAccessLog{wr(0xC4, 1, 0x8B), wr(0xA4, 2, 0x0400), rd(0xDC, 4, 0), wr(0xA4, 2, 0),
-                                       rd(0xDC, 4, 0)}));
+    EXPECT_EQ(log(),
+              (tAccessLog{wr(0xC4, 1, 0x8B), wr(0xA4, 2, 0x0400), rd(0xDC, 4, 0), wr(0xA4, 2, 0), rd(0xDC, 4, 0)}));
     EXPECT_EQ(select.getField(0, nullptr), 0x8Bu);
     EXPECT_EQ(status.getCode(), 0);
 }
@@ -277,7 +273,7 @@ TEST_F(tTriggersMap, LockSetsOverTheSixGroups) {
     struct tCase {
         std::initializer_list<std::uint32_t> groups;
         std::int32_t code;
-        std::vector<bool> held; // per group 1 to 6, while the set is locked
+        std::vector<bool> held;  // per group 1 to 6, while the set is locked
     };
     const tCase cases[] = {
         {{6, 1}, 0, {true, false, false, false, false, true}},
@@ -294,11 +290,9 @@ TEST_F(tTriggersMap, LockSetsOverTheSixGroups) {
         EXPECT_EQ(status.getCode(), c.code);
         tStatus2 local;
         map.lock(set, &local);
-        for (std::uint32_t g = 0; g < 6; ++g)
-            EXPECT_EQ(!lockIsFree(groups[g]), c.held[g]) << "group " << g + 1;
+        for (std::uint32_t g = 0; g < 6; ++g) EXPECT_EQ(!lockIsFree(groups[g]), c.held[g]) << "group " << g + 1;
         map.unlock(set, &local);
-        for (std::uint32_t g = 0; g < 6; ++g)
-            EXPECT_TRUE(lockIsFree(groups[g])) << "group " << g + 1;
+        for (std::uint32_t g = 0; g < 6; ++g) EXPECT_TRUE(lockIsFree(groups[g])) << "group " << g + 1;
         EXPECT_EQ(local.getCode(), 0);
         if (c.code != 0) expectReportFrom(status, c.code, "qxkdx3/tTriggers");
     }
@@ -339,7 +333,7 @@ TEST_F(tTriggersMap, ALockThatCannotBeOpenedIsReported) {
 TEST_F(tTriggersMap, WritePfi10PinDir) {
     struct tCase {
         const char* name;
-        std::uint16_t before; // the shadow, flushed (clean) unless dirtyBefore
+        std::uint16_t before;  // the shadow, flushed (clean) unless dirtyBefore
         bool dirtyBefore;
         std::uint32_t value;
         std::uint32_t force;
@@ -466,7 +460,7 @@ TEST_F(tTriggersMap, SharedOffsetsAndReadOnlyRegisters) {
     map.PFI_DI_Register.refresh(&status);
     EXPECT_EQ(map.PFI_DO_Register.getField(0, &status), 0x00FFu);
     EXPECT_EQ(map.PFI_DI_Register.getField(16, &status), 1u);
-    EXPECT_EQ(map.PFI_DO_Register.readField(1, &status), 0x00FFu); // no bus read
+    EXPECT_EQ(map.PFI_DO_Register.readField(1, &status), 0x00FFu);  // no bus read
     EXPECT_EQ(log(), (tAccessLog{rd(0xDC, 2, 0x0003), wr(0xDC, 4, 0x12345678), rd(0xE0, 2, 0x8421)}));
     EXPECT_EQ(status.getCode(), 0);
 
@@ -501,5 +495,5 @@ TEST_F(tTriggersMap, MarkDirtyAcceptsIdentifiersUpTo100) {
     expectMarkDirtyBounds(map, 101, "qxkdx3/tTriggers");
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -66,21 +66,50 @@ struct tFamilyCase {
 // Masks from the rows' sub-block names: AI, AO (with analog output), TRIGBUS, CTR0-3, DI, DO, IT0, IT1,
 // ATRIG (with an analog trigger), APFI0 and APFI1 where the row lists them.
 const tFamilyCase kFamilies[] = {
-    {"QN-4101", tBoardFamily::kQuenta, 0x7420, "nQXVEXOR100::tQuentaVORTRoutableRegistrar",
-     "nVORTQuenta::tTopography", 0x3FFF, {"InternalTriggerA7"}, aiRoutingOf<nQXVEXOR100::tDrevokQuentaDriver>,
+    {"QN-4101",
+     tBoardFamily::kQuenta,
+     0x7420,
+     "nQXVEXOR100::tQuentaVORTRoutableRegistrar",
+     "nVORTQuenta::tTopography",
+     0x3FFF,
+     {"InternalTriggerA7"},
+     aiRoutingOf<nQXVEXOR100::tDrevokQuentaDriver>,
      triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokQuentaDriver>},
-    {"ML-5101", tBoardFamily::kMalvora, 0x7430, "nQXVEXOR100::tQuentaVORTRoutableRegistrar",
-     "nVORTQuenta::tTopography", 0x3FFF, {"InternalTriggerA7"}, aiRoutingOf<nQXVEXOR100::tDrevokMalvoraDriver>,
+    {"ML-5101",
+     tBoardFamily::kMalvora,
+     0x7430,
+     "nQXVEXOR100::tQuentaVORTRoutableRegistrar",
+     "nVORTQuenta::tTopography",
+     0x3FFF,
+     {"InternalTriggerA7"},
+     aiRoutingOf<nQXVEXOR100::tDrevokMalvoraDriver>,
      triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokMalvoraDriver>},
-    {"ZK-3101", tBoardFamily::kZenk, 0x7410, "nQXVEXOR100::tZenkVORTRoutableRegistrar", "nVORTZenk::tTopography",
-     0x3FFF, {"InternalTriggerA7"}, aiRoutingOf<nQXVEXOR100::tDrevokZenkDriver>,
+    {"ZK-3101",
+     tBoardFamily::kZenk,
+     0x7410,
+     "nQXVEXOR100::tZenkVORTRoutableRegistrar",
+     "nVORTZenk::tTopography",
+     0x3FFF,
+     {"InternalTriggerA7"},
+     aiRoutingOf<nQXVEXOR100::tDrevokZenkDriver>,
      triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokZenkDriver>},
-    {"TV-6101", tBoardFamily::kTarvel, 0x7440, "nQXVEXOR100::tTarvelSinglePFIPortVORTRoutableRegistrar",
-     "nVORTTarvelSinglePFIPort::tTopography", 0x3FE3, {"InternalTriggerA7"},
+    {"TV-6101",
+     tBoardFamily::kTarvel,
+     0x7440,
+     "nQXVEXOR100::tTarvelSinglePFIPortVORTRoutableRegistrar",
+     "nVORTTarvelSinglePFIPort::tTopography",
+     0x3FE3,
+     {"InternalTriggerA7"},
      aiRoutingOf<nQXVEXOR100::tDrevokTarvelDriver>,
      triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokTarvelDriver>},
-    {"SV-7161", tBoardFamily::kSolvander, 0x7450, "nQXVEXOR100::tSolvanderPXIRoutableRegistrar",
-     "nPXISolvander::tTopography", 0x1FFF, {"DUNQ7", "DUNQ0"}, aiRoutingOf<nQXVEXOR100::tDrevokSolvanderDriver>,
+    {"SV-7161",
+     tBoardFamily::kSolvander,
+     0x7450,
+     "nQXVEXOR100::tSolvanderPXIRoutableRegistrar",
+     "nPXISolvander::tTopography",
+     0x1FFF,
+     {"DUNQ7", "DUNQ0"},
+     aiRoutingOf<nQXVEXOR100::tDrevokSolvanderDriver>,
      triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokSolvanderDriver>},
 };
 
@@ -109,7 +138,8 @@ protected:
         EXPECT_STREQ(node->className(), c.topography);
         EXPECT_EQ(node->subBlockMask(), c.mask);
         EXPECT_EQ(node->deviceTreeNode(), bound.board().node());
-        for (const char* terminal : c.terminals) EXPECT_TRUE(nQXGOX210::terminalRegistry().isReserved(bound.guid(), terminal)) << terminal;
+        for (const char* terminal : c.terminals)
+            EXPECT_TRUE(nQXGOX210::terminalRegistry().isReserved(bound.guid(), terminal)) << terminal;
         EXPECT_EQ(nQXGOX210::terminalRegistry().reservedCount(bound.guid()), c.terminals.size());
         EXPECT_TRUE(c.triggersObserve(bound));
     }
@@ -191,7 +221,9 @@ TEST_F(tFamilyBind, AWatchdogExpiryReachesTheTriggersRoutableOnlyWhileLoaded) {
         bound.board().board().interrupts().raise(qxhw::tKDX3Group::kGeneral, qxhw::tBoardWatchdog::kGeneralSource);
         qxbench::deliverPendingInterrupts();
     };
-    const auto triggersExpired = [&bound] { return bound.as<tDrevokQuentaDriver>()->getRoutables().triggers->isExpired(); };
+    const auto triggersExpired = [&bound] {
+        return bound.as<tDrevokQuentaDriver>()->getRoutables().triggers->isExpired();
+    };
     expire(status);
     ASSERT_EQ(reportOf(status), kClean);
     EXPECT_EQ(triggersExpired(), 1u);
@@ -222,10 +254,15 @@ public:
     nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
     void unregisterRoutes(const nQXVUX100::tGUID& device, tStatus2& status) override {
         inner_->unregisterRoutes(device, status);
-        if (status.isNotFatal()) nQXHLOG100::tStatus2::_setCode(&status, -50150, "test", "test/registrar", 1, nullptr);
+        if (status.isNotFatal())
+            nQXHLOG100::tStatus2::_setCode(&status, -50150, "test", "test/registrar", 1, nullptr);
     }
-    std::uintptr_t forwardA(std::uintptr_t first, std::uintptr_t second) override { return inner_->forwardA(first, second); }
-    std::uintptr_t forwardB(std::uintptr_t first, std::uintptr_t second) override { return inner_->forwardB(first, second); }
+    std::uintptr_t forwardA(std::uintptr_t first, std::uintptr_t second) override {
+        return inner_->forwardA(first, second);
+    }
+    std::uintptr_t forwardB(std::uintptr_t first, std::uintptr_t second) override {
+        return inner_->forwardB(first, second);
+    }
     nQXGOX210::tRoutingDeviceNode* registerRoutes(const nQXVUX100::tGUID& device, iDeviceNode* node, tRoutable* ai,
                                                   tRoutable* ao, tRoutable* brdServices, tRoutable* const* counters,
                                                   std::uint32_t counterCount, tRoutable* di, tRoutable* dout,

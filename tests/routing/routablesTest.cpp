@@ -55,10 +55,10 @@ TEST_F(tRoutables, ACodeWritesTheFieldOfItsRegister) {
         tAccessLog writes;
     };
     const tCase cases[] = {
-        {&triggers, 0x08000029, 5, {wr(0xBA, 1, 5)}},                      // register 41, field 1
-        {&triggers, 0x0800002A, 0x7F, {wr(0xBB, 1, 0x7F)}},                // register 42: PFI line 1
-        {&brd, 0x2000002E, 1, {wr(0x6C, 2, 0x100)}},                       // register 46, field 4 (bit 8)
-        {&brd, 0x0800002E, 3, {wr(0x6C, 2, 0x103)}},                       // register 46, field 1 (bits 0-2)
+        {&triggers, 0x08000029, 5, {wr(0xBA, 1, 5)}},                        // register 41, field 1
+        {&triggers, 0x0800002A, 0x7F, {wr(0xBB, 1, 0x7F)}},                  // register 42: PFI line 1
+        {&brd, 0x2000002E, 1, {wr(0x6C, 2, 0x100)}},                         // register 46, field 4 (bit 8)
+        {&brd, 0x0800002E, 3, {wr(0x6C, 2, 0x103)}},                         // register 46, field 1 (bits 0-2)
         {&counter, 0x18000006, 0x11, {wr(kCounter0 + 0x0C, 2, 0x11 << 7)}},  // input select, gate field
     };
     for (const tCase& c : cases) {
@@ -87,18 +87,32 @@ TEST_F(tRoutables, ConnectAllStopsAfterTheFirstFailingPair) {
         tReport report;
     };
     const tCase cases[] = {
-        {"counter", &counter, {{0x18000006, 0x11}, {28, 1}, {0x18000006, 0x12}},
-         {wr(kCounter0 + 0x0C, 2, 0x11 << 7)}, {-50003, "qxkdx3/tCounter", 321}},
-        {"board services", &brd, {{0x0800002E, 3}, {48, 1}, {0x0800002E, 5}}, {wr(0x6C, 2, 3)},
+        {"counter",
+         &counter,
+         {{0x18000006, 0x11}, {28, 1}, {0x18000006, 0x12}},
+         {wr(kCounter0 + 0x0C, 2, 0x11 << 7)},
+         {-50003, "qxkdx3/tCounter", 321}},
+        {"board services",
+         &brd,
+         {{0x0800002E, 3}, {48, 1}, {0x0800002E, 5}},
+         {wr(0x6C, 2, 3)},
          {-50003, "qxkdx3/tBrdServices", 413}},
-        {"triggers", &triggers, {{0x08000029, 5}, {101, 1}, {0x0800002A, 6}}, {wr(0xBA, 1, 5)},
+        {"triggers",
+         &triggers,
+         {{0x08000029, 5}, {101, 1}, {0x0800002A, 6}},
+         {wr(0xBA, 1, 5)},
          {-50003, "qxkdx3/tTriggers", 180}},
         // SI_Load_B (id 9) and SI_Load_A (id 7), field 1; Mode_1 (id 2) has no field 0x7F.
-        {"in-timer", &inTimer,
+        {"in-timer",
+         &inTimer,
          {{nRoutingCode::make(9, 1), 77}, {nRoutingCode::make(2, 0x7F), 1}, {nRoutingCode::make(7, 1), 78}},
-         {wr(kInTimer + 0x10, 4, 77)}, {-50003, "", 0}},
-        {"every pair applied", &counter, {{0x18000006, 0x15}, {0x18000006, 0x13}},
-         {wr(kCounter0 + 0x0C, 2, 0x15 << 7), wr(kCounter0 + 0x0C, 2, 0x13 << 7)}, kClean},
+         {wr(kInTimer + 0x10, 4, 77)},
+         {-50003, "", 0}},
+        {"every pair applied",
+         &counter,
+         {{0x18000006, 0x15}, {0x18000006, 0x13}},
+         {wr(kCounter0 + 0x0C, 2, 0x15 << 7), wr(kCounter0 + 0x0C, 2, 0x13 << 7)},
+         kClean},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,10 +254,10 @@ TEST(tOutputRoutable, IndexTableAndCommit) {
     routable.commit(status);
     EXPECT_EQ(status.code, 0);
     const auto& t = controller.terminals;
-    EXPECT_EQ((std::vector<std::uint32_t>{t.triggerSelect0Source, t.triggerSelect0Polarity, t.startSource,
-                                          t.startPolarity, t.uiSource, t.uiPolarity, t.updateSource,
-                                          t.updatePolarity}),
-              (std::vector<std::uint32_t>{16, 17, 14, 15, 12, 13, 10, 11}));
+    EXPECT_EQ(
+        (std::vector<std::uint32_t>{t.triggerSelect0Source, t.triggerSelect0Polarity, t.startSource, t.startPolarity,
+                                    t.uiSource, t.uiPolarity, t.updateSource, t.updatePolarity}),
+        (std::vector<std::uint32_t>{16, 17, 14, 15, 12, 13, 10, 11}));
     // connectAll stores each pair in order (a later one for the same word wins) and ignores codes
     // past 7; the controller sees the record at the next commit.
     const nQXGOX210::tRoutePair outputPairs[] = {{6, 40}, {9, 41}, {6, 42}, {7, 43}};
@@ -275,10 +289,10 @@ TEST_F(tRoutables, TheExpiredWatchdogGuardsItsPFILines) {
         tAccessLog writes;
     };
     const tCase cases[] = {
-        {0x0800002C, true, {}},                   // line 3, field 1
-        {0x0000002C, true, {}},                   // line 3, the whole register
-        {0x1000002C, false, {wr(0xBD, 1, 0x80)}}, // line 3, field 2 (bit 7)
-        {0x0800002B, false, {wr(0xBC, 1, 1)}},    // line 2
+        {0x0800002C, true, {}},                    // line 3, field 1
+        {0x0000002C, true, {}},                    // line 3, the whole register
+        {0x1000002C, false, {wr(0xBD, 1, 0x80)}},  // line 3, field 2 (bit 7)
+        {0x0800002B, false, {wr(0xBC, 1, 1)}},     // line 2
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.code);
@@ -399,8 +413,13 @@ TEST_F(tRoutables, AnIncomingErrorChangesNothing) {
     tFakeOutputTimingController controller, fresh;
     tOutputRoutable output(&controller), untouched(&fresh);
     const std::pair<nQXGOX210::iRoutableResource*, std::uint32_t> cases[] = {
-        {&triggers, 0x08000029}, {&brd, 0x2000002E}, {&counter, 0x18000006}, {&inTimer, nRoutingCode::make(2, 1)},
-        {&input, 4}, {&output, 0}, {&output, 6},
+        {&triggers, 0x08000029},
+        {&brd, 0x2000002E},
+        {&counter, 0x18000006},
+        {&inTimer, nRoutingCode::make(2, 1)},
+        {&input, 4},
+        {&output, 0},
+        {&output, 6},
     };
     for (const auto& [routable, code] : cases) {
         SCOPED_TRACE(code);
@@ -418,9 +437,9 @@ TEST_F(tRoutables, AnIncomingErrorChangesNothing) {
     EXPECT_EQ(status.code, 0);
     const auto words = [](const tFakeOutputTimingController& c) {
         const auto& t = c.terminals;
-        return std::vector<std::uint32_t>{t.triggerSelect0Source, t.triggerSelect0Polarity, t.startSource,
-                                          t.startPolarity, t.uiSource, t.uiPolarity, t.updateSource,
-                                          t.updatePolarity};
+        return std::vector<std::uint32_t>{
+            t.triggerSelect0Source, t.triggerSelect0Polarity, t.startSource,   t.startPolarity, t.uiSource,
+            t.uiPolarity,           t.updateSource,           t.updatePolarity};
     };
     EXPECT_EQ(words(controller), words(fresh));
 }

@@ -19,14 +19,21 @@ namespace nTables = nQXVEXOR100::nRoutingTables;
 using nTables::tRoutingTable;
 
 const nTables::tTopographyTables* const kAll[] = {
-    &nTables::knovortZenk, &nTables::kPXIQuenta, &nTables::kPXIZenk,
-    &nTables::kPXITarvelSinglePFIPort, &nTables::kPXITarvelTwoPFIPort, &nTables::kPXISolvander,
-    &nTables::kVORTQuenta, &nTables::kVORTZenk, &nTables::kVORTTarvelSinglePFIPort,
+    &nTables::knovortZenk,
+    &nTables::kPXIQuenta,
+    &nTables::kPXIZenk,
+    &nTables::kPXITarvelSinglePFIPort,
+    &nTables::kPXITarvelTwoPFIPort,
+    &nTables::kPXISolvander,
+    &nTables::kVORTQuenta,
+    &nTables::kVORTZenk,
+    &nTables::kVORTTarvelSinglePFIPort,
 };
 
 const char* const kSets[33] = {};
 
-std::int32_t build(const tRoutingTable& t, const std::uint8_t* stream, std::uint32_t size, const std::uint32_t* index) {
+std::int32_t build(const tRoutingTable& t, const std::uint8_t* stream, std::uint32_t size,
+                   const std::uint32_t* index) {
     std::int32_t code = 0;
     void* aux = nullptr;
     nQXGOX210::tGraph* graph = nQXGOX210::buildGraph(nQXGOX210::kTableVersion, size, stream, t.length, index,
@@ -38,7 +45,8 @@ std::int32_t build(const tRoutingTable& t, const std::uint8_t* stream, std::uint
     return code;
 }
 
-std::int32_t parse(const tRoutingTable& t, const std::uint8_t* stream, std::uint32_t size, const std::uint32_t* index) {
+std::int32_t parse(const tRoutingTable& t, const std::uint8_t* stream, std::uint32_t size,
+                   const std::uint32_t* index) {
     tStatus2 status;
     void* aux = nullptr;
     const nQXGOX210::tNodeRecord* records = nQXGOX210::parseNodeTable(nQXGOX210::kTableVersion, size, stream,

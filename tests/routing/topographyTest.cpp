@@ -84,17 +84,38 @@ protected:
     tRoutableSet& routables(const nQXVUX100::tGUID& device, tStatus2& status) {
         sets_.emplace_back();
         devices_.push_back(device);
-        tRoutableSources sources{&kQuentaRoutableSource, false, bus_.get(), &devices_.back(), &face_, false,
-                                 nullptr, false, nullptr, nullptr, nullptr, 4};
+        tRoutableSources sources{&kQuentaRoutableSource,
+                                 false,
+                                 bus_.get(),
+                                 &devices_.back(),
+                                 &face_,
+                                 false,
+                                 nullptr,
+                                 false,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 4};
         sets_.back().create(sources, status);
         return sets_.back();
     }
 
-    nReg::tRegistration registration(tRoutableSet& set, const nQXVUX100::tGUID& device,
-                                     iVexorRoutableRegistrar* r, std::uint32_t busKind = nReg::kBusPXIExpress) {
+    nReg::tRegistration registration(tRoutableSet& set, const nQXVUX100::tGUID& device, iVexorRoutableRegistrar* r,
+                                     std::uint32_t busKind = nReg::kBusPXIExpress) {
         devices_.push_back(device);
-        return {"qxkavr/kdx3/tDrevokQuentaDriver", 1410, false, false, true, busKind, &devices_.back(),
-                board_.node(), bus_.get(), nullptr, r, {true, true, true, true}, &set};
+        return {"qxkavr/kdx3/tDrevokQuentaDriver",
+                1410,
+                false,
+                false,
+                true,
+                busKind,
+                &devices_.back(),
+                board_.node(),
+                bus_.get(),
+                nullptr,
+                r,
+                {true, true, true, true},
+                &set};
     }
 
     tBusPointer bus_;
@@ -130,13 +151,15 @@ TEST_F(tRoutingBoard, ARefusedNodeGivesItsReferenceBack) {
     iVexorRoutableRegistrar* r = registrar("nQXVEXOR100::tQuentaPXIRoutableRegistrar");
     const auto a = guidOf(1);
     tRoutableSet& set = routables(a, status);
-    nQXGOX210::tRoutingDeviceNode* first = r->registerRoutes(a, nullptr, set.ai, set.ao, set.brdServices,
-        reinterpret_cast<nQXGOX210::iRoutableResource* const*>(set.counters.data()), 4, set.di, set.dout,
-        set.inTimer, nullptr, set.triggers, nullptr, status);
+    nQXGOX210::tRoutingDeviceNode* first =
+        r->registerRoutes(a, nullptr, set.ai, set.ao, set.brdServices,
+                          reinterpret_cast<nQXGOX210::iRoutableResource* const*>(set.counters.data()), 4, set.di,
+                          set.dout, set.inTimer, nullptr, set.triggers, nullptr, status);
     ASSERT_NE(first, nullptr);
-    nQXGOX210::tRoutingDeviceNode* second = r->registerRoutes(a, nullptr, set.ai, set.ao, set.brdServices,
-        reinterpret_cast<nQXGOX210::iRoutableResource* const*>(set.counters.data()), 4, set.di, set.dout,
-        set.inTimer, nullptr, set.triggers, nullptr, status);
+    nQXGOX210::tRoutingDeviceNode* second =
+        r->registerRoutes(a, nullptr, set.ai, set.ao, set.brdServices,
+                          reinterpret_cast<nQXGOX210::iRoutableResource* const*>(set.counters.data()), 4, set.di,
+                          set.dout, set.inTimer, nullptr, set.triggers, nullptr, status);
     EXPECT_EQ(second, nullptr);
     EXPECT_EQ(status.code, nQXGOX210::kNodeRegistered);
     EXPECT_EQ(nQXGOX210::registeredNodeCount(), 1u);
@@ -164,8 +187,9 @@ TEST_F(tRoutingBoard, AFailedParseLeavesNothingAndTheNextBoardBinds) {
     for (tAllocationFaultWalk walk; walk.next();) {
         SCOPED_TRACE(walk.step());
         tStatus2 status;
-        nQXGOX210::tRoutingDeviceNode* node = r->registerRoutes(a, nullptr, set.ai, set.ao, set.brdServices,
-            counters, 4, set.di, set.dout, set.inTimer, nullptr, set.triggers, nullptr, status);
+        nQXGOX210::tRoutingDeviceNode* node =
+            r->registerRoutes(a, nullptr, set.ai, set.ao, set.brdServices, counters, 4, set.di, set.dout, set.inTimer,
+                              nullptr, set.triggers, nullptr, status);
         if (!walk.struck()) {
             EXPECT_NE(node, nullptr);
             EXPECT_EQ(nQXGOX210::liveNodeTables(), 1u);
@@ -381,8 +405,18 @@ TEST_F(tRoutingBoard, RoutableCreationUnderAllocationFailures) {
         tStatus2 status;
         tRoutableSet set;
         const auto device = guidOf(1);
-        tRoutableSources sources{&kQuentaRoutableSource, false, bus_.get(), &device, &face_, true, nullptr,
-                                 true, nullptr, nullptr, nullptr, 4};
+        tRoutableSources sources{&kQuentaRoutableSource,
+                                 false,
+                                 bus_.get(),
+                                 &device,
+                                 &face_,
+                                 true,
+                                 nullptr,
+                                 true,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 4};
         set.create(sources, status);
         if (!walk.struck()) {
             EXPECT_EQ(status.code, 0);

@@ -104,13 +104,8 @@ TEST_F(tALStatus, ACodeBeyond32BitsKeepsItsKind) {
         std::int32_t converted;
     };
     const tCase cases[] = {
-        {-4294967296, INT32_MIN},
-        {-2147483649, INT32_MIN},
-        {INT32_MIN, INT32_MIN},
-        {2147483648, INT32_MAX},
-        {4294967296, INT32_MAX},
-        {INT32_MAX, INT32_MAX},
-        {-52000, -52000},
+        {-4294967296, INT32_MIN}, {-2147483649, INT32_MIN}, {INT32_MIN, INT32_MIN}, {2147483648, INT32_MAX},
+        {4294967296, INT32_MAX},  {INT32_MAX, INT32_MAX},   {-52000, -52000},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.code);

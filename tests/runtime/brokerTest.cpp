@@ -64,8 +64,9 @@ TEST_F(tBroker, FailedCreationLeavesNothingBehind) {
          [](std::int32_t& c) { return nQXVUX100::createObject<iUnrelated>(kSquareName, c); }, 0, -89000, 1},
         {"instance of another broker class",
          [](std::int32_t& c) { return nQXVUX100::createObject<tCircle>(kSquareName, c); }, 0, -89000, 1},
-        {"abstract class", [](std::int32_t& c) { return nQXVUX100::createObject<tAbstractShape>(kAbstractShapeName, c); },
-         0, -88306, 0},
+        {"abstract class",
+         [](std::int32_t& c) { return nQXVUX100::createObject<tAbstractShape>(kAbstractShapeName, c); }, 0, -88306,
+         0},
         {"earlier error", [](std::int32_t& c) { return nQXVUX100::createObject<tSquare>(kSquareName, c); }, -50150,
          -50150, 0},
     };
@@ -142,7 +143,8 @@ TEST_F(tClassTable, RegistrationOutcomesAreReportedAndLeaveTheTableConsistent) {
         nQXVUX100::tClassImplementation unnamed("", &noInstance, &noDelete, &secondID);
         EXPECT_EQ(unnamed.getRegistrationStatus(), -50150);
         nQXVUX100::tClassImplementation third("nQXTEST100::tThird", &noInstance, &noDelete, &secondID);
-        EXPECT_EQ(qxbench::registeredClassNames(), (std::vector<std::string>{"nQXTEST100::tFirst", "nQXTEST100::tThird"}));
+        EXPECT_EQ(qxbench::registeredClassNames(),
+                  (std::vector<std::string>{"nQXTEST100::tFirst", "nQXTEST100::tThird"}));
         std::int32_t code = 0;
         EXPECT_EQ(nQXVUX100::tClass("nQXTEST100::tFirst", code).getClassID(), &firstID);
     }

@@ -204,8 +204,8 @@ TEST_F(tDescriptions, EveryAllocationFailureOfSetAndStoreLeavesNothingBehind) {
             {
                 tGenericStatusDescription genericDescription;
                 tConflictingAttributesStatusDescription conflicting;
-                tStatus2Description& description = generic ? static_cast<tStatus2Description&>(genericDescription)
-                                                            : conflicting;
+                tStatus2Description& description =
+                    generic ? static_cast<tStatus2Description&>(genericDescription) : conflicting;
                 const tNarrow text("line0");
                 const tWide value(L"on");
                 qxbench::failNthAllocation(n);

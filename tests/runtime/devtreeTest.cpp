@@ -25,11 +25,10 @@ constexpr std::uint32_t kID = nDubTree::kDeviceGUIDProperty;
 constexpr std::uint32_t kDaq = 0x20646171;
 constexpr std::uint32_t kDaqx = 0x64617178;
 constexpr std::uint32_t kUser = 0x75736572;
-constexpr std::uint32_t kPci = 0x20706369; // a device class that carries no device GUID
+constexpr std::uint32_t kPci = 0x20706369;  // a device class that carries no device GUID
 constexpr std::int32_t kReadFault = -50150;
 
-const tBytes kGUID = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE,
-                      0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+const tBytes kGUID = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
 const tBytes kOtherGUID = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE,
                            0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEE};
 
@@ -54,8 +53,7 @@ struct tNodeSetup {
 
 std::string where(const tStatus2& status) {
     if (status.description == nullptr) return "-";
-    return std::string(status.description->getFileName()) + ":" +
-           std::to_string(status.description->getLineNumber());
+    return std::string(status.description->getFileName()) + ":" + std::to_string(status.description->getLineNumber());
 }
 
 // The runtime fixture proves that nothing is left allocated; the nodes are removed after each test.
@@ -66,13 +64,11 @@ protected:
         tRuntimeTest::TearDown();
     }
     void clear() {
-        for (iDeviceNode* node : nodes_)
-            qxbench::removeNode(node);
+        for (iDeviceNode* node : nodes_) qxbench::removeNode(node);
         nodes_.clear();
     }
     iDeviceNode* add(const tNodeSetup& setup) {
-        iDeviceNode* node =
-            qxbench::addNode(setup.kind, setup.nodeClass, static_cast<std::uint32_t>(nodes_.size()));
+        iDeviceNode* node = qxbench::addNode(setup.kind, setup.nodeClass, static_cast<std::uint32_t>(nodes_.size()));
         if (setup.id) qxbench::setProperty(node, kID, 7, setup.id->data(), setup.id->size());
         if (setup.readFault != 0) qxbench::failPropertyRead(node, kID, setup.readFault);
         nodes_.push_back(node);
@@ -80,12 +76,9 @@ protected:
     }
     void build(const std::vector<tNodeSetup>& setups) {
         clear();
-        for (const auto& setup : setups)
-            add(setup);
+        for (const auto& setup : setups) add(setup);
     }
-    iDeviceNode* node(int index) const {
-        return index < 0 ? nullptr : nodes_.at(static_cast<std::size_t>(index));
-    }
+    iDeviceNode* node(int index) const { return index < 0 ? nullptr : nodes_.at(static_cast<std::size_t>(index)); }
 
     std::vector<iDeviceNode*> nodes_;
 };
@@ -96,12 +89,10 @@ TEST_F(tDevTree, FindNodeByGUIDTakesTheFirstDeviceNodeOfAGUIDClassThatCarriesIt)
     struct tCase {
         const char* what;
         std::vector<tNodeSetup> tree;
-        int found; // index into the tree, -1: none
+        int found;  // index into the tree, -1: none
     };
     const tCase cases[] = {
-        {"two carry it: the first in list order",
-         {{4, kDaqx, kOtherGUID}, {4, kDaq, kGUID}, {4, kUser, kGUID}},
-         1},
+        {"two carry it: the first in list order", {{4, kDaqx, kOtherGUID}, {4, kDaq, kGUID}, {4, kUser, kGUID}}, 1},
         {"each of the three classes", {{4, kDaqx, kGUID}}, 0},
         {"each of the three classes", {{4, kUser, kGUID}}, 0},
         {"a node of a foreign class is ignored", {{4, kPci, kGUID}, {4, kUser, kGUID}}, 1},
@@ -109,10 +100,7 @@ TEST_F(tDevTree, FindNodeByGUIDTakesTheFirstDeviceNodeOfAGUIDClassThatCarriesIt)
         {"a node whose read fails is skipped", {{4, kDaq, kGUID, kReadFault}, {4, kDaq, kGUID}}, 1},
         {"a node without the property is skipped", {{4, kDaq, std::nullopt}, {4, kUser, kGUID}}, 1},
         {"records of the wrong size are refused",
-         {{4, kDaq, resized(kGUID, 15)},
-          {4, kDaq, resized(kGUID, 17)},
-          {4, kDaq, tBytes{}},
-          {4, kDaq, kGUID}},
+         {{4, kDaq, resized(kGUID, 15)}, {4, kDaq, resized(kGUID, 17)}, {4, kDaq, tBytes{}}, {4, kDaq, kGUID}},
          3},
         {"no node carries it", {{4, kDaq, kOtherGUID}, {4, kPci, kGUID}, {1, kUser, kGUID}}, -1},
         {"only nodes that fail", {{4, kDaq, kGUID, kReadFault}, {4, kUser, kGUID, -50352}}, -1},
@@ -126,7 +114,7 @@ TEST_F(tDevTree, FindNodeByGUIDTakesTheFirstDeviceNodeOfAGUIDClassThatCarriesIt)
             SCOPED_TRACE(std::string(c.what) + ", entry " + std::to_string(entry));
             tStatus2 status;
             if (entry != 0) status.setCode(entry, "caller", "caller", 1);
-            iDeviceNode* result = nodes_.empty() ? nullptr : nodes_.back(); // must be overwritten
+            iDeviceNode* result = nodes_.empty() ? nullptr : nodes_.back();  // must be overwritten
             nDubTree::findNodeByGUID(guid, kID, result, status);
             EXPECT_EQ(result, node(c.found));
             if (c.found >= 0 || entry != 0) {
@@ -216,13 +204,12 @@ TEST_F(tDevTree, FindNodeByGUIDWithValuesStoresThemInTheFoundNode) {
     EXPECT_EQ(result->getU32Property(3, &code), 0x01020304u);
     EXPECT_EQ(result->getU32Property(12, &code), 0xA0B0C0D0u);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(node(0)->getU32Property(3, &code), 0u); // the other node is not written
+    EXPECT_EQ(node(0)->getU32Property(3, &code), 0u);  // the other node is not written
     EXPECT_EQ(code, -50150);
 
     // No node: nothing is written, and the warning says why.
     tStatus2 missing;
-    nDubTree::findNodeByGUID(guidOf(resized(tBytes(kGUID.begin(), kGUID.begin() + 8), 16)), 5, 6, result,
-                             missing);
+    nDubTree::findNodeByGUID(guidOf(resized(tBytes(kGUID.begin(), kGUID.begin() + 8), 16)), 5, 6, result, missing);
     EXPECT_EQ(result, nullptr);
     EXPECT_EQ(missing.getCode(), 50002);
     code = 0;
@@ -266,7 +253,7 @@ tReadResult readRecord(iDeviceNode* node, tStatus2& status) {
 TEST_F(tDevTree, GetGUIDPropertyInEachFormGivesTheBytesOrSaysWhyNot) {
     struct tCase {
         const char* what;
-        std::optional<tNodeSetup> node; // none: a null node
+        std::optional<tNodeSetup> node;  // none: a null node
         std::int32_t entry;
         std::int32_t code;
         const char* where;
@@ -281,8 +268,8 @@ TEST_F(tDevTree, GetGUIDPropertyInEachFormGivesTheBytesOrSaysWhyNot) {
         {"15 bytes", tNodeSetup{4, kUser, resized(kGUID, 15)}, 0, -50104, "qxyorrel/mxp/nDubTree:141", false},
         {"17 bytes", tNodeSetup{4, kUser, resized(kGUID, 17)}, 0, -50104, "qxyorrel/mxp/nDubTree:141", false},
         {"no bytes", tNodeSetup{4, kUser, tBytes{}}, 0, -50104, "qxyorrel/mxp/nDubTree:141", false},
-        {"read fails: the node's code, not absent", tNodeSetup{4, kUser, kGUID, kReadFault}, 0, kReadFault,
-         ":0", false},
+        {"read fails: the node's code, not absent", tNodeSetup{4, kUser, kGUID, kReadFault}, 0, kReadFault, ":0",
+         false},
         {"null node", std::nullopt, 0, -50004, "qxyorrel/mxp/nDubTree:131", false},
         {"entered with an error", tNodeSetup{4, kUser, kGUID}, -50150, -50150, "caller:1", false},
         {"null node entered with an error", std::nullopt, -50150, -50150, "caller:1", false},
@@ -355,7 +342,7 @@ TEST_F(tDevTree, SetGUIDPropertyRefusesANullNodeAndReportsMissingMemory) {
         EXPECT_EQ(status.getCode(), -50150);
     }
     {
-        qxbench::failNthAllocation(1); // the record built for the write
+        qxbench::failNthAllocation(1);  // the record built for the write
         tStatus2 status;
         nDubTree::setGUIDProperty(node(0), kID, guid, 0, status);
         EXPECT_EQ(status.getCode(), -50352);
@@ -367,4 +354,4 @@ TEST_F(tDevTree, SetGUIDPropertyRefusesANullNodeAndReportsMissingMemory) {
     EXPECT_EQ(stored, guidOf(kOtherGUID));
 }
 
-} // namespace
+}  // namespace

@@ -76,4 +76,4 @@ TEST_F(tDigitalInterfaces, DeletingThroughEachInterfaceDestroysAndFreesThePrimit
     deleteThroughInterface<nQXHEJ100::iPRAXCommRoutingPrim>();
 }
 
-} // namespace
+}  // namespace

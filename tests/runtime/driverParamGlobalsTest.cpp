@@ -48,9 +48,9 @@ TEST_F(tDriverParamGlobals, EnteredWithAnErrorDoNothingAndAWarningIsKept) {
         EXPECT_EQ(status.getCode(), c.entry);
 
         tStatus2 clean;
-        EXPECT_EQ(getParameter(name.c_str(), 1, false, clean), c.acts ? 9 : 1); // stored only when it acted
+        EXPECT_EQ(getParameter(name.c_str(), 1, false, clean), c.acts ? 9 : 1);  // stored only when it acted
     }
     ASSERT_EQ(yqMain(1), 0);
 }
 
-} // namespace
+}  // namespace

@@ -40,8 +40,8 @@ public:
 
 class tDriverParameterCache : public qxtest::tBenchTest {
 protected:
-    std::int32_t get(tGlobalDriverParametersImpl& cache, const wchar_t* name, std::int32_t defaultValue,
-                     bool refresh, tStatus2& status) {
+    std::int32_t get(tGlobalDriverParametersImpl& cache, const wchar_t* name, std::int32_t defaultValue, bool refresh,
+                     tStatus2& status) {
         std::int32_t value = 0x5A5A5A5A;
         cache.getParameter(name, defaultValue, &value, status, refresh, &context_);
         return value;
@@ -76,7 +76,7 @@ TEST_F(tDriverParameterCache, SetValueIsCachedAndRefreshAsksTheProvider) {
     tGlobalDriverParametersImpl cache(&noop);
     set(cache, L"Timeout", 250);
     EXPECT_EQ(get(cache, L"Timeout", 1), 250);
-    set(cache, L"Timeout", -3); // overwritten in place
+    set(cache, L"Timeout", -3);  // overwritten in place
     EXPECT_EQ(get(cache, L"Timeout", 1), -3);
     // The provider has nothing: refresh gives the default, and the set value stays cached.
     EXPECT_EQ(get(cache, L"Timeout", 1, true), 1);
@@ -90,7 +90,7 @@ TEST_F(tDriverParameterCache, ProviderValuesAreFetchedOnceAndRefreshedOnRequest)
     EXPECT_EQ(get(cache, L"Rate", 1), 1000);
     EXPECT_EQ(provider.lastContext, &context_);
     provider.values[L"Rate"] = 2000;
-    EXPECT_EQ(get(cache, L"Rate", 1), 1000); // cached: the provider is not asked
+    EXPECT_EQ(get(cache, L"Rate", 1), 1000);  // cached: the provider is not asked
     EXPECT_EQ(provider.lookups, 1);
     EXPECT_EQ(get(cache, L"Rate", 1, true), 2000);
     EXPECT_EQ(get(cache, L"Rate", 1), 2000);
@@ -126,7 +126,7 @@ TEST_F(tDriverParameterCache, CallsEnteredWithAnErrorDoNothing) {
     EXPECT_EQ(value, 77);
     EXPECT_EQ(failed.getCode(), -50003);
     EXPECT_EQ(provider.lookups, 0);
-    EXPECT_EQ(get(cache, L"A", 1), 1); // nothing was stored
+    EXPECT_EQ(get(cache, L"A", 1), 1);  // nothing was stored
 }
 
 TEST_F(tDriverParameterCache, MissingNameOrValuePlaceIsRefused) {
@@ -144,7 +144,7 @@ TEST_F(tDriverParameterCache, FailedMutexMakesEveryCallReportIt) {
     tTableProvider provider;
     provider.values[L"Rate"] = 1000;
     const auto live = qxbench::liveAllocations();
-    qxbench::failNthAllocation(1); // the kernel mutex is the first allocation
+    qxbench::failNthAllocation(1);  // the kernel mutex is the first allocation
     {
         tGlobalDriverParametersImpl cache(&provider);
         qxbench::clearAllocationFaults();
@@ -155,10 +155,8 @@ TEST_F(tDriverParameterCache, FailedMutexMakesEveryCallReportIt) {
         for (const tCase& c : {tCase{true, 66}, tCase{false, 38}, tCase{true, 66}, tCase{false, 38}}) {
             tStatus2 status;
             std::int32_t value = 77;
-            if (c.isSet)
-                cache.setParameter(L"Rate", 5, status);
-            else
-                cache.getParameter(L"Rate", 1, &value, status, false, nullptr);
+            if (c.isSet) cache.setParameter(L"Rate", 5, status);
+            else cache.getParameter(L"Rate", 1, &value, status, false, nullptr);
             EXPECT_EQ(status.getCode(), -52000);
             ASSERT_NE(status.description, nullptr);
             EXPECT_STREQ(status.description->getComponentName(), "qxvexork");
@@ -208,12 +206,10 @@ TEST_F(tDriverParameterCache, ManyNamesStayApartAndOrdered) {
     {
         tGlobalDriverParametersImpl cache(&noop);
         std::vector<std::wstring> names;
-        for (int i = 0; i < 40; ++i)
-            names.push_back(L"p" + std::to_wstring((i * 17) % 40));
-        names.push_back(L"p"); // a prefix of the others
-        names.push_back(L"");  // the empty name is a name
-        for (std::size_t i = 0; i < names.size(); ++i)
-            set(cache, names[i].c_str(), static_cast<std::int32_t>(i));
+        for (int i = 0; i < 40; ++i) names.push_back(L"p" + std::to_wstring((i * 17) % 40));
+        names.push_back(L"p");  // a prefix of the others
+        names.push_back(L"");   // the empty name is a name
+        for (std::size_t i = 0; i < names.size(); ++i) set(cache, names[i].c_str(), static_cast<std::int32_t>(i));
         for (std::size_t i = 0; i < names.size(); ++i)
             EXPECT_EQ(get(cache, names[i].c_str(), -1), static_cast<std::int32_t>(i)) << i;
         EXPECT_EQ(get(cache, L"p40", -1), -1);
@@ -260,8 +256,7 @@ TEST_F(tDriverParameterCache, ConcurrentCallersAreSerialised) {
             }
         });
     }
-    for (auto& thread : threads)
-        thread.join();
+    for (auto& thread : threads) thread.join();
 }
 
 // The initialiser is run here as the load step runs it, and the exit list as the unload step does.
@@ -271,18 +266,18 @@ TEST_F(tGlobalDriverParameters, ModuleWideCacheLivesFromItsInitialiserToTheExitL
     tStatus2 status;
     std::int32_t value = 0;
     getGlobalDriverParameter(L"Mode", 1, &value, status, false, nullptr);
-    EXPECT_EQ(status.getCode(), -50004); // not built
+    EXPECT_EQ(status.getCode(), -50004);  // not built
 
     for (int load = 0; load < 2; ++load) {
         initGlobalDriverParameters();
-        EXPECT_EQ(exitListDepth(), 2u); // the provider's teardown and the cache's
+        EXPECT_EQ(exitListDepth(), 2u);  // the provider's teardown and the cache's
         tStatus2 loaded;
         getGlobalDriverParameter(L"Mode", 8, &value, loaded, false, nullptr);
-        EXPECT_EQ(value, 8); // each build starts empty
+        EXPECT_EQ(value, 8);  // each build starts empty
         setGlobalDriverParameter(L"Mode", 3, loaded);
         getGlobalDriverParameter(L"Mode", 1, &value, loaded, false, nullptr);
         EXPECT_EQ(value, 3);
-        getGlobalDriverParameter(L"Mode", 1, &value, loaded, true, nullptr); // the no-op provider
+        getGlobalDriverParameter(L"Mode", 1, &value, loaded, true, nullptr);  // the no-op provider
         EXPECT_EQ(value, 1);
         EXPECT_EQ(loaded.getCode(), 0);
         runExitList(moduleExitList());
@@ -316,4 +311,4 @@ TEST_F(tGlobalDriverParameters, InitialiserFailsCleanlyAtEveryAllocation) {
     EXPECT_EQ(walk.failures(), std::size(expected));
 }
 
-} // namespace
+}  // namespace

@@ -35,14 +35,13 @@ TEST_F(tModuleLoad, EventsCountLoadsAndBuildAndTearDownOnlyAtTheEdges) {
         std::size_t depth;  // besides the module's own teardowns while loaded
     };
     const tStep steps[] = {
-        {0, 1, 0, 1, 1},   // first load builds
-        {2, 1, 0, 1, 1},   // unknown events change nothing
-        {0, 1, 0, 2, 1},   // a second load only counts
-        {-1, 1, 0, 2, 1},
-        {1, 1, 0, 1, 1},   // a load is left: nothing torn down
-        {1, 1, 1, 0, 0},   // the last unload tears down, once
-        {1, 1, 1, 0, 0},   // an unload without a load changes nothing
-        {0, 2, 1, 1, 1},   // so the next load builds again
+        {0, 1, 0, 1, 1},                    // first load builds
+        {2, 1, 0, 1, 1},                    // unknown events change nothing
+        {0, 1, 0, 2, 1},                    // a second load only counts
+        {-1, 1, 0, 2, 1}, {1, 1, 0, 1, 1},  // a load is left: nothing torn down
+        {1, 1, 1, 0, 0},                    // the last unload tears down, once
+        {1, 1, 1, 0, 0},                    // an unload without a load changes nothing
+        {0, 2, 1, 1, 1},                    // so the next load builds again
         {1, 2, 2, 0, 0},
     };
     for (const auto& step : steps) {
@@ -64,12 +63,8 @@ TEST_F(tModuleLoad, UnloadWithAnEmptyExitListOnlyCounts) {
 }
 
 // Initialisers that log their letter when built and in capitals when torn down.
-template <char kLetter>
-void tracingTeardown(void*) {
-    gTrace += static_cast<char>(kLetter - 'a' + 'A');
-}
-template <char kLetter>
-void tracingInitialiser() {
+template <char kLetter> void tracingTeardown(void*) { gTrace += static_cast<char>(kLetter - 'a' + 'A'); }
+template <char kLetter> void tracingInitialiser() {
     gTrace += kLetter;
     registerExitHandler(&tracingTeardown<kLetter>, nullptr, moduleExitList());
 }
@@ -96,7 +91,8 @@ TEST_F(tModuleLoad, ExitListRunsNewestFirstIncludingHandlersAddedDuringTheRun) {
     ASSERT_EQ(yqMain(0), 0);
     for (char c : {'A', 'B'})
         ASSERT_EQ(registerExitHandler(&logArgument, reinterpret_cast<void*>(std::uintptr_t(c)), moduleExitList()), 0);
-    ASSERT_EQ(registerExitHandler(&logAndRegisterD, reinterpret_cast<void*>(std::uintptr_t{'C'}), moduleExitList()), 0);
+    ASSERT_EQ(registerExitHandler(&logAndRegisterD, reinterpret_cast<void*>(std::uintptr_t{'C'}), moduleExitList()),
+              0);
     EXPECT_EQ(exitListDepth(), own + 3);
     ASSERT_EQ(yqMain(1), 0);
     EXPECT_EQ(gTrace, "CDBA");

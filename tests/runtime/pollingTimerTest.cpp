@@ -62,9 +62,9 @@ TEST_F(tPollingTimerTest, ReportsOnlyAConditionStillUnmetAtTheTimeOut) {
             ++reads;
             return qxbench::clockNanoseconds() >= c.bitRisesAt;
         };
-        const bool met = c.defaults ? tHardwarePollingTimer().waitUntil(bitIsSet, status)
-                                    : tHardwarePollingTimer(c.timeoutCode, c.timeoutSeconds, c.pause)
-                                          .waitUntil(bitIsSet, status);
+        const bool met =
+            c.defaults ? tHardwarePollingTimer().waitUntil(bitIsSet, status)
+                       : tHardwarePollingTimer(c.timeoutCode, c.timeoutSeconds, c.pause).waitUntil(bitIsSet, status);
         EXPECT_EQ(met, c.met);
         EXPECT_EQ(status.code, c.code);
         EXPECT_GE(reads, c.minReads);

@@ -132,8 +132,8 @@ TEST_F(tQxsdbg, HaltIsRecordedWithItsSource) {
     const qxsdbg_VarLine record("dir/file", 17);
     qxsdbg_halt(&record, "stop");
     qxsdbg_halt(nullptr, nullptr);
-    EXPECT_EQ(qxbench::takeFailures(), (Lines{"halt in qxvexork, dir/file line 17: stop",
-                                              "halt in qxvexork, qxsdbg/qxsdbg line 341: halt"}));
+    EXPECT_EQ(qxbench::takeFailures(),
+              (Lines{"halt in qxvexork, dir/file line 17: stop", "halt in qxvexork, qxsdbg/qxsdbg line 341: halt"}));
 }
 
 TEST_F(tQxsdbg, DebugBreakHaltsForEveryLevelButWarning) {
@@ -141,7 +141,8 @@ TEST_F(tQxsdbg, DebugBreakHaltsForEveryLevelButWarning) {
         const char* level;
         bool halts;
     };
-    for (const tCase c : {tCase{"default", true}, tCase{"warning", false}, tCase{"fatal", true}, tCase{nullptr, true}}) {
+    for (const tCase c :
+         {tCase{"default", true}, tCase{"warning", false}, tCase{"fatal", true}, tCase{nullptr, true}}) {
         SCOPED_TRACE(c.level != nullptr ? c.level : "null");
         nQXVEXOR100::nQXADUB000::debugBreak(c.level);
         EXPECT_EQ(qxbench::takeFailures(),
@@ -164,8 +165,9 @@ TEST_F(tAssertion, ReportGoesToTheModuleTraceWithLevelNumber105) {
     };
     std::string prefix = "[qxvexork-33-tFoo-105";
     prefix += std::string(49 - prefix.size(), '-') + "] ";
-    for (const tCase c : {tCase{"default", "ASSERTION FAILED: boom"}, tCase{"warning", "ASSERTION WARNING: boom"},
-                          tCase{"fatal", "ASSERTION FAILED (fatal): boom"}, tCase{nullptr, "ASSERTION FAILED: boom"}}) {
+    for (const tCase c :
+         {tCase{"default", "ASSERTION FAILED: boom"}, tCase{"warning", "ASSERTION WARNING: boom"},
+          tCase{"fatal", "ASSERTION FAILED (fatal): boom"}, tCase{nullptr, "ASSERTION FAILED: boom"}}) {
         SCOPED_TRACE(c.expected);
         nQXVEXOR100::nQXADUB000::reportAssertion(c.level, "qxvexork", 0x0200C000, 33, "x/tFoo", "boom");
         EXPECT_EQ(destination.takeText(), prefix + c.expected + "\n");

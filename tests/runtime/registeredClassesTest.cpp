@@ -22,26 +22,17 @@ struct tKind {
 
 const std::vector<tKind>& moduleClasses() {
     static const std::vector<tKind> kinds = {
-        {"settings", {"nQXVEXOR100::tAORefactorDACSettings",
-                      "nQXVEXOR100::tCalPWMSettings",
-                      "nQXVEXOR100::tTemperatureSensorSettings",
-                      "nQXVEXOR100::tEEPROMSettings",
-                      "nQXVEXOR100::tAnalogTriggerSettings",
-                      "nQXVEXOR100::tAOBankSettings",
-                      "nQXVEXOR100::tKDX3CDIOImmedDigSettings",
-                      "nQXVEXOR100::tAIScanningFrontEndSettings",
-                      "nQXVEXOR100::tAOImmedTransferSettings",
-                      "nQXVEXOR100::tAORefactorMemoryMappedSettings",
-                      "nQXVEXOR100::tOutputDMATransferSettings",
-                      "nQXVEXOR100::tOutputFIFOTransferSettings",
-                      "nQXVEXOR100::tOutputTimingControllerSettings",
-                      "nQXVEXOR100::tKDX3ChangeDetectionSettings",
-                      "nQXVEXOR100::tInputDMATransferSettings",
-                      "nQXVEXOR100::tInputHWTSPControllerSettings",
-                      "nQXVEXOR100::tInputImmediateTransferSettings",
-                      "nQXVEXOR100::tInputTimingControllerSettings",
-                      "nQXVEXOR100::tOutputHWTSPControllerSettings",
-                      "nQXVEXOR100::tRemotingCalibrationManagerSettings"}},
+        {"settings",
+         {"nQXVEXOR100::tAORefactorDACSettings",          "nQXVEXOR100::tCalPWMSettings",
+          "nQXVEXOR100::tTemperatureSensorSettings",      "nQXVEXOR100::tEEPROMSettings",
+          "nQXVEXOR100::tAnalogTriggerSettings",          "nQXVEXOR100::tAOBankSettings",
+          "nQXVEXOR100::tKDX3CDIOImmedDigSettings",       "nQXVEXOR100::tAIScanningFrontEndSettings",
+          "nQXVEXOR100::tAOImmedTransferSettings",        "nQXVEXOR100::tAORefactorMemoryMappedSettings",
+          "nQXVEXOR100::tOutputDMATransferSettings",      "nQXVEXOR100::tOutputFIFOTransferSettings",
+          "nQXVEXOR100::tOutputTimingControllerSettings", "nQXVEXOR100::tKDX3ChangeDetectionSettings",
+          "nQXVEXOR100::tInputDMATransferSettings",       "nQXVEXOR100::tInputHWTSPControllerSettings",
+          "nQXVEXOR100::tInputImmediateTransferSettings", "nQXVEXOR100::tInputTimingControllerSettings",
+          "nQXVEXOR100::tOutputHWTSPControllerSettings",  "nQXVEXOR100::tRemotingCalibrationManagerSettings"}},
         {"supervisors",
          {"nQXVEXOR100::tBaseAIScanningFrontEndSupervisor", "nQXVEXOR100::tAO_DACSupervisor",
           "nQXVEXOR100::tAOImmedTransferSupervisor", "nQXVEXOR100::tCalPWMSupervisor",
@@ -54,36 +45,29 @@ const std::vector<tKind>& moduleClasses() {
           "nQXVEXOR100::tOutputHWTSPControllerSupervisor", "nQXVEXOR100::tOutputTimingControllerSupervisor",
           "nQXVEXOR100::tBaseAnalogTriggerSupervisor"}},
         {"primitives and primitive factories",
-         {"nQXVEXOP100::tBaseKDX3AIScanningFrontEndPrimitive",
-          "nQXVEXOP100::tZenkAIScanningFrontEndPrimitive",
+         {"nQXVEXOP100::tBaseKDX3AIScanningFrontEndPrimitive", "nQXVEXOP100::tZenkAIScanningFrontEndPrimitive",
           "nQXVEXOP100::tManyChannelZenkAIScanningFrontEndPrimitive",
-          "nQXVEXOP100::tTarvelAIScanningFrontEndPrimitive",
-          "nQXVEXOP100::tDrevokKDX3ChangeDetectionPrimitive", "nQXVEXOR100::tAOImmedTransferPrimitive",
-          "nQXVEXOR100::tAOImmedTransferPrimitiveFactory", "nQXVEXOR100::tPolyWriteAOImmedTransferPrimitive",
-          "nQXVEXOR100::tPolyWriteAOImmedTransferPrimitiveFactory",
-          "nQXVEXOR100::tTarvelAOImmedTransferPrimitive",
-          "nQXVEXOR100::tTarvelAOImmedTransferPrimitiveFactory", "nQXVEXOR100::tOutputFIFOTransferPrimitive",
-          "nQXVEXOR100::tInputImmediateTransferPrimitive",
-          "nQXVEXOR100::tInputImmediateTransferPrimitiveFactory",
-          "nQXVEXOP100::tTarvelAO_HWTSPControllerPrimitive", "nQXVEXOP100::tKDX3AO_HWTSPControllerPrimitive",
-          "nQXVEXOP100::tKDX3DO_HWTSPControllerPrimitive",
+          "nQXVEXOP100::tTarvelAIScanningFrontEndPrimitive", "nQXVEXOP100::tDrevokKDX3ChangeDetectionPrimitive",
+          "nQXVEXOR100::tAOImmedTransferPrimitive", "nQXVEXOR100::tAOImmedTransferPrimitiveFactory",
+          "nQXVEXOR100::tPolyWriteAOImmedTransferPrimitive", "nQXVEXOR100::tPolyWriteAOImmedTransferPrimitiveFactory",
+          "nQXVEXOR100::tTarvelAOImmedTransferPrimitive", "nQXVEXOR100::tTarvelAOImmedTransferPrimitiveFactory",
+          "nQXVEXOR100::tOutputFIFOTransferPrimitive", "nQXVEXOR100::tInputImmediateTransferPrimitive",
+          "nQXVEXOR100::tInputImmediateTransferPrimitiveFactory", "nQXVEXOP100::tTarvelAO_HWTSPControllerPrimitive",
+          "nQXVEXOP100::tKDX3AO_HWTSPControllerPrimitive", "nQXVEXOP100::tKDX3DO_HWTSPControllerPrimitive",
           "nQXVEXOP100::tKDX3InputHWTSPControllerPrimitive"}},
         {"family drivers",
-         {"nQXVEXOR100::tDrevokQuentaDriver", "nQXVEXOR100::tDrevokMalvoraDriver",
-          "nQXVEXOR100::tDrevokZenkDriver", "nQXVEXOR100::tDrevokTarvelDriver",
-          "nQXVEXOR100::tDrevokSolvanderDriver"}},
+         {"nQXVEXOR100::tDrevokQuentaDriver", "nQXVEXOR100::tDrevokMalvoraDriver", "nQXVEXOR100::tDrevokZenkDriver",
+          "nQXVEXOR100::tDrevokTarvelDriver", "nQXVEXOR100::tDrevokSolvanderDriver"}},
         {"routing registrars",
          {"nQXVEXOR100::tQuentaPXIRoutableRegistrar", "nQXVEXOR100::tQuentaVORTRoutableRegistrar",
           "nQXVEXOR100::tZenkNoVORTRoutableRegistrar", "nQXVEXOR100::tZenkPXIRoutableRegistrar",
           "nQXVEXOR100::tZenkVORTRoutableRegistrar", "nQXVEXOR100::tTarvelSinglePFIPortPXIRoutableRegistrar",
           "nQXVEXOR100::tTarvelSinglePFIPortVORTRoutableRegistrar",
-          "nQXVEXOR100::tTarvelTwoPFIPortPXIRoutableRegistrar",
-          "nQXVEXOR100::tSolvanderPXIRoutableRegistrar"}},
+          "nQXVEXOR100::tTarvelTwoPFIPortPXIRoutableRegistrar", "nQXVEXOR100::tSolvanderPXIRoutableRegistrar"}},
         {"routing topographies",
          {"nnovortZenk::tTopography", "nPXIQuenta::tTopography", "nPXIZenk::tTopography",
-          "nPXITarvelSinglePFIPort::tTopography", "nPXITarvelTwoPFIPort::tTopography",
-          "nPXISolvander::tTopography", "nVORTQuenta::tTopography", "nVORTZenk::tTopography",
-          "nVORTTarvelSinglePFIPort::tTopography"}},
+          "nPXITarvelSinglePFIPort::tTopography", "nPXITarvelTwoPFIPort::tTopography", "nPXISolvander::tTopography",
+          "nVORTQuenta::tTopography", "nVORTZenk::tTopography", "nVORTTarvelSinglePFIPort::tTopography"}},
         {"identifiers", {"nQXVEXOR100::tKAV_GUIDIdentifier", "nQXVEXOR100::tMutableNumberIdentifier"}},
         {"abstract classes and interfaces",
          {"nQXVEXOP100::tKDX3ChangeDetectionPrimitive", "nQXVEXOP100::tBaseInputImmediateTransferPrimitive",
@@ -99,8 +83,7 @@ const std::vector<tKind>& moduleClasses() {
 
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
-    for (const std::string& name : names)
-        text += "\n  " + name;
+    for (const std::string& name : names) text += "\n  " + name;
     return text;
 }
 
@@ -112,8 +95,7 @@ TEST_F(tRegisteredClassesTest, TheLoadRegistersExactlyTheModulesClassesEachKindI
     std::vector<std::string> listed = qxbench::registeredClassNames();
     std::reverse(listed.begin(), listed.end());
     std::vector<std::string> expected;
-    for (const tKind& kind : moduleClasses())
-        expected.insert(expected.end(), kind.names.begin(), kind.names.end());
+    for (const tKind& kind : moduleClasses()) expected.insert(expected.end(), kind.names.begin(), kind.names.end());
     ASSERT_EQ(expected.size(), 93u);
 
     const std::set<std::string> want(expected.begin(), expected.end());

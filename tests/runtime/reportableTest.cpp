@@ -77,10 +77,10 @@ TEST_F(tReportables, EquivalentOnlyWithTheSameClassAndEqualValuesInOrder) {
         bool equivalent;
     };
     const tCase cases[] = {
-        {"{1,2} and {1,2}", a12, b12, true},       {"{1,2} and {2,1}", a12, b21, false},
-        {"{1,2} and {1}", a12, b1, false},         {"{} and {}", none, none, true},
-        {"uint32 and uint64", a12, c12, false},    {"uint64 and uint32", c12, a12, false},
-        {"{a,b} and {a,b}", wab, wab2, true},      {"{a,b} and {a,bb}", wab, waB, false},
+        {"{1,2} and {1,2}", a12, b12, true},    {"{1,2} and {2,1}", a12, b21, false},
+        {"{1,2} and {1}", a12, b1, false},      {"{} and {}", none, none, true},
+        {"uint32 and uint64", a12, c12, false}, {"uint64 and uint32", c12, a12, false},
+        {"{a,b} and {a,b}", wab, wab2, true},   {"{a,b} and {a,bb}", wab, waB, false},
         {"wide and uint32", wab, a12, false},
     };
     for (const auto& c : cases) {
@@ -259,8 +259,8 @@ class tReportablesWithTestClasses : public qxtest::tRuntimeTest {
 protected:
     void SetUp() override {
         tRuntimeTest::SetUp();
-        useInitialisers({std::begin(nQXTEST100::kTestClassRegistrations),
-                         std::end(nQXTEST100::kTestClassRegistrations)});
+        useInitialisers(
+            {std::begin(nQXTEST100::kTestClassRegistrations), std::end(nQXTEST100::kTestClassRegistrations)});
         ASSERT_EQ(yqMain(0), 0);
         nQXTEST100::tSquare::resetCounts();
     }

@@ -242,10 +242,8 @@ TEST_F(tRecursiveLockTest, CreationFailuresReportWhereTheyHappen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "failing allocation " << c.failingAllocation);
         tALStatus status(tALStatus::kExtended);
-        if (c.failingAllocation != 0)
-            qxbench::failNthAllocation(c.failingAllocation);
-        else
-            status.code = -50150;
+        if (c.failingAllocation != 0) qxbench::failNthAllocation(c.failingAllocation);
+        else status.code = -50150;
         tADUBMutex* mutex = new (status) tADUBMutex(status);
         EXPECT_EQ(mutex != nullptr, c.made);
         EXPECT_EQ(status.code, c.code);

@@ -62,8 +62,7 @@ tALStatus extended(std::int32_t code, const char* file) {
     return record;
 }
 
-template <typename tAct>
-tOutcome onStatus2(std::int32_t existing, tAct act) {
+template <typename tAct> tOutcome onStatus2(std::int32_t existing, tAct act) {
     tStatus2 status;
     seed(status, existing, "eFile");
     const std::string before = where(status);
@@ -71,15 +70,13 @@ tOutcome onStatus2(std::int32_t existing, tAct act) {
     const bool stored = where(status) != before;
     return {status.code, stored, answer};
 }
-template <typename tAct>
-tOutcome onRecord(std::int32_t existing, tAct act) {
+template <typename tAct> tOutcome onRecord(std::int32_t existing, tAct act) {
     tALStatus record = extended(existing, "eFile");
     const bool answer = act(record);
     const bool stored = std::string(record.file) != "eFile";
     return {static_cast<std::int32_t>(record.code), stored, answer};
 }
-template <typename tAct>
-tOutcome onCode(std::int32_t existing, tAct act) {
+template <typename tAct> tOutcome onCode(std::int32_t existing, tAct act) {
     int code = existing;
     const bool answer = act(code);
     return {code, code != existing, answer};
@@ -117,9 +114,8 @@ const tKind kKinds[] = {
      }},
     {"tStatusOps<tStatus2>::setCode",
      [](std::int32_t e, std::int32_t n) {
-         return onStatus2(e, [n](tStatus2& s) {
-             return nQXQuarl000::tStatusOps<tStatus2>::setCode(s, n, "n", "nFile", 2);
-         });
+         return onStatus2(
+             e, [n](tStatus2& s) { return nQXQuarl000::tStatusOps<tStatus2>::setCode(s, n, "n", "nFile", 2); });
      }},
     {"AL record setCode, extended",
      [](std::int32_t e, std::int32_t n) {

@@ -45,8 +45,7 @@ std::string noteOf(const tStatus2& status) {
     return text;
 }
 
-template <typename tHandle>
-void expectEmpty(const tHandle& handle, const char* name) {
+template <typename tHandle> void expectEmpty(const tHandle& handle, const char* name) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(handle.isBound());
     EXPECT_EQ(handle.getCode(), 0);
@@ -241,7 +240,7 @@ TEST_F(tStatusRefs, MergeKeepsWhatTheTargetKindCanHold) {
         tKind source;
         const char* file;  // at the target, "" where it keeps none
         std::uint32_t line;
-        const char* note;        // tStatus2 target: the description's extra text (copied only by assign)
+        const char* note;         // tStatus2 target: the description's extra text (copied only by assign)
         std::uint64_t firstWord;  // record target: stack[0] (copied only by the record's merge)
     };
     const tCase cases[] = {
@@ -260,8 +259,8 @@ TEST_F(tStatusRefs, MergeKeepsWhatTheTargetKindCanHold) {
     enum tPath { kDirect, kConstHandle, kHandle };
     for (const auto& c : cases) {
         for (const tPath path : {kDirect, kConstHandle, kHandle}) {
-            SCOPED_TRACE(testing::Message() << "target " << int(c.target) << ", source " << int(c.source)
-                                            << ", path " << path);
+            SCOPED_TRACE(testing::Message()
+                         << "target " << int(c.target) << ", source " << int(c.source) << ", path " << path);
             tHolder source(c.source);
             source.fillAsSource();
             tHolder target(c.target);

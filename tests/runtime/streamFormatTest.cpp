@@ -38,8 +38,7 @@ template <typename tChar> void setText(tBasicString<tChar>& text, const std::bas
 
 tBytes lengthBytes(std::uint64_t n) {
     tBytes bytes;
-    for (int i = 7; i >= 0; --i)
-        bytes.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
+    for (int i = 7; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
     return bytes;
 }
 
@@ -172,17 +171,14 @@ TEST_F(tStreamFormat, ValuesFollowEachOtherWithoutPadding) {
     tGrowableArrayWriter<unsigned char> sink;
     tWriter writer(sink);
     tStatus status;
-    for (const auto& c : formatCases())
-        c.write(writer, status);
+    for (const auto& c : formatCases()) c.write(writer, status);
     tBytes expected;
-    for (const auto& c : formatCases())
-        expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
+    for (const auto& c : formatCases()) expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
     EXPECT_EQ(bytesOf(sink), expected);
 
     tArrayReader<unsigned char> source(expected.data(), expected.size());
     tReader reader(source);
-    for (const auto& c : formatCases())
-        EXPECT_TRUE(c.readsBack(reader, status)) << c.name;
+    for (const auto& c : formatCases()) EXPECT_TRUE(c.readsBack(reader, status)) << c.name;
     EXPECT_EQ(status.code, 0);
     EXPECT_EQ(source.getPosition(), expected.size());
 }
@@ -209,7 +205,7 @@ TEST_F(tStreamFormat, NothingIsReadOnceTheStatusStopsReading) {
         EXPECT_EQ(reader.readU64(status), 0u);
         EXPECT_EQ(reader.readI8(status), 0);
         reader.readString(text, status);
-        EXPECT_EQ(text.length(), 0u); // emptied, nothing read
+        EXPECT_EQ(text.length(), 0u);  // emptied, nothing read
         EXPECT_EQ(source.getPosition(), 0u);
         EXPECT_EQ(status.code, held);
     }
@@ -267,9 +263,9 @@ TEST_F(tStreamFormat, TruncatedAtEveryByteNeverReadsPastTheEnd) {
         EXPECT_LE(qxbench::allocationAttempts(), 2u) << n;
         const std::pair<std::size_t, const char*> known[] = {
             {0, "0,0,[],0,[0],0"},
-            {11, "7,-300,[],0,[0],0"}, // cut inside the text: it is refused whole
+            {11, "7,-300,[],0,[0],0"},  // cut inside the text: it is refused whole
             {16, "7,-300,[hello],0,[0],0"},
-            {18, "7,-300,[hello],3405643776,[0],0"}, // the high half of the cut value
+            {18, "7,-300,[hello],3405643776,[0],0"},  // the high half of the cut value
         };
         for (const auto& [at, expected] : known) {
             if (n == at) {
@@ -289,7 +285,7 @@ TEST_F(tStreamFormat, HostileTextLengthsAreRefusedBeforeAnyReservation) {
     const tCase cases[] = {
         {UINT64_MAX, 16, false, false},
         {UINT64_MAX, 16, true, false},
-        {1ull << 63, 16, true, false}, // twice this wraps to 0
+        {1ull << 63, 16, true, false},  // twice this wraps to 0
         {1ull << 32, 16, false, false},
         {17, 16, false, false},
         {16, 16, false, true},
@@ -300,8 +296,7 @@ TEST_F(tStreamFormat, HostileTextLengthsAreRefusedBeforeAnyReservation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + (c.wide ? " wide" : ""));
         tBytes bytes = lengthBytes(c.length);
-        for (std::size_t i = 0; i < c.bodyBytes; ++i)
-            bytes.push_back(static_cast<std::uint8_t>('a' + i));
+        for (std::size_t i = 0; i < c.bodyBytes; ++i) bytes.push_back(static_cast<std::uint8_t>('a' + i));
         tArrayReader<unsigned char> source(bytes.data(), bytes.size());
         tReader reader(source);
         tStatus status;
@@ -345,7 +340,7 @@ TEST_F(tStreamFormat, TextThatCannotBeReservedReportsOutOfMemory) {
     EXPECT_TRUE(text.allocationFailed());
     EXPECT_EQ(text.length(), 0u);
     EXPECT_EQ(source.getPosition(), 8u);
-    EXPECT_EQ(reader.readU8(status), 0); // the error stops reading
+    EXPECT_EQ(reader.readU8(status), 0);  // the error stops reading
 }
 
 TEST_F(tStreamFormat, WriterAttemptsEveryByteOnceBegunAndReportsAFailedGrowth) {
@@ -354,7 +349,7 @@ TEST_F(tStreamFormat, WriterAttemptsEveryByteOnceBegunAndReportsAFailedGrowth) {
         tGrowableArrayWriter<unsigned char> sink;
         tWriter writer(sink);
         tStatus status;
-        qxbench::failNthAllocation(1); // the first byte's growth
+        qxbench::failNthAllocation(1);  // the first byte's growth
         writer.writeU32(0x11223344, status);
         EXPECT_EQ(status.code, -52000);
         EXPECT_TRUE(sink.getArray().allocationFailed());
@@ -369,7 +364,7 @@ TEST_F(tStreamFormat, WriterAttemptsEveryByteOnceBegunAndReportsAFailedGrowth) {
         tWriter writer(sink);
         tStatus status;
         writer.writeU32(0x11223344, status);
-        qxbench::failNthAllocation(1); // growing from 4 to 8
+        qxbench::failNthAllocation(1);  // growing from 4 to 8
         tStatus second;
         writer.writeU16(0x5566, second);
         EXPECT_EQ(second.code, -52000);
@@ -379,4 +374,4 @@ TEST_F(tStreamFormat, WriterAttemptsEveryByteOnceBegunAndReportsAFailedGrowth) {
     EXPECT_EQ(qxbench::liveAllocations(), live);
 }
 
-} // namespace
+}  // namespace

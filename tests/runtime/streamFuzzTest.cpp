@@ -37,29 +37,16 @@ public:
         tResult result;
         switch (kind) {
         case kU8:
-        case kI8:
-            result.value = take(1);
-            break;
+        case kI8: result.value = take(1); break;
         case kU16:
-        case kI16:
-            result.value = take(2);
-            break;
+        case kI16: result.value = take(2); break;
         case kU32:
-        case kI32:
-            result.value = take(4);
-            break;
+        case kI32: result.value = take(4); break;
         case kU64:
-        case kI64:
-            result.value = take(8);
-            break;
-        case kString:
-            result.units = text(1);
-            break;
-        case kWideString:
-            result.units = text(2);
-            break;
-        default:
-            break;
+        case kI64: result.value = take(8); break;
+        case kString: result.units = text(1); break;
+        case kWideString: result.units = text(2); break;
+        default: break;
         }
         // Signed kinds are compared by their bits at their width.
         return result;
@@ -73,10 +60,8 @@ private:
         for (int i = 0; i < bytes; ++i) {
             std::uint8_t byte = 0;
             if (status_ == 0) {
-                if (position_ < size_)
-                    byte = data_[position_++];
-                else
-                    status_ = kEnd;
+                if (position_ < size_) byte = data_[position_++];
+                else status_ = kEnd;
             }
             value = (value << 8) | byte;
         }
@@ -91,8 +76,7 @@ private:
             return {};
         }
         std::vector<std::uint32_t> units;
-        for (std::uint64_t i = 0; i < count; ++i)
-            units.push_back(static_cast<std::uint32_t>(take(unit)));
+        for (std::uint64_t i = 0; i < count; ++i) units.push_back(static_cast<std::uint32_t>(take(unit)));
         return units;
     }
 
@@ -105,30 +89,14 @@ private:
 tResult readWith(tReader& reader, tKind kind, std::size_t size, tStatus& status) {
     tResult result;
     switch (kind) {
-    case kU8:
-        result.value = reader.readU8(status);
-        break;
-    case kI8:
-        result.value = static_cast<std::uint8_t>(reader.readI8(status));
-        break;
-    case kU16:
-        result.value = reader.readU16(status);
-        break;
-    case kI16:
-        result.value = static_cast<std::uint16_t>(reader.readI16(status));
-        break;
-    case kU32:
-        result.value = reader.readU32(status);
-        break;
-    case kI32:
-        result.value = static_cast<std::uint32_t>(reader.readI32(status));
-        break;
-    case kU64:
-        result.value = reader.readU64(status);
-        break;
-    case kI64:
-        result.value = static_cast<std::uint64_t>(reader.readI64(status));
-        break;
+    case kU8: result.value = reader.readU8(status); break;
+    case kI8: result.value = static_cast<std::uint8_t>(reader.readI8(status)); break;
+    case kU16: result.value = reader.readU16(status); break;
+    case kI16: result.value = static_cast<std::uint16_t>(reader.readI16(status)); break;
+    case kU32: result.value = reader.readU32(status); break;
+    case kI32: result.value = static_cast<std::uint32_t>(reader.readI32(status)); break;
+    case kU64: result.value = reader.readU64(status); break;
+    case kI64: result.value = static_cast<std::uint64_t>(reader.readI64(status)); break;
     case kString: {
         tString text;
         reader.readString(text, status);
@@ -145,8 +113,7 @@ tResult readWith(tReader& reader, tKind kind, std::size_t size, tStatus& status)
             result.units.push_back(static_cast<std::uint32_t>(text.c_str()[i]));
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return result;
 }
@@ -159,46 +126,27 @@ std::vector<std::uint8_t> writePlan(const std::vector<tKind>& plan, std::mt19937
     for (const tKind kind : plan) {
         const std::uint64_t value = random();
         switch (kind) {
-        case kU8:
-            writer.writeU8(static_cast<std::uint8_t>(value), status);
-            break;
-        case kI8:
-            writer.writeI8(static_cast<std::int8_t>(value), status);
-            break;
-        case kU16:
-            writer.writeU16(static_cast<std::uint16_t>(value), status);
-            break;
-        case kI16:
-            writer.writeI16(static_cast<std::int16_t>(value), status);
-            break;
-        case kU32:
-            writer.writeU32(static_cast<std::uint32_t>(value), status);
-            break;
-        case kI32:
-            writer.writeI32(static_cast<std::int32_t>(value), status);
-            break;
-        case kU64:
-            writer.writeU64(value, status);
-            break;
-        case kI64:
-            writer.writeI64(static_cast<std::int64_t>(value), status);
-            break;
+        case kU8: writer.writeU8(static_cast<std::uint8_t>(value), status); break;
+        case kI8: writer.writeI8(static_cast<std::int8_t>(value), status); break;
+        case kU16: writer.writeU16(static_cast<std::uint16_t>(value), status); break;
+        case kI16: writer.writeI16(static_cast<std::int16_t>(value), status); break;
+        case kU32: writer.writeU32(static_cast<std::uint32_t>(value), status); break;
+        case kI32: writer.writeI32(static_cast<std::int32_t>(value), status); break;
+        case kU64: writer.writeU64(value, status); break;
+        case kI64: writer.writeI64(static_cast<std::int64_t>(value), status); break;
         case kString: {
             std::vector<char> text(value % 11);
-            for (auto& c : text)
-                c = static_cast<char>(random());
+            for (auto& c : text) c = static_cast<char>(random());
             writer.writeString(text.data(), text.size(), status);
             break;
         }
         case kWideString: {
             std::vector<wchar_t> text(value % 7);
-            for (auto& c : text)
-                c = static_cast<wchar_t>(random() & 0xFFFF);
+            for (auto& c : text) c = static_cast<wchar_t>(random() & 0xFFFF);
             writer.writeWideString(text.data(), text.size(), status);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     EXPECT_EQ(status.code, 0);
@@ -211,25 +159,22 @@ using tStreamFuzz = qxtest::tBenchTest;
 TEST_F(tStreamFuzz, RandomAndTruncatedStreamsReadAsTheModelSays) {
     std::mt19937_64 random(20261219);
     const auto live = qxbench::liveAllocations();
-    int textsRead = 0; // the fuzz must reach both sides of the count check
+    int textsRead = 0;  // the fuzz must reach both sides of the count check
     int textsRefused = 0;
     for (int round = 0; round < 30000; ++round) {
         std::vector<tKind> plan(1 + random() % 12);
-        for (auto& kind : plan)
-            kind = static_cast<tKind>(random() % kKinds);
+        for (auto& kind : plan) kind = static_cast<tKind>(random() % kKinds);
         std::vector<std::uint8_t> bytes;
         switch (round % 3) {
-        case 0: // noise
+        case 0:  // noise
             bytes.resize(random() % 48);
-            for (auto& b : bytes)
-                b = static_cast<std::uint8_t>(random());
+            for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
             break;
-        case 1: // mostly zeros, so that counts are often small
+        case 1:  // mostly zeros, so that counts are often small
             bytes.resize(random() % 48);
-            for (auto& b : bytes)
-                b = random() % 5 == 0 ? static_cast<std::uint8_t>(random() % 24) : 0;
+            for (auto& b : bytes) b = random() % 5 == 0 ? static_cast<std::uint8_t>(random() % 24) : 0;
             break;
-        default: // a valid stream, cut at a random place or whole
+        default:  // a valid stream, cut at a random place or whole
             bytes = writePlan(plan, random);
             if (random() % 4 != 0) bytes.resize(random() % (bytes.size() + 1));
             break;
@@ -260,4 +205,4 @@ TEST_F(tStreamFuzz, RandomAndTruncatedStreamsReadAsTheModelSays) {
     EXPECT_EQ(qxbench::liveAllocations(), live);
 }
 
-} // namespace
+}  // namespace

@@ -52,17 +52,13 @@ int sharedCount() {
 
 template <typename tText> std::string narrow(const tText& text) {
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        out += static_cast<char>(text.c_str()[i]);
+    for (std::size_t i = 0; i < text.size(); ++i) out += static_cast<char>(text.c_str()[i]);
     return out;
 }
-std::string narrow(const tString& text) {
-    return std::string(text.c_str(), text.length());
-}
+std::string narrow(const tString& text) { return std::string(text.c_str(), text.length()); }
 std::string narrow(const tWString& text) {
     std::string out;
-    for (std::size_t i = 0; i < text.length(); ++i)
-        out += static_cast<char>(text.c_str()[i]);
+    for (std::size_t i = 0; i < text.length(); ++i) out += static_cast<char>(text.c_str()[i]);
     return out;
 }
 
@@ -121,7 +117,7 @@ TEST_F(tStreamHandle, ArrayReaderReportsIntoEveryKindOfStatus) {
         tArrayReader<unsigned char> source(bytes.data(), bytes.size());
         tArrayDataReader reader(source);
         const tDataReaderRef handle(reader);
-        int status = kEnd; // the end was already reached: nothing is read
+        int status = kEnd;  // the end was already reached: nothing is read
         EXPECT_EQ(handle.readU16(status), 0u);
         EXPECT_EQ(handle.readI64(status), 0);
         EXPECT_EQ(source.getPosition(), 0u);
@@ -130,12 +126,12 @@ TEST_F(tStreamHandle, ArrayReaderReportsIntoEveryKindOfStatus) {
     {
         tArrayReader<unsigned char> source(bytes.data(), 1);
         tArrayDataReader reader(source);
-        const tDataReaderRef copy = tDataReaderRef(reader); // copies share the target
+        const tDataReaderRef copy = tDataReaderRef(reader);  // copies share the target
         nQXVEXOR100::nQXADUBS100::tStatus status;
         EXPECT_EQ(copy.readI8(status), 0x12);
         EXPECT_EQ(copy.readI16(status), 0);
         EXPECT_EQ(status.code, kEnd);
-        EXPECT_EQ(copy.readU8(tStatusRef()), 0u); // no status to stop it: at the end, 0
+        EXPECT_EQ(copy.readU8(tStatusRef()), 0u);  // no status to stop it: at the end, 0
     }
 }
 
@@ -235,12 +231,12 @@ TEST_F(tStreamHandle, ArrayWriterFailuresAndAnEarlierError) {
         tStatus2 status;
         tStandardString<wchar_t> wide;
         wide.assign(L"xy", 2);
-        qxbench::failNthAllocation(1); // the abstraction-layer copy of the wide text
+        qxbench::failNthAllocation(1);  // the abstraction-layer copy of the wide text
         handle.writeWideString(wide, status);
         qxbench::clearAllocationFaults();
         EXPECT_EQ(status.getCode(), -52000);
         EXPECT_EQ(sink.getArray().size(), 0u);
-        handle.writeU32(1, status); // skipped: the status holds an error
+        handle.writeU32(1, status);  // skipped: the status holds an error
         EXPECT_EQ(sink.getArray().size(), 0u);
     }
     {
@@ -303,7 +299,7 @@ public:
     std::wstring wideText;
     std::uint64_t value = 0;
     std::int32_t failWith = 0;
-    std::vector<std::string> calls; // kind and the status the call was given
+    std::vector<std::string> calls;  // kind and the status the call was given
 
 private:
     void record(const char* kind, std::int32_t& status) {
@@ -359,7 +355,7 @@ TEST_F(tStreamHandle, BrokerReaderTextThatCannotBeCopiedReportsOutOfMemory) {
     const tDataReaderRef handle(broker);
     tStatus2 status;
     tString text;
-    qxbench::failNthAllocation(2); // the interface's string, then the abstraction-layer copy
+    qxbench::failNthAllocation(2);  // the interface's string, then the abstraction-layer copy
     handle.readString(text, status);
     qxbench::clearAllocationFaults();
     EXPECT_EQ(status.getCode(), -50352);
@@ -369,12 +365,8 @@ TEST_F(tStreamHandle, BrokerReaderTextThatCannotBeCopiedReportsOutOfMemory) {
 // A broker writer that records what it is given.
 class tRecordingWriter : public nQXVUX100::iDataWriter {
 public:
-    void writeString(const tStandardString<char>& v, std::int32_t& s) override {
-        add("string " + narrow(v), s);
-    }
-    void writeWideString(const tStandardString<wchar_t>& v, std::int32_t& s) override {
-        add("wide " + narrow(v), s);
-    }
+    void writeString(const tStandardString<char>& v, std::int32_t& s) override { add("string " + narrow(v), s); }
+    void writeWideString(const tStandardString<wchar_t>& v, std::int32_t& s) override { add("wide " + narrow(v), s); }
     void writeI8(std::int8_t v, std::int32_t& s) override { add("I8 " + std::to_string(v), s); }
     void writeU8(std::uint8_t v, std::int32_t& s) override { add("U8 " + std::to_string(v), s); }
     void writeI16(std::int16_t v, std::int32_t& s) override { add("I16 " + std::to_string(v), s); }
@@ -418,9 +410,8 @@ TEST_F(tStreamHandle, BrokerWriterForwardsEveryKindAndConvertsTexts) {
     standard.assign("def", 3);
     handle.writeString(standard, status);
     EXPECT_EQ(status, 0);
-    const std::vector<std::string> expected = {"I8 -1",      "U8 2",    "I16 -3",    "U16 4",
-                                               "I32 -5",     "U32 6",   "I64 -7",    "U64 8",
-                                               "string abc", "wide xy", "string def"};
+    const std::vector<std::string> expected = {"I8 -1",  "U8 2",  "I16 -3",     "U16 4",   "I32 -5",    "U32 6",
+                                               "I64 -7", "U64 8", "string abc", "wide xy", "string def"};
     EXPECT_EQ(broker.calls, expected);
 
     // The conversion cannot be had: -50352, and the interface is not called.
@@ -457,4 +448,4 @@ TEST_F(tStreamHandle, WrittenStreamReadsBackThroughTheHandles) {
     EXPECT_EQ(status.getCode(), kEnd);
 }
 
-} // namespace
+}  // namespace

@@ -177,9 +177,7 @@ TEST_F(tContainers, VectorEraseClosesTheGap) {
 }
 
 TEST_F(tContainers, CaseInsensitiveWStringFreesItsBuffer) {
-    {
-        nQXPELS100::tCaseInsensitiveWString empty;
-    }
+    { nQXPELS100::tCaseInsensitiveWString empty; }
     {
         nQXPELS100::tCaseInsensitiveWString name;
         name.buffer = static_cast<wchar_t*>(_memNewUsingCRT(8 * sizeof(wchar_t), 4, nullptr));

@@ -104,8 +104,8 @@ TEST_F(tStrings, SignedAndGivenBaseParsing) {
         std::uint64_t expected;
     };
     const tCase cases[] = {
-        {"0x1F", 16, 31}, {"ff", 16, 255}, {" 0XfF", 16, 255}, {"777", 8, 511},
-        {"789", 8, 7},    {"0x12", 10, 12}, {"1a", 10, 1},    {"z", 36, 0},
+        {"0x1F", 16, 31}, {"ff", 16, 255},  {" 0XfF", 16, 255}, {"777", 8, 511},
+        {"789", 8, 7},    {"0x12", 10, 12}, {"1a", 10, 1},      {"z", 36, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(al::parseNumber(c.text, c.base), c.expected) << c.text << " " << c.base;
 }
@@ -176,7 +176,7 @@ TEST_F(tStrings, CompareAndFind) {
     };
     const tCase cases[] = {
         {"abc", "abd", -1}, {"abd", "abc", 1}, {"ab", "abc", -1}, {"abc", "ab", 1},
-        {"abc", "abc", 0},  {"", "", 0},      {"\xE9", "a", 1},  {nullptr, "", 0},
+        {"abc", "abc", 0},  {"", "", 0},       {"\xE9", "a", 1},  {nullptr, "", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(al::compare(c.a, c.b), c.expected) << (c.a ? c.a : "null") << "|" << c.b;
 

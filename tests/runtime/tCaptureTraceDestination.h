@@ -24,7 +24,9 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         lines_.push_back({text, endOfLine});
     }
-    void write(const char* text, std::uint64_t length) override { writeLine(std::string(text, length).c_str(), false); }
+    void write(const char* text, std::uint64_t length) override {
+        writeLine(std::string(text, length).c_str(), false);
+    }
     void flush() override {}
     void describe(char* buffer, std::uint64_t size, std::uint64_t& length) const override {
         if (size != 0) buffer[0] = '\0';

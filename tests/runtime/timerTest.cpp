@@ -55,22 +55,22 @@ TEST_F(tTimerTest, SetTimeoutAddsATickOrTwoAndNeverWraps) {
         std::uint64_t stored;
     };
     const tCase cases[] = {
-        {tTimebase::kEfficient, kMs, 1, 5, kMs, 6},               // same unit: one tick
-        {tTimebase::kEfficient, kMs, 1, 1, kS, 1001},             // coarser unit asked for: one tick
-        {tTimebase::kEfficient, kMs, 1, 3000, kUs, 5},            // finer unit, exact: two ticks
-        {tTimebase::kEfficient, kMs, 1, 5, kUs, 2},               // finer unit truncated to 0: two ticks
-        {tTimebase::kEfficient, kMs, 2, 3500, kUs, 5},            // 3 ms is no multiple of the tick: one
-        {tTimebase::kEfficient, kMs, 2, 4000, kUs, 8},            // 4 ms is: two ticks of 2
-        {tTimebase::kPrecise, kNs, 100, 1000, kNs, 1100},         // same unit
-        {tTimebase::kPrecise, kNs, 100, 1, kUs, 1100},            // coarser unit asked for
-        {tTimebase::kPrecise, kUs, 1, 1500, kNs, 3},              // finer unit, exact after truncation
-        {tTimebase::kPrecise, kNs, 100, kMax - 100, kNs, kMax},   // one tick still fits
+        {tTimebase::kEfficient, kMs, 1, 5, kMs, 6},                  // same unit: one tick
+        {tTimebase::kEfficient, kMs, 1, 1, kS, 1001},                // coarser unit asked for: one tick
+        {tTimebase::kEfficient, kMs, 1, 3000, kUs, 5},               // finer unit, exact: two ticks
+        {tTimebase::kEfficient, kMs, 1, 5, kUs, 2},                  // finer unit truncated to 0: two ticks
+        {tTimebase::kEfficient, kMs, 2, 3500, kUs, 5},               // 3 ms is no multiple of the tick: one
+        {tTimebase::kEfficient, kMs, 2, 4000, kUs, 8},               // 4 ms is: two ticks of 2
+        {tTimebase::kPrecise, kNs, 100, 1000, kNs, 1100},            // same unit
+        {tTimebase::kPrecise, kNs, 100, 1, kUs, 1100},               // coarser unit asked for
+        {tTimebase::kPrecise, kUs, 1, 1500, kNs, 3},                 // finer unit, exact after truncation
+        {tTimebase::kPrecise, kNs, 100, kMax - 100, kNs, kMax},      // one tick still fits
         {tTimebase::kPrecise, kNs, 100, kMax - 50, kNs, kMax - 50},  // one tick would wrap
-        {tTimebase::kEfficient, kMs, 1, kMax, kS, kMax},          // saturated conversion, then no tick
+        {tTimebase::kEfficient, kMs, 1, kMax, kS, kMax},             // saturated conversion, then no tick
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "value " << c.value << " in unit " << c.unit << ", resolution "
-                                        << c.tick << " of unit " << c.resolution);
+        SCOPED_TRACE(testing::Message() << "value " << c.value << " in unit " << c.unit << ", resolution " << c.tick
+                                        << " of unit " << c.resolution);
         qxbench::setTimebaseResolution(c.timebase, c.resolution, c.tick);
         if (c.timebase == tTimebase::kEfficient) {
             EXPECT_EQ(storedTimeout<tSpinEfficient>(c.value, c.unit, c.resolution), c.stored);
@@ -116,8 +116,8 @@ TEST_F(tTimerTest, OperationsInTheWrongStateReportAndChangeNothing) {
          },
          -50006, 11},
         {"wait while stopped",
-         [](tSleepEfficient& timer, std::int32_t* code) { return std::uint64_t{timer.waitForTimeout(code)}; },
-         -50104, 0},
+         [](tSleepEfficient& timer, std::int32_t* code) { return std::uint64_t{timer.waitForTimeout(code)}; }, -50104,
+         0},
         {"wait where sleeping is switched off",
          [](tSleepEfficient& timer, std::int32_t* code) {
              qxbench::setSleepAllowed(false);
@@ -170,7 +170,7 @@ TEST_F(tTimerTest, AClockBelowTheStartWarnsOnlyOnASuccessStatusAndAddsNothing) {
         std::int32_t code;
     };
     const tCase cases[] = {
-        {0, true, +50202}, {+52012, true, +52012}, {-50150, true, -50150},
+        {0, true, +50202},  {+52012, true, +52012},  {-50150, true, -50150},
         {0, false, +50202}, {+52012, false, +52012},
     };
     for (const auto& c : cases) {
@@ -188,10 +188,8 @@ TEST_F(tTimerTest, AClockBelowTheStartWarnsOnlyOnASuccessStatusAndAddsNothing) {
         qxbench::resetClock();  // the clock now reads 0, below the start at 25 ms
 
         code = c.entry;
-        if (c.stop)
-            timer.stop(&code);
-        else
-            EXPECT_EQ(timer.getElapsedTime(kMs, &code), c.entry < 0 ? 0u : 5u);
+        if (c.stop) timer.stop(&code);
+        else EXPECT_EQ(timer.getElapsedTime(kMs, &code), c.entry < 0 ? 0u : 5u);
         EXPECT_EQ(code, c.code);
         std::int32_t fresh = 0;
         EXPECT_EQ(timer.getElapsedTime(kMs, &fresh), 5u);
@@ -219,8 +217,7 @@ TEST_F(tTimerTest, WaitForTimeoutWastesTheRemainingTimeWithEachWaster) {
     const tCase cases[] = {
         {"sleep, efficient", &waitAfter<tSleepEfficient>, 5, kMs, 4 * kMillisecond, 6 * kMillisecond,
          7 * kMillisecond},
-        {"spin, efficient", &waitAfter<tSpinEfficient>, 5, kMs, 4 * kMillisecond, 6 * kMillisecond,
-         7 * kMillisecond},
+        {"spin, efficient", &waitAfter<tSpinEfficient>, 5, kMs, 4 * kMillisecond, 6 * kMillisecond, 7 * kMillisecond},
         {"spin, precise", &waitAfter<tSpinPrecise>, 2, kUs, kMicrosecond, 2100, 2300},
         // The sleeper cannot sleep less than its millisecond: it wastes a step per round instead.
         {"sleep, precise", &waitAfter<tSleepPrecise>, 2, kUs, kMicrosecond, 2100, 2300},

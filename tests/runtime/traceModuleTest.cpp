@@ -35,7 +35,9 @@ TEST_F(tModuleTrace, LoadBuildsTheTraceOverTheConsoleAndUnloadRemovesBoth) {
 // What another initialiser finds of the trace when it is built and when it is torn down.
 bool gTraceAtBuild = false;
 bool gTraceAtTeardown = false;
-void noteTraceAtTeardown(void*) { gTraceAtTeardown = getModuleTrace() != nullptr && getConsoleTraceDestination() != nullptr; }
+void noteTraceAtTeardown(void*) {
+    gTraceAtTeardown = getModuleTrace() != nullptr && getConsoleTraceDestination() != nullptr;
+}
 void noteTraceAtBuild() {
     gTraceAtBuild = getModuleTrace() != nullptr;
     registerExitHandler(&noteTraceAtTeardown, nullptr, moduleExitList());

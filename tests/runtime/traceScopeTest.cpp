@@ -56,8 +56,8 @@ TEST_F(tTraceScopeTest, AbstractionLayerScopeLines) {
         int code = -5;
         {
             nQXVEXOR100::nQXADUB000::tTraceScope scope(&trace_, "qxvexork", 3, "f", 0, c.text, c.object,
-                                                        c.withStatus ? nQXQuarl000::tStatusConstRef(code)
-                                                                     : nQXQuarl000::tStatusConstRef());
+                                                       c.withStatus ? nQXQuarl000::tStatusConstRef(code)
+                                                                    : nQXQuarl000::tStatusConstRef());
             EXPECT_EQ(trace_.getNestingDepth(), 1);
             code = -7;
         }

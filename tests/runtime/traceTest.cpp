@@ -53,7 +53,8 @@ TEST_F(tTraceTest, PrefixFollowsTheSwitches) {
         {"defaults", [](tTrace&) {}, padded("[qxvexork-12-tFoo", '-', 49) + "] "},
         {"full path", [](tTrace& t) { t.setShowFullPath(true); }, padded("[qxvexork-12-a/b/tFoo", '-', 49) + "] "},
         {"version", [](tTrace& t) { t.setShowVersion(true); }, padded("[qxvexork-1.2.3a5-12-tFoo", '-', 49) + "] "},
-        {"level number", [](tTrace& t) { t.setShowLevelNumber(true); }, padded("[qxvexork-12-tFoo-105", '-', 49) + "] "},
+        {"level number", [](tTrace& t) { t.setShowLevelNumber(true); },
+         padded("[qxvexork-12-tFoo-105", '-', 49) + "] "},
         {"tick count", [](tTrace& t) { t.setShowTickCount(true); }, padded("[qxvexork-12-tFoo-42", '-', 49) + "] "},
         {"thread then tick then level",
          [](tTrace& t) {
@@ -78,12 +79,14 @@ TEST_F(tTraceTest, PrefixFollowsTheSwitches) {
          std::string(49, ' ') + "  "},
         {"cut at width - 1", [](tTrace& t) { t.setPrefixWidth(12); }, "[qxvexork-1] "},
         {"width 0 and fixed: no prefix", [](tTrace& t) { t.setPrefixWidth(0); }, ""},
-        {"width 0, not fixed", [](tTrace& t) {
+        {"width 0, not fixed",
+         [](tTrace& t) {
              t.setPrefixWidth(0);
              t.setFixedWidthPrefix(false);
          },
          "[qxvexork-12-tFoo] "},
-        {"not fixed: never cut", [](tTrace& t) {
+        {"not fixed: never cut",
+         [](tTrace& t) {
              t.setPrefixWidth(8);
              t.setFixedWidthPrefix(false);
          },
@@ -179,8 +182,7 @@ TEST_F(tTraceTest, Writers) {
         {"record", [&](tTrace& t) { t.write(record); }, "\ntStatus contents:\n\tcode = -52000\n"},
         {"traceable", [](tTrace& t) { t.write(tTwoWords()); }, "two words"},
         {"putf", [](tTrace& t) { t.putf("%d-%s", 7, "x"); }, "7-x"},
-        {"putf over 255 characters",
-         [](tTrace& t) { t.putf("%s", std::string(300, 'y').c_str()); },
+        {"putf over 255 characters", [](tTrace& t) { t.putf("%s", std::string(300, 'y').c_str()); },
          "!!Formatted string exceeds kMaxTraceLine characters!!" + std::string(255, 'y')},
     };
     for (const auto& c : cases) {
@@ -232,10 +234,9 @@ TEST_F(tTraceTest, SwitchingDestinationAnnouncesAndMovesOnlyToAnAcceptingOtherOn
     EXPECT_EQ(trace_.getDestination(), &other);
     EXPECT_EQ(other.activations, 1);
     EXPECT_EQ(destination_.deactivations, 1);
-    EXPECT_EQ(destination_.takeText(),
-              "Switching trace destination to refusing\n"
-              "Switching trace destination to capture\n"
-              "Switching trace destination to other\n");
+    EXPECT_EQ(destination_.takeText(), "Switching trace destination to refusing\n"
+                                       "Switching trace destination to capture\n"
+                                       "Switching trace destination to other\n");
 
     trace_.switchDestination(nullptr);
     EXPECT_EQ(trace_.getDestination(), &other);
@@ -277,7 +278,8 @@ TEST_F(tTraceTest, MutexKeepsLinesOfThreadsWhole) {
     const auto lines = destination_.take();
     ASSERT_EQ(lines.size(), 2u * kLines);
     for (const auto& line : lines)
-        EXPECT_TRUE(line.text == std::string(20, 'a') + "\n" || line.text == std::string(20, 'b') + "\n") << line.text;
+        EXPECT_TRUE(line.text == std::string(20, 'a') + "\n" || line.text == std::string(20, 'b') + "\n")
+            << line.text;
 }
 
 }  // namespace

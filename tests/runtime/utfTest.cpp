@@ -21,11 +21,9 @@ constexpr std::uint32_t kExact = 0;
 constexpr std::uint32_t kNul = ns::kNulTerminated;
 
 template <typename tSource, typename tTarget>
-using tConvert = std::uint64_t (*)(const tSource*, std::uint64_t, tTarget*, std::uint64_t, tALStatus&,
-                                   std::uint32_t);
+using tConvert = std::uint64_t (*)(const tSource*, std::uint64_t, tTarget*, std::uint64_t, tALStatus&, std::uint32_t);
 
-template <typename tSource>
-struct tCase {
+template <typename tSource> struct tCase {
     const char* what;
     std::basic_string<tSource> source;
     std::uint32_t mode;
@@ -35,10 +33,10 @@ struct tCase {
     std::uint32_t line;
 };
 
-template <typename tUnit>
-tUnits unitsOf(const tUnit* units, std::size_t n) {
+template <typename tUnit> tUnits unitsOf(const tUnit* units, std::size_t n) {
     tUnits result;
-    for (std::size_t i = 0; i < n; ++i) result.push_back(static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<tUnit>>(units[i])));
+    for (std::size_t i = 0; i < n; ++i)
+        result.push_back(static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<tUnit>>(units[i])));
     return result;
 }
 
@@ -78,97 +76,124 @@ void expectTable(tConvert<tSource, tTarget> convert, const std::vector<tCase<tSo
 using tUTF = qxtest::tBenchTest;
 
 TEST_F(tUTF, UTF16ToUTF32) {
-    expectTable<char16_t, wchar_t>(ns::convertUTF16ToUTF32, {
-        {"surrogate pair", {u'A', 0xD83D, 0xDE00}, kExact, 2, {0x41, 0x1F600}, kOK, 0},
-        {"lone high surrogate at the end", {u'a', 0xD800}, kExact, 4, {'a'}, kBad, 2156},
-        {"high surrogate before a letter", {0xD800, u'b'}, kExact, 4, {}, kBad, 2156},
-        {"lone low surrogate", {0xDC00, u'a'}, kExact, 4, {}, kBad, 2156},
-        {"high surrogate before the terminator", {0xDBFF, 0}, kNul, 4, {}, kBad, 2156},
-        {"mode 1 stops at zero", {u'a', u'b', 0, u'c'}, kNul, 3, {'a', 'b', 0}, kOK, 0},
-        {"mode 1 ends at the length", {u'a', u'b'}, kNul, 3, {'a', 'b', 0}, kOK, 0},
-        {"mode 1 one unit short", {u'a', u'b'}, kNul, 2, {'a', 'b'}, kShort, 2170},
-        {"one unit short", {u'a', u'b', u'c'}, kExact, 2, {'a', 'b'}, kShort, 2161},
-        {"zero converted as a value", {u'a', 0, u'b'}, kExact, 3, {'a', 0, 'b'}, kOK, 0},
-        {"empty in mode 1 without room", {}, kNul, 0, {}, kShort, 2170},
-    });
+    expectTable<char16_t, wchar_t>(
+        ns::convertUTF16ToUTF32, {
+                                     {"surrogate pair", {u'A', 0xD83D, 0xDE00}, kExact, 2, {0x41, 0x1F600}, kOK, 0},
+                                     {"lone high surrogate at the end", {u'a', 0xD800}, kExact, 4, {'a'}, kBad, 2156},
+                                     {"high surrogate before a letter", {0xD800, u'b'}, kExact, 4, {}, kBad, 2156},
+                                     {"lone low surrogate", {0xDC00, u'a'}, kExact, 4, {}, kBad, 2156},
+                                     {"high surrogate before the terminator", {0xDBFF, 0}, kNul, 4, {}, kBad, 2156},
+                                     {"mode 1 stops at zero", {u'a', u'b', 0, u'c'}, kNul, 3, {'a', 'b', 0}, kOK, 0},
+                                     {"mode 1 ends at the length", {u'a', u'b'}, kNul, 3, {'a', 'b', 0}, kOK, 0},
+                                     {"mode 1 one unit short", {u'a', u'b'}, kNul, 2, {'a', 'b'}, kShort, 2170},
+                                     {"one unit short", {u'a', u'b', u'c'}, kExact, 2, {'a', 'b'}, kShort, 2161},
+                                     {"zero converted as a value", {u'a', 0, u'b'}, kExact, 3, {'a', 0, 'b'}, kOK, 0},
+                                     {"empty in mode 1 without room", {}, kNul, 0, {}, kShort, 2170},
+                                 });
 }
 
 TEST_F(tUTF, UTF32ToUTF16) {
-    expectTable<wchar_t, char16_t>(ns::convertUTF32ToUTF16, {
-        {"edges of the planes", {0xFFFF, 0x10000, 0x10FFFF}, kExact, 5, {0xFFFF, 0xD800, 0xDC00, 0xDBFF, 0xDFFF},
-         kOK, 0},
-        {"above 0x10FFFF", {0x110000}, kExact, 4, {}, kBad, 2213},
-        {"high surrogate value", {L'a', 0xD800}, kExact, 4, {'a'}, kBad, 2213},
-        {"low surrogate value", {0xDFFF}, kExact, 4, {}, kBad, 2213},
-        {"negative value", {static_cast<wchar_t>(-1)}, kExact, 4, {}, kBad, 2213},
-        {"pair one unit short", {L'a', 0x1F600}, kExact, 2, {'a'}, kShort, 2218},
-        {"mode 1 one unit short", {L'a'}, kNul, 1, {'a'}, kShort, 2233},
-    });
+    expectTable<wchar_t, char16_t>(ns::convertUTF32ToUTF16,
+                                   {
+                                       {"edges of the planes",
+                                        {0xFFFF, 0x10000, 0x10FFFF},
+                                        kExact,
+                                        5,
+                                        {0xFFFF, 0xD800, 0xDC00, 0xDBFF, 0xDFFF},
+                                        kOK,
+                                        0},
+                                       {"above 0x10FFFF", {0x110000}, kExact, 4, {}, kBad, 2213},
+                                       {"high surrogate value", {L'a', 0xD800}, kExact, 4, {'a'}, kBad, 2213},
+                                       {"low surrogate value", {0xDFFF}, kExact, 4, {}, kBad, 2213},
+                                       {"negative value", {static_cast<wchar_t>(-1)}, kExact, 4, {}, kBad, 2213},
+                                       {"pair one unit short", {L'a', 0x1F600}, kExact, 2, {'a'}, kShort, 2218},
+                                       {"mode 1 one unit short", {L'a'}, kNul, 1, {'a'}, kShort, 2233},
+                                   });
 }
 
 TEST_F(tUTF, UTF8ToUTF32) {
-    expectTable<char, wchar_t>(ns::convertUTF8ToUTF32, {
-        {"one to four bytes", "A\xC3\xA9\xE2\x82\xAC\xF4\x8F\xBF\xBF", kExact, 4, {0x41, 0xE9, 0x20AC, 0x10FFFF}, kOK,
-         0},
-        {"overlong NUL", std::string("\xC0\x80", 2), kExact, 4, {}, kBad, 2032},
-        {"overlong two bytes", "\xC1\xBF", kExact, 4, {}, kBad, 2032},
-        {"overlong three bytes", "\xE0\x80\xAF", kExact, 4, {}, kBad, 2032},
-        {"overlong four bytes", "\xF0\x80\x80\xAF", kExact, 4, {}, kBad, 2032},
-        {"above 0x10FFFF", "\xF4\x90\x80\x80", kExact, 4, {}, kBad, 2032},
-        {"five-byte lead", "\xF8\x88\x80\x80\x80", kExact, 4, {}, kBad, 2032},
-        {"encoded surrogate", "\xED\xA0\x80", kExact, 4, {}, kBad, 2032},
-        {"continuation byte as lead", "\x80", kExact, 4, {}, kBad, 2032},
-        {"letter as continuation", "\xC3\x41", kExact, 4, {}, kBad, 2032},
-        {"cut by the end", "a\xE2\x82", kExact, 4, {'a'}, kBad, 2032},
-        {"cut by the terminator", std::string("\xC3\0", 2), kNul, 4, {}, kBad, 2032},
-        {"one unit short", "ab", kExact, 1, {'a'}, kShort, 2017},
-        {"mode 1 one unit short", "ab", kNul, 2, {'a', 'b'}, kShort, 2026},
-        {"mode 1 stops at zero", std::string("ab\0zz", 5), kNul, 3, {'a', 'b', 0}, kOK, 0},
-    });
+    expectTable<char, wchar_t>(ns::convertUTF8ToUTF32,
+                               {
+                                   {"one to four bytes",
+                                    "A\xC3\xA9\xE2\x82\xAC\xF4\x8F\xBF\xBF",
+                                    kExact,
+                                    4,
+                                    {0x41, 0xE9, 0x20AC, 0x10FFFF},
+                                    kOK,
+                                    0},
+                                   {"overlong NUL", std::string("\xC0\x80", 2), kExact, 4, {}, kBad, 2032},
+                                   {"overlong two bytes", "\xC1\xBF", kExact, 4, {}, kBad, 2032},
+                                   {"overlong three bytes", "\xE0\x80\xAF", kExact, 4, {}, kBad, 2032},
+                                   {"overlong four bytes", "\xF0\x80\x80\xAF", kExact, 4, {}, kBad, 2032},
+                                   {"above 0x10FFFF", "\xF4\x90\x80\x80", kExact, 4, {}, kBad, 2032},
+                                   {"five-byte lead", "\xF8\x88\x80\x80\x80", kExact, 4, {}, kBad, 2032},
+                                   {"encoded surrogate", "\xED\xA0\x80", kExact, 4, {}, kBad, 2032},
+                                   {"continuation byte as lead", "\x80", kExact, 4, {}, kBad, 2032},
+                                   {"letter as continuation", "\xC3\x41", kExact, 4, {}, kBad, 2032},
+                                   {"cut by the end", "a\xE2\x82", kExact, 4, {'a'}, kBad, 2032},
+                                   {"cut by the terminator", std::string("\xC3\0", 2), kNul, 4, {}, kBad, 2032},
+                                   {"one unit short", "ab", kExact, 1, {'a'}, kShort, 2017},
+                                   {"mode 1 one unit short", "ab", kNul, 2, {'a', 'b'}, kShort, 2026},
+                                   {"mode 1 stops at zero", std::string("ab\0zz", 5), kNul, 3, {'a', 'b', 0}, kOK, 0},
+                               });
 }
 
 TEST_F(tUTF, UTF32ToUTF8) {
-    expectTable<wchar_t, char>(ns::convertUTF32ToUTF8, {
-        {"length boundaries", {0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0x10000, 0x10FFFF}, kExact, 19,
-         bytes("\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"), kOK, 0},
-        {"above 0x10FFFF", {0x110000}, kExact, 4, {}, kBad, 2083},
-        {"above 0x1FFFFF", {0x1FFFFF}, kExact, 4, {}, kBad, 2083},
-        {"surrogate value", {0xD800}, kExact, 4, {}, kBad, 2083},
-        {"four bytes one short", {0x10FFFF}, kExact, 3, {}, kShort, 2088},
-        {"mode 1 one unit short", {L'a'}, kNul, 1, {'a'}, kShort, 2103},
-        {"mode 1", {0xE9, 0}, kNul, 3, {0xC3, 0xA9, 0}, kOK, 0},
-    });
+    expectTable<wchar_t, char>(
+        ns::convertUTF32ToUTF8,
+        {
+            {"length boundaries",
+             {0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0x10000, 0x10FFFF},
+             kExact,
+             19,
+             bytes("\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"),
+             kOK,
+             0},
+            {"above 0x10FFFF", {0x110000}, kExact, 4, {}, kBad, 2083},
+            {"above 0x1FFFFF", {0x1FFFFF}, kExact, 4, {}, kBad, 2083},
+            {"surrogate value", {0xD800}, kExact, 4, {}, kBad, 2083},
+            {"four bytes one short", {0x10FFFF}, kExact, 3, {}, kShort, 2088},
+            {"mode 1 one unit short", {L'a'}, kNul, 1, {'a'}, kShort, 2103},
+            {"mode 1", {0xE9, 0}, kNul, 3, {0xC3, 0xA9, 0}, kOK, 0},
+        });
 }
 
 TEST_F(tUTF, EightBitText) {
-    expectTable<char, wchar_t>(ns::convert8BitToUTF32, {
-        {"bytes widen without sign", "\xE9\xFF\x01", kExact, 3, {0xE9, 0xFF, 0x01}, kOK, 0},
-        {"one unit short", "ab", kExact, 1, {'a'}, kShort, 2348},
-        {"mode 1 one unit short", "ab", kNul, 2, {'a', 'b'}, kShort, 2348},
-        {"mode 1 stops at zero", std::string("ab\0c", 4), kNul, 8, {'a', 'b', 0}, kOK, 0},
-    });
-    expectTable<wchar_t, char>(ns::convertUTF32To8Bit, {
-        {"values up to 0xFF", {0xE9, 0xFF, L'A'}, kExact, 3, {0xE9, 0xFF, 'A'}, kOK, 0},
-        {"above 0xFF", {L'a', 0x141}, kExact, 3, {'a'}, kBad, 2364},
-        {"one unit short", {L'a', L'b'}, kExact, 1, {'a'}, kShort, 2369},
-        {"mode 1 one unit short", {L'a'}, kNul, 1, {'a'}, kShort, 2369},
-    });
+    expectTable<char, wchar_t>(
+        ns::convert8BitToUTF32,
+        {
+            {"bytes widen without sign", "\xE9\xFF\x01", kExact, 3, {0xE9, 0xFF, 0x01}, kOK, 0},
+            {"one unit short", "ab", kExact, 1, {'a'}, kShort, 2348},
+            {"mode 1 one unit short", "ab", kNul, 2, {'a', 'b'}, kShort, 2348},
+            {"mode 1 stops at zero", std::string("ab\0c", 4), kNul, 8, {'a', 'b', 0}, kOK, 0},
+        });
+    expectTable<wchar_t, char>(ns::convertUTF32To8Bit,
+                               {
+                                   {"values up to 0xFF", {0xE9, 0xFF, L'A'}, kExact, 3, {0xE9, 0xFF, 'A'}, kOK, 0},
+                                   {"above 0xFF", {L'a', 0x141}, kExact, 3, {'a'}, kBad, 2364},
+                                   {"one unit short", {L'a', L'b'}, kExact, 1, {'a'}, kShort, 2369},
+                                   {"mode 1 one unit short", {L'a'}, kNul, 1, {'a'}, kShort, 2369},
+                               });
 }
 
 TEST_F(tUTF, UTF16AndUTF8ThroughUTF32) {
-    expectTable<char16_t, char>(ns::convertUTF16ToUTF8, {
-        {"two and four bytes", {0xE9, 0xD83D, 0xDE00}, kExact, 6, bytes("\xC3\xA9\xF0\x9F\x98\x80"), kOK, 0},
-        {"mode 1", {0xE9, 0xD83D, 0xDE00}, kNul, 7, bytes(std::string("\xC3\xA9\xF0\x9F\x98\x80\0", 7)), kOK, 0},
-        {"lone high surrogate", {u'a', 0xD800}, kExact, 8, {}, kBad, 2156},
-        {"two bytes one short", {0xE9}, kExact, 1, {}, kShort, 2088},
-        {"mode 1 one unit short", {u'a'}, kNul, 1, {'a'}, kShort, 2103},
-    });
-    expectTable<char, char16_t>(ns::convertUTF8ToUTF16, {
-        {"pair and letter", "\xF0\x9F\x98\x80z", kExact, 3, {0xD83D, 0xDE00, 'z'}, kOK, 0},
-        {"pair one short", "\xF0\x9F\x98\x80", kExact, 1, {}, kShort, 2218},
-        {"overlong", "\xC0\xAF", kExact, 4, {}, kBad, 2032},
-        {"mode 1 one unit short", "ab", kNul, 2, {'a', 'b'}, kShort, 2233},
-    });
+    expectTable<char16_t, char>(
+        ns::convertUTF16ToUTF8,
+        {
+            {"two and four bytes", {0xE9, 0xD83D, 0xDE00}, kExact, 6, bytes("\xC3\xA9\xF0\x9F\x98\x80"), kOK, 0},
+            {"mode 1", {0xE9, 0xD83D, 0xDE00}, kNul, 7, bytes(std::string("\xC3\xA9\xF0\x9F\x98\x80\0", 7)), kOK, 0},
+            {"lone high surrogate", {u'a', 0xD800}, kExact, 8, {}, kBad, 2156},
+            {"two bytes one short", {0xE9}, kExact, 1, {}, kShort, 2088},
+            {"mode 1 one unit short", {u'a'}, kNul, 1, {'a'}, kShort, 2103},
+        });
+    expectTable<char, char16_t>(
+        ns::convertUTF8ToUTF16,
+        {
+            {"pair and letter", "\xF0\x9F\x98\x80z", kExact, 3, {0xD83D, 0xDE00, 'z'}, kOK, 0},
+            {"pair one short", "\xF0\x9F\x98\x80", kExact, 1, {}, kShort, 2218},
+            {"overlong", "\xC0\xAF", kExact, 4, {}, kBad, 2032},
+            {"mode 1 one unit short", "ab", kNul, 2, {'a', 'b'}, kShort, 2233},
+        });
 }
 
 class tUTFHeap : public qxtest::tLeakCheckedTest {};

@@ -32,8 +32,9 @@ TEST_F(tVersionTest, TextForm) {
         std::uint32_t word;
         const char* expected;
     };
-    for (const tCase c : {tCase{0x0200C000, "2.0.0f0"}, tCase{0x02004000, "2.0.0a0"}, tCase{0x01234005, "1.2.3a5"},
-                          tCase{0x0A5B8123, "10.5.11b291"}, tCase{0, "0.0.0d0"}, tCase{0xFFFFFFFF, "255.15.15f16383"}}) {
+    for (const tCase c :
+         {tCase{0x0200C000, "2.0.0f0"}, tCase{0x02004000, "2.0.0a0"}, tCase{0x01234005, "1.2.3a5"},
+          tCase{0x0A5B8123, "10.5.11b291"}, tCase{0, "0.0.0d0"}, tCase{0xFFFFFFFF, "255.15.15f16383"}}) {
         EXPECT_EQ(text(c.word), c.expected);
     }
     EXPECT_EQ(tYQVersion::make(10, 5, 11, 2, 291).getWord(), 0x0A5B8123u);
@@ -66,9 +67,9 @@ TEST_F(tVersionTest, CompareVersion) {
         {kCurrent + 1, kCurrent + 1, 0, nullptr, -50252, 105},
         {0x01000000, 0x02000000, 0, nullptr, -50000, 105},  // wrong order is tested first
         {0x02003FFF, 0x02000000, 0, "qxfoo", -50253, 117},
-        {kCurrent, kCurrent, +50202, nullptr, +50202, 0},  // a warning stays on a pass
+        {kCurrent, kCurrent, +50202, nullptr, +50202, 0},        // a warning stays on a pass
         {0x02003FFF, 0x02000000, +50202, nullptr, -50253, 105},  // and gives way to an error
-        {0x02003FFF, 0x02000000, -1, nullptr, -1, 0},  // an error on entry: nothing at all
+        {0x02003FFF, 0x02000000, -1, nullptr, -1, 0},            // an error on entry: nothing at all
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.upper << " " << c.lower << std::dec << " entry " << c.entry);
@@ -114,8 +115,9 @@ TEST_F(tVersionTest, SilencedTraceStillSetsTheStatus) {
 
 TEST_F(tVersionTest, VersionInformationTexts) {
     const char* const* table = nQXVEXOR100::getVersionInformation();
-    const char* const keys[] = {"CompanyName", "LegalCopyright", "ProductName", "OriginalFilename",
-                                "FileDescription", "ProductVersion", "FileVersion", "InternalName", "Comments"};
+    const char* const keys[] = {"CompanyName",      "LegalCopyright",  "ProductName",
+                                "OriginalFilename", "FileDescription", "ProductVersion",
+                                "FileVersion",      "InternalName",    "Comments"};
     for (std::size_t i = 0; i < std::size(keys); ++i) {
         ASSERT_NE(table[i], nullptr);
         EXPECT_EQ(std::string(table[i]).rfind(std::string("nQXVersion_") + keys[i] + "=", 0), 0u) << table[i];

@@ -56,8 +56,8 @@ TEST_F(tHandWritten, EntryStreamsCarryRecordThenIdentifier) {
     tRecordingWriter writer;
     std::int32_t status = 0;
     dac.writeExternal(writer, status);
-    EXPECT_EQ(writer.rows, u32(1) + u32(0) + i32(0) + i32(1) + i32(0) + i32(0) + i32(3) +
-                               identifier("AO_DAC", 1) + u32(kAll) + u32(9) + u32(kAll) + basePart());
+    EXPECT_EQ(writer.rows, u32(1) + u32(0) + i32(0) + i32(1) + i32(0) + i32(0) + i32(3) + identifier("AO_DAC", 1) +
+                               u32(kAll) + u32(9) + u32(kAll) + basePart());
     tAOBankSettings bank;
     tAOBankSettings::tAOBankData bankEntry;
     bankEntry.config.updateMode = 1;
@@ -187,8 +187,7 @@ TEST_F(tHandWritten, ImmediateDigitalSettingsWriteTheirValuesBeforeTheBase) {
     tRecordingWriter writer;
     std::int32_t status = 0;
     settings.writeExternal(writer, status);
-    EXPECT_EQ(writer.rows,
-              u32(4) + u32(0) + u32(0) + u32(kAll) + u32(kAll) + u32(0) + u32(0xF0) + basePart(2));
+    EXPECT_EQ(writer.rows, u32(4) + u32(0) + u32(0) + u32(kAll) + u32(kAll) + u32(0) + u32(0xF0) + basePart(2));
     // Under an error nothing is read, not even the base part.
     const auto stream = bytes(settings);
     tKDX3CDIOImmedDigSettings target;

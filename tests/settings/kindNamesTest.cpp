@@ -93,8 +93,7 @@ protected:
     }
     void TearDown() override {
         qxbench::clearAllocationFaults();
-        while (moduleLoadCount() > 0)
-            yqMain(1);
+        while (moduleLoadCount() > 0) yqMain(1);
         EXPECT_EQ(qxbench::liveAllocations(), live_);
         tBenchTest::TearDown();
     }
@@ -102,16 +101,13 @@ protected:
 };
 
 TEST_F(tKindNames, TheLoadBuildsEveryNameAndTheUnloadTakesThemAll) {
-    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i)
-        EXPECT_EQ(nameOf(i), "<none>");
+    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i) EXPECT_EQ(nameOf(i), "<none>");
     ASSERT_EQ(yqMain(0), 0);
-    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i)
-        EXPECT_EQ(nameOf(i), kExpected[i]) << i;
+    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i) EXPECT_EQ(nameOf(i), kExpected[i]) << i;
     EXPECT_EQ(nameOf(static_cast<std::size_t>(tPrimitiveKind::kFreqOut)), "FREQ OUT");
     EXPECT_EQ(getPrimitiveKindName(static_cast<tPrimitiveKind>(kPrimitiveKindCount)), nullptr);
     ASSERT_EQ(yqMain(1), 0);
-    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i)
-        EXPECT_EQ(nameOf(i), "<none>");
+    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i) EXPECT_EQ(nameOf(i), "<none>");
     EXPECT_EQ(exitListDepth(), 0u);
 }
 
@@ -167,8 +163,7 @@ TEST_F(tKindNames, AllocationFailureSweepOverTheLoad) {
         EXPECT_EQ(qxbench::liveAllocations(), live_);
     }
     EXPECT_GT(failAt, kPrimitiveKindCount * 2);
-    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i)
-        EXPECT_EQ(nameOf(i), kExpected[i]);
+    for (std::size_t i = 0; i < kPrimitiveKindCount; ++i) EXPECT_EQ(nameOf(i), kExpected[i]);
 }
 
 }  // namespace

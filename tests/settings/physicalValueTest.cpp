@@ -19,9 +19,7 @@ using nQXVEXORLP100::tPhysicalValue;
 
 constexpr std::int32_t kInvalid = -50150;
 
-tPhysicalValue pv(std::int32_t m, std::int16_t e, std::uint16_t u = 1) {
-    return {m, e, u};
-}
+tPhysicalValue pv(std::int32_t m, std::int16_t e, std::uint16_t u = 1) { return {m, e, u}; }
 
 struct tEqualCase {
     const char* what;
@@ -38,8 +36,7 @@ const tEqualCase kEqualCases[] = {
     {"other unit", pv(1, 0, 1), pv(1, 0, 2), 0, false, 0, 0},
     {"other unit under an error", pv(1, 0, 1), pv(1, 0, 2), -1, false, -1, 0},
     {"exponents one apart", pv(5, 1), pv(50, 0), 0, false, kInvalid, 121},
-    {"exponents one apart, equal mantissas (mended: +-3 is not +-30)", pv(3, 0), pv(3, 1), 0, false, kInvalid,
-     121},
+    {"exponents one apart, equal mantissas (mended: +-3 is not +-30)", pv(3, 0), pv(3, 1), 0, false, kInvalid, 121},
     {"aligned above 32 bits (mended)", pv(3, 9), pv(3, 0), 0, false, kInvalid, 129},
     {"aligned below 32 bits", pv(-3, 9), pv(0, 0), 0, false, kInvalid, 137},
     {"largest mantissa, no scaling", pv(2147483647, 0), pv(2147483647, 0), 0, true, 0, 0},
@@ -152,8 +149,7 @@ TEST_F(tPhysicalValueTest, ReadFromAParameterBlockIssuesAllThreeReads) {
         value.readExternal(block, status);
         EXPECT_EQ(status.getCode(), -88800 - failAt);
         ASSERT_EQ(block.startCodes.size(), 3u);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(block.startCodes[i], i + 1 > failAt ? -88800 - failAt : 0);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(block.startCodes[i], i + 1 > failAt ? -88800 - failAt : 0);
         // Each member holds what its read returned: 0 for the failed read and after it.
         EXPECT_EQ(value.mantissa, failAt <= 1 ? 0 : -2);
         EXPECT_EQ(value.exponent, failAt <= 2 ? 0 : -3);
@@ -197,8 +193,7 @@ tReference reference(const tPhysicalValue& a, const tPhysicalValue& b) {
     // big * 10^|diff| within 32 bits?
     long double scaled = static_cast<long double>(big);
     int steps = (diff > 0 ? diff : -diff) / 3;
-    for (int i = 0; i < steps && scaled != 0 && scaled < 1e12L && scaled > -1e12L; ++i)
-        scaled *= 1000;
+    for (int i = 0; i < steps && scaled != 0 && scaled < 1e12L && scaled > -1e12L; ++i) scaled *= 1000;
     const bool fits = scaled <= 2147483647.0L && scaled >= -2147483648.0L;
     return {true, fits, fits && static_cast<std::int64_t>(scaled) == other};
 }
@@ -231,8 +226,7 @@ TEST_F(tPhysicalValueTest, FuzzAgainstAnExactReference) {
             continue;
         }
         const tReference want = reference(a, b);
-        ASSERT_EQ(got, want.equal) << a.mantissa << "e" << a.exponent << " vs " << b.mantissa << "e"
-                                   << b.exponent;
+        ASSERT_EQ(got, want.equal) << a.mantissa << "e" << a.exponent << " vs " << b.mantissa << "e" << b.exponent;
         ASSERT_EQ(status.getCode(), want.alignable && want.fits ? 0 : kInvalid);
     }
 }
@@ -267,28 +261,81 @@ TEST_F(tPhysicalValueTest, RangeTableHoldsEveryIntervalAsDocumented) {
     constexpr std::uint16_t kMinus2 = 0xFFFE;
     const tInterval documented[] = {
         // unit 1
-        pm(425, 0, 1), pm(60, 0, 1), pm(50, 0, 1), pm(30, 0, 1), pm(20, 0, 1), pm(15, 0, 1), pm(10400, -3, 1),
-        pm(10470, -3, 1), pm(10600, -3, 1), pm(10, 0, 1), pm(5, 0, 1), pm(4, 0, 1), pm(2500, -3, 1),
-        pm(2, 0, 1), pm(1250, -3, 1), pm(1, 0, 1), pm(500, -3, 1), pm(250, -3, 1), pm(200, -3, 1),
-        pm(125, -3, 1), pm(100, -3, 1), pm(80, -3, 1), pm(78125, -6, 1), pm(50, -3, 1), up(20, 0, 1),
-        up(10, 0, 1), up(5, 0, 1), up(2, 0, 1), up(1024, -3, 1), up(1, 0, 1), up(500, -3, 1), up(200, -3, 1),
-        up(100, -3, 1), up(0, 0, 1),
+        pm(425, 0, 1),
+        pm(60, 0, 1),
+        pm(50, 0, 1),
+        pm(30, 0, 1),
+        pm(20, 0, 1),
+        pm(15, 0, 1),
+        pm(10400, -3, 1),
+        pm(10470, -3, 1),
+        pm(10600, -3, 1),
+        pm(10, 0, 1),
+        pm(5, 0, 1),
+        pm(4, 0, 1),
+        pm(2500, -3, 1),
+        pm(2, 0, 1),
+        pm(1250, -3, 1),
+        pm(1, 0, 1),
+        pm(500, -3, 1),
+        pm(250, -3, 1),
+        pm(200, -3, 1),
+        pm(125, -3, 1),
+        pm(100, -3, 1),
+        pm(80, -3, 1),
+        pm(78125, -6, 1),
+        pm(50, -3, 1),
+        up(20, 0, 1),
+        up(10, 0, 1),
+        up(5, 0, 1),
+        up(2, 0, 1),
+        up(1024, -3, 1),
+        up(1, 0, 1),
+        up(500, -3, 1),
+        up(200, -3, 1),
+        up(100, -3, 1),
+        up(0, 0, 1),
         // unit 2
-        pm(5000, -3, 2), pm(1, 0, 2), pm(200, -3, 2), pm(25, -3, 2), pm(22, -3, 2), pm(20, -3, 2),
+        pm(5000, -3, 2),
+        pm(1, 0, 2),
+        pm(200, -3, 2),
+        pm(25, -3, 2),
+        pm(22, -3, 2),
+        pm(20, -3, 2),
         up(20, -3, 2),
         // unit 3
-        pm(20, 0, 3), pm(2, 0, 3), pm(200, -3, 3),
+        pm(20, 0, 3),
+        pm(2, 0, 3),
+        pm(200, -3, 3),
         // unit 4
-        pm(1, 0, 4), pm(200, -3, 4), pm(20, -3, 4),
+        pm(1, 0, 4),
+        pm(200, -3, 4),
+        pm(20, -3, 4),
         // unit 5
-        pm(500, 0, 5), pm(412500, -3, 5), up(20, 6, 5), up(2, 6, 5), up(200, 3, 5), up(20, 3, 5),
-        up(10500, 0, 5), up(5050, 0, 5), up(2, 3, 5), up(1050, 0, 5), up(505, 0, 5), up(390, 0, 5),
-        up(200, 0, 5), up(150, 0, 5),
+        pm(500, 0, 5),
+        pm(412500, -3, 5),
+        up(20, 6, 5),
+        up(2, 6, 5),
+        up(200, 3, 5),
+        up(20, 3, 5),
+        up(10500, 0, 5),
+        up(5050, 0, 5),
+        up(2, 3, 5),
+        up(1050, 0, 5),
+        up(505, 0, 5),
+        up(390, 0, 5),
+        up(200, 0, 5),
+        up(150, 0, 5),
         // unit 0
-        pm(1, 0, 0), up(1, 0, 0),
+        pm(1, 0, 0),
+        up(1, 0, 0),
         // unit -2
-        pm(500, -3, kMinus2), pm(100, -3, kMinus2), pm(62500, -6, kMinus2), pm(29400, -6, kMinus2),
-        pm(25, -3, kMinus2), pm(7812500, -9, kMinus2),
+        pm(500, -3, kMinus2),
+        pm(100, -3, kMinus2),
+        pm(62500, -6, kMinus2),
+        pm(29400, -6, kMinus2),
+        pm(25, -3, kMinus2),
+        pm(7812500, -9, kMinus2),
     };
     ASSERT_EQ(nQXVEXORLP100::kFixedRangeCount, std::size(documented));
     for (std::size_t i = 0; i < std::size(documented); ++i) {

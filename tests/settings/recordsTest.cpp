@@ -37,13 +37,11 @@ template <typename R> tWire rowsOf(const R& record, std::int32_t status = 0) {
     record.writeExternal(writer, status);
     return writer.rows;
 }
-template <typename R> tWire defaultRows() {
-    return rowsOf(R{});
-}
+template <typename R> tWire defaultRows() { return rowsOf(R{}); }
 
-const tWire kDefaultEntry = u32(0) + u32(0) + u32(0) + pv(-10, 0, 1) + pv(10, 0, 1) + i32(0) + i32(257) +
-                            i32(0) + repeat(4, u32(0)) + i32(4) + repeat(3, u32(0)) + i32(0) + pv(0, 0, 1) +
-                            i32(41) + i32(0) + u32(0);
+const tWire kDefaultEntry = u32(0) + u32(0) + u32(0) + pv(-10, 0, 1) + pv(10, 0, 1) + i32(0) + i32(257) + i32(0) +
+                            repeat(4, u32(0)) + i32(4) + repeat(3, u32(0)) + i32(0) + pv(0, 0, 1) + i32(41) + i32(0) +
+                            u32(0);
 
 TEST_F(tRecords, EveryRecordWritesItsDocumentedDefaultRows) {
     struct tCase {
@@ -53,17 +51,13 @@ TEST_F(tRecords, EveryRecordWritesItsDocumentedDefaultRows) {
     } cases[] = {
         {"front-end entry", defaultRows<tAIScanningFrontEndConfig>, kDefaultEntry},
         {"channel list", defaultRows<tAIScanningFrontEndConfigList>, u32(0) + i32(0) + repeat(3, u32(0))},
-        {"front-end params", defaultRows<tAIScanningFrontEndParams>,
-         identifier() + u32(0) + u32(1) + u32(kAll)},
+        {"front-end params", defaultRows<tAIScanningFrontEndParams>, identifier() + u32(0) + u32(1) + u32(kAll)},
         {"change-detection config", defaultRows<tKDX3ChangeDetectionConfig>,
          u32(0) + i32(0) + repeat(3, u32(0)) + u16(0) + u16(0) + u32(0) + u32(0) + u64(0)},
-        {"change-detection params", defaultRows<tKDX3ChangeDetectionParams>,
-         identifier() + repeat(4, u32(kAll))},
+        {"change-detection params", defaultRows<tKDX3ChangeDetectionParams>, identifier() + repeat(4, u32(kAll))},
         {"routing record of an output routable", defaultRows<tKDX3CDIOImmedDigConfig>, repeat(8, i32(0))},
-        {"routing record of the input timing engine", defaultRows<tKDX3InputTimingConfig>,
-         repeat(14, i32(0))},
-        {"remoting calibration params", defaultRows<tRemotingCalibrationManagerParams>,
-         u32(0) + guid() + str("")},
+        {"routing record of the input timing engine", defaultRows<tKDX3InputTimingConfig>, repeat(14, i32(0))},
+        {"remoting calibration params", defaultRows<tRemotingCalibrationManagerParams>, u32(0) + guid() + str("")},
         {"DAC config", defaultRows<tAO_DACConfig>, u32(0) + i32(0) + i32(1) + i32(0) + i32(0) + i32(7)},
         {"bank config", defaultRows<tAOBankConfig>, u32(0) + i32(0)},
         {"AO immediate config", defaultRows<tAOImmedTransferConfig>, repeat(3, u32(0)) + u16(0)},
@@ -72,8 +66,7 @@ TEST_F(tRecords, EveryRecordWritesItsDocumentedDefaultRows) {
         {"memory-mapped config", defaultRows<tAORefactorMemoryMappedConfig>,
          u32(kAll) + u32(kAll) + u16(0) + u32(0) + u32(0) + u32(0)},
         {"input HWTSP config", defaultRows<tInputHWTSPControllerConfig>,
-         u32(4) + u32(2) + u32(1) + u32(100) + u32(0) + u32(0) + i32(1) + i32(1) + repeat(4, u32(0)) +
-             u32(0)},
+         u32(4) + u32(2) + u32(1) + u32(100) + u32(0) + u32(0) + i32(1) + i32(1) + repeat(4, u32(0)) + u32(0)},
         {"input HWTSP params", defaultRows<tInputHWTSPControllerParams>,
          identifier() + u32(kAll) + u32(kAll) + u32(0)},
         {"output HWTSP config", defaultRows<tOutputHWTSPControllerConfig>,
@@ -93,12 +86,9 @@ TEST_F(tRecords, EveryRecordWritesItsDocumentedDefaultRows) {
         {"output FIFO config", defaultRows<tOutputFIFOTransferConfig>, repeat(3, u32(0)) + u64(0)},
         {"output FIFO params", defaultRows<tOutputFIFOTransferParams>, u32(kAll) + u32(kAll)},
         {"input DMA config", defaultRows<tInputDMATransferConfig>, i32(2) + u32(0)},
-        {"input DMA params", defaultRows<tInputDMATransferParams>,
-         u32(kAll) + u32(kAll) + identifier() + u32(kAll)},
-        {"output DMA config", defaultRows<tOutputDMATransferConfig>,
-         i32(0) + u32(0) + i32(1) + u32(0) + u32(0)},
-        {"output DMA params", defaultRows<tOutputDMATransferParams>,
-         repeat(3, u32(kAll)) + identifier() + u32(kAll)},
+        {"input DMA params", defaultRows<tInputDMATransferParams>, u32(kAll) + u32(kAll) + identifier() + u32(kAll)},
+        {"output DMA config", defaultRows<tOutputDMATransferConfig>, i32(0) + u32(0) + i32(1) + u32(0) + u32(0)},
+        {"output DMA params", defaultRows<tOutputDMATransferParams>, repeat(3, u32(kAll)) + identifier() + u32(kAll)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,8 +205,7 @@ TEST_F(tRecords, RoutingRecordsTakeKnownTerminalCodesOnly) {
         record.connect(code, 77);
         const std::int32_t routes[8] = {record.route1, record.route2, record.route3, record.route4,
                                         record.route5, record.route6, record.route7, record.route8};
-        for (int r = 0; r < 8; ++r)
-            EXPECT_EQ(routes[r], code < 8 && outputRoute[code] == r + 1 ? 77 : 0);
+        for (int r = 0; r < 8; ++r) EXPECT_EQ(routes[r], code < 8 && outputRoute[code] == r + 1 ? 77 : 0);
     }
     // Input timing engine: terminal code -> route (1 to 14), 0 for none.
     const int inputRoute[16] = {12, 13, 10, 11, 1, 2, 5, 6, 3, 4, 7, 8, 9, 0, 0, 14};
@@ -225,8 +214,7 @@ TEST_F(tRecords, RoutingRecordsTakeKnownTerminalCodesOnly) {
         tKDX3InputTimingConfig record;
         record.connect(code, -5);
         for (std::uint32_t r = 0; r < 14; ++r)
-            EXPECT_EQ(*record.routeWord(r),
-                      code < 16 && inputRoute[code] == static_cast<int>(r) + 1 ? -5 : 0);
+            EXPECT_EQ(*record.routeWord(r), code < 16 && inputRoute[code] == static_cast<int>(r) + 1 ? -5 : 0);
     }
     tKDX3InputTimingConfig record;
     EXPECT_EQ(record.routeWord(14), nullptr);
@@ -238,17 +226,17 @@ TEST_F(tRecords, AnAllFieldsEntryTakesDefaultsForMissingRangeAndExcitation) {
     tRecordVector<std::uint32_t> values;
     values.append(9u);
     std::int32_t status = 0;
-    const tAIScanningFrontEndConfig full(1, 2, 3, &range, 4, 5, status, 7, 8, 9, 10, 11, 12, 13, 14,
-                                         &excitation, 17, 18, values, 15);
+    const tAIScanningFrontEndConfig full(1, 2, 3, &range, 4, 5, status, 7, 8, 9, 10, 11, 12, 13, 14, &excitation, 17,
+                                         18, values, 15);
     EXPECT_EQ(rowsOf(full), u32(1) + u32(2) + u32(3) + pv(-5, 0, 1) + pv(5, 0, 1) + i32(4) + i32(5) + i32(7) +
-                                u32(8) + u32(9) + u32(10) + u32(11) + i32(12) + u32(13) + u32(14) + u32(15) +
-                                i32(3) + pv(4, -3, 2) + i32(17) + i32(18) + u32(1) + u32(9));
-    const tAIScanningFrontEndConfig missing(1, 2, 3, nullptr, 4, 5, status, 7, 8, 9, 10, 11, 12, 13, 14,
-                                            nullptr, 17, 18, values, 15);
+                                u32(8) + u32(9) + u32(10) + u32(11) + i32(12) + u32(13) + u32(14) + u32(15) + i32(3) +
+                                pv(4, -3, 2) + i32(17) + i32(18) + u32(1) + u32(9));
+    const tAIScanningFrontEndConfig missing(1, 2, 3, nullptr, 4, 5, status, 7, 8, 9, 10, 11, 12, 13, 14, nullptr, 17,
+                                            18, values, 15);
     EXPECT_TRUE(missing.inputRange.high.mantissa == 10 && missing.excitation.kind == 0);
     status = -1;
-    const tAIScanningFrontEndConfig failed(1, 2, 3, &range, 4, 5, status, 7, 8, 9, 10, 11, 12, 13, 14,
-                                           &excitation, 17, 18, values, 15);
+    const tAIScanningFrontEndConfig failed(1, 2, 3, &range, 4, 5, status, 7, 8, 9, 10, 11, 12, 13, 14, &excitation,
+                                           17, 18, values, 15);
     EXPECT_EQ(failed.inputRange.high.mantissa, 10);
     EXPECT_EQ(failed.excitation.kind, 0);
 }

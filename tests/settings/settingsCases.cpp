@@ -45,8 +45,7 @@ template <tGenerated T> bool sameSettings(const T& a, const T& b) {
 // The hand-written classes, field by field.
 void fillSettings(tKDX3CDIOImmedDigSettings& o) {
     tFiller f;
-    for (std::uint32_t* v : {&o.modeKind, &o.modeValue, &o.identifierKind, &o.value4, &o.value5, &o.value6})
-        f(*v);
+    for (std::uint32_t* v : {&o.modeKind, &o.modeValue, &o.identifierKind, &o.value4, &o.value5, &o.value6}) f(*v);
     o.setLineMask(0x5A5A);
     o.setFrameworkOptions(7);
 }
@@ -56,20 +55,15 @@ bool sameSettings(const tKDX3CDIOImmedDigSettings& a, const tKDX3CDIOImmedDigSet
            a.getLineMask() == b.getLineMask() && a.getFrameworkOptions() == b.getFrameworkOptions();
 }
 template <typename T>
-requires requires(T t) {
-    t.primitiveIdentifier;
-}
+requires requires(T t) { t.primitiveIdentifier; }
 void fillSettings(T& o) {
     tFiller()(o.primitiveIdentifier);
     o.setFrameworkOptions(3);
 }
 template <typename T>
-requires requires(T t) {
-    t.primitiveIdentifier;
-}
+requires requires(T t) { t.primitiveIdentifier; }
 bool sameSettings(const T& a, const T& b) {
-    return a.primitiveIdentifier == b.primitiveIdentifier &&
-           a.getFrameworkOptions() == b.getFrameworkOptions();
+    return a.primitiveIdentifier == b.primitiveIdentifier && a.getFrameworkOptions() == b.getFrameworkOptions();
 }
 void fillSettings(tEEPROMSettings& o) {
     tFiller f;
@@ -88,10 +82,10 @@ void fillSettings(tAnalogTriggerSettings& o) {
     o.setFrameworkOptions(5);
 }
 bool sameSettings(const tAnalogTriggerSettings& a, const tAnalogTriggerSettings& b) {
-    return a.source == b.source && a.condition == b.condition && a.level1 == b.level1 &&
-           a.level2 == b.level2 && a.channel == b.channel && a.value5 == b.value5 && a.value7 == b.value7 &&
-           a.value8 == b.value8 && a.value9 == b.value9 && a.value10 == b.value10 &&
-           a.triggerIdentifier == b.triggerIdentifier && a.getFrameworkOptions() == b.getFrameworkOptions();
+    return a.source == b.source && a.condition == b.condition && a.level1 == b.level1 && a.level2 == b.level2 &&
+           a.channel == b.channel && a.value5 == b.value5 && a.value7 == b.value7 && a.value8 == b.value8 &&
+           a.value9 == b.value9 && a.value10 == b.value10 && a.triggerIdentifier == b.triggerIdentifier &&
+           a.getFrameworkOptions() == b.getFrameworkOptions();
 }
 template <typename T> void fillEntries(T& o) {
     tFiller f;
@@ -113,9 +107,7 @@ bool sameSettings(const tAORefactorDACSettings& a, const tAORefactorDACSettings&
     return a.entries() == b.entries() && a.dacWord1 == b.dacWord1 && a.dacWord2 == b.dacWord2 &&
            a.dacWord3 == b.dacWord3 && a.getFrameworkOptions() == b.getFrameworkOptions();
 }
-void fillSettings(tAOBankSettings& o) {
-    fillEntries(o);
-}
+void fillSettings(tAOBankSettings& o) { fillEntries(o); }
 bool sameSettings(const tAOBankSettings& a, const tAOBankSettings& b) {
     return a.entries() == b.entries() && a.getFrameworkOptions() == b.getFrameworkOptions();
 }
@@ -159,65 +151,62 @@ template <typename T> std::unique_ptr<iSettingsCase> makeCase(const char* name, 
 std::vector<std::unique_ptr<iSettingsCase>> buildCases() {
     std::vector<std::unique_ptr<iSettingsCase>> cases;
     cases.push_back(makeCase<tAIScanningFrontEndSettings>("nQXVEXOR100::tAIScanningFrontEndSettings",
-                                                          u32(0) + i32(0) + u32(0) + u32(0) + u32(0) +
-                                                              identifier() + u32(0) + u32(1) + u32(kAll) +
-                                                              basePart()));
-    cases.push_back(makeCase<tKDX3ChangeDetectionSettings>(
-        "nQXVEXOR100::tKDX3ChangeDetectionSettings", u32(0) + i32(0) + u32(0) + u32(0) + u32(0) + u16(0) +
-                                                         u16(0) + u32(0) + u32(0) + u64(0) + identifier() +
-                                                         repeat(4, u32(kAll)) + basePart()));
-    cases.push_back(makeCase<tRemotingCalibrationManagerSettings>(
-        "nQXVEXOR100::tRemotingCalibrationManagerSettings", u32(0) + guid() + str("") + basePart()));
-    cases.push_back(makeCase<tAOImmedTransferSettings>(
-        "nQXVEXOR100::tAOImmedTransferSettings", u32(0) + u32(0) + u32(0) + u16(0) + u32(kAll) + u32(kAll) +
-                                                     str("") + u32(0) + u32(kAll) + u32(kAll) + basePart()));
+                                                          u32(0) + i32(0) + u32(0) + u32(0) + u32(0) + identifier() +
+                                                              u32(0) + u32(1) + u32(kAll) + basePart()));
+    cases.push_back(makeCase<tKDX3ChangeDetectionSettings>("nQXVEXOR100::tKDX3ChangeDetectionSettings",
+                                                           u32(0) + i32(0) + u32(0) + u32(0) + u32(0) + u16(0) +
+                                                               u16(0) + u32(0) + u32(0) + u64(0) + identifier() +
+                                                               repeat(4, u32(kAll)) + basePart()));
+    cases.push_back(makeCase<tRemotingCalibrationManagerSettings>("nQXVEXOR100::tRemotingCalibrationManagerSettings",
+                                                                  u32(0) + guid() + str("") + basePart()));
+    cases.push_back(makeCase<tAOImmedTransferSettings>("nQXVEXOR100::tAOImmedTransferSettings",
+                                                       u32(0) + u32(0) + u32(0) + u16(0) + u32(kAll) + u32(kAll) +
+                                                           str("") + u32(0) + u32(kAll) + u32(kAll) + basePart()));
     cases.push_back(makeCase<tAORefactorMemoryMappedSettings>("nQXVEXOR100::tAORefactorMemoryMappedSettings",
-                                                              u32(kAll) + u32(kAll) + u16(0) + u32(0) +
-                                                                  u32(0) + u32(0) + basePart()));
+                                                              u32(kAll) + u32(kAll) + u16(0) + u32(0) + u32(0) +
+                                                                  u32(0) + basePart()));
     cases.push_back(makeCase<tInputHWTSPControllerSettings>(
-        "nQXVEXOR100::tInputHWTSPControllerSettings",
-        u32(4) + u32(2) + u32(1) + u32(100) + u32(0) + u32(0) + i32(1) + i32(1) + fixedPoint(0, 0) + u32(0) +
-            identifier() + u32(kAll) + u32(kAll) + u32(0) + basePart()));
+        "nQXVEXOR100::tInputHWTSPControllerSettings", u32(4) + u32(2) + u32(1) + u32(100) + u32(0) + u32(0) + i32(1) +
+                                                          i32(1) + fixedPoint(0, 0) + u32(0) + identifier() +
+                                                          u32(kAll) + u32(kAll) + u32(0) + basePart()));
     cases.push_back(makeCase<tOutputHWTSPControllerSettings>("nQXVEXOR100::tOutputHWTSPControllerSettings",
-                                                             u32(4) + u32(100) + u32(0) + i32(1) + i32(1) +
-                                                                 u32(0) + identifier() +
-                                                                 repeat(3, u32(kAll)) + u32(0) + basePart()));
+                                                             u32(4) + u32(100) + u32(0) + i32(1) + i32(1) + u32(0) +
+                                                                 identifier() + repeat(3, u32(kAll)) + u32(0) +
+                                                                 basePart()));
     cases.push_back(makeCase<tInputTimingControllerSettings>(
         "nQXVEXOR100::tInputTimingControllerSettings",
-        i32(0) + i32(0) + u32(0) + u32(0) + u32(0) + u32(1) + i32(0) + u32(0) + i32(0) + repeat(4, u32(0)) +
-            u32(1) + i32(0) + repeat(3, u32(0)) +                    // fields 1 to 18
+        i32(0) + i32(0) + u32(0) + u32(0) + u32(0) + u32(1) + i32(0) + u32(0) + i32(0) + repeat(4, u32(0)) + u32(1) +
+            i32(0) + repeat(3, u32(0)) +                             // fields 1 to 18
             i32(0) + u32(4) + repeat(5, u32(0)) + u64(0) + u32(0) +  // the FIFO record
             u32(0) + u32(kAll) + u32(0) + u32(0) +                   // fields 20 to 23
             identifier() + repeat(4, u32(0)) + u32(kAll) + basePart()));
     cases.push_back(makeCase<tOutputTimingControllerSettings>(
         "nQXVEXOR100::tOutputTimingControllerSettings",
         repeat(4, u32(0)) + i32(0) + i32(1) + i32(1) + i32(0) + i32(1) + i32(0) + u32(2) + repeat(3, i32(0)) +
-            u32(1) + u32(0) + i32(0) + u32(0) + u32(0) /* channel order count */ + u32(1) +
-            repeat(3, u32(0)) + u64(0) + u32(0) + i32(0) + repeat(4, u32(0)) + u32(kAll) + identifier() +
-            repeat(3, u32(0)) + u32(kAll) + basePart()));
+            u32(1) + u32(0) + i32(0) + u32(0) + u32(0) /* channel order count */ + u32(1) + repeat(3, u32(0)) +
+            u64(0) + u32(0) + i32(0) + repeat(4, u32(0)) + u32(kAll) + identifier() + repeat(3, u32(0)) + u32(kAll) +
+            basePart()));
     cases.push_back(makeCase<tInputImmediateTransferSettings>(
         "nQXVEXOR100::tInputImmediateTransferSettings",
         i32(1) + u32(0) + u32(0) + u32(0) + u64(0) + u32(0) + fixedPoint(0, 0) + u32(1) + u32(0) + u32(0) +
             identifier() + u32(kAll) + str("") + u32(kAll) + u32(0) + u32(kAll) + basePart()));
     cases.push_back(makeCase<tOutputFIFOTransferSettings>("nQXVEXOR100::tOutputFIFOTransferSettings",
-                                                          u32(0) + u32(0) + u32(0) + u64(0) + u32(kAll) +
-                                                              u32(kAll) + basePart()));
+                                                          u32(0) + u32(0) + u32(0) + u64(0) + u32(kAll) + u32(kAll) +
+                                                              basePart()));
     cases.push_back(makeCase<tInputDMATransferSettings>("nQXVEXOR100::tInputDMATransferSettings",
-                                                        i32(2) + u32(0) + u32(kAll) + u32(kAll) +
-                                                            identifier() + u32(kAll) + basePart()));
-    cases.push_back(makeCase<tOutputDMATransferSettings>("nQXVEXOR100::tOutputDMATransferSettings",
-                                                         i32(0) + u32(0) + i32(1) + u32(0) + u32(0) +
-                                                             repeat(3, u32(kAll)) + identifier() + u32(kAll) +
-                                                             basePart()));
-    cases.push_back(
-        makeCase<tKDX3CDIOImmedDigSettings>("nQXVEXOR100::tKDX3CDIOImmedDigSettings",
-                                            u32(0) + u32(0) + u32(0) + u32(kAll) + u32(kAll) + u32(0) +
-                                                u32(0) /* the digital base's line mask */ + basePart()));
+                                                        i32(2) + u32(0) + u32(kAll) + u32(kAll) + identifier() +
+                                                            u32(kAll) + basePart()));
+    cases.push_back(makeCase<tOutputDMATransferSettings>(
+        "nQXVEXOR100::tOutputDMATransferSettings",
+        i32(0) + u32(0) + i32(1) + u32(0) + u32(0) + repeat(3, u32(kAll)) + identifier() + u32(kAll) + basePart()));
+    cases.push_back(makeCase<tKDX3CDIOImmedDigSettings>("nQXVEXOR100::tKDX3CDIOImmedDigSettings",
+                                                        u32(0) + u32(0) + u32(0) + u32(kAll) + u32(kAll) + u32(0) +
+                                                            u32(0) /* the digital base's line mask */ + basePart()));
     cases.push_back(makeCase<tCalPWMSettings>("nQXVEXOR100::tCalPWMSettings", identifier() + basePart()));
-    cases.push_back(makeCase<tTemperatureSensorSettings>("nQXVEXOR100::tTemperatureSensorSettings",
-                                                         identifier() + basePart()));
-    cases.push_back(makeCase<tEEPROMSettings>("nQXVEXOR100::tEEPROMSettings",
-                                              identifier() + i32(0) + wstr("") + basePart()));
+    cases.push_back(
+        makeCase<tTemperatureSensorSettings>("nQXVEXOR100::tTemperatureSensorSettings", identifier() + basePart()));
+    cases.push_back(
+        makeCase<tEEPROMSettings>("nQXVEXOR100::tEEPROMSettings", identifier() + i32(0) + wstr("") + basePart()));
     cases.push_back(makeCase<tAnalogTriggerSettings>("nQXVEXOR100::tAnalogTriggerSettings",
                                                      i32(0) + i32(0) + u32(0) + u32(0) + i32(0) + u32(0) +
                                                          repeat(4, u32(kAll)) + identifier() + basePart()));

@@ -26,9 +26,7 @@ public:
     void operator()(std::uint32_t& v) { v = 0x10000u + next(); }
     void operator()(std::uint64_t& v) { v = 0x100000000ull + next(); }
     void operator()(std::int32_t& v) { v = -static_cast<std::int32_t>(next()); }
-    void operator()(nQXVEXORLP100::tPhysicalValue& v) {
-        v = {-static_cast<std::int32_t>(next()) * 125, -3, 0xFFFE};
-    }
+    void operator()(nQXVEXORLP100::tPhysicalValue& v) { v = {-static_cast<std::int32_t>(next()) * 125, -3, 0xFFFE}; }
     void operator()(nQXVEXORLP100::tInterval& v) {
         (*this)(v.low);
         (*this)(v.high);
@@ -39,13 +37,11 @@ public:
         (*this)(v.value);
     }
     void operator()(nQXVEXOR100::nSettingsField::tFixedPoint& v) {
-        v = nQXVEXOR100::nSettingsField::tFixedPoint(-static_cast<std::int64_t>(next()),
-                                                     0x8000000000000000ull);
+        v = nQXVEXOR100::nSettingsField::tFixedPoint(-static_cast<std::int64_t>(next()), 0x8000000000000000ull);
     }
     void operator()(nQXVUX100::tGUID& v) {
         std::uint8_t bytes[16];
-        for (auto& b : bytes)
-            b = static_cast<std::uint8_t>(next());
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(next());
         v = nQXVUX100::tGUID(bytes);
     }
     void operator()(nQXVEN100::tGeneralIdentifier& v) {
@@ -91,10 +87,8 @@ public:
     virtual void destroy(nQXVEN100::tPrimitiveSettings* object) const = 0;
     virtual void fill(nQXVEN100::tPrimitiveSettings& object) const = 0;
     // Record by record (or field by field), and the base part.
-    virtual bool same(const nQXVEN100::tPrimitiveSettings& a,
-                      const nQXVEN100::tPrimitiveSettings& b) const = 0;
-    virtual void assign(nQXVEN100::tPrimitiveSettings& to,
-                        const nQXVEN100::tPrimitiveSettings& from) const = 0;
+    virtual bool same(const nQXVEN100::tPrimitiveSettings& a, const nQXVEN100::tPrimitiveSettings& b) const = 0;
+    virtual void assign(nQXVEN100::tPrimitiveSettings& to, const nQXVEN100::tPrimitiveSettings& from) const = 0;
 };
 
 const std::vector<std::unique_ptr<iSettingsCase>>& allSettingsCases();

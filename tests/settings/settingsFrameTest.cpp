@@ -122,8 +122,7 @@ TEST_F(tSettingsClasses, ReadersSurviveHostileStreams) {
         const std::vector<std::uint8_t> bytes = writer.getBytes();
         tInstance target(*c);
         tInstance pristine(*c);
-        const auto readAndCheck = [&](const std::vector<std::uint8_t>& stream, std::size_t size,
-                                      const char* what) {
+        const auto readAndCheck = [&](const std::vector<std::uint8_t>& stream, std::size_t size, const char* what) {
             SCOPED_TRACE(what);
             tByteStreamReader reader(stream.data(), size);
             std::int32_t code = 0;
@@ -137,14 +136,12 @@ TEST_F(tSettingsClasses, ReadersSurviveHostileStreams) {
                 c->assign(*target, *pristine);
             }
         };
-        for (std::size_t size = 0; size < bytes.size(); ++size)
-            readAndCheck(bytes, size, "truncated");
+        for (std::size_t size = 0; size < bytes.size(); ++size) readAndCheck(bytes, size, "truncated");
         for (std::size_t offset : writer.u32Offsets) {
             for (std::uint32_t value :
                  {0u, 0x7FFFFFFFu, 0xFFFFFFFFu, static_cast<std::uint32_t>(bytes.size() - offset)}) {
                 auto changed = bytes;
-                for (int i = 0; i < 4; ++i)
-                    changed[offset + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+                for (int i = 0; i < 4; ++i) changed[offset + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
                 readAndCheck(changed, changed.size(), "rewritten U32");
             }
         }
@@ -224,15 +221,13 @@ TEST_F(tSettingsClasses, GetClassFillsTheClassCellOnce) {
 
 // Factories that the broker's class of tAIScanningFrontEndSettings is swapped for, for the cases
 // in which its new instance is missing or of another class.
-nQXVUX100::tObject* noObject(std::int32_t&) {
-    return nullptr;
-}
+nQXVUX100::tObject* noObject(std::int32_t&) { return nullptr; }
 
 class tSwappedRegistration {
 public:
     explicit tSwappedRegistration(nQXVUX100::tFactory factory)
-        : stand_(nQXVUX100::tClassImplementation::kUnlisted, "stand-in", factory,
-                 &nQXVUX100::deleteBrokerObject, &tKDX3ChangeDetectionSettings::___classID),
+        : stand_(nQXVUX100::tClassImplementation::kUnlisted, "stand-in", factory, &nQXVUX100::deleteBrokerObject,
+                 &tKDX3ChangeDetectionSettings::___classID),
           kept_(tAIScanningFrontEndSettings::___registration.object) {
         tAIScanningFrontEndSettings::___registration.object = &stand_;
     }
@@ -303,12 +298,9 @@ TEST_F(tSettingsClasses, AllocationFailuresInEveryOperation) {
                 qxbench::failNthAllocation(failAt);
                 nQXVEN100::tPrimitiveSettings* made = nullptr;
                 nQXVUX100::iCloneable* clone = nullptr;
-                if (operation == 0)
-                    made = c->create(code);
-                else if (operation == 1)
-                    clone = source.object->clone(code);
-                else if (operation == 2)
-                    c->assign(*target, *source);
+                if (operation == 0) made = c->create(code);
+                else if (operation == 1) clone = source.object->clone(code);
+                else if (operation == 2) c->assign(*target, *source);
                 else {
                     tByteStreamReader reader(bytes.data(), bytes.size());
                     target.object->readExternal(reader, code);
@@ -316,20 +308,15 @@ TEST_F(tSettingsClasses, AllocationFailuresInEveryOperation) {
                 const bool hit = qxbench::allocationAttempts() >= failAt;
                 qxbench::clearAllocationFaults();
                 if (operation == 0) {
-                    if (made != nullptr)
-                        c->destroy(made);
-                    else
-                        EXPECT_EQ(code, -50352);
+                    if (made != nullptr) c->destroy(made);
+                    else EXPECT_EQ(code, -50352);
                 } else if (operation == 1) {
-                    if (clone != nullptr)
-                        nQXVUX100::destroyObject(clone, code);
-                    else
-                        EXPECT_EQ(code, -50352);
+                    if (clone != nullptr) nQXVUX100::destroyObject(clone, code);
+                    else EXPECT_EQ(code, -50352);
                 } else if (operation == 2) {
                     tRecordingWriter writer;
                     target.object->writeExternal(writer, code);  // a copy that lost storage says so
-                    EXPECT_TRUE(code == 0 ? c->same(*target, *source)
-                                          : code == -50352 && writer.rows.empty());
+                    EXPECT_TRUE(code == 0 ? c->same(*target, *source) : code == -50352 && writer.rows.empty());
                 } else if (code == 0) {
                     EXPECT_TRUE(c->same(*target, *source));
                 } else {

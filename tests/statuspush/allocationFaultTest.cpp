@@ -88,8 +88,8 @@ TEST_F(tAllocationFaults, MappingIntoAProcess) {
         qxbench::setCurrentProcessId(50);
         const std::int64_t live = qxbench::liveAllocations();
         // The kernel mapping (when the handle makes it), the block's lock, the user mapping.
-        const std::vector<std::int32_t> codes =
-            managerAttached ? std::vector<std::int32_t>{-50352, -50352} : std::vector<std::int32_t>{-52000, -50352, -50352};
+        const std::vector<std::int32_t> codes = managerAttached ? std::vector<std::int32_t>{-50352, -50352}
+                                                                : std::vector<std::int32_t>{-52000, -50352, -50352};
         tAllocationFaultWalk walk;
         void* user = nullptr;
         while (walk.next()) {

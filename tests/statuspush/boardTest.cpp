@@ -44,7 +44,8 @@ protected:
         consistent = manager_->snapshotGroup(group, words, 16, status);
         EXPECT_EQ(status.getCode(), 0);
         const std::uint32_t length = static_cast<std::uint32_t>(manager_->getGroupTrailer(group, status) -
-                                                                manager_->getGroupBase(group, status)) + 1;
+                                                                manager_->getGroupBase(group, status)) +
+                                     1;
         return {words, words + length};
     }
 
@@ -64,12 +65,12 @@ TEST_F(tBoard, TheUsualRoadAsOneRegisterLog) {
     m.enableGroup(0, status);
     m.disableGroup(0, status);
     EXPECT_EQ(log(), (tAccessLog{
-                         W(0x2004, 0x2), R(0x2000, 0x0B08), R(0x2000, 0x0B08),            // construction
-                         W(0x200C, bus >> 32), W(0x2008, bus & 0xFFFFFFFF),               // attach
-                         W(0x2400, 0x40000300), W(0x2404, 0x00000304),                    // entries
-                         W(0x2004, 0x1), W(0x2080, 0x2),                                  // enable
-                         R(0x2080, 0x0), W(0x2080, 0x1),                                  // (not yet pushing)
-                         W(0x2080, 0x2), W(0x2004, 0x2),                                  // disable the last
+                         W(0x2004, 0x2), R(0x2000, 0x0B08), R(0x2000, 0x0B08),  // construction
+                         W(0x200C, bus >> 32), W(0x2008, bus & 0xFFFFFFFF),     // attach
+                         W(0x2400, 0x40000300), W(0x2404, 0x00000304),          // entries
+                         W(0x2004, 0x1), W(0x2080, 0x2),                        // enable
+                         R(0x2080, 0x0), W(0x2080, 0x1),                        // (not yet pushing)
+                         W(0x2080, 0x2), W(0x2004, 0x2),                        // disable the last
                      }));
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(endpoint_.tableAddress(), bus);

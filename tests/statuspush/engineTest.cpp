@@ -33,31 +33,88 @@ TEST_F(tEngine, EachOperationMakesItsRegisterAccesses) {
         std::uint32_t result;
     };
     const tCase cases[] = {
-        {"disable", [](auto& e, auto* s) { e.disable(s); return 0u; }, {W(0x2004, 0x2)}, 0},
-        {"disable twice writes twice", [](auto& e, auto* s) { e.disable(s); e.disable(s); return 0u; },
-         {W(0x2004, 0x2), W(0x2004, 0x2)}, 0},
-        {"enable", [](auto& e, auto* s) { e.enable(s); return 0u; }, {W(0x2004, 0x1)}, 0},
+        {"disable",
+         [](auto& e, auto* s) {
+             e.disable(s);
+             return 0u;
+         },
+         {W(0x2004, 0x2)},
+         0},
+        {"disable twice writes twice",
+         [](auto& e, auto* s) {
+             e.disable(s);
+             e.disable(s);
+             return 0u;
+         },
+         {W(0x2004, 0x2), W(0x2004, 0x2)},
+         0},
+        {"enable",
+         [](auto& e, auto* s) {
+             e.enable(s);
+             return 0u;
+         },
+         {W(0x2004, 0x1)},
+         0},
         {"groups", [](auto& e, auto* s) { return e.getNumberOfGroups(s); }, {R(0x2000, 0x0B08)}, 11},
         {"entries per group", [](auto& e, auto* s) { return e.getEntriesPerGroup(s); }, {R(0x2000, 0x0B08)}, 8},
-        {"disable group 5", [](auto& e, auto* s) { e.disableGroup(5, s); return 0u; }, {W(0x2094, 0x2)}, 0},
-        {"enable group 15", [](auto& e, auto* s) { e.enableGroup(15, s); return 0u; }, {W(0x20BC, 0x1)}, 0},
-        {"group 3 active", [](auto& e, auto* s) { return std::uint32_t{e.isGroupActive(3, s)}; },
-         {R(0x208C, 0x5)}, 1},
-        {"group 4 inactive", [](auto& e, auto* s) { return std::uint32_t{e.isGroupActive(4, s)}; },
-         {R(0x2090, 0x6)}, 0},
+        {"disable group 5",
+         [](auto& e, auto* s) {
+             e.disableGroup(5, s);
+             return 0u;
+         },
+         {W(0x2094, 0x2)},
+         0},
+        {"enable group 15",
+         [](auto& e, auto* s) {
+             e.enableGroup(15, s);
+             return 0u;
+         },
+         {W(0x20BC, 0x1)},
+         0},
+        {"group 3 active",
+         [](auto& e, auto* s) { return std::uint32_t{e.isGroupActive(3, s)}; },
+         {R(0x208C, 0x5)},
+         1},
+        {"group 4 inactive",
+         [](auto& e, auto* s) { return std::uint32_t{e.isGroupActive(4, s)}; },
+         {R(0x2090, 0x6)},
+         0},
         {"entry 19 is group 2, index 3 of 8",
-         [](auto& e, auto* s) { e.programEntry(2, 8, 3, 1, 0x123, s); return 0u; }, {W(0x244C, 0x40000123)}, 0},
+         [](auto& e, auto* s) {
+             e.programEntry(2, 8, 3, 1, 0x123, s);
+             return 0u;
+         },
+         {W(0x244C, 0x40000123)},
+         0},
         {"the kind keeps its low two bits, the address its low 18",
-         [](auto& e, auto* s) { e.programEntry(0, 8, 0, 5, 0x4ABCD, s); return 0u; }, {W(0x2400, 0x4000ABCD)}, 0},
-        {"kind 3 at the last entry", [](auto& e, auto* s) { e.programEntry(15, 8, 7, 3, 0x3FFFF, s); return 0u; },
-         {W(0x25FC, 0xC003FFFF)}, 0},
+         [](auto& e, auto* s) {
+             e.programEntry(0, 8, 0, 5, 0x4ABCD, s);
+             return 0u;
+         },
+         {W(0x2400, 0x4000ABCD)},
+         0},
+        {"kind 3 at the last entry",
+         [](auto& e, auto* s) {
+             e.programEntry(15, 8, 7, 3, 0x3FFFF, s);
+             return 0u;
+         },
+         {W(0x25FC, 0xC003FFFF)},
+         0},
         {"table address: upper half first",
-         [](auto& e, auto* s) { e.setTableAddress(0x1, 0x10002000, s); return 0u; },
-         {W(0x200C, 0x1), W(0x2008, 0x10002000)}, 0},
+         [](auto& e, auto* s) {
+             e.setTableAddress(0x1, 0x10002000, s);
+             return 0u;
+         },
+         {W(0x200C, 0x1), W(0x2008, 0x10002000)},
+         0},
         {"an unchanged half is not written",
-         [](auto& e, auto* s) { e.setTableAddress(0x1, 0x10002000, s); e.setTableAddress(0x1, 0x3000, s);
-                                return 0u; },
-         {W(0x200C, 0x1), W(0x2008, 0x10002000), W(0x2008, 0x3000)}, 0},
+         [](auto& e, auto* s) {
+             e.setTableAddress(0x1, 0x10002000, s);
+             e.setTableAddress(0x1, 0x3000, s);
+             return 0u;
+         },
+         {W(0x200C, 0x1), W(0x2008, 0x10002000), W(0x2008, 0x3000)},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -177,8 +177,8 @@ TEST_F(tManager, ATableAbove4GigabytesGetsItsUpperHalf) {
     const auto bus = pages.getPhysicalAddress(0).address;
     ASSERT_GE(bus >> 32, 1u);
     m.attach(&pages, status);
-    EXPECT_EQ(engine_->takeCalls(), tCalls{"setTableAddress " + std::to_string(bus >> 32) + " " +
-                                           std::to_string(bus & 0xFFFFFFFF)});
+    EXPECT_EQ(engine_->takeCalls(),
+              tCalls{"setTableAddress " + std::to_string(bus >> 32) + " " + std::to_string(bus & 0xFFFFFFFF)});
     EXPECT_EQ(m.getGroupBase(0, status), static_cast<std::uint32_t*>(pages.mapToKernel(status)));
     EXPECT_EQ(status.getCode(), 0);
 }
@@ -204,7 +204,10 @@ TEST_F(tManager, RecordGeometryFollowsTheCountedEntries) {
         {"a kind-0 entry replaced by the next counted one", {{1, 0x10}, {0, 0x20}, {2, 0x24}}, {"0", "1", "1"}, 4, 0},
         {"a kind above 3 is refused", {{1, 0x10}, {4, 0x14}}, {"0"}, 3, -50005},
         {"a full group", std::vector<tEntry>(8, {3, 0x30}), {"0", "1", "2", "3", "4", "5", "6", "7"}, 10, 0},
-        {"a ninth counted entry", std::vector<tEntry>(9, {1, 0x30}), {"0", "1", "2", "3", "4", "5", "6", "7"}, 10,
+        {"a ninth counted entry",
+         std::vector<tEntry>(9, {1, 0x30}),
+         {"0", "1", "2", "3", "4", "5", "6", "7"},
+         10,
          -50008},
     };
     for (const auto& c : cases) {
@@ -213,10 +216,8 @@ TEST_F(tManager, RecordGeometryFollowsTheCountedEntries) {
         constexpr std::uint32_t kGroup = 4;
         tStatus2 status;
         for (const tEntry& e : c.entries) m.addEntry(kGroup, e.kind, e.address, status);
-        if (c.code != 0)
-            EXPECT_EQ(status.getCode(), c.code);
-        else
-            EXPECT_EQ(status.getCode(), 0);
+        if (c.code != 0) EXPECT_EQ(status.getCode(), c.code);
+        else EXPECT_EQ(status.getCode(), 0);
         tCalls indices;
         for (const std::string& call : engine_->takeCalls()) {
             ASSERT_EQ(call.rfind("programEntry 4 8 ", 0), 0u) << call;

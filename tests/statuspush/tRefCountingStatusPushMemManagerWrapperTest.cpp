@@ -83,7 +83,8 @@ TEST_F(tWrapper, TheFirstAcquireEnablesAndTheLastReleaseDisables) {
         const tStep& s = steps[i];
         SCOPED_TRACE(i);
         tStatus2 status;
-        const bool answer = s.acquire ? wrapper_->acquireGroup(s.group, status) : wrapper_->releaseGroup(s.group, status);
+        const bool answer =
+            s.acquire ? wrapper_->acquireGroup(s.group, status) : wrapper_->releaseGroup(s.group, status);
         EXPECT_EQ(answer, s.answer);
         EXPECT_EQ(status.getCode(), 0);
         EXPECT_EQ(engine_->takeCalls(), s.calls);
@@ -129,7 +130,10 @@ TEST_F(tWrapper, TheControlBitNeedsAReferenceAndIsWrittenOnlyWhenItChanges) {
     const tCase cases[] = {
         {"unreferenced", 5, nullptr, {-50102, kSource, 267}, {}},
         {"referenced", 4, nullptr, kClean, {W(kGroupControl + 4 * 4, 0x4)}},
-        {"referenced again: the strobe bit cleared after its write", 4, nullptr, kClean,
+        {"referenced again: the strobe bit cleared after its write",
+         4,
+         nullptr,
+         kClean,
          {W(kGroupControl + 4 * 4, 0x4)}},
         {"already set and clean",
          4,

@@ -16,18 +16,16 @@ class tAOBrokerTest : public tLoadedModuleTest {};
 TEST_F(tAOBrokerTest, TheClassesAreMadeByNameAndTheInterfacesRefuse) {
     struct tCase {
         const char* name;
-        void* const* face; // an identity the made object answers
+        void* const* face;  // an identity the made object answers
     };
     const tCase made[] = {
         {"nQXVEXOR100::tAO_DACSupervisor", &nQXVEXOR100::iAO_DACSupervisor::___classID},
         {"nQXVEXOR100::tAOImmedTransferSupervisor", &nQXVEN100::iPrimitiveSupervisor::___classID},
         {"nQXVEXOR100::tAOBankSupervisor", &nQXVEN100::iPrimitiveSupervisor::___classID},
         {"nQXVEXOR100::tAOImmedTransferPrimitive", &nQXVEXOR100::iAOImmedTransferPrimitive::___classID},
-        {"nQXVEXOR100::tPolyWriteAOImmedTransferPrimitive",
-         &nQXVEXOR100::iAOImmedTransferPrimitive::___classID},
+        {"nQXVEXOR100::tPolyWriteAOImmedTransferPrimitive", &nQXVEXOR100::iAOImmedTransferPrimitive::___classID},
         {"nQXVEXOR100::tTarvelAOImmedTransferPrimitive", &nQXVEXOR100::iAOImmedTransferPrimitive::___classID},
-        {"nQXVEXOR100::tAOImmedTransferPrimitiveFactory",
-         &nQXVEXOR100::iAOImmedTransferPrimitiveFactory::___classID},
+        {"nQXVEXOR100::tAOImmedTransferPrimitiveFactory", &nQXVEXOR100::iAOImmedTransferPrimitiveFactory::___classID},
         {"nQXVEXOR100::tPolyWriteAOImmedTransferPrimitiveFactory",
          &nQXVEXOR100::iAOImmedTransferPrimitiveFactory::___classID},
         {"nQXVEXOR100::tTarvelAOImmedTransferPrimitiveFactory",
@@ -67,5 +65,5 @@ TEST_F(tAOBrokerTest, TheClassesAreMadeByNameAndTheInterfacesRefuse) {
     }
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -59,13 +59,12 @@ class tAOBlockDACs {
 public:
     explicit tAOBlockDACs(std::uint32_t n) {
         tStatus2 status;
-        accessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(
-            board_.kdx3(tVirtualKDX3Board::kAOBlock), kAOWindow, kAOFlush, &status);
+        accessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(board_.kdx3(tVirtualKDX3Board::kAOBlock),
+                                                                         kAOWindow, kAOFlush, &status);
         ao_ = std::make_unique<nQXKDX3100::tAO>(accessor_.get(), &status);
         multi_.emplace(n, status);
         for (std::uint32_t i = 0; i < n; ++i) {
-            dacs_.emplace_back(new (status)
-                                   nQXVEXOP100::tKDX3AO_DACPrimitive(ao_.get(), nullptr, i, 0, 0, status));
+            dacs_.emplace_back(new (status) nQXVEXOP100::tKDX3AO_DACPrimitive(ao_.get(), nullptr, i, 0, 0, status));
             multi_->setDAC(i, dacs_.back().get(), status);
         }
         EXPECT_EQ(reportOf(status), kClean);
@@ -102,8 +101,7 @@ TEST_F(tAOImmedTransferWriteTest, ThreeUpdatesOverTwoDACsWriteTheDirectDataInOrd
     EXPECT_EQ(transfer.write(3, 0, data, nullptr, status), 3u);
     const tAccessLog log = block.inWindow(qxbench::stopAccessLog());
     EXPECT_EQ(reportOf(status), kClean);
-    EXPECT_EQ(
-        log, (tAccessLog{W(0, 0x101), W(4, 0xFFFFFEFE), W(0, 0x201), W(4, 0x202), W(0, 0x301), W(4, 0x302)}));
+    EXPECT_EQ(log, (tAccessLog{W(0, 0x101), W(4, 0xFFFFFEFE), W(0, 0x201), W(4, 0x202), W(0, 0x301), W(4, 0x302)}));
     EXPECT_EQ(block.board().aoChannels().history(0).back(), 0x301);
 
     qxbench::startAccessLog();
@@ -195,8 +193,7 @@ public:
     void writeBatch(tBatch& first, tBatch&, tStatus2& status) override {
         std::ostringstream line;
         line << "batch";
-        for (std::size_t i = 0; i < first.size(); ++i)
-            line << ' ' << first.data()[i];
+        for (std::size_t i = 0; i < first.size(); ++i) line << ' ' << first.data()[i];
         log_->push_back(line.str());
         if (++batches_ == failBatch) status.setCode(-7100, "qxvexork", "test", 1);
     }
@@ -282,8 +279,7 @@ protected:
     void SetUp() override {
         tLoadedModuleTest::SetUp();
         manager_ = std::make_unique<tRecordingResourceManager>();
-        for (int i = 0; i < 2; ++i)
-            dacs_.push_back(std::make_unique<tRecordingDAC>(i + 1, log_));
+        for (int i = 0; i < 2; ++i) dacs_.push_back(std::make_unique<tRecordingDAC>(i + 1, log_));
         pools_.emplace(*manager_, kDACPool,
                        std::vector<nQXVEXOP100::iAO_DACPrimitive*>{dacs_[0].get(), dacs_[1].get()});
         dacSettings_.emplace();
@@ -392,8 +388,7 @@ TEST_F(tAOImmedTransferSupervisorTest, AReserveByAnotherNameTakesNothingAndBalan
         tStatus2 undo;
         supervisor_->unreserve(undo);
         const auto calls = sink_.calls();
-        EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()),
-                  c.sink);
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()), c.sink);
         EXPECT_TRUE(sink_.isBalanced());
     }
 }
@@ -574,5 +569,5 @@ TEST_F(tAOImmedTransferParticipationTest, AnActionThatTakesNoPartNeverReachesThe
     EXPECT_TRUE(sink_.isBalanced());
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

@@ -44,9 +44,7 @@ inline nQXVEN100::tGeneralIdentifier aoIdentifier(const char* name, std::uint32_
 inline constexpr const char* kDACPool = "AnalogOutputDAC";
 
 // The code a recording DAC fails with: -7000 - its number.
-inline std::int32_t codeOfDAC(int number) {
-    return -7000 - number;
-}
+inline std::int32_t codeOfDAC(int number) { return -7000 - number; }
 
 class tRecordingDAC : public nQXVEXOP100::iAO_DACPrimitive {
 public:
@@ -72,9 +70,7 @@ public:
     }
 
 private:
-    bool record(const char* operation, tStatus2& status) {
-        return log(operation, std::to_string(number_), status);
-    }
+    bool record(const char* operation, tStatus2& status) { return log(operation, std::to_string(number_), status); }
     bool record(const char* operation, std::int64_t value, tStatus2& status) {
         std::ostringstream text;
         text << number_ << ' ' << value;
@@ -103,16 +99,15 @@ template <class tPrimitive> class tDevicePools {
 public:
     using tPool = nQXVEXOR100::tSingularResourcePool<tPrimitive*>;
 
-    tDevicePools(tRecordingResourceManager& manager, const char* name,
-                 const std::vector<tPrimitive*>& primitives, const std::vector<std::uint32_t>& leftOut = {})
+    tDevicePools(tRecordingResourceManager& manager, const char* name, const std::vector<tPrimitive*>& primitives,
+                 const std::vector<std::uint32_t>& leftOut = {})
         : manager_(manager) {
         for (std::uint32_t i = 0; i < primitives.size(); ++i) {
             // Pools live in memory of the platform allocator, where their deleting destructor frees.
             void* memory = _memNewUsingCRT(sizeof(tPool), 4, nullptr);
             pools_.emplace_back(::new (memory) tPool(primitives[i]));
             bool out = false;
-            for (std::uint32_t n : leftOut)
-                out = out || n == i;
+            for (std::uint32_t n : leftOut) out = out || n == i;
             if (out) continue;
             nQXHLOG100::tStatus2 status;
             manager_.registerResource(aoIdentifier(name, i), pools_.back().get(), status);
@@ -135,8 +130,7 @@ private:
 };
 
 // DAC settings of n entries over "AnalogOutputDAC/0" ... with configuration word 0 = base + i.
-inline void fillDACSettings(nQXVEXOR100::tAORefactorDACSettings& settings, std::uint32_t n,
-                            std::uint32_t base = 0) {
+inline void fillDACSettings(nQXVEXOR100::tAORefactorDACSettings& settings, std::uint32_t n, std::uint32_t base = 0) {
     settings.entries().clear();
     for (std::uint32_t i = 0; i < n; ++i) {
         nQXVEXOR100::tAORefactorDACSettings::tAO_DACData entry;
@@ -146,4 +140,4 @@ inline void fillDACSettings(nQXVEXOR100::tAORefactorDACSettings& settings, std::
     }
 }
 
-} // namespace qxtest
+}  // namespace qxtest

@@ -133,8 +133,8 @@ protected:
         std::int32_t code = 0;
         dacSettings_ =
             nQXVUX100::createObject<nQXVEXOR100::tAORefactorDACSettings>("nQXVEXOR100::tAORefactorDACSettings", code);
-        transferSettings_ =
-            nQXVUX100::createObject<nQXVEXOR100::tAOImmedTransferSettings>("nQXVEXOR100::tAOImmedTransferSettings", code);
+        transferSettings_ = nQXVUX100::createObject<nQXVEXOR100::tAOImmedTransferSettings>(
+            "nQXVEXOR100::tAOImmedTransferSettings", code);
         ASSERT_NE(dacSettings_, nullptr);
         ASSERT_NE(transferSettings_, nullptr);
         for (std::uint32_t i = 0; i < kDACs; ++i) {
@@ -185,9 +185,12 @@ protected:
         // Stop, disarm and uncommit as the demo orders them, then the steps that undo the first four.
         stopFrom(timing, timing.getTracker().peekState(), 70, outcome.down);
         stopFrom(hwtsp, hwtsp.getTracker().peekState(), 70, outcome.down);
-        downFrom(hwtsp, [&] { return hwtsp.getTracker().peekState(); }, false, outcome.down);
-        downFrom(timing, [&] { return timing.getTracker().peekState(); }, true, outcome.down);
-        downFrom(frontEnd, [&] { return frontEnd.getState(); }, true, outcome.down);
+        downFrom(
+            hwtsp, [&] { return hwtsp.getTracker().peekState(); }, false, outcome.down);
+        downFrom(
+            timing, [&] { return timing.getTracker().peekState(); }, true, outcome.down);
+        downFrom(
+            frontEnd, [&] { return frontEnd.getState(); }, true, outcome.down);
         outcome.code = status.getCode();
         outcome.up = reportOf(status);
         return outcome;
@@ -218,8 +221,10 @@ protected:
             if (stream != nullptr) outcome.done = stream->write(3, 0, updates, nullptr, status);
             // The transfer takes the stop from state 40 on (it raises the task's is-done event).
             stopFrom(*transfer, transfer->getState(), 40, outcome.down);
-            downFrom(*transfer, [&] { return transfer->getState(); }, false, outcome.down);
-            downFrom(*dacs, [&] { return dacs->getState(); }, false, outcome.down);
+            downFrom(
+                *transfer, [&] { return transfer->getState(); }, false, outcome.down);
+            downFrom(
+                *dacs, [&] { return dacs->getState(); }, false, outcome.down);
         }
         outcome.code = code < 0 ? code : status.getCode();
         outcome.up = reportOf(status);

@@ -60,18 +60,15 @@ public:
 };
 
 // What each supervisor is reserved from and commanded with.
-template <class tSupervisor>
-struct tKind;
-template <>
-struct tKind<tCalPWMSupervisor> {
+template <class tSupervisor> struct tKind;
+template <> struct tKind<tCalPWMSupervisor> {
     using tSettings = nQXVEXOR100::tCalPWMSettings;
     using tPrimitive = nQXVEXOP100::iReferenceVoltagePrimitive;
     using tFake = tFakePWM;
     static constexpr const char* kPool = "CalibrationPWM";
     static constexpr const char* kSource = "qxkavr/cal/tCalPWMSupervisor";
 };
-template <>
-struct tKind<tTemperatureSensorSupervisor> {
+template <> struct tKind<tTemperatureSensorSupervisor> {
     using tSettings = nQXVEXOR100::tTemperatureSensorSettings;
     using tPrimitive = nQXVEXOP100::iTemperatureSensorPrimitive;
     using tFake = tFakeSensor;
@@ -81,8 +78,7 @@ struct tKind<tTemperatureSensorSupervisor> {
 
 struct tOtherPrimitive {};
 
-template <class tSupervisor>
-class tCalibrationAid : public tLeakCheckedTest {
+template <class tSupervisor> class tCalibrationAid : public tLeakCheckedTest {
 protected:
     using K = tKind<tSupervisor>;
     using tPool = nQXVEXOR100::tSingularResourcePool<typename K::tPrimitive*>;
@@ -144,9 +140,9 @@ TYPED_TEST(tCalibrationAid, TheStateWordMovesForwardOnlyOnACleanStatusAndBackWha
         std::int32_t state;
     };
     const std::vector<tCase> cases = {
-        {kInit, true, 0},     {kInit, false, 1},     {kLink, true, 1},      {kLink, false, 2},
-        {kReserve, true, 2},  {kReserve, false, 3},  {kLinkRes, true, 3},   {kLinkRes, false, 4},
-        {kControl, false, 4}, {kAbort, true, 4},     {kUnlinkRes, true, 3}, {kLinkRes, false, 4},
+        {kInit, true, 0},       {kInit, false, 1},     {kLink, true, 1},      {kLink, false, 2},
+        {kReserve, true, 2},    {kReserve, false, 3},  {kLinkRes, true, 3},   {kLinkRes, false, 4},
+        {kControl, false, 4},   {kAbort, true, 4},     {kUnlinkRes, true, 3}, {kLinkRes, false, 4},
         {kUnlinkRes, false, 3}, {kUnreserve, true, 2}, {kUnlink, true, 1},
     };
     for (const tCase& c : cases) {
@@ -184,8 +180,15 @@ TYPED_TEST(tCalibrationAid, AReservationWithoutAPrimitiveKeepsNothing) {
     };
     const std::string pool = TestFixture::K::kPool;
     const std::vector<tCase> cases = {
-        {"a pool of another class", 1, 0, {-89000, "", 0}, {"reserve " + pool + "/1 owner", "release " + pool + "/1 owner"}},
-        {"a pool without a primitive", 2, 0, {-1, TestFixture::K::kSource, TypeParam::kNoPrimitiveLine},
+        {"a pool of another class",
+         1,
+         0,
+         {-89000, "", 0},
+         {"reserve " + pool + "/1 owner", "release " + pool + "/1 owner"}},
+        {"a pool without a primitive",
+         2,
+         0,
+         {-1, TestFixture::K::kSource, TypeParam::kNoPrimitiveLine},
          {"reserve " + pool + "/2 owner", "release " + pool + "/2 owner"}},
         {"no pool", 9, 0, {-50104, "", 0}, {"reserve " + pool + "/9 owner -> -50104"}},
         {"no manager", 0, -50010, {-50010, "", 0}, {}},
@@ -300,12 +303,9 @@ TEST_F(tPWMCommand, CommandTwoFiftySixWritesTheBlocksValueAndNothingElseIsTaken)
         std::vector<std::uint32_t> values;
     };
     const std::vector<tCase> cases = {
-        {256, 4, 0, "", 0, {0x00ABCDEF}},
-        {256, 3, -50150, "qxkavr/tParameterBlockValidateHelper", 61, {}},
-        {256, 0, -50004, kOwn, 245, {}},
-        {1, 4, -50256, kOwn, 261, {}},
-        {4100, 4, -50256, kOwn, 261, {}},
-        {257, 4, -50256, kOwn, 261, {}},
+        {256, 4, 0, "", 0, {0x00ABCDEF}}, {256, 3, -50150, "qxkavr/tParameterBlockValidateHelper", 61, {}},
+        {256, 0, -50004, kOwn, 245, {}},  {1, 4, -50256, kOwn, 261, {}},
+        {4100, 4, -50256, kOwn, 261, {}}, {257, 4, -50256, kOwn, 261, {}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.code);

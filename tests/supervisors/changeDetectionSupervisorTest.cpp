@@ -123,7 +123,7 @@ protected:
         tLeakCheckedTest::TearDown();
     }
     static nQXVEXOR100::tKDX3ChangeDetectionSettings settingsOf(std::uint32_t scheduler, std::uint32_t readable,
-                                                               std::uint32_t number = 0) {
+                                                                std::uint32_t number = 0) {
         nQXVEXOR100::tKDX3ChangeDetectionSettings settings;
         settings.params.identifier = tSupervisorPools::identifier("ChangeDetectionPrim", number);
         settings.params.schedulerSupervisorIndex = scheduler;
@@ -144,15 +144,13 @@ protected:
         primitive_.log.clear();
         pools_->manager.clearCalls();
     }
-    template <class tSupervisor>
-    void tearDown(tSupervisor& supervisor) {
+    template <class tSupervisor> void tearDown(tSupervisor& supervisor) {
         tStatus2 status;
         supervisor.unlinkResources(status);
         supervisor.unreserve(status);
         supervisor.unlink(status);
     }
-    template <class tSupervisor>
-    std::int32_t stateOf(tSupervisor& supervisor) {
+    template <class tSupervisor> std::int32_t stateOf(tSupervisor& supervisor) {
         tStatus2 status;
         return static_cast<std::int32_t>(supervisor.getTracker().getState(status));
     }
@@ -532,8 +530,8 @@ TEST_F(tChangeDetection, AFailedAllocationLeavesNoReservationAndNothingLive) {
     }
     {
         SCOPED_TRACE("programmable I/O");
-        walkAllocations<tKDX3ProgIOChangeDetectionSupervisor>(*this, settingsOf(kScheduler, kReadable), owner_,
-                                                              map_, sink_);
+        walkAllocations<tKDX3ProgIOChangeDetectionSupervisor>(*this, settingsOf(kScheduler, kReadable), owner_, map_,
+                                                              sink_);
     }
 }
 

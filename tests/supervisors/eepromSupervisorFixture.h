@@ -39,14 +39,12 @@ private:
 
 // Little-endian words, as a block stores them.
 inline void appendU32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 inline std::vector<std::uint8_t> words(std::initializer_list<std::uint32_t> values,
                                        std::initializer_list<std::uint8_t> data = {}) {
     std::vector<std::uint8_t> bytes;
-    for (const std::uint32_t v : values)
-        appendU32(bytes, v);
+    for (const std::uint32_t v : values) appendU32(bytes, v);
     bytes.insert(bytes.end(), data);
     return bytes;
 }
@@ -79,8 +77,7 @@ inline constexpr std::uint32_t kMemorySize = 256;
 
 inline std::vector<std::uint8_t> patternedMemory() {
     std::vector<std::uint8_t> bytes(kMemorySize);
-    for (std::uint32_t i = 0; i < kMemorySize; ++i)
-        bytes[i] = static_cast<std::uint8_t>(i ^ 0xA5);
+    for (std::uint32_t i = 0; i < kMemorySize; ++i) bytes[i] = static_cast<std::uint8_t>(i ^ 0xA5);
     return bytes;
 }
 

@@ -109,8 +109,9 @@ private:
 
 class tImmedDigFixture : public tLeakCheckedTest {
 protected:
-    using tPortPool = nQXVEXOR100::tGenericResourcePoolExtStrategy<nQXVEXOP100::iKDX3ImmedDigPrim,
-                                                                    nQXGYB000::tStaticDigitalMaskedReservationStrategy>;
+    using tPortPool =
+        nQXVEXOR100::tGenericResourcePoolExtStrategy<nQXVEXOP100::iKDX3ImmedDigPrim,
+                                                     nQXGYB000::tStaticDigitalMaskedReservationStrategy>;
     using tRedirectorPool = nQXVEXOR100::tInfiniteResourcePool<nQXVEXOP100::iImmedDigWriteRedirector*>;
 
     static nQXVUX100::tGUID deviceGUID() {
@@ -126,9 +127,11 @@ protected:
         tLeakCheckedTest::SetUp();
         tStatus2 s;
         qxbench::libraryResourceManager().registerResource(identifierOf("KDX3ImmedDigPrim"), &portPool, s);
-        qxbench::libraryResourceManager().registerResource(identifierOf(nQXWOF100::kImmedDigPrimName), &libraryPool, s);
+        qxbench::libraryResourceManager().registerResource(identifierOf(nQXWOF100::kImmedDigPrimName), &libraryPool,
+                                                           s);
         if (withRedirector)
-            qxbench::libraryResourceManager().registerResource(identifierOf("ImmedDigWriteRedirector"), &redirectorPool, s);
+            qxbench::libraryResourceManager().registerResource(identifierOf("ImmedDigWriteRedirector"),
+                                                               &redirectorPool, s);
         ASSERT_EQ(reportOf(s), kClean);
     }
     void TearDown() override {

@@ -80,8 +80,8 @@ std::string activeTo(std::int32_t mode) { return hexCall("redir.dir", kActive, m
 constexpr std::uint32_t kMerged = 0x03;
 constexpr std::uint32_t kReadBack = tRecordingPortPrimitive::kLevels & kTaskLines;
 const std::string kRead = hexCall("prim.read", kTaskLines, 0);
-const std::string kKDX3Preset1 = hexCall("prim.write", kPresetMask & kTaskLines, kPresetValue);
-const std::string kKDX3Preset7 = hexCall("redir.write", kPresetMask & kTaskLines, kPresetValue);
+const std::string kKDX3Preset1 = hexCall("prim.write", kPresetMask& kTaskLines, kPresetValue);
+const std::string kKDX3Preset7 = hexCall("redir.write", kPresetMask& kTaskLines, kPresetValue);
 const std::string kKDX3NoPreset1 = hexCall("prim.write", 0, kPresetValue);
 const std::string kKDX3NoPreset7 = hexCall("redir.write", 0, kPresetValue);
 
@@ -91,19 +91,36 @@ const tCommitCase kCommitCases[] = {
     {6, 0, 0, {kInactiveToMode6}, {kInactiveToMode6}},
     {6, kPresetLines, kPresetMask, {kInactiveToMode6}, {kInactiveToMode6}},
     {1, 0, 0, {kInactiveToInput, activeTo(1)}, {kInactiveToInput, "prim.capture", kKDX3NoPreset1, activeTo(1)}},
-    {1, 0, kPresetMask, {kInactiveToInput, activeTo(1)},
+    {1,
+     0,
+     kPresetMask,
+     {kInactiveToInput, activeTo(1)},
      {kInactiveToInput, "prim.capture", kKDX3Preset1, activeTo(1)}},
-    {1, kPresetLines, 0, {kInactiveToInput, kRead, hexCall("prim.write", kPresetLines & kTaskLines, kReadBack), activeTo(1)},
+    {1,
+     kPresetLines,
+     0,
+     {kInactiveToInput, kRead, hexCall("prim.write", kPresetLines& kTaskLines, kReadBack), activeTo(1)},
      {kInactiveToInput, "prim.capture", kKDX3NoPreset1, activeTo(1)}},
-    {1, kPresetLines, kPresetMask,
-     {kInactiveToInput, kRead, hexCall("prim.write", kPresetLines & kTaskLines, kMerged), activeTo(1)},
+    {1,
+     kPresetLines,
+     kPresetMask,
+     {kInactiveToInput, kRead, hexCall("prim.write", kPresetLines& kTaskLines, kMerged), activeTo(1)},
      {kInactiveToInput, "prim.capture", kKDX3Preset1, activeTo(1)}},
     {7, 0, 0, {kInactiveToInput, activeTo(7)}, {kInactiveToInput, "prim.capture", kKDX3NoPreset7, activeTo(7)}},
-    {7, 0, kPresetMask, {kInactiveToInput, activeTo(7)},
+    {7,
+     0,
+     kPresetMask,
+     {kInactiveToInput, activeTo(7)},
      {kInactiveToInput, "prim.capture", kKDX3Preset7, activeTo(7)}},
-    {7, kPresetLines, 0, {kInactiveToInput, kRead, hexCall("redir.write", kTaskLines, kReadBack), activeTo(7)},
+    {7,
+     kPresetLines,
+     0,
+     {kInactiveToInput, kRead, hexCall("redir.write", kTaskLines, kReadBack), activeTo(7)},
      {kInactiveToInput, "prim.capture", kKDX3NoPreset7, activeTo(7)}},
-    {7, kPresetLines, kPresetMask, {kInactiveToInput, kRead, hexCall("redir.write", kTaskLines, kMerged), activeTo(7)},
+    {7,
+     kPresetLines,
+     kPresetMask,
+     {kInactiveToInput, kRead, hexCall("redir.write", kTaskLines, kMerged), activeTo(7)},
      {kInactiveToInput, "prim.capture", kKDX3Preset7, activeTo(7)}},
 };
 
@@ -189,8 +206,10 @@ TEST_F(tImmedDigSupervisorTest, LineCommandsRefuseAMissingOrShortBlock) {
         std::int32_t expected;
         std::uint32_t line;
     };
-    const tCase cases[] = {{256, false, 0, -50004, 317}, {256, true, 3, -50150, 323},
-                           {257, false, 0, -50004, 353}, {257, true, 3, -50150, 359}};
+    const tCase cases[] = {{256, false, 0, -50004, 317},
+                           {256, true, 3, -50150, 323},
+                           {257, false, 0, -50004, 353},
+                           {257, true, 3, -50150, 359}};
     auto plain = make<tCDIOImmedDigSupervisor>();
     reserved(*plain, nQXWOF100::kImmedDigPrimName, 0x03, tLines{0, 0, 0, 1, 0x03, 0});
     for (const tCase& c : cases) {
@@ -253,7 +272,9 @@ TEST_F(tImmedDigSupervisorTest, KDX3ReserveRefusalsReachTheUserAsTheirCodesAndLe
         std::uint32_t line;
         bool withDevice;
     };
-    const tCase cases[] = {{-50103, -200587, 146, true}, {-200022, -200587, 146, true}, {-88708, -200324, 152, false},
+    const tCase cases[] = {{-50103, -200587, 146, true},
+                           {-200022, -200587, 146, true},
+                           {-88708, -200324, 152, false},
                            {-50104, -50104, 1, false}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.refusal);
@@ -325,7 +346,10 @@ TEST_F(tImmedDigSupervisorTest, TheReadableFaceReadsTheHeldPrimitivesLineWord) {
     tStatus2 s;
     nQXWOF100::iDigReadablePrim* readable = kdx3->getReadablePrimitive(s);
     ASSERT_NE(readable, nullptr);
-    struct tCase { std::uint32_t offset, size, count; std::uint8_t first; };
+    struct tCase {
+        std::uint32_t offset, size, count;
+        std::uint8_t first;
+    };
     for (const tCase c : {tCase{0, 4, 4, 0xC5}, tCase{0, 1, 1, 0xC5}, tCase{1, 8, 3, 0x00}, tCase{4, 4, 0, 0xEE}}) {
         std::uint8_t sample[8];
         std::memset(sample, 0xEE, sizeof sample);
@@ -439,9 +463,12 @@ TEST_F(tImmedDigSupervisorTest, AllocationFailuresInReserveAndCommitLeaveNothing
         std::function<tObjectPointer<nQXWOF110::tImmedDigSup>()> make;
     };
     const tCase cases[] = {
-        {"plain", nQXWOF100::kImmedDigPrimName, [] { return tObjectPointer<nQXWOF110::tImmedDigSup>(newObject<tCDIOImmedDigSupervisor>().release()); }},
-        {"kdx3", "KDX3ImmedDigPrim", [] { return tObjectPointer<nQXWOF110::tImmedDigSup>(newObject<tKDX3CDIOImmedDigSupervisor>().release()); }},
-        {"pfi", nQXWOF100::kImmedDigPrimName, [] { return tObjectPointer<nQXWOF110::tImmedDigSup>(newObject<tKDX3PFIDigSupervisor>().release()); }},
+        {"plain", nQXWOF100::kImmedDigPrimName,
+         [] { return tObjectPointer<nQXWOF110::tImmedDigSup>(newObject<tCDIOImmedDigSupervisor>().release()); }},
+        {"kdx3", "KDX3ImmedDigPrim",
+         [] { return tObjectPointer<nQXWOF110::tImmedDigSup>(newObject<tKDX3CDIOImmedDigSupervisor>().release()); }},
+        {"pfi", nQXWOF100::kImmedDigPrimName,
+         [] { return tObjectPointer<nQXWOF110::tImmedDigSup>(newObject<tKDX3PFIDigSupervisor>().release()); }},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);

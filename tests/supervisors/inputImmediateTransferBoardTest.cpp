@@ -155,7 +155,8 @@ TEST_F(tInputTransferOnBoardTest, AShortReadReturnsTheThreeScansAndRestartsTheCo
     std::vector<std::uint64_t> commands;
     for (const tRegisterAccess& a : log)
         if (a.kind == qxbench::tAccess::kWrite && a.offset == tInputTimer::kCommand) commands.push_back(a.value);
-    const auto stop = std::find_if(commands.begin(), commands.end(), [](std::uint64_t v) { return (v & 0x2000) != 0; });
+    const auto stop =
+        std::find_if(commands.begin(), commands.end(), [](std::uint64_t v) { return (v & 0x2000) != 0; });
     ASSERT_NE(stop, commands.end());
     EXPECT_NE(std::find_if(stop, commands.end(), [](std::uint64_t v) { return (v & 0x100) != 0; }), commands.end());
     EXPECT_TRUE(board_.aiTimer().armed());
@@ -174,7 +175,8 @@ TEST_F(tInputTransferOnBoardTest, AFiniteTransferEndsAfterItsScansUntilStart) {
     for (const std::uint32_t expected : {4u, 4u, 2u}) {
         SCOPED_TRACE(expected);
         // The polling read waits for nothing: the scans are there before it looks.
-        for (std::uint32_t n = 0; n < expected; ++n) qxbench::advanceClock(kInterval * tInputTimer::kDefaultTickNanoseconds);
+        for (std::uint32_t n = 0; n < expected; ++n)
+            qxbench::advanceClock(kInterval * tInputTimer::kDefaultTickNanoseconds);
         qxbench::deliverPendingInterrupts();
         tStatus2 read;
         EXPECT_EQ(transfer_->read(4, 1000, buffer_, nullptr, nullptr, read), expected);

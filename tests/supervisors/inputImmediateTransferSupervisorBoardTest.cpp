@@ -91,9 +91,10 @@ protected:
     nQXVEXOR100::tInputImmediateTransferPrimitive* transfer() {
         tStatus2 status;
         auto* primitive = transfer_->getTransferPrimitive(status);
-        return primitive == nullptr ? nullptr
-                                    : static_cast<nQXVEXOR100::tInputImmediateTransferPrimitive*>(primitive->___TEXHUNDynamicCast(
-                                          &nQXVEXOR100::tInputImmediateTransferPrimitive::___classID));
+        return primitive == nullptr
+                   ? nullptr
+                   : static_cast<nQXVEXOR100::tInputImmediateTransferPrimitive*>(
+                         primitive->___TEXHUNDynamicCast(&nQXVEXOR100::tInputImmediateTransferPrimitive::___classID));
     }
     std::uint32_t state() { return transfer_->getTracker().peekState(); }
     // The entry words of the committed channel list, in order.
@@ -142,7 +143,8 @@ TEST_F(tInputTransferSupervisorOnBoardTest, TheTransferReadsThroughTheLinkedTimi
     ASSERT_EQ(list.size(), kChannels);
     for (std::uint32_t n = 0; n < 3; ++n)
         for (std::uint32_t j = 0; j < kChannels; ++j)
-            EXPECT_EQ(buffer[n * kChannels + j], tInputTimer::defaultSample(list[j], n)) << "scan " << n << ", channel " << j;
+            EXPECT_EQ(buffer[n * kChannels + j], tInputTimer::defaultSample(list[j], n))
+                << "scan " << n << ", channel " << j;
 
     // Abort from 70: stop with its one is-done event, then uncommit; the transfer stays linked.
     sink_.clearCalls();

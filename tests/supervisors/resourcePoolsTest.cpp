@@ -64,8 +64,7 @@ struct tPoolDelete {
 };
 using tPoolPointer = std::unique_ptr<iLeafResourcePool, tPoolDelete>;
 
-template <class Pool, class... Args>
-Pool* makePool(Args&&... args) {
+template <class Pool, class... Args> Pool* makePool(Args&&... args) {
     void* memory = _memNewUsingCRT(sizeof(Pool), 4, nullptr);
     return ::new (memory) Pool(std::forward<Args>(args)...);
 }
@@ -100,35 +99,43 @@ struct tPoolCase {
 };
 
 const tPoolCase kPools[] = {
-    {"singular", [](tPrimitive* p, tSyncAtomicU32*, tSyncAtomicU32*, tMaskedStrategy*) -> iLeafResourcePool* {
+    {"singular",
+     [](tPrimitive* p, tSyncAtomicU32*, tSyncAtomicU32*, tMaskedStrategy*) -> iLeafResourcePool* {
          return makePool<tSingular>(p);
      },
      &tSingular::___classID, false, -50103, true, -50150, false, false, false},
-    {"digital singular", [](tPrimitive* p, tSyncAtomicU32*, tSyncAtomicU32*, tMaskedStrategy*) -> iLeafResourcePool* {
+    {"digital singular",
+     [](tPrimitive* p, tSyncAtomicU32*, tSyncAtomicU32*, tMaskedStrategy*) -> iLeafResourcePool* {
          return makePool<tDigSingular>(p);
      },
      &tDigSingular::___classID, false, -50103, true, -50150, false, false, false},
-    {"EEPROM", [](tPrimitive* p, tSyncAtomicU32*, tSyncAtomicU32*, tMaskedStrategy*) -> iLeafResourcePool* {
+    {"EEPROM",
+     [](tPrimitive* p, tSyncAtomicU32*, tSyncAtomicU32*, tMaskedStrategy*) -> iLeafResourcePool* {
          return makePool<tEEPROMPool>(p);
      },
      &tEEPROMPool::___classID, false, -50103, false, 0, false, false, false},
-    {"infinite", [](tPrimitive* p, tSyncAtomicU32*, tSyncAtomicU32*, tMaskedStrategy*) -> iLeafResourcePool* {
+    {"infinite",
+     [](tPrimitive* p, tSyncAtomicU32*, tSyncAtomicU32*, tMaskedStrategy*) -> iLeafResourcePool* {
          return makePool<tInfinite>(p);
      },
      &tInfinite::___classID, true, 0, false, 0, true, false, false},
-    {"generic exclusive", [](tPrimitive* p, tSyncAtomicU32* shared, tSyncAtomicU32*, tMaskedStrategy*) -> iLeafResourcePool* {
+    {"generic exclusive",
+     [](tPrimitive* p, tSyncAtomicU32* shared, tSyncAtomicU32*, tMaskedStrategy*) -> iLeafResourcePool* {
          return makePool<tExclusiveGeneric>(p, shared);
      },
      &tExclusiveGeneric::___classID, false, -50103, true, -50150, false, true, false},
-    {"generic power-up", [](tPrimitive* p, tSyncAtomicU32* shared, tSyncAtomicU32*, tMaskedStrategy*) -> iLeafResourcePool* {
+    {"generic power-up",
+     [](tPrimitive* p, tSyncAtomicU32* shared, tSyncAtomicU32*, tMaskedStrategy*) -> iLeafResourcePool* {
          return makePool<tPowerupGeneric>(p, shared);
      },
      &tPowerupGeneric::___classID, true, 0, false, -50150, false, true, false},
-    {"masked lines", [](tPrimitive* p, tSyncAtomicU32* shared, tSyncAtomicU32*, tMaskedStrategy* s) -> iLeafResourcePool* {
+    {"masked lines",
+     [](tPrimitive* p, tSyncAtomicU32* shared, tSyncAtomicU32*, tMaskedStrategy* s) -> iLeafResourcePool* {
          return makePool<tMasked>(p, s, shared);
      },
      &tMasked::___classID, false, -50103, true, -50150, false, true, false},
-    {"wrapped power-up", [](tPrimitive* p, tSyncAtomicU32* shared, tSyncAtomicU32* own, tMaskedStrategy*) -> iLeafResourcePool* {
+    {"wrapped power-up",
+     [](tPrimitive* p, tSyncAtomicU32* shared, tSyncAtomicU32* own, tMaskedStrategy*) -> iLeafResourcePool* {
          return makePool<tWrapper>(own, p, shared);
      },
      &tWrapper::___classID, true, 0, false, -50150, false, true, true},
@@ -189,7 +196,8 @@ TEST_F(tResourcePoolsTest, EachClassFollowsItsReservationRule) {
         EXPECT_EQ(static_cast<const iLeafResourcePool*>(pool.get())->___TEXHUNDynamicCast(c.ownClass), pool.get());
         EXPECT_EQ(pool->___TEXHUNDynamicCast(&iLeafResourcePool::___classID), pool.get());
         for (const tPoolCase& other : kPools) {
-            const bool wrapped = c.ownClass == &tWrapper::___classID && other.ownClass == &tPowerupGeneric::___classID;
+            const bool wrapped =
+                c.ownClass == &tWrapper::___classID && other.ownClass == &tPowerupGeneric::___classID;
             if (other.ownClass != c.ownClass && !wrapped) {
                 EXPECT_EQ(pool->___TEXHUNDynamicCast(other.ownClass), nullptr) << other.name;
             }
@@ -235,8 +243,8 @@ TEST_F(tResourcePoolsTest, AFailedReleaseKeepsTheCountersAndMergesItsError) {
     tStatus2 status;
     tMasked noStrategy(&primitive, nullptr, &shared);
     EXPECT_FALSE(noStrategy.reserve(&lines, status));
-    EXPECT_EQ(qxtest::reportOf(status), (qxtest::tReport{-50004, "qxkavr/pools/tGenericResourcePoolExtStrategy",
-                                                        tMasked::kNoStrategyLine}));
+    EXPECT_EQ(qxtest::reportOf(status),
+              (qxtest::tReport{-50004, "qxkavr/pools/tGenericResourcePoolExtStrategy", tMasked::kNoStrategyLine}));
     EXPECT_FALSE(noStrategy.isPartiallyReserved(status));
 }
 
@@ -266,16 +274,27 @@ TEST_F(tResourcePoolsTest, TheMaskedStrategyGrantsDisjointLinesAndThePortWhole) 
     };
     const std::uint64_t all = ~std::uint64_t{0};
     const tCase cases[] = {
-        {"disjoint masks", {{true, 0x3, 0, 0x3, 1, 0}, {true, 0xC, 0, 0xF, 2, 0}, {false, 0x3, 0, 0xC, 1, 0},
-                            {false, 0xC, 0, 0, 0, 0}}},
-        {"a mask meeting held lines", {{true, 0x3, 0, 0x3, 1, 0}, {true, 0x6, -50103, 0x3, 1, 0},
-                                       {false, 0x3, 0, 0, 0, 0}}},
-        {"the whole port over held lines", {{true, 0x80000000, 0, 0x80000000, 1, 0}, {true, 0, -50103, 0x80000000, 1, 0},
-                                            {false, 0x80000000, 0, 0, 0, 0}}},
-        {"lines of a held port", {{true, 0, 0, all, 0, 1}, {true, 0x1, -50103, all, 0, 1},
-                                  {false, 0x1, -50150, all, 0, 1}, {false, 0, 0, 0, 0, 0}}},
-        {"lines never held", {{true, 0x1, 0, 0x1, 1, 0}, {false, 0x3, -50150, 0x1, 1, 0}, {false, 0, -50150, 0x1, 1, 0},
-                              {false, 0x1, 0, 0, 0, 0}}},
+        {"disjoint masks",
+         {{true, 0x3, 0, 0x3, 1, 0},
+          {true, 0xC, 0, 0xF, 2, 0},
+          {false, 0x3, 0, 0xC, 1, 0},
+          {false, 0xC, 0, 0, 0, 0}}},
+        {"a mask meeting held lines",
+         {{true, 0x3, 0, 0x3, 1, 0}, {true, 0x6, -50103, 0x3, 1, 0}, {false, 0x3, 0, 0, 0, 0}}},
+        {"the whole port over held lines",
+         {{true, 0x80000000, 0, 0x80000000, 1, 0},
+          {true, 0, -50103, 0x80000000, 1, 0},
+          {false, 0x80000000, 0, 0, 0, 0}}},
+        {"lines of a held port",
+         {{true, 0, 0, all, 0, 1},
+          {true, 0x1, -50103, all, 0, 1},
+          {false, 0x1, -50150, all, 0, 1},
+          {false, 0, 0, 0, 0, 0}}},
+        {"lines never held",
+         {{true, 0x1, 0, 0x1, 1, 0},
+          {false, 0x3, -50150, 0x1, 1, 0},
+          {false, 0, -50150, 0x1, 1, 0},
+          {false, 0x1, 0, 0, 0, 0}}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,10 +306,8 @@ TEST_F(tResourcePoolsTest, TheMaskedStrategyGrantsDisjointLinesAndThePortWhole) 
             SCOPED_TRACE(i);
             const tGeneralIdentifier identifier = portIdentifier(s.mask);
             tStatus2 status;
-            if (s.reserve)
-                EXPECT_EQ(fresh.reserve(&identifier, status), s.code == 0);
-            else
-                fresh.release(&identifier, status);
+            if (s.reserve) EXPECT_EQ(fresh.reserve(&identifier, status), s.code == 0);
+            else fresh.release(&identifier, status);
             EXPECT_EQ(status.code, s.code);
             EXPECT_EQ(fresh.getLinesHeld(), s.lines);
             EXPECT_EQ(fresh.getMaskedHolders(), s.holders);
@@ -319,7 +336,8 @@ TEST_F(tResourcePoolsTest, TheEEPROMStrategyRefusesTheSecondAtItsLineAndReleases
 TEST_F(tResourcePoolsTest, OfTwoThreadsReservingOnePoolOneWins) {
     tSingular singular(&primitive);
     tEEPROMPool eeprom(&primitive);
-    for (iLeafResourcePool* pool : {static_cast<iLeafResourcePool*>(&singular), static_cast<iLeafResourcePool*>(&eeprom)}) {
+    for (iLeafResourcePool* pool :
+         {static_cast<iLeafResourcePool*>(&singular), static_cast<iLeafResourcePool*>(&eeprom)}) {
         for (int round = 0; round < 50; ++round) {
             std::atomic<int> ready{0};
             std::atomic<int> winners{0};

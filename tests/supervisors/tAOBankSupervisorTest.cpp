@@ -47,7 +47,7 @@ const char* const kBankFile = "qxkavr/tarvel/tAOBankSupervisor";
 const char* const kTransferFile = "qxkavr/tarvel/tTarvelAOImmedTransferPrimitive";
 constexpr std::uint32_t kCommit = 1, kUncommit = 4;
 constexpr std::uint32_t kDACKey = 1, kBankKey = 2, kOtherBankKey = 5;
-constexpr std::uint32_t kDACs = 4; // bank 0 of a board of 4 DACs per bank
+constexpr std::uint32_t kDACs = 4;  // bank 0 of a board of 4 DACs per bank
 
 template <class T> struct tPlatformDelete {
     void operator()(T* object) const { delete object; }
@@ -79,19 +79,18 @@ protected:
         pages_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
         pages_->allocate(manager_->getTotalBytes(), false, status, 0);
         manager_->attach(pages_.get(), status);
-        wrapper_.reset(new (status) nQXVEXOP100::tRefCountingStatusPushMemManagerWrapper(
-            manager_.get(), endpoint_.get(), status));
+        wrapper_.reset(new (status) nQXVEXOP100::tRefCountingStatusPushMemManagerWrapper(manager_.get(),
+                                                                                         endpoint_.get(), status));
         for (std::uint32_t b = 0; b < 3; ++b)
             banks_.emplace_back(b == 2 ? new (status) tFailingBank(map_.get(), b, wrapper_.get(), status)
-                                       : new (status)
-                                             tAOBankPrimitive(map_.get(), b, wrapper_.get(), status));
+                                       : new (status) tAOBankPrimitive(map_.get(), b, wrapper_.get(), status));
         for (std::uint32_t c = 0; c < kDACs; ++c)
             dacs_.emplace_back(new (status) nQXVEXOP100::tTarvelAO_DACPrimitive(map_.get(), c, 0, status));
         ASSERT_EQ(reportOf(status), kClean);
         resources_ = std::make_unique<tRecordingResourceManager>();
         dacPools_.emplace(*resources_, kDACPool,
-                          std::vector<nQXVEXOP100::iAO_DACPrimitive*>{dacs_[0].get(), dacs_[1].get(),
-                                                                      dacs_[2].get(), dacs_[3].get()});
+                          std::vector<nQXVEXOP100::iAO_DACPrimitive*>{dacs_[0].get(), dacs_[1].get(), dacs_[2].get(),
+                                                                      dacs_[3].get()});
         bankPools_.emplace(*resources_, "AO_Bank",
                            std::vector<tAOBankPrimitive*>{banks_[0].get(), banks_[1].get(), banks_[2].get()});
     }
@@ -99,12 +98,10 @@ protected:
         qxbench::setCurrentProcessId(qxbench::kDefaultProcessId);
         unwind();
         transfer_.reset();
-        for (auto& bank : bankSupervisors_)
-            bank.reset();
+        for (auto& bank : bankSupervisors_) bank.reset();
         dacSupervisor_.reset();
         transferSettings_.reset();
-        for (auto& settings : bankSettings_)
-            settings.reset();
+        for (auto& settings : bankSettings_) settings.reset();
         dacSettings_.reset();
         banks_.clear();
         dacs_.clear();
@@ -132,8 +129,7 @@ protected:
     }
     tAOBankSupervisor& bankSupervisor(std::uint32_t i) { return *bankSupervisors_[i]; }
     // A bank supervisor over the banks, up to resources linked (state 40).
-    void banksUp(std::uint32_t i, const std::vector<std::uint32_t>& banks, std::uint32_t key,
-                 tStatus2& status) {
+    void banksUp(std::uint32_t i, const std::vector<std::uint32_t>& banks, std::uint32_t key, tStatus2& status) {
         if (!bankSettings_[i]) bankSettings(i, banks);
         if (!bankSupervisors_[i]) bankSupervisors_[i].emplace();
         map_supervisors_.add(key, &*bankSupervisors_[i]);
@@ -234,12 +230,10 @@ TEST_F(tTarvelTaskTest, AcknowledgedUpdatesCountAndToggleTheExpectedValue) {
     nQXBOFT100::iOutputStream* stream = transfer_->getStreamPrimitive(status);
     EXPECT_EQ(stream->write(3, 10, kData, nullptr, status), 3u);
     EXPECT_EQ(reportOf(status), kClean);
-    EXPECT_EQ(transfer().getWatcher()->expected, static_cast<std::uint16_t>(~first & 1))
-        << "toggled three times";
+    EXPECT_EQ(transfer().getWatcher()->expected, static_cast<std::uint16_t>(~first & 1)) << "toggled three times";
     EXPECT_EQ(board_.fpga().strobeWrites(),
               (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, 1}, {0, 1}, {0, 1}}));
-    for (std::uint32_t c = 0; c < kDACs; ++c)
-        EXPECT_EQ(board_.fpga().output(c), 0x31 + c) << c;
+    for (std::uint32_t c = 0; c < kDACs; ++c) EXPECT_EQ(board_.fpga().output(c), 0x31 + c) << c;
 }
 
 // No acknowledgement: after the budget, 0 and -200474, with one update's DAC writes and one mask
@@ -253,8 +247,7 @@ TEST_F(tTarvelTaskTest, AnUpdateNeverAcknowledgedTimesOutAfterOneSetOfWrites) {
     qxbench::startAccessLog();
     EXPECT_EQ(transfer_->getStreamPrimitive(status)->write(3, 2, kData, nullptr, status), 0u);
     const auto log = accessesIn(qxbench::stopAccessLog(), board_.fpgaWindow(), tTarvelFpga::kWindowSize);
-    EXPECT_EQ(reportOf(status),
-              (tReport{-200474, kTransferFile, tTarvelAOImmedTransferPrimitive::kTimedOutLine}));
+    EXPECT_EQ(reportOf(status), (tReport{-200474, kTransferFile, tTarvelAOImmedTransferPrimitive::kTimedOutLine}));
     EXPECT_GE(qxbench::clockNanoseconds() - start, 2'000'000u);
     tAccessLog writes;
     for (const tRegisterAccess& a : log)
@@ -280,8 +273,7 @@ TEST_F(tTarvelTaskTest, ALateToggleAfterATimeOutDoesNotCountForTheNextWrite) {
     board_.fpga().setBankPushDelay(tTarvelFpga::kNever);
     tStatus2 next;
     EXPECT_EQ(stream->write(1, 1, kData + 4, nullptr, next), 0u);
-    EXPECT_EQ(reportOf(next),
-              (tReport{-200474, kTransferFile, tTarvelAOImmedTransferPrimitive::kTimedOutLine}));
+    EXPECT_EQ(reportOf(next), (tReport{-200474, kTransferFile, tTarvelAOImmedTransferPrimitive::kTimedOutLine}));
 }
 
 // Whatever the lag of the acknowledgement against the budget, a write counts its update exactly when
@@ -302,11 +294,10 @@ TEST_F(tTarvelTaskTest, AnUpdateCountsExactlyWhenItsAcknowledgementLanded) {
         EXPECT_EQ(written, landed ? 1u : 0u);
         EXPECT_EQ(local.getCode(), landed ? 0 : -200474);
         (landed ? counted : missed) += 1;
-        qxbench::advanceClock(10'000'000); // a late record lands before the next write
+        qxbench::advanceClock(10'000'000);  // a late record lands before the next write
     };
     // Lags around the budget, a microsecond apart, then one far beyond it.
-    for (std::uint64_t lag = 990'000; lag <= 1'030'000; lag += 1'000)
-        writeWithLag(lag);
+    for (std::uint64_t lag = 990'000; lag <= 1'030'000; lag += 1'000) writeWithLag(lag);
     writeWithLag(5'000'000);
     EXPECT_GT(counted, 0u);
     EXPECT_GT(missed, 0u);
@@ -457,11 +448,8 @@ TEST_F(tTarvelTaskTest, TwoTasksShareGroupZeroThroughTheWrapper) {
         std::uint32_t supervisor, action;
         bool active;
     };
-    const tStep steps[] = {{0, kCommit, true},
-                           {1, kCommit, true},
-                           {0, kUncommit, true},
-                           {1, kUncommit, false},
-                           {1, kCommit, true}};
+    const tStep steps[] = {
+        {0, kCommit, true}, {1, kCommit, true}, {0, kUncommit, true}, {1, kUncommit, false}, {1, kCommit, true}};
     for (const tStep& step : steps) {
         tStatus2 local;
         bankSupervisor(step.supervisor).control(step.action, nullptr, nullptr, local);
@@ -492,12 +480,9 @@ TEST_F(tTarvelTaskTest, AllocationFailuresInTheTaskBuildUpLeaveNothingHeld) {
         tStatus2 status;
         taskUp(status);
         const bool struck = walk.struck();
-        if (!struck)
-            EXPECT_EQ(reportOf(status), kClean);
-        else if (reportOf(status) == noLock)
-            ++lockFailures;
-        else
-            EXPECT_EQ(status.getCode(), -50352);
+        if (!struck) EXPECT_EQ(reportOf(status), kClean);
+        else if (reportOf(status) == noLock) ++lockFailures;
+        else EXPECT_EQ(status.getCode(), -50352);
         unwind();
         transfer_.reset();
         bankSupervisors_[0].reset();
@@ -505,8 +490,7 @@ TEST_F(tTarvelTaskTest, AllocationFailuresInTheTaskBuildUpLeaveNothingHeld) {
         EXPECT_FALSE(banks_[0]->holdsReference());
         EXPECT_FALSE(board_.fpgaStatusPush().groupActive(0));
         EXPECT_TRUE(sink_.isBalanced());
-        for (std::uint32_t i = 0; i < kDACs; ++i)
-            EXPECT_FALSE(dacPools_->held(i)) << i;
+        for (std::uint32_t i = 0; i < kDACs; ++i) EXPECT_FALSE(dacPools_->held(i)) << i;
         EXPECT_FALSE(bankPools_->held(0));
         if (!struck) break;
     }
@@ -514,5 +498,5 @@ TEST_F(tTarvelTaskTest, AllocationFailuresInTheTaskBuildUpLeaveNothingHeld) {
     EXPECT_EQ(lockFailures, 1u);
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

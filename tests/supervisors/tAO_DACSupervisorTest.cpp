@@ -44,8 +44,7 @@ protected:
     // Down the ladder from wherever the test left it, every DAC given back.
     void unwind() {
         if (!supervisor_) return;
-        for (auto& dac : dacs_)
-            dac->fails.clear();
+        for (auto& dac : dacs_) dac->fails.clear();
         tStatus2 status;
         if (state() >= 50) supervisor_->control(kUncommit, nullptr, nullptr, status);
         if (state() >= 40) supervisor_->unlinkResources(status);
@@ -91,7 +90,7 @@ TEST_F(tDACSupervisorTest, CommitRollsBackAndUncommitReachesEveryDAC) {
     struct tCase {
         const char* name;
         std::uint32_t dacs;
-        std::uint32_t failing; // DAC number
+        std::uint32_t failing;  // DAC number
         const char* operation;
         std::vector<std::uint32_t> before;
         std::uint32_t action;
@@ -107,8 +106,7 @@ TEST_F(tDACSupervisorTest, CommitRollsBackAndUncommitReachesEveryDAC) {
         SCOPED_TRACE(c.name);
         make(c.dacs);
         reserved();
-        for (std::uint32_t action : c.before)
-            ASSERT_EQ(control(action), kClean);
+        for (std::uint32_t action : c.before) ASSERT_EQ(control(action), kClean);
         log_.clear();
         if (c.failing != 0) dacs_[c.failing - 1]->fails[c.operation] = 1;
         EXPECT_EQ(control(c.action).code, c.failing != 0 ? codeOfDAC(static_cast<int>(c.failing)) : 0);
@@ -150,8 +148,7 @@ TEST_F(tDACSupervisorTest, ReserveConfiguresEveryDACAndFillsTheContainerInEntryO
     nQXVEXOP100::tMultiAO_DACPrimitive* multi = supervisor_->getMultiDACPrimitive(status);
     ASSERT_NE(multi, nullptr);
     ASSERT_EQ(multi->getCount(), 3u);
-    for (std::uint32_t i = 0; i < 3; ++i)
-        EXPECT_EQ(multi->getDAC(i, status), dacs_[i].get());
+    for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(multi->getDAC(i, status), dacs_[i].get());
     manager_->clearCalls();
     supervisor_->unreserve(status);
     EXPECT_EQ(manager_->calls(),
@@ -268,8 +265,7 @@ TEST_F(tDACSupervisorTest, SettingsWhileReservedReachTheDACsOrAreRefusedWhole) {
     supervisor_->unreserve(status);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(manager_->calls().size(), 3u);
-    for (std::uint32_t i = 0; i < 3; ++i)
-        EXPECT_FALSE(pools_->held(i)) << i;
+    for (std::uint32_t i = 0; i < 3; ++i) EXPECT_FALSE(pools_->held(i)) << i;
 }
 
 // A settings change that runs out of memory changes nothing: the reservers stay on the identifiers
@@ -296,11 +292,10 @@ TEST_F(tDACSupervisorTest, ASettingsChangeShortOfMemoryLeavesTheReserversOnTheSe
         supervisor_->reserve(local);
         supervisor_->unreserve(local);
         EXPECT_EQ(reportOf(local), kClean);
-        EXPECT_EQ(
-            manager_->calls(),
-            (std::vector<std::string>{"reserve AnalogOutputDAC/0 owner", "reserve AnalogOutputDAC/1 owner",
-                                      "reserve AnalogOutputDAC/2 owner", "release AnalogOutputDAC/2 owner",
-                                      "release AnalogOutputDAC/1 owner", "release AnalogOutputDAC/0 owner"}));
+        EXPECT_EQ(manager_->calls(),
+                  (std::vector<std::string>{"reserve AnalogOutputDAC/0 owner", "reserve AnalogOutputDAC/1 owner",
+                                            "reserve AnalogOutputDAC/2 owner", "release AnalogOutputDAC/2 owner",
+                                            "release AnalogOutputDAC/1 owner", "release AnalogOutputDAC/0 owner"}));
     }
     EXPECT_GT(walk.failures(), 0u) << "the change allocates";
 }
@@ -328,11 +323,10 @@ TEST_F(tDACSupervisorTest, AllocationFailuresInTheBuildUpLeaveNothingHeld) {
             supervisor_->unlinkResources(end);
             supervisor_->unreserve(end);
         }
-        for (std::uint32_t i = 0; i < 3; ++i)
-            EXPECT_FALSE(pools_->held(i)) << i;
+        for (std::uint32_t i = 0; i < 3; ++i) EXPECT_FALSE(pools_->held(i)) << i;
     }
     supervisor_.reset();
 }
 
-} // namespace
-} // namespace qxtest
+}  // namespace
+}  // namespace qxtest

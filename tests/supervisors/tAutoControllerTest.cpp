@@ -71,7 +71,9 @@ public:
         tNoCommands none;
         tRecordingPrimitive* first = list_.empty() ? nullptr : list_[0];
         switch (form_) {
-        case tForm::kWithUndo: tController::controlWithUndo(tracker, first, code, in, out, none, where, status); break;
+        case tForm::kWithUndo:
+            tController::controlWithUndo(tracker, first, code, in, out, none, where, status);
+            break;
         case tForm::kWithoutUndo:
             tController::controlWithoutUndo(tracker, first, code, in, out, none, where, status);
             break;
@@ -109,12 +111,24 @@ struct tFanOutCase {
 
 TEST(tAutoController, FanOutStopsAtTheFirstFailureAndUndoesInReverseButUncommitReachesAll) {
     const std::vector<tFanOutCase> cases = {
-        {"commit, third fails", kActionCommit, kActionLinkResources, kAllSix, 'c', 3,
-         {"c1", "c2", "c3", "u2", "u1"}, 40},
+        {"commit, third fails",
+         kActionCommit,
+         kActionLinkResources,
+         kAllSix,
+         'c',
+         3,
+         {"c1", "c2", "c3", "u2", "u1"},
+         40},
         {"arm, third fails", kActionArm, kActionCommit, kAllSix, 'a', 3, {"a1", "a2", "a3", "d2", "d1"}, 50},
         {"start, second fails", kActionStart, kActionArm, kAllSix, 's', 2, {"s1", "s2", "t1"}, 60},
-        {"commit fails, uncommit does not take part", kActionCommit, kActionLinkResources, 0x1F, 'c', 3,
-         {"c1", "c2", "c3"}, 40},
+        {"commit fails, uncommit does not take part",
+         kActionCommit,
+         kActionLinkResources,
+         0x1F,
+         'c',
+         3,
+         {"c1", "c2", "c3"},
+         40},
         {"first commit fails", kActionCommit, kActionLinkResources, kAllSix, 'c', 1, {"c1"}, 40},
         {"uncommit, third fails", kActionUncommit, kActionCommit, kAllSix, 'u', 3, {"u1", "u2", "u3", "u4"}, 40},
         {"uncommit, first fails", kActionUncommit, kActionCommit, kAllSix, 'u', 1, {"u1", "u2", "u3", "u4"}, 40},
@@ -160,9 +174,12 @@ TEST(tAutoController, AnActionThatDoesNotTakePartTouchesNothingAndLeavesTheState
         tSupervisorAction reached;
     };
     const std::vector<tAction> actions = {
-        {kActionCommit, 0x01, kActionLinkResources}, {kActionArm, 0x02, kActionCommit},
-        {kActionStart, 0x04, kActionArm},            {kActionStop, 0x08, kActionStart},
-        {kActionDisarm, 0x10, kActionStart},         {kActionUncommit, 0x20, kActionStart},
+        {kActionCommit, 0x01, kActionLinkResources},
+        {kActionArm, 0x02, kActionCommit},
+        {kActionStart, 0x04, kActionArm},
+        {kActionStop, 0x08, kActionStart},
+        {kActionDisarm, 0x10, kActionStart},
+        {kActionUncommit, 0x20, kActionStart},
     };
     for (const tForm form : {tForm::kWithUndo, tForm::kWithoutUndo, tForm::kFanOut}) {
         for (const auto& [action, bit, reached] : actions) {
@@ -275,13 +292,14 @@ TEST(abortSupervisor, RunsTheParticipatingUndosFromWhereTheStateStandsEvenWhenEa
                                             << " flags 0x" << std::hex << c.flags);
             tLadderSupervisor supervisor(form, 1);
             supervisor.place(c.flags, c.reached);
-            for (const char undo : {'t', 'd', 'u'})
-                supervisor.primitive(1).failOn(undo, undo == 't' ? -7003 : -7004);
+            for (const char undo : {'t', 'd', 'u'}) supervisor.primitive(1).failOn(undo, undo == 't' ? -7003 : -7004);
             tStatus2 status;
             supervisor.abort(status);
             EXPECT_EQ(supervisor.log, c.log);
             EXPECT_EQ(supervisor.state(), c.lands);
-            EXPECT_EQ(status.getCode(), c.log.empty() ? 0 : c.log.front() == "t1" ? -7003 : -7004)
+            EXPECT_EQ(status.getCode(), c.log.empty()           ? 0
+                                        : c.log.front() == "t1" ? -7003
+                                                                : -7004)
                 << "the first undo's error";
         }
     }

@@ -46,13 +46,12 @@ constexpr char kHelperFile[] = "qxkavr/tParameterBlockValidateHelper";
 
 // The golden four-channel list of the Zenk front end and what its commit writes: the bypass off, then
 // one entry per channel.
-const nQXVEXOR100::tAIScanningFrontEndConfigList kFourChannels =
-    listOf({{20, 257, catalog::kPlusMinus500mV},
-            {0, 8, catalog::kPlusMinus10V},
-            {5, 274, catalog::kPlusMinus5V, 0, 1},
-            {261, 257, catalog::kPlusMinus1V}});
-const std::vector<tFifo::tWrite> kFourEntries = {tFifo::bypass(0), tFifo::entry(0x0AD4), tFifo::entry(0x0240), tFifo::entry(0x4405),
-                                                 tFifo::entry(0x0805)};
+const nQXVEXOR100::tAIScanningFrontEndConfigList kFourChannels = listOf({{20, 257, catalog::kPlusMinus500mV},
+                                                                         {0, 8, catalog::kPlusMinus10V},
+                                                                         {5, 274, catalog::kPlusMinus5V, 0, 1},
+                                                                         {261, 257, catalog::kPlusMinus1V}});
+const std::vector<tFifo::tWrite> kFourEntries = {tFifo::bypass(0), tFifo::entry(0x0AD4), tFifo::entry(0x0240),
+                                                 tFifo::entry(0x4405), tFifo::entry(0x0805)};
 
 // Little-endian words of a parameter block.
 std::vector<std::uint8_t> block(std::initializer_list<std::uint32_t> words) {
@@ -238,8 +237,8 @@ TEST_F(tFrontEndSupervisor, TheRoadReservesCommitsTheChannelListAndGivesEverythi
     step();
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(ladder, (std::vector<nQXLOWT100::tSupervisorState>{0, 10, 20, 30, 40, 50, 60, 50, 40, 30, 20, 10}));
-    EXPECT_EQ(manager_.calls(), (std::vector<std::string>{"reserve AIScanningFrontEnd/0 owner",
-                                                          "release AIScanningFrontEnd/0 owner"}));
+    EXPECT_EQ(manager_.calls(),
+              (std::vector<std::string>{"reserve AIScanningFrontEnd/0 owner", "release AIScanningFrontEnd/0 owner"}));
     destroy(supervisor);
 }
 
@@ -346,7 +345,11 @@ TEST_F(tFrontEndSupervisor, TheChannelCommandsCheckTheirBlocksAndLeaveTheState) 
         {"negative range index", 4103, rangeBlock(-1, -1, 1, 0), false, {-50150, kPrimitiveFile, 130}},
         {"terminals past the end", 4104, block({4, 1, 2}), false, {-50150, kPrimitiveFile, 150}},
         {"empty range block: the index read fails", 4103, {}, false, {-50150, kHelperFile, 61}},
-        {"range block cut in the high limit", 4103, cut(rangeBlock(0, -1, 1, 0), 2), false, {-50150, kHelperFile, 61}},
+        {"range block cut in the high limit",
+         4103,
+         cut(rangeBlock(0, -1, 1, 0), 2),
+         false,
+         {-50150, kHelperFile, 61}},
         {"terminal block of two words", 4104, block({0, 1}), false, {-50150, kHelperFile, 61}},
         {"no range block", 4103, {}, true, {-50004, kHelperFile, 30}},
         {"no terminal block", 4104, {}, true, {-50004, kHelperFile, 30}},

@@ -236,8 +236,18 @@ TEST_F(tAnalogTriggerSupervisor, AReservationWithoutATriggerKeepsNothing) {
         tCalls calls;
     };
     const std::vector<tCase> cases = {
-        {"a pool of another class", 1, -89000, "", 0, {"reserve AnalogTrigger/1 owner", "release AnalogTrigger/1 owner"}},
-        {"a pool without a trigger", 2, -1, kOwn, 140, {"reserve AnalogTrigger/2 owner", "release AnalogTrigger/2 owner"}},
+        {"a pool of another class",
+         1,
+         -89000,
+         "",
+         0,
+         {"reserve AnalogTrigger/1 owner", "release AnalogTrigger/1 owner"}},
+        {"a pool without a trigger",
+         2,
+         -1,
+         kOwn,
+         140,
+         {"reserve AnalogTrigger/2 owner", "release AnalogTrigger/2 owner"}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);

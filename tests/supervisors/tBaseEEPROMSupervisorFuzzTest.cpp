@@ -39,8 +39,7 @@ public:
     }
     tBytes noise(std::size_t n) {
         tBytes bytes(n);
-        for (auto& b : bytes)
-            b = static_cast<std::uint8_t>(below(256));
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(below(256));
         return bytes;
     }
     // An input block shaped like the command's, or like none.
@@ -70,8 +69,7 @@ private:
 
 std::uint32_t wordAt(const tBytes& bytes, std::size_t offset) {
     std::uint32_t value = 0;
-    for (std::size_t i = 4; i-- > 0;)
-        value = (value << 8) | bytes[offset + i];
+    for (std::size_t i = 4; i-- > 0;) value = (value << 8) | bytes[offset + i];
     return value;
 }
 
@@ -126,8 +124,8 @@ TEST_F(tEEPROMSupervisorFuzz, RandomCommandsStayInsideTheirBlocksAndAreas) {
         ASSERT_TRUE(std::all_of(outArena.begin(), outArena.begin() + kGuard, [](auto b) { return b == kGuardByte; }));
         ASSERT_TRUE(std::all_of(outArena.end() - kGuard, outArena.end(), [](auto b) { return b == kGuardByte; }));
         // A null input block leaves only the layout copy, which takes none, able to write.
-        const auto [first, last] = nullIn && code != 271 ? std::pair<std::uint64_t, std::uint64_t>{0, 0}
-                                                          : writableBy(code, in);
+        const auto [first, last] =
+            nullIn && code != 271 ? std::pair<std::uint64_t, std::uint64_t>{0, 0} : writableBy(code, in);
         for (std::uint32_t a = 0; a < kMemorySize; ++a)
             if (a < first || a >= last) {
                 ASSERT_EQ(w.memory.bytes()[a], memoryBefore[a]) << "memory byte " << a;

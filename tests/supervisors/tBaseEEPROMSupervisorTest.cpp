@@ -74,8 +74,7 @@ std::vector<tCommandCase> commandCases() {
     auto outWords = [](std::vector<std::uint32_t> values) {
         return [=](W&, const tBytes& out) {
             tBytes expected;
-            for (auto v : values)
-                appendU32(expected, v);
+            for (auto v : values) appendU32(expected, v);
             EXPECT_EQ(out, expected);
         };
     };
@@ -85,17 +84,16 @@ std::vector<tCommandCase> commandCases() {
     auto infoWritten = [](tBytes bytes, std::size_t commits) {
         bytes.resize(10, 0);
         return [=](W& w, const tBytes&) {
-            EXPECT_EQ(tBytes(w.memory.bytes().begin() + kInfoItemAddress,
-                             w.memory.bytes().begin() + kInfoItemAddress + 10),
-                      bytes);
+            EXPECT_EQ(
+                tBytes(w.memory.bytes().begin() + kInfoItemAddress, w.memory.bytes().begin() + kInfoItemAddress + 10),
+                bytes);
             EXPECT_EQ(w.memory.commits.size(), commits);
         };
     };
     auto infoRead = [](char kind) {
         return [=](W& w, const tBytes& out) {
             EXPECT_EQ(out, patternAt(kInfoItemAddress, 4));
-            for (const auto& t : w.memory.transfers)
-                EXPECT_EQ(t.kind, kind);
+            for (const auto& t : w.memory.transfers) EXPECT_EQ(t.kind, kind);
         };
     };
     const tReport none = kClean;
@@ -126,16 +124,28 @@ std::vector<tCommandCase> commandCases() {
          }},
         {269, {}, {}, none, none, [](W& w, const tBytes&) { EXPECT_EQ(w.memory.commits.size(), 1u); }},
         {270, {}, {}, none, none, access("load")},
-        {271, {}, {}, none, none,
+        {271,
+         {},
+         {},
+         none,
+         none,
          [](W& w, const tBytes&) {
              EXPECT_EQ(w.memory.transfers,
                        (std::vector<tTransfer>{{'r', kAreaBBase, kAreaSize}, {'W', 0, kAreaSize}}));
              EXPECT_EQ(w.memory.commits.size(), 1u);
              EXPECT_EQ(w.map.layout, 14693u);  // the selected layout again
          }},
-        {273, itemHeader(10, 2, 3, 0, 4, {0x11, 0x22, 0x33, 0x44}), {}, kPastBlock, none,
+        {273,
+         itemHeader(10, 2, 3, 0, 4, {0x11, 0x22, 0x33, 0x44}),
+         {},
+         kPastBlock,
+         none,
          written(kDACWordAddress, data4, 'w')},
-        {274, itemHeader(10, 2, 3, 0, 4, {0x11, 0x22, 0x33, 0x44}), {}, kPastBlock, none,
+        {274,
+         itemHeader(10, 2, 3, 0, 4, {0x11, 0x22, 0x33, 0x44}),
+         {},
+         kPastBlock,
+         none,
          written(kDACWordAddress, data4, 'W')},
         {275, itemHeader(10, 2, 3, 0, 4), 4, kBlockEnd, kPastBlock, readInto(kDACWordAddress, 'r', 4)},
         {276, itemHeader(10, 2, 3, 0, 4), 4, kBlockEnd, kPastBlock, readInto(kDACWordAddress, 'R', 4)},
@@ -147,7 +157,11 @@ std::vector<tCommandCase> commandCases() {
         {282, with(words({kInfoItem, 4}), data4), {}, kPastBlock, none, infoWritten(data4, 0)},
         {283, words({kInfoItem, 4}), 4, kBlockEnd, kPastBlock, infoRead('r')},
         {284, words({kInfoItem, 4}), 4, kBlockEnd, kPastBlock, infoRead('R')},
-        {285, {}, {}, none, none,
+        {285,
+         {},
+         {},
+         none,
+         none,
          [](W& w, const tBytes&) {
              EXPECT_EQ(w.map.initializations, 1u);
              EXPECT_EQ(w.eeprom.isInitialized(), 1u);
@@ -227,7 +241,11 @@ TEST_F(tEEPROMCommands, SizesAreComparedWithTheBlocksInSixtyFourBits) {
         std::vector<tTransfer> transfers;
     } const cases[] = {
         {"read of 16 into 12 bytes", 266, words({40, 16}), 12, kPastBlock, {}},
-        {"write of exactly the data the block holds", 264, with(words({40, 3}), {9, 8, 7}), {}, kClean,
+        {"write of exactly the data the block holds",
+         264,
+         with(words({40, 3}), {9, 8, 7}),
+         {},
+         kClean,
          {{'w', 40, 3}}},
         {"write of a length beyond the block", 264, with(words({40, 0xFFFFFFFF}), {9, 8, 7}), {}, kPastBlock, {}},
         {"stepped read, product wraps to 0", 268, words({40, 0x80000000, 2}), 12, kPastBlock, {}},
@@ -240,8 +258,12 @@ TEST_F(tEEPROMCommands, SizesAreComparedWithTheBlocksInSixtyFourBits) {
         {"item header of 36 bytes, item size 4", 273, itemHeader(10, 2, 3, 0, 4), {}, kPastBlock, {}},
         {"item read with a header of 26 bytes", 276, tBytes(26, 0), 4, kShortHeader, {}},
         {"item size beyond the output", 276, itemHeader(10, 2, 3, 0, 5), 4, kPastBlock, {}},
-        {"item size wrapping the header off", 274, itemHeader(10, 2, 3, 0, 0xFFFFFFE0, {1, 2, 3, 4}), {},
-         kPastBlock, {}},
+        {"item size wrapping the header off",
+         274,
+         itemHeader(10, 2, 3, 0, 0xFFFFFFE0, {1, 2, 3, 4}),
+         {},
+         kPastBlock,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -341,11 +363,9 @@ TEST_F(tEEPROMCommands, FacadeAnswersPassThrough) {
 
 TEST_F(tEEPROMCommands, OnlyTheServedCodesAreCommands) {
     std::set<std::uint32_t> served;
-    for (const auto& c : commandCases())
-        served.insert(c.code);
+    for (const auto& c : commandCases()) served.insert(c.code);
     std::vector<std::uint32_t> codes = {2, 3, 272, 287, 4096, 4100, 4105, 0x686F6D, 0xFFFFFFFF};
-    for (std::uint32_t code = 0; code < 300; ++code)
-        codes.push_back(code);
+    for (std::uint32_t code = 0; code < 300; ++code) codes.push_back(code);
     tBytes big(64, 0);
     for (const std::uint32_t code : codes) {
         if (served.count(code) != 0) continue;
@@ -433,8 +453,7 @@ TEST_F(tEEPROMSupervisorLife, StatesFollowTheOperationsAndAbortLowersACommit) {
         {"link with an error on entry", [&](auto& s) { w.supervisor.link(peers, s); }, -50003, -50003, 1},
         {"link", [&](auto& s) { w.supervisor.link(peers, s); }, 0, 0, 2},
         {"reserve", [&](auto& s) { w.supervisor.reserve(s); }, 0, 0, 3},
-        {"link resources with an error on entry", [&](auto& s) { w.supervisor.linkResources(s); }, -50003, -50003,
-         3},
+        {"link resources with an error on entry", [&](auto& s) { w.supervisor.linkResources(s); }, -50003, -50003, 3},
         {"link resources", [&](auto& s) { w.supervisor.linkResources(s); }, 0, 0, 4},
         {"abort below a commit", [&](auto& s) { w.supervisor.abort(s); }, 0, 0, 4},
         {"command 1", command(1), 0, 0, 5},
@@ -445,8 +464,8 @@ TEST_F(tEEPROMSupervisorLife, StatesFollowTheOperationsAndAbortLowersACommit) {
         {"command 1 once more", command(1), 0, 0, 5},
         {"command 4", command(4), 0, 0, 4},
         {"cancel", [&](auto& s) { w.supervisor.cancel(s); }, 0, 0, 4},
-        {"unlink resources with an error on entry", [&](auto& s) { w.supervisor.unlinkResources(s); }, -50003,
-         -50003, 3},
+        {"unlink resources with an error on entry", [&](auto& s) { w.supervisor.unlinkResources(s); }, -50003, -50003,
+         3},
         {"unreserve", [&](auto& s) { w.supervisor.unreserve(s); }, 0, 0, 2},
         {"unlink with an error on entry", [&](auto& s) { w.supervisor.unlink(s); }, -50003, -50003, 1},
     };
@@ -526,8 +545,7 @@ TEST_F(tEEPROMSupervisorLife, ASettingsCopyThatCannotStoreItsTextsIsOutOfMemory)
             EXPECT_TRUE(w.supervisor.getSettings() == settings);
             break;
         }
-        EXPECT_EQ(reportOf(status),
-                  (tReport{-50352, kSupervisor, tBaseEEPROMSupervisor::kCopyOutOfMemoryLine}));
+        EXPECT_EQ(reportOf(status), (tReport{-50352, kSupervisor, tBaseEEPROMSupervisor::kCopyOutOfMemoryLine}));
     }
 }
 

@@ -42,8 +42,8 @@ TEST(tDoneObserver, RaisesAStatusEventOnlyForAnErrorAndThenIsDone) {
     observer.onDoneWithStatus(clean, status);
     observer.onDoneWithStatus(failedWith(warned, 4711), status);
     observer.onDoneWithStatus(failedWith(failed, -7001), status);
-    EXPECT_EQ(sink.calls(), (tLines{"event isDone", "event isDone", "event isDone", "event status -7001",
-                                    "event isDone"}));
+    EXPECT_EQ(sink.calls(),
+              (tLines{"event isDone", "event isDone", "event isDone", "event status -7001", "event isDone"}));
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(sink.isDoneEvents(), 4u);
     EXPECT_EQ(sink.statusEvents(), 1u);

@@ -101,8 +101,8 @@ TEST_F(tEEPROMSupervisorTest, TwoSupervisorsOfOneDeviceTakeTheStorageInTurn) {
     second.unlinkResources(status);
     second.unreserve(status);
     EXPECT_EQ(reportOf(status), kClean);
-    EXPECT_EQ(calls(), (tCalls{"reserve tEEPROM/0 owner", "reserve tEEPROM/0 owner -> -50103", "release tEEPROM/0 owner",
-                               "reserve tEEPROM/0 owner", "release tEEPROM/0 owner"}));
+    EXPECT_EQ(calls(), (tCalls{"reserve tEEPROM/0 owner", "reserve tEEPROM/0 owner -> -50103",
+                               "release tEEPROM/0 owner", "reserve tEEPROM/0 owner", "release tEEPROM/0 owner"}));
     EXPECT_EQ(qxbench::resourceReservations(), 0u);
 }
 
@@ -119,7 +119,11 @@ TEST_F(tEEPROMSupervisorTest, AReservationWithoutAFacadeKeepsNothing) {
     };
     const std::vector<tCase> cases = {
         {"a pool of another class", 1, -89000, "", 0, {"reserve tEEPROM/1 owner", "release tEEPROM/1 owner"}},
-        {"a pool without a facade", 2, -1, "qxlowt/tSingularReserver", 94,
+        {"a pool without a facade",
+         2,
+         -1,
+         "qxlowt/tSingularReserver",
+         94,
          {"reserve tEEPROM/2 owner", "release tEEPROM/2 owner"}},
     };
     for (const tCase& c : cases) {

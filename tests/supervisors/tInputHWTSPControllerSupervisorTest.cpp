@@ -69,7 +69,8 @@ protected:
         ASSERT_EQ(status.getCode(), 0);
         if (GetParam() == tDeviceMemory::kBounced) {
             // A 32-bit board whose pages lie above 4 GB: the ring is bounced, seen only after a sync.
-            bus_->getDMAConfiguration().setAddressingMode(nQXVEXOR100::nQXADUB000::tDMAConfiguration::kAddressing32Bit);
+            bus_->getDMAConfiguration().setAddressingMode(
+                nQXVEXOR100::nQXADUB000::tDMAConfiguration::kAddressing32Bit);
             qxbench::setAddressableMemOver4G(true);
             qxbench::setPagesAbove4G(true);
         }
@@ -257,10 +258,18 @@ TEST_P(tInputHWTSPSupervisorTest, AReserveFailingAtEachStepLeavesNothingHeld) {
         {"reservation", [](auto& s) { s.params.identifier.setNumber(7); }, 0},
         {"settings", [](auto& s) { s.config.sampleWaitMode = 4; }, nCode::kActionNotSupported},
         // A record beyond 32 bits: the ring cannot be laid out.
-        {"stream", [](auto& s) { s.config.rawSampleSize = 0xFFFFFFFE; s.config.samplesPerPoint = 1; },
+        {"stream",
+         [](auto& s) {
+             s.config.rawSampleSize = 0xFFFFFFFE;
+             s.config.samplesPerPoint = 1;
+         },
          nCode::kInvalidArgument},
         // A ring of 4 GB: no pages for it.
-        {"buffer", [](auto& s) { s.config.rawSampleSize = 0xFFFFFFF0; s.config.samplesPerPoint = 1; },
+        {"buffer",
+         [](auto& s) {
+             s.config.rawSampleSize = 0xFFFFFFF0;
+             s.config.samplesPerPoint = 1;
+         },
          nCode::kALResourceFailure},
     };
     for (const std::uint32_t suppression : {0u, 1u}) {
@@ -373,8 +382,7 @@ TEST_P(tInputHWTSPSupervisorTest, AWaitEndsAtItsTimeOutOrWhenCancelled) {
         std::uint32_t point[kChannels] = {};
         tStatus2 read;
         EXPECT_EQ(supervisor_->getStreamPrimitive(status)->read(1, 0xFFFFFFFF, point, nullptr, nullptr, read), 0u);
-        expectReport(read, nCode::kReadCancelled, "source/qxkavp/kdx3/input/tKDX3InputHWTSPControllerPrimitive",
-                     475);
+        expectReport(read, nCode::kReadCancelled, "source/qxkavp/kdx3/input/tKDX3InputHWTSPControllerPrimitive", 475);
         end(status);
     }
     supervisor_->unreserve(status);
@@ -441,7 +449,12 @@ TEST_P(tInputHWTSPSupervisorTest, AReadOnTheBoardEndsWithTheCodeOfWhatEndedIt) {
     };
     const tCase cases[] = {
         {"time-out", 100000, [] {}, 3, nCode::kWaitTimedOut, 480},
-        {"cancelled", kInterval, [&] { tStatus2 s; supervisor_->cancel(s); }, 0, nCode::kReadCancelled, 475},
+        {"cancelled", kInterval,
+         [&] {
+             tStatus2 s;
+             supervisor_->cancel(s);
+         },
+         0, nCode::kReadCancelled, 475},
         {"FIFO overflow", kInterval,
          [&] {
              qxbench::tExecutionLevelScope level(qxbench::tExecutionLevel::kDeferred);
@@ -567,8 +580,8 @@ TEST_P(tInputHWTSPSupervisorTest, AMappingKeptPastUnreserveStillReadsItsPagesUnt
     const std::size_t bytes = out.u32(24);
     // What the device wrote, read through the kernel's side while the buffer is still held.
     std::vector<std::uint8_t> kernel(bytes);
-    std::memcpy(kernel.data(), const_cast<nQXKDX3100::tKDX3PageList&>(supervisor_->getSampleBuffer()).mapToKernel(status),
-                bytes);
+    std::memcpy(kernel.data(),
+                const_cast<nQXKDX3100::tKDX3PageList&>(supervisor_->getSampleBuffer()).mapToKernel(status), bytes);
     ASSERT_NE(std::vector<std::uint8_t>(bytes, 0), kernel);
     supervisor_->unreserve(status);
     EXPECT_EQ(reportOf(status), kClean);

@@ -96,8 +96,7 @@ protected:
         supervisor_->link(map_, status);
         supervisor_->reserve(status);
         supervisor_->linkResources(status);
-        for (std::uint32_t action : {1u, 4100u, 2u})
-            supervisor_->control(action, nullptr, nullptr, status);
+        for (std::uint32_t action : {1u, 4100u, 2u}) supervisor_->control(action, nullptr, nullptr, status);
     }
     std::uint64_t sampleCount(tStatus2& status) {
         tPatternBlock count(8);

@@ -99,8 +99,7 @@ TEST_F(tInputTimingSupervisorTest, AWaitCancelledFromAnotherThreadReportsAborted
     tPatternBlock out(12);
     tStatus2 waited;
     std::thread waiter([&] { supervisor_->control(tSupervisor::kWaitForStart, &in, &out, waited); });
-    while (!controller_.waiting())
-        std::this_thread::yield();
+    while (!controller_.waiting()) std::this_thread::yield();
     tStatus2 cancelled;
     supervisor_->cancel(cancelled);
     waiter.join();
@@ -362,7 +361,8 @@ TEST_F(tInputTimingSupervisorTest, AFailedReserveGivesBackAllItTook) {
         manager_->clearCalls();
         supervisor_->reserve(status);
         EXPECT_EQ(status.getCode(), -50150);
-        EXPECT_EQ(manager_->calls(), (tSteps{"reserve AITimingController/0 owner", "release AITimingController/0 owner"}));
+        EXPECT_EQ(manager_->calls(),
+                  (tSteps{"reserve AITimingController/0 owner", "release AITimingController/0 owner"}));
         EXPECT_FALSE(held());
         EXPECT_EQ(supervisor_->getTimingControllerPrimitive(), nullptr);
         EXPECT_EQ(controller_.startObserver.load(), nullptr);

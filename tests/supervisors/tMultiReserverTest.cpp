@@ -74,19 +74,26 @@ TEST(tMultiReserver, ReserveStopsAtTheFirstFailureAndReleasesTheEntriesBeforeIt)
         {"all reserve", {}, {"r1", "r2", "r3"}, 0},
         {"the first fails", {{"r"}}, {"r1"}, codeOfEntry(1)},
         {"the second fails", {{}, {"r"}}, {"r1", "r2", "u1"}, codeOfEntry(2)},
-        {"the third fails, and an undo fails too", {{"u"}, {}, {"r"}}, {"r1", "r2", "r3", "u2", "u1"}, codeOfEntry(3)},
+        {"the third fails, and an undo fails too",
+         {{"u"}, {}, {"r"}},
+         {"r1", "r2", "r3", "u2", "u1"},
+         codeOfEntry(3)},
     };
-    runCases(cases, [](tReservers& t, tStatus2& s) { t.composite.reserveResource(s); }, nullptr, false);
+    runCases(
+        cases, [](tReservers& t, tStatus2& s) { t.composite.reserveResource(s); }, nullptr, false);
 }
 
 TEST(tMultiReserver, ReleaseReachesEveryEntryLastFirstAndKeepsTheFirstError) {
     const std::vector<tCase> cases = {
         {"all release", {}, {"u3", "u2", "u1"}, 0},
         {"the middle fails", {{}, {"u"}}, {"u3", "u2", "u1"}, codeOfEntry(2)},
-        {"the last and the first fail: the last's error stays", {{"u"}, {}, {"u"}}, {"u3", "u2", "u1"},
+        {"the last and the first fail: the last's error stays",
+         {{"u"}, {}, {"u"}},
+         {"u3", "u2", "u1"},
          codeOfEntry(3)},
     };
-    runCases(cases, [](tReservers& t, tStatus2& s) { t.composite.releaseResource(s); }, nullptr, false);
+    runCases(
+        cases, [](tReservers& t, tStatus2& s) { t.composite.releaseResource(s); }, nullptr, false);
 }
 
 TEST(tMultiLinker, LinkAndLinkResourceUndoTheirPredecessorsInReverse) {
@@ -99,17 +106,22 @@ TEST(tMultiLinker, LinkAndLinkResourceUndoTheirPredecessorsInReverse) {
         nullptr, [&](tLinkers& t, tStatus2& s) { t.composite.link(map, s); }, true);
     runCases(
         {
-            {"link resources, the third fails", {{}, {}, {"lr"}}, {"lr1", "lr2", "lr3", "ur2", "ur1"}, codeOfEntry(3)},
+            {"link resources, the third fails",
+             {{}, {}, {"lr"}},
+             {"lr1", "lr2", "lr3", "ur2", "ur1"},
+             codeOfEntry(3)},
             {"link resources, the first fails", {{"lr"}}, {"lr1"}, codeOfEntry(1)},
         },
         nullptr, [](tLinkers& t, tStatus2& s) { t.composite.linkResource(s); }, true);
 }
 
 TEST(tMultiLinker, UnlinkStepsReachEveryEntryLastFirst) {
-    runCases({{"unlink resources, the middle fails", {{}, {"ur"}}, {"ur3", "ur2", "ur1"}, codeOfEntry(2)}}, nullptr,
-             [](tLinkers& t, tStatus2& s) { t.composite.unlinkResource(s); }, true);
-    runCases({{"unlink, the first fails", {{"x"}}, {"x3", "x2", "x1"}, codeOfEntry(1)}}, nullptr,
-             [](tLinkers& t, tStatus2& s) { t.composite.unlink(s); }, true);
+    runCases(
+        {{"unlink resources, the middle fails", {{}, {"ur"}}, {"ur3", "ur2", "ur1"}, codeOfEntry(2)}}, nullptr,
+        [](tLinkers& t, tStatus2& s) { t.composite.unlinkResource(s); }, true);
+    runCases(
+        {{"unlink, the first fails", {{"x"}}, {"x3", "x2", "x1"}, codeOfEntry(1)}}, nullptr,
+        [](tLinkers& t, tStatus2& s) { t.composite.unlink(s); }, true);
 }
 
 // An error status on entry reaches no entry, in either direction.

@@ -163,11 +163,12 @@ TEST_F(tOutputHWTSPSupervisorOnBoardTest, ACancelEndsAWaitWithoutLimit) {
     run(status);
     ASSERT_EQ(reportOf(status), kClean);
     std::atomic<bool> waiting{false};
-    tClockHook cancel([&] { return waiting.load(); }, [&] {
-        tStatus2 cancelled;
-        hwtsp_->cancel(cancelled);
-        EXPECT_EQ(reportOf(cancelled), kClean);
-    });
+    tClockHook cancel([&] { return waiting.load(); },
+                      [&] {
+                          tStatus2 cancelled;
+                          hwtsp_->cancel(cancelled);
+                          EXPECT_EQ(reportOf(cancelled), kClean);
+                      });
     const std::uint64_t updatesBefore = board().aoTimer().updates();
     tPatternBlock unlimited = tPatternBlock::ofU32(0xFFFFFFFF);
     waiting = true;

@@ -56,7 +56,7 @@ protected:
         timing_.notifier = notifier_.get();
         tStatus2 status;
         primitive_ = newObject<nQXVEXOP100::tKDX3AO_HWTSPControllerPrimitive>(&timing_, &ao_->OutTimer, ao_.get(),
-                                                                             statusPush_.get(), status);
+                                                                              statusPush_.get(), status);
         pool_.emplace(primitive_.get());
         manager_.emplace();
         std::int32_t code = 0;

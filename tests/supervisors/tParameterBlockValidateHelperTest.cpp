@@ -89,8 +89,7 @@ TEST(tParameterBlockValidateHelper, ReadsPastARealBlockEndFailTheCommand) {
         SCOPED_TRACE(words);
         nQXVEN100::tControlParameterBlock block(bytes, sizeof bytes);
         std::int32_t blockStatus = 0;
-        for (int i = 0; i < words; ++i)
-            block.readU32(blockStatus);
+        for (int i = 0; i < words; ++i) block.readU32(blockStatus);
         nQXHLOG100::tStatus2 status;
         tParameterBlockValidateHelper::checkBlockStatus(blockStatus, status);
         EXPECT_EQ(reportOf(status), words == 1 ? qxtest::kClean : (tReport{-50150, kHelper, 61}));

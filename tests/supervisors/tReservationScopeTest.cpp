@@ -14,9 +14,9 @@ using nQXHLOG100::tStatus2;
 TEST(tReservationScope, ReleasesWhatItReservedOnAnErrorOrAlways) {
     struct tCase {
         const char* name;
-        bool errorBefore;   // the status holds an error when the scope opens
+        bool errorBefore;  // the status holds an error when the scope opens
         bool reserveFails;
-        bool errorInside;   // the operation fails while the scope is open
+        bool errorInside;  // the operation fails while the scope is open
         bool releaseAlways;
         tCallLog log;
     };
@@ -50,7 +50,8 @@ TEST(tReservationScope, ReleasesWhatItReservedOnAnErrorOrAlways) {
 TEST(tReservationScope, WithoutAReserverNothingHappens) {
     for (const bool releaseAlways : {false, true}) {
         for (const bool errorInside : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "release always " << releaseAlways << ", error inside " << errorInside);
+            SCOPED_TRACE(testing::Message()
+                         << "release always " << releaseAlways << ", error inside " << errorInside);
             tStatus2 status;
             {
                 nQXLOWT100::tReservationScope scope(nullptr, status, releaseAlways);

@@ -22,7 +22,8 @@ using tCalls = std::vector<std::string>;
 struct tPrimitive {};
 
 // One holder at a time over a typed primitive.
-template <class T> class tExclusivePool : public nQXVEN100::iLeafResourcePool, public nQXVEN120::iTypeSafeResource<T*> {
+template <class T>
+class tExclusivePool : public nQXVEN100::iLeafResourcePool, public nQXVEN120::iTypeSafeResource<T*> {
 public:
     static inline void* ___classID = nullptr;
     void* ___TEXHUNDynamicCast(void* const* classID) override {
@@ -117,11 +118,23 @@ TEST_F(tSingularReserver, AReservationWithoutAPrimitiveIsGivenBack) {
     };
     const tCase cases[] = {
         {"the pool's primitive", 0, 0, 0, true, {"reserve AIScanningFrontEnd/0 owner"}},
-        {"a pool of another class", 1, -89000, 0, false,
+        {"a pool of another class",
+         1,
+         -89000,
+         0,
+         false,
          {"reserve AIScanningFrontEnd/1 owner", "release AIScanningFrontEnd/1 owner"}},
-        {"a pool without a primitive", 2, -1, 94, false,
+        {"a pool without a primitive",
+         2,
+         -1,
+         94,
+         false,
          {"reserve AIScanningFrontEnd/2 owner", "release AIScanningFrontEnd/2 owner"}},
-        {"nothing registered", 3, nQXVEN100::kResourceNotRegistered, 0, false,
+        {"nothing registered",
+         3,
+         nQXVEN100::kResourceNotRegistered,
+         0,
+         false,
          {"reserve AIScanningFrontEnd/3 owner -> " + std::to_string(nQXVEN100::kResourceNotRegistered)}},
     };
     for (const tCase& c : cases) {

@@ -102,10 +102,16 @@ TEST_F(tSingularVUXEnabledCreator, OnlyAFactoryOfItsKindIsCreated) {
     const tCase cases[] = {
         {"a factory of the kind", "nQXTEST100::tCountedFactory", kClean, 2, true},
         {"an unknown name keeps the broker's code", "nQXTEST100::tNobody", {-88301, "", 0}, 0, false},
-        {"a registered class that is no factory is never built", "nQXTEST100::tSomeDriver", {-89000, "", 0}, 0,
+        {"a registered class that is no factory is never built",
+         "nQXTEST100::tSomeDriver",
+         {-89000, "", 0},
+         0,
          false},
-        {"named as a factory but of another class: built, then deleted", "nQXTEST100::tImpostor",
-         {-89000, "", 0}, 1, false},
+        {"named as a factory but of another class: built, then deleted",
+         "nQXTEST100::tImpostor",
+         {-89000, "", 0},
+         1,
+         false},
         {"no name", "", {-88301, "", 0}, 0, false},
     };
     for (const tCase& c : cases) {
@@ -131,8 +137,9 @@ TEST_F(tSingularVUXEnabledCreator, OnlyAFactoryOfItsKindIsCreated) {
 
 // The factory interface of the immediate input transfer names its one factory.
 TEST_F(tSingularVUXEnabledCreator, TheInputTransferFactoryInterfaceNamesItsFactory) {
-    using tInputCreator = nQXLOWT100::tSingularVUXEnabledCreator<nQXVEXOP100::iInputImmediateTransferPrimitive,
-                                                                 nQXVEXOP100::iInputImmediateTransferPrimitiveFactory>;
+    using tInputCreator =
+        nQXLOWT100::tSingularVUXEnabledCreator<nQXVEXOP100::iInputImmediateTransferPrimitive,
+                                               nQXVEXOP100::iInputImmediateTransferPrimitiveFactory>;
     EXPECT_TRUE(tInputCreator::isFactoryOfItsKind("nQXVEXOR100::tInputImmediateTransferPrimitiveFactory"));
     EXPECT_FALSE(tInputCreator::isFactoryOfItsKind("nQXVEXOR100::tBaseAIScanningFrontEndSupervisor"));
     EXPECT_FALSE(tInputCreator::isFactoryOfItsKind("nQXVEXOP100::iInputImmediateTransferPrimitiveFactory"));

@@ -88,9 +88,9 @@ TEST(tSupStateTracker, EachActionLandsByItsOutcomeAndTheParticipationBits) {
     for (const tLadderRow& row : rows) {
         for (std::uint32_t flags = 0; flags < 64; ++flags) {
             for (std::size_t outcome = 0; outcome < kOutcomes.size(); ++outcome) {
-                SCOPED_TRACE(testing::Message() << "action " << row.action << " after " << row.from << " flags 0x"
-                                                << std::hex << flags << std::dec << " outcome "
-                                                << kOutcomes[outcome]);
+                SCOPED_TRACE(testing::Message()
+                             << "action " << row.action << " after " << row.from << " flags 0x" << std::hex << flags
+                             << std::dec << " outcome " << kOutcomes[outcome]);
                 tSupStateTracker tracker;
                 setFlags(tracker, flags);
                 driveTo(tracker, row.from);
@@ -121,8 +121,8 @@ TEST(tSupStateTracker, EachBitAnswersForItsActionAlone) {
         {&tSupStateTracker::setDisarmRequired, &tSupStateTracker::isDisarmRequired, kActionDisarm, 0x10},
         {&tSupStateTracker::setUncommitRequired, &tSupStateTracker::isUncommitRequired, kActionUncommit, 0x20},
     };
-    const std::vector<tSupervisorAction> others = {kActionInitialize, kActionReserve, kActionUnreserve,
-                                                   kActionAbort, kActionCommand, 255, 5};
+    const std::vector<tSupervisorAction> others = {
+        kActionInitialize, kActionReserve, kActionUnreserve, kActionAbort, kActionCommand, 255, 5};
     for (const tBit& bit : bits) {
         SCOPED_TRACE(bit.action);
         tSupStateTracker tracker;
@@ -137,8 +137,7 @@ TEST(tSupStateTracker, EachBitAnswersForItsActionAlone) {
         EXPECT_TRUE((tracker.*bit.query)(failed)) << "the queries read the bits whatever the status";
         for (const tBit& other : bits)
             EXPECT_EQ(tracker.isActionRequired(other.action, status), other.action == bit.action) << other.action;
-        for (const tSupervisorAction code : others)
-            EXPECT_FALSE(tracker.isActionRequired(code, status)) << code;
+        for (const tSupervisorAction code : others) EXPECT_FALSE(tracker.isActionRequired(code, status)) << code;
 
         setFlags(tracker, 0x3F);
         (tracker.*bit.set)(false, status);

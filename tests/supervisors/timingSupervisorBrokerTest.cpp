@@ -11,8 +11,7 @@ namespace {
 
 class tTimingSupervisorBrokerTest : public tLoadedModuleTest {};
 
-template <class tInterface>
-void expectCreatable(const char* name) {
+template <class tInterface> void expectCreatable(const char* name) {
     SCOPED_TRACE(name);
     std::int32_t code = 0;
     auto* made = nQXVUX100::createObject<tInterface>(name, code);

@@ -126,7 +126,8 @@ public:
         if (!status.isFatal()) stopHandler.store(nullptr);
     }
     void setStopObserver(nQXVEXOP100::tInputEventCallback* value, tStatus2& status) override {
-        if (step(std::string("stopObserver ") + (value != nullptr ? "set" : "null"), status)) stopObserver.store(value);
+        if (step(std::string("stopObserver ") + (value != nullptr ? "set" : "null"), status))
+            stopObserver.store(value);
     }
     void setOverrunHandler(nQXVEXOP100::iInputOverrunHandler* handler, tStatus2& status) override {
         if (!status.isFatal()) overrunHandler.store(handler);

@@ -116,7 +116,8 @@ public:
     bool readStatusBit23(tStatus2& status) override { return note("readStatusBit23", status) && statusBit23.load(); }
     std::uint32_t hasBufferCountTerminated() override { return bufferCountTerminated.load(); }
     void setGenericErrorHandler(nQXVEXOP100::iGenericErrorHandler* handler, tStatus2& status) override {
-        if (note("setGenericErrorHandler", status)) keepFirst(genericErrorHandler, handler, kGenericHandlerLine, status);
+        if (note("setGenericErrorHandler", status))
+            keepFirst(genericErrorHandler, handler, kGenericHandlerLine, status);
     }
     void clearGenericErrorHandler(tStatus2& status) override {
         if (note("clearGenericErrorHandler", status)) genericErrorHandler.store(nullptr);

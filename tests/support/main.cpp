@@ -16,7 +16,8 @@ class tStrayFailureListener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { qxbench::takeFailures(); }
     void OnTestEnd(const ::testing::TestInfo& info) override {
         for (const auto& text : qxbench::takeFailures()) {
-            std::fprintf(stderr, "platform failure in %s.%s: %s\n", info.test_suite_name(), info.name(), text.c_str());
+            std::fprintf(stderr, "platform failure in %s.%s: %s\n", info.test_suite_name(), info.name(),
+                         text.c_str());
             gStrayFailures = true;
         }
     }

@@ -25,8 +25,8 @@ struct tSerialEEPROMBoard {
     static constexpr std::uint32_t kWindowOffset = kRegionStart;
 
     explicit tSerialEEPROMBoard(const std::vector<std::uint8_t>& image, std::uint32_t regionEnd = kBarSize)
-        : device({}, {kBarSize}), bar(device.bar(0)), bridge(bar), block(bar), ports(bar),
-          window{bar.base(), kBarSize}, chip(image.size()) {
+        : device({}, {kBarSize}), bar(device.bar(0)), bridge(bar), block(bar),
+          ports(bar), window{bar.base(), kBarSize}, chip(image.size()) {
         chip.bytes() = image;
         ports.attach(0, &chip);
         nQXHLOG100::tStatus2 status;

@@ -21,41 +21,20 @@ inline tWire operator+(tWire a, const tWire& b) {
 }
 inline tWire repeat(std::size_t count, const tWire& rows) {
     tWire out;
-    for (std::size_t i = 0; i < count; ++i)
-        out = out + rows;
+    for (std::size_t i = 0; i < count; ++i) out = out + rows;
     return out;
 }
 
-inline tWire row(const char* op, long long value) {
-    return {std::string(op) + " " + std::to_string(value)};
-}
-inline tWire u8(std::uint8_t v) {
-    return row("U8", v);
-}
-inline tWire u16(std::uint16_t v) {
-    return row("U16", v);
-}
-inline tWire i16(std::int16_t v) {
-    return row("I16", v);
-}
-inline tWire u32(std::uint32_t v) {
-    return row("U32", v);
-}
-inline tWire i32(std::int32_t v) {
-    return row("I32", v);
-}
-inline tWire u64(std::uint64_t v) {
-    return {"U64 " + std::to_string(v)};
-}
-inline tWire i64(std::int64_t v) {
-    return row("I64", v);
-}
-inline tWire str(const std::string& text) {
-    return {"STR \"" + text + "\""};
-}
-inline tWire wstr(const std::string& text) {
-    return {"WSTR \"" + text + "\""};
-}
+inline tWire row(const char* op, long long value) { return {std::string(op) + " " + std::to_string(value)}; }
+inline tWire u8(std::uint8_t v) { return row("U8", v); }
+inline tWire u16(std::uint16_t v) { return row("U16", v); }
+inline tWire i16(std::int16_t v) { return row("I16", v); }
+inline tWire u32(std::uint32_t v) { return row("U32", v); }
+inline tWire i32(std::int32_t v) { return row("I32", v); }
+inline tWire u64(std::uint64_t v) { return {"U64 " + std::to_string(v)}; }
+inline tWire i64(std::int64_t v) { return row("I64", v); }
+inline tWire str(const std::string& text) { return {"STR \"" + text + "\""}; }
+inline tWire wstr(const std::string& text) { return {"WSTR \"" + text + "\""}; }
 
 // A physical value: I32 mantissa, I16 exponent, I16 unit (sign-extended from 16 bits).
 inline tWire pv(std::int32_t mantissa, std::int16_t exponent, std::uint16_t unit) {
@@ -67,18 +46,14 @@ inline tWire fixedPoint(std::uint64_t integer, std::uint64_t fraction) {
            u32(static_cast<std::uint32_t>(fraction >> 32)) + u32(static_cast<std::uint32_t>(fraction));
 }
 // A GUID as two U64 of eight bytes each, first byte most significant.
-inline tWire guid(std::uint64_t first = 0, std::uint64_t second = 0) {
-    return u64(first) + u64(second);
-}
+inline tWire guid(std::uint64_t first = 0, std::uint64_t second = 0) { return u64(first) + u64(second); }
 // A resource identifier: GUID, name, number. The default one has a zero GUID, no name, number 0.
 inline tWire identifier(const std::string& name = "", std::uint32_t number = 0, std::uint64_t first = 0,
                         std::uint64_t second = 0) {
     return guid(first, second) + str(name) + u32(number);
 }
 // The base part every settings stream ends with: the framework options word.
-inline tWire basePart(std::uint32_t options = 0) {
-    return u32(options);
-}
+inline tWire basePart(std::uint32_t options = 0) { return u32(options); }
 
 // Records what is written, one row per operation; does nothing once the status holds an error.
 class tRecordingWriter : public nQXVUX100::iDataWriter {
@@ -89,8 +64,7 @@ public:
     void writeWideString(const nQXVUX100::tStandardString<wchar_t>& v, std::int32_t& s) override {
         if (s < 0) return;
         std::string narrow;
-        for (std::size_t i = 0; i < v.size(); ++i)
-            narrow += static_cast<char>(v.c_str()[i]);
+        for (std::size_t i = 0; i < v.size(); ++i) narrow += static_cast<char>(v.c_str()[i]);
         add(wstr(narrow));
     }
     void writeI8(std::int8_t v, std::int32_t& s) override {

@@ -22,8 +22,8 @@ struct tSpiFlashBoard {
     static constexpr std::uint32_t kRegionStart = 0x5000;
 
     explicit tSpiFlashBoard(std::size_t flashSize, std::uint32_t regionEnd = kBarSize)
-        : device({}, {kBarSize}), bar(device.bar(0)), bridge(bar), block(bar), ports(bar),
-          window{bar.base(), kBarSize}, chip(flashSize) {
+        : device({}, {kBarSize}), bar(device.bar(0)), bridge(bar), block(bar),
+          ports(bar), window{bar.base(), kBarSize}, chip(flashSize) {
         ports.attach(0, &chip);
         nQXHLOG100::tStatus2 status;
         helper.reset(new (status) nQXKDX3100::tConfigPortHelper(reinterpret_cast<std::uintptr_t>(bar.base()), &window,

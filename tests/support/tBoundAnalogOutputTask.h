@@ -43,9 +43,8 @@ protected:
     }
 
     // A run of the given updates over the channel order, one buffer, an update every interval ticks.
-    static nQXVEXOR100::tOutputTimingControllerConfig waveform(std::uint32_t updates,
-                                                               std::initializer_list<std::uint32_t> order,
-                                                               std::uint32_t interval = kInterval) {
+    static nQXVEXOR100::tOutputTimingControllerConfig
+    waveform(std::uint32_t updates, std::initializer_list<std::uint32_t> order, std::uint32_t interval = kInterval) {
         nQXVEXOR100::tOutputTimingControllerConfig config;
         config.updateInterval = interval;
         config.firstUpdateInterval = interval;

@@ -15,8 +15,7 @@ namespace qxtest {
 class tClockHook {
 public:
     tClockHook(std::function<bool()> when, std::function<void()> work)
-        : when_(std::move(when)), work_(std::move(work)),
-          token_(qxbench::addClockListener([this](std::uint64_t) {
+        : when_(std::move(when)), work_(std::move(work)), token_(qxbench::addClockListener([this](std::uint64_t) {
               if (!done_ && when_()) {
                   done_ = true;
                   work_();

@@ -29,4 +29,4 @@ inline void expectDeviceReport(const nQXHLOG100::tStatus2& status, std::int32_t 
     EXPECT_STREQ(got, want);
 }
 
-} // namespace qxtest
+}  // namespace qxtest

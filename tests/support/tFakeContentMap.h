@@ -34,7 +34,7 @@ public:
     std::map<std::uint32_t, tLocated> items;
     std::map<std::uint32_t, tLocated> infoItems;
     std::map<std::pair<std::uint32_t, std::uint32_t>, tLocated> tableItems;  // (kind, index)
-    std::map<std::uint32_t, tLocated> sections;                                // kind -> (address, size)
+    std::map<std::uint32_t, tLocated> sections;                              // kind -> (address, size)
     tArea areaA{0, 0};
     tArea areaB{0, 0};
     std::uint32_t layout = kLayoutA;
@@ -49,7 +49,9 @@ public:
                     std::uint32_t, std::uint32_t, nQXHLOG100::tStatus2& status) override {
         if (enter("initialize", status)) ++initializations;
     }
-    void readBlock(std::uint8_t*, std::uint32_t, nQXHLOG100::tStatus2& status) override { enter("readBlock", status); }
+    void readBlock(std::uint8_t*, std::uint32_t, nQXHLOG100::tStatus2& status) override {
+        enter("readBlock", status);
+    }
     void putPair(std::uint32_t, std::uint32_t, nQXHLOG100::tStatus2& status) override { enter("putPair", status); }
     std::uint32_t getWord(nQXHLOG100::tStatus2& status) override { return enter("getWord", status) ? word : 0; }
     void setLayoutBaseApplied(std::uint32_t applied, nQXHLOG100::tStatus2& status) override {

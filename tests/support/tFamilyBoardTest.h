@@ -57,8 +57,8 @@ inline const char* driverClassOf(tBoardFamily family) {
 
 // A parameter block over owned words.
 struct tWords {
-    explicit tWords(std::vector<std::uint32_t> values) : words(std::move(values)),
-        block(reinterpret_cast<std::uint8_t*>(words.data()), words.size() * 4) {}
+    explicit tWords(std::vector<std::uint32_t> values)
+        : words(std::move(values)), block(reinterpret_cast<std::uint8_t*>(words.data()), words.size() * 4) {}
     std::vector<std::uint32_t> words;
     nQXVEN100::tControlParameterBlock block;
 };
@@ -76,7 +76,8 @@ protected:
     }
 
     // The family's virtual board with the given subsystem id, carrying the test GUID.
-    void plugIn(tBoardFamily family, std::uint32_t subsystemId, qxhw::tFpgaReadiness readiness = qxhw::tFpgaReadiness::kReady) {
+    void plugIn(tBoardFamily family, std::uint32_t subsystemId,
+                qxhw::tFpgaReadiness readiness = qxhw::tFpgaReadiness::kReady) {
         qxhw::tFamilyBoardOptions options;
         options.deviceNumber = kFamilyBoardNumber;
         options.subsystemId = subsystemId;
@@ -160,7 +161,8 @@ protected:
         nQXVEN100::iLeafResourcePool* const pool = reserve(name, number, status);
         if (pool == nullptr) return nullptr;
         release(name, number, status);
-        return static_cast<nQXKDX3R100::tKernelResource*>(pool->___TEXHUNDynamicCast(&nQXKDX3R100::tKernelResource::___classID));
+        return static_cast<nQXKDX3R100::tKernelResource*>(
+            pool->___TEXHUNDynamicCast(&nQXKDX3R100::tKernelResource::___classID));
     }
     std::uintptr_t barBase() const { return reinterpret_cast<std::uintptr_t>(board_->board().bar().base()); }
 

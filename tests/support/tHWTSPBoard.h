@@ -51,16 +51,11 @@ public:
     static constexpr std::uint32_t kFifoBytes = 64;
 
 protected:
-
     tHWTSPBoard()
-        : bar_(kBarSize, "board BAR 0"),
-          bridge_(bar_),
-          window_{bar_.base(), kBarSize},
+        : bar_(kBarSize, "board BAR 0"), bridge_(bar_), window_{bar_.base(), kBarSize},
           endpointAccessor_(at(kKdx3Base), 0x2838, 0x2200, nullptr),
-          circuitAccessor_(at(kCircuitBase), 0x1000, 0x800, nullptr),
-          endpoint_(bar_, kKdx3Base),
-          dmaChannel_(bar_, bridge_, 0),
-          circuit_(bar_, kCircuitBase, dmaChannel_, kFifoBytes) {}
+          circuitAccessor_(at(kCircuitBase), 0x1000, 0x800, nullptr), endpoint_(bar_, kKdx3Base),
+          dmaChannel_(bar_, bridge_, 0), circuit_(bar_, kCircuitBase, dmaChannel_, kFifoBytes) {}
 
     void SetUp() override {
         tLeakCheckedTest::SetUp();

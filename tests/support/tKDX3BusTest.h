@@ -28,8 +28,7 @@ protected:
     void SetUp() override {
         tLeakCheckedTest::SetUp();
         nQXHLOG100::tStatus2 status;
-        bus_ =
-            new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
+        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
         ASSERT_EQ(status.getCode(), 0);
     }
     void TearDown() override {

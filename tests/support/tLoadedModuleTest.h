@@ -23,8 +23,7 @@ protected:
     }
     void TearDown() override {
         qxbench::clearAllocationFaults();
-        while (moduleLoadCount() > 0)
-            yqMain(1);
+        while (moduleLoadCount() > 0) yqMain(1);
         EXPECT_EQ(exitListDepth(), 0u);
         EXPECT_TRUE(qxbench::registeredClassNames().empty());
         EXPECT_EQ(qxbench::liveAllocations(), liveAtStart_) << "allocations leaked";

@@ -29,19 +29,19 @@ template <class tTarget> struct tMapCase {
     std::string name;
     std::function<std::uint64_t(tTarget&, nQXHLOG100::tStatus2*)> act;
     std::int32_t code;
-    tAccessLog accesses;                             // offsets from the target's base
-    std::uint64_t result = kNoResult;                // kNoResult: not checked
-    std::uint32_t line = 0;                          // the report's line; 0: not checked
-    std::function<void(tTarget&)> check{};           // what else holds afterwards
+    tAccessLog accesses;                    // offsets from the target's base
+    std::uint64_t result = kNoResult;       // kNoResult: not checked
+    std::uint32_t line = 0;                 // the report's line; 0: not checked
+    std::function<void(tTarget&)> check{};  // what else holds afterwards
 };
 
 // Where the cases of a table run: the window whose accesses are logged, and the target of each case.
 template <class tTarget> struct tMapCaseRun {
     qxbench::tRegisterFile& window;
-    std::function<tTarget&()> target;        // called once per case
-    const char* source = nullptr;            // where a failing case's report comes from; null: not checked
-    std::uint64_t base = 0;                  // the target's offset in the window
-    std::function<void()> before{};          // runs before each case, e.g. to set what the window answers
+    std::function<tTarget&()> target;  // called once per case
+    const char* source = nullptr;      // where a failing case's report comes from; null: not checked
+    std::uint64_t base = 0;            // the target's offset in the window
+    std::function<void()> before{};    // runs before each case, e.g. to set what the window answers
 };
 
 // Every case on the one target the test holds, in order: a case sees what the cases before it left.
@@ -85,17 +85,16 @@ struct tFieldWrite {
 };
 
 template <class tMap>
-void runFieldWrites(const tMapCaseRun<tMap>& where, const std::vector<tFieldWrite>& writes,
-                    bool force = false) {
+void runFieldWrites(const tMapCaseRun<tMap>& where, const std::vector<tFieldWrite>& writes, bool force = false) {
     std::vector<tMapCase<tMap>> cases;
     for (const tFieldWrite& w : writes) {
-        cases.push_back({"id " + std::to_string(w.id) + " field " + std::to_string(w.field) + " value " +
-                             std::to_string(w.value),
-                         [w, force](tMap& m, nQXHLOG100::tStatus2* s) -> std::uint64_t {
-                             m.reg[w.id]->writeField(w.field, w.value, s, force);
-                             return m.dirty[w.id];
-                         },
-                         w.code, w.accesses, 0});
+        cases.push_back(
+            {"id " + std::to_string(w.id) + " field " + std::to_string(w.field) + " value " + std::to_string(w.value),
+             [w, force](tMap& m, nQXHLOG100::tStatus2* s) -> std::uint64_t {
+                 m.reg[w.id]->writeField(w.field, w.value, s, force);
+                 return m.dirty[w.id];
+             },
+             w.code, w.accesses, 0});
     }
     runMapCases(where, cases);
 }
@@ -117,8 +116,8 @@ template <class tMap> struct tRegisterArray {
 // Each element of each array, placed as its row says: a write of the field given (with the force
 // given) puts 0x80 + i on the bus at the element's offset.
 template <class tMap>
-void expectRegisterArrays(tMap& m, qxbench::tRegisterFile& window,
-                          const std::vector<tRegisterArray<tMap>>& arrays, std::uint32_t field, bool force) {
+void expectRegisterArrays(tMap& m, qxbench::tRegisterFile& window, const std::vector<tRegisterArray<tMap>>& arrays,
+                          std::uint32_t field, bool force) {
     for (const tRegisterArray<tMap>& a : arrays) {
         for (std::uint32_t i = 0; i < a.count; ++i) {
             SCOPED_TRACE(testing::Message() << a.name << " " << i);

@@ -113,8 +113,7 @@ private:
                 if (write)
                     std::snprintf(text, sizeof text, "w%d 0x%02x 0x%llx", 8 * a.width, offset,
                                   static_cast<unsigned long long>(a.value));
-                else
-                    std::snprintf(text, sizeof text, "r%d 0x%02x", 8 * a.width, offset);
+                else std::snprintf(text, sizeof text, "r%d 0x%02x", 8 * a.width, offset);
             } else {
                 continue;
             }

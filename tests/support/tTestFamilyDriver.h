@@ -42,9 +42,9 @@ public:
     bool hasPool() const { return pool_ != nullptr; }
 
     // What the steps do.
-    std::int32_t loadCode = 0;          // reported by load instead of loading
-    bool fpgaTimesOut = false;          // load sets the FPGA-timeout flag
-    std::int32_t hardwareWordCCode = 0; // reported by getHardwareWordC
+    std::int32_t loadCode = 0;           // reported by load instead of loading
+    bool fpgaTimesOut = false;           // load sets the FPGA-timeout flag
+    std::int32_t hardwareWordCCode = 0;  // reported by getHardwareWordC
     nQXVEXOP100::tEEPROM* eeprom = nullptr;
 
     using tVexorDriver::bringUp;

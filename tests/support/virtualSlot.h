@@ -11,8 +11,7 @@
 namespace qxtest {
 
 // -1 for a pointer to a non-virtual member function.
-template <typename tMemberFunction>
-std::ptrdiff_t virtualSlot(tMemberFunction function) {
+template <typename tMemberFunction> std::ptrdiff_t virtualSlot(tMemberFunction function) {
     static_assert(sizeof(function) == 2 * sizeof(std::uintptr_t), "a member function pointer of two words");
     std::uintptr_t words[2];
     std::memcpy(words, &function, sizeof(words));

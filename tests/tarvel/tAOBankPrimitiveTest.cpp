@@ -105,10 +105,7 @@ TEST_F(tBanks, Group0FollowsTheCommittedSoftwareTimedBanks) {
         {"a settings change in between",
          {{0, kCommit, true, {}}, {0, kHardware, true, {}}, {0, kUncommit, false, {}}}},
         {"two banks",
-         {{0, kCommit, true, {}},
-          {1, kCommit, true, {}},
-          {0, kUncommit, true, {}},
-          {1, kUncommit, false, {}}}},
+         {{0, kCommit, true, {}}, {1, kCommit, true, {}}, {0, kUncommit, true, {}}, {1, kUncommit, false, {}}}},
         {"a hardware-timed bank beside a software-timed one",
          {{1, kHardware, false, {}},
           {1, kCommit, false, {wr(hwTimed(1), 4, 1)}},
@@ -116,9 +113,12 @@ TEST_F(tBanks, Group0FollowsTheCommittedSoftwareTimedBanks) {
           {1, kSoftware, true, {}},
           {1, kUncommit, true, {wr(hwTimed(1), 4, 0)}},  // held nothing: bank 0's reference stays
           {0, kUncommit, false, {}}}},
-        {"hardware-timed twice", {{0, kHardware, false, {}}, {0, kCommit, false, {wr(hwTimed(0), 4, 1)}},
-                                  {0, kCommit, false, {}}, {0, kUncommit, false, {wr(hwTimed(0), 4, 0)}},
-                                  {0, kUncommit, false, {}}}},
+        {"hardware-timed twice",
+         {{0, kHardware, false, {}},
+          {0, kCommit, false, {wr(hwTimed(0), 4, 1)}},
+          {0, kCommit, false, {}},
+          {0, kUncommit, false, {wr(hwTimed(0), 4, 0)}},
+          {0, kUncommit, false, {}}}},
     };
     for (const auto& sequence : sequences) {
         SCOPED_TRACE(sequence.name);
@@ -174,7 +174,8 @@ TEST_F(tBanks, TheStrobeTakesTheLow16BitsOfTheMask) {
     banks_[1]->writeBankMask(0x12345, status);
     banks_[0]->writeBankMask(0xF, status);
     EXPECT_EQ(fpgaWrites(), (tAccessLog{wr(strobe(1), 4, 0x2345), wr(strobe(0), 4, 0xF)}));
-    EXPECT_EQ(fpga_.fpga().strobeWrites(), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 0x2345}, {0, 0xF}}));
+    EXPECT_EQ(fpga_.fpga().strobeWrites(),
+              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 0x2345}, {0, 0xF}}));
     EXPECT_EQ(status.getCode(), 0);
 }
 

@@ -66,7 +66,8 @@ protected:
     void SetUp() override {
         tLeakCheckedTest::SetUp();
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
+        bus_ =
+            new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
         ASSERT_EQ(status.getCode(), 0);
         wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         map_fpga_ = std::make_unique<nQXVEXORLP100::tTarvel>(&fpgaAccessor_, &status);
@@ -87,14 +88,16 @@ protected:
         status_.clear();
         tLeakCheckedTest::TearDown();
     }
-    tOwnedSubsystem build(tStatus2& status, const nQXVEXORLP100::tDeviceCaps* row, nQXVEXOP100::tEEPROM* eeprom = nullptr) {
-        return tOwnedSubsystem(new (status) tTarvelAOSubsystem(row, bus_, &wiring_->ao(), eeprom, &pll_, map_fpga_.get(),
-                                                               push_.get(), endpoint_.get(), status));
+    tOwnedSubsystem build(tStatus2& status, const nQXVEXORLP100::tDeviceCaps* row,
+                          nQXVEXOP100::tEEPROM* eeprom = nullptr) {
+        return tOwnedSubsystem(new (status) tTarvelAOSubsystem(
+            row, bus_, &wiring_->ao(), eeprom, &pll_, map_fpga_.get(), push_.get(), endpoint_.get(), status));
     }
     // No group of the FPGA's endpoint is left enabled (bit 0 of its control word).
     bool noGroupEnabled() {
         for (std::uint32_t g = 0; g < 4; ++g)
-            if ((board_.board().bar().peek32(qxhw::tTarvelFpga::kWindowOffset + kGroupControl + 4 * g) & 1) != 0) return false;
+            if ((board_.board().bar().peek32(qxhw::tTarvelFpga::kWindowOffset + kGroupControl + 4 * g) & 1) != 0)
+                return false;
         return true;
     }
 
@@ -102,7 +105,8 @@ protected:
     nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
     nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
     std::unique_ptr<tBoardInterruptWiring> wiring_;
-    nQXKDX3100::tDrevokKDX3BusAccessor fpgaAccessor_{board_.fpgaWindow(), qxhw::tTarvelFpga::kWindowSize, 0x1C, nullptr};
+    nQXKDX3100::tDrevokKDX3BusAccessor fpgaAccessor_{board_.fpgaWindow(), qxhw::tTarvelFpga::kWindowSize, 0x1C,
+                                                     nullptr};
     std::unique_ptr<nQXVEXORLP100::tTarvel> map_fpga_;
     std::unique_ptr<nQXKDX3100::tKdxEndpointRegMap> endpoint_;
     std::unique_ptr<nQXKDX3100::tStatusPushMemoryManager> push_;
@@ -151,9 +155,7 @@ TEST_F(tTarvelAOSubsystemTest, SixteenDACsInBanksOfFour) {
 
 // No bank at all, more than the FPGA's 16, or 0 DACs per bank: refused before any bank; the DACs stay.
 TEST_F(tTarvelAOSubsystemTest, BankLayoutsWithoutRegistersAreRefused) {
-    const struct {
-        std::uint32_t dacs, perBank;
-    } layouts[] = {{16, 0}, {3, 4}, {34, 2}};
+    const struct { std::uint32_t dacs, perBank; } layouts[] = {{16, 0}, {3, 4}, {34, 2}};
     for (const auto& l : layouts) {
         SCOPED_TRACE(testing::Message() << l.dacs << " / " << l.perBank);
         tRow row(l.dacs, l.perBank);

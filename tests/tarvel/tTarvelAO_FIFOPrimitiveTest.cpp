@@ -60,7 +60,8 @@ protected:
         helper_ = bus_->getAOHelper(0, status);
         ASSERT_EQ(status.getCode(), 0);
         translator_ = std::make_unique<tKDX3AOTranslator>(helper_);
-        chip_ = std::make_unique<tKDX3AO_FIFOPrimitive>(&helper_->outTimer, translator_.get(), &wiring_->ao(), status);
+        chip_ =
+            std::make_unique<tKDX3AO_FIFOPrimitive>(&helper_->outTimer, translator_.get(), &wiring_->ao(), status);
         chip_->setSettingsPointer(&chipSettings_, status);
         fifo_.reset(new (status) tTarvelAO_FIFOPrimitive(&helper_->outTimer, translator_.get(), &wiring_->ao(),
                                                          chip_.get(), &fpga_.map(), status));
@@ -124,12 +125,9 @@ TEST_F(tTarvelFIFO, TheStateBitsAreFifoStatusBits20To22) {
         std::uint32_t bits;
         bool state1, full, state2;
     };
-    const tCase cases[] = {{0, false, false, false},
-                           {1u << 20, true, false, false},
-                           {1u << 22, false, true, false},
-                           {1u << 21, false, false, true},
-                           {7u << 20, true, true, true},
-                           {(1u << 23) | (1u << 18), false, false, false}};
+    const tCase cases[] = {{0, false, false, false},       {1u << 20, true, false, false},
+                           {1u << 22, false, true, false}, {1u << 21, false, false, true},
+                           {7u << 20, true, true, true},   {(1u << 23) | (1u << 18), false, false, false}};
     take();
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.bits);

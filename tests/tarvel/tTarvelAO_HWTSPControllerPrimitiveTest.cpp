@@ -67,8 +67,8 @@ protected:
         fpgaTable_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
         fpgaTable_->allocate(fpgaPush_->getTotalBytes(), false, status, 0);
         fpgaPush_->attach(fpgaTable_.get(), status);
-        wrapper_.reset(new (status)
-                           nQXVEXOP100::tRefCountingStatusPushMemManagerWrapper(fpgaPush_.get(), fpgaEndpoint_.get(), status));
+        wrapper_.reset(new (status) nQXVEXOP100::tRefCountingStatusPushMemManagerWrapper(
+            fpgaPush_.get(), fpgaEndpoint_.get(), status));
         ASSERT_EQ(status.getCode(), 0);
     }
     void TearDown() override {
@@ -91,8 +91,8 @@ protected:
     }
     tTarvelAO_HWTSPControllerPrimitive& build(tStatus2& status) {
         drop();
-        primitive_ = newObject<tTarvelAO_HWTSPControllerPrimitive>(&timing_, &ao_->OutTimer, ao_.get(), statusPush_.get(),
-                                                                   &fpga_.map(), wrapper_.get(), status);
+        primitive_ = newObject<tTarvelAO_HWTSPControllerPrimitive>(
+            &timing_, &ao_->OutTimer, ao_.get(), statusPush_.get(), &fpga_.map(), wrapper_.get(), status);
         EXPECT_NE(primitive_, nullptr);
         return *primitive_;
     }
@@ -281,7 +281,8 @@ TEST_P(tTarvelHWTSP, TheOtherPushedBitsDoNotMatter) {
         SCOPED_TRACE(word);
         tStatus2 status;
         const auto log = steps([&] { p.write(1, 1, &value, nullptr, status); });
-        EXPECT_EQ(log, ready ? (std::vector<tStep>{{true, 0}, {false, 3}}) : (std::vector<tStep>{{false, 3}, {true, 0}}));
+        EXPECT_EQ(log,
+                  ready ? (std::vector<tStep>{{true, 0}, {false, 3}}) : (std::vector<tStep>{{false, 3}, {true, 0}}));
         EXPECT_EQ(status.getCode() == -200474, !ready);
         fpga_.fpga().emptyFifo();
     }

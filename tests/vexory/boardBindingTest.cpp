@@ -70,7 +70,8 @@ TEST_F(tBoundFpga, SolvanderCompositeOverTheMappedBar) {
         tSolvanderFpgaRegMap fpga(&accessor, &status);
         ASSERT_EQ(status.getCode(), 0);
         EXPECT_EQ(fpga.QxCommonRegMap.SignatureReg.readField(0, &status), qxhw::tSolvanderFpgaIdentity{}.signature);
-        EXPECT_EQ(fpga.QxCommonRegMap.SignatureReg.readField(2, &status), qxhw::tSolvanderFpgaIdentity{}.signature >> 16);
+        EXPECT_EQ(fpga.QxCommonRegMap.SignatureReg.readField(2, &status),
+                  qxhw::tSolvanderFpgaIdentity{}.signature >> 16);
         fpga.SolvanderKmioRegMap.InterruptRegister.writeField(10, 1, &status, false);
         EXPECT_EQ(solvander.fpga().writesAt(0x1014), std::vector<std::uint32_t>{0x200});
         solvander.fpga().setReadSide(0x210, 0x155);

@@ -207,7 +207,9 @@ TEST_F(tSolvanderFpgaReactions, TheOverflowIsPushedInTheFpgasStatusByte) {
     std::uint64_t length = 0;
     ASSERT_EQ(nQXWEP220_tPageList_getPhysicalAddress(pages, 0, &busAddress, &length), 0);
     auto* bar = static_cast<std::uint8_t*>(board_.board().bar().base());
-    const auto write32 = [bar](std::uint32_t offset, std::uint32_t value) { nQXWEP100_memoryWrite32(bar + offset, value); };
+    const auto write32 = [bar](std::uint32_t offset, std::uint32_t value) {
+        nQXWEP100_memoryWrite32(bar + offset, value);
+    };
     // One interrupt word, 64 status bytes; handed over.
     nQXWEP100_memoryWrite64(bar + 0x3B8, busAddress);
     write32(0x3B4, 0x10440);

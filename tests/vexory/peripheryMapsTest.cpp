@@ -48,13 +48,17 @@ TEST_F(tPeripheryMaps, FilterAndPowerSupplyFields) {
              f.IIR_FilterCoefsToWrite.writeField(5, 32, s, false);
              return f.IIR_FilterCoefsToWrite.getField(5, nullptr);
          },
-         -50005, {wr(0x40, 4, 0x001F0000)}, 31},
+         -50005,
+         {wr(0x40, 4, 0x001F0000)},
+         31},
         {"fields 3 and 4 are holes",
          [](auto& f, auto&, tStatus2* s) {
              f.IIR_FilterCoefsToWrite.setField(3, 0, s);
              return f.IIR_FilterCoefsToWrite.getField(4, nullptr);
          },
-         -50003, {}, 0xFFFFFFFF},
+         -50003,
+         {},
+         0xFFFFFFFF},
         {"the strobe of field 1 is sent once",
          [](auto& f, auto&, tStatus2* s) {
              f.IIR_FilterCoefsToWrite.writeField(5, 2, s, false);
@@ -62,35 +66,51 @@ TEST_F(tPeripheryMaps, FilterAndPowerSupplyFields) {
              f.IIR_FilterCoefsToWrite.flush(s, false);
              return f.IIR_FilterCoefsToWrite.getField(1, s) << 8 | f.IIR_FilterCoefsToWrite.getField(5, s);
          },
-         0, {wr(0x40, 4, 0x00020000), wr(0x40, 4, 0x00020001)}, 2},
+         0,
+         {wr(0x40, 4, 0x00020000), wr(0x40, 4, 0x00020001)},
+         2},
         {"filter registers answer from their shadows",
          [](auto& f, auto&, tStatus2* s) {
              f.IIR_FilterCoef.setField(1, 0xABCD, s);
              return f.IIR_FilterCoef.readField(1, s) + f.IIR_FilterSetupTime.readField(0, s);
          },
-         0, {}, 0xABCD},
+         0,
+         {},
+         0xABCD},
         {"power control field 2 writes 0x2 alone",
          [](auto&, auto& p, tStatus2* s) {
              p.PowerSupplyControlReg.writeField(2, 1, s, false);
              return 0u;
          },
-         0, {wr(0x40, 4, 0x2)}, 0},
+         0,
+         {wr(0x40, 4, 0x2)},
+         0},
         {"power control field 2 takes one bit",
          [](auto&, auto& p, tStatus2* s) {
              p.PowerSupplyControlReg.writeField(2, 2, s, false);
              return 0u;
          },
-         -50005, {}, 0},
-        {"power control cannot be read", [](auto&, auto& p, tStatus2* s) { return p.PowerSupplyControlReg.getField(1, s); },
-         -50009, {}, 0xDEADBEEF},
+         -50005,
+         {},
+         0},
+        {"power control cannot be read",
+         [](auto&, auto& p, tStatus2* s) { return p.PowerSupplyControlReg.getField(1, s); },
+         -50009,
+         {},
+         0xDEADBEEF},
         {"power control has no shadow to set",
          [](auto&, auto& p, tStatus2* s) {
              p.PowerSupplyControlReg.setField(1, 1, s);
              return 0u;
          },
-         -50012, {}, 0},
-        {"power error reads the whole word", [](auto&, auto& p, tStatus2* s) { return p.PowerErrorReg.readField(1, s); },
-         0, {rd(0x40, 4, 0x8000000F)}, 0x8000000F},
+         -50012,
+         {},
+         0},
+        {"power error reads the whole word",
+         [](auto&, auto& p, tStatus2* s) { return p.PowerErrorReg.readField(1, s); },
+         0,
+         {rd(0x40, 4, 0x8000000F)},
+         0x8000000F},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,12 +148,18 @@ TEST_F(tPeripheryMaps, MarkDirtyStopsAtEachMapsCount) {
         const char* name;
         nQXKDX3100::nRegisterMap::tMapCoreBase* map;
         std::uint32_t count;
-    } maps[] = {{"tQuenta", &quenta, 50},          {"tMalvora", &malvora, 45},
-                {"tQxCommonRegMap", &common, 4},   {"tSolvanderKmioRegMap", &kmio, 20},
-                {"tTarvel", &tarvel, 166},         {"tDirectDataRegMap", &directData, 1},
-                {"tQxCommonRegs", &commonRegs, 4}, {"tFlashControlRegMap", &flash, 1},
-                {"tHandlePxieClk100PassFets", &fets, 2}, {"tFpgaHealthMonitorRegMap", &health, 1},
-                {"tTempSensorInterfaceRegMap", &temperature, 6}, {"tIIR_FilterRegMap", &filter, 3},
+    } maps[] = {{"tQuenta", &quenta, 50},
+                {"tMalvora", &malvora, 45},
+                {"tQxCommonRegMap", &common, 4},
+                {"tSolvanderKmioRegMap", &kmio, 20},
+                {"tTarvel", &tarvel, 166},
+                {"tDirectDataRegMap", &directData, 1},
+                {"tQxCommonRegs", &commonRegs, 4},
+                {"tFlashControlRegMap", &flash, 1},
+                {"tHandlePxieClk100PassFets", &fets, 2},
+                {"tFpgaHealthMonitorRegMap", &health, 1},
+                {"tTempSensorInterfaceRegMap", &temperature, 6},
+                {"tIIR_FilterRegMap", &filter, 3},
                 {"tPowerSupplyHandlersRegMap", &power, 2}};
     for (const auto& m : maps) {
         SCOPED_TRACE(m.name);

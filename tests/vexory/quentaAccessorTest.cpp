@@ -41,7 +41,8 @@ TEST_F(tQuentaAccessor, ProgramsTheSPIEngineOnceAndReachesTheFpga) {
     ASSERT_EQ(status.getCode(), 0);
     tAccessLog spiWrites;
     for (const tRegisterAccess& a : built)
-        if (a.kind == qxbench::tAccess::kWrite && a.offset >= kPort1Block && a.offset < kPort1Block + 16) spiWrites.push_back(a);
+        if (a.kind == qxbench::tAccess::kWrite && a.offset >= kPort1Block && a.offset < kPort1Block + 16)
+            spiWrites.push_back(a);
     EXPECT_EQ(spiWrites, (tAccessLog{W(kPort1Block + 0x0, 0x4404440C), W(kPort1Block + 0x4, 0x08060102),
                                      W(kPort1Block + 0x8, 0x08060002), W(kPort1Block + 0xC, 0xA100C303)}));
     EXPECT_EQ(fpgaAccesses(built), tAccessLog{});

@@ -67,36 +67,94 @@ TEST_F(tQuentaMaps, DirectRegistersWriteOnlyTheirField) {
         std::uint32_t result;
     };
     const tCase cases[] = {
-        {"DCM field 5 = 1 writes 0x10 at 0x1C", [&](tStatus2* s) { q.DcmCtrlStat.writeField(5, 1, s, false); return 0u; },
-         0, {wr(0x1C, 1, 0x10)}, 0},
-        {"the DCM's whole byte by name", [&](tStatus2* s) { q.DcmCtrlStat.writeRegister(0x20, s); return 0u; }, 0,
-         {wr(0x1C, 1, 0x20)}, 0},
+        {"DCM field 5 = 1 writes 0x10 at 0x1C",
+         [&](tStatus2* s) {
+             q.DcmCtrlStat.writeField(5, 1, s, false);
+             return 0u;
+         },
+         0,
+         {wr(0x1C, 1, 0x10)},
+         0},
+        {"the DCM's whole byte by name",
+         [&](tStatus2* s) {
+             q.DcmCtrlStat.writeRegister(0x20, s);
+             return 0u;
+         },
+         0,
+         {wr(0x1C, 1, 0x20)},
+         0},
         {"interrupt control field 1 is a hole",
-         [&](tStatus2* s) { q.InterruptControl.writeField(1, 1, s, false); return 0u; }, -50003, {}, 0},
+         [&](tStatus2* s) {
+             q.InterruptControl.writeField(1, 1, s, false);
+             return 0u;
+         },
+         -50003,
+         {},
+         0},
         {"interrupt control field 5 is a hole",
-         [&](tStatus2* s) { q.InterruptControl.writeField(5, 1, s, false); return 0u; }, -50003, {}, 0},
-        {"interrupt control field 3", [&](tStatus2* s) { q.InterruptControl.writeField(3, 1, s, false); return 0u; }, 0,
-         {wr(0x1A, 1, 0x08)}, 0},
+         [&](tStatus2* s) {
+             q.InterruptControl.writeField(5, 1, s, false);
+             return 0u;
+         },
+         -50003,
+         {},
+         0},
+        {"interrupt control field 3",
+         [&](tStatus2* s) {
+             q.InterruptControl.writeField(3, 1, s, false);
+             return 0u;
+         },
+         0,
+         {wr(0x1A, 1, 0x08)},
+         0},
         {"interrupt status: the read side of 0x1A",
-         [&](tStatus2* s) { return q.InterruptStatus.readField(1, s) << 4 | q.InterruptStatus.readField(7, s); }, 0,
-         {rd(0x1A, 1, 0x81), rd(0x1A, 1, 0x81)}, 0x11},
-        {"calibration control read once by name", [&](tStatus2* s) { return std::uint32_t{q.CalCtrlStat.readRegister(s)}; },
-         0, {rd(0x15, 1, 0x05)}, 0x05},
+         [&](tStatus2* s) { return q.InterruptStatus.readField(1, s) << 4 | q.InterruptStatus.readField(7, s); },
+         0,
+         {rd(0x1A, 1, 0x81), rd(0x1A, 1, 0x81)},
+         0x11},
+        {"calibration control read once by name",
+         [&](tStatus2* s) { return std::uint32_t{q.CalCtrlStat.readRegister(s)}; },
+         0,
+         {rd(0x15, 1, 0x05)},
+         0x05},
         {"channel order takes five bits",
-         [&](tStatus2* s) { q.AISetChannelOrder.writeField(1, 32, s, false); return 0u; }, -50005, {}, 0},
+         [&](tStatus2* s) {
+             q.AISetChannelOrder.writeField(1, 32, s, false);
+             return 0u;
+         },
+         -50005,
+         {},
+         0},
         {"field 0 of an 8-bit register takes a byte",
-         [&](tStatus2* s) { q.DcmCtrlStat.writeField(0, 0x100, s, false); return 0u; }, -50005, {}, 0},
+         [&](tStatus2* s) {
+             q.DcmCtrlStat.writeField(0, 0x100, s, false);
+             return 0u;
+         },
+         -50005,
+         {},
+         0},
         {"a write-only direct register cannot be read: 0xDEADBEEF's low byte",
-         [&](tStatus2* s) { return q.AISetChannelOrder.readField(1, s); }, -50009, {}, 0xEF},
-        {"setField on a direct register", [&](tStatus2* s) { q.AISetChannelOrder.setField(1, 1, s); return 0u; }, -50012,
-         {}, 0},
+         [&](tStatus2* s) { return q.AISetChannelOrder.readField(1, s); },
+         -50009,
+         {},
+         0xEF},
+        {"setField on a direct register",
+         [&](tStatus2* s) {
+             q.AISetChannelOrder.setField(1, 1, s);
+             return 0u;
+         },
+         -50012,
+         {},
+         0},
         {"sample counts: one byte each",
          [&](tStatus2* s) {
              q.AiHwTimSglPtSampleCount0.writeRegister(0, s);
              q.AiHwTimSglPtSampleCount3.writeField(1, 0xFF, s, true);
              return 0u;
          },
-         0, {wr(0x20, 1, 0x00), wr(0x23, 1, 0xFF)}, 0},
+         0,
+         {wr(0x20, 1, 0x00), wr(0x23, 1, 0xFF)},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,8 +181,8 @@ TEST_F(tQuentaMaps, FirstFlushScratchAndDates) {
     startLog();
     tQuenta& q = quenta();
     EXPECT_EQ(fpgaLog(), tAccessLog{});
-    EXPECT_EQ(dirtyIds(q), (std::vector<std::uint32_t>{3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 25, 27, 30,
-                                                       45, 49}));
+    EXPECT_EQ(dirtyIds(q),
+              (std::vector<std::uint32_t>{3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 25, 27, 30, 45, 49}));
     startLog();
     q.Scratch.flush(&status, false);
     q.AITriggerConfigCtrlStat.flush(&status, false);
@@ -234,7 +292,8 @@ TEST_F(tMalvoraMap, HolesResetTriggerAndTemperature) {
     fpga_.setReadSide(0x19, 0x34);
     m.TempSensorDataHi.refresh(&status);
     m.TempSensorDataLo.refresh(&status);
-    const std::uint32_t reading = m.TempSensorDataHi.getField(1, &status) << 8 | m.TempSensorDataLo.getField(1, &status);
+    const std::uint32_t reading =
+        m.TempSensorDataHi.getField(1, &status) << 8 | m.TempSensorDataLo.getField(1, &status);
     EXPECT_EQ(fpgaLog(), (tAccessLog{wr(0x1C, 1, 0x10), wr(0x10, 1, 0x20), wr(0x10, 1, 0x23), rd(0x18, 1, 0x1F),
                                      rd(0x19, 1, 0x34)}));
     EXPECT_EQ(reading, 0xF34u);

@@ -55,16 +55,18 @@ TEST_F(tSolvanderMaps, EachSubMapLandsAtItsBase) {
         tRegisterAccess access;
     };
     const tCase cases[] = {
-        {"common: signature", [&](tStatus2* s) { m.QxCommonRegMap.SignatureReg.refresh(s); }, rd(0x000, 4, 0x20245A0C)},
-        {"flash control", [&](tStatus2* s) { m.FlashControlRegMap.FlashControlAndStatusReg.writeField(1, 1, s, false); },
+        {"common: signature", [&](tStatus2* s) { m.QxCommonRegMap.SignatureReg.refresh(s); },
+         rd(0x000, 4, 0x20245A0C)},
+        {"flash control",
+         [&](tStatus2* s) { m.FlashControlRegMap.FlashControlAndStatusReg.writeField(1, 1, s, false); },
          wr(0x010, 4, 1)},
         {"pass FETs, write side",
          [&](tStatus2* s) { m.HandlePxieClk100PassFets.HandlePxieClk100PassFetsReg.writeField(2, 1, s, false); },
          wr(0x100, 4, 2)},
-        {"pass FETs, read side", [&](tStatus2* s) { m.HandlePxieClk100PassFets.PXIeClk100PassFetsStatusReg.refresh(s); },
-         rd(0x100, 4, 1)},
-        {"acquisition block", [&](tStatus2* s) { m.SolvanderKmioRegMap.AiSetChannelOrder.writeField(1, 5, s, false); },
-         wr(0x1000, 4, 5)},
+        {"pass FETs, read side",
+         [&](tStatus2* s) { m.HandlePxieClk100PassFets.PXIeClk100PassFetsStatusReg.refresh(s); }, rd(0x100, 4, 1)},
+        {"acquisition block",
+         [&](tStatus2* s) { m.SolvanderKmioRegMap.AiSetChannelOrder.writeField(1, 5, s, false); }, wr(0x1000, 4, 5)},
         {"health monitor", [&](tStatus2* s) { m.FpgaHealthMonitorRegMap.FpgaHealthMonitorReg.refresh(s); },
          rd(0x200, 4, 0x00120034)},
         {"temperature sensor 0", [&](tStatus2* s) { m.TempSensorInterfaceRegMap.TempSensorStatus_i_t[0].refresh(s); },
@@ -97,14 +99,14 @@ TEST_F(tSolvanderMaps, FirstFlushAfterConstructionWritesEveryWritableRegisterOnc
     settle();
     settle();
     const tAccessLog expected{
-        wr(0x00C, 4, 0),                                                      // scratch
-        wr(0x010, 4, 0),                                                      // flash control
-        wr(0x100, 4, 0),                                                      // pass FETs
+        wr(0x00C, 4, 0),  // scratch
+        wr(0x010, 4, 0),  // flash control
+        wr(0x100, 4, 0),  // pass FETs
         wr(0x1000, 4, 0), wr(0x1004, 4, 0), wr(0x1008, 4, 0), wr(0x100C, 4, 0), wr(0x1010, 4, 0),
         wr(0x1014, 4, 0), wr(0x1018, 4, 0), wr(0x1020, 4, 0), wr(0x1024, 4, 0), wr(0x1044, 4, 0),
-        wr(0x1048, 4, 0), wr(0x1070, 4, 0), wr(0x1074, 4, 0),                 // acquisition block
-        wr(0x200, 4, 0),                                                      // health monitor
-        wr(0x210, 4, 0), wr(0x214, 4, 0), wr(0x218, 4, 0),                    // temperature control
+        wr(0x1048, 4, 0), wr(0x1070, 4, 0), wr(0x1074, 4, 0),  // acquisition block
+        wr(0x200, 4, 0),                                       // health monitor
+        wr(0x210, 4, 0),  wr(0x214, 4, 0),  wr(0x218, 4, 0),   // temperature control
     };
     EXPECT_EQ(log(), expected);
     EXPECT_EQ(status.getCode(), 0);
@@ -169,7 +171,8 @@ TEST_F(tSolvanderMaps, InterruptWordsOfTheFifo) {
     k.InterruptRegister.flush(&status, false);
     k.InterruptRegister.setField(11, 1, &status);
     k.InterruptRegister.flush(&status, false);
-    EXPECT_EQ(log(), (tAccessLog{wr(0x1014, 4, 0x200), wr(0x1018, 4, 0x1), wr(0x1014, 4, 0x100), wr(0x1014, 4, 0x400)}));
+    EXPECT_EQ(log(),
+              (tAccessLog{wr(0x1014, 4, 0x200), wr(0x1018, 4, 0x1), wr(0x1014, 4, 0x100), wr(0x1014, 4, 0x400)}));
     EXPECT_EQ(fpga_.writesAt(0x1014), (std::vector<std::uint32_t>{0, 0x200, 0x100, 0x400}));
     EXPECT_EQ(status.getCode(), 0);
 }
@@ -239,14 +242,18 @@ TEST_F(tSolvanderMaps, BoardManagementFields) {
              health.flush(s, false);
              return health.getField(4, s);
          },
-         0, {wr(0x200, 4, 0x01000000)}, 0},
+         0,
+         {wr(0x200, 4, 0x01000000)},
+         0},
         {"health field 7 is a level",
          [](M& m, tStatus2* s) {
              auto& health = m.FpgaHealthMonitorRegMap.FpgaHealthMonitorReg;
              health.writeField(7, 1, s, false);
              return health.getField(7, s);
          },
-         0, {wr(0x200, 4, 0x10000000)}, 1},
+         0,
+         {wr(0x200, 4, 0x10000000)},
+         1},
         {"health field 1 takes 16 bits",
          [](M& m, tStatus2* s) {
              auto& health = m.FpgaHealthMonitorRegMap.FpgaHealthMonitorReg;
@@ -254,7 +261,9 @@ TEST_F(tSolvanderMaps, BoardManagementFields) {
              health.setField(1, 0x10000, s);
              return health.shadow;
          },
-         -50005, {}, 0xFFFF},
+         -50005,
+         {},
+         0xFFFF},
         {"health field 2 takes 7 bits",
          [](M& m, tStatus2* s) {
              auto& health = m.FpgaHealthMonitorRegMap.FpgaHealthMonitorReg;
@@ -262,22 +271,30 @@ TEST_F(tSolvanderMaps, BoardManagementFields) {
              health.setField(2, 0x80, s);
              return health.getField(2, nullptr);
          },
-         -50005, {}, 0x7F},
+         -50005,
+         {},
+         0x7F},
         {"health field 3 is a hole",
          [](M& m, tStatus2* s) {
              m.FpgaHealthMonitorRegMap.FpgaHealthMonitorReg.setField(3, 0, s);
              return 0u;
          },
-         -50003, {}, 0},
+         -50003,
+         {},
+         0},
         {"health field 6 is a hole",
-         [](M& m, tStatus2* s) { return m.FpgaHealthMonitorRegMap.FpgaHealthMonitorReg.readField(6, s); }, -50003, {},
+         [](M& m, tStatus2* s) { return m.FpgaHealthMonitorRegMap.FpgaHealthMonitorReg.readField(6, s); },
+         -50003,
+         {},
          0xFFFFFFFF},
         {"temperature reading: 10 bits and the flag",
          [](M& m, tStatus2* s) {
              auto& status0 = m.TempSensorInterfaceRegMap.TempSensorStatus_i_t[0];
              return status0.readField(1, s) << 4 | status0.getField(2, s);
          },
-         0, {rd(0x210, 4, 0x7FF)}, 0x3FF1},
+         0,
+         {rd(0x210, 4, 0x7FF)},
+         0x3FF1},
         {"temperature status: setField changes only the shadow",
          [](M& m, tStatus2* s) {
              auto& status1 = m.TempSensorInterfaceRegMap.TempSensorStatus_i_t[1];
@@ -285,22 +302,30 @@ TEST_F(tSolvanderMaps, BoardManagementFields) {
              status1.setField(1, 0x400, s);
              return status1.shadow | std::uint32_t{m.TempSensorInterfaceRegMap.dirty[4]} << 16;
          },
-         -50005, {}, 0x3FF},
+         -50005,
+         {},
+         0x3FF},
         {"pass FETs: the write side answers from its shadow",
          [](M& m, tStatus2* s) {
              m.HandlePxieClk100PassFets.HandlePxieClk100PassFetsReg.setField(2, 1, s);
              return m.HandlePxieClk100PassFets.HandlePxieClk100PassFetsReg.readField(0, s);
          },
-         0, {}, 2},
+         0,
+         {},
+         2},
         {"pass FETs: the read side reads 0x100",
-         [](M& m, tStatus2* s) { return m.HandlePxieClk100PassFets.PXIeClk100PassFetsStatusReg.readField(1, s); }, 0,
-         {rd(0x100, 4, 1)}, 1},
+         [](M& m, tStatus2* s) { return m.HandlePxieClk100PassFets.PXIeClk100PassFetsStatusReg.readField(1, s); },
+         0,
+         {rd(0x100, 4, 1)},
+         1},
         {"flash control takes one bit",
          [](M& m, tStatus2* s) {
              m.FlashControlRegMap.FlashControlAndStatusReg.writeField(1, 2, s, false);
              return std::uint32_t{m.FlashControlRegMap.dirty[0]};
          },
-         -50005, {}, 0},
+         -50005,
+         {},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

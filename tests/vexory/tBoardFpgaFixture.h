@@ -18,7 +18,8 @@ namespace qxtest {
 
 class tBoardFpgaTest : public tLeakCheckedTest {
 protected:
-    tBoardFpgaTest(std::size_t barSize, std::uint32_t windowOffset, std::uint32_t windowSize, std::uint32_t flushOffset)
+    tBoardFpgaTest(std::size_t barSize, std::uint32_t windowOffset, std::uint32_t windowSize,
+                   std::uint32_t flushOffset)
         : bar_(barSize, "board BAR"), windowOffset_(windowOffset), windowSize_(windowSize),
           accessor_(window(), windowSize, flushOffset, nullptr) {}
 

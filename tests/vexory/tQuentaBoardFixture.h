@@ -28,15 +28,15 @@ protected:
 
     // barSize below kWindow + 256: the bridge does not take the FPGA's window.
     explicit tQuentaBoardTest(std::size_t barSize = kBar0, const qxhw::tQuentaFpgaContents& fpga = {})
-        : bar0_(barSize, "bridge BAR 0"), block_(bar0_), ports_(bar0_), fpga_(fpga),
-          bridgeWindow_{bar0_.base(), barSize} {}
+        : bar0_(barSize, "bridge BAR 0"), block_(bar0_), ports_(bar0_),
+          fpga_(fpga), bridgeWindow_{bar0_.base(), barSize} {}
 
     void SetUp() override {
         tLeakCheckedTest::SetUp();
         ports_.attach(1, &fpga_);
         nQXHLOG100::tStatus2 status;
         helper_ = new (status) nQXKDX3100::tConfigPortHelper(reinterpret_cast<std::uint64_t>(bar0_.base()),
-                                                              &bridgeWindow_, kRegionStart, kRegionEnd, status);
+                                                             &bridgeWindow_, kRegionStart, kRegionEnd, status);
         ASSERT_EQ(status.getCode(), 0);
     }
     void TearDown() override {
@@ -52,7 +52,8 @@ protected:
     static tAccessLog fpgaAccesses(const tAccessLog& all) {
         tAccessLog out;
         for (const tRegisterAccess& a : all)
-            if (a.offset >= kWindow && a.offset < kWindow + 0x100) out.push_back({a.kind, a.offset - kWindow, a.width, a.value});
+            if (a.offset >= kWindow && a.offset < kWindow + 0x100)
+                out.push_back({a.kind, a.offset - kWindow, a.width, a.value});
         return out;
     }
     // Whether port 1 is free: the helper lets another user reserve it (and takes it back).

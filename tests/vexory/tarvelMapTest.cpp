@@ -67,7 +67,8 @@ TEST_F(tTarvelMap, ArrayGeometryAndGroups) {
     for (const auto& e : scalars) {
         auto* element = m.reg[e.id];
         ASSERT_NE(element, nullptr);
-        EXPECT_EQ(e.id < 150 ? m.AO_SwUpdateStrobe_t[e.id - 134].getOffset() : m.AO_BankHwTimed_t[e.id - 150].getOffset(),
+        EXPECT_EQ(e.id < 150 ? m.AO_SwUpdateStrobe_t[e.id - 134].getOffset()
+                             : m.AO_BankHwTimed_t[e.id - 150].getOffset(),
                   e.offset);
     }
     nQXKDX3100::nRegisterMap::tArrayGroup* dacs = m.AO_DacShadow_t[7].getArrayGroup();
@@ -128,8 +129,8 @@ TEST_F(tTarvelMap, FifoPortIsSixteenBitsAndCounts) {
         EXPECT_EQ(log(), tAccessLog{});
         EXPECT_EQ(local.getCode(), r.code);
     }
-    nQXKDX3100::tDrevokKDX3BusAccessor streamCircuit(static_cast<char*>(bar_.base()) + tTarvelFpga::kStreamCircuitOffset,
-                                                     0x1000, 0x800, nullptr);
+    nQXKDX3100::tDrevokKDX3BusAccessor streamCircuit(
+        static_cast<char*>(bar_.base()) + tTarvelFpga::kStreamCircuitOffset, 0x1000, 0x800, nullptr);
     streamCircuit.write16(0, 0xBEEF, nullptr);
     EXPECT_EQ(fpga_.fifoSamples(), (std::vector<std::uint16_t>{0x1234, 0xFFFF, 0x0007, 0xBEEF}));
     EXPECT_EQ(m.AO_Latched_Fifo_Count_Register.readField(0, nullptr), 4u);
@@ -147,34 +148,77 @@ TEST_F(tTarvelMap, FieldRanges) {
     };
     const tCase cases[] = {
         {"FIFO status field 3 writes bit 20 alone",
-         [](M& m, tStatus2* s) { m.AO_HwFifo_Status_Register.writeField(3, 1, s, false); return 0u; }, 0,
-         {wr(0x10, 4, 0x100000)}, 0},
+         [](M& m, tStatus2* s) {
+             m.AO_HwFifo_Status_Register.writeField(3, 1, s, false);
+             return 0u;
+         },
+         0,
+         {wr(0x10, 4, 0x100000)},
+         0},
         {"FIFO status field 7 writes bit 24 alone",
-         [](M& m, tStatus2* s) { m.AO_HwFifo_Status_Register.writeField(7, 1, s, false); return 0u; }, 0,
-         {wr(0x10, 4, 0x1000000)}, 0},
+         [](M& m, tStatus2* s) {
+             m.AO_HwFifo_Status_Register.writeField(7, 1, s, false);
+             return 0u;
+         },
+         0,
+         {wr(0x10, 4, 0x1000000)},
+         0},
         {"FIFO status field 3: 2 is too wide",
-         [](M& m, tStatus2* s) { m.AO_HwFifo_Status_Register.writeField(3, 2, s, false); return 0u; }, -50005, {}, 0},
+         [](M& m, tStatus2* s) {
+             m.AO_HwFifo_Status_Register.writeField(3, 2, s, false);
+             return 0u;
+         },
+         -50005,
+         {},
+         0},
         {"FIFO status field 2 is a hole",
-         [](M& m, tStatus2* s) { m.AO_HwFifo_Status_Register.writeField(2, 0, s, false); return 0u; }, -50003, {}, 0},
+         [](M& m, tStatus2* s) {
+             m.AO_HwFifo_Status_Register.writeField(2, 0, s, false);
+             return 0u;
+         },
+         -50003,
+         {},
+         0},
         {"FIFO status states are read at every call",
          [](M& m, tStatus2* s) {
-             return m.AO_HwFifo_Status_Register.readField(3, s) << 8 | m.AO_HwFifo_Status_Register.readField(4, s) << 4 |
-                    m.AO_HwFifo_Status_Register.readField(5, s);
+             return m.AO_HwFifo_Status_Register.readField(3, s) << 8 |
+                    m.AO_HwFifo_Status_Register.readField(4, s) << 4 | m.AO_HwFifo_Status_Register.readField(5, s);
          },
-         0, {rd(0x10, 4, 0x500000), rd(0x10, 4, 0x500000), rd(0x10, 4, 0x500000)}, 0x101},
+         0,
+         {rd(0x10, 4, 0x500000), rd(0x10, 4, 0x500000), rd(0x10, 4, 0x500000)},
+         0x101},
         {"direct data: 0x10000 is too wide",
-         [](M& m, tStatus2* s) { m.AO_Direct_Data_t[4].writeField(1, 0x10000, s, false); return 0u; }, -50005, {}, 0},
+         [](M& m, tStatus2* s) {
+             m.AO_Direct_Data_t[4].writeField(1, 0x10000, s, false);
+             return 0u;
+         },
+         -50005,
+         {},
+         0},
         {"direct data: 0xFFFF",
-         [](M& m, tStatus2* s) { m.AO_Direct_Data_t[4].writeField(1, 0xFFFF, s, false); return 0u; }, 0,
-         {wr(0x40, 4, 0xFFFF)}, 0},
+         [](M& m, tStatus2* s) {
+             m.AO_Direct_Data_t[4].writeField(1, 0xFFFF, s, false);
+             return 0u;
+         },
+         0,
+         {wr(0x40, 4, 0xFFFF)},
+         0},
         {"channel order answers from its shadow",
          [](M& m, tStatus2* s) {
              m.AO_Order_Config_Data_Register.setAO_Waveform_Bitfield_Order(0x45, s);  // six bits: 5
              return m.AO_Order_Config_Data_Register.readField(1, s);
          },
-         0, {}, 5},
+         0,
+         {},
+         5},
         {"channel order cannot be refreshed",
-         [](M& m, tStatus2* s) { m.AO_Order_Config_Data_Register.refresh(s); return 0u; }, -50009, {}, 0},
+         [](M& m, tStatus2* s) {
+             m.AO_Order_Config_Data_Register.refresh(s);
+             return 0u;
+         },
+         -50009,
+         {},
+         0},
         {"channel order, forced once per entry",
          [](M& m, tStatus2* s) {
              for (std::uint32_t channel : {3u, 3u}) {
@@ -183,22 +227,34 @@ TEST_F(tTarvelMap, FieldRanges) {
              }
              return 0u;
          },
-         0, {wr(0x18, 4, 3), wr(0x18, 4, 3)}, 0},
+         0,
+         {wr(0x18, 4, 3), wr(0x18, 4, 3)},
+         0},
         {"cooldown timer takes six bits",
-         [](M& m, tStatus2* s) { m.AO_DacCooldownTimer_Register.writeField(1, 64, s, false); return 0u; }, -50005, {}, 0},
+         [](M& m, tStatus2* s) {
+             m.AO_DacCooldownTimer_Register.writeField(1, 64, s, false);
+             return 0u;
+         },
+         -50005,
+         {},
+         0},
         {"bank status: setField changes only the shadow, readField reads 0x130",
          [](M& m, tStatus2* s) {
              m.AO_BankStatus_Register.setField(1, 0x1234, s);
              const std::uint32_t set = m.AO_BankStatus_Register.shadow | std::uint32_t{m.dirty[133]} << 16;
              return set << 8 | m.AO_BankStatus_Register.readField(1, s);
          },
-         0, {rd(0x130, 4, 0)}, 0x123400},
+         0,
+         {rd(0x130, 4, 0)},
+         0x123400},
         {"signature field 2 is the high half of the shadow",
          [](M& m, tStatus2* s) {
              m.QxCommonRegs.SignatureReg.setField(2, 0x1234, s);
              return m.QxCommonRegs.SignatureReg.shadow | std::uint32_t{m.QxCommonRegs.dirty[0]};
          },
-         0, {}, 0x12340000},
+         0,
+         {},
+         0x12340000},
         {"hardware-timed flag, set and flushed",
          [](M& m, tStatus2* s) {
              m.AO_BankHwTimed_t[2].setAO_BankHwTimed(1, s);
@@ -206,9 +262,17 @@ TEST_F(tTarvelMap, FieldRanges) {
              m.AO_BankHwTimed_t[2].flush(s, false);
              return m.AO_BankHwTimed_t[2].readField(1, s);
          },
-         0, {wr(0x178, 4, 1), rd(0x178, 4, 1)}, 1},
+         0,
+         {wr(0x178, 4, 1), rd(0x178, 4, 1)},
+         1},
         {"reset register field 8 writes bit 7 alone",
-         [](M& m, tStatus2* s) { m.AO_Reset_Register.writeField(8, 1, s, false); return 0u; }, 0, {wr(0x14, 4, 0x80)}, 0},
+         [](M& m, tStatus2* s) {
+             m.AO_Reset_Register.writeField(8, 1, s, false);
+             return 0u;
+         },
+         0,
+         {wr(0x14, 4, 0x80)},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

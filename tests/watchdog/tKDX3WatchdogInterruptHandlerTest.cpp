@@ -142,8 +142,8 @@ TEST_F(tWatchdogHandlerTest, AnUnkickedWatchdogExpiresThroughTheInterruptPathAnd
     EXPECT_TRUE(events_.empty());
 
     EXPECT_EQ(qxbench::deliverPendingInterrupts(), 1u);
-    EXPECT_EQ(events_, (std::vector<std::string>{"port expired", "pfi expired", "extra port expired",
-                                                 "extra pfi expired"}));
+    EXPECT_EQ(events_,
+              (std::vector<std::string>{"port expired", "pfi expired", "extra port expired", "extra pfi expired"}));
     EXPECT_EQ(watchdog_->isExpired(status), 1u);
     EXPECT_FALSE(board_.interrupts().pending(tKDX3Group::kGeneral, 0)) << "acknowledged";
     EXPECT_EQ(source0().secondaryCount.load(), 1u);
@@ -157,8 +157,8 @@ TEST_F(tWatchdogHandlerTest, AnUnkickedWatchdogExpiresThroughTheInterruptPathAnd
     tStatus2 clearing;
     handler_->clearExpiration(clearing);
     EXPECT_EQ(clearing.code, 0);
-    EXPECT_EQ(events_, (std::vector<std::string>{"port cleared", "pfi cleared", "extra port cleared",
-                                                 "extra pfi cleared"}));
+    EXPECT_EQ(events_,
+              (std::vector<std::string>{"port cleared", "pfi cleared", "extra port cleared", "extra pfi cleared"}));
     EXPECT_FALSE(board_.watchdog().expired());
     EXPECT_EQ(watchdog_->isExpired(clearing), 0u);
 
@@ -192,8 +192,8 @@ TEST_F(tWatchdogHandlerTest, KicksWithinTheTimeoutKeepItAlive) {
 TEST_F(tWatchdogHandlerTest, PublishedLineMasksReachEveryFirstObserver) {
     setExtras({&extraPort_}, {&extraPFI_});
     const std::vector<tWatchdogExpirationEntry> entries = {entry(0x01, 0, 0x01, 0x01), entry(0, 0, 0, 0),
-                                                           entry(0, 0, 0, 0), entry(0x80, 0x80, 0, 0),
-                                                           entry(0x02, 0x02, 0, 0), entry(0, 0, 0, 0)};
+                                                           entry(0, 0, 0, 0),          entry(0x80, 0x80, 0, 0),
+                                                           entry(0x02, 0x02, 0, 0),    entry(0, 0, 0, 0)};
     tStatus2 status;
     handler_->publishLineMasks(entries.data(), 6, status);
     EXPECT_EQ(status.code, 0);

@@ -61,16 +61,24 @@ TEST_F(tWatchdogPrimitiveTest, TheSelectorOperationsWriteTheirConfigurationBits)
         std::uint32_t active;
     } const steps[] = {
         {"select 5, inactive", [](auto& w, tStatus2& s) { w.setSelector(5, s); }, {}, 0},
-        {"activate", [](auto& w, tStatus2& s) { w.activateSelector(s); },
-         {wr(kConfiguration, 2, 0x105), R(kBrdFlush, 0)}, 1},
+        {"activate",
+         [](auto& w, tStatus2& s) { w.activateSelector(s); },
+         {wr(kConfiguration, 2, 0x105), R(kBrdFlush, 0)},
+         1},
         {"select 9, active", [](auto& w, tStatus2& s) { w.setSelector(9, s); }, {}, 1},
-        {"select 3, active", [](auto& w, tStatus2& s) { w.setSelector(3, s); },
-         {wr(kConfiguration, 2, 0x103), R(kBrdFlush, 0)}, 1},
-        {"deactivate", [](auto& w, tStatus2& s) { w.deactivate(s); },
-         {wr(kConfiguration, 2, 0x003), R(kBrdFlush, 0), R(kBrdFlush, 0)}, 0},
+        {"select 3, active",
+         [](auto& w, tStatus2& s) { w.setSelector(3, s); },
+         {wr(kConfiguration, 2, 0x103), R(kBrdFlush, 0)},
+         1},
+        {"deactivate",
+         [](auto& w, tStatus2& s) { w.deactivate(s); },
+         {wr(kConfiguration, 2, 0x003), R(kBrdFlush, 0), R(kBrdFlush, 0)},
+         0},
         {"select 7, inactive", [](auto& w, tStatus2& s) { w.setSelector(7, s); }, {}, 0},
-        {"activate again", [](auto& w, tStatus2& s) { w.activateSelector(s); },
-         {wr(kConfiguration, 2, 0x107), R(kBrdFlush, 0)}, 1},
+        {"activate again",
+         [](auto& w, tStatus2& s) { w.activateSelector(s); },
+         {wr(kConfiguration, 2, 0x107), R(kBrdFlush, 0)},
+         1},
     };
     for (const tStep& step : steps) {
         SCOPED_TRACE(step.name);
@@ -94,12 +102,18 @@ TEST_F(tWatchdogPrimitiveTest, TheTimerDoesNotStartWhileExpired) {
         tAccessLog expected;
         tReport report;
     } const cases[] = {
-        {"run", 0, true, true,
+        {"run",
+         0,
+         true,
+         true,
          {wr(kConfiguration, 2, 0x200), R(kBrdFlush, 0), wr(kControl, 2, tWords::kEnable), R(kBrdFlush, 0)},
          {0, "", 0}},
         {"run while expired", 1, true, true, {}, {kWatchdogExpiredOnLines, kPath, 71}},
         {"stop while expired", 1, false, true, {}, {0, "", 0}},
-        {"stop", 0, false, true,
+        {"stop",
+         0,
+         false,
+         true,
          {wr(kConfiguration, 2, 0), R(kBrdFlush, 0), wr(kControl, 2, tWords::kDisable), R(kBrdFlush, 0)},
          {0, "", 0}},
         {"no handler", 0, true, false, {}, {kMissingObject, kPath, 124}},
@@ -138,17 +152,16 @@ TEST_F(tWatchdogPrimitiveTest, InitializeRunsTheResetSequence) {
     startLog();
     watchdog_->initialize(clean);
     EXPECT_EQ(clean.code, 0);
-    EXPECT_EQ(log(), (tAccessLog{
-                         // setRunning(false)
-                         wr(kConfiguration, 2, 0x102), R(kBrdFlush, 0), wr(kControl, 2, tWords::kDisable),
-                         R(kBrdFlush, 0),
-                         // deactivate
-                         wr(kConfiguration, 2, 0x002), R(kBrdFlush, 0), R(kBrdFlush, 0),
-                         // clearExpiration
-                         wr(kControl, 2, tWords::kDisable), wr(kControl, 2, tWords::kClear), R(kBrdFlush, 0),
-                         // zero expiration states
-                         W(kPortModes1, 0), W(kPortModes2, 0), W(kPortSafe, 0), R(kDOFlush, 0), W(kPFIModes, 0),
-                         wr(kPFISafe, 2, 0), R(kTriggersFlush, 0)}));
+    EXPECT_EQ(log(), (tAccessLog{// setRunning(false)
+                                 wr(kConfiguration, 2, 0x102), R(kBrdFlush, 0), wr(kControl, 2, tWords::kDisable),
+                                 R(kBrdFlush, 0),
+                                 // deactivate
+                                 wr(kConfiguration, 2, 0x002), R(kBrdFlush, 0), R(kBrdFlush, 0),
+                                 // clearExpiration
+                                 wr(kControl, 2, tWords::kDisable), wr(kControl, 2, tWords::kClear), R(kBrdFlush, 0),
+                                 // zero expiration states
+                                 W(kPortModes1, 0), W(kPortModes2, 0), W(kPortSafe, 0), R(kDOFlush, 0),
+                                 W(kPFIModes, 0), wr(kPFISafe, 2, 0), R(kTriggersFlush, 0)}));
     EXPECT_EQ(watchdog_->isSelectorActive(), 0u);
 }
 
@@ -168,8 +181,8 @@ TEST_F(tWatchdogPrimitiveTest, AResetWithoutItsEntriesReportsAndWritesNothing) {
 TEST_F(tWatchdogPrimitiveTest, TheDestructorWritesDisableThenClear) {
     startLog();
     watchdog_.reset();
-    EXPECT_EQ(log(), (tAccessLog{wr(kControl, 2, tWords::kDisable), wr(kControl, 2, tWords::kClear),
-                                 R(kBrdFlush, 0)}));
+    EXPECT_EQ(log(),
+              (tAccessLog{wr(kControl, 2, tWords::kDisable), wr(kControl, 2, tWords::kClear), R(kBrdFlush, 0)}));
 }
 
 // A watchdog whose lock could not be made reports the failure at construction, and each selector

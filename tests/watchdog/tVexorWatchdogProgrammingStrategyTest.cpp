@@ -36,7 +36,8 @@ const std::vector<tWatchdogExpirationEntry> kPFIEntries = {entry(0x03, 0x01, 0x0
 
 std::vector<tWatchdogExpirationEntry> entriesFor(std::uint32_t portEntries, std::size_t firstPort = 0) {
     std::vector<tWatchdogExpirationEntry> all(kPortEntries.begin() + static_cast<std::ptrdiff_t>(firstPort),
-                                              kPortEntries.begin() + static_cast<std::ptrdiff_t>(firstPort + portEntries));
+                                              kPortEntries.begin() +
+                                                  static_cast<std::ptrdiff_t>(firstPort + portEntries));
     all.insert(all.end(), kPFIEntries.begin(), kPFIEntries.end());
     return all;
 }
@@ -67,7 +68,9 @@ TEST_F(tStrategyTest, ExpirationStatesBecomeModeFieldsAndSafeStatesOfEveryLine) 
         std::size_t firstPortEntry;
         tAccessLog portWrites;
     } const cases[] = {
-        {"32 lines", 4, 0,
+        {"32 lines",
+         4,
+         0,
          {W(kPortModes1, 0x00FEFFAA), W(kPortModes2, 0xC0000000), W(kPortSafe, 0x8000FEA0), R(kDOFlush, 0)}},
         {"8 lines", 1, 0, {W(kPortModes1, 0x0000FFAA), W(kPortSafe, 0x000000A0), R(kDOFlush, 0)}},
         // Two lines still program all 8 of their entry.
@@ -132,14 +135,26 @@ TEST_F(tStrategyTest, ObserversLearnTheActionAndDriveMasksOfTheirLines) {
         const tObservers& extraPorts;
         std::vector<std::string> told;
     } const cases[] = {
-        {"32 lines, extra lists", 32, 4, 0, extraPortList,
+        {"32 lines, extra lists",
+         32,
+         4,
+         0,
+         extraPortList,
          {tRecordingWatchdogObserver::masksEntry("port", 0x80000FFF, 0x80000EF0),
           tRecordingWatchdogObserver::masksEntry("extra port", 0x80000FFF, 0x80000EF0),
           tRecordingWatchdogObserver::masksEntry("pfi", 0x8003, 0x8002)}},
-        {"8 lines, no extra port observer", 8, 1, 0, empty,
+        {"8 lines, no extra port observer",
+         8,
+         1,
+         0,
+         empty,
          {tRecordingWatchdogObserver::masksEntry("port", 0xFF, 0xF0),
           tRecordingWatchdogObserver::masksEntry("pfi", 0x8003, 0x8002)}},
-        {"2 lines", 2, 1, 1, extraPortList,
+        {"2 lines",
+         2,
+         1,
+         1,
+         extraPortList,
          {tRecordingWatchdogObserver::masksEntry("port", 0x0F, 0x0E),
           tRecordingWatchdogObserver::masksEntry("extra port", 0x0F, 0x0E),
           tRecordingWatchdogObserver::masksEntry("pfi", 0x8003, 0x8002)}},
@@ -273,19 +288,28 @@ TEST_F(tStrategyTest, TimerKickAndClearWriteTheirWords) {
         std::uint32_t kickState;
         tAccessLog expected;
     } const cases[] = {
-        {"run", [](auto& s, tStatus2& st) { s.setTimerRunning(true, st); }, 0,
+        {"run",
+         [](auto& s, tStatus2& st) { s.setTimerRunning(true, st); },
+         0,
          {wr(kConfiguration, 2, 0x200), R(kBrdFlush, 0), wr(kControl, 2, tWords::kEnable), R(kBrdFlush, 0)}},
-        {"stop", [](auto& s, tStatus2& st) { s.setTimerRunning(false, st); }, 0,
+        {"stop",
+         [](auto& s, tStatus2& st) { s.setTimerRunning(false, st); },
+         0,
          {wr(kConfiguration, 2, 0), R(kBrdFlush, 0), wr(kControl, 2, tWords::kDisable), R(kBrdFlush, 0)}},
-        {"timeout", [](auto& s, tStatus2& st) { s.setTimeout(12345, st); }, 0,
-         {W(kTimeout, 12345), R(kBrdFlush, 0)}},
+        {"timeout", [](auto& s, tStatus2& st) { s.setTimeout(12345, st); }, 0, {W(kTimeout, 12345), R(kBrdFlush, 0)}},
         {"same timeout", [](auto& s, tStatus2& st) { s.setTimeout(12345, st); }, 0, {R(kBrdFlush, 0)}},
-        {"kick in state 1", [](auto& s, tStatus2& st) { s.kick(st); }, 1,
+        {"kick in state 1",
+         [](auto& s, tStatus2& st) { s.kick(st); },
+         1,
          {R(kStatus, 1), wr(kControl, 2, tWords::kKickA), R(kBrdFlush, 0)}},
-        {"kick in state 2", [](auto& s, tStatus2& st) { s.kick(st); }, 2,
+        {"kick in state 2",
+         [](auto& s, tStatus2& st) { s.kick(st); },
+         2,
          {R(kStatus, 2), wr(kControl, 2, tWords::kKickB), R(kBrdFlush, 0)}},
         {"kick in state 3", [](auto& s, tStatus2& st) { s.kick(st); }, 3, {R(kStatus, 3), R(kBrdFlush, 0)}},
-        {"clear", [](auto& s, tStatus2& st) { s.clear(st); }, 0,
+        {"clear",
+         [](auto& s, tStatus2& st) { s.clear(st); },
+         0,
          {wr(kControl, 2, tWords::kDisable), wr(kControl, 2, tWords::kClear), R(kBrdFlush, 0)}},
     };
     for (const tCase& c : cases) {

@@ -29,12 +29,11 @@ TEST(tWatchdogFaces, SlotsAreInTheirFixedOrder) {
                         virtualSlot(&iWatchdogPrim::clearExpiration), virtualSlot(&iWatchdogPrim::isExpired),
                         virtualSlot(&iWatchdogPrim::setSelector), virtualSlot(&iWatchdogPrim::activateSelector),
                         virtualSlot(&iWatchdogPrim::deactivate), virtualSlot(&iWatchdogPrim::reset)});
-    expectSlotsFromTwo({virtualSlot(&iWatchdogInterruptHandler::install),
-                        virtualSlot(&iWatchdogInterruptHandler::remove),
-                        virtualSlot(&iWatchdogInterruptHandler::enable),
-                        virtualSlot(&iWatchdogInterruptHandler::disable),
-                        virtualSlot(&iWatchdogInterruptHandler::publishLineMasks),
-                        virtualSlot(&iWatchdogInterruptHandler::clearExpiration)});
+    expectSlotsFromTwo(
+        {virtualSlot(&iWatchdogInterruptHandler::install), virtualSlot(&iWatchdogInterruptHandler::remove),
+         virtualSlot(&iWatchdogInterruptHandler::enable), virtualSlot(&iWatchdogInterruptHandler::disable),
+         virtualSlot(&iWatchdogInterruptHandler::publishLineMasks),
+         virtualSlot(&iWatchdogInterruptHandler::clearExpiration)});
     expectSlotsFromTwo({virtualSlot(&iWatchdogProgrammingStrategy::notifyObservers),
                         virtualSlot(&iWatchdogProgrammingStrategy::setTimerRunning),
                         virtualSlot(&iWatchdogProgrammingStrategy::setTimeout),

@@ -17,4 +17,4 @@ struct tRegisterName {
     const char* name;
 };
 
-} // namespace qxregnames
+}  // namespace qxregnames

@@ -115,10 +115,10 @@ bool runFamily(tBoardFamily family, std::uint32_t deviceNumber) {
                     yesNo(f.dioSubsystem), yesNo(f.changeDetection), yesNo(f.cdioSubsystem), yesNo(f.generalPWM0),
                     yesNo(f.analogTrigger));
         // The DAC 0 output: the calibration word the subsystem gave it at build.
-        const unsigned dac0 = family == tBoardFamily::kTarvel
-                                  ? unsigned{device.board()->tarvel()->fpga().output(0)}
-                                  : static_cast<unsigned>(static_cast<std::uint16_t>(
-                                        device.board()->board().aoChannels().code(0)));
+        const unsigned dac0 =
+            family == tBoardFamily::kTarvel
+                ? unsigned{device.board()->tarvel()->fpga().output(0)}
+                : static_cast<unsigned>(static_cast<std::uint16_t>(device.board()->board().aoChannels().code(0)));
         std::printf("    DAC 0 holds 0x%04X (calibration word 0x%04X)\n", dac0, unsigned{qxhw::kDACWords[0]});
         nQXVEXOP100::iTemperatureSensorPrimitive* sensor =
             f.calSubsystem != nullptr ? f.calSubsystem->getTemperatureSensor() : nullptr;
@@ -170,8 +170,9 @@ bool runFamily(tBoardFamily family, std::uint32_t deviceNumber) {
     const bool pushed = board.interrupts().raise(qxhw::tKDX3Group::kCounter0, 1);
     const std::size_t delivered = qxbench::deliverPendingInterrupts();
     const auto irqLog = qxbench::stopAccessLog();
-    std::printf("    attached; counter 0 source 1 raised: %s, %zu interrupt(s) delivered, handler called %u time(s)\n",
-                pushed ? "pushed" : "not pushed", delivered, handler.calls);
+    std::printf(
+        "    attached; counter 0 source 1 raised: %s, %zu interrupt(s) delivered, handler called %u time(s)\n",
+        pushed ? "pushed" : "not pushed", delivered, handler.calls);
     if (family == tBoardFamily::kZenk) {
         std::printf("    register trace of the interrupt:\n");
         printTrace(irqLog, board, 24);

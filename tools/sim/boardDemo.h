@@ -8,4 +8,4 @@ namespace qxsim {
 
 bool runBoardDemo();
 
-} // namespace qxsim
+}  // namespace qxsim

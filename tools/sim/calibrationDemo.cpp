@@ -122,8 +122,8 @@ bool flashCommit() {
     }
     std::printf("  a fresh build over the chip reads the header byte 0x%02X (status %d)\n", again[0],
                 static_cast<int>(status.getCode()));
-    const bool advanced = afterA.valid && afterB.valid && afterA.counter == beforeB.counter + 1 &&
-                          afterB.counter == beforeB.counter;
+    const bool advanced =
+        afterA.valid && afterB.valid && afterA.counter == beforeB.counter + 1 && afterB.counter == beforeB.counter;
     return status.getCode() == 0 && advanced && again[0] == changed;
 }
 
@@ -145,8 +145,10 @@ bool familySubsystem(tCalFamily family) {
     bool wordsMatch = true;
     for (std::uint32_t channel = 0; channel < 4; ++channel) {
         std::uint8_t word[4] = {};
-        facade->readCalibrationItem(iEEPROMContentMap::kDACWordItem, 2, channel, nullptr, 0, word, sizeof word, status);
-        const std::uint32_t value = word[0] | word[1] << 8 | word[2] << 16 | static_cast<std::uint32_t>(word[3]) << 24;
+        facade->readCalibrationItem(iEEPROMContentMap::kDACWordItem, 2, channel, nullptr, 0, word, sizeof word,
+                                    status);
+        const std::uint32_t value =
+            word[0] | word[1] << 8 | word[2] << 16 | static_cast<std::uint32_t>(word[3]) << 24;
         wordsMatch = wordsMatch && value == tCalSubsystemBoard::dacWords()[channel];
         std::printf(" 0x%04X", value);
     }

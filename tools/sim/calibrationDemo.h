@@ -8,4 +8,4 @@ namespace qxsim {
 
 bool runCalibrationDemo();
 
-} // namespace qxsim
+}  // namespace qxsim

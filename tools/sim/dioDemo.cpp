@@ -22,10 +22,10 @@ using nQXHLOG100::tStatus2;
 using qxhw::tOutputTimer;
 using qxhw::tVirtualKDX3Board;
 
-constexpr std::uint32_t kWatched = 0x3;           // port lines 0 and 1
-constexpr std::uint32_t kCorrelated = 0x0000FF00;  // lines 8-15
-constexpr std::uint32_t kInterval = 1000;          // ticks of 10 ns: a 100 kHz update clock
-const std::uint32_t kToggles[] = {0x1, 0x3, 0x2, 0x0};   // levels of lines 0 and 1, one change each
+constexpr std::uint32_t kWatched = 0x3;                 // port lines 0 and 1
+constexpr std::uint32_t kCorrelated = 0x0000FF00;       // lines 8-15
+constexpr std::uint32_t kInterval = 1000;               // ticks of 10 ns: a 100 kHz update clock
+const std::uint32_t kToggles[] = {0x1, 0x3, 0x2, 0x0};  // levels of lines 0 and 1, one change each
 const std::uint32_t kWords[] = {0x1100, 0x2200, 0x4400, 0x8800, 0xFF00};
 
 // One change as the polling read takes it: the status shows bit 0, the port value is the sample,
@@ -43,7 +43,8 @@ bool takeChange(nQXKDX3100::tDI& di, std::uint32_t& sample, bool& changeError, t
 bool runChanges(tVirtualKDX3Board& board, nQXKDX3100::tDI& di, tStatus2& status) {
     nQXKDX3100::tKDX3DIHelper helper(&di);
     helper.programChangeDetection(kWatched, kWatched, 0, 0, status);
-    std::printf("  lines 0 and 1 watched for rising and falling edges: status %d\n", static_cast<int>(status.getCode()));
+    std::printf("  lines 0 and 1 watched for rising and falling edges: status %d\n",
+                static_cast<int>(status.getCode()));
     bool ok = status.getCode() == 0;
     for (const std::uint32_t levels : kToggles) {
         board.lines().driveLines(kWatched, levels);
@@ -52,7 +53,8 @@ bool runChanges(tVirtualKDX3Board& board, nQXKDX3100::tDI& di, tStatus2& status)
         const bool changed = takeChange(di, sample, changeError, status);
         const std::uint32_t latched = di.DI_ChangeDetectLatchedDI_Register.readField(0, &status);
         std::printf("    lines 1..0 driven to %u%u: %s, sample 0x%08X, latched lines 0x%X%s\n", (levels >> 1) & 1,
-                    levels & 1, changed ? "change" : "no change", sample, latched, changeError ? ", change error" : "");
+                    levels & 1, changed ? "change" : "no change", sample, latched,
+                    changeError ? ", change error" : "");
         ok = ok && changed && !changeError && (sample & kWatched) == levels && latched != 0;
     }
     // An edge on a line nobody watches is no change.

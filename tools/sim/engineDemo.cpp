@@ -28,7 +28,7 @@ constexpr std::uint64_t kCircuit = qxhw::tVirtualKDX3Board::kStreamCircuits;
 constexpr std::uint64_t kChannel = qxhw::tDrevokBridge::kFirstChannelBlock;
 
 constexpr std::uint32_t kScans = 6;
-constexpr std::uint32_t kInterval = 1000;  // ticks of 10 ns: a 100 kHz sample clock
+constexpr std::uint32_t kInterval = 1000;                // ticks of 10 ns: a 100 kHz sample clock
 const std::uint16_t kList[] = {0x0001, 0x0004, 0x0006};  // channel codes 1, 4 and 6
 constexpr std::uint32_t kChannels = sizeof kList / sizeof kList[0];
 constexpr std::uint32_t kBytes = 2 * kChannels * kScans;  // 16-bit samples
@@ -74,11 +74,13 @@ bool runEngineDemo() {
         nQXWEP100_memoryWrite32(kdx3(kTimer + 0x04), 1u << 16);
         nQXWEP100_memoryWrite32(kdx3(kTimer + 0x10), kInterval - 1);
         nQXWEP100_memoryWrite32(kdx3(kTimer + 0x14), kScans - 1);
-        for (std::uint32_t command : {tInputTimer::kLoadSC, 0x540u, 1u}) nQXWEP100_memoryWrite32(kdx3(kTimer), command);
+        for (std::uint32_t command : {tInputTimer::kLoadSC, 0x540u, 1u})
+            nQXWEP100_memoryWrite32(kdx3(kTimer), command);
         const std::uint64_t started = qxbench::clockNanoseconds();
         while (board.aiTimer().running() && qxbench::clockNanoseconds() - started < 1000000000)
             qxbench::advanceClock(kInterval * tInputTimer::kDefaultTickNanoseconds);
-        const bool terminalCount = board.interrupts().pending(qxhw::tKDX3Group::kAI, tInputTimer::kTerminalCountSource);
+        const bool terminalCount =
+            board.interrupts().pending(qxhw::tKDX3Group::kAI, tInputTimer::kTerminalCountSource);
         std::printf("  %llu sample clocks of %u channels in %llu ns, terminal count %s, SC_Save %u\n",
                     static_cast<unsigned long long>(board.aiTimer().sampleClocks()), kChannels,
                     static_cast<unsigned long long>(qxbench::clockNanoseconds() - started),
@@ -88,7 +90,8 @@ bool runEngineDemo() {
 
         map.completeDMA(kBytes);
         const auto* host = static_cast<const std::uint8_t*>(pages.mapToKernel(status));
-        ok = status.getCode() == 0 && host != nullptr && terminalCount && board.dmaChannel(0).bytesWritten() == kBytes;
+        ok =
+            status.getCode() == 0 && host != nullptr && terminalCount && board.dmaChannel(0).bytesWritten() == kBytes;
         for (std::uint32_t n = 0; ok && n < kScans; ++n) {
             std::printf("    scan %u:", n);
             for (std::uint32_t j = 0; j < kChannels; ++j) {
@@ -106,7 +109,8 @@ bool runEngineDemo() {
         map.unload();
     }
     const long long left = qxbench::liveAllocations() - liveAtStart;
-    std::printf("  %s, %lld allocation(s) left\n", ok ? "every sample in channel order" : "samples missing or wrong", left);
+    std::printf("  %s, %lld allocation(s) left\n", ok ? "every sample in channel order" : "samples missing or wrong",
+                left);
     return ok && left == 0;
 }
 

@@ -74,8 +74,8 @@ bool quentaBoard() {
     // The family bus builds the FPGA path as board composition uses it: the accessor over the bus's
     // configuration-port helper (SPI port 1 programmed, its window mapped), the map over it.
     qxbench::startAccessLog();
-    auto* bus = new (status) nQXVEXOP100::tDrevokQuentaBus(0, quenta.board().node(), &layouts, nQXVUX100::tGUID(),
-                                                           status);
+    auto* bus =
+        new (status) nQXVEXOP100::tDrevokQuentaBus(0, quenta.board().node(), &layouts, nQXVUX100::tGUID(), status);
     bool ok = status.code == 0;
     if (ok) {
         nQXVEXORLP100::tQuenta& map = *bus->quenta;
@@ -91,10 +91,12 @@ bool quentaBoard() {
         const tNamedWindow windows[] = {{"tDrevokConfigPortSPI[1]", 0x590, 0x10, qxregnames::tDrevokConfigPortSPI},
                                         {"tQuenta", window, 0x100, qxregnames::tQuenta}};
         std::printf("  tDrevokQuentaBus: status %d, port 1 in SPI mode, window of %u bytes at BAR 0 + 0x%llX\n",
-                    static_cast<int>(status.code), quenta.ports().windowSize(1), static_cast<unsigned long long>(window));
-        std::printf("  signature %02X-%02X-%02X %02Xh, revision %02X-%02X-%02X %02Xh, oldest compatible %02X-%02X-%02X %02Xh\n",
-                    dates[0], dates[1], dates[2], dates[3], dates[4], dates[5], dates[6], dates[7], dates[8], dates[9],
-                    dates[10], dates[11]);
+                    static_cast<int>(status.code), quenta.ports().windowSize(1),
+                    static_cast<unsigned long long>(window));
+        std::printf("  signature %02X-%02X-%02X %02Xh, revision %02X-%02X-%02X %02Xh, oldest compatible "
+                    "%02X-%02X-%02X %02Xh\n",
+                    dates[0], dates[1], dates[2], dates[3], dates[4], dates[5], dates[6], dates[7], dates[8],
+                    dates[9], dates[10], dates[11]);
         std::printf("  scratch round trip: wrote 0xA5, read 0x%02X\n", scratch);
         std::printf("  register trace:\n");
         printTrace(log, quenta.board().bar().base(), windows);

@@ -68,8 +68,8 @@ bool runFrontEndDemo() {
                     frontEnd != nullptr && frontEnd->isUsable() ? "usable" : "not usable yet");
         if (frontEnd != nullptr) {
             frontEnd->initialize(&catalog::kZenkFrontEnd, bus, status);
-            std::printf("  initialized with the Zenk front-end caps and the bus: state %u, %s\n", frontEnd->getState(),
-                        frontEnd->isUsable() ? "usable" : "NOT usable");
+            std::printf("  initialized with the Zenk front-end caps and the bus: state %u, %s\n",
+                        frontEnd->getState(), frontEnd->isUsable() ? "usable" : "NOT usable");
             const auto list = qxtest::listOf({{20, 257, catalog::kPlusMinus500mV},
                                               {0, 8, catalog::kPlusMinus10V},
                                               {5, 274, catalog::kPlusMinus5V, 0, 1},
@@ -84,8 +84,7 @@ bool runFrontEndDemo() {
                 if (write.kind == qxhw::tAIConfigFifo::tWrite::kBypassWord)
                     std::printf("  bypass word 0x%08X written (bit 31 %s)\n", write.value,
                                 (write.value >> 31) != 0 ? "on" : "off");
-                else
-                    entries.push_back(write.value);
+                else entries.push_back(write.value);
             }
             std::printf("  committed %zu channels: status %d, state %u; the AI block took %zu entries:\n",
                         list.entries.size(), static_cast<int>(status.code), frontEnd->getState(), entries.size());

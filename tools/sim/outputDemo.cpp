@@ -40,7 +40,8 @@ bool runOutputDemo() {
     {
         qxhw::tVirtualKDX3Board board;
         tStatus2 status;
-        nQXKDX3100::tDrevokKDX3BusAccessor accessor(board.kdx3(qxhw::tVirtualKDX3Board::kAOBlock), 0xAC, 0x58, &status);
+        nQXKDX3100::tDrevokKDX3BusAccessor accessor(board.kdx3(qxhw::tVirtualKDX3Board::kAOBlock), 0xAC, 0x58,
+                                                    &status);
         nQXKDX3100::tAO map(&accessor, &status);
         nQXKDX3100::tKDX3AOHelper ao(&map);
         qxtest::tAOHelperWaveform waveform;
@@ -56,7 +57,8 @@ bool runOutputDemo() {
         const std::uint64_t started = qxbench::clockNanoseconds();
         while (board.aoTimer().running() && qxbench::clockNanoseconds() - started < 1000000000)
             qxbench::advanceClock(kInterval * tOutputTimer::kDefaultTickNanoseconds);
-        const bool terminalCount = board.interrupts().pending(qxhw::tKDX3Group::kAO, tOutputTimer::kTerminalCountSource);
+        const bool terminalCount =
+            board.interrupts().pending(qxhw::tKDX3Group::kAO, tOutputTimer::kTerminalCountSource);
         std::printf("  %u updates in %llu ns, terminal count %s, %u underflow(s), the FIFO holds %zu samples\n",
                     board.aoTimer().updates(), static_cast<unsigned long long>(qxbench::clockNanoseconds() - started),
                     terminalCount ? "raised" : "missing", board.aoTimer().underflows(), board.aoFifo().size());
@@ -73,8 +75,8 @@ bool runOutputDemo() {
         }
     }
     const long long left = qxbench::liveAllocations() - liveAtStart;
-    std::printf("  %s, %lld allocation(s) left\n", ok ? "every DAC took its samples in order" : "samples missing or wrong",
-                left);
+    std::printf("  %s, %lld allocation(s) left\n",
+                ok ? "every DAC took its samples in order" : "samples missing or wrong", left);
     return ok && left == 0;
 }
 

@@ -54,17 +54,15 @@ const tBlockNames kBlocks[] = {
     {nQXKDX3100::tKDX3LayoutDescriptor::kCounter, "tCounter", qxregnames::tCounter},
     {nQXKDX3100::tKDX3LayoutDescriptor::kDI, "tDI", qxregnames::tDI},
     {nQXKDX3100::tKDX3LayoutDescriptor::kDO, "tDO", qxregnames::tDO},
-    {nQXKDX3100::tKDX3LayoutDescriptor::kStreamCircuit, "tStreamCircuitRegMap",
-     qxregnames::tStreamCircuitRegMap},
+    {nQXKDX3100::tKDX3LayoutDescriptor::kStreamCircuit, "tStreamCircuitRegMap", qxregnames::tStreamCircuitRegMap},
     {nQXKDX3100::tKDX3LayoutDescriptor::kBusInterface, "tBusInterface", qxregnames::tBusInterface},
     {nQXKDX3100::tKDX3LayoutDescriptor::kBrdServices, "tBrdServices", qxregnames::tBrdServices},
     {nQXKDX3100::tKDX3LayoutDescriptor::kKdxEndpoint, "tKdxEndpointRegMap", qxregnames::tKdxEndpointRegMap},
     {nQXKDX3100::tKDX3LayoutDescriptor::kTriggers, "tTriggers", qxregnames::tTriggers},
 };
 
-const qxregnames::tRegisterName* findIn(std::span<const qxregnames::tRegisterName> table,
-                                        std::uint32_t offset, std::uint32_t width, bool write,
-                                        std::uint32_t& element) {
+const qxregnames::tRegisterName* findIn(std::span<const qxregnames::tRegisterName> table, std::uint32_t offset,
+                                        std::uint32_t width, bool write, std::uint32_t& element) {
     for (const auto& row : table) {
         if (row.width != width || (write ? !row.writable : !row.readable)) continue;
         const std::uint32_t count = row.elements == 0 ? 1 : row.elements;
@@ -89,7 +87,7 @@ std::string named(const char* map, std::int64_t instance, const qxregnames::tReg
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::string nameAccess(std::uint64_t barOffset, std::uint8_t width, bool write) {
     char hex[32];
@@ -103,9 +101,8 @@ std::string nameAccess(std::uint64_t barOffset, std::uint8_t width, bool write) 
             return text;
         }
         if (barOffset >= 0x400 && barOffset < 0x5FF) {
-            if (const auto* row =
-                    findIn(qxregnames::tDrevokConfigPort, static_cast<std::uint32_t>(barOffset - 0x400),
-                           width, write, element))
+            if (const auto* row = findIn(qxregnames::tDrevokConfigPort, static_cast<std::uint32_t>(barOffset - 0x400),
+                                         width, write, element))
                 return named("tDrevokConfigPort", -1, *row, element);
         }
         const std::uint64_t clearedEnd = nBridge::kWordBufferCleared + 8 * nBridge::kWordBufferClearedCount;
@@ -136,4 +133,4 @@ std::string nameAccess(std::uint64_t barOffset, std::uint8_t width, bool write) 
     return hex;
 }
 
-} // namespace qxsim
+}  // namespace qxsim

@@ -13,4 +13,4 @@ namespace qxsim {
 // "tCounter[0].tGi_Interrupt1_Register", "bridge identity", ...; the offset in hex when unknown.
 std::string nameAccess(std::uint64_t barOffset, std::uint8_t width, bool write);
 
-} // namespace qxsim
+}  // namespace qxsim

@@ -39,7 +39,9 @@ constexpr std::uint32_t kInterval = 1000;  // out-timer ticks per update
 const std::uint32_t kOrder[kDacs] = {4, 5, 6, 7, 0, 1, 2, 3};
 
 // The code of DAC c at update n.
-std::uint16_t code(std::uint32_t c, std::uint32_t n) { return static_cast<std::uint16_t>(0x1000 * (c + 1) + 0x10 * n); }
+std::uint16_t code(std::uint32_t c, std::uint32_t n) {
+    return static_cast<std::uint16_t>(0x1000 * (c + 1) + 0x10 * n);
+}
 
 // A Tarvel row with eight DACs in banks of four.
 struct tRow {
@@ -76,7 +78,8 @@ bool printOutputs(qxhw::tVirtualTarvelBoard& board, const char* what, std::uint3
 
 bool runTarvelDemo() {
     const long long liveAtStart = qxbench::liveAllocations();
-    std::printf("qxvexork-sim: a Tarvel board's analog-output subsystem: eight DACs in two banks, single-point updates\n");
+    std::printf(
+        "qxvexork-sim: a Tarvel board's analog-output subsystem: eight DACs in two banks, single-point updates\n");
     bool ok = true;
     {
         qxhw::tVirtualTarvelBoard board({}, kDacsPerBank);
@@ -109,11 +112,13 @@ bool runTarvelDemo() {
         }
         nQXKDX3R100::tPLLPrimitive pll;
         tRow row;
-        std::unique_ptr<nQXVEXOP100::tTarvelAOSubsystem, tSubsystemDeleter> ao(new (status) nQXVEXOP100::tTarvelAOSubsystem(
-            &row.row, bus.get(), &wiring.ao(), nullptr, &pll, &map, push.get(), &endpoint, status));
-        std::printf("  subsystem built: %u DACs in %u banks, status %d; the first strobe (mask 0x%x) set every DAC:\n",
-                    ao ? ao->getDACs()->getCount() : 0, ao ? ao->getBankCount() : 0, static_cast<int>(status.getCode()),
-                    board.fpga().strobeWrites().empty() ? 0 : board.fpga().strobeWrites().front().second);
+        std::unique_ptr<nQXVEXOP100::tTarvelAOSubsystem, tSubsystemDeleter> ao(
+            new (status) nQXVEXOP100::tTarvelAOSubsystem(&row.row, bus.get(), &wiring.ao(), nullptr, &pll, &map,
+                                                         push.get(), &endpoint, status));
+        std::printf(
+            "  subsystem built: %u DACs in %u banks, status %d; the first strobe (mask 0x%x) set every DAC:\n",
+            ao ? ao->getDACs()->getCount() : 0, ao ? ao->getBankCount() : 0, static_cast<int>(status.getCode()),
+            board.fpga().strobeWrites().empty() ? 0 : board.fpga().strobeWrites().front().second);
         ok = status.getCode() == 0 && ao && ao->getBankCount() == kBanks;
         if (ok) printOutputs(board, "strobe", 0, false);
 
@@ -156,7 +161,8 @@ bool runTarvelDemo() {
             timing->disarm(down);
             timing->uncommit(down);
             std::printf("  %u FPGA updates, %u underflow(s), status %d, teardown %d\n", board.fpga().updates(),
-                        board.fpga().underflows(), static_cast<int>(status.getCode()), static_cast<int>(down.getCode()));
+                        board.fpga().underflows(), static_cast<int>(status.getCode()),
+                        static_cast<int>(down.getCode()));
             ok = ok && down.getCode() == 0;
         } else {
             ok = false;
@@ -165,8 +171,8 @@ bool runTarvelDemo() {
         push.reset();
     }
     const long long left = qxbench::liveAllocations() - liveAtStart;
-    std::printf("  %s, %lld allocation(s) left\n", ok ? "every DAC showed its codes at its update" : "codes missing or wrong",
-                left);
+    std::printf("  %s, %lld allocation(s) left\n",
+                ok ? "every DAC showed its codes at its update" : "codes missing or wrong", left);
     return ok && left == 0;
 }
 

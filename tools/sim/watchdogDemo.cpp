@@ -28,10 +28,10 @@ using namespace nQXVEXOP100;
 constexpr nQXQuarl000::tReportSource kSource("tools/sim/watchdogDemo");
 constexpr std::uint32_t kTimeoutCounts = 1000;  // counts of 1 us: a 1 ms watchdog
 constexpr std::uint64_t kCount = qxhw::tBoardWatchdog::kDefaultTickNanoseconds;
-constexpr std::uint32_t kGuarded = 0x7;    // port lines 0-2
-constexpr std::uint32_t kOutputs = 0x2;    // what the port drives on them: line 1 high
-constexpr std::uint32_t kExternal = 0x4;   // the level outside on line 2
-constexpr std::uint32_t kSafePins = 0x5;   // at expiry: line 0 high, line 1 low, line 2 floats (high outside)
+constexpr std::uint32_t kGuarded = 0x7;   // port lines 0-2
+constexpr std::uint32_t kOutputs = 0x2;   // what the port drives on them: line 1 high
+constexpr std::uint32_t kExternal = 0x4;  // the level outside on line 2
+constexpr std::uint32_t kSafePins = 0x5;  // at expiry: line 0 high, line 1 low, line 2 floats (high outside)
 
 template <typename T, typename... tArgs> T* make(tStatus2& status, tArgs&&... args) {
     return nQXKDX3100::makePlatformObject<T>(status, kSource, 1, static_cast<tArgs&&>(args)...);

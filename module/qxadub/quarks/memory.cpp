@@ -58,8 +58,8 @@ void* mapPageListToKernel(const tPageList& pages, nQXADUBS100::tStatus& status) 
     const std::uint64_t pageSize = nQXWEP100_getPageSize();
     const std::uint64_t inPage = pages.offset % pageSize;
     const std::uint64_t pageCount = (pages.size + inPage + pageSize - 1) / pageSize;
-    auto* mapped = static_cast<std::uint8_t*>(
-        nQXWEP220_tPageList_mapToKernel(pages.handle, pages.offset / pageSize, pageCount));
+    auto* mapped =
+        static_cast<std::uint8_t*>(nQXWEP220_tPageList_mapToKernel(pages.handle, pages.offset / pageSize, pageCount));
     if (mapped == nullptr) {
         kSource.report(status, nStatusCode::kALResourceFailure, 1224);
         return nullptr;

@@ -9,9 +9,7 @@ constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 bool isValidBase(std::uint32_t base) { return base >= kMinimumBase && base <= kMaximumBase; }
 
-bool isWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Digits of value in base, most significant first, zero-terminated (base already checked).
 char* writeDigits(char* out, std::uint64_t value, std::uint32_t base) {
@@ -117,14 +115,10 @@ std::uint64_t readDigits(const char*& text, std::uint64_t base, bool letters) {
     for (;; ++text) {
         const char c = *text;
         std::uint64_t digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<std::uint64_t>(c - '0');
-        else if (letters && c >= 'a' && c <= 'z')
-            digit = static_cast<std::uint64_t>(c - 'a') + 10;
-        else if (letters && c >= 'A' && c <= 'Z')
-            digit = static_cast<std::uint64_t>(c - 'A') + 10;
-        else
-            break;
+        if (c >= '0' && c <= '9') digit = static_cast<std::uint64_t>(c - '0');
+        else if (letters && c >= 'a' && c <= 'z') digit = static_cast<std::uint64_t>(c - 'a') + 10;
+        else if (letters && c >= 'A' && c <= 'Z') digit = static_cast<std::uint64_t>(c - 'A') + 10;
+        else break;
         if (digit >= base) break;
         value = value * base + digit;
     }

@@ -10,8 +10,7 @@
 
 #include <cstdint>
 
-template <typename tTimebase>
-class tTimer {
+template <typename tTimebase> class tTimer {
 public:
     // Stopped, with nothing accumulated.
     tTimer() = default;

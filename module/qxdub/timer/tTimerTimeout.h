@@ -8,8 +8,7 @@
 
 #include <cstdint>
 
-template <typename tWaster, typename tTimebase>
-class tTimerTimeout : public tTimer<tTimebase> {
+template <typename tWaster, typename tTimebase> class tTimerTimeout : public tTimer<tTimebase> {
 public:
     // With autoStart non-zero the timer starts first; the time-out is set whatever the status holds
     // (a conversion error is merged into it afterwards).

@@ -26,10 +26,10 @@ struct tFieldValue {
 
 // The FPGA's transfer format, field by field in the order the registers are programmed.
 constexpr tFieldValue kBusSettings[] = {{1, 0x0C}, {2, 4}, {3, 1}, {4, 0}, {5, 4}, {6, 0}, {7, 0}, {8, 4}, {10, 0}};
-constexpr tFieldValue kReadMode[] = {{1, 2}, {2, 0}, {3, 0},  {4, 0},  {5, 1}, {6, 0},
-                                     {7, 0}, {8, 6}, {9, 0},  {10, 0}, {11, 8}, {12, 0}};
-constexpr tFieldValue kWriteMode[] = {{1, 2}, {2, 0}, {3, 0},  {4, 0},  {5, 0}, {6, 0},
-                                      {7, 0}, {8, 6}, {9, 0},  {10, 0}, {11, 8}, {12, 0}};
+constexpr tFieldValue kReadMode[] = {{1, 2}, {2, 0}, {3, 0}, {4, 0},  {5, 1},  {6, 0},
+                                     {7, 0}, {8, 6}, {9, 0}, {10, 0}, {11, 8}, {12, 0}};
+constexpr tFieldValue kWriteMode[] = {{1, 2}, {2, 0}, {3, 0}, {4, 0},  {5, 0},  {6, 0},
+                                      {7, 0}, {8, 6}, {9, 0}, {10, 0}, {11, 8}, {12, 0}};
 constexpr tFieldValue kPrefix[] = {{1, 3}, {3, 0}};
 
 // Fields into the shadow one after the other (each change marks the register dirty), then one flush

@@ -156,29 +156,12 @@ void tConfigPortHelper::operator delete(void* memory) noexcept { _memDelete(memo
 tConfigPortHelper::tConfigPortHelper(std::uint64_t barBase,
                                      const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow* bridgeWindow,
                                      std::uint32_t regionStart, std::uint32_t regionEnd, tStatus2& status)
-    : savedPort0_{},
-      savedPort0Valid_(false),
-      barBase_(barBase),
-      bridgeWindow_(bridgeWindow),
-      regionStart_(regionStart),
-      regionEnd_(regionEnd),
-      pageCount_(0),
-      pageFlags_(nullptr),
-      configPortAccessor_(nullptr),
-      configPort_(nullptr),
-      portCount_(0),
-      portSlots_(0),
-      reserved_(nullptr),
-      markers_{kNoPort, kNoPort, kNoPort, kNoPort},
-      portAccessors_(nullptr),
-      bitBangingMaps_(nullptr),
-      spiMaps_(nullptr),
-      parallelMaps_(nullptr),
-      i2cMaps_(nullptr),
-      fpgaMaps_(nullptr),
-      windowAccessors_(nullptr),
-      windowPages_(nullptr),
-      mutex_(nullptr) {
+    : savedPort0_{}, savedPort0Valid_(false), barBase_(barBase), bridgeWindow_(bridgeWindow),
+      regionStart_(regionStart), regionEnd_(regionEnd), pageCount_(0), pageFlags_(nullptr),
+      configPortAccessor_(nullptr), configPort_(nullptr), portCount_(0), portSlots_(0),
+      reserved_(nullptr), markers_{kNoPort, kNoPort, kNoPort, kNoPort}, portAccessors_(nullptr),
+      bitBangingMaps_(nullptr), spiMaps_(nullptr), parallelMaps_(nullptr), i2cMaps_(nullptr), fpgaMaps_(nullptr),
+      windowAccessors_(nullptr), windowPages_(nullptr), mutex_(nullptr) {
     if (status.isFatal()) return;
     // Without the bridge's registers there is nothing to arbitrate; the helper serves no port.
     if (barBase_ == 0 || bridgeWindow_ == nullptr || bridgeWindow_->base == nullptr) {
@@ -202,9 +185,9 @@ tConfigPortHelper::tConfigPortHelper(std::uint64_t barBase,
         return;
     }
 
-    configPortAccessor_ = make<tDrevokKDX3BusAccessor>(status, kConfigPortMemoryLine, at(kConfigPortBlock),
-                                                       tDrevokConfigPort::kWindowSize, tDrevokConfigPort::kFlushOffset,
-                                                       &status);
+    configPortAccessor_ =
+        make<tDrevokKDX3BusAccessor>(status, kConfigPortMemoryLine, at(kConfigPortBlock),
+                                     tDrevokConfigPort::kWindowSize, tDrevokConfigPort::kFlushOffset, &status);
     configPort_ = make<tDrevokConfigPort>(status, kConfigPortMemoryLine, configPortAccessor_, &status);
     if (status.isFatal() || configPort_ == nullptr) return;
 
@@ -237,7 +220,7 @@ tConfigPortHelper::tConfigPortHelper(std::uint64_t barBase,
         reserved_[p] = 0;
         void* block = at(kPortBlocks + kPortBlockSize * p);
         portAccessors_[p] = make<tDrevokKDX3BusAccessor>(status, kPortObjectsMemoryLine, block, kPortBlockSize,
-                                                          tDrevokConfigPortSPI::kFlushOffset, &status);
+                                                         tDrevokConfigPortSPI::kFlushOffset, &status);
         if (status.isFatal() || portAccessors_[p] == nullptr) return;
         tDrevokKDX3BusAccessor* accessor = portAccessors_[p];
         bitBangingMaps_[p] = make<tDrevokConfigPortBitBanging>(status, kPortObjectsMemoryLine, accessor, &status);
@@ -325,15 +308,15 @@ bool tConfigPortHelper::reserve(std::uint8_t port, const tReservation& kind, std
                                 tStatus2& status) {
     const bool exclusiveSPI = kind.mode == kSPI && exclusive != 0;
     if (port >= portCount_ || reserved_[port] != 0 || (kind.role != kNoRole && markers_[kind.role] != kNoPort) ||
-        configPort_->ConfigurationPortsCapabilityRegister.readField(
-            tCapabilities::portField(port, kind.capability), &status) == 0 ||
+        configPort_->ConfigurationPortsCapabilityRegister.readField(tCapabilities::portField(port, kind.capability),
+                                                                    &status) == 0 ||
         status.isFatal() || (exclusiveSPI && markers_[kExclusiveSPIRole] != kNoPort)) {
         kSource.report(status, nStatusCode::kInvalidArgument, kind.line);
         return false;
     }
 
-    configPort_->ConfigurationPortsModeRegister.writeField(
-        tPortModes::portField(port, tPortModes::kModeInPort), kind.mode, &status, false);
+    configPort_->ConfigurationPortsModeRegister.writeField(tPortModes::portField(port, tPortModes::kModeInPort),
+                                                           kind.mode, &status, false);
     if (kind.activePortShift != kNoActivePort) {
         auto& active = configPort_->ConfigurationActivePortRegister;
         const std::uint32_t shift = static_cast<std::uint32_t>(kind.activePortShift);
@@ -372,7 +355,8 @@ tDrevokConfigPortI2C* tConfigPortHelper::reserveI2CPort(std::uint8_t port, tStat
     return reserve(port, kKind, 0, status) ? i2cMaps_[port] : nullptr;
 }
 
-tDrevokConfigPortSPI* tConfigPortHelper::reserveSPIPort(std::uint8_t port, std::uint32_t exclusive, tStatus2& status) {
+tDrevokConfigPortSPI* tConfigPortHelper::reserveSPIPort(std::uint8_t port, std::uint32_t exclusive,
+                                                        tStatus2& status) {
     static constexpr tReservation kKind{kSPI, kSPICapability, kNoActivePort, kNoRole, kReserveSPILine};
     if (status.isFatal()) return nullptr;
     tHold hold(mutex_);
@@ -550,8 +534,7 @@ namespace {
 // which would have carried it: otherwise the bus stays held. The stop goes with the command that
 // receives a byte, which after a byte the device did not acknowledge puts only the stop on the bus.
 // On a fresh status, merged into the caller's, whose error stands.
-template <typename tCommand>
-void endFailedTransfer(tConfigPortHelper& helper, tCommand& command, tStatus2& status) {
+template <typename tCommand> void endFailedTransfer(tConfigPortHelper& helper, tCommand& command, tStatus2& status) {
     tStatus2 local;
     command.setRegister(0, &local);
     command.setSendStop(1, &local);
@@ -592,8 +575,8 @@ void tConfigPortHelper::_i2cWriteCommand(std::uint32_t byte, tStatus2& status) {
 // received (each acknowledged but the last, which carries the stop). The bytes received are returned
 // with the first in the high position.
 std::uint32_t tConfigPortHelper::i2cTransfer(std::uint32_t port, std::uint32_t line, std::uint32_t device,
-                                             std::uint32_t reg, const std::uint8_t* written,
-                                             std::uint32_t writeCount, std::uint32_t readCount, tStatus2& status) {
+                                             std::uint32_t reg, const std::uint8_t* written, std::uint32_t writeCount,
+                                             std::uint32_t readCount, tStatus2& status) {
     if (status.isFatal()) return 0;
     tHold hold(mutex_);
     if (!isRoleHolder(port, kI2CRole)) {
@@ -626,10 +609,8 @@ std::uint32_t tConfigPortHelper::i2cTransfer(std::uint32_t port, std::uint32_t l
             if (last) failedBeforeStop = status.isFatal();
             // A command without the transmit bit receives a byte.
             command.setRegister(0, &status);
-            if (last)
-                command.setSendStop(1, &status);
-            else
-                command.setRegister(kI2CAcknowledgeReceived, &status);
+            if (last) command.setSendStop(1, &status);
+            else command.setRegister(kI2CAcknowledgeReceived, &status);
             command.flush(&status, true);
             _i2cWaitForNotBusy(status);
             received = received << 8 | (readData.shadow & kI2CByte);

@@ -83,7 +83,8 @@ public:
     // FPGA loading through the port that holds the FPGA role: eight bytes of the image per data
     // write; the load of byteCount bytes is started and waited for (-50152 when it does not end).
     void writeFPGAData(std::uint8_t port, std::uint64_t data, nQXHLOG100::tStatus2& status);
-    void startFPGALoad(std::uint8_t port, std::uint32_t serial, std::uint32_t byteCount, nQXHLOG100::tStatus2& status);
+    void startFPGALoad(std::uint8_t port, std::uint32_t serial, std::uint32_t byteCount,
+                       nQXHLOG100::tStatus2& status);
 
     // I2C master over the port that holds the I2C role: the device byte is the device's address byte
     // (bit 0 clear); reads add the repeated start with bit 0 set.
@@ -92,7 +93,8 @@ public:
     void i2cWrite16(std::uint32_t port, std::uint32_t device, std::uint32_t reg, std::uint32_t value,
                     nQXHLOG100::tStatus2& status);
     std::uint8_t i2cRead8(std::uint32_t port, std::uint32_t device, std::uint32_t reg, nQXHLOG100::tStatus2& status);
-    std::uint16_t i2cRead16(std::uint32_t port, std::uint32_t device, std::uint32_t reg, nQXHLOG100::tStatus2& status);
+    std::uint16_t i2cRead16(std::uint32_t port, std::uint32_t device, std::uint32_t reg,
+                            nQXHLOG100::tStatus2& status);
     // One byte sent from the command shadow as it stands (start and stop as set there), then the wait
     // and the acknowledge check (-50152 at line 184 without it). Callers hold the mutex.
     void _i2cWriteCommand(std::uint32_t byte, nQXHLOG100::tStatus2& status);

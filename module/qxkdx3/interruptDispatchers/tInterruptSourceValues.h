@@ -13,11 +13,11 @@ namespace nQXKDX3100 {
 
 struct tInterruptSourceValues {
     std::uint32_t source;
-    bool acknowledges;         // false: acknowledging the source writes nothing
-    std::uint32_t acknowledge; // to the first register
-    std::uint32_t enable;      // to the first register
-    std::uint32_t disable;     // to the second register
-    std::uint32_t registerSet; // which pair of registers, for controllers that have several (else 0)
+    bool acknowledges;          // false: acknowledging the source writes nothing
+    std::uint32_t acknowledge;  // to the first register
+    std::uint32_t enable;       // to the first register
+    std::uint32_t disable;      // to the second register
+    std::uint32_t registerSet;  // which pair of registers, for controllers that have several (else 0)
 };
 
 // The row of a source, or null when the table has none.
@@ -47,11 +47,9 @@ template <auto kFirst, auto kSecond> struct tInterruptRegisterPair {
     template <class tMap>
     static void write(tMap& map, const tInterruptSourceValues&, bool first, std::uint32_t value,
                       nQXHLOG100::tStatus2* status) {
-        if (first)
-            (map.*kFirst).writeRegister(value, status);
-        else
-            (map.*kSecond).writeRegister(value, status);
+        if (first) (map.*kFirst).writeRegister(value, status);
+        else (map.*kSecond).writeRegister(value, status);
     }
 };
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -5,8 +5,7 @@
 namespace nQXKDX3100 {
 
 struct tKDX3AIInterruptSources {
-    static constexpr nQXQuarl000::tReportSource kReport{
-        "qxkdx3/interruptDispatchers/tKDX3AIInterruptDispatcher"};
+    static constexpr nQXQuarl000::tReportSource kReport{"qxkdx3/interruptDispatchers/tKDX3AIInterruptDispatcher"};
     static constexpr std::uint32_t kAcknowledgeLine = 91;
     static constexpr std::uint32_t kEnableLine = 60;
     static constexpr std::uint32_t kDisableLine = 73;
@@ -26,4 +25,4 @@ struct tKDX3AIInterruptSources {
 
 template class tKDX3BlockInterruptController<tAI, tKDX3AIInterruptSources>;
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -14,4 +14,4 @@ class tKDX3AIInterruptController : public tKDX3BlockInterruptController<tAI, tKD
 
 extern template class tKDX3BlockInterruptController<tAI, tKDX3AIInterruptSources>;
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

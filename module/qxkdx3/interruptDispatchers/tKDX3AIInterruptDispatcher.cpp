@@ -6,15 +6,14 @@ namespace {
 // The block's own sources, held and visited in this order after the in-timer part's.
 constexpr std::uint32_t kSources[] = {8, 13, 15};
 
-} // namespace
+}  // namespace
 
 tKDX3AIInterruptDispatcher::tKDX3AIInterruptDispatcher(tAI* map, nQXHLOG100::tStatus2& status)
     : tKDX3InTimerInterruptDispatcher(map != nullptr ? &map->InTimer : nullptr, status, false), map_(map) {
     table_.bind(kSources, map);
 }
 
-std::int32_t tKDX3AIInterruptDispatcher::resolve(const std::uint16_t* statusWords,
-                                                 nQXHLOG100::tStatus2& status) {
+std::int32_t tKDX3AIInterruptDispatcher::resolve(const std::uint16_t* statusWords, nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || statusWords == nullptr || map_ == nullptr) return 0;
     if (!lockForResolve(map_->accessor, status)) return 0;
     const std::uint16_t word = *statusWords;
@@ -24,4 +23,4 @@ std::int32_t tKDX3AIInterruptDispatcher::resolve(const std::uint16_t* statusWord
     return 1;
 }
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -35,4 +35,4 @@ private:
     tAI* map_;
 };
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -20,4 +20,4 @@ struct tKDX3BCounterInterruptSources
 
 template class tKDX3BlockInterruptController<tCounter, tKDX3BCounterInterruptSources>;
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -16,4 +16,4 @@ class tKDX3BCounterInterruptController
 
 extern template class tKDX3BlockInterruptController<tCounter, tKDX3BCounterInterruptSources>;
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -8,7 +8,7 @@ constexpr std::uint32_t kQualifiedSource = 6;
 // The bit of tGi_Status that must accompany source 6.
 constexpr std::uint32_t kQualifyingStatusBit = 1u << 11;
 
-} // namespace
+}  // namespace
 
 tKDX3BCounterInterruptDispatcher::tKDX3BCounterInterruptDispatcher(tCounter* map) : map_(map) {
     table_.bind(kSources, map);
@@ -31,4 +31,4 @@ std::int32_t tKDX3BCounterInterruptDispatcher::resolve(const std::uint16_t* stat
     return 1;
 }
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

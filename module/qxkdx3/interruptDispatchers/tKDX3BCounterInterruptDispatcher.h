@@ -32,4 +32,4 @@ private:
     tCounter* map_;
 };
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

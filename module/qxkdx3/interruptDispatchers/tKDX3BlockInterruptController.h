@@ -58,8 +58,7 @@ template <class tMap, class tSources>
 void tKDX3BlockInterruptController<tMap, tSources>::acknowledge(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     const tInterruptSourceValues* const row =
-        sourceRowOrReport(tSources::kRows, source_, map_, tSources::kReport, tSources::kAcknowledgeLine,
-                          &status);
+        sourceRowOrReport(tSources::kRows, source_, map_, tSources::kReport, tSources::kAcknowledgeLine, &status);
     if (row != nullptr && row->acknowledges) tSources::write(*map_, *row, true, row->acknowledge, &status);
 }
 
@@ -72,4 +71,4 @@ void tKDX3BlockInterruptController<tMap, tSources>::enable(bool on, nQXHLOG100::
     if (row != nullptr) tSources::write(*map_, *row, on, on ? row->enable : row->disable, status);
 }
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -24,4 +24,4 @@ struct tKDX3CounterInterruptSources
 
 template class tKDX3BlockInterruptController<tCounter, tKDX3CounterInterruptSources>;
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -10,9 +10,9 @@ namespace nQXKDX3100 {
 // The block's table and registers, defined with the controller.
 struct tKDX3CounterInterruptSources;
 
-class tKDX3CounterInterruptController
-    : public tKDX3BlockInterruptController<tCounter, tKDX3CounterInterruptSources> {};
+class tKDX3CounterInterruptController : public tKDX3BlockInterruptController<tCounter, tKDX3CounterInterruptSources> {
+};
 
 extern template class tKDX3BlockInterruptController<tCounter, tKDX3CounterInterruptSources>;
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -6,10 +6,9 @@ namespace {
 constexpr std::uint32_t kHeldOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 constexpr std::uint32_t kVisitingOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
-} // namespace
+}  // namespace
 
-tKDX3CounterInterruptDispatcher::tKDX3CounterInterruptDispatcher(tCounter* map, nQXHLOG100::tStatus2&)
-    : map_(map) {
+tKDX3CounterInterruptDispatcher::tKDX3CounterInterruptDispatcher(tCounter* map, nQXHLOG100::tStatus2&) : map_(map) {
     table_.bind(kHeldOrder, map);
 }
 
@@ -22,4 +21,4 @@ std::int32_t tKDX3CounterInterruptDispatcher::resolve(const std::uint16_t* statu
     return 1;
 }
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

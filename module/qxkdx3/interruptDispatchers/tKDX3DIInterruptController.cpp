@@ -5,8 +5,7 @@
 namespace nQXKDX3100 {
 
 struct tKDX3DIInterruptSources {
-    static constexpr nQXQuarl000::tReportSource kReport{
-        "qxkdx3/interruptDispatchers/tKDX3DIInterruptDispatcher"};
+    static constexpr nQXQuarl000::tReportSource kReport{"qxkdx3/interruptDispatchers/tKDX3DIInterruptDispatcher"};
     static constexpr std::uint32_t kAcknowledgeLine = 101;
     static constexpr std::uint32_t kEnableLine = 66;
     static constexpr std::uint32_t kDisableLine = 81;
@@ -22,13 +21,11 @@ struct tKDX3DIInterruptSources {
 
     static void write(tDI& map, const tInterruptSourceValues& row, bool first, std::uint32_t value,
                       nQXHLOG100::tStatus2* status) {
-        if (row.registerSet == kChangeDetection)
-            map.DI_ChangeDetectIRQ_Register.writeRegister(value, status);
-        else
-            tInTimerInterruptRegisters::write(map.InTimer, row, first, value, status);
+        if (row.registerSet == kChangeDetection) map.DI_ChangeDetectIRQ_Register.writeRegister(value, status);
+        else tInTimerInterruptRegisters::write(map.InTimer, row, first, value, status);
     }
 };
 
 template class tKDX3BlockInterruptController<tDI, tKDX3DIInterruptSources>;
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

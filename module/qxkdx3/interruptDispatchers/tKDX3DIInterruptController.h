@@ -15,4 +15,4 @@ class tKDX3DIInterruptController : public tKDX3BlockInterruptController<tDI, tKD
 
 extern template class tKDX3BlockInterruptController<tDI, tKDX3DIInterruptSources>;
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

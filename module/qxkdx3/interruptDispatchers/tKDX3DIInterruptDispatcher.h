@@ -35,4 +35,4 @@ private:
     tDI* map_;
 };
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

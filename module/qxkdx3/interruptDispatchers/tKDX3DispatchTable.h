@@ -82,4 +82,4 @@ inline void unlockAfterResolve(iKDX3BusAccessor* accessor, nQXHLOG100::tStatus2&
     status.assign(local);
 }
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

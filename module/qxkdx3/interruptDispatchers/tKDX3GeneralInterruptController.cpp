@@ -19,4 +19,4 @@ struct tKDX3GeneralInterruptSources
 
 template class tKDX3BlockInterruptController<tBrdServices, tKDX3GeneralInterruptSources>;
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

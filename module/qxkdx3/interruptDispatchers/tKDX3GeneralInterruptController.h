@@ -15,4 +15,4 @@ class tKDX3GeneralInterruptController
 
 extern template class tKDX3BlockInterruptController<tBrdServices, tKDX3GeneralInterruptSources>;
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -6,7 +6,7 @@ namespace {
 constexpr std::uint32_t kHeldOrder[] = {0, 1};
 constexpr std::uint32_t kVisitingOrder[] = {0, 1};
 
-} // namespace
+}  // namespace
 
 tKDX3GeneralInterruptDispatcher::tKDX3GeneralInterruptDispatcher(tBrdServices* map, nQXHLOG100::tStatus2&)
     : map_(map) {
@@ -22,4 +22,4 @@ std::int32_t tKDX3GeneralInterruptDispatcher::resolve(const std::uint16_t* statu
     return 1;
 }
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -36,4 +36,4 @@ private:
     tBrdServices* map_;
 };
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -20,4 +20,4 @@ struct tKDX3InTimerInterruptSources : tInTimerInterruptRegisters {
 
 template class tKDX3BlockInterruptController<tInTimer, tKDX3InTimerInterruptSources>;
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -15,9 +15,9 @@ struct tKDX3InTimerInterruptSources;
 using tInTimerInterruptRegisters =
     tInterruptRegisterPair<&tInTimer::Interrupt1_Register, &tInTimer::Interrupt2_Register>;
 
-class tKDX3InTimerInterruptController
-    : public tKDX3BlockInterruptController<tInTimer, tKDX3InTimerInterruptSources> {};
+class tKDX3InTimerInterruptController : public tKDX3BlockInterruptController<tInTimer, tKDX3InTimerInterruptSources> {
+};
 
 extern template class tKDX3BlockInterruptController<tInTimer, tKDX3InTimerInterruptSources>;
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -6,16 +6,14 @@ namespace {
 // The controllers and records are held, and the word visited, in this order.
 constexpr std::uint32_t kSources[] = {6, 7, 9, 10, 11, 12, 14};
 
-} // namespace
+}  // namespace
 
-tKDX3InTimerInterruptDispatcher::tKDX3InTimerInterruptDispatcher(tInTimer* map, nQXHLOG100::tStatus2&,
-                                                                 bool lock)
+tKDX3InTimerInterruptDispatcher::tKDX3InTimerInterruptDispatcher(tInTimer* map, nQXHLOG100::tStatus2&, bool lock)
     : map_(map), lock_(lock ? 1 : 0) {
     table_.bind(kSources, map);
 }
 
-void tKDX3InTimerInterruptDispatcher::resolveInTimerSources(std::uint16_t word,
-                                                            nQXHLOG100::tStatus2& status) {
+void tKDX3InTimerInterruptDispatcher::resolveInTimerSources(std::uint16_t word, nQXHLOG100::tStatus2& status) {
     table_.visit(word, kSources, status);
 }
 
@@ -29,4 +27,4 @@ std::int32_t tKDX3InTimerInterruptDispatcher::resolve(const std::uint16_t* statu
     return 1;
 }
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -42,4 +42,4 @@ private:
     std::uint32_t lock_;
 };
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -21,4 +21,4 @@ struct tKDX3OutTimerInterruptSources
 
 template class tKDX3BlockInterruptController<tOutTimer, tKDX3OutTimerInterruptSources>;
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -15,4 +15,4 @@ class tKDX3OutTimerInterruptController
 
 extern template class tKDX3BlockInterruptController<tOutTimer, tKDX3OutTimerInterruptSources>;
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

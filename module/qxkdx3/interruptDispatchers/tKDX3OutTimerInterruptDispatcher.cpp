@@ -6,7 +6,7 @@ namespace {
 constexpr std::uint32_t kHeldOrder[] = {10, 15, 13, 11, 14, 12, 9};
 constexpr std::uint32_t kVisitingOrder[] = {13, 9, 10, 15, 11, 14, 12};
 
-} // namespace
+}  // namespace
 
 tKDX3OutTimerInterruptDispatcher::tKDX3OutTimerInterruptDispatcher(tOutTimer* map, nQXHLOG100::tStatus2&)
     : map_(map) {
@@ -22,4 +22,4 @@ std::int32_t tKDX3OutTimerInterruptDispatcher::resolve(const std::uint16_t* stat
     return 1;
 }
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

@@ -37,4 +37,4 @@ private:
     tOutTimer* map_;
 };
 
-} // namespace nQXKDX3100
+}  // namespace nQXKDX3100

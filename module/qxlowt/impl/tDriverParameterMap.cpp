@@ -17,24 +17,21 @@ int compare(const wchar_t* left, const wchar_t* right) {
 
 wchar_t* copyName(const wchar_t* name) {
     std::uint64_t length = 0;
-    while (name[length] != L'\0')
-        ++length;
+    while (name[length] != L'\0') ++length;
     auto* copy = static_cast<wchar_t*>(_memNewUsingCRT((length + 1) * sizeof(wchar_t), 4, nullptr));
     if (copy == nullptr) return nullptr;
-    for (std::uint64_t i = 0; i <= length; ++i)
-        copy[i] = name[i];
+    for (std::uint64_t i = 0; i <= length; ++i) copy[i] = name[i];
     return copy;
 }
 
-} // namespace
+}  // namespace
 
 tDriverParameterMap::tDriverParameterMap()
     : entries_(static_cast<tEntry*>(_memNewUsingCRT(kFirstCapacity * sizeof(tEntry), 4, nullptr))), count_(0),
       capacity_(entries_ != nullptr ? kFirstCapacity : 0), failed_(entries_ == nullptr) {}
 
 tDriverParameterMap::~tDriverParameterMap() {
-    for (std::uint64_t i = 0; i < count_; ++i)
-        _memDelete(entries_[i].name);
+    for (std::uint64_t i = 0; i < count_; ++i) _memDelete(entries_[i].name);
     _memDelete(entries_);
 }
 
@@ -54,8 +51,7 @@ bool tDriverParameterMap::store(const wchar_t* name, std::int32_t value) {
     if (failed_ || !makeRoom()) return false;
     wchar_t* copy = copyName(name);
     if (copy == nullptr) return false;
-    for (std::uint64_t i = count_; i > index; --i)
-        entries_[i] = entries_[i - 1];
+    for (std::uint64_t i = count_; i > index; --i) entries_[i] = entries_[i - 1];
     entries_[index] = tEntry{copy, value};
     ++count_;
     return true;
@@ -66,10 +62,8 @@ std::uint64_t tDriverParameterMap::lowerBound(const wchar_t* name, bool& found) 
     std::uint64_t high = count_;
     while (low < high) {
         const std::uint64_t middle = low + (high - low) / 2;
-        if (compare(entries_[middle].name, name) < 0)
-            low = middle + 1;
-        else
-            high = middle;
+        if (compare(entries_[middle].name, name) < 0) low = middle + 1;
+        else high = middle;
     }
     found = low < count_ && compare(entries_[low].name, name) == 0;
     return low;
@@ -80,12 +74,11 @@ bool tDriverParameterMap::makeRoom() {
     if (count_ < capacity_) return true;
     auto* grown = static_cast<tEntry*>(_memNewUsingCRT(2 * capacity_ * sizeof(tEntry), 4, nullptr));
     if (grown == nullptr) return false;
-    for (std::uint64_t i = 0; i < count_; ++i)
-        grown[i] = entries_[i];
+    for (std::uint64_t i = 0; i < count_; ++i) grown[i] = entries_[i];
     _memDelete(entries_);
     entries_ = grown;
     capacity_ *= 2;
     return true;
 }
 
-} // namespace nQXLOWT100
+}  // namespace nQXLOWT100

@@ -39,4 +39,4 @@ private:
     bool failed_;
 };
 
-} // namespace nQXLOWT100
+}  // namespace nQXLOWT100

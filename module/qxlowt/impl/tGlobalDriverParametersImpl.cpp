@@ -14,7 +14,7 @@ constexpr std::uint32_t kGetLine = 38;
 
 using tHeldLock = nQXVEXOR100::nQXADUB000::tAutoLock<nQXKDX3100::tADUBMutex>;
 
-} // namespace
+}  // namespace
 
 tGlobalDriverParametersImpl::tGlobalDriverParametersImpl(iGlobalDriverParametersDataProvider* provider)
     : status_(), lock_(status_), provider_(provider), cache_() {}
@@ -26,9 +26,8 @@ void tGlobalDriverParametersImpl::setParameter(const wchar_t* name, std::int32_t
     cache(name, value, status);
 }
 
-void tGlobalDriverParametersImpl::getParameter(const wchar_t* name, std::int32_t defaultValue,
-                                               std::int32_t* value, nQXHLOG100::tStatus2& status,
-                                               bool refresh, void* context) {
+void tGlobalDriverParametersImpl::getParameter(const wchar_t* name, std::int32_t defaultValue, std::int32_t* value,
+                                               nQXHLOG100::tStatus2& status, bool refresh, void* context) {
     if (!enter(name, value, status, kGetLine)) return;
     tHeldLock held(lock_);
     if (!refresh) {
@@ -44,8 +43,8 @@ void tGlobalDriverParametersImpl::getParameter(const wchar_t* name, std::int32_t
     *value = defaultValue;
 }
 
-bool tGlobalDriverParametersImpl::enter(const wchar_t* name, const std::int32_t* value,
-                                        nQXHLOG100::tStatus2& status, std::uint32_t line) {
+bool tGlobalDriverParametersImpl::enter(const wchar_t* name, const std::int32_t* value, nQXHLOG100::tStatus2& status,
+                                        std::uint32_t line) {
     if (status.isFatal()) return false;
     if (status_.code != 0)
         status.setCode(static_cast<std::int32_t>(status_.code), nQXQuarl000::kComponentName, kFile, line);
@@ -58,10 +57,8 @@ bool tGlobalDriverParametersImpl::enter(const wchar_t* name, const std::int32_t*
     return true;
 }
 
-void tGlobalDriverParametersImpl::cache(const wchar_t* name, std::int32_t value,
-                                        nQXHLOG100::tStatus2& status) {
-    if (!cache_.store(name, value))
-        status.setCode(nStatusCode::kOutOfMemory, nQXQuarl000::kComponentName, "", 0);
+void tGlobalDriverParametersImpl::cache(const wchar_t* name, std::int32_t value, nQXHLOG100::tStatus2& status) {
+    if (!cache_.store(name, value)) status.setCode(nStatusCode::kOutOfMemory, nQXQuarl000::kComponentName, "", 0);
 }
 
-} // namespace nQXLOWT100
+}  // namespace nQXLOWT100

@@ -27,8 +27,7 @@ public:
 
 private:
     // Steps common to both operations: false when the call must end here.
-    bool enter(const wchar_t* name, const std::int32_t* value, nQXHLOG100::tStatus2& status,
-               std::uint32_t line);
+    bool enter(const wchar_t* name, const std::int32_t* value, nQXHLOG100::tStatus2& status, std::uint32_t line);
     void cache(const wchar_t* name, std::int32_t value, nQXHLOG100::tStatus2& status);
 
     // The cache's own record: a lock that could not be built leaves its -52000 here.
@@ -38,4 +37,4 @@ private:
     tDriverParameterMap cache_;
 };
 
-} // namespace nQXLOWT100
+}  // namespace nQXLOWT100

@@ -2,9 +2,8 @@
 
 namespace nQXLOWT100 {
 
-bool tNoopDriverParametersDataProvider::getValue(void*, const wchar_t*, std::int32_t*,
-                                                 nQXHLOG100::tStatus2&) {
+bool tNoopDriverParametersDataProvider::getValue(void*, const wchar_t*, std::int32_t*, nQXHLOG100::tStatus2&) {
     return false;
 }
 
-} // namespace nQXLOWT100
+}  // namespace nQXLOWT100

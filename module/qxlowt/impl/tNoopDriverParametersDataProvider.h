@@ -8,8 +8,7 @@ namespace nQXLOWT100 {
 class tNoopDriverParametersDataProvider : public iGlobalDriverParametersDataProvider {
 public:
     // Always false; the value and the status are left untouched.
-    bool getValue(void* context, const wchar_t* name, std::int32_t* value,
-                  nQXHLOG100::tStatus2& status) override;
+    bool getValue(void* context, const wchar_t* name, std::int32_t* value, nQXHLOG100::tStatus2& status) override;
 };
 
-} // namespace nQXLOWT100
+}  // namespace nQXLOWT100

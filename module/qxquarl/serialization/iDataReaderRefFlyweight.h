@@ -13,8 +13,7 @@ public:
     virtual ~iDataReaderRefFlyweight() = default;
     virtual void readString(void* target, nQXADUB000::tString& value, tStatusRef status) const = 0;
     virtual void readWideString(void* target, nQXADUB000::tWString& value, tStatusRef status) const = 0;
-    virtual void readString(void* target, nQXVUX100::tStandardString<char>& value,
-                            tStatusRef status) const = 0;
+    virtual void readString(void* target, nQXVUX100::tStandardString<char>& value, tStatusRef status) const = 0;
     virtual void readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value,
                                 tStatusRef status) const = 0;
     virtual std::int8_t readI8(void* target, tStatusRef status) const = 0;
@@ -27,4 +26,4 @@ public:
     virtual std::uint64_t readU64(void* target, tStatusRef status) const = 0;
 };
 
-} // namespace nQXVEXOR100::nQXQuarl000::nInternal
+}  // namespace nQXVEXOR100::nQXQuarl000::nInternal

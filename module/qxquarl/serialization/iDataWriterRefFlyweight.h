@@ -12,8 +12,7 @@ class iDataWriterRefFlyweight {
 public:
     virtual ~iDataWriterRefFlyweight() = default;
     virtual void writeString(void* target, const nQXADUB000::tString& value, tStatusRef status) const = 0;
-    virtual void writeWideString(void* target, const nQXADUB000::tWString& value,
-                                 tStatusRef status) const = 0;
+    virtual void writeWideString(void* target, const nQXADUB000::tWString& value, tStatusRef status) const = 0;
     virtual void writeString(void* target, const nQXVUX100::tStandardString<char>& value,
                              tStatusRef status) const = 0;
     virtual void writeWideString(void* target, const nQXVUX100::tStandardString<wchar_t>& value,
@@ -28,4 +27,4 @@ public:
     virtual void writeU64(void* target, std::uint64_t value, tStatusRef status) const = 0;
 };
 
-} // namespace nQXVEXOR100::nQXQuarl000::nInternal
+}  // namespace nQXVEXOR100::nQXQuarl000::nInternal

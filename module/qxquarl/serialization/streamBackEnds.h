@@ -37,8 +37,8 @@ tResult callOnBranch(void* target, tResult (tBackEnd::*operation)(tStatusKind&),
     return (static_cast<tBackEnd*>(target)->*operation)(branch.getStatus());
 }
 template <typename tBackEnd, typename tValue, typename tStatusKind>
-void callOnBranch(void* target, void (tBackEnd::*operation)(tValue, tStatusKind&),
-                  std::type_identity_t<tValue> value, tStatusRef status) {
+void callOnBranch(void* target, void (tBackEnd::*operation)(tValue, tStatusKind&), std::type_identity_t<tValue> value,
+                  tStatusRef status) {
     tStatusBranch<tStatusKind> branch(status);
     (static_cast<tBackEnd*>(target)->*operation)(value, branch.getStatus());
 }
@@ -61,6 +61,6 @@ inline void reportStringFailure(const tStatusRef& status) {
     kContainerCheck.report(status, ::nQXQuarl000::nStatusCode::kOutOfMemory, 26);
 }
 
-} // namespace nInternal
+}  // namespace nInternal
 
-} // namespace nQXVEXOR100::nQXQuarl000
+}  // namespace nQXVEXOR100::nQXQuarl000

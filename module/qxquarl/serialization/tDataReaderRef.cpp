@@ -18,4 +18,4 @@ tDataReaderRef::~tDataReaderRef() {
     target_ = nullptr;
 }
 
-} // namespace nQXVEXOR100::nQXQuarl000
+}  // namespace nQXVEXOR100::nQXQuarl000

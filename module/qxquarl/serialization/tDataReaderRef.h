@@ -45,4 +45,4 @@ private:
 
 static_assert(sizeof(tDataReaderRef) == 2 * sizeof(void*), "a reader handle is two words");
 
-} // namespace nQXVEXOR100::nQXQuarl000
+}  // namespace nQXVEXOR100::nQXQuarl000

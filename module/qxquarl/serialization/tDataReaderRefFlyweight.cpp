@@ -17,13 +17,11 @@ template <typename tFrom, typename tTo> void copyText(const tFrom& from, tTo& to
     if (!nInternal::copyText(from, to)) nInternal::reportStringFailure(status);
 }
 
-} // namespace
+}  // namespace
 
 // ---- Over the byte-array reader -----------------------------------------------------------------
 
-const tArrayFlyweight* tArrayFlyweight::getShared() {
-    return gArrayFlyweight.get();
-}
+const tArrayFlyweight* tArrayFlyweight::getShared() { return gArrayFlyweight.get(); }
 
 void tArrayFlyweight::readString(void* target, nQXADUB000::tString& value, tStatusRef status) const {
     callOnBranch(target, &tArrayDataReader::readString, value, status);
@@ -31,8 +29,7 @@ void tArrayFlyweight::readString(void* target, nQXADUB000::tString& value, tStat
 void tArrayFlyweight::readWideString(void* target, nQXADUB000::tWString& value, tStatusRef status) const {
     callOnBranch(target, &tArrayDataReader::readWideString, value, status);
 }
-void tArrayFlyweight::readString(void* target, nQXVUX100::tStandardString<char>& value,
-                                 tStatusRef status) const {
+void tArrayFlyweight::readString(void* target, nQXVUX100::tStandardString<char>& value, tStatusRef status) const {
     nQXADUB000::tString text;
     readString(target, text, status);
     copyText(text, value, status);
@@ -46,9 +43,7 @@ void tArrayFlyweight::readWideString(void* target, nQXVUX100::tStandardString<wc
 
 // ---- Over the object broker's reader interface -------------------------------------------------------
 
-const tBrokerFlyweight* tBrokerFlyweight::getShared() {
-    return gBrokerFlyweight.get();
-}
+const tBrokerFlyweight* tBrokerFlyweight::getShared() { return gBrokerFlyweight.get(); }
 
 void tBrokerFlyweight::readString(void* target, nQXADUB000::tString& value, tStatusRef status) const {
     nQXVUX100::tStandardString<char> text;
@@ -60,8 +55,7 @@ void tBrokerFlyweight::readWideString(void* target, nQXADUB000::tWString& value,
     readWideString(target, text, status);
     copyText(text, value, status);
 }
-void tBrokerFlyweight::readString(void* target, nQXVUX100::tStandardString<char>& value,
-                                  tStatusRef status) const {
+void tBrokerFlyweight::readString(void* target, nQXVUX100::tStandardString<char>& value, tStatusRef status) const {
     value = callOnBranch(target, &nQXVUX100::iDataReader::readString, status);
 }
 void tBrokerFlyweight::readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value,
@@ -69,7 +63,7 @@ void tBrokerFlyweight::readWideString(void* target, nQXVUX100::tStandardString<w
     value = callOnBranch(target, &nQXVUX100::iDataReader::readWideString, status);
 }
 
-} // namespace nQXVEXOR100::nQXQuarl000
+}  // namespace nQXVEXOR100::nQXQuarl000
 
 void initDataReaderRefFlyweights() {
     nQXVEXOR100::nQXQuarl000::gArrayFlyweight.build();

@@ -20,8 +20,7 @@ public:
     void readString(void* target, nQXADUB000::tString& value, tStatusRef status) const override;
     void readWideString(void* target, nQXADUB000::tWString& value, tStatusRef status) const override;
     void readString(void* target, nQXVUX100::tStandardString<char>& value, tStatusRef status) const override;
-    void readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value,
-                        tStatusRef status) const override;
+    void readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value, tStatusRef status) const override;
 };
 
 // Forwards to the interface on a scoped int32 status; the abstraction-layer string forms convert
@@ -35,11 +34,10 @@ public:
     void readString(void* target, nQXADUB000::tString& value, tStatusRef status) const override;
     void readWideString(void* target, nQXADUB000::tWString& value, tStatusRef status) const override;
     void readString(void* target, nQXVUX100::tStandardString<char>& value, tStatusRef status) const override;
-    void readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value,
-                        tStatusRef status) const override;
+    void readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value, tStatusRef status) const override;
 };
 
-} // namespace nQXVEXOR100::nQXQuarl000
+}  // namespace nQXVEXOR100::nQXQuarl000
 
 // Initialiser of the static-initialiser list: builds the shared objects of both reader back ends
 // above and queues their teardown.

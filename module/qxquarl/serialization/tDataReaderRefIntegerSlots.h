@@ -6,8 +6,7 @@
 
 namespace nQXVEXOR100::nQXQuarl000::nInternal {
 
-template <typename tBackEnd>
-class tDataReaderRefIntegerSlots : public iDataReaderRefFlyweight {
+template <typename tBackEnd> class tDataReaderRefIntegerSlots : public iDataReaderRefFlyweight {
 public:
     std::int8_t readI8(void* target, tStatusRef status) const override {
         return callOnBranch(target, &tBackEnd::readI8, status);
@@ -35,4 +34,4 @@ public:
     }
 };
 
-} // namespace nQXVEXOR100::nQXQuarl000::nInternal
+}  // namespace nQXVEXOR100::nQXQuarl000::nInternal

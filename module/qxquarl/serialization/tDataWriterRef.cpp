@@ -18,4 +18,4 @@ tDataWriterRef::~tDataWriterRef() {
     target_ = nullptr;
 }
 
-} // namespace nQXVEXOR100::nQXQuarl000
+}  // namespace nQXVEXOR100::nQXQuarl000

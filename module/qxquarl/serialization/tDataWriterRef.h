@@ -31,24 +31,12 @@ public:
     }
     void writeI8(std::int8_t value, tStatusRef status) const { flyweight_->writeI8(target_, value, status); }
     void writeU8(std::uint8_t value, tStatusRef status) const { flyweight_->writeU8(target_, value, status); }
-    void writeI16(std::int16_t value, tStatusRef status) const {
-        flyweight_->writeI16(target_, value, status);
-    }
-    void writeU16(std::uint16_t value, tStatusRef status) const {
-        flyweight_->writeU16(target_, value, status);
-    }
-    void writeI32(std::int32_t value, tStatusRef status) const {
-        flyweight_->writeI32(target_, value, status);
-    }
-    void writeU32(std::uint32_t value, tStatusRef status) const {
-        flyweight_->writeU32(target_, value, status);
-    }
-    void writeI64(std::int64_t value, tStatusRef status) const {
-        flyweight_->writeI64(target_, value, status);
-    }
-    void writeU64(std::uint64_t value, tStatusRef status) const {
-        flyweight_->writeU64(target_, value, status);
-    }
+    void writeI16(std::int16_t value, tStatusRef status) const { flyweight_->writeI16(target_, value, status); }
+    void writeU16(std::uint16_t value, tStatusRef status) const { flyweight_->writeU16(target_, value, status); }
+    void writeI32(std::int32_t value, tStatusRef status) const { flyweight_->writeI32(target_, value, status); }
+    void writeU32(std::uint32_t value, tStatusRef status) const { flyweight_->writeU32(target_, value, status); }
+    void writeI64(std::int64_t value, tStatusRef status) const { flyweight_->writeI64(target_, value, status); }
+    void writeU64(std::uint64_t value, tStatusRef status) const { flyweight_->writeU64(target_, value, status); }
 
 private:
     const nInternal::iDataWriterRefFlyweight* flyweight_;
@@ -57,4 +45,4 @@ private:
 
 static_assert(sizeof(tDataWriterRef) == 2 * sizeof(void*), "a writer handle is two words");
 
-} // namespace nQXVEXOR100::nQXQuarl000
+}  // namespace nQXVEXOR100::nQXQuarl000

@@ -15,9 +15,7 @@ using nInternal::callOnBranch;
 tModuleObject<tArrayFlyweight> gArrayFlyweight;
 tModuleObject<tBrokerFlyweight> gBrokerFlyweight;
 
-tArrayDataWriter& arrayWriter(void* target) {
-    return *static_cast<tArrayDataWriter*>(target);
-}
+tArrayDataWriter& arrayWriter(void* target) { return *static_cast<tArrayDataWriter*>(target); }
 
 // The wide standard string is written from an abstraction-layer copy.
 void reportWideCopyFailure(tALStatus& status) {
@@ -40,20 +38,17 @@ void writeConverted(void* target, const nQXADUB000::tBasicString<tChar>& value,
     callOnBranch(target, operation, text, status);
 }
 
-} // namespace
+}  // namespace
 
 // ---- Over the growable byte-array writer --------------------------------------------------------
 
-const tArrayFlyweight* tArrayFlyweight::getShared() {
-    return gArrayFlyweight.get();
-}
+const tArrayFlyweight* tArrayFlyweight::getShared() { return gArrayFlyweight.get(); }
 
 void tArrayFlyweight::writeString(void* target, const nQXADUB000::tString& value, tStatusRef status) const {
     tStatusBranch<tALStatus> branch(status);
     arrayWriter(target).writeString(value, branch.getStatus());
 }
-void tArrayFlyweight::writeWideString(void* target, const nQXADUB000::tWString& value,
-                                      tStatusRef status) const {
+void tArrayFlyweight::writeWideString(void* target, const nQXADUB000::tWString& value, tStatusRef status) const {
     tStatusBranch<tALStatus> branch(status);
     arrayWriter(target).writeWideString(value, branch.getStatus());
 }
@@ -76,15 +71,12 @@ void tArrayFlyweight::writeWideString(void* target, const nQXVUX100::tStandardSt
 
 // ---- Over the object broker's writer interface -------------------------------------------------------
 
-const tBrokerFlyweight* tBrokerFlyweight::getShared() {
-    return gBrokerFlyweight.get();
-}
+const tBrokerFlyweight* tBrokerFlyweight::getShared() { return gBrokerFlyweight.get(); }
 
 void tBrokerFlyweight::writeString(void* target, const nQXADUB000::tString& value, tStatusRef status) const {
     writeConverted(target, value, &nQXVUX100::iDataWriter::writeString, status);
 }
-void tBrokerFlyweight::writeWideString(void* target, const nQXADUB000::tWString& value,
-                                       tStatusRef status) const {
+void tBrokerFlyweight::writeWideString(void* target, const nQXADUB000::tWString& value, tStatusRef status) const {
     writeConverted(target, value, &nQXVUX100::iDataWriter::writeWideString, status);
 }
 void tBrokerFlyweight::writeString(void* target, const nQXVUX100::tStandardString<char>& value,
@@ -96,7 +88,7 @@ void tBrokerFlyweight::writeWideString(void* target, const nQXVUX100::tStandardS
     callOnBranch(target, &nQXVUX100::iDataWriter::writeWideString, value, status);
 }
 
-} // namespace nQXVEXOR100::nQXQuarl000
+}  // namespace nQXVEXOR100::nQXQuarl000
 
 void initDataWriterRefFlyweights() {
     nQXVEXOR100::nQXQuarl000::gArrayFlyweight.build();

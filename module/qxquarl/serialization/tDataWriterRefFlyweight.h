@@ -19,8 +19,7 @@ public:
 
     void writeString(void* target, const nQXADUB000::tString& value, tStatusRef status) const override;
     void writeWideString(void* target, const nQXADUB000::tWString& value, tStatusRef status) const override;
-    void writeString(void* target, const nQXVUX100::tStandardString<char>& value,
-                     tStatusRef status) const override;
+    void writeString(void* target, const nQXVUX100::tStandardString<char>& value, tStatusRef status) const override;
     void writeWideString(void* target, const nQXVUX100::tStandardString<wchar_t>& value,
                          tStatusRef status) const override;
 };
@@ -35,13 +34,12 @@ public:
 
     void writeString(void* target, const nQXADUB000::tString& value, tStatusRef status) const override;
     void writeWideString(void* target, const nQXADUB000::tWString& value, tStatusRef status) const override;
-    void writeString(void* target, const nQXVUX100::tStandardString<char>& value,
-                     tStatusRef status) const override;
+    void writeString(void* target, const nQXVUX100::tStandardString<char>& value, tStatusRef status) const override;
     void writeWideString(void* target, const nQXVUX100::tStandardString<wchar_t>& value,
                          tStatusRef status) const override;
 };
 
-} // namespace nQXVEXOR100::nQXQuarl000
+}  // namespace nQXVEXOR100::nQXQuarl000
 
 // Initialiser of the static-initialiser list: builds the shared objects of both writer back ends
 // above and queues their teardown.

@@ -6,8 +6,7 @@
 
 namespace nQXVEXOR100::nQXQuarl000::nInternal {
 
-template <typename tBackEnd>
-class tDataWriterRefIntegerSlots : public iDataWriterRefFlyweight {
+template <typename tBackEnd> class tDataWriterRefIntegerSlots : public iDataWriterRefFlyweight {
 public:
     void writeI8(void* target, std::int8_t value, tStatusRef status) const override {
         callOnBranch(target, &tBackEnd::writeI8, value, status);
@@ -35,4 +34,4 @@ public:
     }
 };
 
-} // namespace nQXVEXOR100::nQXQuarl000::nInternal
+}  // namespace nQXVEXOR100::nQXQuarl000::nInternal

@@ -14,8 +14,7 @@ public:
     void readString(void* target, nQXADUB000::tString& value, tStatusRef status) const override;
     void readWideString(void* target, nQXADUB000::tWString& value, tStatusRef status) const override;
     void readString(void* target, nQXVUX100::tStandardString<char>& value, tStatusRef status) const override;
-    void readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value,
-                        tStatusRef status) const override;
+    void readWideString(void* target, nQXVUX100::tStandardString<wchar_t>& value, tStatusRef status) const override;
     std::int8_t readI8(void* target, tStatusRef status) const override;
     std::uint8_t readU8(void* target, tStatusRef status) const override;
     std::int16_t readI16(void* target, tStatusRef status) const override;
@@ -26,7 +25,7 @@ public:
     std::uint64_t readU64(void* target, tStatusRef status) const override;
 };
 
-} // namespace nQXVEXOR100::nQXQuarl000
+}  // namespace nQXVEXOR100::nQXQuarl000
 
 // Initialiser of the static-initialiser list: builds the shared object above and queues their teardown.
 void initNullDataReaderRefFlyweight();

@@ -7,14 +7,11 @@ namespace {
 tModuleObject<tNullDataWriterRefFlyweight> gShared;
 }
 
-const tNullDataWriterRefFlyweight* tNullDataWriterRefFlyweight::getShared() {
-    return gShared.get();
-}
+const tNullDataWriterRefFlyweight* tNullDataWriterRefFlyweight::getShared() { return gShared.get(); }
 
 void tNullDataWriterRefFlyweight::writeString(void*, const nQXADUB000::tString&, tStatusRef) const {}
 void tNullDataWriterRefFlyweight::writeWideString(void*, const nQXADUB000::tWString&, tStatusRef) const {}
-void tNullDataWriterRefFlyweight::writeString(void*, const nQXVUX100::tStandardString<char>&,
-                                              tStatusRef) const {}
+void tNullDataWriterRefFlyweight::writeString(void*, const nQXVUX100::tStandardString<char>&, tStatusRef) const {}
 void tNullDataWriterRefFlyweight::writeWideString(void*, const nQXVUX100::tStandardString<wchar_t>&,
                                                   tStatusRef) const {}
 void tNullDataWriterRefFlyweight::writeI8(void*, std::int8_t, tStatusRef) const {}
@@ -26,8 +23,6 @@ void tNullDataWriterRefFlyweight::writeU32(void*, std::uint32_t, tStatusRef) con
 void tNullDataWriterRefFlyweight::writeI64(void*, std::int64_t, tStatusRef) const {}
 void tNullDataWriterRefFlyweight::writeU64(void*, std::uint64_t, tStatusRef) const {}
 
-} // namespace nQXVEXOR100::nQXQuarl000
+}  // namespace nQXVEXOR100::nQXQuarl000
 
-void initNullDataWriterRefFlyweight() {
-    nQXVEXOR100::nQXQuarl000::gShared.build();
-}
+void initNullDataWriterRefFlyweight() { nQXVEXOR100::nQXQuarl000::gShared.build(); }

@@ -13,8 +13,7 @@ public:
 
     void writeString(void* target, const nQXADUB000::tString& value, tStatusRef status) const override;
     void writeWideString(void* target, const nQXADUB000::tWString& value, tStatusRef status) const override;
-    void writeString(void* target, const nQXVUX100::tStandardString<char>& value,
-                     tStatusRef status) const override;
+    void writeString(void* target, const nQXVUX100::tStandardString<char>& value, tStatusRef status) const override;
     void writeWideString(void* target, const nQXVUX100::tStandardString<wchar_t>& value,
                          tStatusRef status) const override;
     void writeI8(void* target, std::int8_t value, tStatusRef status) const override;
@@ -27,7 +26,7 @@ public:
     void writeU64(void* target, std::uint64_t value, tStatusRef status) const override;
 };
 
-} // namespace nQXVEXOR100::nQXQuarl000
+}  // namespace nQXVEXOR100::nQXQuarl000
 
 // Initialiser of the static-initialiser list: builds the shared object above and queues their teardown.
 void initNullDataWriterRefFlyweight();

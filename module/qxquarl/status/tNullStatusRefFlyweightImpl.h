@@ -13,8 +13,6 @@ public:
 };
 
 // The table a handle with no target binds.
-constexpr const tStatusOperations* nullOperations() {
-    return &kStatusOperations<tNullStatusRefFlyweightImpl>;
-}
+constexpr const tStatusOperations* nullOperations() { return &kStatusOperations<tNullStatusRefFlyweightImpl>; }
 
 }  // namespace nQXQuarl000::nInternal

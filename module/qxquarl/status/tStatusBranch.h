@@ -10,8 +10,7 @@ namespace nQXQuarl000 {
 // T is int, nQXHLOG100::tStatus2 or nQXVEXOR100::nQXADUBS100::tStatus (in its code-only form).
 // The local status starts with the parent's code, so a branch of a failed status starts failed; at
 // the end of the scope it is merged into the parent by the merge rule.
-template <typename T>
-class tStatusBranch {
+template <typename T> class tStatusBranch {
 public:
     explicit tStatusBranch(const tStatusRef& parent) : parent_(parent), local_() {
         tStatusRef(local_).merge(parent_);

@@ -3,8 +3,7 @@
 
 namespace nQXQuarl000::nInternal {
 
-template <typename tKind>
-struct tStatusCodeQueries {
+template <typename tKind> struct tStatusCodeQueries {
     static bool isFatal(const void* target) { return tKind::getCode(target) < 0; }
     static bool isNotFatal(const void* target) { return tKind::getCode(target) >= 0; }
     static bool isWarning(const void* target) { return tKind::getCode(target) > 0; }

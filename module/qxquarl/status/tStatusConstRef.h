@@ -11,8 +11,7 @@ class tStatusConstRef : public nInternal::tStatusHandleBase<const void> {
     // initialisation by every compiler.
     constexpr tStatusConstRef(const nInternal::tStatusOperations* operations, const void* target)
         : tStatusHandleBase(operations, target) {}
-    template <typename T>
-    static constexpr tStatusConstRef bind(const T* status) {
+    template <typename T> static constexpr tStatusConstRef bind(const T* status) {
         return status != nullptr ? tStatusConstRef(nInternal::operationsFor<T>(), status) : tStatusConstRef();
     }
 
@@ -31,8 +30,7 @@ public:
     constexpr tStatusConstRef(const nQXHLOG100::tStatus2* status) : tStatusConstRef(bind(status)) {}
     constexpr tStatusConstRef(const int* status) : tStatusConstRef(bind(status)) {}
     constexpr tStatusConstRef(const tALStatus* status) : tStatusConstRef(bind(status)) {}
-    constexpr tStatusConstRef(const tStatusRef& other)
-        : tStatusHandleBase(other.operations_, other.target_) {}
+    constexpr tStatusConstRef(const tStatusRef& other) : tStatusHandleBase(other.operations_, other.target_) {}
     constexpr tStatusConstRef(const tStatusConstRef&) = default;
     constexpr tStatusConstRef& operator=(const tStatusConstRef&) = default;
 
@@ -40,8 +38,7 @@ private:
     friend class tStatusRef;
 
     // The target when it is of type T, else null.
-    template <typename T>
-    const T* targetAs() const {
+    template <typename T> const T* targetAs() const {
         return operations_ == nInternal::operationsFor<T>() ? static_cast<const T*>(target_) : nullptr;
     }
 };

@@ -11,9 +11,7 @@ const tALStatus& record(const void* target) { return *static_cast<const tALStatu
 
 }  // namespace
 
-std::int32_t tStatusConstRefFlyweightImpl<tStatus2>::getCode(const void* target) {
-    return status2(target).code;
-}
+std::int32_t tStatusConstRefFlyweightImpl<tStatus2>::getCode(const void* target) { return status2(target).code; }
 const char* tStatusConstRefFlyweightImpl<tStatus2>::getComponentName(const void* target) {
     const auto* description = status2(target).description;
     return description != nullptr ? description->getComponentName() : "";
@@ -26,8 +24,7 @@ std::uint32_t tStatusConstRefFlyweightImpl<tStatus2>::getLineNumber(const void* 
     const auto* description = status2(target).description;
     return description != nullptr ? description->getLineNumber() : 0;
 }
-std::int32_t tStatusConstRefFlyweightImpl<tStatus2>::toString(const void* target, char* buffer,
-                                                             std::size_t size) {
+std::int32_t tStatusConstRefFlyweightImpl<tStatus2>::toString(const void* target, char* buffer, std::size_t size) {
     status2(target).toString(buffer, size);
     return 0;
 }
@@ -52,8 +49,7 @@ const char* tStatusConstRefFlyweightImpl<tALStatus>::getFileName(const void* tar
 std::uint32_t tStatusConstRefFlyweightImpl<tALStatus>::getLineNumber(const void* target) {
     return static_cast<std::uint32_t>(record(target).getLineNumber());
 }
-std::int32_t tStatusConstRefFlyweightImpl<tALStatus>::toString(const void* target, char* buffer,
-                                                              std::size_t size) {
+std::int32_t tStatusConstRefFlyweightImpl<tALStatus>::toString(const void* target, char* buffer, std::size_t size) {
     return static_cast<std::int32_t>(nQXVEXOR100::nQXADUBS100::dump(record(target), buffer, size));
 }
 

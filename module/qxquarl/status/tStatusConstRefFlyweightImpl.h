@@ -11,8 +11,7 @@
 namespace nQXQuarl000::nInternal {
 
 // Defined for nQXHLOG100::tStatus2, int and the abstraction layer's status record only.
-template <typename T>
-class tStatusConstRefFlyweightImpl;
+template <typename T> class tStatusConstRefFlyweightImpl;
 
 // Location from the description; empty texts and line 0 without one.
 template <>
@@ -28,8 +27,7 @@ public:
 };
 
 // A plain code keeps no location and has no text.
-template <>
-class tStatusConstRefFlyweightImpl<int> : public tStatusCodeQueries<tStatusConstRefFlyweightImpl<int>> {
+template <> class tStatusConstRefFlyweightImpl<int> : public tStatusCodeQueries<tStatusConstRefFlyweightImpl<int>> {
 public:
     static std::int32_t getCode(const void* target);
     static const char* getComponentName(const void* target);

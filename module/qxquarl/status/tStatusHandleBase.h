@@ -9,8 +9,7 @@
 
 namespace nQXQuarl000::nInternal {
 
-template <typename tTarget>
-class tStatusHandleBase {
+template <typename tTarget> class tStatusHandleBase {
 public:
     std::int32_t getCode() const { return operations_->getCode(target_); }
     const char* getComponentName() const { return operations_->getComponentName(target_); }

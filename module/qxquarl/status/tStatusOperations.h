@@ -19,26 +19,16 @@ struct tStatusOperations {
     bool (*isNotWarning)(const void* target);
     bool (*isSuccess)(const void* target);
     // True when the code was stored.
-    bool (*setCode)(void* target, std::int32_t code, const char* component, const char* file,
-                    std::uint32_t line);
+    bool (*setCode)(void* target, std::int32_t code, const char* component, const char* file, std::uint32_t line);
     void (*clear)(void* target);
 };
 
 // The table of one flyweight kind, in the order above. Constant data: it needs no constructor at load.
 template <typename tFlyweight>
 inline constexpr tStatusOperations kStatusOperations = {
-    &tFlyweight::getCode,
-    &tFlyweight::getComponentName,
-    &tFlyweight::getFileName,
-    &tFlyweight::getLineNumber,
-    &tFlyweight::toString,
-    &tFlyweight::isFatal,
-    &tFlyweight::isNotFatal,
-    &tFlyweight::isWarning,
-    &tFlyweight::isNotWarning,
-    &tFlyweight::isSuccess,
-    &tFlyweight::setCode,
-    &tFlyweight::clear,
+    &tFlyweight::getCode,      &tFlyweight::getComponentName, &tFlyweight::getFileName, &tFlyweight::getLineNumber,
+    &tFlyweight::toString,     &tFlyweight::isFatal,          &tFlyweight::isNotFatal,  &tFlyweight::isWarning,
+    &tFlyweight::isNotWarning, &tFlyweight::isSuccess,        &tFlyweight::setCode,     &tFlyweight::clear,
 };
 
 }  // namespace nQXQuarl000::nInternal

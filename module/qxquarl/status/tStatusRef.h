@@ -20,8 +20,7 @@ class tStatusRef : public nInternal::tStatusHandleBase<void> {
     // initialisation by every compiler.
     constexpr tStatusRef(const nInternal::tStatusOperations* operations, void* target)
         : tStatusHandleBase(operations, target) {}
-    template <typename T>
-    static constexpr tStatusRef bind(T* status) {
+    template <typename T> static constexpr tStatusRef bind(T* status) {
         return status != nullptr ? tStatusRef(nInternal::operationsFor<T>(), status) : tStatusRef();
     }
 
@@ -58,10 +57,7 @@ public:
 private:
     friend class tStatusConstRef;
 
-    template <typename T>
-    bool targets() const {
-        return operations_ == nInternal::operationsFor<T>();
-    }
+    template <typename T> bool targets() const { return operations_ == nInternal::operationsFor<T>(); }
 };
 
 static_assert(sizeof(tStatusRef) == 2 * sizeof(void*), "a status handle is two words");

@@ -14,8 +14,7 @@ bool tStatusRefFlyweightImpl<tStatus2>::setCode(void* target, std::int32_t code,
 }
 void tStatusRefFlyweightImpl<tStatus2>::clear(void* target) { static_cast<tStatus2*>(target)->clear(); }
 
-bool tStatusRefFlyweightImpl<int>::setCode(void* target, std::int32_t code, const char*, const char*,
-                                           std::uint32_t) {
+bool tStatusRefFlyweightImpl<int>::setCode(void* target, std::int32_t code, const char*, const char*, std::uint32_t) {
     int& existing = *static_cast<int*>(target);
     if (!mayStoreCode(existing, code)) return false;
     existing = code;

@@ -252,8 +252,7 @@ void intoString(tConversion<tSource, tTarget> convert, const tSource* source, st
         destination.resize(count);
         if (destination.allocationFailed())
             status.setCode(nStatusCode::kOutOfMemory, nQXQuarl000::kComponentName, kFile, 1020);
-        else
-            convert(source, length, destination.data(), count, status, mode);
+        else convert(source, length, destination.data(), count, status, mode);
     }
     // The caller never sees part of a text.
     if (status.isFatal()) {
@@ -343,13 +342,13 @@ void convert8BitToUTF32(const char* source, std::uint64_t sourceLength, tWString
     intoString<char, wchar_t>(convert8BitToUTF32, source, sourceLength, destination, status, mode);
 }
 
-void convertUTF32To8Bit(const wchar_t* source, std::uint64_t sourceLength, tString& destination,
-                        tALStatus& status, std::uint32_t mode) {
+void convertUTF32To8Bit(const wchar_t* source, std::uint64_t sourceLength, tString& destination, tALStatus& status,
+                        std::uint32_t mode) {
     intoString<wchar_t, char>(convertUTF32To8Bit, source, sourceLength, destination, status, mode);
 }
 
-void convertUTF16ToUTF32(const char16_t* source, std::uint64_t sourceLength, tWString& destination,
-                         tALStatus& status, std::uint32_t mode) {
+void convertUTF16ToUTF32(const char16_t* source, std::uint64_t sourceLength, tWString& destination, tALStatus& status,
+                         std::uint32_t mode) {
     intoString<char16_t, wchar_t>(convertUTF16ToUTF32, source, sourceLength, destination, status, mode);
 }
 
@@ -358,13 +357,13 @@ void convertUTF8ToUTF32(const char* source, std::uint64_t sourceLength, tWString
     intoString<char, wchar_t>(convertUTF8ToUTF32, source, sourceLength, destination, status, mode);
 }
 
-void convertUTF32ToUTF8(const wchar_t* source, std::uint64_t sourceLength, tString& destination,
-                        tALStatus& status, std::uint32_t mode) {
+void convertUTF32ToUTF8(const wchar_t* source, std::uint64_t sourceLength, tString& destination, tALStatus& status,
+                        std::uint32_t mode) {
     intoString<wchar_t, char>(convertUTF32ToUTF8, source, sourceLength, destination, status, mode);
 }
 
-void convertUTF16ToUTF8(const char16_t* source, std::uint64_t sourceLength, tString& destination,
-                        tALStatus& status, std::uint32_t mode) {
+void convertUTF16ToUTF8(const char16_t* source, std::uint64_t sourceLength, tString& destination, tALStatus& status,
+                        std::uint32_t mode) {
     intoString<char16_t, char>(convertUTF16ToUTF8, source, sourceLength, destination, status, mode);
 }
 

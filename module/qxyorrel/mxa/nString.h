@@ -79,25 +79,24 @@ std::uint64_t convertUTF8ToUTF16(const char* source, std::uint64_t sourceLength,
 // Container forms: count, grow the string to fit (-50352 when it carries its failure flag), convert
 // into it and, in mode kNulTerminated, drop the terminating zero again. An empty source empties the
 // string; so does an error.
-void convert8BitToUTF32(const char* source, std::uint64_t sourceLength, tWString& destination,
-                        tALStatus& status, std::uint32_t mode);
-void convertUTF32To8Bit(const wchar_t* source, std::uint64_t sourceLength, tString& destination,
-                        tALStatus& status, std::uint32_t mode);
-void convertUTF16ToUTF32(const char16_t* source, std::uint64_t sourceLength, tWString& destination,
-                         tALStatus& status, std::uint32_t mode);
-void convertUTF8ToUTF32(const char* source, std::uint64_t sourceLength, tWString& destination,
-                        tALStatus& status, std::uint32_t mode);
-void convertUTF32ToUTF8(const wchar_t* source, std::uint64_t sourceLength, tString& destination,
-                        tALStatus& status, std::uint32_t mode);
-void convertUTF16ToUTF8(const char16_t* source, std::uint64_t sourceLength, tString& destination,
-                        tALStatus& status, std::uint32_t mode);
+void convert8BitToUTF32(const char* source, std::uint64_t sourceLength, tWString& destination, tALStatus& status,
+                        std::uint32_t mode);
+void convertUTF32To8Bit(const wchar_t* source, std::uint64_t sourceLength, tString& destination, tALStatus& status,
+                        std::uint32_t mode);
+void convertUTF16ToUTF32(const char16_t* source, std::uint64_t sourceLength, tWString& destination, tALStatus& status,
+                         std::uint32_t mode);
+void convertUTF8ToUTF32(const char* source, std::uint64_t sourceLength, tWString& destination, tALStatus& status,
+                        std::uint32_t mode);
+void convertUTF32ToUTF8(const wchar_t* source, std::uint64_t sourceLength, tString& destination, tALStatus& status,
+                        std::uint32_t mode);
+void convertUTF16ToUTF8(const char16_t* source, std::uint64_t sourceLength, tString& destination, tALStatus& status,
+                        std::uint32_t mode);
 
 // ---- Inline part ---------------------------------------------------------------------------------
 
 // N elements in place; a larger request takes a block from the platform allocator, freed with the
 // buffer.
-template <typename T, std::size_t N>
-class TempBuffer {
+template <typename T, std::size_t N> class TempBuffer {
 public:
     TempBuffer() : heap_(nullptr) {}
     ~TempBuffer() { _memDelete(heap_); }
@@ -113,8 +112,7 @@ public:
                     ? static_cast<T*>(_memNewUsingCRT(static_cast<std::size_t>(count) * sizeof(T), 4, nullptr))
                     : nullptr;
         if (heap_ == nullptr)
-            status.setCode(nQXQuarl000::nStatusCode::kALResourceFailure, nQXQuarl000::kComponentName, kFile,
-                           211);
+            status.setCode(nQXQuarl000::nStatusCode::kALResourceFailure, nQXQuarl000::kComponentName, kFile, 211);
         return heap_;
     }
 
@@ -124,8 +122,7 @@ private:
 };
 
 // Drops the terminating zero that a conversion in mode kNulTerminated wrote into the string.
-template <typename T>
-void removeNULTerminator(nQXVEXOR100::nQXADUB000::tBasicString<T>& string, tALStatus& status) {
+template <typename T> void removeNULTerminator(nQXVEXOR100::nQXADUB000::tBasicString<T>& string, tALStatus& status) {
     if (string.allocationFailed()) {
         status.setCode(nQXQuarl000::nStatusCode::kOutOfMemory, nQXQuarl000::kComponentName, kFile, 233);
         return;

@@ -26,9 +26,7 @@ constexpr std::uint32_t kValueProperty12 = 12;
 constexpr std::int32_t kValueType = 0;
 
 // The platform reports into a bare code, which reaches the status without a source location.
-void merge(std::int32_t code, tStatus2& status) {
-    status.setCode(code, "", "", 0);
-}
+void merge(std::int32_t code, tStatus2& status) { status.setCode(code, "", "", 0); }
 
 bool carriesDeviceGUID(std::uint32_t nodeClass) {
     return nodeClass == kDaqNodeClass || nodeClass == kDaqxNodeClass || nodeClass == kUserNodeClass;
@@ -61,8 +59,7 @@ void setValueProperty(iDeviceNode* node, std::uint32_t id, std::uint32_t value, 
     if (status.isFatal()) return;
     // Little-endian, as the platform reads a 32-bit property.
     std::uint8_t bytes[4];
-    for (std::size_t i = 0; i < sizeof bytes; ++i)
-        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
     writeProperty(node, id, kValueType, bytes, sizeof bytes, status);
 }
 
@@ -111,7 +108,7 @@ void findNode(const std::uint8_t* guid, std::uint32_t id, iDeviceNode*& node, tS
     if (node == nullptr) kSource.report(status, nStatusCode::kNodeNotFound, 214);
 }
 
-} // namespace
+}  // namespace
 
 void getGUIDProperty(iDeviceNode* node, std::uint32_t id, tGUIDBytes& guid, tStatus2& status) {
     if (status.isFatal()) return;
@@ -174,4 +171,4 @@ void findNodeByGUID(const nQXVUX100::tGUID& guid, std::uint32_t property3, std::
     setValueProperty(node, kValueProperty12, property12, status);
 }
 
-} // namespace nDubTree
+}  // namespace nDubTree

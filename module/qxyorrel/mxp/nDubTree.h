@@ -34,8 +34,7 @@ static_assert(sizeof(tGUIDRecord) == nQXVUX100::tGUID::kSize, "a GUID record is 
 // back whole; the other two only when the status then holds no error.
 void getGUIDProperty(iDeviceNode* node, std::uint32_t id, std::uint8_t (&guid)[nQXVUX100::tGUID::kSize],
                      nQXHLOG100::tStatus2& status);
-void getGUIDProperty(iDeviceNode* node, std::uint32_t id, nQXVUX100::tGUID& guid,
-                     nQXHLOG100::tStatus2& status);
+void getGUIDProperty(iDeviceNode* node, std::uint32_t id, nQXVUX100::tGUID& guid, nQXHLOG100::tStatus2& status);
 void getGUIDProperty(iDeviceNode* node, std::uint32_t id, tGUIDRecord& guid, nQXHLOG100::tStatus2& status);
 
 // Stores the GUID as the node's property id, of the given type word. A null node reports -50004.
@@ -49,13 +48,11 @@ void setGUIDProperty(iDeviceNode* node, std::uint32_t id, const tGUIDRecord& gui
 // The first device node, in the tree's order, of one of the three classes above whose property id
 // holds the GUID. The search itself never fails on a single node: a node whose property cannot be
 // read is passed over. No such node: node stays null and the warning +50002 is reported.
-void findNodeByGUID(const nQXVUX100::tGUID& guid, std::uint32_t id, iDeviceNode*& node,
-                    nQXHLOG100::tStatus2& status);
-void findNodeByGUID(const tGUIDRecord& guid, std::uint32_t id, iDeviceNode*& node,
-                    nQXHLOG100::tStatus2& status);
+void findNodeByGUID(const nQXVUX100::tGUID& guid, std::uint32_t id, iDeviceNode*& node, nQXHLOG100::tStatus2& status);
+void findNodeByGUID(const tGUIDRecord& guid, std::uint32_t id, iDeviceNode*& node, nQXHLOG100::tStatus2& status);
 // Finds the node by its device GUID (property 0x4944), then stores the two values as its 32-bit
 // properties 3 and 12.
 void findNodeByGUID(const nQXVUX100::tGUID& guid, std::uint32_t property3, std::uint32_t property12,
                     iDeviceNode*& node, nQXHLOG100::tStatus2& status);
 
-} // namespace nDubTree
+}  // namespace nDubTree

@@ -6,11 +6,9 @@
 
 namespace nQXYORREL_1_0::nStatus {
 
-template <typename T>
-class tCleanupStatus;
+template <typename T> class tCleanupStatus;
 
-template <>
-class tCleanupStatus<nQXHLOG100::tStatus2> {
+template <> class tCleanupStatus<nQXHLOG100::tStatus2> {
 public:
     explicit tCleanupStatus(nQXHLOG100::tStatus2& caller) : caller_(&caller) {}
     // The local status's own destructor then frees its description.

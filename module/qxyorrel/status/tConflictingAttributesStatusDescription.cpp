@@ -4,8 +4,7 @@
 
 namespace nQXYORREL_1_0 {
 
-template <class T>
-void tConflictingAttributesStatusDescription::setValue(std::uint32_t attributeID, const T& value) {
+template <class T> void tConflictingAttributesStatusDescription::setValue(std::uint32_t attributeID, const T& value) {
     const nQXHLOG100::tPropertyIDReportable attribute(attributeID, status_);
     addReportable(nQXBRUN100::kUsageAttributeID, attribute, status_);
     const nQXHLOG100::tIntrinsicTypeReportable<T> reportable(value, status_);

@@ -28,8 +28,7 @@ class tConflictingAttributesStatusDescription : public nQXHLOG100::tStatus2Descr
     void reset();
 
 private:
-    template <class T>
-    void setValue(std::uint32_t attributeID, const T& value);
+    template <class T> void setValue(std::uint32_t attributeID, const T& value);
 
     nQXHLOG100::tStatus2 status_;
 };

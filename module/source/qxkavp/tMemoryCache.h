@@ -28,7 +28,8 @@ public:
     bool checkAddress(std::uint32_t address, nQXQuarl000::tStatusRef status) const;
     bool checkRange(std::uint32_t begin, std::uint32_t end, nQXQuarl000::tStatusRef status) const;
 
-    void read(std::uint32_t begin, std::uint32_t end, std::uint8_t* destination, nQXQuarl000::tStatusRef status) const;
+    void read(std::uint32_t begin, std::uint32_t end, std::uint8_t* destination,
+              nQXQuarl000::tStatusRef status) const;
     // Stores and marks each byte that differs from the image; equal bytes keep their mark.
     void write(std::uint32_t begin, std::uint32_t end, const std::uint8_t* source, nQXQuarl000::tStatusRef status);
     // 0 on failure.

@@ -9,8 +9,7 @@ namespace nQXVEXOR100::nSoftwareEventSinkUser {
 
 // On a clean status, when wanted and there is a sink (initialize may have found none), one user is
 // taken; acquired tells whether it was.
-inline void acquire(nQXVEN110::iSoftwareEventSink* sink, bool wanted, bool& acquired,
-                    nQXHLOG100::tStatus2& status) {
+inline void acquire(nQXVEN110::iSoftwareEventSink* sink, bool wanted, bool& acquired, nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || !wanted || sink == nullptr) return;
     sink->acquire(1, status);
     acquired = status.isNotFatal();

@@ -26,10 +26,13 @@ tBaseAnalogTriggerSupervisor::tBaseAnalogTriggerSupervisor()
 
 void tBaseAnalogTriggerSupervisor::pushConfiguration(tStatus2& status) {
     // The primitive's words in its order: the channel travels sixth, the sixth word fifth.
-    const std::uint32_t words[] = {
-        static_cast<std::uint32_t>(settings_.source), static_cast<std::uint32_t>(settings_.condition),
-        settings_.level1, settings_.level2, settings_.channel, static_cast<std::uint32_t>(settings_.value5)};
-    std::uint32_t* const targets[] = {&primitive_->sourceType, &primitive_->condition, &primitive_->levelA,
+    const std::uint32_t words[] = {static_cast<std::uint32_t>(settings_.source),
+                                   static_cast<std::uint32_t>(settings_.condition),
+                                   settings_.level1,
+                                   settings_.level2,
+                                   settings_.channel,
+                                   static_cast<std::uint32_t>(settings_.value5)};
+    std::uint32_t* const targets[] = {&primitive_->sourceType, &primitive_->condition,     &primitive_->levelA,
                                       &primitive_->levelB,     &primitive_->sourceChannel, &primitive_->sixthWord};
     for (std::size_t i = 0; i < 6 && status.isNotFatal(); ++i) {
         *targets[i] = words[i];
@@ -114,12 +117,8 @@ void tBaseAnalogTriggerSupervisor::control(std::uint32_t code, nQXVEN100::iContr
         primitive_->reset(status);
         state_ = kStateResourcesLinked;
         return;
-    case nQXLOWT100::kActionArm:
-        primitive_->arm(status);
-        return;
-    default:
-        kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine);
-        return;
+    case nQXLOWT100::kActionArm: primitive_->arm(status); return;
+    default: kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine); return;
     }
 }
 

@@ -12,7 +12,7 @@ namespace nQXVEXORLP100 {
 struct tAICaps {
     // The pair the second member points to: the converter record and the front-end capabilities.
     struct tFrontEndPair {
-        const void* adcCaps;                 // not read
+        const void* adcCaps;  // not read
         const tAIFrontEndCaps* frontEnd;
     };
     // Class names of the supervisors, primitive factories and timing experts of the model's analog
@@ -28,12 +28,12 @@ struct tAICaps {
     // Tarvel. Sizes the FPGA front ends' per-channel tables and the calibration layout's path count.
     std::uint32_t adcCount;
     const tFrontEndPair* frontEndPair;
-    const void* pointers[2];                 // not read
-    const tAnalogTriggerCaps* analogTrigger; // null for a model without an analog trigger
-    std::uint8_t flags[4];                   // not read
-    const void* pointer;                     // not read
+    const void* pointers[2];                  // not read
+    const tAnalogTriggerCaps* analogTrigger;  // null for a model without an analog trigger
+    std::uint8_t flags[4];                    // not read
+    const void* pointer;                      // not read
     const tClassNames* classNames;
-    std::uint8_t moreFlags[4];               // not read
+    std::uint8_t moreFlags[4];  // not read
 
     // The front-end capabilities, null when the row has none.
     const tAIFrontEndCaps* frontEndCaps() const { return frontEndPair != nullptr ? frontEndPair->frontEnd : nullptr; }

@@ -58,24 +58,25 @@ const tAI_ADCCaps::tEntry* tAI_ADCCaps::nth(std::uint32_t n, const nQXQuarl000::
 
 const tAI_ADCCaps::tEntry* tAI_ADCCaps::smallest(const nQXQuarl000::tStatusRef& status) const {
     if (status.isFatal()) return nullptr;
-    return orReport(best(entries, [](const tEntry& e, const tEntry* f) { return f == nullptr || e.value < f->value; }),
-                    status, kLineNoSmallest);
+    return orReport(
+        best(entries, [](const tEntry& e, const tEntry* f) { return f == nullptr || e.value < f->value; }), status,
+        kLineNoSmallest);
 }
 
 const tAI_ADCCaps::tEntry* tAI_ADCCaps::largest(const nQXQuarl000::tStatusRef& status) const {
     if (status.isFatal()) return nullptr;
-    return orReport(best(entries, [](const tEntry& e, const tEntry* f) { return f == nullptr || e.value > f->value; }),
-                    status, kLineNoLargest);
+    return orReport(
+        best(entries, [](const tEntry& e, const tEntry* f) { return f == nullptr || e.value > f->value; }), status,
+        kLineNoLargest);
 }
 
 const tAI_ADCCaps::tEntry* tAI_ADCCaps::largestNotAbove(std::uint32_t limit,
                                                         const nQXQuarl000::tStatusRef& status) const {
     if (status.isFatal()) return nullptr;
-    return orReport(best(entries,
-                         [limit](const tEntry& e, const tEntry* f) {
-                             return e.value <= limit && (f == nullptr || e.value > f->value);
-                         }),
-                    status, kLineNoneNotAbove);
+    return orReport(
+        best(entries, [limit](const tEntry& e,
+                              const tEntry* f) { return e.value <= limit && (f == nullptr || e.value > f->value); }),
+        status, kLineNoneNotAbove);
 }
 
 std::uint32_t tAI_ADCCaps::codeOfType(std::uint32_t type, const nQXQuarl000::tStatusRef& status) {

@@ -7,8 +7,8 @@
 namespace nQXVEXORLP100 {
 
 struct tCDIOCaps {
-    std::uint32_t words[3];                  // 255, 2047, 4; not read
-    std::uint8_t flags[4];                   // not read
+    std::uint32_t words[3];  // 255, 2047, 4; not read
+    std::uint8_t flags[4];   // not read
 };
 
 }  // namespace nQXVEXORLP100

@@ -7,13 +7,13 @@
 namespace nQXVEXORLP100 {
 
 struct tCalibrationCaps {
-    std::uint32_t words[2];                  // not read
-    std::uint32_t sideTwoAreaSize;           // bytes of side-2 records of the calibration layout (X8)
-    std::uint32_t tableAreaSize;             // bytes of the table area (X12)
-    std::uint32_t word;                      // not read
+    std::uint32_t words[2];         // not read
+    std::uint32_t sideTwoAreaSize;  // bytes of side-2 records of the calibration layout (X8)
+    std::uint32_t tableAreaSize;    // bytes of the table area (X12)
+    std::uint32_t word;             // not read
     // 1 Zenk and Tarvel, 2 Quenta and Solvander, 4 Malvora, 0 on the student device.
     std::uint32_t temperatureSensorKind;
-    std::uint8_t flags[3];                   // not read
+    std::uint8_t flags[3];  // not read
     // Set: the Quenta front end groups its channels by channel number / rangeGroupSize.
     std::uint8_t rangeGroupFlag;
     std::uint32_t rangeGroupSize;

@@ -3,9 +3,7 @@
 namespace nQXVEXORLP100 {
 namespace {
 
-char folded(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool sameName(const char* a, const char* b) {
     for (; *a != '\0' && folded(*a) == folded(*b); ++a, ++b) {

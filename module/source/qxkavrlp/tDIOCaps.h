@@ -12,7 +12,7 @@ struct tDIOCaps {
     const tDIOPortCaps* const* ports;
     // Nonzero: the board takes the signal-conditioning accessory (build the PRAX primitives and pools).
     std::uint8_t praxFlag;
-    std::uint32_t powerUpKind;               // programmable power-up: 0 none, 1 or 2
+    std::uint32_t powerUpKind;  // programmable power-up: 0 none, 1 or 2
 };
 
 }  // namespace nQXVEXORLP100

@@ -13,9 +13,9 @@ struct tEEPROMCaps {
     static constexpr std::uint32_t kTarvelMap = 10;
     static constexpr std::uint32_t kUSBMalvoraMap = 11;
 
-    const char* supervisorClassName;         // not read
+    const char* supervisorClassName;  // not read
     std::uint32_t contentMapKind;
-    std::uint32_t storageSize;               // bytes: bounds the flash and the calibration node-tree walk
+    std::uint32_t storageSize;  // bytes: bounds the flash and the calibration node-tree walk
 };
 
 static_assert(offsetof(tEEPROMCaps, contentMapKind) == 8 && offsetof(tEEPROMCaps, storageSize) == 12,

@@ -20,8 +20,7 @@ tAlignment align(const tPhysicalValue& a, const tPhysicalValue& b) {
     if (difference % 3 != 0) return tAlignment::kNotAlignable;
     std::int64_t scaled = difference > 0 ? a.mantissa : b.mantissa;
     const std::int64_t other = difference > 0 ? b.mantissa : a.mantissa;
-    for (std::int32_t steps = (difference > 0 ? difference : -difference) / 3; steps > 0 && scaled != 0;
-         --steps) {
+    for (std::int32_t steps = (difference > 0 ? difference : -difference) / 3; steps > 0 && scaled != 0; --steps) {
         scaled *= 1000;
         if (scaled > INT32_MAX) return tAlignment::kAboveRange;
         if (scaled < INT32_MIN) return tAlignment::kBelowRange;
@@ -31,10 +30,8 @@ tAlignment align(const tPhysicalValue& a, const tPhysicalValue& b) {
 
 template <typename S> bool alignedEqualInto(const tPhysicalValue& a, const tPhysicalValue& b, S& status) {
     switch (align(a, b)) {
-    case tAlignment::kEqual:
-        return true;
-    case tAlignment::kUnequal:
-        return false;
+    case tAlignment::kEqual: return true;
+    case tAlignment::kUnequal: return false;
     case tAlignment::kNotAlignable:
         kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kLineNotAlignable);
         break;

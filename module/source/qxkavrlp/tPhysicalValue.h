@@ -42,12 +42,8 @@ static_assert(sizeof(tInterval) == 16, "an interval is 16 bytes");
 namespace nInternal {
 
 // The code of a status of any kind the operations take.
-inline std::int32_t codeOf(const int& code) {
-    return code;
-}
-template <typename S> std::int32_t codeOf(const S& status) {
-    return status.getCode();
-}
+inline std::int32_t codeOf(const int& code) { return code; }
+template <typename S> std::int32_t codeOf(const S& status) { return status.getCode(); }
 
 // The comparison once the units are equal and the status holds no error.
 bool alignedEqual(const tPhysicalValue& a, const tPhysicalValue& b, nQXHLOG100::tStatus2& status);
@@ -55,8 +51,7 @@ bool alignedEqual(const tPhysicalValue& a, const tPhysicalValue& b, const nQXQua
 
 }  // namespace nInternal
 
-template <typename S>
-bool tPhysicalValue::equal(const tPhysicalValue& a, const tPhysicalValue& b, S& status) {
+template <typename S> bool tPhysicalValue::equal(const tPhysicalValue& a, const tPhysicalValue& b, S& status) {
     if (a.unit != b.unit) return false;
     if (nInternal::codeOf(status) < 0) return a.mantissa == b.mantissa;
     return nInternal::alignedEqual(a, b, status);

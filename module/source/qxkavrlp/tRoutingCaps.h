@@ -6,8 +6,8 @@
 namespace nQXVEXORLP100 {
 
 struct tRoutingCaps {
-    const char* registrarClassName;          // the family driver creates the routing registrar by it
-    std::uint8_t flags[2];                   // not read
+    const char* registrarClassName;  // the family driver creates the routing registrar by it
+    std::uint8_t flags[2];           // not read
 };
 
 }  // namespace nQXVEXORLP100

@@ -115,12 +115,13 @@ public:
             kdx3Bus_ = quentaBus_ ? &quentaBus_->bus : nullptr;
             break;
         case tCalFamily::kMalvora:
-            malvoraBus_.reset(new (status) nQXVEXOP100::tDrevokMalvoraBus(0, board->node(), &layouts_, guid_, status));
+            malvoraBus_.reset(new (status)
+                                  nQXVEXOP100::tDrevokMalvoraBus(0, board->node(), &layouts_, guid_, status));
             kdx3Bus_ = malvoraBus_ ? &malvoraBus_->bus : nullptr;
             break;
         case tCalFamily::kSolvander:
             solvanderBus_.reset(new (status) nQXVEXOP100::tDrevokSolvanderBus(0, board->node(), &layouts_, guid_,
-                                                                             &fpgaAbsent_, status));
+                                                                              &fpgaAbsent_, status));
             kdx3Bus_ = solvanderBus_ ? &solvanderBus_->bus : nullptr;
             break;
         case tCalFamily::kZenk:
@@ -157,7 +158,8 @@ public:
             malvora_ = new (status) nQXVEXOP100::tMalvoraCalSubsystem(row, malvoraBus_.get(), simulated, status);
             break;
         case tCalFamily::kSolvander:
-            solvander_ = new (status) nQXVEXOP100::tSolvanderCalSubsystem(row, solvanderBus_.get(), simulated, status);
+            solvander_ =
+                new (status) nQXVEXOP100::tSolvanderCalSubsystem(row, solvanderBus_.get(), simulated, status);
             break;
         case tCalFamily::kZenk:
             zenk_ = new (status) nQXVEXOP100::tZenkCalSubsystem(row, kdx3Bus_->getConfigPortHelper(), brdServices(),
@@ -263,7 +265,7 @@ private:
         }
     }
     static std::unique_ptr<qxhw::tCalibrationFlash> flashOf(qxhw::tConfigPorts& ports,
-                                                             const qxhw::tFlashCalibrationImage& image) {
+                                                            const qxhw::tFlashCalibrationImage& image) {
         return std::make_unique<qxhw::tCalibrationFlash>(ports, image.image);
     }
 

@@ -38,8 +38,8 @@ inline constexpr tAIFrontEndCaps::tRangeCode kQuentaMalvoraRangeCodes[] = {
 inline constexpr tAIFrontEndCaps::tRangeCode kSolvanderRangeCodes[] = {
     {&kPlusMinus10V, 3, 0}, {&kPlusMinus5V, 2, 0}, {&kPlusMinus2V, 1, 0}, {&kPlusMinus1V, 0, 0}, {nullptr, 0, 0}};
 
-inline constexpr const tInterval* kZenkTarvelRanges[] = {&kPlusMinus10V, &kPlusMinus5V,    &kPlusMinus2V,
-                                                         &kPlusMinus1V,  &kPlusMinus500mV, &kPlusMinus200mV,
+inline constexpr const tInterval* kZenkTarvelRanges[] = {&kPlusMinus10V,   &kPlusMinus5V,    &kPlusMinus2V,
+                                                         &kPlusMinus1V,    &kPlusMinus500mV, &kPlusMinus200mV,
                                                          &kPlusMinus100mV, nullptr};
 inline constexpr const tInterval* kFourRanges[] = {&kPlusMinus10V, &kPlusMinus5V, &kPlusMinus2V, &kPlusMinus1V,
                                                    nullptr};
@@ -70,24 +70,26 @@ inline constexpr const char* kAPFI0[] = {"APFI0", nullptr};
 inline constexpr const char* kAPFI0And1[] = {"APFI0", "APFI1", nullptr};
 inline constexpr nQXVEXORLP100::tAnalogTriggerCaps kAnalogTrigger{16, kAPFI0, 250000};
 
-inline constexpr nQXVEXORLP100::tAICaps kZenkAI{
-    1, &kZenkFrontEndPair, {}, &kAnalogTrigger, {}, nullptr, &kZenkAIClassNames, {}};
-inline constexpr nQXVEXORLP100::tAICaps kTarvelAI{1, &kZenkFrontEndPair, {}, nullptr, {}, nullptr, &kTarvelAIClassNames, {}};
-inline constexpr nQXVEXORLP100::tAICaps kQuentaAI{
-    8, &kQuentaFrontEndPair, {}, &kAnalogTrigger, {}, nullptr, &kFpgaAIClassNames, {}};
-inline constexpr nQXVEXORLP100::tAICaps kMalvoraAI{
-    32, &kQuentaFrontEndPair, {}, &kAnalogTrigger, {}, nullptr, &kFpgaAIClassNames, {}};
-inline constexpr nQXVEXORLP100::tAICaps kSolvanderAI{
-    8, &kSolvanderFrontEndPair, {}, &kAnalogTrigger, {}, nullptr, &kFpgaAIClassNames, {}};
+inline constexpr nQXVEXORLP100::tAICaps kZenkAI{1,       &kZenkFrontEndPair, {}, &kAnalogTrigger, {},
+                                                nullptr, &kZenkAIClassNames, {}};
+inline constexpr nQXVEXORLP100::tAICaps kTarvelAI{1,       &kZenkFrontEndPair,   {}, nullptr, {},
+                                                  nullptr, &kTarvelAIClassNames, {}};
+inline constexpr nQXVEXORLP100::tAICaps kQuentaAI{8,       &kQuentaFrontEndPair, {}, &kAnalogTrigger, {},
+                                                  nullptr, &kFpgaAIClassNames,   {}};
+inline constexpr nQXVEXORLP100::tAICaps kMalvoraAI{32,      &kQuentaFrontEndPair, {}, &kAnalogTrigger, {},
+                                                   nullptr, &kFpgaAIClassNames,   {}};
+inline constexpr nQXVEXORLP100::tAICaps kSolvanderAI{8,       &kSolvanderFrontEndPair, {}, &kAnalogTrigger, {},
+                                                     nullptr, &kFpgaAIClassNames,      {}};
 
 inline constexpr nQXVEXORLP100::tAOCaps kZenkAO{{2, 16, 8191, 256}, 2, 1, {}, kAPFI0And1, 0, 0, {}};
 inline constexpr nQXVEXORLP100::tAOCaps kQuentaAO{{2, 16, 8191, 256}, 4, 1, {}, kAPFI0And1, 0, 1, {}};
 inline constexpr nQXVEXORLP100::tAOCaps kTarvelAO{{2, 16, 65535, 256}, 32, 4, {}, nullptr, 0, 0, {}};
 
-inline constexpr nQXVEXORLP100::tDIOPortCaps kPort32{1, 32, {2, 0}, "nQXVEXOR100::tKDX3CDIOImmedDigSupervisor", {},
-                                                     "nQXVEXOR100::tKDX3CDIOUserImmedDigSupervisor", {}};
-inline constexpr nQXVEXORLP100::tDIOPortCaps kPort8{1, 8, {2, 0}, "nQXVEXOR100::tKDX3CDIOImmedDigSupervisor", {},
-                                                    "", {}};
+inline constexpr nQXVEXORLP100::tDIOPortCaps kPort32{
+    1, 32, {2, 0}, "nQXVEXOR100::tKDX3CDIOImmedDigSupervisor", {}, "nQXVEXOR100::tKDX3CDIOUserImmedDigSupervisor",
+    {}};
+inline constexpr nQXVEXORLP100::tDIOPortCaps kPort8{1,  8,  {2, 0}, "nQXVEXOR100::tKDX3CDIOImmedDigSupervisor",
+                                                    {}, "", {}};
 inline constexpr nQXVEXORLP100::tDIOPortCaps kPFIPort{1, 8, {2, 0}, "nQXVEXOR100::tKDX3PFIDigSupervisor", {}, "", {}};
 inline constexpr const nQXVEXORLP100::tDIOPortCaps* kPorts32[] = {&kPort32, &kPFIPort, nullptr};
 inline constexpr const nQXVEXORLP100::tDIOPortCaps* kPorts8[] = {&kPort8, &kPFIPort, nullptr};
@@ -119,9 +121,7 @@ inline constexpr nQXVEXORLP100::tRoutingCaps kTarvelVORTRouting{
     "nQXVEXOR100::tTarvelSinglePFIPortVORTRoutableRegistrar", {}};
 inline constexpr nQXVEXORLP100::tRoutingCaps kSolvanderRouting{"nQXVEXOR100::tSolvanderPXIRoutableRegistrar", {}};
 
-constexpr std::uint32_t pciKey(std::uint32_t subsystemId) {
-    return (subsystemId << 16) + 0xC4C4u;
-}
+constexpr std::uint32_t pciKey(std::uint32_t subsystemId) { return (subsystemId << 16) + 0xC4C4u; }
 
 constexpr nQXVEXORLP100::tDeviceCaps row(const char* model, std::uint32_t key, const char (&family)[9],
                                          const nQXVEXORLP100::tAICaps* ai, const nQXVEXORLP100::tAOCaps* ao,
@@ -154,9 +154,9 @@ constexpr nQXVEXORLP100::tDeviceCaps row(const char* model, std::uint32_t key, c
             model};
 }
 
-inline constexpr nQXVEXORLP100::tDeviceCaps kZenkRow = row("Zenk test board", pciKey(0x7A01), " vxrzenk", &kZenkAI,
-                                                           &kZenkAO, &kDIOWithPRAX, &kZenkEEPROM, &kZenkCalibration,
-                                                           &kZenkPXIRouting, &kPXIExpressBus);
+inline constexpr nQXVEXORLP100::tDeviceCaps kZenkRow =
+    row("Zenk test board", pciKey(0x7A01), " vxrzenk", &kZenkAI, &kZenkAO, &kDIOWithPRAX, &kZenkEEPROM,
+        &kZenkCalibration, &kZenkPXIRouting, &kPXIExpressBus);
 inline constexpr nQXVEXORLP100::tDeviceCaps kQuentaRow =
     row("Quenta test board", pciKey(0x7A02), " vxrqnta", &kQuentaAI, &kQuentaAO, &kDIOWithPRAX, &kQuentaEEPROM,
         &kQuentaCalibration, &kQuentaVORTRouting, &kPlugInBus);

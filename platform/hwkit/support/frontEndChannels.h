@@ -32,9 +32,8 @@ inline nQXVEXOP100::tAIScanningFrontEndConfig entryOf(const tChannel& c) {
     return entry;
 }
 
-inline nQXVEXOR100::tAIScanningFrontEndConfigList listOf(std::initializer_list<tChannel> channels,
-                                                         std::uint32_t settlingTime = 0,
-                                                         std::uint32_t extraChannel = 0) {
+inline nQXVEXOR100::tAIScanningFrontEndConfigList
+listOf(std::initializer_list<tChannel> channels, std::uint32_t settlingTime = 0, std::uint32_t extraChannel = 0) {
     nQXVEXOR100::tAIScanningFrontEndConfigList list;
     for (const tChannel& c : channels) list.entries.append(entryOf(c));
     list.settlingTime = settlingTime;

@@ -31,7 +31,8 @@ struct tAOHelperWaveform {
         timer.loadUC(updatesPerPass, updatesPerPass, status);
         timer.programFIFOMode(1, 0, 0, status);  // Mode_2 bit 29: the FIFO feeds the updates
         timer.endConfiguration();
-        timer.timer->Output_Control_Register.setRegister(static_cast<std::uint16_t>((order.size() - 1) << 8), &status);
+        timer.timer->Output_Control_Register.setRegister(static_cast<std::uint16_t>((order.size() - 1) << 8),
+                                                         &status);
         timer.timer->Output_Control_Register.flush(&status, false);
         nQXVEXOR100::nQXADUB000::tVector<std::uint32_t> channels;
         channels._insert(0, order.size());

@@ -61,8 +61,8 @@ public:
         options_.board.deviceNumber = options.deviceNumber;
         if (options.simulated)
             simulated_ = std::make_unique<qxhw::tSimulatedFamilyDevice>(
-                options.deviceNumber, options.board.subsystemId != 0 ? options.board.subsystemId
-                                                                     : qxhw::defaultSubsystemId(family));
+                options.deviceNumber,
+                options.board.subsystemId != 0 ? options.board.subsystemId : qxhw::defaultSubsystemId(family));
         else board_ = std::make_unique<qxhw::tVirtualFamilyBoard>(family, options_.board);
         deviceInfo_.identity = &guid_;
         deviceInfo_.deviceNumber = static_cast<std::int32_t>(options.deviceNumber);
@@ -89,8 +89,8 @@ public:
             device_ = new (status) nQXVEXOP100::tDrevokMalvoraDevice(number, guid_, &deviceInfo_, status);
             break;
         case tBoardFamily::kSolvander:
-            device_ = new (status)
-                nQXVEXOP100::tDrevokSolvanderDevice(number, guid_, &deviceInfo_, &fpgaAbsent_, status);
+            device_ =
+                new (status) nQXVEXOP100::tDrevokSolvanderDevice(number, guid_, &deviceInfo_, &fpgaAbsent_, status);
             break;
         case tBoardFamily::kTarvel:
             device_ = new (status) nQXVEXOP100::tDrevokTarvelDevice(number, guid_, &deviceInfo_, status);

@@ -155,4 +155,4 @@ private:
     bool attached_ = false;
 };
 
-} // namespace qxtest
+}  // namespace qxtest

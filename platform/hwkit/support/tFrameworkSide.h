@@ -54,8 +54,7 @@ public:
                           nQXHLOG100::tStatus2& status) override {
         if (refuseRegister < 0 && status.isNotFatal())
             nQXHLOG100::tStatus2::_setCode(&status, refuseRegister, "ven", "test/refusal", 1, nullptr);
-        else
-            library_.registerResource(identifier, pool, status);
+        else library_.registerResource(identifier, pool, status);
         log("register", identifier, nullptr, false, status);
     }
     void unregisterResource(const nQXVEN100::iResourceIdentifier& identifier, nQXHLOG100::tStatus2& status,
@@ -68,8 +67,7 @@ public:
         nQXVEN100::iLeafResourcePool* pool = nullptr;
         if (refuseReserve < 0 && status.isNotFatal())
             nQXHLOG100::tStatus2::_setCode(&status, refuseReserve, "ven", "test/refusal", 1, nullptr);
-        else
-            pool = library_.reserve(identifier, owner, status);
+        else pool = library_.reserve(identifier, owner, status);
         log("reserve", identifier, owner, true, status);
         return pool;
     }
@@ -136,11 +134,9 @@ public:
     void handleEvent(const nQXVEN110::tSoftwareAction& event, nQXHLOG100::tStatus2& status) override {
         if (event.getKind() == nQXVEN110::tSoftwareAction::kStatus)
             log("event status " +
-                std::to_string(static_cast<const nQXVEN110::tSoftwareActionForStatusEvent&>(event)
-                                   .getReportedStatus()
-                                   .code));
-        else
-            log("event isDone");
+                std::to_string(
+                    static_cast<const nQXVEN110::tSoftwareActionForStatusEvent&>(event).getReportedStatus().code));
+        else log("event isDone");
         tSoftwareEventSink::handleEvent(event, status);
     }
     void acquire(std::uint32_t count, nQXHLOG100::tStatus2& status) override {

@@ -19,8 +19,7 @@ class tPatternBlock : public nQXVEN100::tControlParameterBlock {
 public:
     static constexpr std::uint8_t kPattern = 0xAB;
 
-    explicit tPatternBlock(std::size_t size)
-        : tPatternBlock(std::vector<std::uint8_t>(size, kPattern)) {}
+    explicit tPatternBlock(std::size_t size) : tPatternBlock(std::vector<std::uint8_t>(size, kPattern)) {}
     static tPatternBlock ofU32(std::uint32_t value) {
         std::vector<std::uint8_t> bytes(4);
         std::memcpy(bytes.data(), &value, 4);

@@ -50,12 +50,9 @@ void getOldestCompatibleVersion(std::int32_t& version) {
 void compareVersion(const tYQVersion& upper, const tYQVersion& lower, std::int32_t& status, const char* component) {
     if (status < 0) return;
     std::int32_t result = 0;
-    if (upper.getWord() < lower.getWord())
-        result = nStatusCode::kVersionOrder;
-    else if (upper.getWord() < kOldestCompatibleVersion.getWord())
-        result = nStatusCode::kVersionTooOld;
-    else if (lower.getWord() > kCurrentVersion.getWord())
-        result = nStatusCode::kVersionTooNew;
+    if (upper.getWord() < lower.getWord()) result = nStatusCode::kVersionOrder;
+    else if (upper.getWord() < kOldestCompatibleVersion.getWord()) result = nStatusCode::kVersionTooOld;
+    else if (lower.getWord() > kCurrentVersion.getWord()) result = nStatusCode::kVersionTooNew;
     if (nQXQuarl000::mayStoreCode(status, result)) status = result;
     if (result == 0) return;
 

@@ -12,8 +12,7 @@ namespace nQXVEXOR100::nQXADUB000 {
 
 // base + offset when the size bytes from offset lie wholly within the window bytes from base; null
 // otherwise, and for a null base. A range of 0 bytes at the window's end lies within it.
-template <typename T>
-T* deviceRange(T* base, std::uint64_t offset, std::uint64_t size, std::uint64_t window) {
+template <typename T> T* deviceRange(T* base, std::uint64_t offset, std::uint64_t size, std::uint64_t window) {
     if (base == nullptr || offset > window || size > window - offset) return nullptr;
     using tVoid = std::conditional_t<std::is_const_v<T>, const void, void>;
     using tByte = std::conditional_t<std::is_const_v<T>, const std::uint8_t, std::uint8_t>;

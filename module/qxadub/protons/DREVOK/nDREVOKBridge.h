@@ -13,7 +13,7 @@ namespace nQXVEXOR100::nQXADUB000::nDREVOKBridge {
 
 // ---- Identity and capabilities -------------------------------------------------------------------
 inline constexpr std::uint32_t kIdentityRegister = 0x00;
-inline constexpr std::uint32_t kIdentity = 0xC0107AD0; // what register 0x00 of a bridge reads
+inline constexpr std::uint32_t kIdentity = 0xC0107AD0;  // what register 0x00 of a bridge reads
 inline constexpr std::uint32_t kRevisionRegister = 0x04;
 // DMA channels: log2 of a channel block's stride in bits 19:16, log2 of the channel count in 23:20.
 inline constexpr std::uint32_t kChannelCapabilities = 0x0C;
@@ -123,7 +123,7 @@ inline constexpr std::uint32_t kPrefix = 0xC;
 // In FPGA-loading mode (its map: tDrevokConfigPortFPGA).
 inline constexpr std::uint32_t kFPGAMode1 = 0x0;
 inline constexpr std::uint32_t kFPGAMode2 = 0x4;
-} // namespace nPortBlock
+}  // namespace nPortBlock
 
 // ---- The configuration ports as a reboot sets them ----------------------------------------------
 // Port 0 in SPI mode, port 1 loading the FPGA and holding the FPGA role, ports 2 to 7 in no mode;
@@ -153,7 +153,7 @@ inline constexpr std::uint32_t kInterruptMask = 0x40000000;
 inline constexpr std::uint32_t kArmWordBuffer = 0x1;
 inline constexpr std::uint32_t kDrainDone = 0x2;
 // Masked, with every source off.
-inline constexpr std::uint32_t kInterruptStart = 0x54000500; // mask | every source off
+inline constexpr std::uint32_t kInterruptStart = 0x54000500;  // mask | every source off
 // Sources: per source an on and an off bit (the sources 24 and 25, and the two I/O lines).
 inline constexpr std::uint32_t kSource24On = 0x20000000;
 inline constexpr std::uint32_t kSource24Off = 0x10000000;
@@ -198,17 +198,17 @@ inline constexpr std::uint32_t kRunEndingEvents = kEvent27 | kEvent26 | kEvent15
 
 // ---- A DMA channel's register block --------------------------------------------------------------
 namespace nChannel {
-inline constexpr std::uint32_t kModeOperandB = 0x20; // 64-bit
-inline constexpr std::uint32_t kModeOperandD = 0x28; // 64-bit
+inline constexpr std::uint32_t kModeOperandB = 0x20;  // 64-bit
+inline constexpr std::uint32_t kModeOperandD = 0x28;  // 64-bit
 inline constexpr std::uint32_t kModeOperandA = 0x30;
 inline constexpr std::uint32_t kModeOperandC = 0x34;
-inline constexpr std::uint32_t kFirstLinkAddress = 0x48; // 64-bit
+inline constexpr std::uint32_t kFirstLinkAddress = 0x48;  // 64-bit
 inline constexpr std::uint32_t kFirstLinkSize = 0x50;
 inline constexpr std::uint32_t kControl = 0x54;
 inline constexpr std::uint32_t kCommand = 0x58;
 inline constexpr std::uint32_t kStatus = 0x60;
-inline constexpr std::uint32_t kBoundaryAddress = 0x90; // 64-bit
-inline constexpr std::uint32_t kCurrentAddress = 0xA0;  // 64-bit
+inline constexpr std::uint32_t kBoundaryAddress = 0x90;  // 64-bit
+inline constexpr std::uint32_t kCurrentAddress = 0xA0;   // 64-bit
 // The block's registers end with the current address.
 inline constexpr std::uint64_t kBlockBytes = kCurrentAddress + 8;
 
@@ -227,19 +227,13 @@ inline constexpr std::uint32_t kKeepAllButMode = 0xFF00F7FF;
 inline constexpr std::uint32_t kModeUsesA = 0x00440000;
 inline constexpr std::uint32_t kModeUsesBAndC = 0x00C00000;
 inline constexpr std::uint32_t kModeUsesD = 0x00040000;
-} // namespace nChannel
+}  // namespace nChannel
 
 // ---- Access --------------------------------------------------------------------------------------
 // One access at base + offset, where base is the bridge window's base or a channel's block.
-inline void* at(void* base, std::uint32_t offset) {
-    return static_cast<std::uint8_t*>(base) + offset;
-}
-inline std::uint32_t read32(void* base, std::uint32_t offset) {
-    return nQXWEP100_memoryRead32(at(base, offset));
-}
-inline std::uint64_t read64(void* base, std::uint32_t offset) {
-    return nQXWEP100_memoryRead64(at(base, offset));
-}
+inline void* at(void* base, std::uint32_t offset) { return static_cast<std::uint8_t*>(base) + offset; }
+inline std::uint32_t read32(void* base, std::uint32_t offset) { return nQXWEP100_memoryRead32(at(base, offset)); }
+inline std::uint64_t read64(void* base, std::uint32_t offset) { return nQXWEP100_memoryRead64(at(base, offset)); }
 inline void write32(void* base, std::uint32_t offset, std::uint32_t value) {
     nQXWEP100_memoryWrite32(at(base, offset), value);
 }
@@ -247,4 +241,4 @@ inline void write64(void* base, std::uint32_t offset, std::uint64_t value) {
     nQXWEP100_memoryWrite64(at(base, offset), value);
 }
 
-} // namespace nQXVEXOR100::nQXADUB000::nDREVOKBridge
+}  // namespace nQXVEXOR100::nQXADUB000::nDREVOKBridge

@@ -43,8 +43,8 @@ public:
     // at first block + index * stride in 64 bits. A block that is not sound (below) or whose registers
     // would not lie within the bridge window is not located: block null, stride 0, false. A channel
     // without a block touches no register.
-    static bool locateChannelBlock(const tDREVOKBridgeWindow* bridgeWindow, std::uint32_t channelIndex,
-                                   void*& block, std::uint64_t& stride);
+    static bool locateChannelBlock(const tDREVOKBridgeWindow* bridgeWindow, std::uint32_t channelIndex, void*& block,
+                                   std::uint64_t& stride);
     // Channel blocks that neither overlap each other (a stride of at least a block) nor lie over the
     // bridge's own registers (the first block at or above their end).
     static bool isChannelGeometrySound(std::uint64_t stride, std::uint32_t firstBlock);

@@ -29,8 +29,7 @@ bool tDREVOKInterruptManager::claimInterrupt() {
 void tDREVOKInterruptManager::configureInterrupts(std::uint32_t sourceFlags) {
     // No source at all masks the interrupt; source 24 is switched with the enable.
     std::uint32_t value = kInterruptMask | kSource24Off;
-    if (sourceFlags != 0)
-        value = kInterruptEnable | ((sourceFlags & kSourceBit24) != 0 ? kSource24On : kSource24Off);
+    if (sourceFlags != 0) value = kInterruptEnable | ((sourceFlags & kSourceBit24) != 0 ? kSource24On : kSource24Off);
     value |= (sourceFlags & kIOLine0) != 0 ? kLine0On : kLine0Off;
     value |= (sourceFlags & kIOLine1) != 0 ? kLine1On : kLine1Off;
     value |= (sourceFlags & kSourceBit25) != 0 ? kSource25On : kSource25Off;

@@ -24,15 +24,9 @@ tDREVOKInterruptManagerISP::tDREVOKInterruptManagerISP(const tDREVOKBridgeWindow
                                                        tDMAConfiguration& configuration, std::uint32_t a,
                                                        std::uint32_t b, bool claimAlways,
                                                        nQXADUBS100::tStatus& status)
-    : tDREVOKInterruptManager(bridgeWindow, claimAlways),
-      bufferPages_(),
-      dmaMap_(&configuration, status),
-      words_(nullptr),
-      wordCount_(2 * b),
-      statusAreaBytes_(static_cast<std::uint32_t>(8 * std::uint64_t{a})),
-      readIndex_(0),
-      programmed_(false),
-      synced_(false) {
+    : tDREVOKInterruptManager(bridgeWindow, claimAlways), bufferPages_(), dmaMap_(&configuration, status),
+      words_(nullptr), wordCount_(2 * b), statusAreaBytes_(static_cast<std::uint32_t>(8 * std::uint64_t{a})),
+      readIndex_(0), programmed_(false), synced_(false) {
     if (status.isFatal()) return;
     // The control word's fields must hold the word count and the status bytes.
     if (2 * std::uint64_t{b} > kWordBufferCountMask || 8 * std::uint64_t{a} > kWordBufferStatusBytesMask) {
@@ -125,9 +119,9 @@ void tDREVOKInterruptManagerISP::programWordBuffer() {
     for (std::uint32_t i = 0; i < kWordBufferClearedCount; ++i) write64(kWordBufferCleared + 8 * i, 0);
     // The buffer is whole pages of one allocation: the first segment covers all of it.
     write64(kWordBufferAddress, dmaMap_.nextSGLSegment().address);
-    writeRegister(kWordBufferControl,
-                  (wordCount_ << kWordBufferCountShift) |
-                      static_cast<std::uint32_t>(dmaMap_.getSize() - 4 * wordCount_) | kWordBufferOn);
+    writeRegister(kWordBufferControl, (wordCount_ << kWordBufferCountShift) |
+                                          static_cast<std::uint32_t>(dmaMap_.getSize() - 4 * wordCount_) |
+                                          kWordBufferOn);
     writeRegister(kInterruptControl, kArmWordBuffer);
     programmed_ = true;
 }

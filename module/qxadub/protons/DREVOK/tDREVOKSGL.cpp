@@ -47,8 +47,7 @@ void tDREVOKSGL::tLinkMemory::reset() {
     next_ = nullptr;
 }
 
-template <typename tMap>
-class tDREVOKSGL::tDMALinkMemory : public tDREVOKSGL::tLinkMemory {
+template <typename tMap> class tDREVOKSGL::tDMALinkMemory : public tDREVOKSGL::tLinkMemory {
 public:
     tDMALinkMemory(tDMAConfiguration* configuration, nQXADUBS100::tStatus& status)
         : pages_(), map_(configuration, status) {}
@@ -63,8 +62,8 @@ public:
     // Whole pages for bytes, mapped into the kernel and loaded into the map, to the device.
     void allocate(std::uint64_t bytes, nQXADUBS100::tStatus& status) {
         const std::uint64_t page = nQXWEP100_getPageSize();
-        map_.getConfiguration()->allocateDMABuffer(pages_, (bytes + page - 1) / page * page, kLinkMemoryFlags,
-                                                   status, kLinkAlignment);
+        map_.getConfiguration()->allocateDMABuffer(pages_, (bytes + page - 1) / page * page, kLinkMemoryFlags, status,
+                                                   kLinkAlignment);
         if (status.isFatal()) return;
         memory_ = static_cast<std::uint8_t*>(mapPageListToKernel(pages_, status));
         if (status.isFatal()) return;
@@ -130,8 +129,8 @@ tDREVOKSGLChunkyLink* tDREVOKSGL::allocateLink(nQXADUBS100::tStatus& status) {
         linkMemory_ = block;
     }
     const tDMASegment segment{linkMemory_->getBusAddress() + linkMemory_->getUsed(), linkSize_};
-    auto* link = new (status) tDREVOKSGLChunkyLink(current_, segment,
-                                                   linkMemory_->getMemory() + linkMemory_->getUsed(), status);
+    auto* link = new (status)
+        tDREVOKSGLChunkyLink(current_, segment, linkMemory_->getMemory() + linkMemory_->getUsed(), status);
     if (link == nullptr) return nullptr;
     linkMemory_->consume(linkSize_);
     if (first_ == nullptr) first_ = link;

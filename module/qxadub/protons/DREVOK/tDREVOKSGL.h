@@ -53,8 +53,7 @@ public:
         tLinkMemory* next_;  // the next older block
     };
     // The block used: DMA pages of the chain's configuration, described by a map of that type.
-    template <typename tMap>
-    class tDMALinkMemory;
+    template <typename tMap> class tDMALinkMemory;
 
     // Where an appended entry went: its link and its byte offset from the link's start.
     struct tEntryPosition {

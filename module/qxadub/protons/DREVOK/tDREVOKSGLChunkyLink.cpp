@@ -35,10 +35,10 @@ std::uint32_t load32(const std::uint8_t* at) {
 
 std::uint32_t widthBits(std::uint32_t widthCode) {
     switch (widthCode) {
-        case 1: return 0;
-        case 2: return 0x08000000;
-        case 4: return 0x10000000;
-        default: return 0x18000000;
+    case 1: return 0;
+    case 2: return 0x08000000;
+    case 4: return 0x10000000;
+    default: return 0x18000000;
     }
 }
 

@@ -8,26 +8,20 @@ namespace nQXVEXOR100::nQXADUB000 {
 namespace {
 
 // A zero-filled block of n + 1 elements, or null when the size overflows or memory is short.
-template <typename T>
-T* allocateElements(std::size_t n) {
+template <typename T> T* allocateElements(std::size_t n) {
     if (n >= SIZE_MAX / sizeof(T)) return nullptr;
     return static_cast<T*>(_memNewUsingCRT((n + 1) * sizeof(T), 4, nullptr));
 }
 
 }  // namespace
 
-template <typename T>
-tBasicString<T>::tBasicString(const T* first, const T* last) : tBasicString() {
+template <typename T> tBasicString<T>::tBasicString(const T* first, const T* last) : tBasicString() {
     assign(first, last);
 }
 
-template <typename T>
-tBasicString<T>::~tBasicString() {
-    _memDelete(elements_);
-}
+template <typename T> tBasicString<T>::~tBasicString() { _memDelete(elements_); }
 
-template <typename T>
-void tBasicString<T>::reserve(std::size_t n) {
+template <typename T> void tBasicString<T>::reserve(std::size_t n) {
     if (n <= capacity_) return;
     T* grown = allocateElements<T>(n);
     if (grown == nullptr) {
@@ -40,8 +34,7 @@ void tBasicString<T>::reserve(std::size_t n) {
     capacity_ = n;
 }
 
-template <typename T>
-void tBasicString<T>::assign(const T* first, const T* last) {
+template <typename T> void tBasicString<T>::assign(const T* first, const T* last) {
     if (first == nullptr || last <= first) {
         clear();
         return;
@@ -65,8 +58,7 @@ void tBasicString<T>::assign(const T* first, const T* last) {
     elements_[n] = 0;
 }
 
-template <typename T>
-void tBasicString<T>::resize(std::size_t n) {
+template <typename T> void tBasicString<T>::resize(std::size_t n) {
     reserve(n);
     if (n > capacity_) return;
     if (elements_ == nullptr) return;  // n = 0 on a string that never allocated
@@ -75,8 +67,7 @@ void tBasicString<T>::resize(std::size_t n) {
     elements_[n] = 0;
 }
 
-template <typename T>
-void tBasicString<T>::clear() {
+template <typename T> void tBasicString<T>::clear() {
     length_ = 0;
     if (elements_ != nullptr) elements_[0] = 0;
 }

@@ -7,8 +7,7 @@
 
 namespace nQXVEXOR100::nQXADUB000 {
 
-template <typename T>
-class tBasicString {
+template <typename T> class tBasicString {
 public:
     tBasicString() : elements_(nullptr), capacity_(0), length_(0), failed_(false) {}
     // A copy of [first, last); on failure the string stays empty and carries the flag.

@@ -11,8 +11,7 @@
 
 namespace nQXVEXOR100::nQXADUB000 {
 
-template <typename T>
-class tVector {
+template <typename T> class tVector {
     static_assert(std::is_trivially_copyable_v<T>, "elements are moved as bytes");
 
 public:
@@ -42,8 +41,7 @@ private:
     bool failed_;
 };
 
-template <typename T>
-void tVector<T>::_insert(std::size_t position, std::size_t count) {
+template <typename T> void tVector<T>::_insert(std::size_t position, std::size_t count) {
     constexpr std::size_t kMaximumSize = SIZE_MAX / sizeof(T);
     if (position > size_ || count > kMaximumSize - size_) {
         failed_ = true;
@@ -73,8 +71,7 @@ void tVector<T>::_insert(std::size_t position, std::size_t count) {
     size_ = newSize;
 }
 
-template <typename T>
-void tVector<T>::_erase(std::size_t position, std::size_t count) {
+template <typename T> void tVector<T>::_erase(std::size_t position, std::size_t count) {
     if (position > size_ || count > size_ - position) {
         failed_ = true;
         return;

@@ -33,16 +33,8 @@ std::uint64_t roundUpToPages(std::uint64_t bytes) { return (bytes + pageSize() -
 }  // namespace
 
 tDirectDMAMap::tDirectDMAMap(tDMAConfiguration* configuration, nQXADUBS100::tStatus&)
-    : tDMAMapCore(configuration),
-      segments_(nullptr),
-      capacity_(0),
-      count_(0),
-      iterator_(0),
-      bounceRanges_(nullptr),
-      bounceCount_(0),
-      bouncePages_(),
-      pages_(nullptr),
-      bounceCapable_(nQXWEP200_isAddressableMemOver4G() != 0) {}
+    : tDMAMapCore(configuration), segments_(nullptr), capacity_(0), count_(0), iterator_(0), bounceRanges_(nullptr),
+      bounceCount_(0), bouncePages_(), pages_(nullptr), bounceCapable_(nQXWEP200_isAddressableMemOver4G() != 0) {}
 
 tDirectDMAMap::~tDirectDMAMap() {
     freeSegments();
@@ -56,7 +48,8 @@ bool tDirectDMAMap::bounces() const {
 
 void tDirectDMAMap::allocateSegments(std::uint64_t byteCount, nQXADUBS100::tStatus& status) {
     if (status.isFatal()) return;
-    const std::uint64_t needed = byteCount < 2 ? byteCount : byteCount / pageSize() + (byteCount % pageSize() != 0) + 1;
+    const std::uint64_t needed =
+        byteCount < 2 ? byteCount : byteCount / pageSize() + (byteCount % pageSize() != 0) + 1;
     const bool growSegments = capacity_ < needed;
     const std::uint64_t capacity = std::max(capacity_, needed);
     // A map that starts to bounce after its segments were sized gets its bounce array now.
@@ -77,8 +70,7 @@ void tDirectDMAMap::allocateSegments(std::uint64_t byteCount, nQXADUBS100::tStat
         iterator_ = 0;
     }
     if (growBounce) {
-        if (bounceRanges_ != nullptr)
-            nQXWEP180_memCpy(ranges, bounceRanges_, bounceCount_ * sizeof(tBounceRange));
+        if (bounceRanges_ != nullptr) nQXWEP180_memCpy(ranges, bounceRanges_, bounceCount_ * sizeof(tBounceRange));
         _memDelete(bounceRanges_);
         bounceRanges_ = ranges;
     }
@@ -172,7 +164,8 @@ void tDirectDMAMap::buildSegments(nQXADUBS100::tStatus& status) {
             tBounceRange& range = bounceRanges_[bounce++];
             range.bounceOffset = bounceOffset;
             for (std::uint64_t done = 0; done < range.length && !status.isFatal(); done += run.length) {
-                if (runAt(bouncePages_, bounceOffset + done, range.length - done, run, status)) addSegment(run, status);
+                if (runAt(bouncePages_, bounceOffset + done, range.length - done, run, status))
+                    addSegment(run, status);
             }
             bounceOffset += roundUpToPages(range.length);
             position += range.length;
@@ -222,14 +215,13 @@ void tDirectDMAMap::copyBounced(const tBounceRange& range, std::uint64_t length,
     std::uint64_t bounceAt = bouncePages_.offset + range.bounceOffset;
     while (length != 0) {
         const std::uint64_t piece = std::min({length, page - callerAt % page, page - bounceAt % page});
-        auto* callerPage = static_cast<std::uint8_t*>(nQXWEP220_tPageList_mapOnePageToKernel(caller.handle, callerAt / page));
+        auto* callerPage =
+            static_cast<std::uint8_t*>(nQXWEP220_tPageList_mapOnePageToKernel(caller.handle, callerAt / page));
         auto* bouncePage =
             static_cast<std::uint8_t*>(nQXWEP220_tPageList_mapOnePageToKernel(bouncePages_.handle, bounceAt / page));
         if (callerPage != nullptr && bouncePage != nullptr) {
-            if (toBounce)
-                nQXWEP180_memCpy(bouncePage + bounceAt % page, callerPage + callerAt % page, piece);
-            else
-                nQXWEP180_memCpy(callerPage + callerAt % page, bouncePage + bounceAt % page, piece);
+            if (toBounce) nQXWEP180_memCpy(bouncePage + bounceAt % page, callerPage + callerAt % page, piece);
+            else nQXWEP180_memCpy(callerPage + callerAt % page, bouncePage + bounceAt % page, piece);
         }
         if (bouncePage != nullptr) nQXWEP220_tPageList_unmapOnePageFromKernel(bouncePages_.handle, bounceAt / page);
         if (callerPage != nullptr) nQXWEP220_tPageList_unmapOnePageFromKernel(caller.handle, callerAt / page);

@@ -13,7 +13,7 @@ class tDirectDMAMap final : public tDMAMapCore {
 public:
     // A part of the loaded range that lives in the bounce pages.
     struct tBounceRange {
-        std::uint64_t start;         // byte position within the loaded range
+        std::uint64_t start;  // byte position within the loaded range
         std::uint64_t length;
         std::uint64_t bounceOffset;  // byte position within the bounce pages
     };

@@ -14,4 +14,4 @@ inline void reportContainerFailure(nQXADUBS100::tStatus& status) {
     kContainerCheck.report(status, nQXQuarl000::nStatusCode::kALResourceFailure, 34);
 }
 
-} // namespace nQXVEXOR100::nQXADUB000
+}  // namespace nQXVEXOR100::nQXADUB000

@@ -54,4 +54,4 @@ private:
     std::uint64_t position_;
 };
 
-} // namespace nQXVEXOR100::nQXADUB000
+}  // namespace nQXVEXOR100::nQXADUB000

@@ -27,9 +27,7 @@ public:
     // The text is emptied first. A count larger than what is left of the data is refused before
     // anything is reserved, as the end of the stream: the count comes from outside.
     void readString(tString& value, nQXADUBS100::tStatus& status) { readText<std::uint8_t>(value, status); }
-    void readWideString(tWString& value, nQXADUBS100::tStatus& status) {
-        readText<std::uint16_t>(value, status);
-    }
+    void readWideString(tWString& value, nQXADUBS100::tStatus& status) { readText<std::uint16_t>(value, status); }
 
 private:
     template <typename tUnsigned> tUnsigned readValue(nQXADUBS100::tStatus& status) {
@@ -57,11 +55,10 @@ private:
         // Every unit is there: the text reaches its stated length.
         value.resize(count);
         tChar* units = value.data();
-        for (std::uint64_t i = 0; i < count; ++i)
-            units[i] = static_cast<tChar>(readValue<tUnit>(status));
+        for (std::uint64_t i = 0; i < count; ++i) units[i] = static_cast<tChar>(readValue<tUnit>(status));
     }
 
     tSource& source_;
 };
 
-} // namespace nQXVEXOR100::nQXADUB000
+}  // namespace nQXVEXOR100::nQXADUB000

@@ -51,8 +51,7 @@ private:
     void writeText(const tChar* characters, std::uint64_t count, nQXADUBS100::tStatus& status) {
         if (status.isFatal()) return;
         put(count, status);
-        for (std::uint64_t i = 0; i < count; ++i)
-            put(static_cast<tUnit>(characters[i]), status);
+        for (std::uint64_t i = 0; i < count; ++i) put(static_cast<tUnit>(characters[i]), status);
     }
 
     template <typename tUnsigned> void writeValue(tUnsigned value, nQXADUBS100::tStatus& status) {
@@ -69,4 +68,4 @@ private:
     tSink& sink_;
 };
 
-} // namespace nQXVEXOR100::nQXADUB000
+}  // namespace nQXVEXOR100::nQXADUB000

@@ -24,4 +24,4 @@ private:
     tVector<T> array_;
 };
 
-} // namespace nQXVEXOR100::nQXADUB000
+}  // namespace nQXVEXOR100::nQXADUB000

@@ -94,8 +94,8 @@ std::int64_t dump(const tStatus& status, char* buffer, std::uint64_t length) {
         return -1;
     if (status.code != 0 && status.isExtended()) {
         if (!append(buffer, length, used,
-                    "\tcomponent name = %s\n\tfile name: %s\n\tline number = %lu\n\tstack trace:\n",
-                    status.component, status.file, static_cast<unsigned long>(status.line)))
+                    "\tcomponent name = %s\n\tfile name: %s\n\tline number = %lu\n\tstack trace:\n", status.component,
+                    status.file, static_cast<unsigned long>(status.line)))
             return -1;
         for (std::size_t i = 0; i < tStatus::kStackWords; ++i) {
             if (!append(buffer, length, used, "\t\t0x%016lx\n", static_cast<unsigned long>(status.stack[i])))
@@ -125,12 +125,10 @@ void destroyStatus(tStatus* status) { nQXWEP100_free(status); }
 void convertToStatus2(const tStatus& record, nQXHLOG100::tStatus2& status) {
     if (!nQXQuarl000::mayStoreCode(status.code, record.code)) return;
     // A code beyond 32 bits is saturated, so that it keeps its kind: an error stays an error.
-    const std::int32_t code = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(record.code, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
-    nQXHLOG100::tStatus2::_setCode(&status, code, record.getComponentName(),
-                                   record.getFileName(), static_cast<std::uint32_t>(record.getLineNumber()),
-                                   nullptr);
+    const std::int32_t code = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        record.code, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    nQXHLOG100::tStatus2::_setCode(&status, code, record.getComponentName(), record.getFileName(),
+                                   static_cast<std::uint32_t>(record.getLineNumber()), nullptr);
 }
 
 }  // namespace nQXVEXOR100::nQXADUBS100

@@ -3,8 +3,7 @@
 
 namespace nQXVEXOR100::nQXADUB000 {
 
-template <typename tMutex>
-class tAutoLock {
+template <typename tMutex> class tAutoLock {
 public:
     explicit tAutoLock(tMutex& mutex) : mutex_(mutex) { mutex_.lock(); }
     ~tAutoLock() { mutex_.unlock(); }

@@ -14,8 +14,8 @@ constexpr nQXQuarl000::tReportSource kSemaphoreSource("qxadub/protons/synchroniz
 }  // namespace
 
 tSemaphore::tSemaphore(std::uint32_t initialCount, nQXADUBS100::tStatus& status)
-    : counting_(true), count_(initialCount), savedState_(0), lock_(nQXWEP100_createSpinLock()),
-      waiters_{&waiters_, &waiters_} {
+    : counting_(true), count_(initialCount), savedState_(0),
+      lock_(nQXWEP100_createSpinLock()), waiters_{&waiters_, &waiters_} {
     if (lock_ == nullptr) {
         nQXADUBS100::tStatus local(nQXADUBS100::tStatus::kExtended);
         kSource.report(local, nStatusCode::kALResourceFailure, 2159);

@@ -38,8 +38,7 @@ void tThreadController::start(iThread* thread, std::int32_t, const char* name, n
     record_.context = &context_;
     if (nQXWEP250_createNamedThread(&record_, name) < 0)
         kKernelSource.report(status, nStatusCode::kALKernelFailed, 677);
-    else
-        context_.identifier = record_.identifier;
+    else context_.identifier = record_.identifier;
     started_ = running_ = !status.isFatal();
 }
 

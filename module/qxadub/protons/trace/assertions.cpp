@@ -17,12 +17,9 @@ void reportAssertion(const char* level, const char* component, std::uint32_t ver
     if (trace == nullptr) return;
     if (level == nullptr) level = kDefault;
     trace->startLine(component, version, line, file, kAssertionLevelNumber, tTrace::kPlainLine);
-    if (nQXWEP250_strCmp(level, kDefault) == 0)
-        trace->write("ASSERTION FAILED: ");
-    else if (nQXWEP250_strCmp(level, kWarning) == 0)
-        trace->write("ASSERTION WARNING: ");
-    else
-        trace->write("ASSERTION FAILED (").write(level).write("): ");
+    if (nQXWEP250_strCmp(level, kDefault) == 0) trace->write("ASSERTION FAILED: ");
+    else if (nQXWEP250_strCmp(level, kWarning) == 0) trace->write("ASSERTION WARNING: ");
+    else trace->write("ASSERTION FAILED (").write(level).write("): ");
     trace->write(message).endl();
 }
 

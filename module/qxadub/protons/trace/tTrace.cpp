@@ -35,25 +35,10 @@ const char* afterLastSeparator(const char* path) {
 }  // namespace
 
 tTrace::tTrace(iTraceDestination* destination)
-    : destination_(destination),
-      enabled_(true),
-      showComponent_(true),
-      showVersion_(false),
-      showLineNumber_(true),
-      showFile_(true),
-      showFullPath_(false),
-      showTickCount_(false),
-      showLevelNumber_(false),
-      showThreadID_(false),
-      useMutex_(false),
-      indentByNesting_(true),
-      fixedWidthPrefix_(true),
-      prefixWidth_(kDefaultPrefixWidth),
-      nestingDepth_(0),
-      mutex_(nullptr),
-      lineOwner_(nullptr),
-      line_{},
-      position_(0) {}
+    : destination_(destination), enabled_(true), showComponent_(true), showVersion_(false), showLineNumber_(true),
+      showFile_(true), showFullPath_(false), showTickCount_(false), showLevelNumber_(false), showThreadID_(false),
+      useMutex_(false), indentByNesting_(true), fixedWidthPrefix_(true), prefixWidth_(kDefaultPrefixWidth),
+      nestingDepth_(0), mutex_(nullptr), lineOwner_(nullptr), line_{}, position_(0) {}
 
 tTrace::~tTrace() {
     enabled_ = false;

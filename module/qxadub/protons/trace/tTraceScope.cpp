@@ -12,7 +12,9 @@ tTraceScope::tTraceScope(tTrace* trace, const char* component, std::uint32_t lin
     trace_->startLine(component_, kCurrentVersion.getWord(), line_, file_, level_, tTrace::kOpeningLine);
     if (text_ != nullptr) trace_->write(text_).write("; ");
     if (object != nullptr)
-        trace_->write("this=").write(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object)), 16).write("; ");
+        trace_->write("this=")
+            .write(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object)), 16)
+            .write("; ");
     if (status_.isBound()) trace_->write("tStatus code=").write(status_.getCode()).write(' ');
     trace_->write('{').endl();
 }

@@ -83,14 +83,13 @@ public:
     // inside its area reports -50003 and leaves both 0.
     virtual void locateCalibrationItem(std::uint32_t itemType, std::uint32_t side, std::uint32_t index,
                                        const nQXVEXORLP100::tInterval* range, std::uint32_t block,
-                                       std::uint32_t* address, std::uint32_t* size,
-                                       nQXHLOG100::tStatus2& status) = 0;
+                                       std::uint32_t* address, std::uint32_t* size, nQXHLOG100::tStatus2& status) = 0;
     virtual void locateItem(std::uint32_t itemId, std::uint32_t* address, std::uint32_t* size,
                             nQXHLOG100::tStatus2& status) = 0;
     virtual void locateInfoItem(std::uint32_t informationId, std::uint32_t* address, std::uint32_t* size,
                                 nQXHLOG100::tStatus2& status) = 0;
-    virtual void locateTableItem(std::uint32_t kind, std::uint32_t index, std::uint32_t* address,
-                                 std::uint32_t* size, nQXHLOG100::tStatus2& status) = 0;
+    virtual void locateTableItem(std::uint32_t kind, std::uint32_t index, std::uint32_t* address, std::uint32_t* size,
+                                 nQXHLOG100::tStatus2& status) = 0;
 
     // Base address and size of a layout's calibration area.
     virtual std::uint32_t layoutBase(std::uint32_t layout, nQXHLOG100::tStatus2& status) = 0;

@@ -80,13 +80,13 @@ constexpr std::uint32_t kUnit = 2;  // information items move in 16-bit units
 // The raw transfers a typed operation may end in.
 enum class tTransfer { kReadCached, kWriteCached, kReadDirect, kWriteDirect };
 
-void transfer(iBaseEEPROM& memory, tTransfer kind, std::uint32_t address, std::uint32_t length,
-              std::uint8_t* buffer, const std::uint8_t* data, tStatus2& status, std::uint32_t byteOrder) {
+void transfer(iBaseEEPROM& memory, tTransfer kind, std::uint32_t address, std::uint32_t length, std::uint8_t* buffer,
+              const std::uint8_t* data, tStatus2& status, std::uint32_t byteOrder) {
     switch (kind) {
-        case tTransfer::kReadCached: memory.readCached(address, length, buffer, status, byteOrder); return;
-        case tTransfer::kWriteCached: memory.writeCached(address, length, data, status, byteOrder); return;
-        case tTransfer::kReadDirect: memory.readDirect(address, length, buffer, status, byteOrder); return;
-        case tTransfer::kWriteDirect: memory.writeDirect(address, length, data, status, byteOrder); return;
+    case tTransfer::kReadCached: memory.readCached(address, length, buffer, status, byteOrder); return;
+    case tTransfer::kWriteCached: memory.writeCached(address, length, data, status, byteOrder); return;
+    case tTransfer::kReadDirect: memory.readDirect(address, length, buffer, status, byteOrder); return;
+    case tTransfer::kWriteDirect: memory.writeDirect(address, length, data, status, byteOrder); return;
     }
 }
 
@@ -419,8 +419,7 @@ void tEEPROM::readInfoItem(std::uint32_t infoId, std::uint8_t* buffer, std::uint
     });
 }
 
-void tEEPROM::readInfoItemDirect(std::uint32_t infoId, std::uint8_t* buffer, std::uint32_t length,
-                                 tStatus2& status) {
+void tEEPROM::readInfoItemDirect(std::uint32_t infoId, std::uint8_t* buffer, std::uint32_t length, tStatus2& status) {
     std::uint32_t address = 0;
     std::uint32_t size = 0;
     if (!locateInfo(contentMap_, memory_, infoId, buffer, length, kReadInfoItemDirectLines, address, size, status))
@@ -431,8 +430,7 @@ void tEEPROM::readInfoItemDirect(std::uint32_t infoId, std::uint8_t* buffer, std
 }
 
 // The item is always written whole: the caller's bytes, then zeros to its end.
-void tEEPROM::writeInfoItem(std::uint32_t infoId, const std::uint8_t* data, std::uint32_t length,
-                            tStatus2& status) {
+void tEEPROM::writeInfoItem(std::uint32_t infoId, const std::uint8_t* data, std::uint32_t length, tStatus2& status) {
     std::uint32_t address = 0;
     std::uint32_t size = 0;
     if (!locateInfo(contentMap_, memory_, infoId, data, length, kWriteInfoItemLines, address, size, status)) return;

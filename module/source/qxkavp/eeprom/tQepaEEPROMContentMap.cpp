@@ -94,17 +94,11 @@ tQepaEEPROMContentMap::tQepaEEPROMContentMap(const nQXVEXORLP100::tDeviceCaps* c
 
 tQepaEEPROMContentMap::~tQepaEEPROMContentMap() = default;
 
-std::uint32_t tQepaEEPROMContentMap::channelCount() const {
-    return nFlashSectionLayout::channelCount(capabilities_);
-}
+std::uint32_t tQepaEEPROMContentMap::channelCount() const { return nFlashSectionLayout::channelCount(capabilities_); }
 
-std::uint32_t tQepaEEPROMContentMap::selectedBase() const {
-    return selectedLayout_ == kLayoutA ? baseA_ : baseB_;
-}
+std::uint32_t tQepaEEPROMContentMap::selectedBase() const { return selectedLayout_ == kLayoutA ? baseA_ : baseB_; }
 
-std::uint32_t tQepaEEPROMContentMap::selectedSize() const {
-    return selectedLayout_ == kLayoutA ? sizeA_ : sizeB_;
-}
+std::uint32_t tQepaEEPROMContentMap::selectedSize() const { return selectedLayout_ == kLayoutA ? sizeA_ : sizeB_; }
 
 bool tQepaEEPROMContentMap::insideArea(std::uint64_t offset, std::uint64_t length, std::uint32_t areaSize) const {
     return bounded_ == 0 || offset + length <= areaSize;
@@ -153,8 +147,8 @@ void tQepaEEPROMContentMap::setLayout(std::uint32_t layout, tStatus2& status) {
 std::uint32_t tQepaEEPROMContentMap::getLayout() { return selectedLayout_; }
 
 void tQepaEEPROMContentMap::locateCalibrationItem(std::uint32_t itemType, std::uint32_t side, std::uint32_t index,
-                                                  const tInterval* range, std::uint32_t block,
-                                                  std::uint32_t* address, std::uint32_t* size, tStatus2& status) {
+                                                  const tInterval* range, std::uint32_t block, std::uint32_t* address,
+                                                  std::uint32_t* size, tStatus2& status) {
     if (status.isFatal() || !resultsGiven(address, size, status)) return;
     *address = 0;
     *size = 0;
@@ -185,7 +179,8 @@ void tQepaEEPROMContentMap::locateSideOne(std::uint32_t itemType, std::uint32_t 
         }
         const std::uint32_t k = blockIndex(block, status);
         std::uint32_t inBlock = 0;
-        if (!blockItemOffset(itemType, inBlock)) kSource.report(status, nStatusCode::kOutOfRange, kSideOneItemTypeLine);
+        if (!blockItemOffset(itemType, inBlock))
+            kSource.report(status, nStatusCode::kOutOfRange, kSideOneItemTypeLine);
         d = k * blockSize_ + inBlock;
     } else {
         const std::uint32_t r = rangeIndex(range, status);
@@ -254,7 +249,9 @@ void tQepaEEPROMContentMap::locateItem(std::uint32_t itemId, std::uint32_t* addr
     case kItemWord8: offset = 8, length = 4; break;
     case kItemWord12: offset = 12, length = 4; break;
     // Shares its bytes with the first side-2 records.
-    case kItemChannelWords: offset = kAreaHeader + sideTwoAreaOffset_, length = std::uint64_t{channelCount()} * 4; break;
+    case kItemChannelWords:
+        offset = kAreaHeader + sideTwoAreaOffset_, length = std::uint64_t{channelCount()} * 4;
+        break;
     default: kSource.report(status, nStatusCode::kOutOfRange, kUnknownItemLine); return;
     }
     if (!insideArea(offset, length, selectedSize())) {

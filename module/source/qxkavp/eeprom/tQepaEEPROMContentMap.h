@@ -131,9 +131,11 @@ protected:
 
 private:
     void locateSideOne(std::uint32_t itemType, std::uint32_t index, const nQXVEXORLP100::tInterval* range,
-                       std::uint32_t block, std::uint32_t* address, std::uint32_t* size, nQXHLOG100::tStatus2& status);
+                       std::uint32_t block, std::uint32_t* address, std::uint32_t* size,
+                       nQXHLOG100::tStatus2& status);
     void locateSideTwo(std::uint32_t itemType, std::uint32_t index, const nQXVEXORLP100::tInterval* range,
-                       std::uint32_t block, std::uint32_t* address, std::uint32_t* size, nQXHLOG100::tStatus2& status);
+                       std::uint32_t block, std::uint32_t* address, std::uint32_t* size,
+                       nQXHLOG100::tStatus2& status);
     // The side-2 column of the range table: ±10, ±5, ±2, ±1 V.
     std::uint32_t sideTwoRangeIndex(const nQXVEXORLP100::tInterval* range, nQXHLOG100::tStatus2& status);
     // Offset of an item type inside a block; false for a type that has none.

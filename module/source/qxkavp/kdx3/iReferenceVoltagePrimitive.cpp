@@ -7,7 +7,8 @@
 namespace nQXVEXOP100 {
 
 void* iReferenceVoltagePrimitive::operator new(std::size_t size, tStatus2& status,
-                                               const nQXQuarl000::tReportSource& source, std::uint32_t line) noexcept {
+                                               const nQXQuarl000::tReportSource& source,
+                                               std::uint32_t line) noexcept {
     if (status.isFatal()) return nullptr;
     void* memory = _memNewUsingCRT(size, 4, nullptr);
     if (memory == nullptr) source.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, line);

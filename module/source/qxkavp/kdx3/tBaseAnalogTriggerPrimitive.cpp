@@ -27,24 +27,19 @@ void tBaseAnalogTriggerPrimitive::operator delete(void* memory, tStatus2&, const
 
 tBaseAnalogTriggerPrimitive::tBaseAnalogTriggerPrimitive() = default;
 
-tBaseAnalogTriggerPrimitive::~tBaseAnalogTriggerPrimitive() {
-    settleTimer_.stop(nullptr);
-}
+tBaseAnalogTriggerPrimitive::~tBaseAnalogTriggerPrimitive() { settleTimer_.stop(nullptr); }
 
 void tBaseAnalogTriggerPrimitive::takeParts(nQXKDX3100::tDrevokKDX3Bus* bus, iReferenceVoltagePrimitive* pwmA,
-                                            iReferenceVoltagePrimitive* pwmB,
-                                            const nQXVEXORLP100::tDeviceCaps* caps, bool multiplexer,
-                                            const nQXQuarl000::tReportSource& source,
-                                            std::uint32_t missingLine, std::uint32_t settleLine,
-                                            tStatus2& status) {
+                                            iReferenceVoltagePrimitive* pwmB, const nQXVEXORLP100::tDeviceCaps* caps,
+                                            bool multiplexer, const nQXQuarl000::tReportSource& source,
+                                            std::uint32_t missingLine, std::uint32_t settleLine, tStatus2& status) {
     if (bus != nullptr) triggers_ = bus->getTriggers(0, status);
     pwmA_ = pwmA;
     pwmB_ = pwmB;
     if (status.isFatal()) return;
     const nQXVEXORLP100::tAnalogTriggerCaps* triggerCaps =
         caps != nullptr && caps->analogInput != nullptr ? caps->analogInput->analogTrigger : nullptr;
-    if (triggerCaps == nullptr || !multiplexer || pwmA_ == nullptr || pwmB_ == nullptr ||
-        triggers_ == nullptr) {
+    if (triggerCaps == nullptr || !multiplexer || pwmA_ == nullptr || pwmB_ == nullptr || triggers_ == nullptr) {
         source.report(status, nQXQuarl000::nStatusCode::kMissingObject, missingLine);
         return;
     }

@@ -80,8 +80,8 @@ public:
     // The settings words.
     std::uint32_t sourceType = 0;
     std::uint32_t condition = 0;
-    std::uint32_t levelA = 0;   // general PWM 1
-    std::uint32_t levelB = 0;   // general PWM 0
+    std::uint32_t levelA = 0;  // general PWM 1
+    std::uint32_t levelB = 0;  // general PWM 0
     std::uint32_t sourceChannel = 0;
     std::uint32_t sixthWord = 0;  // carried, not read
 
@@ -105,15 +105,14 @@ protected:
     // the settle time-out from the record (its error at the settle line), both PWMs 0, state 1.
     void takeParts(nQXKDX3100::tDrevokKDX3Bus* bus, iReferenceVoltagePrimitive* pwmA,
                    iReferenceVoltagePrimitive* pwmB, const nQXVEXORLP100::tDeviceCaps* caps, bool multiplexer,
-                   const nQXQuarl000::tReportSource& source, std::uint32_t missingLine,
-                   std::uint32_t settleLine, tStatus2& status);
+                   const nQXQuarl000::tReportSource& source, std::uint32_t missingLine, std::uint32_t settleLine,
+                   tStatus2& status);
     // The program frame: -50004 at the family's line without the common parts or the multiplexer;
     // then the family's source, the condition, both levels, the settle wait and what the family waits
     // for after it; state 2. A failure leaves the trigger reset.
     template <class tSource, class tAfterSettle>
     void programFrame(bool multiplexer, const nQXQuarl000::tReportSource& source, std::uint32_t missingLine,
-                      std::uint32_t settleLine, tStatus2& status, tSource programSource,
-                      tAfterSettle afterSettle) {
+                      std::uint32_t settleLine, tStatus2& status, tSource programSource, tAfterSettle afterSettle) {
         if (status.isFatal()) return;
         if (!hasParts() || !multiplexer) {
             source.report(status, nQXQuarl000::nStatusCode::kMissingObject, missingLine);
@@ -144,9 +143,9 @@ protected:
     // The triggers block's accessor flush (a read of its flush register).
     void flushTriggers(tStatus2& status);
 
-    nQXKDX3100::tTriggers* triggers_ = nullptr;        // of KDX3 0, not owned
-    iReferenceVoltagePrimitive* pwmA_ = nullptr;       // general PWM 1, not owned
-    iReferenceVoltagePrimitive* pwmB_ = nullptr;       // general PWM 0, not owned
+    nQXKDX3100::tTriggers* triggers_ = nullptr;   // of KDX3 0, not owned
+    iReferenceVoltagePrimitive* pwmA_ = nullptr;  // general PWM 1, not owned
+    iReferenceVoltagePrimitive* pwmB_ = nullptr;  // general PWM 0, not owned
     tSettleTimer settleTimer_{0, kSettleUnit, 0, nullptr};
 };
 

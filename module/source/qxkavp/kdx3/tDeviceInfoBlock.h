@@ -21,7 +21,7 @@ struct tDeviceInfoBlock {
     // take any nonzero value as simulated.
     std::uint32_t simulated = 0;
     const nQXVEXORLP100::tDeviceCaps* caps = nullptr;
-    std::uint32_t word = 0;                  // always 0
+    std::uint32_t word = 0;  // always 0
 };
 
 }  // namespace nQXVEXOR100

@@ -82,8 +82,7 @@ void walkScratchRegister(tRegister& reg, const nQXQuarl000::tReportSource& sourc
     }
 }
 
-template <class tTraits>
-class tDrevokBoardDevice : public tVexorDevice {
+template <class tTraits> class tDrevokBoardDevice : public tVexorDevice {
 public:
     using tBus = typename tTraits::tBus;
     using tAISubsystem = typename tTraits::tAISubsystem;
@@ -106,10 +105,10 @@ public:
     tDrevokBoardDevice(std::uint32_t deviceNumber, const nQXVUX100::tGUID& identityOfDevice,
                        nQXVEXOR100::tDeviceInfoBlock* deviceInfoBlock, tStatus2& status)
         : tVexorDevice(deviceNumber, identityOfDevice, deviceInfoBlock, status), descriptors(), bus(nullptr),
-          firstBridgeSize(0), secondBridgeSize(0), aiSubsystem(nullptr), calSubsystem(nullptr),
-          aoTyped(nullptr), interruptProxy(nullptr), statusPushResolver(nullptr), aiDispatcher(nullptr),
-          diDispatcher(nullptr), aoDispatcher(nullptr), doDispatcher(nullptr), counterDispatchers(nullptr),
-          counterCount(0), generalDispatcher(nullptr) {}
+          firstBridgeSize(0), secondBridgeSize(0), aiSubsystem(nullptr), calSubsystem(nullptr), aoTyped(nullptr),
+          interruptProxy(nullptr), statusPushResolver(nullptr), aiDispatcher(nullptr), diDispatcher(nullptr),
+          aoDispatcher(nullptr), doDispatcher(nullptr), counterDispatchers(nullptr), counterCount(0),
+          generalDispatcher(nullptr) {}
     // The descriptor vector frees its storage itself.
     ~tDrevokBoardDevice() override = default;
 
@@ -216,8 +215,8 @@ protected:
     // The family bus (flags 4) over the device node and the descriptor vector; deleted on failure.
     template <typename... tExtra> void buildBus(tStatus2& status, tExtra&&... extra) {
         if (status.isFatal()) return;
-        bus = make<tBus>(4, status, simulated(), node, &descriptors, identity, std::forward<tExtra>(extra)...,
-                         status);
+        bus =
+            make<tBus>(4, status, simulated(), node, &descriptors, identity, std::forward<tExtra>(extra)..., status);
         dropFailed(bus, status);
     }
 
@@ -228,10 +227,9 @@ protected:
         if (status.isFatal()) return;
         void* const bridge = kdx3Bus()->getBridgeWindow()->base;
         firstBridgeSize = nBridge::firstBridgeSize(nBridge::read32(bridge, nBridge::kChannelCapabilities));
-        secondBridgeSize = fixedSecondSize != 0
-                               ? fixedSecondSize
-                               : static_cast<std::uint16_t>(nBridge::secondBridgeSize(
-                                     nBridge::read32(bridge, nBridge::kPortCapabilities)));
+        secondBridgeSize = fixedSecondSize != 0 ? fixedSecondSize
+                                                : static_cast<std::uint16_t>(nBridge::secondBridgeSize(
+                                                      nBridge::read32(bridge, nBridge::kPortCapabilities)));
     }
 
     // The interrupt proxy, the status-push resolver, one dispatcher per interrupting block in its
@@ -242,9 +240,9 @@ protected:
         using namespace nQXKDX3100;
         if (status.isFatal()) return;
         tDrevokKDX3Bus* const chip = kdx3Bus();
-        interruptProxy = make<tDrevokInterruptProxy>(4, status, chip->getInterruptManager(), kInterruptId,
-                                                     chip->getDeviceHandle(), chip->getBridgeWindow(),
-                                                     simulated(), status);
+        interruptProxy =
+            make<tDrevokInterruptProxy>(4, status, chip->getInterruptManager(), kInterruptId, chip->getDeviceHandle(),
+                                        chip->getBridgeWindow(), simulated(), status);
         dropFailed(interruptProxy, status);
         tKdxEndpointRegMap* const endpoint = chip->getKdxEndpoint(0, status);
         statusPushResolver = make<tStatusPushingInterruptResolver>(4, status, endpoint, status);
@@ -257,14 +255,14 @@ protected:
         aiDispatcher = dispatcher<tKDX3AIInterruptDispatcher>(chip->getAI(0, status), kAISlot, status);
         diDispatcher = dispatcher<tKDX3DIInterruptDispatcher>(chip->getDI(0, status), kDISlot, status);
         tAO* const ao = chip->getAO(0, status);
-        aoDispatcher = dispatcher<tKDX3OutTimerInterruptDispatcher>(ao != nullptr ? &ao->OutTimer : nullptr,
-                                                                    kAOSlot, status);
+        aoDispatcher =
+            dispatcher<tKDX3OutTimerInterruptDispatcher>(ao != nullptr ? &ao->OutTimer : nullptr, kAOSlot, status);
         tDO* const dout = chip->getDO(0, status);
         doDispatcher = dispatcher<tKDX3OutTimerInterruptDispatcher>(dout != nullptr ? &dout->OutTimer : nullptr,
                                                                     kDOSlot, status);
         buildCounterDispatchers(status);
-        generalDispatcher = dispatcher<tKDX3GeneralInterruptDispatcher>(chip->getBrdServices(0, status),
-                                                                        kGeneralSlot, status);
+        generalDispatcher =
+            dispatcher<tKDX3GeneralInterruptDispatcher>(chip->getBrdServices(0, status), kGeneralSlot, status);
         if (status.isFatal()) return;
         tBusInterface* const busInterface = chip->getBusInterface(0, status);
         if (status.isFatal()) return;
@@ -280,7 +278,8 @@ protected:
         if (bus != nullptr) {
             tStatus2 local;
             nQXKDX3100::tBusInterface* const busInterface = kdx3Bus()->getBusInterface(0, local);
-            if (busInterface != nullptr) busInterface->GlobalInterruptEnable_Register.writeRegister(kAllGroupsOff, &local);
+            if (busInterface != nullptr)
+                busInterface->GlobalInterruptEnable_Register.writeRegister(kAllGroupsOff, &local);
             status.assign(local);
         }
         // The dispatchers leave their slots before they go (a resolve under way finishes first).
@@ -338,7 +337,8 @@ protected:
         tStatus2 noTriggers;
         parameter.generalDispatcher = generalDispatcher;
         parameter.triggers = kdx3Bus()->getTriggers(0, noTriggers);
-        parameter.bridgeWindow = const_cast<nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow*>(kdx3Bus()->getBridgeWindow());
+        parameter.bridgeWindow =
+            const_cast<nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow*>(kdx3Bus()->getBridgeWindow());
         parameter.busKindFlag = pllOnPlugInBus;
         parameter.simulated = simulated();
         parameter.variant = pllVariant;
@@ -393,8 +393,7 @@ protected:
         dropFailed(dioSubsystem, status);
         tKDX3DIHelper* const diHelper = chip->getDIHelper(0, status);
         if (status.isFatal()) return;
-        auto* const detection =
-            make<tDrevokKDX3ChangeDetectionPrimitive>(4, status, diHelper, diDispatcher, status);
+        auto* const detection = make<tDrevokKDX3ChangeDetectionPrimitive>(4, status, diHelper, diDispatcher, status);
         changeDetection = detection;
         if (status.isFatal()) {
             delete changeDetection;
@@ -402,9 +401,9 @@ protected:
             return;
         }
         if (catalog->correlatedDigitalIO == nullptr) return;
-        cdioSubsystem = make<tKDX3CDIOSubsystem>(0, status, catalog, chip, firstBridgeSize,
-                                                 std::uint32_t{secondBridgeSize}, diDispatcher, doDispatcher, pll,
-                                                 status);
+        cdioSubsystem =
+            make<tKDX3CDIOSubsystem>(0, status, catalog, chip, firstBridgeSize, std::uint32_t{secondBridgeSize},
+                                     diDispatcher, doDispatcher, pll, status);
         dropFailed(cdioSubsystem, status);
         if (status.isFatal()) return;
         // The port's watchdog observers, its correlated-output engine and the write redirector's port.
@@ -496,8 +495,7 @@ private:
     }
     void buildCounterDispatchers(tStatus2& status) {
         if (status.isFatal()) return;
-        const std::uint32_t count =
-            descriptors.data()[0]->blocks[nQXKDX3100::tKDX3LayoutDescriptor::kCounter].count;
+        const std::uint32_t count = descriptors.data()[0]->blocks[nQXKDX3100::tKDX3LayoutDescriptor::kCounter].count;
         counterDispatchers = static_cast<nQXKDX3100::tKDX3CounterInterruptDispatcher**>(
             _memNewUsingCRT(count * sizeof(nQXKDX3100::tKDX3CounterInterruptDispatcher*), 4, nullptr));
         if (counterDispatchers == nullptr) {

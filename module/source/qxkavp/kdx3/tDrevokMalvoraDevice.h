@@ -24,7 +24,7 @@ struct tMalvoraDeviceTraits {
 class tDrevokMalvoraDevice final : public tDrevokQuentaFamilyDevice<tMalvoraDeviceTraits> {
 public:
     tDrevokMalvoraDevice(std::uint32_t deviceNumber, const nQXVUX100::tGUID& identity,
-                        nQXVEXOR100::tDeviceInfoBlock* deviceInfo, tStatus2& status);
+                         nQXVEXOR100::tDeviceInfoBlock* deviceInfo, tStatus2& status);
     ~tDrevokMalvoraDevice() override;
 };
 

@@ -19,8 +19,7 @@ inline constexpr std::uint32_t kFpgaScratchPatterns = 462;
 inline constexpr std::uint32_t kFpgaScratchMismatch = 478;
 }  // namespace nQuentaDeviceLine
 
-template <class tTraits>
-class tDrevokQuentaFamilyDevice : public tDrevokBoardDevice<tTraits> {
+template <class tTraits> class tDrevokQuentaFamilyDevice : public tDrevokBoardDevice<tTraits> {
     using tBase = tDrevokBoardDevice<tTraits>;
 
 public:

@@ -65,8 +65,8 @@ tDrevokSolvanderBus::tDrevokSolvanderBus(std::uint32_t simulated, iDeviceNode* n
 void tDrevokSolvanderBus::buildFpgaPart(tStatus2& status) {
     void* const bar = bus.getBridgeWindow()->base;
 
-    fpgaAccessor = make<nQXKDX3100::tDrevokKDX3BusAccessor>(status, at(bar, kFpgaOffset), kFpgaWindow, kFpgaFlush,
-                                                            &status);
+    fpgaAccessor =
+        make<nQXKDX3100::tDrevokKDX3BusAccessor>(status, at(bar, kFpgaOffset), kFpgaWindow, kFpgaFlush, &status);
     if (!keepUnlessFailed(fpgaAccessor, status)) return;
     fpgaMap = make<nQXVEXORLP100::tSolvanderFpgaRegMap>(status, fpgaAccessor, &status);
     if (!keepUnlessFailed(fpgaMap, status)) return;

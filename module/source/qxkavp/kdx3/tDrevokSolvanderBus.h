@@ -60,13 +60,13 @@ public:
 
     // The board's bus: what the board code hands on wherever a bus object is expected.
     nQXKDX3100::tDrevokKDX3Bus bus;
-    nQXVEXORLP100::tSolvanderFpgaRegMap* fpgaMap;             // owned, over fpgaAccessor
-    nQXKDX3100::tDrevokKDX3BusAccessor* fpgaAccessor;         // owned
-    nQXKDX3100::tStreamCircuitRegMap* streamCircuitMap;       // owned, over streamCircuitAccessor
-    nQXKDX3100::tDrevokKDX3BusAccessor* streamCircuitAccessor; // owned
-    nQXKDX3100::tKdxEndpointRegMap* endpointMap;              // owned, over endpointAccessor
-    nQXKDX3100::tDrevokKDX3BusAccessor* endpointAccessor;     // owned
-    std::uint32_t* fpgaAbsent;                                // the family driver's flag, not owned
+    nQXVEXORLP100::tSolvanderFpgaRegMap* fpgaMap;               // owned, over fpgaAccessor
+    nQXKDX3100::tDrevokKDX3BusAccessor* fpgaAccessor;           // owned
+    nQXKDX3100::tStreamCircuitRegMap* streamCircuitMap;         // owned, over streamCircuitAccessor
+    nQXKDX3100::tDrevokKDX3BusAccessor* streamCircuitAccessor;  // owned
+    nQXKDX3100::tKdxEndpointRegMap* endpointMap;                // owned, over endpointAccessor
+    nQXKDX3100::tDrevokKDX3BusAccessor* endpointAccessor;       // owned
+    std::uint32_t* fpgaAbsent;                                  // the family driver's flag, not owned
 
 private:
     void buildFpgaPart(nQXHLOG100::tStatus2& status);

@@ -48,7 +48,8 @@ void tDrevokSolvanderDevice::programFpgaEndpoint(tStatus2& status) {
         report(status, kMissingObject, kFpgaMissingLine);
         return;
     }
-    endpoint->MSI_BaseAddressReg.setField(endpoint->MSI_BaseAddressReg.kMSI_BaseAddressField, kFpgaStatusOffset, &status);
+    endpoint->MSI_BaseAddressReg.setField(endpoint->MSI_BaseAddressReg.kMSI_BaseAddressField, kFpgaStatusOffset,
+                                          &status);
     endpoint->MSI_BaseAddressReg.flush(&status, false);
     endpoint->MSI_ControlStatusReg.setField(endpoint->MSI_ControlStatusReg.kMSI_EnableField, 1, &status);
     endpoint->MSI_ControlStatusReg.flush(&status, true);

@@ -19,8 +19,8 @@ tDrevokTarvelDevice::tDrevokTarvelDevice(std::uint32_t deviceNumber, const nQXVU
                                          nQXVEXOR100::tDeviceInfoBlock* deviceInfoBlock, tStatus2& status)
     : tDrevokBoardDevice(deviceNumber, identityOfDevice, deviceInfoBlock, status), streamCircuitAccessor(nullptr),
       streamCircuitMap(nullptr), fpgaAccessor(nullptr), tarvelMap(nullptr), statusPushMemory(nullptr),
-      endpointMap(nullptr), pageList(), fpgaWindowOffset(kFpgaWindowOffset), streamCircuitOffset(kStreamCircuitOffset),
-      fpgaTimedOut(0) {}
+      endpointMap(nullptr), pageList(), fpgaWindowOffset(kFpgaWindowOffset),
+      streamCircuitOffset(kStreamCircuitOffset), fpgaTimedOut(0) {}
 
 tDrevokTarvelDevice::~tDrevokTarvelDevice() {
     releasePrimitives();
@@ -78,8 +78,8 @@ void tDrevokTarvelDevice::buildFpgaPart(tStatus2& status) {
     dropFailed(tarvelMap, status);
     endpointMap = make<nQXKDX3100::tKdxEndpointRegMap>(4, status, fpgaAccessor, &status);
     dropFailed(endpointMap, status);
-    streamCircuitAccessor = make<tDrevokKDX3BusAccessor>(4, status, fpga + streamCircuitOffset,
-                                                         kStreamCircuitWindow, kStreamCircuitFlush, &status);
+    streamCircuitAccessor = make<tDrevokKDX3BusAccessor>(4, status, fpga + streamCircuitOffset, kStreamCircuitWindow,
+                                                         kStreamCircuitFlush, &status);
     dropFailed(streamCircuitAccessor, status);
     streamCircuitMap = make<nQXKDX3100::tStreamCircuitRegMap>(4, status, streamCircuitAccessor, &status);
     dropFailed(streamCircuitMap, status);
@@ -95,8 +95,7 @@ void tDrevokTarvelDevice::releaseFpgaPart() {
 
 void tDrevokTarvelDevice::createStatusPushMemory(tStatus2& status) {
     if (status.isFatal() || fpgaTimedOut != 0) return;
-    statusPushMemory =
-        make<nQXKDX3100::tStatusPushMemoryManager>(4, status, simulated() != 0, endpointMap, status);
+    statusPushMemory = make<nQXKDX3100::tStatusPushMemoryManager>(4, status, simulated() != 0, endpointMap, status);
     if (status.isFatal()) return;
     pageList.allocate(statusPushMemory->getTotalBytes(), false, status, 0);
     if (status.isFatal()) return;

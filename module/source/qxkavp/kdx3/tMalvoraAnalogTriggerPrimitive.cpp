@@ -18,8 +18,8 @@ tMalvoraAnalogTriggerPrimitive::tMalvoraAnalogTriggerPrimitive(iReferenceVoltage
                                                                const nQXVEXORLP100::tDeviceCaps* caps,
                                                                tDrevokMalvoraBus* bus, tStatus2& status)
     : caps_(caps), fpga_(bus != nullptr ? bus->malvora : nullptr) {
-    takeParts(bus != nullptr ? &bus->bus : nullptr, pwmA, pwmB, caps_, fpga_ != nullptr, kSource,
-              kMissingLine, kSettleLine, status);
+    takeParts(bus != nullptr ? &bus->bus : nullptr, pwmA, pwmB, caps_, fpga_ != nullptr, kSource, kMissingLine,
+              kSettleLine, status);
 }
 
 tMalvoraAnalogTriggerPrimitive::~tMalvoraAnalogTriggerPrimitive() {
@@ -65,9 +65,7 @@ void tMalvoraAnalogTriggerPrimitive::program(tStatus2& status) {
                  [this](tStatus2& s) { programSource(s); });
 }
 
-void tMalvoraAnalogTriggerPrimitive::reset(tStatus2& status) {
-    resetLevels(status);
-}
+void tMalvoraAnalogTriggerPrimitive::reset(tStatus2& status) { resetLevels(status); }
 
 void tMalvoraAnalogTriggerPrimitive::unprogram(tStatus2& status) {
     if (status.isFatal()) return;

@@ -30,7 +30,7 @@ public:
     // bus when it has none) and the PWMs (none owned); any of them null: -50004, state 5. Otherwise
     // the settle time-out from the row's analog-trigger record, both PWMs 0, state 1.
     tMalvoraAnalogTriggerPrimitive(iReferenceVoltagePrimitive* pwmA, iReferenceVoltagePrimitive* pwmB,
-                                  const nQXVEXORLP100::tDeviceCaps* caps, tDrevokMalvoraBus* bus, tStatus2& status);
+                                   const nQXVEXORLP100::tDeviceCaps* caps, tDrevokMalvoraBus* bus, tStatus2& status);
     // A programmed trigger is reset first (both PWMs 0).
     ~tMalvoraAnalogTriggerPrimitive() override;
 
@@ -46,7 +46,7 @@ private:
     void programSource(tStatus2& status);
 
     const nQXVEXORLP100::tDeviceCaps* caps_;  // not owned
-    nQXVEXORLP100::tMalvora* fpga_;             // not owned
+    nQXVEXORLP100::tMalvora* fpga_;           // not owned
 };
 
 }  // namespace nQXVEXOP100

@@ -43,8 +43,10 @@ bool tQuentaAD7814TemperatureSensorPrimitive::read(std::int32_t* value, std::uin
     }
     if (!nFpgaTemperature::convert(*map_, kSource, kTimeoutLine, status)) return false;
     // Both data bytes were refreshed without an error: their shadows hold the reading.
-    const std::uint32_t high = map_->TempSensorDataHi.getField(nQXVEXORLP100::tQuenta::tTempSensorDataHi::kWholeField, &status);
-    const std::uint32_t low = map_->TempSensorDataLo.getField(nQXVEXORLP100::tQuenta::tTempSensorDataLo::kWholeField, &status);
+    const std::uint32_t high =
+        map_->TempSensorDataHi.getField(nQXVEXORLP100::tQuenta::tTempSensorDataHi::kWholeField, &status);
+    const std::uint32_t low =
+        map_->TempSensorDataLo.getField(nQXVEXORLP100::tQuenta::tTempSensorDataLo::kWholeField, &status);
     *value = static_cast<std::int32_t>((high << 8) | low);
     return true;
 }

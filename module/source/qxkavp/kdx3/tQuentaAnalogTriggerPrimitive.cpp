@@ -17,8 +17,8 @@ tQuentaAnalogTriggerPrimitive::tQuentaAnalogTriggerPrimitive(iReferenceVoltagePr
                                                              const nQXVEXORLP100::tDeviceCaps* caps,
                                                              tDrevokQuentaBus* bus, tStatus2& status)
     : caps_(caps), fpga_(bus != nullptr ? bus->quenta : nullptr) {
-    takeParts(bus != nullptr ? &bus->bus : nullptr, pwmA, pwmB, caps_, fpga_ != nullptr, kSource,
-              kMissingLine, kSettleLine, status);
+    takeParts(bus != nullptr ? &bus->bus : nullptr, pwmA, pwmB, caps_, fpga_ != nullptr, kSource, kMissingLine,
+              kSettleLine, status);
 }
 
 tQuentaAnalogTriggerPrimitive::~tQuentaAnalogTriggerPrimitive() {
@@ -52,7 +52,8 @@ void tQuentaAnalogTriggerPrimitive::programSource(tStatus2& status) {
         kSource.report(status, nQXQuarl000::nStatusCode::kOutOfRange, kSourceLine);
         return;
     }
-    fpga_->AITriggerConfigCtrlStat.setField(nQXVEXORLP100::tQuenta::tAITriggerConfigCtrlStat::kAiTrigSelField, code, &status);
+    fpga_->AITriggerConfigCtrlStat.setField(nQXVEXORLP100::tQuenta::tAITriggerConfigCtrlStat::kAiTrigSelField, code,
+                                            &status);
     fpga_->AITriggerConfigCtrlStat.flush(&status, false);
 }
 
@@ -61,9 +62,7 @@ void tQuentaAnalogTriggerPrimitive::program(tStatus2& status) {
                  [this](tStatus2& s) { programSource(s); });
 }
 
-void tQuentaAnalogTriggerPrimitive::reset(tStatus2& status) {
-    resetLevels(status);
-}
+void tQuentaAnalogTriggerPrimitive::reset(tStatus2& status) { resetLevels(status); }
 
 void tQuentaAnalogTriggerPrimitive::unprogram(tStatus2& status) {
     if (status.isFatal()) return;

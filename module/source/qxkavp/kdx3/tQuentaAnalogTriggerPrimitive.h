@@ -46,7 +46,7 @@ private:
     void programSource(tStatus2& status);
 
     const nQXVEXORLP100::tDeviceCaps* caps_;  // not owned
-    nQXVEXORLP100::tQuenta* fpga_;             // not owned
+    nQXVEXORLP100::tQuenta* fpga_;            // not owned
 };
 
 }  // namespace nQXVEXOP100

@@ -34,7 +34,9 @@ void* tQuentaPLLPostFlushStrategy::operator new(std::size_t size, nQXHLOG100::tS
 
 void tQuentaPLLPostFlushStrategy::operator delete(void* memory) noexcept { _memDelete(memory); }
 
-void tQuentaPLLPostFlushStrategy::operator delete(void* memory, nQXHLOG100::tStatus2&) noexcept { _memDelete(memory); }
+void tQuentaPLLPostFlushStrategy::operator delete(void* memory, nQXHLOG100::tStatus2&) noexcept {
+    _memDelete(memory);
+}
 
 tQuentaPLLPostFlushStrategy::tQuentaPLLPostFlushStrategy(std::uint32_t simulatedFlag, nQXVEXORLP100::tQuenta* map,
                                                          tQuentaAI_FIFOPrimitive* fifo, nQXHLOG100::tStatus2&)

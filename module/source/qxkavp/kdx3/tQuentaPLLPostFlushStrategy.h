@@ -38,8 +38,8 @@ public:
     }
 
     // Neither pointer is owned. The status is not used: construction cannot fail.
-    tQuentaPLLPostFlushStrategy(std::uint32_t simulated, nQXVEXORLP100::tQuenta* fpga, tQuentaAI_FIFOPrimitive* target,
-                                nQXHLOG100::tStatus2& status);
+    tQuentaPLLPostFlushStrategy(std::uint32_t simulated, nQXVEXORLP100::tQuenta* fpga,
+                                tQuentaAI_FIFOPrimitive* target, nQXHLOG100::tStatus2& status);
     ~tQuentaPLLPostFlushStrategy() override;
     tQuentaPLLPostFlushStrategy(const tQuentaPLLPostFlushStrategy&) = delete;
     tQuentaPLLPostFlushStrategy& operator=(const tQuentaPLLPostFlushStrategy&) = delete;
@@ -55,8 +55,8 @@ public:
     void onPostFlush(bool programmed, nQXHLOG100::tStatus2& status) override;
 
     std::uint32_t simulated;
-    nQXVEXORLP100::tQuenta* fpga;         // not owned
-    tQuentaAI_FIFOPrimitive* target;      // not owned
+    nQXVEXORLP100::tQuenta* fpga;     // not owned
+    tQuentaAI_FIFOPrimitive* target;  // not owned
 };
 
 }  // namespace nQXVEXOP100

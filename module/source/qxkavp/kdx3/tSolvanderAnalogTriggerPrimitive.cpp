@@ -22,8 +22,8 @@ tSolvanderAnalogTriggerPrimitive::tSolvanderAnalogTriggerPrimitive(iReferenceVol
                                                                    const nQXVEXORLP100::tDeviceCaps* caps,
                                                                    tDrevokSolvanderBus* bus, tStatus2& status)
     : caps_(caps), fpga_(acquisitionBlockOf(bus)) {
-    takeParts(bus != nullptr ? &bus->bus : nullptr, pwmA, pwmB, caps_, fpga_ != nullptr, kSource,
-              kMissingLine, kSettleLine, status);
+    takeParts(bus != nullptr ? &bus->bus : nullptr, pwmA, pwmB, caps_, fpga_ != nullptr, kSource, kMissingLine,
+              kSettleLine, status);
 }
 
 tSolvanderAnalogTriggerPrimitive::~tSolvanderAnalogTriggerPrimitive() {
@@ -52,29 +52,33 @@ void tSolvanderAnalogTriggerPrimitive::programSource(tStatus2& status) {
         kSource.report(status, nQXQuarl000::nStatusCode::kOutOfRange, kSourceLine);
         return;
     }
-    fpga_->AiTriggerConfigCtrl.setField(nQXVEXORLP100::tSolvanderKmioRegMap::tAiTriggerConfigCtrl::kAiTrigSelField, code, &status);
+    fpga_->AiTriggerConfigCtrl.setField(nQXVEXORLP100::tSolvanderKmioRegMap::tAiTriggerConfigCtrl::kAiTrigSelField,
+                                        code, &status);
     fpga_->AiTriggerConfigCtrl.flush(&status, false);
 }
 
 void tSolvanderAnalogTriggerPrimitive::waitWhileBusy(tStatus2& status) {
     if (status.isFatal()) return;
     nQXKDX3100::tHardwarePollingTimer timer(nQXQuarl000::nStatusCode::kHardwareTimeout,
-                                           nQXKDX3100::tHardwarePollingTimer::kDefaultTimeoutSeconds,
-                                           nQXKDX3100::tHardwarePollingTimer::kYield);
+                                            nQXKDX3100::tHardwarePollingTimer::kDefaultTimeoutSeconds,
+                                            nQXKDX3100::tHardwarePollingTimer::kYield);
     // An error of the read ends the wait without a time-out of its own.
-    timer.waitUntil([&] { return fpga_->AiTriggerConfigStat.readField(nQXVEXORLP100::tSolvanderKmioRegMap::tAiTriggerConfigStat::kBusyField, &status) == 0 || status.isFatal(); },
-                    status);
+    timer.waitUntil(
+        [&] {
+            return fpga_->AiTriggerConfigStat.readField(
+                       nQXVEXORLP100::tSolvanderKmioRegMap::tAiTriggerConfigStat::kBusyField, &status) == 0 ||
+                   status.isFatal();
+        },
+        status);
 }
 
 void tSolvanderAnalogTriggerPrimitive::program(tStatus2& status) {
     programFrame(
-        fpga_ != nullptr, kSource, kMissingLine, kSettleLine, status,
-        [this](tStatus2& s) { programSource(s); }, [this](tStatus2& s) { waitWhileBusy(s); });
+        fpga_ != nullptr, kSource, kMissingLine, kSettleLine, status, [this](tStatus2& s) { programSource(s); },
+        [this](tStatus2& s) { waitWhileBusy(s); });
 }
 
-void tSolvanderAnalogTriggerPrimitive::reset(tStatus2& status) {
-    resetLevels(status);
-}
+void tSolvanderAnalogTriggerPrimitive::reset(tStatus2& status) { resetLevels(status); }
 
 void tSolvanderAnalogTriggerPrimitive::unprogram(tStatus2& status) {
     if (status.isFatal()) return;

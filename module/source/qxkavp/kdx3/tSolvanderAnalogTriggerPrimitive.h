@@ -50,8 +50,8 @@ private:
     void programSource(tStatus2& status);
     void waitWhileBusy(tStatus2& status);
 
-    const nQXVEXORLP100::tDeviceCaps* caps_;      // not owned
-    nQXVEXORLP100::tSolvanderKmioRegMap* fpga_;    // not owned
+    const nQXVEXORLP100::tDeviceCaps* caps_;     // not owned
+    nQXVEXORLP100::tSolvanderKmioRegMap* fpga_;  // not owned
 };
 
 }  // namespace nQXVEXOP100

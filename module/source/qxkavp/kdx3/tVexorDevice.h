@@ -59,8 +59,8 @@ public:
     // The device-info block's simulated flag (0 without a block).
     std::uint32_t simulated() const { return deviceInfo != nullptr ? deviceInfo->simulated : 0; }
 
-    const nQXVEXORLP100::tDeviceCaps* catalog;     // not owned; null when the catalog has no row
-    iDeviceNode* node;                             // not owned
+    const nQXVEXORLP100::tDeviceCaps* catalog;  // not owned; null when the catalog has no row
+    iDeviceNode* node;                          // not owned
     nQXVUX100::tGUID identity;
     // Owned, null until the build creates them.
     iReferenceVoltagePrimitive* generalPWM1;
@@ -71,7 +71,7 @@ public:
     tVexorDIOSubsystem* dioSubsystem;
     tKDX3ChangeDetectionPrimitive* changeDetection;
     nQXKDX3R100::tPLLPrimitive* pll;
-    nQXVEXOR100::tDeviceInfoBlock* deviceInfo;     // the driver's; only its simulated flag is read
+    nQXVEXOR100::tDeviceInfoBlock* deviceInfo;  // the driver's; only its simulated flag is read
 };
 
 }  // namespace nQXVEXOP100

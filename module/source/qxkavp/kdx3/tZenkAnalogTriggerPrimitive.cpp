@@ -31,9 +31,7 @@ tZenkAnalogTriggerPrimitive::tZenkAnalogTriggerPrimitive(iReferenceVoltagePrimit
     resetLevels(status);
 }
 
-tZenkAnalogTriggerPrimitive::~tZenkAnalogTriggerPrimitive() {
-    releaseParts();
-}
+tZenkAnalogTriggerPrimitive::~tZenkAnalogTriggerPrimitive() { releaseParts(); }
 
 bool tZenkAnalogTriggerPrimitive::isAvailable() { return triggers_ != nullptr; }
 

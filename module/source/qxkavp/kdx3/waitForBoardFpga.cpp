@@ -38,13 +38,15 @@ bool waitForBoardFpga(void* bridgeBase, nQXHLOG100::tStatus2& status) {
     bool ready = pollUntil(timeout, code, [&] {
         return (read(nBridge::kRebootControl) & nBridge::kRebootState) == nBridge::kRebootStateFPGAReady;
     });
-    ready = pollUntil(timeout, code,
-                      [&] { return (read(nBridge::kFPGALoadStatus) & nBridge::kFPGAConfigured) != 0; }) &&
-            ready;
+    ready =
+        pollUntil(timeout, code, [&] { return (read(nBridge::kFPGALoadStatus) & nBridge::kFPGAConfigured) != 0; }) &&
+        ready;
     nBridge::write32(bridgeBase, nBridge::kConfigAccessControl, nBridge::kReadRoute2Register0);
-    ready = pollUntil(timeout, code, [&] {
-                return (read(nBridge::kConfigAccessData) & nBridge::kFPGABootDoneMask) >= nBridge::kFPGABootDone;
-            }) &&
+    ready = pollUntil(timeout, code,
+                      [&] {
+                          return (read(nBridge::kConfigAccessData) & nBridge::kFPGABootDoneMask) >=
+                                 nBridge::kFPGABootDone;
+                      }) &&
             ready;
     timeout.stop(nullptr);
     if (code != 0) status.setCode(code, "", "", 0);

@@ -31,8 +31,8 @@ public:
 
     // Stores its arguments (none owned) with default settings; on a clean status writes the
     // software-timed flag. A bank beyond the FPGA's 16 is -50150, a null map or wrapper -50004.
-    tAOBankPrimitive(nQXVEXORLP100::tTarvel* map, std::uint32_t bank, tRefCountingStatusPushMemManagerWrapper* wrapper,
-                     tStatus2& status);
+    tAOBankPrimitive(nQXVEXORLP100::tTarvel* map, std::uint32_t bank,
+                     tRefCountingStatusPushMemManagerWrapper* wrapper, tStatus2& status);
     virtual ~tAOBankPrimitive();
     tAOBankPrimitive(const tAOBankPrimitive&) = delete;
     tAOBankPrimitive& operator=(const tAOBankPrimitive&) = delete;

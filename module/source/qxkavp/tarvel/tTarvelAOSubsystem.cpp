@@ -84,8 +84,9 @@ tTarvelAOSubsystem::tTarvelAOSubsystem(const nQXVEXORLP100::tDeviceCaps* catalog
         }
     }
     nQXKDX3100::tBusInterface* const busInterface = status.isFatal() ? nullptr : bus->getBusInterface(0, status);
-    timingController_ = build<tKDX3OutputTimingControllerPrimitive>(
-        status, catalog, &helper->outTimer, translator_, tarvelFifo_, bus->getDeviceGUID(), busInterface, pll, status);
+    timingController_ =
+        build<tKDX3OutputTimingControllerPrimitive>(status, catalog, &helper->outTimer, translator_, tarvelFifo_,
+                                                    bus->getDeviceGUID(), busInterface, pll, status);
     if (timingController_ != nullptr) {
         timingController_->initialize(dispatcher, status);
         if (status.isFatal()) nQXKDX3100::destroyPlatformObject(timingController_);
@@ -94,7 +95,7 @@ tTarvelAOSubsystem::tTarvelAOSubsystem(const nQXVEXORLP100::tDeviceCaps* catalog
     nQXKDX3100::tStatusPushMemoryManager* const chipPush =
         status.isFatal() ? nullptr : bus->getStatusPushManager(0, status);
     hwtspController_ = build<tTarvelAO_HWTSPControllerPrimitive>(status, timingController_, helper->outTimer.timer,
-                                                                  ao, chipPush, tarvelMap_, wrapper_, status);
+                                                                 ao, chipPush, tarvelMap_, wrapper_, status);
     if (status.isFatal()) return;
     buildDACs(*caps, eeprom, status);
     if (status.isFatal()) return;
@@ -173,7 +174,8 @@ tTarvelAOSubsystem::~tTarvelAOSubsystem() {
     delete wrapper_;
     if (dacs_ != nullptr) {
         tStatus2 scratch;
-        for (std::uint32_t channel = 0; channel < dacs_->getCount(); ++channel) delete dacs_->getDAC(channel, scratch);
+        for (std::uint32_t channel = 0; channel < dacs_->getCount(); ++channel)
+            delete dacs_->getDAC(channel, scratch);
     }
     nQXKDX3100::destroyPlatformObject(dacs_);
     destroyBanks();

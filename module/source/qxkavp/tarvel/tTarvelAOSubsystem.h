@@ -85,15 +85,15 @@ private:
     void buildBanks(const nQXVEXORLP100::tAOCaps& caps, nQXHLOG100::tStatus2& status);
     void destroyBanks();
 
-    tMultiAO_DACPrimitive* dacs_;                         // owned, and every DAC in it
+    tMultiAO_DACPrimitive* dacs_;                                // owned, and every DAC in it
     nQXVEXOR100::nQXADUB000::tVector<tAOBankPrimitive*> banks_;  // owned, index = bank
     std::uint32_t bankCount_;
-    tTarvelAO_FIFOPrimitive* tarvelFifo_;                 // owned
-    tKDX3AO_FIFOPrimitive* chipFifo_;                     // owned
+    tTarvelAO_FIFOPrimitive* tarvelFifo_;                     // owned
+    tKDX3AO_FIFOPrimitive* chipFifo_;                         // owned
     tKDX3OutputTimingControllerPrimitive* timingController_;  // owned
-    tKDX3AOTranslator* translator_;                       // owned
-    tTarvelAO_HWTSPControllerPrimitive* hwtspController_;  // owned
-    tRefCountingStatusPushMemManagerWrapper* wrapper_;    // owned
+    tKDX3AOTranslator* translator_;                           // owned
+    tTarvelAO_HWTSPControllerPrimitive* hwtspController_;     // owned
+    tRefCountingStatusPushMemManagerWrapper* wrapper_;        // owned
     nQXVEXORLP100::tTarvel* tarvelMap_;
 };
 

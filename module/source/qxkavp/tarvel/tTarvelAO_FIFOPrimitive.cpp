@@ -50,7 +50,8 @@ void* tTarvelAO_FIFOPrimitive::operator new(std::size_t size, tStatus2& status) 
 
 void tTarvelAO_FIFOPrimitive::operator delete(void* memory) noexcept { _memDelete(memory); }
 
-tTarvelAO_FIFOPrimitive::tTarvelAO_FIFOPrimitive(nQXKDX3100::tKDX3OutTimerHelper* helper, tKDX3AOTranslator* translator,
+tTarvelAO_FIFOPrimitive::tTarvelAO_FIFOPrimitive(nQXKDX3100::tKDX3OutTimerHelper* helper,
+                                                 tKDX3AOTranslator* translator,
                                                  nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher,
                                                  tKDX3AO_FIFOPrimitive* chipFifo, nQXVEXORLP100::tTarvel* tarvelMap,
                                                  tStatus2& status)
@@ -66,7 +67,7 @@ nQXVEXORLP100::tTarvel* tTarvelAO_FIFOPrimitive::mapOrReport(tStatus2& status) c
 }
 
 const nQXVEXOR100::tRecordVector<std::uint32_t>* tTarvelAO_FIFOPrimitive::orderOrReport(const tSettings& settings,
-                                                                                       tStatus2& status) const {
+                                                                                        tStatus2& status) const {
     const auto& order = settings.channelOrder;
     if (order.allocationFailed()) {
         kSource.report(status, nCode::kOutOfMemory, kOrderFailedLine);

@@ -47,8 +47,8 @@ tTarvelAO_HWTSPControllerPrimitive::tTarvelAO_HWTSPControllerPrimitive(
       updateTimer_(0, kTimerTimeUnitMilliseconds, 0, nullptr), sampleFifoMap_(nullptr), tarvelMap_(tarvelMap),
       statusPushWrapper_(statusPushWrapper), statusPushHelper_(nullptr), holdsReference_(false) {
     if (status.isFatal() || !hasCollaborators(status)) return;
-    pushedWord_ = reinterpret_cast<const std::int32_t*>(
-        statusPushWrapper_->getGroupEntriesAddress(kStatusPushGroup, status));
+    pushedWord_ =
+        reinterpret_cast<const std::int32_t*>(statusPushWrapper_->getGroupEntriesAddress(kStatusPushGroup, status));
     if (status.isFatal()) return;
     if (statusPushHelper_ == nullptr)
         statusPushHelper_ = new (status) tTarvelStatusPushHelper(tarvelMap_, pushedWord_, status);
@@ -126,7 +126,8 @@ void tTarvelAO_HWTSPControllerPrimitive::writeChannelZero(tStatus2& status) {
 void tTarvelAO_HWTSPControllerPrimitive::writeSamples(const std::uint16_t* values, tStatus2& status) {
     nQXKDX3100::iKDX3BusAccessor* const accessor = sampleFifoMap_->accessor;
     const std::uint32_t port = sampleFifoMap_->baseOffset + kSampleFifoPort;
-    for (std::uint32_t i = 0; i < channelCount_ && !status.isFatal(); ++i) accessor->write16(port, values[i], &status);
+    for (std::uint32_t i = 0; i < channelCount_ && !status.isFatal(); ++i)
+        accessor->write16(port, values[i], &status);
 }
 
 std::uint32_t tTarvelAO_HWTSPControllerPrimitive::write(std::uint32_t count, std::uint32_t timeout, const void* data,
@@ -166,7 +167,8 @@ std::uint32_t tTarvelAO_HWTSPControllerPrimitive::write(std::uint32_t count, std
     } else {
         nQXKDX3100::tDrevokOutputHWTSPController* const controller = getController();
         if (!status.isFatal() && controller->readCount > controller->lateThreshold) {
-            if (getConfig().lateAsWarning != 0) kControllerSource.report(status, nCode::kLateUpdateWarning, kLateWarningLine);
+            if (getConfig().lateAsWarning != 0)
+                kControllerSource.report(status, nCode::kLateUpdateWarning, kLateWarningLine);
             else kControllerSource.report(status, nCode::kLateUpdateError, kLateErrorLine);
         }
         expired = timedOut();

@@ -47,8 +47,8 @@ void tBaseAIScanningFrontEndSupervisor::initialize(nQXVEN100::iPrimitiveSettings
 void tBaseAIScanningFrontEndSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings,
                                                     nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    const auto* found = nQXLOWT100::settingsAs<tAIScanningFrontEndSettings>(
-        settings, nQXLOWT100::tCastFailure::kReplace, status);
+    const auto* found =
+        nQXLOWT100::settingsAs<tAIScanningFrontEndSettings>(settings, nQXLOWT100::tCastFailure::kReplace, status);
     if (found == nullptr) return;
     settings_ = *found;
     // A copy short of memory would reserve by a cut identifier or configure a cut list.
@@ -116,8 +116,8 @@ void tBaseAIScanningFrontEndSupervisor::control(std::uint32_t code, nQXVEN100::i
                                                 nQXVEN100::iControlParameterBlock* out,
                                                 nQXHLOG100::tStatus2& status) {
     tCommands commands{this};
-    nQXLOWT100::tAutoController<tPrimitive, tActions>::controlWithoutUndo(
-        tracker_, reserver_.getPrimitive(), code, in, out, commands, kControlSource, status);
+    nQXLOWT100::tAutoController<tPrimitive, tActions>::controlWithoutUndo(tracker_, reserver_.getPrimitive(), code,
+                                                                          in, out, commands, kControlSource, status);
 }
 
 void tBaseAIScanningFrontEndSupervisor::cancel(nQXHLOG100::tStatus2&) {}

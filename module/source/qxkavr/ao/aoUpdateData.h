@@ -18,4 +18,4 @@ template <class tConfig> bool wantsUpdate(const tConfig& config) {
     return config.updateAfterWrite != 0 && config.updateSuppressed == 0;
 }
 
-} // namespace nQXVEXOR100::nAOUpdateData
+}  // namespace nQXVEXOR100::nAOUpdateData

@@ -15,7 +15,7 @@
 
 namespace nQXVEXOP100 {
 class tAOBankPrimitive;
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100
 
 namespace nQXVEXOR100 {
 
@@ -44,4 +44,4 @@ protected:
     iAOImmedTransferPrimitive() = default;
 };
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

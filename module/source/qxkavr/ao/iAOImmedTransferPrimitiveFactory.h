@@ -16,10 +16,9 @@ class iAOImmedTransferPrimitiveFactory : public virtual nQXVUX100::tObject {
 public:
     // The system's factories of this kind: the only classes the supervisor creates through this
     // interface from a class name it was given.
-    static constexpr const char* kFactoryClassNames[] = {
-        "nQXVEXOR100::tAOImmedTransferPrimitiveFactory",
-        "nQXVEXOR100::tPolyWriteAOImmedTransferPrimitiveFactory",
-        "nQXVEXOR100::tTarvelAOImmedTransferPrimitiveFactory"};
+    static constexpr const char* kFactoryClassNames[] = {"nQXVEXOR100::tAOImmedTransferPrimitiveFactory",
+                                                         "nQXVEXOR100::tPolyWriteAOImmedTransferPrimitiveFactory",
+                                                         "nQXVEXOR100::tTarvelAOImmedTransferPrimitiveFactory"};
     // Allocation flags of the primitives the factories make.
     static constexpr std::uint32_t kAllocationFlags = 4;
 
@@ -53,4 +52,4 @@ public:
     }
 };
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

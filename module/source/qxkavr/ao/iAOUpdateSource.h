@@ -17,4 +17,4 @@ protected:
     iAOUpdateSource& operator=(const iAOUpdateSource&) = default;
 };
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

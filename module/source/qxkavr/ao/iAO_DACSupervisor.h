@@ -23,4 +23,4 @@ protected:
     iAO_DACSupervisor() = default;
 };
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

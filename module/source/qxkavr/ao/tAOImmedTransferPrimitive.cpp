@@ -17,7 +17,7 @@ namespace {
 namespace nCode = nQXQuarl000::nStatusCode;
 constexpr const nQXQuarl000::tReportSource& kSource = tAOImmedTransferPrimitiveTraits::kSource;
 
-} // namespace
+}  // namespace
 
 tAOImmedTransferPrimitive::tAOImmedTransferPrimitive() = default;
 
@@ -43,10 +43,8 @@ std::uint32_t tAOImmedTransferPrimitive::write(std::uint32_t n, std::uint32_t, c
         for (std::uint32_t i = 0; i < count && status.isNotFatal(); ++i) {
             nQXVEXOP100::iAO_DACPrimitive* dac = dacs.getDAC(i, status);
             const std::int16_t code = nAOUpdateData::codeAt(data, offset);
-            if (dac != nullptr)
-                dac->writeValue(&code, status);
-            else if (status.isNotFatal())
-                kSource.report(status, nCode::kMissingObject, kNoDACsLine);
+            if (dac != nullptr) dac->writeValue(&code, status);
+            else if (status.isNotFatal()) kSource.report(status, nCode::kMissingObject, kNoDACsLine);
             offset += stride;
         }
         if (update && status.isNotFatal()) updateSource_->softwareUpdate(status);
@@ -56,4 +54,4 @@ std::uint32_t tAOImmedTransferPrimitive::write(std::uint32_t n, std::uint32_t, c
     return written;
 }
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

@@ -38,4 +38,4 @@ public:
 
 extern template class tBaseAOImmedTransferPrimitive<tAOImmedTransferPrimitiveTraits>;
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

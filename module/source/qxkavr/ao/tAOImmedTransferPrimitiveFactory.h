@@ -12,4 +12,4 @@ class tAOImmedTransferPrimitiveFactory : public tAOImmedTransferFactoryOf<tAOImm
     QX_BROKER_CLASS(tAOImmedTransferPrimitiveFactory, ::nQXVEXOR100::iAOImmedTransferPrimitiveFactory)
 };
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

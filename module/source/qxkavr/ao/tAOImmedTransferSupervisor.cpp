@@ -24,7 +24,7 @@ constexpr nQXQuarl000::tReportSource kSource("qxkavr/aoRefactor/tAOImmedTransfer
 constexpr nQXQuarl000::tReportSource kControllerSource("qxlowt/tAutoController");
 constexpr std::uint32_t kNoPrimitiveLine = 30;
 
-} // namespace
+}  // namespace
 
 tAOImmedTransferSupervisor::tAOImmedTransferSupervisor()
     : tracker_(), owner_(nullptr), settings_(), dacLinker_(), bankLinker_(), multiLinker_(), creator_(),
@@ -44,8 +44,7 @@ void tAOImmedTransferSupervisor::initialize(nQXVEN100::iPrimitiveSettings* setti
     if (status.isFatal()) return;
     std::uint32_t key = 0;
     nQXVEN110::getSoftwareEventSinkKey(key, status);
-    nQXVUX100::tObject* found =
-        owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
+    nQXVUX100::tObject* found = owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
     if (status.isFatal()) return;
     void* typed =
         found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
@@ -193,4 +192,4 @@ nQXBOFT100::iOutputStream* tAOImmedTransferSupervisor::getStreamPrimitive(tStatu
     return creator_.getPrimitive();
 }
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

@@ -52,7 +52,7 @@ struct tLinkBinding<nQXVEXOR100::iAOImmedTransferPrimitive, nQXVEXOR100::tAOBank
     }
 };
 
-} // namespace nQXLOWT100
+}  // namespace nQXLOWT100
 
 namespace nQXVEXOR100 {
 
@@ -63,10 +63,10 @@ public:
     using tStatus2 = nQXHLOG100::tStatus2;
     using tCreator =
         nQXLOWT100::tSingularVUXEnabledCreator<iAOImmedTransferPrimitive, iAOImmedTransferPrimitiveFactory>;
-    using tDACLinker = nQXLOWT100::tSingularLinker<iAOImmedTransferPrimitive, iAO_DACSupervisor,
-                                                   nQXVEXOP100::tMultiAO_DACPrimitive>;
-    using tBankLinker = nQXLOWT100::tSingularLinker<iAOImmedTransferPrimitive, tAOBankSupervisor,
-                                                    nQXVEXOP100::tAOBankPrimitive>;
+    using tDACLinker =
+        nQXLOWT100::tSingularLinker<iAOImmedTransferPrimitive, iAO_DACSupervisor, nQXVEXOP100::tMultiAO_DACPrimitive>;
+    using tBankLinker =
+        nQXLOWT100::tSingularLinker<iAOImmedTransferPrimitive, tAOBankSupervisor, nQXVEXOP100::tAOBankPrimitive>;
 
     // Report lines of the source "qxkavr/aoRefactor/tAOImmedTransferSupervisor".
     static constexpr std::uint32_t kNoSinkLine = 271;
@@ -96,8 +96,8 @@ public:
     // Stop raises the is-done event. Any other code is first checked for participation: one that
     // takes no part is -50256 at the supervisor's line and reaches no transfer; commit and uncommit
     // that take part go to the transfer (-50004 without one).
-    void control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in,
-                 nQXVEN100::iControlParameterBlock* out, tStatus2& status) override;
+    void control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
+                 tStatus2& status) override;
     void cancel(tStatus2& status) override;
     // Only moves the state: no stop, disarm or uncommit runs, no event is raised.
     void abort(tStatus2& status) override;
@@ -127,4 +127,4 @@ private:
     bool sinkAcquired_;
 };
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

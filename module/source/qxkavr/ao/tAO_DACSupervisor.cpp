@@ -25,12 +25,11 @@ using namespace nQXLOWT100;
 namespace nCode = nQXQuarl000::nStatusCode;
 
 constexpr nQXQuarl000::tReportSource kSource("qxkavr/aoRefactor/tAO_DACSupervisor");
-const tControlSource kControlSource{kSource, tAO_DACSupervisor::kUnsupportedLine,
-                                    tAO_DACSupervisor::kNoDACLine};
+const tControlSource kControlSource{kSource, tAO_DACSupervisor::kUnsupportedLine, tAO_DACSupervisor::kNoDACLine};
 const tAO_DACSupervisor::tReservers::tReports kReports{kSource, tAO_DACSupervisor::kArrayLine,
                                                        tAO_DACSupervisor::kEntryCountLine};
 
-} // namespace
+}  // namespace
 
 nQXVUX100::tObject* tAO_DACSupervisor::create(std::int32_t& status) {
     return nQXVUX100::newBrokerObject<tAO_DACSupervisor>(status);
@@ -42,17 +41,15 @@ std::int32_t tAO_DACSupervisor::destroyInstance(nQXVUX100::tObject* object, std:
 
 tAO_DACSupervisor::tAO_DACSupervisor() : tracker_(), owner_(nullptr), reservers_(), multi_(nullptr) {}
 
-tAO_DACSupervisor::~tAO_DACSupervisor() {
-    destroyMulti();
-}
+tAO_DACSupervisor::~tAO_DACSupervisor() { destroyMulti(); }
 
 void tAO_DACSupervisor::destroyMulti() {
     nQXKDX3100::destroyPlatformObject(multi_);
     reservers_.forget();
 }
 
-void tAO_DACSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
-                                   nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
+void tAO_DACSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner,
+                                   tStatus2& status) {
     if (status.isFatal()) return;
     tracker_.setRequiredActions(true, tSupStateTracker::kCommitBit | tSupStateTracker::kUncommitBit, status);
     tActionTransitionScope scope(tracker_, kActionInitialize, status);
@@ -80,8 +77,8 @@ void tAO_DACSupervisor::reserve(tStatus2& status) {
     tActionTransitionScope scope(tracker_, kActionReserve, status);
     if (status.isFatal()) return;
     const std::uint32_t n = reservers_.multiReserver().getCount(status);
-    multi_ = nQXKDX3100::makePlatformObject<nQXVEXOP100::tMultiAO_DACPrimitive>(status, kSource, kArrayLine,
-                                                                                n, status);
+    multi_ =
+        nQXKDX3100::makePlatformObject<nQXVEXOP100::tMultiAO_DACPrimitive>(status, kSource, kArrayLine, n, status);
     if (status.isFatal()) {
         destroyMulti();
         return;
@@ -91,8 +88,7 @@ void tAO_DACSupervisor::reserve(tStatus2& status) {
         destroyMulti();
         return;
     }
-    for (std::uint32_t i = 0; i < n && status.isNotFatal(); ++i)
-        multi_->setDAC(i, reservers_.primitiveAt(i), status);
+    for (std::uint32_t i = 0; i < n && status.isNotFatal(); ++i) multi_->setDAC(i, reservers_.primitiveAt(i), status);
     reservers_.configureAndCollect(kReports, status);
     if (status.isNotFatal()) return;
     // The caller keeps the first error; the release's own outcome is dropped.
@@ -126,8 +122,8 @@ void tAO_DACSupervisor::unlink(tStatus2& status) {
 void tAO_DACSupervisor::control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in,
                                 nQXVEN100::iControlParameterBlock* out, tStatus2& status) {
     tCommands commands{this};
-    tAutoController<tPrimitive>::controlFanOut(tracker_, reservers_.primitives(), reservers_.primitiveCount(),
-                                               action, in, out, commands, kControlSource, status);
+    tAutoController<tPrimitive>::controlFanOut(tracker_, reservers_.primitives(), reservers_.primitiveCount(), action,
+                                               in, out, commands, kControlSource, status);
 }
 
 void tAO_DACSupervisor::tCommands::run(std::uint32_t code, nQXVEN100::iControlParameterBlock*,
@@ -150,4 +146,4 @@ nQXVEXOP100::tMultiAO_DACPrimitive* tAO_DACSupervisor::getMultiDACPrimitive(tSta
     return status.isFatal() ? nullptr : multi_;
 }
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

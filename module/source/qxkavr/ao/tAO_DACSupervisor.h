@@ -64,8 +64,8 @@ public:
     void unreserve(tStatus2& status) override;
     void unlink(tStatus2& status) override;
     // Without entries or a reserved first DAC: -50004 and the state stays.
-    void control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in,
-                 nQXVEN100::iControlParameterBlock* out, tStatus2& status) override;
+    void control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
+                 tStatus2& status) override;
     void cancel(tStatus2& status) override;
     void abort(tStatus2& status) override;
     nQXVEXOP100::tMultiAO_DACPrimitive* getMultiDACPrimitive(tStatus2& status) override;
@@ -87,7 +87,7 @@ private:
     nQXLOWT100::tSupStateTracker tracker_;
     nQXVEN100::iSupervisorOwner* owner_;
     tReservers reservers_;
-    nQXVEXOP100::tMultiAO_DACPrimitive* multi_; // owned; its DACs are not
+    nQXVEXOP100::tMultiAO_DACPrimitive* multi_;  // owned; its DACs are not
 };
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

@@ -23,8 +23,7 @@ public:
                                    kDisarmLine = tTraits::kDisarmLine, kUncommitLine = tTraits::kUncommitLine,
                                    kBankLine = tTraits::kBankLine;
 
-    std::uint32_t writeSecond(std::uint32_t, std::uint32_t, const void*, const void*,
-                              tStatus2& status) override {
+    std::uint32_t writeSecond(std::uint32_t, std::uint32_t, const void*, const void*, tStatus2& status) override {
         if (status.isNotFatal())
             tTraits::kSource.report(status, nQXQuarl000::nStatusCode::kOutputStreamOperationNotSupported,
                                     kSecondWriteLine);
@@ -42,9 +41,7 @@ public:
     void setMultiDACPrimitive(nQXVEXOP100::tMultiAO_DACPrimitive* dacs, tStatus2& status) override {
         if (status.isNotFatal()) dacs_ = dacs;
     }
-    void setAOBankPrimitive(nQXVEXOP100::tAOBankPrimitive*, tStatus2& status) override {
-        refuse(status, kBankLine);
-    }
+    void setAOBankPrimitive(nQXVEXOP100::tAOBankPrimitive*, tStatus2& status) override { refuse(status, kBankLine); }
     void setUpdateSource(iAOUpdateSource* source, tStatus2& status) override {
         if (status.isNotFatal()) updateSource_ = source;
     }
@@ -57,14 +54,13 @@ protected:
     ~tBaseAOImmedTransferPrimitive() override = default;
 
     tAOImmedTransferConfig config_;
-    nQXVEXOP100::tMultiAO_DACPrimitive* dacs_; // not owned
-    iAOUpdateSource* updateSource_;            // not owned
+    nQXVEXOP100::tMultiAO_DACPrimitive* dacs_;  // not owned
+    iAOUpdateSource* updateSource_;             // not owned
 
 private:
     static void refuse(tStatus2& status, std::uint32_t line) {
-        if (status.isNotFatal())
-            tTraits::kSource.report(status, nQXQuarl000::nStatusCode::kActionNotSupported, line);
+        if (status.isNotFatal()) tTraits::kSource.report(status, nQXQuarl000::nStatusCode::kActionNotSupported, line);
     }
 };
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

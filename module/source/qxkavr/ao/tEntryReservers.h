@@ -61,8 +61,8 @@ public:
     // spare copy, the entry-count rule while reserved, the array resized (surplus reservers dropped
     // without release, new ones empty), then every reserver pointed at the new copy before it becomes
     // the current one; last, while reserved, each reserved primitive gets its entry's configuration.
-    void apply(const Settings& given, nQXVEN100::iSupervisorOwner* owner, bool reserved,
-               const tReports& reports, tStatus2& status) {
+    void apply(const Settings& given, nQXVEN100::iSupervisorOwner* owner, bool reserved, const tReports& reports,
+               tStatus2& status) {
         if (status.isFatal()) return;
         Settings& fresh = copies_[1 - current_];
         fresh = given;
@@ -82,10 +82,8 @@ public:
             reports.source.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, reports.arrayLine);
             return;
         }
-        while (reservers_.size() > n)
-            reservers_.removeLast();
-        while (reservers_.size() < n)
-            reservers_.appendDefault();
+        while (reservers_.size() > n) reservers_.removeLast();
+        while (reservers_.size() < n) reservers_.appendDefault();
         for (std::size_t i = 0; i < n; ++i) {
             reservers_[i].setOwner(owner);
             reservers_[i].setIdentifier(&fresh.entries()[i].identifier);
@@ -113,8 +111,7 @@ public:
             reports.source.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, reports.arrayLine);
             return;
         }
-        for (const tReserver& reserver : reservers_)
-            primitives_.append(reserver.getPrimitive());
+        for (const tReserver& reserver : reservers_) primitives_.append(reserver.getPrimitive());
     }
     void forget() { primitives_.clear(); }
 
@@ -133,4 +130,4 @@ private:
     tRecordVector<Primitive*> primitives_;
 };
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

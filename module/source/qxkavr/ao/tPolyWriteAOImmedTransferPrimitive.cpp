@@ -17,12 +17,12 @@ namespace {
 namespace nCode = nQXQuarl000::nStatusCode;
 constexpr const nQXQuarl000::tReportSource& kSource = tPolyWriteAOImmedTransferPrimitiveTraits::kSource;
 
-} // namespace
+}  // namespace
 
 tPolyWriteAOImmedTransferPrimitive::tPolyWriteAOImmedTransferPrimitive() = default;
 
-std::uint32_t tPolyWriteAOImmedTransferPrimitive::write(std::uint32_t n, std::uint32_t, const void* data,
-                                                        const void*, tStatus2& status) {
+std::uint32_t tPolyWriteAOImmedTransferPrimitive::write(std::uint32_t n, std::uint32_t, const void* data, const void*,
+                                                        tStatus2& status) {
     if (status.isFatal() || n == 0) return 0;
     const std::uint32_t count = dacs_ != nullptr ? dacs_->getCount() : 0;
     // The batch goes out through the last DAC: without one there is nothing to write it through.
@@ -69,4 +69,4 @@ std::uint32_t tPolyWriteAOImmedTransferPrimitive::write(std::uint32_t n, std::ui
     return written;
 }
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

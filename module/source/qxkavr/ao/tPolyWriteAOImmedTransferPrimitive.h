@@ -44,4 +44,4 @@ public:
 
 extern template class tBaseAOImmedTransferPrimitive<tPolyWriteAOImmedTransferPrimitiveTraits>;
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

@@ -10,8 +10,7 @@ namespace nQXVEXOR100 {
 
 class tPolyWriteAOImmedTransferPrimitiveFactory
     : public tAOImmedTransferFactoryOf<tPolyWriteAOImmedTransferPrimitive> {
-    QX_BROKER_CLASS(tPolyWriteAOImmedTransferPrimitiveFactory,
-                    ::nQXVEXOR100::iAOImmedTransferPrimitiveFactory)
+    QX_BROKER_CLASS(tPolyWriteAOImmedTransferPrimitiveFactory, ::nQXVEXOR100::iAOImmedTransferPrimitiveFactory)
 };
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

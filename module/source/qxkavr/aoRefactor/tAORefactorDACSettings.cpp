@@ -22,9 +22,7 @@ tAORefactorDACSettings& tAORefactorDACSettings::operator=(const tAORefactorDACSe
     return *this;
 }
 
-void tAORefactorDACSettings::validate(nQXHLOG100::tStatus2& status) {
-    entries_.validate(status, kReports);
-}
+void tAORefactorDACSettings::validate(nQXHLOG100::tStatus2& status) { entries_.validate(status, kReports); }
 
 nQXVUX100::iCloneable* tAORefactorDACSettings::clone(std::int32_t& status) const {
     nQXHLOG100::tStatus2 local;

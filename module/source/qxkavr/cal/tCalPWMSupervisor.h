@@ -12,8 +12,7 @@
 
 namespace nQXVEXOR100 {
 
-class tCalPWMSupervisor
-    : public tCalibrationAidSupervisor<tCalPWMSettings, nQXVEXOP100::iReferenceVoltagePrimitive> {
+class tCalPWMSupervisor : public tCalibrationAidSupervisor<tCalPWMSettings, nQXVEXOP100::iReferenceVoltagePrimitive> {
     QX_BROKER_CLASS(tCalPWMSupervisor, ::nQXVEN100::iPrimitiveSupervisor)
 
 public:

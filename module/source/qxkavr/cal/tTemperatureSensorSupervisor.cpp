@@ -54,7 +54,8 @@ void tTemperatureSensorSupervisor::control(std::uint32_t code, nQXVEN100::iContr
     }
 
     std::int32_t allocation = 0;
-    auto* readings = static_cast<std::int32_t*>(_memNewUsingCRT(static_cast<std::size_t>(n) * kWordSize, 0, &allocation));
+    auto* readings =
+        static_cast<std::int32_t*>(_memNewUsingCRT(static_cast<std::size_t>(n) * kWordSize, 0, &allocation));
     if (readings == nullptr) {
         kSource.report(status, allocation < 0 ? allocation : nCode::kOutOfMemory, kBufferOutOfMemoryLine);
         return;
@@ -63,8 +64,7 @@ void tTemperatureSensorSupervisor::control(std::uint32_t code, nQXVEN100::iContr
     const std::uint32_t count = result ? 1 : 0;
     block = 0;
     out->writeU32(count, block);
-    for (std::uint32_t i = 0; i < count; ++i)
-        out->writeI32(readings[i], block);
+    for (std::uint32_t i = 0; i < count; ++i) out->writeI32(readings[i], block);
     tParameterBlockValidateHelper::checkBlockStatus(block, status);
     _memDelete(readings);
 }

@@ -27,7 +27,7 @@ public:
     static constexpr std::uint32_t kNothingGivenLine = 170;  // the manager or the pool null without an error
     static constexpr std::uint32_t kNoPrimitiveLine = 180;   // the pool holds no primitive
     static constexpr std::uint32_t kNoBlockOrPrimitiveLine = 243;
-    static constexpr std::uint32_t kBadCountLine = 250;      // n = 0, or more readings than the block holds
+    static constexpr std::uint32_t kBadCountLine = 250;  // n = 0, or more readings than the block holds
     static constexpr std::uint32_t kBufferOutOfMemoryLine = 262;
     static constexpr std::uint32_t kUnsupportedLine = 283;
 

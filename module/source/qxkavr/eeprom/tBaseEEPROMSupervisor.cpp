@@ -31,7 +31,8 @@ using tItemRead = void (tEEPROM::*)(std::uint32_t, std::uint32_t, std::uint32_t,
                                     std::uint32_t, std::uint8_t*, std::uint32_t, nQXHLOG100::tStatus2&);
 
 // True when both blocks are there; the input block is checked first.
-bool blocksPresent(const iControlParameterBlock* in, const iControlParameterBlock* out, nQXHLOG100::tStatus2& status) {
+bool blocksPresent(const iControlParameterBlock* in, const iControlParameterBlock* out,
+                   nQXHLOG100::tStatus2& status) {
     tCheck::checkNotNull(in, status);
     tCheck::checkNotNull(out, status);
     return status.isNotFatal();
@@ -75,7 +76,8 @@ nQXVEXORLP100::tPhysicalValue readValue(iControlParameterBlock& in, std::int32_t
 // the header fails its reads, and the block status says so.
 bool readItemHeader(iControlParameterBlock& in, tItemHeader& header, nQXHLOG100::tStatus2& status) {
     if (in.getSize() <= tBaseEEPROMSupervisor::kItemHeaderRefusedSize) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, tBaseEEPROMSupervisor::kShortItemHeaderLine);
+        kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument,
+                       tBaseEEPROMSupervisor::kShortItemHeaderLine);
         return false;
     }
     std::int32_t blockStatus = 0;
@@ -190,8 +192,7 @@ void tBaseEEPROMSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings, 
 
 void tBaseEEPROMSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    const auto* found =
-        nQXLOWT100::settingsAs<tEEPROMSettings>(settings, nQXLOWT100::tCastFailure::kReplace, status);
+    const auto* found = nQXLOWT100::settingsAs<tEEPROMSettings>(settings, nQXLOWT100::tCastFailure::kReplace, status);
     if (found == nullptr) return;
     const tEEPROMSettings& given = *found;
     identifier_ = given.eepromIdentifier;
@@ -221,9 +222,7 @@ void tBaseEEPROMSupervisor::unlink(nQXHLOG100::tStatus2& status) {
     state_ = kStateInitialized;
 }
 
-void tBaseEEPROMSupervisor::cancel(nQXHLOG100::tStatus2& status) {
-    static_cast<void>(status);
-}
+void tBaseEEPROMSupervisor::cancel(nQXHLOG100::tStatus2& status) { static_cast<void>(status); }
 
 void tBaseEEPROMSupervisor::abort(nQXHLOG100::tStatus2& status) {
     static_cast<void>(status);
@@ -240,12 +239,8 @@ void tBaseEEPROMSupervisor::control(std::uint32_t command, iControlParameterBloc
     tEEPROM& eeprom = *primitive_;
     std::uint32_t value = 0;
     switch (command) {
-    case 1:
-        state_ = kStateCommitted;
-        return;
-    case 4:
-        state_ = kStateResourcesLinked;
-        return;
+    case 1: state_ = kStateCommitted; return;
+    case 4: state_ = kStateResourcesLinked; return;
     case kSetLayout:
         if (readWord(in, value, status)) eeprom.setLayout(value, status);
         return;
@@ -276,27 +271,13 @@ void tBaseEEPROMSupervisor::control(std::uint32_t command, iControlParameterBloc
             return;
         eeprom.readMapBlock(out->getData(), value, status);
         return;
-    case kOpen:
-        eeprom.open(status);
-        return;
-    case kEnableWrites:
-        eeprom.enableWrites(status);
-        return;
-    case kClose:
-        eeprom.close(status);
-        return;
-    case kWriteDirect:
-        keyedWrite(eeprom, &tEEPROM::writeDirect, in, status);
-        return;
-    case kWriteCached:
-        keyedWrite(eeprom, &tEEPROM::writeCached, in, status);
-        return;
-    case kReadDirect:
-        keyedRead(eeprom, &tEEPROM::readDirect, in, out, status);
-        return;
-    case kReadCached:
-        keyedRead(eeprom, &tEEPROM::readCached, in, out, status);
-        return;
+    case kOpen: eeprom.open(status); return;
+    case kEnableWrites: eeprom.enableWrites(status); return;
+    case kClose: eeprom.close(status); return;
+    case kWriteDirect: keyedWrite(eeprom, &tEEPROM::writeDirect, in, status); return;
+    case kWriteCached: keyedWrite(eeprom, &tEEPROM::writeCached, in, status); return;
+    case kReadDirect: keyedRead(eeprom, &tEEPROM::readDirect, in, out, status); return;
+    case kReadCached: keyedRead(eeprom, &tEEPROM::readCached, in, out, status); return;
     case kReadCachedStepped: {
         if (!blocksPresent(in, out, status)) return;
         std::int32_t blockStatus = 0;
@@ -312,54 +293,22 @@ void tBaseEEPROMSupervisor::control(std::uint32_t command, iControlParameterBloc
         eeprom.readCachedStepped(address, out->getData(), bufferLength, step, count, status);
         return;
     }
-    case kCommit:
-        eeprom.commit(status);
-        return;
-    case kLoad:
-        eeprom.load(status);
-        return;
-    case kCopyLayout:
-        eeprom.copyLayout(status);
-        return;
-    case kWriteCalibrationItemDirect:
-        itemWrite(eeprom, &tEEPROM::writeCalibrationItemDirect, in, status);
-        return;
-    case kWriteCalibrationItem:
-        itemWrite(eeprom, &tEEPROM::writeCalibrationItem, in, status);
-        return;
-    case kReadCalibrationItemDirect:
-        itemRead(eeprom, &tEEPROM::readCalibrationItemDirect, in, out, status);
-        return;
-    case kReadCalibrationItem:
-        itemRead(eeprom, &tEEPROM::readCalibrationItem, in, out, status);
-        return;
-    case kWriteItemDirect:
-        keyedWrite(eeprom, &tEEPROM::writeItemDirect, in, status);
-        return;
-    case kWriteItem:
-        keyedWrite(eeprom, &tEEPROM::writeItem, in, status);
-        return;
-    case kReadItemDirect:
-        keyedRead(eeprom, &tEEPROM::readItemDirect, in, out, status);
-        return;
-    case kReadItem:
-        keyedRead(eeprom, &tEEPROM::readItem, in, out, status);
-        return;
-    case kWriteInfoItemAndCommit:
-        keyedWrite(eeprom, &tEEPROM::writeInfoItemAndCommit, in, status);
-        return;
-    case kWriteInfoItem:
-        keyedWrite(eeprom, &tEEPROM::writeInfoItem, in, status);
-        return;
-    case kReadInfoItemDirect:
-        keyedRead(eeprom, &tEEPROM::readInfoItemDirect, in, out, status);
-        return;
-    case kReadInfoItem:
-        keyedRead(eeprom, &tEEPROM::readInfoItem, in, out, status);
-        return;
-    case kInitialize:
-        eeprom.initialize(status);
-        return;
+    case kCommit: eeprom.commit(status); return;
+    case kLoad: eeprom.load(status); return;
+    case kCopyLayout: eeprom.copyLayout(status); return;
+    case kWriteCalibrationItemDirect: itemWrite(eeprom, &tEEPROM::writeCalibrationItemDirect, in, status); return;
+    case kWriteCalibrationItem: itemWrite(eeprom, &tEEPROM::writeCalibrationItem, in, status); return;
+    case kReadCalibrationItemDirect: itemRead(eeprom, &tEEPROM::readCalibrationItemDirect, in, out, status); return;
+    case kReadCalibrationItem: itemRead(eeprom, &tEEPROM::readCalibrationItem, in, out, status); return;
+    case kWriteItemDirect: keyedWrite(eeprom, &tEEPROM::writeItemDirect, in, status); return;
+    case kWriteItem: keyedWrite(eeprom, &tEEPROM::writeItem, in, status); return;
+    case kReadItemDirect: keyedRead(eeprom, &tEEPROM::readItemDirect, in, out, status); return;
+    case kReadItem: keyedRead(eeprom, &tEEPROM::readItem, in, out, status); return;
+    case kWriteInfoItemAndCommit: keyedWrite(eeprom, &tEEPROM::writeInfoItemAndCommit, in, status); return;
+    case kWriteInfoItem: keyedWrite(eeprom, &tEEPROM::writeInfoItem, in, status); return;
+    case kReadInfoItemDirect: keyedRead(eeprom, &tEEPROM::readInfoItemDirect, in, out, status); return;
+    case kReadInfoItem: keyedRead(eeprom, &tEEPROM::readInfoItem, in, out, status); return;
+    case kInitialize: eeprom.initialize(status); return;
     case kGetMapValue:
         tCheck::checkNotNull(out, status);
         if (status.isFatal()) return;

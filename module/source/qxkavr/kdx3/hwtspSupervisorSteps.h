@@ -38,8 +38,7 @@ inline nQXVEN110::iSoftwareEventSink* findSoftwareEventSink(nQXVEN100::iSupervis
                                                             nQXHLOG100::tStatus2& status) {
     std::uint32_t key = 0;
     nQXVEN110::getSoftwareEventSinkKey(key, status);
-    nQXVUX100::tObject* found =
-        owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
+    nQXVUX100::tObject* found = owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
     if (status.isFatal()) return nullptr;
     void* typed =
         found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
@@ -64,8 +63,7 @@ inline constexpr std::uint8_t kOptionalActions =
 template <class tReserver, class tIdentifier, class tSetSettings>
 void initialize(nQXLOWT100::tSupStateTracker& tracker, nQXVEN100::iSupervisorOwner* owner,
                 nQXVEN100::iSupervisorOwner*& ownerField, tReserver& reserver, tIdentifier* identifier,
-                nQXVEN110::iSoftwareEventSink*& sinkField, nQXHLOG100::tStatus2& status,
-                tSetSettings setSettings) {
+                nQXVEN110::iSoftwareEventSink*& sinkField, nQXHLOG100::tStatus2& status, tSetSettings setSettings) {
     if (status.isFatal()) return;
     tracker.setRequiredActions(true, kRequiredActions, status);
     tracker.setRequiredActions(false, kOptionalActions, status);
@@ -85,17 +83,16 @@ void initialize(nQXLOWT100::tSupStateTracker& tracker, nQXVEN100::iSupervisorOwn
 // (tCommands{supervisor, controller}) for what is no control action.
 template <class tCommands, class tSupervisor, class tPrimitive>
 void control(tSupervisor& supervisor, nQXLOWT100::tSupStateTracker& tracker, tPrimitive* primitive,
-             std::uint32_t code, nQXVEN100::iControlParameterBlock* in,
-             nQXVEN100::iControlParameterBlock* out, const nQXLOWT100::tControlSource& where,
-             nQXHLOG100::tStatus2& status) {
+             std::uint32_t code, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
+             const nQXLOWT100::tControlSource& where, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     if (primitive == nullptr) {
         where.source.report(status, nQXQuarl000::nStatusCode::kMissingObject, where.noPrimitiveLine);
         return;
     }
     tCommands commands{supervisor, *primitive};
-    nQXLOWT100::tAutoController<tPrimitive>::controlWithUndo(tracker, primitive, code, in, out, commands,
-                                                             where, status);
+    nQXLOWT100::tAutoController<tPrimitive>::controlWithUndo(tracker, primitive, code, in, out, commands, where,
+                                                             status);
 }
 
 // The settings when they are of the supervisor's class, copied; null or another class is -89000
@@ -155,8 +152,7 @@ void detachSink(tPrimitive* primitive, nQXVEN110::iSoftwareEventSink* sink, bool
 
 // Command 401's timeout from the in block (0xFFFFFFFF reads as -1: no limit), set on the controller.
 template <class tPrimitive>
-void setTimeoutFromBlock(tPrimitive& primitive, nQXVEN100::iControlParameterBlock* in,
-                         nQXHLOG100::tStatus2& status) {
+void setTimeoutFromBlock(tPrimitive& primitive, nQXVEN100::iControlParameterBlock* in, nQXHLOG100::tStatus2& status) {
     tParameterBlockValidateHelper::checkNotNull(in, status);
     if (status.isFatal()) return;
     std::int32_t block = 0;
@@ -175,10 +171,8 @@ void waitInOwnerBracket(nQXVEN100::iSupervisorOwner* owner, tReserver& reserver,
     if (status.isFatal()) return;
     if (owner != nullptr && !owner->beginWait(status)) return;
     if (!suppressed) {
-        if (auto* primitive = reserver.getPrimitive())
-            primitive->waitForNextSampleClock(status);
-        else
-            source.report(status, nQXQuarl000::nStatusCode::kMissingObject, noPrimitiveLine);
+        if (auto* primitive = reserver.getPrimitive()) primitive->waitForNextSampleClock(status);
+        else source.report(status, nQXQuarl000::nStatusCode::kMissingObject, noPrimitiveLine);
     }
     if (owner != nullptr) onScratch(status, [&](nQXHLOG100::tStatus2& local) { owner->endWait(local); });
 }

@@ -49,9 +49,8 @@ void registerRoutes(const tRegistration& r, nQXHLOG100::tStatus2& status) {
     getRoutingSubsystemNames(r.conditions, names, status);
     if (status.isNotFatal()) {
         if (!r.hasBoardDevice) {
-            nQXQuarl000::tStatusOps<nQXHLOG100::tStatus2>::setCode(status, kInvalidArgument,
-                                                                   nQXQuarl000::kComponentName, r.driverFile,
-                                                                   r.noBoardLine);
+            nQXQuarl000::tStatusOps<nQXHLOG100::tStatus2>::setCode(
+                status, kInvalidArgument, nQXQuarl000::kComponentName, r.driverFile, r.noBoardLine);
         } else {
             tRoutableSet& set = *r.routables;
             if (set.triggers != nullptr) set.triggers->beginRouteRegistration();
@@ -61,8 +60,8 @@ void registerRoutes(const tRegistration& r, nQXHLOG100::tStatus2& status) {
                 nQXQuarl000::tStatusRef(status).merge(kOutOfMemory);
             } else {
                 for (std::size_t i = 0; i < set.counters.size(); ++i) counters.data()[i] = set.counters.data()[i];
-                r.registrar->registerRoutes(*r.device, status.isFatal() ? nullptr : r.deviceTreeNode, set.ai,
-                                            set.ao, set.brdServices, counters.data(),
+                r.registrar->registerRoutes(*r.device, status.isFatal() ? nullptr : r.deviceTreeNode, set.ai, set.ao,
+                                            set.brdServices, counters.data(),
                                             static_cast<std::uint32_t>(counters.size()), set.di, set.dout,
                                             set.inTimer, r.pll, set.triggers, names.data(), status);
             }

@@ -34,14 +34,14 @@ inline constexpr std::uint32_t kBusVORT = 7;
 inline constexpr std::uint32_t kBusPXIExpress = 8;
 
 struct tRegistration {
-    const char* driverFile;           // the family driver's report source
-    std::uint32_t noBoardLine;        // -50150 without a board device: 1410, 1373, 1451, 1405
+    const char* driverFile;     // the family driver's report source
+    std::uint32_t noBoardLine;  // -50150 without a board device: 1410, 1373, 1451, 1405
     bool solvander;
     bool fpgaTimedOut;
     bool hasBoardDevice;
     std::uint32_t busKind;
     const nQXVUX100::tGUID* device;
-    iDeviceNode* deviceTreeNode;      // the bus's node
+    iDeviceNode* deviceTreeNode;  // the bus's node
     nQXKDX3100::tDrevokKDX3Bus* bus;
     nQXGOX210::iRoutableResource* pll;  // the board's PLL as a routable, or null
     iVexorRoutableRegistrar* registrar;

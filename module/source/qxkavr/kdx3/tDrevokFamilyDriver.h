@@ -138,8 +138,7 @@ enum tWindowRecord : std::uint32_t {
     kCDOTransferWindow = 6,
 };
 
-template <class tTraits>
-class tDrevokFamilyDriver : public tVexorDriver {
+template <class tTraits> class tDrevokFamilyDriver : public tVexorDriver {
 public:
     using tDevice = typename tTraits::tDevice;
     using tBus = typename tDevice::tBus;
@@ -209,16 +208,20 @@ public:
     std::uint32_t getBuiltGroups() const {
         const auto bit = [](bool built, tGroup group) { return built ? static_cast<std::uint32_t>(group) : 0u; };
         return bit(analogTriggerPool_ != nullptr || dmaWindow_ != nullptr || temperaturePool_ != nullptr ||
-                       pllPool_ != nullptr, kBoardGroup) |
+                       pllPool_ != nullptr,
+                   kBoardGroup) |
                bit(aiFrontEndPool_ != nullptr || aiTimingPool_ != nullptr || aiHWTSPPool_ != nullptr ||
-                       aiStream_ != nullptr || aiWindow_ != nullptr, kAIGroup) |
+                       aiStream_ != nullptr || aiWindow_ != nullptr,
+                   kAIGroup) |
                bit(dacPools_.size() != 0 || bankPools_.size() != 0 || aoTimingPool_ != nullptr ||
                        aoStream_ != nullptr || aoHWTSPPool_ != nullptr || aoWindow_ != nullptr ||
-                       aoTransferWindow_ != nullptr, kAOGroup) |
+                       aoTransferWindow_ != nullptr,
+                   kAOGroup) |
                bit(counters_.size() != 0 || freqOut_ != nullptr, kCounterGroup) |
                bit(digitalInput_ != nullptr || trigger_ != nullptr, kDIAndTriggerGroup) |
                bit(redirectorPool_ != nullptr || changeDetectionPool_ != nullptr || portStrategy_ != nullptr ||
-                       portPool_ != nullptr, kDigitalGroup) |
+                       portPool_ != nullptr,
+                   kDigitalGroup) |
                bit(eepromPool_ != nullptr || calPWMPool_ != nullptr, kCalibrationGroup);
     }
 
@@ -500,9 +503,12 @@ private:
     }
 
     // ---------------------------------------------------------------- streams and mapped windows (streamsAndWindows.h)
-    nQXKDX3R100::tStreamChannelConfig streamConfig(std::uint32_t circuit, std::uint32_t dma, std::uint16_t second, std::uint32_t input, std::uint8_t kind);
-    tResource* makeStream(std::uint32_t channel, const nQXKDX3R100::tStreamChannelConfig& config, void* notifier, void* circuitMap, nQXHLOG100::tStatus2& status);
-    tResource* createMappedIOResource(const tMappedIOWindowRecord& record, std::uint32_t offset, std::uint32_t instance, std::uint32_t streamFlag, nQXHLOG100::tStatus2& status);
+    nQXKDX3R100::tStreamChannelConfig streamConfig(std::uint32_t circuit, std::uint32_t dma, std::uint16_t second,
+                                                   std::uint32_t input, std::uint8_t kind);
+    tResource* makeStream(std::uint32_t channel, const nQXKDX3R100::tStreamChannelConfig& config, void* notifier,
+                          void* circuitMap, nQXHLOG100::tStatus2& status);
+    tResource* createMappedIOResource(const tMappedIOWindowRecord& record, std::uint32_t offset,
+                                      std::uint32_t instance, std::uint32_t streamFlag, nQXHLOG100::tStatus2& status);
     tMappedIOWindowRecord windowRecord(tWindowRecord record) const;
     static void releaseStream(tResource*& resource, nQXHLOG100::tStatus2& status);
     static void releaseWindow(tResource*& resource, nQXHLOG100::tStatus2& status);
@@ -535,20 +541,22 @@ private:
     struct tStrategyValues {
         std::uint32_t v[5];
     };
-    using tWatchdogHandlerPool =
-        nQXGYB000::tGenericResourcePool<nQXVEN100::tExclusiveReservationStrategy, nQXGYB000::iWatchdogInterruptHandler>;
-    using tWatchdogPool = nQXGYB000::tGenericResourcePool<nQXVEN100::tExclusiveReservationStrategy, nQXGYB000::iWatchdogPrim>;
+    using tWatchdogHandlerPool = nQXGYB000::tGenericResourcePool<nQXVEN100::tExclusiveReservationStrategy,
+                                                                 nQXGYB000::iWatchdogInterruptHandler>;
+    using tWatchdogPool =
+        nQXGYB000::tGenericResourcePool<nQXVEN100::tExclusiveReservationStrategy, nQXGYB000::iWatchdogPrim>;
     void createDIAndTriggerResources(nQXHLOG100::tStatus2& status);
     void registerDIAndTriggerResources(nQXHLOG100::tStatus2& status);
     void destroyDIAndTriggerResources(nQXHLOG100::tStatus2& status);
     void createDigitalPools(nQXHLOG100::tStatus2& status);
     void createDigitalReservers(nQXHLOG100::tStatus2& status);
-    tLibraryPool* makeLibraryPool(nQXVEN100::iLeafResourcePool* masked, nQXHEJ100::iImmedDigPrim* primitive, nQXHLOG100::tStatus2& status);
+    tLibraryPool* makeLibraryPool(nQXVEN100::iLeafResourcePool* masked, nQXHEJ100::iImmedDigPrim* primitive,
+                                  nQXHLOG100::tStatus2& status);
     void createPowerupPool(const nQXVEXOP100::iKDX3DIOSubsystem::tDigPrimitives& lines, nQXHLOG100::tStatus2& status);
     template <typename tPool, typename tPrimitive>
-    tPool* makeMasked(tPrimitive* primitive, tMaskedStrategy*& strategy, tStrategyValues values, nQXHLOG100::tStatus2& status);
-    template <typename tDIO>
-    static nQXGYB000::iWatchdogInterruptHandler* watchdogHandlerOf(tDIO& dio);
+    tPool* makeMasked(tPrimitive* primitive, tMaskedStrategy*& strategy, tStrategyValues values,
+                      nQXHLOG100::tStatus2& status);
+    template <typename tDIO> static nQXGYB000::iWatchdogInterruptHandler* watchdogHandlerOf(tDIO& dio);
     void registerDigitalPools(nQXHLOG100::tStatus2& status);
     void destroyDigitalPools(nQXHLOG100::tStatus2& status);
     void destroyDigitalReservers();
@@ -633,7 +641,6 @@ private:
     nQXKDX3100::tKDX3PageList pageList_;
     // Routing: the board's routables and its watchdog-observer list.
     tRoutableSet routables_;
-
 };
 
 }  // namespace nQXVEXOR100

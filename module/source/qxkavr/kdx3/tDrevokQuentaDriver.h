@@ -13,8 +13,7 @@ class tDrevokQuentaDriver;
 
 // The Quenta design's traits over either board device of the design (Quenta or Malvora); each
 // family adds its own report source.
-template <typename tDesignDevice>
-struct tQuentaDesignDriverTraits {
+template <typename tDesignDevice> struct tQuentaDesignDriverTraits {
     using tDevice = tDesignDevice;
     static constexpr const tRoutableBuilderSource* kRoutableSource = &kQuentaRoutableSource;
     static constexpr std::uint32_t kLineNoRow = 152;
@@ -39,7 +38,7 @@ struct tQuentaDesignDriverTraits {
 
     static tDevice* construct(void* memory, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
         return ::new (memory) tDevice(static_cast<std::uint32_t>(driver.getDeviceNumber()), driver.getIdentity(),
-                                       driver.getDeviceInfo(), status);
+                                      driver.getDeviceInfo(), status);
     }
     static void initializeDevice(tDevice& device, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
         (void)driver;

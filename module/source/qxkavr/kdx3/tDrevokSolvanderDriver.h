@@ -38,14 +38,16 @@ struct tSolvanderDriverTraits {
 
     static tDevice* construct(void* memory, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
         return ::new (memory) tDevice(static_cast<std::uint32_t>(driver.getDeviceNumber()), driver.getIdentity(),
-                                       driver.getDeviceInfo(), driver.getFPGATimeoutFlag(), status);
+                                      driver.getDeviceInfo(), driver.getFPGATimeoutFlag(), status);
     }
     static void initializeDevice(tDevice& device, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
         (void)driver;
         device.initialize(status);
     }
     // The analog input streams through the FPGA's own stream circuit, whose window lies at 0x40000.
-    static void* aiStreamCircuit(tDevice& device) { return device.bus != nullptr ? device.bus->streamCircuitMap : nullptr; }
+    static void* aiStreamCircuit(tDevice& device) {
+        return device.bus != nullptr ? device.bus->streamCircuitMap : nullptr;
+    }
     static std::uint32_t aiWindowOffset(const nQXKDX3100::tKDX3LayoutDescriptor&) { return kSolvanderAIWindowOffset; }
     static constexpr std::uint32_t kSolvanderAIWindowOffset = 0x40000;
     static void* aoStreamCircuit(tDevice&) { return nullptr; }

@@ -35,12 +35,13 @@ struct tTarvelDriverTraits {
     static constexpr bool kFpgaSelfTest = false;
     static constexpr bool kEEPROMHook = true;
     // The AO window: FPGA window + stream-circuit window + 0x1000.
-    static constexpr std::uint32_t kBoardFpgaAOWindowBase =
-        nQXVEXOP100::tDrevokTarvelDevice::kFpgaWindowOffset + nQXVEXOP100::tDrevokTarvelDevice::kStreamCircuitOffset + 0x1000;
+    static constexpr std::uint32_t kBoardFpgaAOWindowBase = nQXVEXOP100::tDrevokTarvelDevice::kFpgaWindowOffset +
+                                                            nQXVEXOP100::tDrevokTarvelDevice::kStreamCircuitOffset +
+                                                            0x1000;
 
     static tDevice* construct(void* memory, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
         return ::new (memory) tDevice(static_cast<std::uint32_t>(driver.getDeviceNumber()), driver.getIdentity(),
-                                       driver.getDeviceInfo(), status);
+                                      driver.getDeviceInfo(), status);
     }
     static void initializeDevice(tDevice& device, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
         (void)driver;

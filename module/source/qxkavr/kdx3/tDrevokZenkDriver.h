@@ -37,7 +37,7 @@ struct tZenkDriverTraits {
 
     static tDevice* construct(void* memory, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
         return ::new (memory) tDevice(static_cast<std::uint32_t>(driver.getDeviceNumber()), driver.getIdentity(),
-                                       driver.getDeviceInfo(), status);
+                                      driver.getDeviceInfo(), status);
     }
     static void initializeDevice(tDevice& device, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
         (void)driver;

@@ -40,8 +40,7 @@
 namespace nQXVEXOR100 {
 
 template <class tSelf, class tTraits>
-class tHWTSPControllerSupervisor : public tTraits::tStreamSupervisor,
-                                   public iWaitForNextSampleClockSupervisor {
+class tHWTSPControllerSupervisor : public tTraits::tStreamSupervisor, public iWaitForNextSampleClockSupervisor {
 public:
     using tStatus2 = nQXHLOG100::tStatus2;
     using tPrimitive = typename tTraits::tPrimitive;
@@ -92,8 +91,8 @@ public:
     }
 
     // Without a reserved controller: -50004 for every code, and the state stays.
-    void control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in,
-                 nQXVEN100::iControlParameterBlock* out, tStatus2& status) override;
+    void control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
+                 tStatus2& status) override;
 
     // Cancels the controller's wait: a wait in progress ends, until the next start.
     void cancel(tStatus2& status) override;
@@ -163,8 +162,7 @@ private:
 
 template <class tSelf, class tTraits>
 void tHWTSPControllerSupervisor<tSelf, tTraits>::initialize(nQXVEN100::iPrimitiveSettings* settings,
-                                                            nQXVEN100::iSupervisorOwner* owner,
-                                                            tStatus2& status) {
+                                                            nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
     // The constructor has no status: a mapping whose lock it could not make fails initialize here,
     // inside its scope and before the settings are taken, with the handle's code.
     nHWTSPSupervisorSteps::initialize(
@@ -184,8 +182,7 @@ void tHWTSPControllerSupervisor<tSelf, tTraits>::setSettings(nQXVEN100::iPrimiti
     waitSuppression_ = settings_.params.noDoneNotification;
 }
 
-template <class tSelf, class tTraits>
-void tHWTSPControllerSupervisor<tSelf, tTraits>::reserve(tStatus2& status) {
+template <class tSelf, class tTraits> void tHWTSPControllerSupervisor<tSelf, tTraits>::reserve(tStatus2& status) {
     if (status.isFatal()) return;
     nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionReserve, status);
     if (status.isFatal()) return;
@@ -198,26 +195,21 @@ void tHWTSPControllerSupervisor<tSelf, tTraits>::reserve(tStatus2& status) {
     giveBack(taken, status);
 }
 
-template <class tSelf, class tTraits>
-void tHWTSPControllerSupervisor<tSelf, tTraits>::unreserve(tStatus2& status) {
+template <class tSelf, class tTraits> void tHWTSPControllerSupervisor<tSelf, tTraits>::unreserve(tStatus2& status) {
     if (status.isFatal()) return;
     nQXLOWT100::tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnreserve, status);
     giveBack(self().heldStreamResources(), status);
 }
 
 template <class tSelf, class tTraits>
-void tHWTSPControllerSupervisor<tSelf, tTraits>::control(std::uint32_t code,
-                                                         nQXVEN100::iControlParameterBlock* in,
-                                                         nQXVEN100::iControlParameterBlock* out,
-                                                         tStatus2& status) {
-    static constexpr nQXLOWT100::tControlSource kControlSource{tTraits::kSource, kUnsupportedLine,
-                                                               kNoPrimitiveLine};
+void tHWTSPControllerSupervisor<tSelf, tTraits>::control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in,
+                                                         nQXVEN100::iControlParameterBlock* out, tStatus2& status) {
+    static constexpr nQXLOWT100::tControlSource kControlSource{tTraits::kSource, kUnsupportedLine, kNoPrimitiveLine};
     nHWTSPSupervisorSteps::control<tCommands>(*this, tracker_, reserver_.getPrimitive(), code, in, out,
                                               kControlSource, status);
 }
 
-template <class tSelf, class tTraits>
-void tHWTSPControllerSupervisor<tSelf, tTraits>::cancel(tStatus2& status) {
+template <class tSelf, class tTraits> void tHWTSPControllerSupervisor<tSelf, tTraits>::cancel(tStatus2& status) {
     if (status.isFatal()) return;
     if (tPrimitive* primitive = reserver_.getPrimitive()) tTraits::cancel(*primitive, status);
 }
@@ -251,26 +243,21 @@ void tHWTSPControllerSupervisor<tSelf, tTraits>::runCommand(tPrimitive& primitiv
     case tTraits::kWaitCommand:
         if (!waitsSuppressed()) primitive.waitForNextSampleClock(status);
         return;
-    case kMapToUser:
-        mapToUser(primitive, out, status);
-        return;
+    case kMapToUser: mapToUser(primitive, out, status); return;
     case kUnmapFromUser: {
         // A mapping another process holds stays, without a report.
         bool unmapped = true;
         self().unmapExtra(unmapped, status);
-        nHWTSPSupervisorSteps::onScratch(status,
-                                         [&](tStatus2& local) { statusPushMapping_.unmapFromUser(local); });
+        nHWTSPSupervisorSteps::onScratch(status, [&](tStatus2& local) { statusPushMapping_.unmapFromUser(local); });
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
 template <class tSelf, class tTraits>
 void tHWTSPControllerSupervisor<tSelf, tTraits>::mapToUser(tPrimitive& primitive,
-                                                           nQXVEN100::iControlParameterBlock* out,
-                                                           tStatus2& status) {
+                                                           nQXVEN100::iControlParameterBlock* out, tStatus2& status) {
     using nHWTSPSupervisorSteps::onScratch;
     tParameterBlockValidateHelper::checkNotNull(out, status);
     if (status.isFatal()) return;
@@ -299,4 +286,4 @@ void tHWTSPControllerSupervisor<tSelf, tTraits>::mapToUser(tPrimitive& primitive
     tParameterBlockValidateHelper::checkBlockStatus(block, status);
 }
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

@@ -29,8 +29,7 @@ public:
                              const nQXQuarl000::tReportSource& source, std::uint32_t commitRejectedLine,
                              std::uint32_t unsupportedLine, bool rejectCommit)
         : tracker_(tracker), schedulerAction_(schedulerAction), started_(started), source_(source),
-          commitRejectedLine_(commitRejectedLine), unsupportedLine_(unsupportedLine),
-          rejectCommit_(rejectCommit) {}
+          commitRejectedLine_(commitRejectedLine), unsupportedLine_(unsupportedLine), rejectCommit_(rejectCommit) {}
 
     // A control action runs on the controller (or, with none reserved, reports the missing
     // controller); any other code needs the controller and goes to runCommand(controller).
@@ -38,8 +37,7 @@ public:
     void control(tPrimitive* primitive, std::uint32_t code, tRunCommand runCommand, tStatus2& status) {
         if (status.isFatal()) return;
         const bool action = nQXLOWT100::isControlAction(code);
-        nQXLOWT100::tActionTransitionScope scope(tracker_, action ? code : nQXLOWT100::kActionCommand,
-                                                 status);
+        nQXLOWT100::tActionTransitionScope scope(tracker_, action ? code : nQXLOWT100::kActionCommand, status);
         if (status.isFatal()) return;
         if (action) {
             runAction(primitive, code, status);

@@ -81,12 +81,10 @@ public:
         schedulerAction_ = nullptr;
     }
 
-    void control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in,
-                 nQXVEN100::iControlParameterBlock* out, nQXHLOG100::tStatus2& status) override;
+    void control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
+                 nQXHLOG100::tStatus2& status) override;
 
-    void abort(nQXHLOG100::tStatus2& status) override {
-        nQXLOWT100::abortSupervisor(*this, tracker_, status);
-    }
+    void abort(nQXHLOG100::tStatus2& status) override { nQXLOWT100::abortSupervisor(*this, tracker_, status); }
 
     tPrimitive* getTimingControllerPrimitive() override { return reserver_.getPrimitive(); }
 
@@ -133,8 +131,7 @@ template <class tSelf, class tTraits>
 void tTimingControllerSupervisor<tSelf, tTraits>::setSettings(nQXVEN100::iPrimitiveSettings* settings,
                                                               nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    if (!nTimingSupervisorSteps::copySettings(settings, settings_, tTraits::kSource, kCopyOutOfMemoryLine,
-                                              status))
+    if (!nTimingSupervisorSteps::copySettings(settings, settings_, tTraits::kSource, kCopyOutOfMemoryLine, status))
         return;
     self().takeSettings(status);
 }
@@ -178,8 +175,7 @@ void tTimingControllerSupervisor<tSelf, tTraits>::unreserve(nQXHLOG100::tStatus2
 }
 
 template <class tSelf, class tTraits>
-void tTimingControllerSupervisor<tSelf, tTraits>::control(std::uint32_t code,
-                                                          nQXVEN100::iControlParameterBlock* in,
+void tTimingControllerSupervisor<tSelf, tTraits>::control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in,
                                                           nQXVEN100::iControlParameterBlock* out,
                                                           nQXHLOG100::tStatus2& status) {
     tTimingControllerActions<tPrimitive> actions(tracker_, schedulerAction_, started_, tTraits::kSource,
@@ -190,4 +186,4 @@ void tTimingControllerSupervisor<tSelf, tTraits>::control(std::uint32_t code,
         [&](tPrimitive& primitive) { self().runCommand(primitive, code, in, out, status); }, status);
 }
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

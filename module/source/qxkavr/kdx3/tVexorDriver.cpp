@@ -110,24 +110,14 @@ void tVexorDriver::control(std::uint32_t operation, iControlParameterBlock* in, 
         checkLoadState(status);
         tearDown(status);
         return;
-    case kOpBringUp:
-        bringUp(status);
-        return;
+    case kOpBringUp: bringUp(status); return;
     case kOpIsLoaded:
         if (unloaded_ != 0 || loaded_ == 0) kSource.report(status, kDeviceUnloaded, tLine::kOp5);
         return;
-    case kOpIsBound6:
-        unboundUnlessUnloaded(tLine::kOp6, status);
-        return;
-    case kOpIsBound12:
-        unboundUnlessUnloaded(tLine::kOp12, status);
-        return;
-    case kOpIsBound13:
-        unboundUnlessUnloaded(tLine::kOp13, status);
-        return;
-    case kOpLoad:
-        firstLoad(in, status);
-        return;
+    case kOpIsBound6: unboundUnlessUnloaded(tLine::kOp6, status); return;
+    case kOpIsBound12: unboundUnlessUnloaded(tLine::kOp12, status); return;
+    case kOpIsBound13: unboundUnlessUnloaded(tLine::kOp13, status); return;
+    case kOpLoad: firstLoad(in, status); return;
     case kOpProductKey: {
         if (!holds(out, 4)) {
             kSource.report(status, kInvalidArgument, tLine::kProductKeyBlock);
@@ -162,12 +152,8 @@ void tVexorDriver::control(std::uint32_t operation, iControlParameterBlock* in, 
         status.setCode(code, "", "", 0);
         return;
     }
-    case kOpRebootReset:
-        reset(true, status);
-        return;
-    case kOpHardwareInfo:
-        getHardwareInfo(in, out, status);
-        return;
+    case kOpRebootReset: reset(true, status); return;
+    case kOpHardwareInfo: getHardwareInfo(in, out, status); return;
     case kOpPropertyThree: {
         if (!holds(out, 4) || node_ == nullptr) {
             kSource.report(status, kInvalidArgument, tLine::kPropertyThree);
@@ -185,28 +171,16 @@ void tVexorDriver::control(std::uint32_t operation, iControlParameterBlock* in, 
     case kOpLoadFailure:
         if (loadFailurePool_ != nullptr) reportPoolCode(status);
         return;
-    case kOpEEPROMInfo:
-        getEEPROMInfo(in, out, status);
-        return;
-    case kOpReadEEPROM:
-        readEEPROM(in, out, status);
-        return;
-    case kOpWriteEEPROM:
-        writeEEPROM(in, out, status);
-        return;
+    case kOpEEPROMInfo: getEEPROMInfo(in, out, status); return;
+    case kOpReadEEPROM: readEEPROM(in, out, status); return;
+    case kOpWriteEEPROM: writeEEPROM(in, out, status); return;
     case kOpMarkFailed:
         failed_ = 1;
         createLoadFailurePool(kDeviceMarkedFailed, status);
         return;
-    case kOpDeviceControl:
-        deviceControl(in, out, status);
-        return;
-    case kOpReplaceFailureCode:
-        replaceFailureCode(in, status);
-        return;
-    default:
-        kSource.report(status, kActionNotSupported, tLine::kUnknownOperation);
-        return;
+    case kOpDeviceControl: deviceControl(in, out, status); return;
+    case kOpReplaceFailureCode: replaceFailureCode(in, status); return;
+    default: kSource.report(status, kActionNotSupported, tLine::kUnknownOperation); return;
     }
 }
 
@@ -434,8 +408,7 @@ void tVexorDriver::getEEPROMInfo(iControlParameterBlock* in, iControlParameterBl
     status.assign(local);
 }
 
-void tVexorDriver::readEEPROM(iControlParameterBlock* in, iControlParameterBlock* out,
-                              nQXHLOG100::tStatus2& status) {
+void tVexorDriver::readEEPROM(iControlParameterBlock* in, iControlParameterBlock* out, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     if (loadFailurePool_ == nullptr || !holds(in, 8)) {
         kSource.report(status, kInvalidArgument, tLine::kReadHeader);

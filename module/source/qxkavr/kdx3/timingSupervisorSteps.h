@@ -22,11 +22,9 @@ namespace nQXVEXOR100::nTimingSupervisorSteps {
 // code alone (a settings mismatch carries no location) and the copy stays; a copy whose members
 // could not allocate reports -50352 at the given line. True when the copy is good.
 template <class tSettings>
-bool copySettings(nQXVEN100::iPrimitiveSettings* settings, tSettings& copy,
-                  const nQXQuarl000::tReportSource& source, std::uint32_t outOfMemoryLine,
-                  nQXHLOG100::tStatus2& status) {
-    const auto* found =
-        nQXLOWT100::settingsAs<tSettings>(settings, nQXLOWT100::tCastFailure::kReplace, status);
+bool copySettings(nQXVEN100::iPrimitiveSettings* settings, tSettings& copy, const nQXQuarl000::tReportSource& source,
+                  std::uint32_t outOfMemoryLine, nQXHLOG100::tStatus2& status) {
+    const auto* found = nQXLOWT100::settingsAs<tSettings>(settings, nQXLOWT100::tCastFailure::kReplace, status);
     if (found == nullptr) return false;
     copy = *found;
     std::int32_t copied = 0;
@@ -40,13 +38,12 @@ bool copySettings(nQXVEN100::iPrimitiveSettings* settings, tSettings& copy,
 
 // The scheduler action of the supervisor the map holds under index; a supervisor of another class
 // (or none) is -89000 without location and null.
-inline nQXPOK100::iSchedulerAction* findSchedulerAction(nQXVEN100::iPrimitiveSupervisorMap& map,
-                                                        std::uint32_t index, nQXHLOG100::tStatus2& status) {
+inline nQXPOK100::iSchedulerAction* findSchedulerAction(nQXVEN100::iPrimitiveSupervisorMap& map, std::uint32_t index,
+                                                        nQXHLOG100::tStatus2& status) {
     nQXVEN100::iPrimitiveSupervisor* found = map.lookup(index, status);
     if (status.isFatal()) return nullptr;
-    void* scheduler = found != nullptr
-                          ? found->___TEXHUNDynamicCast(&nQXPOK100::iSchedulerActionSupervisor::___classID)
-                          : nullptr;
+    void* scheduler =
+        found != nullptr ? found->___TEXHUNDynamicCast(&nQXPOK100::iSchedulerActionSupervisor::___classID) : nullptr;
     if (scheduler == nullptr) {
         nQXLOWT100::reportWithoutLocation(status, nQXQuarl000::nStatusCode::kCastFailed);
         return nullptr;

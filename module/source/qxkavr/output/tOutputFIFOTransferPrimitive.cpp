@@ -45,7 +45,8 @@ std::uint32_t tOutputFIFOTransferPrimitive::write(std::uint32_t n, std::uint32_t
     while (!stopped()) {
         std::uint32_t sum = 0;
         while (sum < updateBytes) {
-            while (!(cut = stopped()) && fifo_->isFIFOFull(status)) {}
+            while (!(cut = stopped()) && fifo_->isFIFOFull(status)) {
+            }
             if (cut || status.isFatal()) {
                 cut = true;
                 break;

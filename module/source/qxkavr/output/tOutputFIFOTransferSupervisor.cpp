@@ -40,11 +40,12 @@ void tOutputFIFOTransferSupervisor::initialize(nQXVEN100::iPrimitiveSettings* se
 
 void tOutputFIFOTransferSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
     if (status.isFatal()) return;
-    const auto* found = nQXLOWT100::settingsAs<tOutputFIFOTransferSettings>(
-        settings, nQXLOWT100::tCastFailure::kReplace, status);
+    const auto* found =
+        nQXLOWT100::settingsAs<tOutputFIFOTransferSettings>(settings, nQXLOWT100::tCastFailure::kReplace, status);
     if (found == nullptr) return;
     settings_ = *found;
-    if (tOutputFIFOTransferPrimitive* primitive = creator_.getPrimitive()) primitive->setSettings(settings_.config, status);
+    if (tOutputFIFOTransferPrimitive* primitive = creator_.getPrimitive())
+        primitive->setSettings(settings_.config, status);
     if (status.isNotFatal()) linker_.setKey(settings_.params.timingControllerSupervisorIndex);
 }
 

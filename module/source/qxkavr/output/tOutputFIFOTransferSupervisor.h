@@ -22,8 +22,8 @@ namespace nQXLOWT100 {
 template <>
 struct tLinkBinding<nQXVEXOR100::tOutputFIFOTransferPrimitive, nQXVEXOR100::iOutputTimingControllerSupervisor,
                     nQXVEXOP100::iOutputTimingControllerPrimitive> {
-    static nQXVEXOP100::iOutputTimingControllerPrimitive* peerPrimitiveOf(
-        nQXVEXOR100::iOutputTimingControllerSupervisor& peer, nQXHLOG100::tStatus2&) {
+    static nQXVEXOP100::iOutputTimingControllerPrimitive*
+    peerPrimitiveOf(nQXVEXOR100::iOutputTimingControllerSupervisor& peer, nQXHLOG100::tStatus2&) {
         return peer.getTimingControllerPrimitive();
     }
     static void hand(nQXVEXOR100::tOutputFIFOTransferPrimitive& own,

@@ -13,8 +13,7 @@
 
 namespace nQXVEXOR100 {
 
-template <class T>
-class tEEPROMResourcePool;
+template <class T> class tEEPROMResourcePool;
 
 template <class T>
 class tEEPROMResourcePool<T*> : public nQXVEN100::iLeafResourcePool, public nQXVEN120::iTypeSafeResource<T*> {

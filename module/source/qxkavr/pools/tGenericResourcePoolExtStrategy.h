@@ -19,8 +19,7 @@ namespace nQXVEXOR100 {
 inline constexpr nQXQuarl000::tReportSource kExtStrategyPoolSource("qxkavr/pools/tGenericResourcePoolExtStrategy");
 
 template <class T, class Strategy>
-class tGenericResourcePoolExtStrategy : public nQXVEN100::iLeafResourcePool,
-                                        public nQXVEN120::iTypeSafeResource<T*> {
+class tGenericResourcePoolExtStrategy : public nQXVEN100::iLeafResourcePool, public nQXVEN120::iTypeSafeResource<T*> {
     QX_CLASS_IDENTITY(tGenericResourcePoolExtStrategy, nQXVEN100::iLeafResourcePool)
 
 public:
@@ -60,7 +59,7 @@ public:
     static constexpr std::uint32_t kNoStrategyLine = 48;
 
 private:
-    Strategy* strategy_;      // not owned
+    Strategy* strategy_;       // not owned
     tSyncAtomicU32* counter_;  // the driver's, or null
 };
 

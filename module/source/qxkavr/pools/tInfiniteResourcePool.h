@@ -10,8 +10,7 @@
 
 namespace nQXVEXOR100 {
 
-template <class T>
-class tInfiniteResourcePool;
+template <class T> class tInfiniteResourcePool;
 
 template <class T>
 class tInfiniteResourcePool<T*> : public nQXVEN100::iLeafResourcePool, public nQXVEN120::iTypeSafeResource<T*> {

@@ -13,8 +13,9 @@ using namespace nQXQuarl000::nStatusCode;
 
 }  // namespace
 
-const tMutableNumberIdentifier* tInterchangeableResourcePool::numberIdentifier(
-    const nQXVEN100::iResourceIdentifier* identifier, nQXHLOG100::tStatus2& status) {
+const tMutableNumberIdentifier*
+tInterchangeableResourcePool::numberIdentifier(const nQXVEN100::iResourceIdentifier* identifier,
+                                               nQXHLOG100::tStatus2& status) {
     std::int32_t code = 0;
     const auto* number = nQXTEXHUN110::dynamicCast<const tMutableNumberIdentifier>(identifier, code);
     if (number == nullptr) status.setCode(code, "", "", 0);

@@ -15,11 +15,9 @@
 
 namespace nQXVEXOR100 {
 
-template <class Pool, class T>
-class tRefCountingResourcePoolWrapper;
+template <class Pool, class T> class tRefCountingResourcePoolWrapper;
 
-template <class Pool, class T>
-class tRefCountingResourcePoolWrapper<Pool, T*> : public Pool {
+template <class Pool, class T> class tRefCountingResourcePoolWrapper<Pool, T*> : public Pool {
     QX_CLASS_IDENTITY(tRefCountingResourcePoolWrapper, Pool)
 
 public:

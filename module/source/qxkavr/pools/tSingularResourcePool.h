@@ -13,8 +13,7 @@
 
 namespace nQXVEXOR100 {
 
-template <class T>
-class tSingularResourcePool;
+template <class T> class tSingularResourcePool;
 
 template <class T>
 class tSingularResourcePool<T*> : public nQXVEN100::iLeafResourcePool, public nQXVEN120::iTypeSafeResource<T*> {

@@ -15,8 +15,8 @@ struct tSlice {
     std::uint32_t flag;
 };
 constexpr tSlice kSlices[nQXGOX210::kSubBlockCount] = {
-    {0, 16, 0},    {576, 8, 0},   {864, 3, 0},   {972, 10, 0}, {1332, 10, 0}, {1692, 10, 0},
-    {2052, 10, 0}, {2412, 10, 0}, {2772, 8, 0},  {3060, 1, 0}, {3096, 2, 0},  {3168, 52, 1},
+    {0, 16, 0},    {576, 8, 0},   {864, 3, 0},  {972, 10, 0}, {1332, 10, 0}, {1692, 10, 0},
+    {2052, 10, 0}, {2412, 10, 0}, {2772, 8, 0}, {3060, 1, 0}, {3096, 2, 0},  {3168, 52, 1},
 };
 constexpr std::uint32_t kVersion = nQXGOX210::kTableVersion;
 
@@ -40,9 +40,10 @@ nQXGOX210::tRoutingDeviceNode* createRoutingDeviceNode(const tTopographyDescript
     const nQXGOX210::tNodeRecord* table = nTopographyRecord::acquireNodeTable(topography, status);
     const bool acquired = status.isNotFatal();
     for (std::uint32_t i = 0; i < nQXGOX210::kSubBlockCount; ++i) {
-        const auto* records = table == nullptr ? nullptr
-                                               : reinterpret_cast<const nQXGOX210::tNodeRecord*>(
-                                                     reinterpret_cast<const std::uint8_t*>(table) + kSlices[i].offset);
+        const auto* records = table == nullptr
+                                  ? nullptr
+                                  : reinterpret_cast<const nQXGOX210::tNodeRecord*>(
+                                        reinterpret_cast<const std::uint8_t*>(table) + kSlices[i].offset);
         nQXGOX210::addSubBlock(routingNode, i, routables.bySubBlock[i], records, kSlices[i].count, nullptr,
                                kSlices[i].flag, status);
     }
@@ -67,8 +68,12 @@ void destroyRoutingDeviceNode(const tTopographyDescriptor& topography, const nQX
     nQXQuarl000::tStatusRef(status).merge(own);
 }
 
-std::uintptr_t forwardA(std::uintptr_t first, std::uintptr_t second) { return nQXGOX210::passThroughA(first, second); }
-std::uintptr_t forwardB(std::uintptr_t first, std::uintptr_t second) { return nQXGOX210::passThroughB(first, second); }
+std::uintptr_t forwardA(std::uintptr_t first, std::uintptr_t second) {
+    return nQXGOX210::passThroughA(first, second);
+}
+std::uintptr_t forwardB(std::uintptr_t first, std::uintptr_t second) {
+    return nQXGOX210::passThroughB(first, second);
+}
 
 std::uint32_t subBlockMask(const tTopographyDescriptor& topography, const char* const* names) {
     std::uint32_t mask = 0;

@@ -9,20 +9,18 @@ namespace nQXVEXOR100 {
 
 #define QX_NOT_A_SET "GOXThisIsNotATerminalSet"
 const char* const kTerminalSetNames[33] = {
-    "AI",          "AO",          "APFI0",       "APFI1",           "ATRIG",           "CTR0",
-    "CTR1",        "CTR2",        "CTR3",        "DI",              "DO",              "IT0",
-    "IT1",         "TRIGBUS",     QX_NOT_A_SET,  QX_NOT_A_SET,      QX_NOT_A_SET,      QX_NOT_A_SET,
-    QX_NOT_A_SET,  QX_NOT_A_SET,  QX_NOT_A_SET,  QX_NOT_A_SET,      QX_NOT_A_SET,      QX_NOT_A_SET,
-    QX_NOT_A_SET,  "GOXDSTARTRIGC", "GOXDSTARTRIGB", "GOXDSTARTRIGA", QX_NOT_A_SET,    QX_NOT_A_SET,
-    "GOXSTARTRIG", QX_NOT_A_SET,  nullptr,
+    "AI",         "AO",         "APFI0",       "APFI1",      "ATRIG",         "CTR0",          "CTR1",
+    "CTR2",       "CTR3",       "DI",          "DO",         "IT0",           "IT1",           "TRIGBUS",
+    QX_NOT_A_SET, QX_NOT_A_SET, QX_NOT_A_SET,  QX_NOT_A_SET, QX_NOT_A_SET,    QX_NOT_A_SET,    QX_NOT_A_SET,
+    QX_NOT_A_SET, QX_NOT_A_SET, QX_NOT_A_SET,  QX_NOT_A_SET, "GOXDSTARTRIGC", "GOXDSTARTRIGB", "GOXDSTARTRIGA",
+    QX_NOT_A_SET, QX_NOT_A_SET, "GOXSTARTRIG", QX_NOT_A_SET, nullptr,
 };
 const char* const kSolvanderTerminalSetNames[33] = {
-    "AI",          "AO",          "APFI0",       "ATRIG",           "CTR0",            "CTR1",
-    "CTR2",        "CTR3",        "DI",          "DO",              "IT0",             "IT1",
-    "TRIGBUS",     QX_NOT_A_SET,  QX_NOT_A_SET,  QX_NOT_A_SET,      QX_NOT_A_SET,      QX_NOT_A_SET,
-    QX_NOT_A_SET,  QX_NOT_A_SET,  QX_NOT_A_SET,  QX_NOT_A_SET,      QX_NOT_A_SET,      QX_NOT_A_SET,
-    QX_NOT_A_SET,  "GOXDSTARTRIGC", "GOXDSTARTRIGB", "GOXDSTARTRIGA", QX_NOT_A_SET,    QX_NOT_A_SET,
-    "GOXSTARTRIG", QX_NOT_A_SET,  nullptr,
+    "AI",         "AO",         "APFI0",       "ATRIG",      "CTR0",          "CTR1",          "CTR2",
+    "CTR3",       "DI",         "DO",          "IT0",        "IT1",           "TRIGBUS",       QX_NOT_A_SET,
+    QX_NOT_A_SET, QX_NOT_A_SET, QX_NOT_A_SET,  QX_NOT_A_SET, QX_NOT_A_SET,    QX_NOT_A_SET,    QX_NOT_A_SET,
+    QX_NOT_A_SET, QX_NOT_A_SET, QX_NOT_A_SET,  QX_NOT_A_SET, "GOXDSTARTRIGC", "GOXDSTARTRIGB", "GOXDSTARTRIGA",
+    QX_NOT_A_SET, QX_NOT_A_SET, "GOXSTARTRIG", QX_NOT_A_SET, nullptr,
 };
 #undef QX_NOT_A_SET
 
@@ -88,9 +86,9 @@ void addReference(const tTopographyDescriptor& topography, std::int32_t& code) {
     if (!take(record, code)) return;
     if (record.references++ == 0) {
         const nRoutingTables::tRoutingTable& table = topography.tables->graph;
-        record.graph = nQXGOX210::buildGraph(nQXGOX210::kTableVersion, table.inflatedSize, table.stream,
-                                             table.length, table.index, table.indexCount,
-                                             topography.terminalSetNames, &record.auxiliary, code);
+        record.graph = nQXGOX210::buildGraph(nQXGOX210::kTableVersion, table.inflatedSize, table.stream, table.length,
+                                             table.index, table.indexCount, topography.terminalSetNames,
+                                             &record.auxiliary, code);
         if (record.graph == nullptr) {
             if (code >= 0) code = nQXQuarl000::nStatusCode::kOutOfMemory;
             record.references = 0;  // the next caller builds again
@@ -123,9 +121,9 @@ const nQXGOX210::tNodeRecord* acquireNodeTable(const tTopographyDescriptor& topo
     }
     if (record.references++ == 0) {
         const nRoutingTables::tRoutingTable& table = topography.tables->nodes;
-        record.table = nQXGOX210::parseNodeTable(nQXGOX210::kTableVersion, table.inflatedSize, table.stream,
-                                                 table.length, table.index, table.indexCount, &record.auxiliary,
-                                                 status);
+        record.table =
+            nQXGOX210::parseNodeTable(nQXGOX210::kTableVersion, table.inflatedSize, table.stream, table.length,
+                                      table.index, table.indexCount, &record.auxiliary, status);
         if (record.table == nullptr) {
             if (status.isNotFatal()) nQXQuarl000::tStatusRef(status).merge(nQXQuarl000::nStatusCode::kOutOfMemory);
             record.references = 0;  // the next board parses again

@@ -74,40 +74,20 @@ concept tRecordType = requires {
 };
 
 // ---- scalars ----
-inline void write(iDataWriter& w, std::uint16_t v, std::int32_t& s) {
-    w.writeU16(v, s);
-}
-inline void write(iDataWriter& w, std::uint32_t v, std::int32_t& s) {
-    w.writeU32(v, s);
-}
-inline void write(iDataWriter& w, std::uint64_t v, std::int32_t& s) {
-    w.writeU64(v, s);
-}
-inline void write(iDataWriter& w, std::int32_t v, std::int32_t& s) {
-    w.writeI32(v, s);
-}
-inline void read(iDataReader& r, std::uint16_t& v, std::int32_t& s) {
-    v = r.readU16(s);
-}
-inline void read(iDataReader& r, std::uint32_t& v, std::int32_t& s) {
-    v = r.readU32(s);
-}
-inline void read(iDataReader& r, std::uint64_t& v, std::int32_t& s) {
-    v = r.readU64(s);
-}
-inline void read(iDataReader& r, std::int32_t& v, std::int32_t& s) {
-    v = r.readI32(s);
-}
+inline void write(iDataWriter& w, std::uint16_t v, std::int32_t& s) { w.writeU16(v, s); }
+inline void write(iDataWriter& w, std::uint32_t v, std::int32_t& s) { w.writeU32(v, s); }
+inline void write(iDataWriter& w, std::uint64_t v, std::int32_t& s) { w.writeU64(v, s); }
+inline void write(iDataWriter& w, std::int32_t v, std::int32_t& s) { w.writeI32(v, s); }
+inline void read(iDataReader& r, std::uint16_t& v, std::int32_t& s) { v = r.readU16(s); }
+inline void read(iDataReader& r, std::uint32_t& v, std::int32_t& s) { v = r.readU32(s); }
+inline void read(iDataReader& r, std::uint64_t& v, std::int32_t& s) { v = r.readU64(s); }
+inline void read(iDataReader& r, std::int32_t& v, std::int32_t& s) { v = r.readI32(s); }
 template <typename T>
 requires std::is_arithmetic_v<T>
-bool equal(T a, T b) {
-    return a == b;
-}
+bool equal(T a, T b) { return a == b; }
 template <typename T>
 requires std::is_arithmetic_v<T>
-bool failed(T) {
-    return false;
-}
+bool failed(T) { return false; }
 
 // ---- physical values ----
 // The three values go on the caller's code directly: for a plain code that is what a branch of it
@@ -130,9 +110,7 @@ inline bool equal(const nQXVEXORLP100::tPhysicalValue& a, const nQXVEXORLP100::t
     nQXQuarl000::tStatusRef handle(local);
     return nQXVEXORLP100::tPhysicalValue::equal(a, b, handle);
 }
-inline bool failed(const nQXVEXORLP100::tPhysicalValue&) {
-    return false;
-}
+inline bool failed(const nQXVEXORLP100::tPhysicalValue&) { return false; }
 
 inline void write(iDataWriter& w, const nQXVEXORLP100::tInterval& v, std::int32_t& s) {
     write(w, v.low, s);
@@ -147,9 +125,7 @@ inline bool equal(const nQXVEXORLP100::tInterval& a, const nQXVEXORLP100::tInter
     nQXQuarl000::tStatusRef handle(local);
     return nQXVEXORLP100::tInterval::equal(&a, &b, handle);
 }
-inline bool failed(const nQXVEXORLP100::tInterval&) {
-    return false;
-}
+inline bool failed(const nQXVEXORLP100::tInterval&) { return false; }
 
 inline void write(iDataWriter& w, const tExcitation& v, std::int32_t& s) {
     w.writeI32(v.kind, s);
@@ -159,12 +135,8 @@ inline void read(iDataReader& r, tExcitation& v, std::int32_t& s) {
     v.kind = r.readI32(s);
     read(r, v.value, s);
 }
-inline bool equal(const tExcitation& a, const tExcitation& b) {
-    return a.kind == b.kind && equal(a.value, b.value);
-}
-inline bool failed(const tExcitation&) {
-    return false;
-}
+inline bool equal(const tExcitation& a, const tExcitation& b) { return a.kind == b.kind && equal(a.value, b.value); }
+inline bool failed(const tExcitation&) { return false; }
 
 // ---- 128-bit fixed point: integer high and low word, fraction high and low word ----
 inline void write(iDataWriter& w, const tFixedPoint& v, std::int32_t& s) {
@@ -184,43 +156,21 @@ inline void read(iDataReader& r, tFixedPoint& v, std::int32_t& s) {
     v.integer = integerHigh << 32 | integerLow;
     v.fraction = fractionHigh << 32 | fractionLow;
 }
-inline bool equal(const tFixedPoint& a, const tFixedPoint& b) {
-    return a == b;
-}
-inline bool failed(const tFixedPoint&) {
-    return false;
-}
+inline bool equal(const tFixedPoint& a, const tFixedPoint& b) { return a == b; }
+inline bool failed(const tFixedPoint&) { return false; }
 
 // ---- identifiers, GUIDs, strings ----
-inline void write(iDataWriter& w, const nQXVEN100::tGeneralIdentifier& v, std::int32_t& s) {
-    v.writeExternal(w, s);
-}
-inline void read(iDataReader& r, nQXVEN100::tGeneralIdentifier& v, std::int32_t& s) {
-    v.readExternal(r, s);
-}
-inline bool equal(const nQXVEN100::tGeneralIdentifier& a, const nQXVEN100::tGeneralIdentifier& b) {
-    return a == b;
-}
-inline bool failed(const nQXVEN100::tGeneralIdentifier& v) {
-    return v.hasAllocationFailed();
-}
+inline void write(iDataWriter& w, const nQXVEN100::tGeneralIdentifier& v, std::int32_t& s) { v.writeExternal(w, s); }
+inline void read(iDataReader& r, nQXVEN100::tGeneralIdentifier& v, std::int32_t& s) { v.readExternal(r, s); }
+inline bool equal(const nQXVEN100::tGeneralIdentifier& a, const nQXVEN100::tGeneralIdentifier& b) { return a == b; }
+inline bool failed(const nQXVEN100::tGeneralIdentifier& v) { return v.hasAllocationFailed(); }
 
-inline void write(iDataWriter& w, const nQXVUX100::tGUID& v, std::int32_t& s) {
-    v.writeExternal(w, s);
-}
-inline void read(iDataReader& r, nQXVUX100::tGUID& v, std::int32_t& s) {
-    v.readExternal(r, s);
-}
-inline bool equal(const nQXVUX100::tGUID& a, const nQXVUX100::tGUID& b) {
-    return a == b;
-}
-inline bool failed(const nQXVUX100::tGUID&) {
-    return false;
-}
+inline void write(iDataWriter& w, const nQXVUX100::tGUID& v, std::int32_t& s) { v.writeExternal(w, s); }
+inline void read(iDataReader& r, nQXVUX100::tGUID& v, std::int32_t& s) { v.readExternal(r, s); }
+inline bool equal(const nQXVUX100::tGUID& a, const nQXVUX100::tGUID& b) { return a == b; }
+inline bool failed(const nQXVUX100::tGUID&) { return false; }
 
-inline void write(iDataWriter& w, const tSettingsString<char>& v, std::int32_t& s) {
-    w.writeString(v.text(), s);
-}
+inline void write(iDataWriter& w, const tSettingsString<char>& v, std::int32_t& s) { w.writeString(v.text(), s); }
 inline void read(iDataReader& r, tSettingsString<char>& v, std::int32_t& s) {
     if (s >= 0) v.take(r.readString(s));
 }
@@ -233,23 +183,13 @@ inline void read(iDataReader& r, tSettingsString<wchar_t>& v, std::int32_t& s) {
 template <typename tChar> bool equal(const tSettingsString<tChar>& a, const tSettingsString<tChar>& b) {
     return a == b;
 }
-template <typename tChar> bool failed(const tSettingsString<tChar>& v) {
-    return v.allocationFailed();
-}
+template <typename tChar> bool failed(const tSettingsString<tChar>& v) { return v.allocationFailed(); }
 
 // ---- nested records ----
-template <tRecordType T> void write(iDataWriter& w, const T& v, std::int32_t& s) {
-    v.writeFields(w, s);
-}
-template <tRecordType T> void read(iDataReader& r, T& v, std::int32_t& s) {
-    v.readFields(r, s);
-}
-template <tRecordType T> bool equal(const T& a, const T& b) {
-    return a == b;
-}
-template <tRecordType T> bool failed(const T& v) {
-    return v.anyAllocationFailed();
-}
+template <tRecordType T> void write(iDataWriter& w, const T& v, std::int32_t& s) { v.writeFields(w, s); }
+template <tRecordType T> void read(iDataReader& r, T& v, std::int32_t& s) { v.readFields(r, s); }
+template <tRecordType T> bool equal(const T& a, const T& b) { return a == b; }
+template <tRecordType T> bool failed(const T& v) { return v.anyAllocationFailed(); }
 
 // ---- containers ----
 template <typename T> void write(iDataWriter& w, const tRecordVector<T>& v, std::int32_t& s) {

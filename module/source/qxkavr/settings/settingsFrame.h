@@ -62,14 +62,12 @@ template <class Self> nQXVUX100::iCloneable* cloneInstance(const Self& self, std
     return copy;
 }
 
-template <class Self, class... tMember>
-std::tuple<tMember...> freshRecords(const std::tuple<tMember Self::*...>&);
+template <class Self, class... tMember> std::tuple<tMember...> freshRecords(const std::tuple<tMember Self::*...>&);
 
 // Reads every record into a fresh one, then the base's part; the records are taken over only when
 // all of it succeeded, so a failed read leaves the object as it was.
 template <class tBase, class Self, class tRecords>
-void readRecordsAndBase(Self& self, nQXVUX100::iDataReader& reader, std::int32_t& status,
-                        const tRecords& records) {
+void readRecordsAndBase(Self& self, nQXVUX100::iDataReader& reader, std::int32_t& status, const tRecords& records) {
     decltype(freshRecords(records)) fresh;
     std::apply([&](auto&... record) { (record.readFields(reader, status), ...); }, fresh);
     if (status < 0) return;
@@ -83,40 +81,35 @@ void readRecordsAndBase(Self& self, nQXVUX100::iDataReader& reader, std::int32_t
 
 }  // namespace nQXVEXOR100::nSettingsFrame
 
-#define QX_GENERATED_SETTINGS(Self, ...)                                                                     \
-    QX_BROKER_CLASS(Self, ::nQXVEN100::tPrimitiveSettings)                                                   \
-    static constexpr auto records() {                                                                        \
-        return ::std::make_tuple(__VA_ARGS__);                                                               \
-    }                                                                                                        \
-    Self() = default;                                                                                        \
-    Self(const Self& other) : Self() {                                                                       \
-        *this = other;                                                                                       \
-    }                                                                                                        \
-    /* Members in declaration order, then the base's part; the tObject part stays. */                        \
-    Self& operator=(const Self& other) {                                                                     \
-        if (this == &other) return *this;                                                                    \
-        ::std::apply([&](auto... record) { ((this->*record = other.*record), ...); }, records());            \
-        ::nQXVEN100::tPrimitiveSettings::operator=(other);                                                   \
-        return *this;                                                                                        \
-    }                                                                                                        \
-    ~Self() override = default;                                                                              \
-    void checkAllocation(std::int32_t& status) const {                                                       \
-        ::std::apply([&](auto... record) { ((this->*record).checkAllocation(status), ...); }, records());    \
-    }                                                                                                        \
-    ::nQXVUX100::iCloneable* clone(std::int32_t& status) const override {                                    \
-        checkAllocation(status);                                                                             \
-        return ::nQXVEXOR100::nSettingsFrame::cloneInstance(*this, status);                                  \
-    }                                                                                                        \
-    void writeExternal(::nQXVUX100::iDataWriter& writer, std::int32_t& status) const override {              \
-        checkAllocation(status);                                                                             \
-        if (status < 0) return;                                                                              \
-        ::std::apply([&](auto... record) { ((this->*record).writeExternal(writer, status), ...); },          \
-                     records());                                                                             \
-        ::nQXVEN100::tPrimitiveSettings::writeExternal(writer, status);                                      \
-    }                                                                                                        \
-    void readExternal(::nQXVUX100::iDataReader& reader, std::int32_t& status) override {                     \
-        checkAllocation(status);                                                                             \
-        if (status < 0) return;                                                                              \
-        ::nQXVEXOR100::nSettingsFrame::readRecordsAndBase<::nQXVEN100::tPrimitiveSettings>(                  \
-            *this, reader, status, records());                                                               \
+#define QX_GENERATED_SETTINGS(Self, ...) \
+    QX_BROKER_CLASS(Self, ::nQXVEN100::tPrimitiveSettings) \
+    static constexpr auto records() { return ::std::make_tuple(__VA_ARGS__); } \
+    Self() = default; \
+    Self(const Self& other) : Self() { *this = other; } \
+    /* Members in declaration order, then the base's part; the tObject part stays. */ \
+    Self& operator=(const Self& other) { \
+        if (this == &other) return *this; \
+        ::std::apply([&](auto... record) { ((this->*record = other.*record), ...); }, records()); \
+        ::nQXVEN100::tPrimitiveSettings::operator=(other); \
+        return *this; \
+    } \
+    ~Self() override = default; \
+    void checkAllocation(std::int32_t& status) const { \
+        ::std::apply([&](auto... record) { ((this->*record).checkAllocation(status), ...); }, records()); \
+    } \
+    ::nQXVUX100::iCloneable* clone(std::int32_t& status) const override { \
+        checkAllocation(status); \
+        return ::nQXVEXOR100::nSettingsFrame::cloneInstance(*this, status); \
+    } \
+    void writeExternal(::nQXVUX100::iDataWriter& writer, std::int32_t& status) const override { \
+        checkAllocation(status); \
+        if (status < 0) return; \
+        ::std::apply([&](auto... record) { ((this->*record).writeExternal(writer, status), ...); }, records()); \
+        ::nQXVEN100::tPrimitiveSettings::writeExternal(writer, status); \
+    } \
+    void readExternal(::nQXVUX100::iDataReader& reader, std::int32_t& status) override { \
+        checkAllocation(status); \
+        if (status < 0) return; \
+        ::nQXVEXOR100::nSettingsFrame::readRecordsAndBase<::nQXVEN100::tPrimitiveSettings>(*this, reader, status, \
+                                                                                           records()); \
     }

@@ -4,10 +4,9 @@ namespace nQXVEXOP100 {
 
 tAIScanningFrontEndConfig::tAIScanningFrontEndConfig(
     std::uint32_t entryFlag1_, std::uint32_t entryValue2_, std::uint32_t entryFlag3_,
-    const nQXVEXORLP100::tInterval* inputRange_, std::int32_t negativeTerminal_,
-    std::int32_t positiveTerminal_, std::int32_t& status, std::int32_t entryValue7_,
-    std::uint32_t physicalChannel_, std::uint32_t entryValue9_, std::uint32_t entryValue10_,
-    std::uint32_t entryValue11_, std::int32_t entryValue12_, std::uint32_t entryValue13_,
+    const nQXVEXORLP100::tInterval* inputRange_, std::int32_t negativeTerminal_, std::int32_t positiveTerminal_,
+    std::int32_t& status, std::int32_t entryValue7_, std::uint32_t physicalChannel_, std::uint32_t entryValue9_,
+    std::uint32_t entryValue10_, std::uint32_t entryValue11_, std::int32_t entryValue12_, std::uint32_t entryValue13_,
     std::uint32_t entryValue14_, const tExcitation* excitation_, std::int32_t entryValue17_,
     std::int32_t entryValue18_, const tValueList& valueList_, std::uint32_t entryValue15_) {
     entryFlag1 = entryFlag1_;

@@ -19,12 +19,10 @@ struct tAIScanningFrontEndConfig : nQXVEXOR100::nSettingsField::tRecord<tAIScann
     tAIScanningFrontEndConfig(std::uint32_t entryFlag1, std::uint32_t entryValue2, std::uint32_t entryFlag3,
                               const nQXVEXORLP100::tInterval* inputRange, std::int32_t negativeTerminal,
                               std::int32_t positiveTerminal, std::int32_t& status, std::int32_t entryValue7,
-                              std::uint32_t physicalChannel, std::uint32_t entryValue9,
-                              std::uint32_t entryValue10, std::uint32_t entryValue11,
-                              std::int32_t entryValue12, std::uint32_t entryValue13,
-                              std::uint32_t entryValue14, const tExcitation* excitation,
-                              std::int32_t entryValue17, std::int32_t entryValue18,
-                              const tValueList& valueList, std::uint32_t entryValue15);
+                              std::uint32_t physicalChannel, std::uint32_t entryValue9, std::uint32_t entryValue10,
+                              std::uint32_t entryValue11, std::int32_t entryValue12, std::uint32_t entryValue13,
+                              std::uint32_t entryValue14, const tExcitation* excitation, std::int32_t entryValue17,
+                              std::int32_t entryValue18, const tValueList& valueList, std::uint32_t entryValue15);
 
     std::uint32_t entryFlag1 = 0;  // configuration-FIFO entry bit 14 on some front ends
     std::uint32_t entryValue2 = 0;
@@ -48,11 +46,11 @@ struct tAIScanningFrontEndConfig : nQXVEXOR100::nSettingsField::tRecord<tAIScann
 
     static constexpr auto fields() {
         using T = tAIScanningFrontEndConfig;
-        return std::make_tuple(&T::entryFlag1, &T::entryValue2, &T::entryFlag3, &T::inputRange,
-                               &T::negativeTerminal, &T::positiveTerminal, &T::entryValue7,
-                               &T::physicalChannel, &T::entryValue9, &T::entryValue10, &T::entryValue11,
-                               &T::entryValue12, &T::entryValue13, &T::entryValue14, &T::entryValue15,
-                               &T::excitation, &T::entryValue17, &T::entryValue18, &T::valueList);
+        return std::make_tuple(&T::entryFlag1, &T::entryValue2, &T::entryFlag3, &T::inputRange, &T::negativeTerminal,
+                               &T::positiveTerminal, &T::entryValue7, &T::physicalChannel, &T::entryValue9,
+                               &T::entryValue10, &T::entryValue11, &T::entryValue12, &T::entryValue13,
+                               &T::entryValue14, &T::entryValue15, &T::excitation, &T::entryValue17, &T::entryValue18,
+                               &T::valueList);
     }
 };
 

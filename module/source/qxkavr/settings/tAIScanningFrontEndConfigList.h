@@ -18,10 +18,10 @@ struct tAIScanningFrontEndConfigList : nSettingsField::tRecord<tAIScanningFrontE
     std::uint32_t extraChannel = 0;  // non-zero: the lowest unlisted channel is appended
 
     static constexpr auto fields() {
-        return std::make_tuple(
-            &tAIScanningFrontEndConfigList::entries, &tAIScanningFrontEndConfigList::listValue1,
-            &tAIScanningFrontEndConfigList::settlingTime, &tAIScanningFrontEndConfigList::listValue3,
-            &tAIScanningFrontEndConfigList::extraChannel);
+        return std::make_tuple(&tAIScanningFrontEndConfigList::entries, &tAIScanningFrontEndConfigList::listValue1,
+                               &tAIScanningFrontEndConfigList::settlingTime,
+                               &tAIScanningFrontEndConfigList::listValue3,
+                               &tAIScanningFrontEndConfigList::extraChannel);
     }
 };
 

@@ -15,9 +15,9 @@ struct tAIScanningFrontEndParams : nSettingsField::tRecord<tAIScanningFrontEndPa
     std::uint32_t paramsValue3 = 0xFFFFFFFF;
 
     static constexpr auto fields() {
-        return std::make_tuple(
-            &tAIScanningFrontEndParams::frontEndIdentifier, &tAIScanningFrontEndParams::actionsRequired,
-            &tAIScanningFrontEndParams::paramsValue2, &tAIScanningFrontEndParams::paramsValue3);
+        return std::make_tuple(&tAIScanningFrontEndParams::frontEndIdentifier,
+                               &tAIScanningFrontEndParams::actionsRequired, &tAIScanningFrontEndParams::paramsValue2,
+                               &tAIScanningFrontEndParams::paramsValue3);
     }
 };
 

@@ -12,9 +12,7 @@ struct tAOBankConfig : nSettingsField::tRecord<tAOBankConfig> {
     std::uint32_t bankValue0 = 0;
     std::int32_t updateMode = 0;  // 1: hardware-timed updates; 0 also takes a status-push reference
 
-    static constexpr auto fields() {
-        return std::make_tuple(&tAOBankConfig::bankValue0, &tAOBankConfig::updateMode);
-    }
+    static constexpr auto fields() { return std::make_tuple(&tAOBankConfig::bankValue0, &tAOBankConfig::updateMode); }
 };
 
 }  // namespace nQXVEXOR100

@@ -16,8 +16,7 @@ struct tAOImmedTransferConfig : nSettingsField::tRecord<tAOImmedTransferConfig> 
     std::uint16_t bankMask = 0;  // banks strobed after each update
 
     static constexpr auto fields() {
-        return std::make_tuple(&tAOImmedTransferConfig::valueStride,
-                               &tAOImmedTransferConfig::updateAfterWrite,
+        return std::make_tuple(&tAOImmedTransferConfig::valueStride, &tAOImmedTransferConfig::updateAfterWrite,
                                &tAOImmedTransferConfig::updateSuppressed, &tAOImmedTransferConfig::bankMask);
     }
 };

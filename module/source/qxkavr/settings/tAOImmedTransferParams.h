@@ -17,10 +17,9 @@ struct tAOImmedTransferParams : nSettingsField::tRecord<tAOImmedTransferParams> 
     std::uint32_t bankSupervisorKey = 0xFFFFFFFF;  // 0xFFFFFFFF: no bank
 
     static constexpr auto fields() {
-        return std::make_tuple(
-            &tAOImmedTransferParams::dacSupervisorKey, &tAOImmedTransferParams::transferValue1,
-            &tAOImmedTransferParams::factoryClassName, &tAOImmedTransferParams::noDoneNotification,
-            &tAOImmedTransferParams::transferValue2, &tAOImmedTransferParams::bankSupervisorKey);
+        return std::make_tuple(&tAOImmedTransferParams::dacSupervisorKey, &tAOImmedTransferParams::transferValue1,
+                               &tAOImmedTransferParams::factoryClassName, &tAOImmedTransferParams::noDoneNotification,
+                               &tAOImmedTransferParams::transferValue2, &tAOImmedTransferParams::bankSupervisorKey);
     }
 };
 

@@ -17,9 +17,9 @@ struct tAO_DACConfig : nSettingsField::tRecord<tAO_DACConfig> {
     std::int32_t bits0to2Select = 7;  // bits 0 to 2 by the DAC reference table
 
     static constexpr auto fields() {
-        return std::make_tuple(&tAO_DACConfig::dacValue0, &tAO_DACConfig::bit6Select,
-                               &tAO_DACConfig::bit7Select, &tAO_DACConfig::dacValue3,
-                               &tAO_DACConfig::bits3to5Select, &tAO_DACConfig::bits0to2Select);
+        return std::make_tuple(&tAO_DACConfig::dacValue0, &tAO_DACConfig::bit6Select, &tAO_DACConfig::bit7Select,
+                               &tAO_DACConfig::dacValue3, &tAO_DACConfig::bits3to5Select,
+                               &tAO_DACConfig::bits0to2Select);
     }
 };
 

@@ -13,8 +13,7 @@ struct tInputDMATransferConfig : nSettingsField::tRecord<tInputDMATransferConfig
     std::uint32_t inputDMAValue2 = 0;
 
     static constexpr auto fields() {
-        return std::make_tuple(&tInputDMATransferConfig::inputDMAValue1,
-                               &tInputDMATransferConfig::inputDMAValue2);
+        return std::make_tuple(&tInputDMATransferConfig::inputDMAValue1, &tInputDMATransferConfig::inputDMAValue2);
     }
 };
 

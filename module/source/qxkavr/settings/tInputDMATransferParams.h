@@ -15,9 +15,9 @@ struct tInputDMATransferParams : nSettingsField::tRecord<tInputDMATransferParams
     std::uint32_t inputDMAParamsValue4 = 0xFFFFFFFF;
 
     static constexpr auto fields() {
-        return std::make_tuple(
-            &tInputDMATransferParams::inputDMAParamsValue1, &tInputDMATransferParams::inputDMAParamsValue2,
-            &tInputDMATransferParams::identifier, &tInputDMATransferParams::inputDMAParamsValue4);
+        return std::make_tuple(&tInputDMATransferParams::inputDMAParamsValue1,
+                               &tInputDMATransferParams::inputDMAParamsValue2, &tInputDMATransferParams::identifier,
+                               &tInputDMATransferParams::inputDMAParamsValue4);
     }
 };
 

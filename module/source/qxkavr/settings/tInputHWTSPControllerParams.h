@@ -15,9 +15,9 @@ struct tInputHWTSPControllerParams : nSettingsField::tRecord<tInputHWTSPControll
     std::uint32_t noDoneNotification = 0;
 
     static constexpr auto fields() {
-        return std::make_tuple(
-            &tInputHWTSPControllerParams::identifier, &tInputHWTSPControllerParams::inputValue1,
-            &tInputHWTSPControllerParams::inputValue2, &tInputHWTSPControllerParams::noDoneNotification);
+        return std::make_tuple(&tInputHWTSPControllerParams::identifier, &tInputHWTSPControllerParams::inputValue1,
+                               &tInputHWTSPControllerParams::inputValue2,
+                               &tInputHWTSPControllerParams::noDoneNotification);
     }
 };
 

@@ -17,12 +17,11 @@ struct tInputImmediateTransferParams : nSettingsField::tRecord<tInputImmediateTr
     std::uint32_t immediateParamsValue6 = 0xFFFFFFFF;
 
     static constexpr auto fields() {
-        return std::make_tuple(&tInputImmediateTransferParams::identifier,
-                               &tInputImmediateTransferParams::timingControllerSupervisorIndex,
-                               &tInputImmediateTransferParams::factoryClassName,
-                               &tInputImmediateTransferParams::immediateParamsValue4,
-                               &tInputImmediateTransferParams::ownerEventsOff,
-                               &tInputImmediateTransferParams::immediateParamsValue6);
+        return std::make_tuple(
+            &tInputImmediateTransferParams::identifier,
+            &tInputImmediateTransferParams::timingControllerSupervisorIndex,
+            &tInputImmediateTransferParams::factoryClassName, &tInputImmediateTransferParams::immediateParamsValue4,
+            &tInputImmediateTransferParams::ownerEventsOff, &tInputImmediateTransferParams::immediateParamsValue6);
     }
 };
 

@@ -47,8 +47,7 @@ struct tInputTimingControllerConfig : nSettingsField::tRecord<tInputTimingContro
             &tInputTimingControllerConfig::clockObserver, &tInputTimingControllerConfig::routeCopy,
             &tInputTimingControllerConfig::fifoConfig, &tInputTimingControllerConfig::schedulerLinkMode,
             &tInputTimingControllerConfig::schedulerSupervisorIndex,
-            &tInputTimingControllerConfig::schedulerObserverKind,
-            &tInputTimingControllerConfig::solvanderStartMode);
+            &tInputTimingControllerConfig::schedulerObserverKind, &tInputTimingControllerConfig::solvanderStartMode);
     }
 };
 

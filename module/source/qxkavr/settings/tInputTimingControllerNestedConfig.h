@@ -22,11 +22,10 @@ struct tInputTimingControllerNestedConfig : nSettingsField::tRecord<tInputTiming
     static constexpr auto fields() {
         return std::make_tuple(
             &tInputTimingControllerNestedConfig::fifoMode, &tInputTimingControllerNestedConfig::sampleWidth,
-            &tInputTimingControllerNestedConfig::fifoValue3,
-            &tInputTimingControllerNestedConfig::quenta16BitRequest,
-            &tInputTimingControllerNestedConfig::quenta32BitRequest,
-            &tInputTimingControllerNestedConfig::fifoValue6, &tInputTimingControllerNestedConfig::fifoValue7,
-            &tInputTimingControllerNestedConfig::fifoValue8, &tInputTimingControllerNestedConfig::fifoValue9);
+            &tInputTimingControllerNestedConfig::fifoValue3, &tInputTimingControllerNestedConfig::quenta16BitRequest,
+            &tInputTimingControllerNestedConfig::quenta32BitRequest, &tInputTimingControllerNestedConfig::fifoValue6,
+            &tInputTimingControllerNestedConfig::fifoValue7, &tInputTimingControllerNestedConfig::fifoValue8,
+            &tInputTimingControllerNestedConfig::fifoValue9);
     }
 };
 

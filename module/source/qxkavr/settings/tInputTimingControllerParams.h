@@ -20,8 +20,7 @@ struct tInputTimingControllerParams : nSettingsField::tRecord<tInputTimingContro
         return std::make_tuple(
             &tInputTimingControllerParams::identifier, &tInputTimingControllerParams::paramsValue1,
             &tInputTimingControllerParams::sampleCountLocked, &tInputTimingControllerParams::rejectCommit,
-            &tInputTimingControllerParams::startObserverArgument,
-            &tInputTimingControllerParams::paramsValue5);
+            &tInputTimingControllerParams::startObserverArgument, &tInputTimingControllerParams::paramsValue5);
     }
 };
 

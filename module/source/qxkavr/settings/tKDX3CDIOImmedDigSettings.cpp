@@ -32,8 +32,7 @@ void tKDX3CDIOImmedDigSettings::writeExternal(nQXVUX100::iDataWriter& writer, st
 void tKDX3CDIOImmedDigSettings::readExternal(nQXVUX100::iDataReader& reader, std::int32_t& status) {
     if (status < 0) return;
     std::uint32_t values[6];
-    for (std::uint32_t& value : values)
-        value = reader.readU32(status);
+    for (std::uint32_t& value : values) value = reader.readU32(status);
     if (status < 0) return;
     tImmedDigSettings::readExternal(reader, status);
     if (status < 0) return;

@@ -14,9 +14,7 @@ class tKDX3CDIOImmedDigSettings : public nQXWOF110::tImmedDigSettings {
     QX_BROKER_CLASS(tKDX3CDIOImmedDigSettings, ::nQXWOF110::tImmedDigSettings)
 
     tKDX3CDIOImmedDigSettings() = default;
-    tKDX3CDIOImmedDigSettings(const tKDX3CDIOImmedDigSettings& other) : tKDX3CDIOImmedDigSettings() {
-        *this = other;
-    }
+    tKDX3CDIOImmedDigSettings(const tKDX3CDIOImmedDigSettings& other) : tKDX3CDIOImmedDigSettings() { *this = other; }
     // The six values, then the base part.
     tKDX3CDIOImmedDigSettings& operator=(const tKDX3CDIOImmedDigSettings& other);
     ~tKDX3CDIOImmedDigSettings() override = default;

@@ -16,10 +16,10 @@ struct tKDX3ChangeDetectionParams : nSettingsField::tRecord<tKDX3ChangeDetection
     std::uint32_t paramsValue4 = 0xFFFFFFFF;
 
     static constexpr auto fields() {
-        return std::make_tuple(
-            &tKDX3ChangeDetectionParams::identifier, &tKDX3ChangeDetectionParams::schedulerSupervisorIndex,
-            &tKDX3ChangeDetectionParams::readableSupervisorIndex, &tKDX3ChangeDetectionParams::paramsValue3,
-            &tKDX3ChangeDetectionParams::paramsValue4);
+        return std::make_tuple(&tKDX3ChangeDetectionParams::identifier,
+                               &tKDX3ChangeDetectionParams::schedulerSupervisorIndex,
+                               &tKDX3ChangeDetectionParams::readableSupervisorIndex,
+                               &tKDX3ChangeDetectionParams::paramsValue3, &tKDX3ChangeDetectionParams::paramsValue4);
     }
 };
 

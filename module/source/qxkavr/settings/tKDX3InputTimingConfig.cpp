@@ -4,8 +4,7 @@ namespace nQXVEXOR100 {
 
 void tKDX3InputTimingConfig::connect(std::uint32_t terminalCode, std::int32_t source) {
     // The route (1 to 14) that each terminal code 0 to 15 writes; 0 where a code writes nothing.
-    static constexpr std::uint8_t kRouteOfTerminal[16] = {12, 13, 10, 11, 1, 2, 5, 6,
-                                                          3,  4,  7,  8,  9, 0, 0, 14};
+    static constexpr std::uint8_t kRouteOfTerminal[16] = {12, 13, 10, 11, 1, 2, 5, 6, 3, 4, 7, 8, 9, 0, 0, 14};
     if (terminalCode >= 16 || kRouteOfTerminal[terminalCode] == 0) return;
     *routeWord(kRouteOfTerminal[terminalCode] - 1u) = source;
 }

@@ -39,13 +39,12 @@ struct tKDX3InputTimingConfig : nSettingsField::tRecord<tKDX3InputTimingConfig> 
     }
 
     static constexpr auto fields() {
-        return std::make_tuple(&tKDX3InputTimingConfig::route1, &tKDX3InputTimingConfig::route2,
-                               &tKDX3InputTimingConfig::route3, &tKDX3InputTimingConfig::route4,
-                               &tKDX3InputTimingConfig::route5, &tKDX3InputTimingConfig::route6,
-                               &tKDX3InputTimingConfig::route7, &tKDX3InputTimingConfig::route8,
-                               &tKDX3InputTimingConfig::route9, &tKDX3InputTimingConfig::route10,
-                               &tKDX3InputTimingConfig::route11, &tKDX3InputTimingConfig::route12,
-                               &tKDX3InputTimingConfig::route13, &tKDX3InputTimingConfig::route14);
+        return std::make_tuple(
+            &tKDX3InputTimingConfig::route1, &tKDX3InputTimingConfig::route2, &tKDX3InputTimingConfig::route3,
+            &tKDX3InputTimingConfig::route4, &tKDX3InputTimingConfig::route5, &tKDX3InputTimingConfig::route6,
+            &tKDX3InputTimingConfig::route7, &tKDX3InputTimingConfig::route8, &tKDX3InputTimingConfig::route9,
+            &tKDX3InputTimingConfig::route10, &tKDX3InputTimingConfig::route11, &tKDX3InputTimingConfig::route12,
+            &tKDX3InputTimingConfig::route13, &tKDX3InputTimingConfig::route14);
     }
 };
 

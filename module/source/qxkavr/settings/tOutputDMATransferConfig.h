@@ -16,10 +16,9 @@ struct tOutputDMATransferConfig : nSettingsField::tRecord<tOutputDMATransferConf
     std::uint32_t outputDMAValue5 = 0;
 
     static constexpr auto fields() {
-        return std::make_tuple(
-            &tOutputDMATransferConfig::outputDMAValue1, &tOutputDMATransferConfig::outputDMAValue2,
-            &tOutputDMATransferConfig::outputDMAValue3, &tOutputDMATransferConfig::outputDMAValue4,
-            &tOutputDMATransferConfig::outputDMAValue5);
+        return std::make_tuple(&tOutputDMATransferConfig::outputDMAValue1, &tOutputDMATransferConfig::outputDMAValue2,
+                               &tOutputDMATransferConfig::outputDMAValue3, &tOutputDMATransferConfig::outputDMAValue4,
+                               &tOutputDMATransferConfig::outputDMAValue5);
     }
 };
 

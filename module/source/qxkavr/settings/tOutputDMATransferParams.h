@@ -16,11 +16,10 @@ struct tOutputDMATransferParams : nSettingsField::tRecord<tOutputDMATransferPara
     std::uint32_t outputDMAParamsValue5 = 0xFFFFFFFF;
 
     static constexpr auto fields() {
-        return std::make_tuple(&tOutputDMATransferParams::outputDMAParamsValue1,
-                               &tOutputDMATransferParams::outputDMAParamsValue2,
-                               &tOutputDMATransferParams::outputDMAParamsValue3,
-                               &tOutputDMATransferParams::identifier,
-                               &tOutputDMATransferParams::outputDMAParamsValue5);
+        return std::make_tuple(
+            &tOutputDMATransferParams::outputDMAParamsValue1, &tOutputDMATransferParams::outputDMAParamsValue2,
+            &tOutputDMATransferParams::outputDMAParamsValue3, &tOutputDMATransferParams::identifier,
+            &tOutputDMATransferParams::outputDMAParamsValue5);
     }
 };
 

@@ -16,10 +16,10 @@ struct tOutputHWTSPControllerParams : nSettingsField::tRecord<tOutputHWTSPContro
     std::uint32_t noDoneNotification = 0;
 
     static constexpr auto fields() {
-        return std::make_tuple(
-            &tOutputHWTSPControllerParams::identifier, &tOutputHWTSPControllerParams::outputParam1,
-            &tOutputHWTSPControllerParams::outputParam2, &tOutputHWTSPControllerParams::outputParam3,
-            &tOutputHWTSPControllerParams::noDoneNotification);
+        return std::make_tuple(&tOutputHWTSPControllerParams::identifier, &tOutputHWTSPControllerParams::outputParam1,
+                               &tOutputHWTSPControllerParams::outputParam2,
+                               &tOutputHWTSPControllerParams::outputParam3,
+                               &tOutputHWTSPControllerParams::noDoneNotification);
     }
 };
 

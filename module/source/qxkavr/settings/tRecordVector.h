@@ -24,8 +24,7 @@ public:
         clear();
         if (other.failed_) failed_ = true;
         if (!reserve(other.size_)) return *this;
-        for (std::size_t i = 0; i < other.size_; ++i)
-            ::new (&data_[i]) T(other.data_[i]);
+        for (std::size_t i = 0; i < other.size_; ++i) ::new (&data_[i]) T(other.data_[i]);
         size_ = other.size_;
         return *this;
     }
@@ -55,8 +54,7 @@ public:
     }
     // Appends, growing to twice the capacity when full; false with the flag set when it cannot grow.
     bool append(T&& element) {
-        if (size_ == capacity_ &&
-            !reserve(capacity_ < 4 ? 4 : (capacity_ > SIZE_MAX / 2 ? SIZE_MAX : 2 * capacity_)))
+        if (size_ == capacity_ && !reserve(capacity_ < 4 ? 4 : (capacity_ > SIZE_MAX / 2 ? SIZE_MAX : 2 * capacity_)))
             return false;
         ::new (&data_[size_]) T(std::move(element));
         ++size_;
@@ -68,8 +66,7 @@ public:
     }
     // Appends a default element and returns it; null with the flag set when it cannot grow.
     T* appendDefault() {
-        if (size_ == capacity_ &&
-            !reserve(capacity_ < 4 ? 4 : (capacity_ > SIZE_MAX / 2 ? SIZE_MAX : 2 * capacity_)))
+        if (size_ == capacity_ && !reserve(capacity_ < 4 ? 4 : (capacity_ > SIZE_MAX / 2 ? SIZE_MAX : 2 * capacity_)))
             return nullptr;
         T* element = ::new (&data_[size_]) T();
         ++size_;
@@ -79,8 +76,7 @@ public:
     void removeLast() { data_[--size_].~T(); }
     // Destroys the elements; the capacity stays.
     void clear() {
-        for (std::size_t i = size_; i-- > 0;)
-            data_[i].~T();
+        for (std::size_t i = size_; i-- > 0;) data_[i].~T();
         size_ = 0;
     }
 

@@ -19,12 +19,10 @@ public:
     tSettingsString(const tSettingsString& other) { *this = other; }
     tSettingsString& operator=(const tSettingsString& other) {
         if (this == &other) return *this;
-        if (!text_.assign(other.text_.c_str(), other.text_.size()) || other.allocationFailed())
-            failed_ = true;
+        if (!text_.assign(other.text_.c_str(), other.text_.size()) || other.allocationFailed()) failed_ = true;
         return *this;
     }
-    tSettingsString(tSettingsString&& other) noexcept
-        : text_(std::move(other.text_)), failed_(other.failed_) {}
+    tSettingsString(tSettingsString&& other) noexcept : text_(std::move(other.text_)), failed_(other.failed_) {}
     tSettingsString& operator=(tSettingsString&& other) noexcept {
         if (this == &other) return *this;
         text_ = std::move(other.text_);

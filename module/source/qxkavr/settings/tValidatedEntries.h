@@ -50,8 +50,7 @@ public:
                 if (outcome.isFatal()) break;
                 entry.config.validate(outcome);
                 if (entry.identifier.hasAllocationFailed())
-                    reports.source.report(outcome, nQXQuarl000::nStatusCode::kOutOfMemory,
-                                          reports.identifierLine);
+                    reports.source.report(outcome, nQXQuarl000::nStatusCode::kOutOfMemory, reports.identifierLine);
             }
             cached_.clear();
             cached_.assign(outcome);
@@ -62,8 +61,7 @@ public:
     // The same checks without the cache, as a code.
     void checkAllocation(std::int32_t& status) const {
         bool failed = entries.allocationFailed();
-        for (const tEntry& entry : entries)
-            failed = failed || entry.identifier.hasAllocationFailed();
+        for (const tEntry& entry : entries) failed = failed || entry.identifier.hasAllocationFailed();
         if (failed) nSettingsField::mergeCode(status, nQXQuarl000::nStatusCode::kOutOfMemory);
     }
 

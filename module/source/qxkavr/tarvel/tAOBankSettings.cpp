@@ -7,8 +7,8 @@ QX_REGISTER_BROKER_CLASS(nQXVEXOR100, tAOBankSettings)
 namespace nQXVEXOR100 {
 namespace {
 
-constexpr nSettingsFrame::tEntryReports kReports{
-    nQXQuarl000::tReportSource("source/qxkavr/tarvel/tAOBankSettings"), 166, 175, 82};
+constexpr nSettingsFrame::tEntryReports kReports{nQXQuarl000::tReportSource("source/qxkavr/tarvel/tAOBankSettings"),
+                                                 166, 175, 82};
 
 }  // namespace
 
@@ -19,9 +19,7 @@ tAOBankSettings& tAOBankSettings::operator=(const tAOBankSettings& other) {
     return *this;
 }
 
-void tAOBankSettings::validate(nQXHLOG100::tStatus2& status) {
-    entries_.validate(status, kReports);
-}
+void tAOBankSettings::validate(nQXHLOG100::tStatus2& status) { entries_.validate(status, kReports); }
 
 nQXVUX100::iCloneable* tAOBankSettings::clone(std::int32_t& status) const {
     nQXHLOG100::tStatus2 local;

@@ -22,18 +22,17 @@ namespace nCode = nQXQuarl000::nStatusCode;
 using tCheck = tParameterBlockValidateHelper;
 
 constexpr nQXQuarl000::tReportSource kSource("qxkavr/tarvel/tAOBankSupervisor");
-const tControlSource kControlSource{kSource, tAOBankSupervisor::kUnsupportedLine,
-                                    tAOBankSupervisor::kNoBankLine};
+const tControlSource kControlSource{kSource, tAOBankSupervisor::kUnsupportedLine, tAOBankSupervisor::kNoBankLine};
 const tAOBankSupervisor::tReservers::tReports kReports{kSource, tAOBankSupervisor::kArrayLine,
                                                        tAOBankSupervisor::kEntryCountLine};
 
-} // namespace
+}  // namespace
 
 tAOBankSupervisor::tAOBankSupervisor()
     : tracker_(), owner_(nullptr), reservers_(), userMemory_(), givenPages_(nullptr) {}
 
-void tAOBankSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
-                                   nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
+void tAOBankSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner,
+                                   tStatus2& status) {
     if (status.isFatal()) return;
     tracker_.setRequiredActions(true, tSupStateTracker::kCommitBit | tSupStateTracker::kUncommitBit, status);
     tActionTransitionScope scope(tracker_, kActionInitialize, status);
@@ -47,8 +46,7 @@ void tAOBankSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
 
 void tAOBankSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
     if (status.isFatal()) return;
-    const auto* found =
-        nQXLOWT100::settingsAs<tAOBankSettings>(settings, nQXLOWT100::tCastFailure::kMerge, status);
+    const auto* found = nQXLOWT100::settingsAs<tAOBankSettings>(settings, nQXLOWT100::tCastFailure::kMerge, status);
     if (found == nullptr) return;
     reservers_.apply(*found, owner_, isReserved(), kReports, status);
 }
@@ -96,8 +94,8 @@ void tAOBankSupervisor::unlink(tStatus2& status) {
 void tAOBankSupervisor::control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in,
                                 nQXVEN100::iControlParameterBlock* out, tStatus2& status) {
     tCommands commands{this};
-    tAutoController<tPrimitive>::controlFanOut(tracker_, reservers_.primitives(), reservers_.primitiveCount(),
-                                               action, in, out, commands, kControlSource, status);
+    tAutoController<tPrimitive>::controlFanOut(tracker_, reservers_.primitives(), reservers_.primitiveCount(), action,
+                                               in, out, commands, kControlSource, status);
 }
 
 void tAOBankSupervisor::tCommands::run(std::uint32_t code, nQXVEN100::iControlParameterBlock*,
@@ -141,4 +139,4 @@ void tAOBankSupervisor::abort(tStatus2& status) {
     abortSupervisor(*this, tracker_, status);
 }
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

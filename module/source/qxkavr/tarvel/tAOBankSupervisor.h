@@ -57,8 +57,8 @@ public:
     void unreserve(tStatus2& status) override;
     void unlink(tStatus2& status) override;
     // Without entries or a reserved first bank: -50004 and the state stays.
-    void control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in,
-                 nQXVEN100::iControlParameterBlock* out, tStatus2& status) override;
+    void control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
+                 tStatus2& status) override;
     void cancel(tStatus2& status) override;
     void abort(tStatus2& status) override;
 
@@ -73,8 +73,8 @@ private:
         bool isCommand(std::uint32_t code) const {
             return code == kMapStatusPushMemory || code == kUnmapStatusPushMemory;
         }
-        void run(std::uint32_t code, nQXVEN100::iControlParameterBlock* in,
-                 nQXVEN100::iControlParameterBlock* out, tStatus2& status);
+        void run(std::uint32_t code, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
+                 tStatus2& status);
     };
     bool isReserved() const { return tracker_.peekState() >= nQXLOWT100::kStateReserved; }
     void mapToUser(nQXVEN100::iControlParameterBlock* out, tStatus2& status);
@@ -88,4 +88,4 @@ private:
     nQXKDX3100::tKDX3PageList* givenPages_;
 };
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

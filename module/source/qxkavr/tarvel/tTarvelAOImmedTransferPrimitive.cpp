@@ -20,14 +20,12 @@ void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
     if (status.isNotFatal()) kSource.report(status, nCode::kActionNotSupported, line);
 }
 
-} // namespace
+}  // namespace
 
 tTarvelAOImmedTransferPrimitive::tTarvelAOImmedTransferPrimitive()
     : config_(), dacs_(nullptr), updateSource_(nullptr), bank_(nullptr), watcher_(nullptr), bankMask_(0) {}
 
-tTarvelAOImmedTransferPrimitive::~tTarvelAOImmedTransferPrimitive() {
-    delete watcher_;
-}
+tTarvelAOImmedTransferPrimitive::~tTarvelAOImmedTransferPrimitive() { delete watcher_; }
 
 void tTarvelAOImmedTransferPrimitive::expectNextToggle() {
     const auto word = static_cast<std::uint16_t>(nQXVEXOP100::loadPushed(watcher_->pushedWord));
@@ -60,8 +58,7 @@ std::uint32_t tTarvelAOImmedTransferPrimitive::write(std::uint32_t n, std::uint3
         watcher_->waitForMask(timer, status);
         std::int32_t elapsedCode = 0;
         const bool timedOut = timer.isTimeout(&elapsedCode);
-        if (elapsedCode == nCode::kClockBackwards && status.getCode() == 0)
-            status.code = nCode::kClockBackwards;
+        if (elapsedCode == nCode::kClockBackwards && status.getCode() == 0) status.code = nCode::kClockBackwards;
         if (status.isFatal()) return u;
         // An acknowledgement that came counts, even when the budget ran out meanwhile.
         if (!watcher_->isExpected() && timedOut) {
@@ -73,10 +70,9 @@ std::uint32_t tTarvelAOImmedTransferPrimitive::write(std::uint32_t n, std::uint3
     return n;
 }
 
-std::uint32_t tTarvelAOImmedTransferPrimitive::writeSecond(std::uint32_t, std::uint32_t, const void*,
-                                                           const void*, tStatus2& status) {
-    if (status.isNotFatal())
-        kSource.report(status, nCode::kOutputStreamOperationNotSupported, kSecondWriteLine);
+std::uint32_t tTarvelAOImmedTransferPrimitive::writeSecond(std::uint32_t, std::uint32_t, const void*, const void*,
+                                                           tStatus2& status) {
+    if (status.isNotFatal()) kSource.report(status, nCode::kOutputStreamOperationNotSupported, kSecondWriteLine);
     return 0;
 }
 
@@ -96,8 +92,7 @@ void tTarvelAOImmedTransferPrimitive::commit(tStatus2& status) {
         nQXVEXORLP100::tTarvel* map = bank_->getRegisterMap(status);
         const std::uint32_t* pushed = bank_->getStatusPushData(status);
         if (status.isFatal()) return;
-        watcher_ =
-            new (status) tTarvelStatusPushHelper(map, reinterpret_cast<const std::int32_t*>(pushed), status);
+        watcher_ = new (status) tTarvelStatusPushHelper(map, reinterpret_cast<const std::int32_t*>(pushed), status);
         if (status.isFatal()) {
             delete watcher_;
             watcher_ = nullptr;
@@ -108,18 +103,10 @@ void tTarvelAOImmedTransferPrimitive::commit(tStatus2& status) {
     expectNextToggle();
 }
 
-void tTarvelAOImmedTransferPrimitive::arm(tStatus2& status) {
-    refuse(status, kArmLine);
-}
-void tTarvelAOImmedTransferPrimitive::start(tStatus2& status) {
-    refuse(status, kStartLine);
-}
-void tTarvelAOImmedTransferPrimitive::stop(tStatus2& status) {
-    refuse(status, kStopLine);
-}
-void tTarvelAOImmedTransferPrimitive::disarm(tStatus2& status) {
-    refuse(status, kDisarmLine);
-}
+void tTarvelAOImmedTransferPrimitive::arm(tStatus2& status) { refuse(status, kArmLine); }
+void tTarvelAOImmedTransferPrimitive::start(tStatus2& status) { refuse(status, kStartLine); }
+void tTarvelAOImmedTransferPrimitive::stop(tStatus2& status) { refuse(status, kStopLine); }
+void tTarvelAOImmedTransferPrimitive::disarm(tStatus2& status) { refuse(status, kDisarmLine); }
 void tTarvelAOImmedTransferPrimitive::uncommit(tStatus2&) {}
 
 void tTarvelAOImmedTransferPrimitive::setMultiDACPrimitive(nQXVEXOP100::tMultiAO_DACPrimitive* dacs,
@@ -127,8 +114,7 @@ void tTarvelAOImmedTransferPrimitive::setMultiDACPrimitive(nQXVEXOP100::tMultiAO
     if (status.isNotFatal()) dacs_ = dacs;
 }
 
-void tTarvelAOImmedTransferPrimitive::setAOBankPrimitive(nQXVEXOP100::tAOBankPrimitive* bank,
-                                                         tStatus2& status) {
+void tTarvelAOImmedTransferPrimitive::setAOBankPrimitive(nQXVEXOP100::tAOBankPrimitive* bank, tStatus2& status) {
     if (status.isNotFatal()) bank_ = bank;
 }
 
@@ -136,4 +122,4 @@ void tTarvelAOImmedTransferPrimitive::setUpdateSource(iAOUpdateSource* source, t
     if (status.isNotFatal()) updateSource_ = source;
 }
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

@@ -62,11 +62,11 @@ private:
     void expectNextToggle();
 
     tAOImmedTransferConfig config_;
-    nQXVEXOP100::tMultiAO_DACPrimitive* dacs_;      // not owned
-    iAOUpdateSource* updateSource_;                 // not owned, never used
-    nQXVEXOP100::tAOBankPrimitive* bank_;           // not owned
-    nQXVEXOP100::tTarvelStatusPushHelper* watcher_; // owned
+    nQXVEXOP100::tMultiAO_DACPrimitive* dacs_;       // not owned
+    iAOUpdateSource* updateSource_;                  // not owned, never used
+    nQXVEXOP100::tAOBankPrimitive* bank_;            // not owned
+    nQXVEXOP100::tTarvelStatusPushHelper* watcher_;  // owned
     std::uint16_t bankMask_;
 };
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

@@ -8,9 +8,8 @@
 
 namespace nQXVEXOR100 {
 
-class tTarvelAOImmedTransferPrimitiveFactory
-    : public tAOImmedTransferFactoryOf<tTarvelAOImmedTransferPrimitive> {
+class tTarvelAOImmedTransferPrimitiveFactory : public tAOImmedTransferFactoryOf<tTarvelAOImmedTransferPrimitive> {
     QX_BROKER_CLASS(tTarvelAOImmedTransferPrimitiveFactory, ::nQXVEXOR100::iAOImmedTransferPrimitiveFactory)
 };
 
-} // namespace nQXVEXOR100
+}  // namespace nQXVEXOR100

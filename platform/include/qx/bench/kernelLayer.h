@@ -57,8 +57,8 @@ void setAddressableMemOver4G(bool present);
 struct tPageListInfo {
     std::uint64_t pages;
     std::uint32_t flags;
-    std::int64_t numaNode;        // -1 when created without a node
-    std::size_t kernelMappings;   // mappings not yet unmapped, single-page ones included
+    std::int64_t numaNode;       // -1 when created without a node
+    std::size_t kernelMappings;  // mappings not yet unmapped, single-page ones included
 };
 bool describePageList(const nQXWEP_tPageList* list, tPageListInfo& info);
 

@@ -108,7 +108,7 @@ private:
     template <typename tHook> struct tRegister {
         std::uint8_t width;
         tHook hook;
-        bool placeholder;  // a side of a read-only register, which a hook of that side replaces
+        bool placeholder;              // a side of a read-only register, which a hook of that side replaces
         std::uint8_t narrowWidth = 0;  // a second width the hook takes at its offset (0: none)
     };
     template <typename tHook> using tRegisters = std::map<std::uint64_t, tRegister<tHook>>;

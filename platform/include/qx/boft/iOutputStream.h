@@ -33,8 +33,8 @@ public:
                                 nQXHLOG100::tStatus2& status) = 0;
     // The library's second write entry, with the same arguments; the primitives of this system refuse
     // it (-200454).
-    virtual std::uint32_t writeSecond(std::uint32_t count, std::uint32_t timeout, const void* data,
-                                      const void* extra, nQXHLOG100::tStatus2& status) = 0;
+    virtual std::uint32_t writeSecond(std::uint32_t count, std::uint32_t timeout, const void* data, const void* extra,
+                                      nQXHLOG100::tStatus2& status) = 0;
 
 protected:
     iOutputStream() = default;

@@ -14,9 +14,7 @@ public:
     std::uint32_t load() const { return __atomic_load_n(&value_, __ATOMIC_SEQ_CST); }
     void store(std::uint32_t value) { __atomic_store_n(&value_, value, __ATOMIC_SEQ_CST); }
     // Returns the value it replaced.
-    std::uint32_t exchange(std::uint32_t value) {
-        return __atomic_exchange_n(&value_, value, __ATOMIC_SEQ_CST);
-    }
+    std::uint32_t exchange(std::uint32_t value) { return __atomic_exchange_n(&value_, value, __ATOMIC_SEQ_CST); }
     // Stores desired only when the word holds expected; returns what the word held.
     std::uint32_t compareExchange(std::uint32_t expected, std::uint32_t desired) {
         __atomic_compare_exchange_n(&value_, &expected, desired, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
@@ -33,6 +31,4 @@ private:
 static_assert(sizeof(tSyncAtomicU32) == 4, "an atomic word is one 32-bit word in memory");
 
 // Orders every load and store before it against every one after it, for the compiler and the processor.
-inline void syncMemoryFence() {
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
-}
+inline void syncMemoryFence() { __atomic_thread_fence(__ATOMIC_SEQ_CST); }

@@ -39,8 +39,7 @@ public:
     virtual tDevicePropertyRecord* readProperty(std::uint32_t id, std::int32_t* status) = 0;
     // Stores {type, size bytes of data} as the data property id, replacing what was there. A null
     // record reports -50004, a size outside 0 to kMaxPropertySize -50150.
-    virtual void writeProperty(std::uint32_t id, const tDevicePropertyRecord* record,
-                               std::int32_t* status) = 0;
+    virtual void writeProperty(std::uint32_t id, const tDevicePropertyRecord* record, std::int32_t* status) = 0;
 
     // A handle on the device, for its BARs and its interrupt; null with -50352 when memory is short.
     virtual iDeviceHandle* openHandle(std::int32_t* status) = 0;

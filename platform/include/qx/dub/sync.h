@@ -13,8 +13,8 @@ public:
     // Three 32-bit values, two 64-bit values and one 32-bit value. Locks pass {1, 0, 0, 0, 0},
     // events {1, 2, 12, 0, 0, 0}, events that stay signalled until reset {1, 3, 12, 0, 0, 0}.
     struct tParam {
-        std::uint32_t version;    // 1
-        std::uint32_t kind;       // kLock, kEvent or kManualResetEvent
+        std::uint32_t version;     // 1
+        std::uint32_t kind;        // kLock, kEvent or kManualResetEvent
         std::uint32_t attributes;  // events pass 12; the platform reads nothing from it
         std::uint64_t reserved0;
         std::uint64_t reserved1;
@@ -22,7 +22,7 @@ public:
     };
     static constexpr std::uint32_t kVersion = 1;
     static constexpr std::uint32_t kLock = 0;
-    static constexpr std::uint32_t kEvent = 2;            // a successful wait consumes the signal
+    static constexpr std::uint32_t kEvent = 2;             // a successful wait consumes the signal
     static constexpr std::uint32_t kManualResetEvent = 3;  // stays signalled until reset
 
     // Event: non-zero when signalled within the time-out, 0 when the time ran out (no code).

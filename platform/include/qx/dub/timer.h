@@ -67,6 +67,5 @@ public:
     // Converts between units: towards a coarser unit the value is truncated, towards a finer one a
     // product beyond the uint64 range saturates at 0xFFFFFFFFFFFFFFFF. A unit code outside 1-4
     // reports -50150 and answers 0.
-    static std::uint64_t convert(std::uint64_t value, tTimerTimeUnit from, tTimerTimeUnit to,
-                                 std::int32_t* status);
+    static std::uint64_t convert(std::uint64_t value, tTimerTimeUnit from, tTimerTimeUnit to, std::int32_t* status);
 };

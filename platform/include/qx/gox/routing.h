@@ -27,14 +27,14 @@ inline constexpr std::uint32_t kSubBlockCount = 12;
 inline constexpr std::uint32_t kTerminalSetCount = 32;  // entries of a terminal-set name table, before its null
 
 // The library's own codes.
-inline constexpr std::int32_t kTableMismatch = -89130;      // a table does not match its size or index words
-inline constexpr std::int32_t kVersionMismatch = -89131;    // a table or node of another version
-inline constexpr std::int32_t kTerminalReserved = -89132;   // the terminal is reserved for the device already
-inline constexpr std::int32_t kNodeRegistered = -89133;     // the device has a routing node already
-inline constexpr std::int32_t kNoNode = -89134;             // the device has no routing node
-inline constexpr std::int32_t kNoRoute = -89135;            // no route joins the two terminals on the device
-inline constexpr std::int32_t kUnknownTerminal = -89136;    // the graph has no terminal of that name
-inline constexpr std::int32_t kNoTopography = -89137;       // the node's topography class could not be used
+inline constexpr std::int32_t kTableMismatch = -89130;     // a table does not match its size or index words
+inline constexpr std::int32_t kVersionMismatch = -89131;   // a table or node of another version
+inline constexpr std::int32_t kTerminalReserved = -89132;  // the terminal is reserved for the device already
+inline constexpr std::int32_t kNodeRegistered = -89133;    // the device has a routing node already
+inline constexpr std::int32_t kNoNode = -89134;            // the device has no routing node
+inline constexpr std::int32_t kNoRoute = -89135;           // no route joins the two terminals on the device
+inline constexpr std::int32_t kUnknownTerminal = -89136;   // the graph has no terminal of that name
+inline constexpr std::int32_t kNoTopography = -89137;      // the node's topography class could not be used
 
 // One record of a parsed node table: 36 bytes; code and source are what connect receives.
 struct tNodeRecord {
@@ -52,8 +52,8 @@ void freeGraph(tGraph* graph, void* auxiliary, std::int32_t& code);
 
 // Node-table parse and free: an array of records, sliced by byte offset by the caller.
 const tNodeRecord* parseNodeTable(std::uint32_t version, std::uint32_t inflatedSize, const std::uint8_t* stream,
-                                  std::uint32_t length, const std::uint32_t* indexWords,
-                                  std::uint32_t indexCount, void** auxiliary, tStatus2& status);
+                                  std::uint32_t length, const std::uint32_t* indexWords, std::uint32_t indexCount,
+                                  void** auxiliary, tStatus2& status);
 void freeNodeTable(const tNodeRecord* table, void* auxiliary, tStatus2& status);
 
 // What a test reads of a graph.
@@ -96,8 +96,8 @@ public:
     const tSubBlock& subBlock(std::uint32_t index) const { return subBlocks_[index]; }
 
 private:
-    friend void addSubBlock(tRoutingDeviceNode*, std::uint32_t, iRoutableResource*, const tNodeRecord*,
-                            std::uint32_t, void*, std::uint32_t, tStatus2&);
+    friend void addSubBlock(tRoutingDeviceNode*, std::uint32_t, iRoutableResource*, const tNodeRecord*, std::uint32_t,
+                            void*, std::uint32_t, tStatus2&);
     std::uint32_t version_;
     const char* className_;
     iDeviceNode* deviceTreeNode_;
@@ -109,8 +109,7 @@ private:
 // Binds a routable and its records to sub-block index (0 to 11); an index above, or a sub-block bound
 // already, is refused with -50003 / -50150.
 void addSubBlock(tRoutingDeviceNode* node, std::uint32_t index, iRoutableResource* routable,
-                 const tNodeRecord* records, std::uint32_t count, void* unused, std::uint32_t flag,
-                 tStatus2& status);
+                 const tNodeRecord* records, std::uint32_t count, void* unused, std::uint32_t flag, tStatus2& status);
 
 // The node registry by device GUID. A second node for a device is refused (kNodeRegistered).
 void registerNode(const nQXVUX100::tGUID& device, tRoutingDeviceNode* node, tStatus2& status);
@@ -124,8 +123,8 @@ std::uint32_t registeredNodeCount();
 // Reserves a terminal for the device in the library's one terminal registry, until the device's
 // node leaves; a terminal held already (by route registration or a line reserver) fails with
 // kTerminalReserved, an empty name with -50004, no memory with -50352.
-void reserveTerminal(const nQXVUX100::tGUID& device, const char* name, std::uint32_t flags,
-                     const wchar_t* owner, tStatus2& status);
+void reserveTerminal(const nQXVUX100::tGUID& device, const char* name, std::uint32_t flags, const wchar_t* owner,
+                     tStatus2& status);
 
 // The two pass-throughs the registrars forward to: the library's answers for its own use.
 std::uintptr_t passThroughA(std::uintptr_t first, std::uintptr_t second);

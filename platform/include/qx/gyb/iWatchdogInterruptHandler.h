@@ -32,8 +32,7 @@ public:
     virtual void enable(tStatus2& status) = 0;
     virtual void disable(tStatus2& status) = 0;
     // 6: count entries, the port's groups then the two PFI groups.
-    virtual void publishLineMasks(const tWatchdogExpirationEntry* entries, std::uint32_t count,
-                                  tStatus2& status) = 0;
+    virtual void publishLineMasks(const tWatchdogExpirationEntry* entries, std::uint32_t count, tStatus2& status) = 0;
     // 7: ends an expiration and tells the observers.
     virtual void clearExpiration(tStatus2& status) = 0;
 };

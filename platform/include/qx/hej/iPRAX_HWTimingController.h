@@ -32,4 +32,4 @@ public:
     static void operator delete(void* memory) noexcept { _memDelete(memory); }
 };
 
-} // namespace nQXHEJ100
+}  // namespace nQXHEJ100

@@ -11,8 +11,7 @@ namespace nQXHLOG100 {
 
 // What the library's single-value reportables share: Self holds one Value. Its class is the
 // library's own, so copies are created and deleted through it like those of any broker class.
-template <class Self, class Value>
-class tValueReportable : public iVariantReportable {
+template <class Self, class Value> class tValueReportable : public iVariantReportable {
 public:
     void* ___TEXHUNDynamicCast(void* const* classID) override {
         return classID == &Self::___classID ? static_cast<Self*>(this)

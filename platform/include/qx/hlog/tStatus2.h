@@ -95,8 +95,7 @@ public:
     tStatus2(const tStatus2&) = delete;
     tStatus2& operator=(const tStatus2&) = delete;
 
-    inline std::int32_t setCode(std::int32_t newCode, const char* component, const char* file,
-                                std::uint32_t line);
+    inline std::int32_t setCode(std::int32_t newCode, const char* component, const char* file, std::uint32_t line);
     inline std::int32_t setCodeAndDescription(std::int32_t newCode, const tStatus2Description* newDescription,
                                               const char* component, const char* file, std::uint32_t line);
     inline tStatus2& assign(const tStatus2& other);

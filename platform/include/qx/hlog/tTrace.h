@@ -32,7 +32,6 @@ private:
 
 // Whether a line of that level may be written for a failed check. When it may, the line is opened
 // (as by startLine, with no nesting change) and carries the check's text.
-bool evalCheck(const char* level, const char* component, const char* file, std::uint32_t line,
-               const char* checkText);
+bool evalCheck(const char* level, const char* component, const char* file, std::uint32_t line, const char* checkText);
 
 }  // namespace nQXHLOG100

@@ -58,7 +58,7 @@ private:
     };
 
     void writeCommand(std::uint32_t value);
-    bool nextEntry();  // under the lock
+    bool nextEntry();      // under the lock
     void checkBoundary();  // under the lock
     // Hands the waiting words to the bridge, one per interrupt, while it takes them.
     void deliverWords();

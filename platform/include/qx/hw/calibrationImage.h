@@ -92,10 +92,10 @@ inline constexpr std::uint16_t kLeadingNodeId = 2;
 struct tSerialEEPROMLayout {
     std::uint32_t size = 2048;
     bool fixedNode = false;
-    std::uint32_t nodeAddress = 0x40;        // a multiple of 4; ignored with fixedNode
+    std::uint32_t nodeAddress = 0x40;  // a multiple of 4; ignored with fixedNode
     std::uint32_t format = 3;
     std::uint32_t regionArea = 0x100;
-    std::vector<std::uint8_t> regionData[3]; // regions 0, 1, 2
+    std::vector<std::uint8_t> regionData[3];  // regions 0, 1, 2
     std::vector<tCalibrationKey> extraKeys;
     std::uint8_t fill = 0xFF;
 };
@@ -103,7 +103,7 @@ struct tSerialEEPROMLayout {
 struct tSerialEEPROMImage {
     tCalibrationImage image;
     std::uint32_t nodeAddress;
-    std::uint32_t regionAddress[3];          // P (the length word) of regions 0, 1, 2
+    std::uint32_t regionAddress[3];  // P (the length word) of regions 0, 1, 2
 };
 
 tSerialEEPROMImage buildSerialEEPROMImage(const tSerialEEPROMLayout& layout);
@@ -118,7 +118,7 @@ struct tFlashRecord {
 
 struct tFlashLayout {
     std::uint32_t size = 0x10000;
-    std::uint32_t nodeAddress = 0x40;        // a multiple of 4
+    std::uint32_t nodeAddress = 0x40;  // a multiple of 4
     std::uint32_t format = 4;
     std::vector<tCalibrationKey> keys;
     std::vector<tFlashRecord> records;

@@ -69,23 +69,23 @@ struct tWatchdogHold {
 class tDigitalLines : public iOutputUpdateSink {
 public:
     // Offsets in the blocks' windows.
-    static constexpr std::uint64_t kStaticOutput = 0x04;  // DO
-    static constexpr std::uint64_t kDirection = 0x08;     // DO
-    static constexpr std::uint64_t kDOMaskEnable = 0x10;  // DO
-    static constexpr std::uint64_t kDirectData = 0x1C;    // DO
-    static constexpr std::uint64_t kStaticInput = 0x00;   // DI
-    static constexpr std::uint64_t kDIMode = 0x04;        // DI
-    static constexpr std::uint64_t kDIMaskEnable = 0x08;  // DI
-    static constexpr std::uint64_t kChangeStatus = 0x10;  // DI, read
-    static constexpr std::uint64_t kRisingEnable = 0x10;  // DI, write
-    static constexpr std::uint64_t kLatchedPort = 0x14;   // DI, read
-    static constexpr std::uint64_t kFallingEnable = 0x14; // DI, write
-    static constexpr std::uint64_t kLatchedPFI = 0x18;    // DI, read (16 bits)
-    static constexpr std::uint64_t kPFIEnable = 0x18;     // DI, write
-    static constexpr std::uint64_t kPFIDirection = 0xA4;    // triggers
-    static constexpr std::uint64_t kPFIOutputSelect = 0xBA; // triggers, one byte per PFI line
-    static constexpr std::uint64_t kPFIStaticOutput = 0xE0; // triggers, write
-    static constexpr std::uint64_t kPFIInput = 0xE0;        // triggers, read
+    static constexpr std::uint64_t kStaticOutput = 0x04;     // DO
+    static constexpr std::uint64_t kDirection = 0x08;        // DO
+    static constexpr std::uint64_t kDOMaskEnable = 0x10;     // DO
+    static constexpr std::uint64_t kDirectData = 0x1C;       // DO
+    static constexpr std::uint64_t kStaticInput = 0x00;      // DI
+    static constexpr std::uint64_t kDIMode = 0x04;           // DI
+    static constexpr std::uint64_t kDIMaskEnable = 0x08;     // DI
+    static constexpr std::uint64_t kChangeStatus = 0x10;     // DI, read
+    static constexpr std::uint64_t kRisingEnable = 0x10;     // DI, write
+    static constexpr std::uint64_t kLatchedPort = 0x14;      // DI, read
+    static constexpr std::uint64_t kFallingEnable = 0x14;    // DI, write
+    static constexpr std::uint64_t kLatchedPFI = 0x18;       // DI, read (16 bits)
+    static constexpr std::uint64_t kPFIEnable = 0x18;        // DI, write
+    static constexpr std::uint64_t kPFIDirection = 0xA4;     // triggers
+    static constexpr std::uint64_t kPFIOutputSelect = 0xBA;  // triggers, one byte per PFI line
+    static constexpr std::uint64_t kPFIStaticOutput = 0xE0;  // triggers, write
+    static constexpr std::uint64_t kPFIInput = 0xE0;         // triggers, read
 
     static constexpr std::uint32_t kPFILineCount = 16;
     // Output-select codes the PFI lines know: the static output latch, and (PFI 10 only) the

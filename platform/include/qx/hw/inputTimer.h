@@ -68,8 +68,8 @@ public:
     static constexpr std::uint32_t kLoadSC = 0x20;         // command
     static constexpr std::uint32_t kStopCommand = 0x2000;
     static constexpr std::uint32_t kStartCommands = 0x1 | 0x10000 | 0x40000;
-    static constexpr std::uint32_t kResetAll = 0x1;         // reset
-    static constexpr std::uint32_t kClearDataFifo = 0x10;   // reset
+    static constexpr std::uint32_t kResetAll = 0x1;        // reset
+    static constexpr std::uint32_t kClearDataFifo = 0x10;  // reset
 
     // Status_1 bits.
     static constexpr std::uint32_t kOverflowBit = 1u << 10;
@@ -176,13 +176,13 @@ private:
     std::uint32_t scLoadA_ = 0;
     std::uint32_t scLoadB_ = 0;
     bool running_ = false;
-    bool preStart_ = false;       // counting before the second start
+    bool preStart_ = false;            // counting before the second start
     std::vector<std::uint32_t> list_;  // the channel list taken at the start
     std::uint64_t nextClock_ = 0;
     std::uint64_t clocks_ = 0;
     std::uint32_t sc_ = 0;
     std::uint32_t preWait_ = 0;
-    std::uint32_t sticky_ = 0;    // Status_1 bits 10, 11, 15
+    std::uint32_t sticky_ = 0;  // Status_1 bits 10, 11, 15
     std::uint64_t lost_ = 0;
     std::uint64_t clockToken_;
 };

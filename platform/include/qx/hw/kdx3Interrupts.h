@@ -98,4 +98,4 @@ private:
     std::function<void(std::uint32_t)> changeDetectionListener_;
 };
 
-} // namespace qxhw
+}  // namespace qxhw

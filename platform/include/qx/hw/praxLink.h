@@ -20,12 +20,12 @@ namespace qxhw {
 
 class tPRAXLink {
 public:
-    static constexpr std::uint64_t kSerialDataOut = 0x10; // board services, write
-    static constexpr std::uint64_t kSerialDataIn = 0x10;  // board services, read
+    static constexpr std::uint64_t kSerialDataOut = 0x10;  // board services, write
+    static constexpr std::uint64_t kSerialDataIn = 0x10;   // board services, read
     static constexpr std::uint64_t kControl = 0x12;
     static constexpr std::uint64_t kOutputEnable = 0x14;
-    static constexpr std::uint64_t kStatus = 0x16;    // board services, read
-    static constexpr std::uint64_t kDIOEnable = 0x00; // DO block, write
+    static constexpr std::uint64_t kStatus = 0x16;     // board services, read
+    static constexpr std::uint64_t kDIOEnable = 0x00;  // DO block, write
 
     static constexpr std::uint8_t kStart = 0x40;
     static constexpr std::uint8_t kClock = 0x01;
@@ -33,8 +33,7 @@ public:
     static constexpr std::uint64_t kBusyNanoseconds = 8000;
 
     // brdServices, doBlock: the blocks' windows in the file; the lines carry the accessory's signal.
-    tPRAXLink(qxbench::tRegisterFile& file, std::uint64_t brdServices, std::uint64_t doBlock,
-              tDigitalLines& lines);
+    tPRAXLink(qxbench::tRegisterFile& file, std::uint64_t brdServices, std::uint64_t doBlock, tDigitalLines& lines);
     tPRAXLink(const tPRAXLink&) = delete;
     tPRAXLink& operator=(const tPRAXLink&) = delete;
 
@@ -63,4 +62,4 @@ private:
     std::uint64_t busyUntil_ = 0;
 };
 
-} // namespace qxhw
+}  // namespace qxhw

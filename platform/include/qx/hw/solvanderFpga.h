@@ -53,8 +53,8 @@ public:
     static constexpr std::uint32_t kChannelOrder = kAcquisition + 0x00;
     static constexpr std::uint32_t kChannelConfig = kAcquisition + 0x04;
     static constexpr std::uint32_t kClearChannelOrder = kAcquisition + 0x08;
-    static constexpr std::uint32_t kCalibration = kAcquisition + 0x20;  // control written, status read
-    static constexpr std::uint32_t kTriggerConfig = kAcquisition + 0x0C;       // status read
+    static constexpr std::uint32_t kCalibration = kAcquisition + 0x20;    // control written, status read
+    static constexpr std::uint32_t kTriggerConfig = kAcquisition + 0x0C;  // status read
     static constexpr std::uint32_t kTriggerBusy = 0x100;
     static constexpr std::uint32_t kAcquisitionControl = kAcquisition + 0x10;  // status read
     static constexpr std::uint32_t kInterruptControl = kAcquisition + 0x14;    // status read

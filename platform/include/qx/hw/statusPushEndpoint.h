@@ -94,7 +94,7 @@ public:
 private:
     struct tGroup {
         bool active = false;
-        std::uint32_t delay = 0;         // reads that still show active after the disable
+        std::uint32_t delay = 0;  // reads that still show active after the disable
         bool disabling = false;
         std::uint32_t pendingReads = 0;  // of the current disable
         std::uint32_t pushes = 0;

@@ -20,11 +20,11 @@ namespace qxhw {
 // a four-character code (a simulated device has " sim" there instead).
 inline constexpr std::uint32_t kPropertyProductId = 2;
 inline constexpr std::uint32_t kPropertySubsystemId = 19;
-inline constexpr std::uint32_t kPropertyThree = 3;  // a 32-bit word the driver hands on as it is
-inline constexpr std::uint32_t kPropertyGUID = 0x4944;  // "ID": the device's 16-byte identity
+inline constexpr std::uint32_t kPropertyThree = 3;                   // a 32-bit word the driver hands on as it is
+inline constexpr std::uint32_t kPropertyGUID = 0x4944;               // "ID": the device's 16-byte identity
 inline constexpr std::uint32_t kPropertyInterruptOptions = 0x10000;  // bit 25: claim every interrupt
-inline constexpr std::uint32_t kClassDaq = 0x20646171;  // " daq"
-inline constexpr std::uint32_t kOnTheBus = 0x20706369;  // " pci"
+inline constexpr std::uint32_t kClassDaq = 0x20646171;               // " daq"
+inline constexpr std::uint32_t kOnTheBus = 0x20706369;               // " pci"
 
 struct tVirtualDeviceIdentity {
     std::uint32_t deviceNumber = 0;

@@ -152,4 +152,4 @@ private:
     std::unique_ptr<tInputStreamCircuit> diStream_;
 };
 
-} // namespace qxhw
+}  // namespace qxhw

@@ -72,10 +72,8 @@ public:
 
 private:
     // One value of the type's width at the position (std::uint16_t, std::uint32_t or std::uint64_t).
-    template <typename tValue>
-    tValue read(std::int32_t& status);
-    template <typename tValue>
-    void write(tValue value, std::int32_t& status);
+    template <typename tValue> tValue read(std::int32_t& status);
+    template <typename tValue> void write(tValue value, std::int32_t& status);
 
     std::uint8_t* data_;
     std::size_t size_;

@@ -4,11 +4,9 @@
 
 namespace nQXVEN120 {
 
-template <class T>
-class iTypeSafeResource;
+template <class T> class iTypeSafeResource;
 
-template <class T>
-class iTypeSafeResource<T*> {
+template <class T> class iTypeSafeResource<T*> {
 public:
     virtual ~iTypeSafeResource() = default;
 

@@ -33,8 +33,7 @@ public:
 
     tGeneralIdentifier() : number_(0), sub_(nullptr), failed_(false) {}
     // A name that cannot be stored reports -50352 (unless the status holds an error already).
-    tGeneralIdentifier(const nQXVUX100::tGUID& device, const char* name, std::uint32_t number,
-                       std::int32_t& status);
+    tGeneralIdentifier(const nQXVUX100::tGUID& device, const char* name, std::uint32_t number, std::int32_t& status);
     // A copy whose name or sub-identifier cannot be stored, or of an identifier that failed, carries
     // the flag.
     tGeneralIdentifier(const tGeneralIdentifier& other);

@@ -42,4 +42,4 @@ public:
     virtual void writeU64(std::uint64_t value, std::int32_t& status) = 0;
 };
 
-} // namespace nQXVUX100
+}  // namespace nQXVUX100

@@ -24,13 +24,9 @@ public:
     std::int8_t readI8(std::int32_t& status) override { return static_cast<std::int8_t>(take(1, status)); }
     std::uint8_t readU8(std::int32_t& status) override { return static_cast<std::uint8_t>(take(1, status)); }
     std::int16_t readI16(std::int32_t& status) override { return static_cast<std::int16_t>(take(2, status)); }
-    std::uint16_t readU16(std::int32_t& status) override {
-        return static_cast<std::uint16_t>(take(2, status));
-    }
+    std::uint16_t readU16(std::int32_t& status) override { return static_cast<std::uint16_t>(take(2, status)); }
     std::int32_t readI32(std::int32_t& status) override { return static_cast<std::int32_t>(take(4, status)); }
-    std::uint32_t readU32(std::int32_t& status) override {
-        return static_cast<std::uint32_t>(take(4, status));
-    }
+    std::uint32_t readU32(std::int32_t& status) override { return static_cast<std::uint32_t>(take(4, status)); }
     std::int64_t readI64(std::int32_t& status) override { return static_cast<std::int64_t>(take(8, status)); }
     std::uint64_t readU64(std::int32_t& status) override { return take(8, status); }
 
@@ -44,8 +40,7 @@ private:
             return 0;
         }
         std::uint64_t value = 0;
-        for (std::size_t i = 0; i < width; ++i)
-            value = (value << 8) | data_[position_ + i];
+        for (std::size_t i = 0; i < width; ++i) value = (value << 8) | data_[position_ + i];
         position_ += width;
         return value;
     }

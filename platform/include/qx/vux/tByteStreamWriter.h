@@ -41,8 +41,7 @@ public:
 private:
     void put(std::uint64_t value, unsigned width, std::int32_t& status) {
         if (status < 0) return;
-        for (unsigned i = width; i-- > 0;)
-            bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        for (unsigned i = width; i-- > 0;) bytes_.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     }
 
     std::vector<std::uint8_t> bytes_;

@@ -16,8 +16,7 @@ public:
     ~tStandardString() { _memDelete(elements_); }
 
     tStandardString(tStandardString&& other) noexcept
-        : elements_(other.elements_), capacity_(other.capacity_), length_(other.length_),
-          failed_(other.failed_) {
+        : elements_(other.elements_), capacity_(other.capacity_), length_(other.length_), failed_(other.failed_) {
         other.forget();
     }
     tStandardString& operator=(tStandardString&& other) noexcept {
@@ -44,8 +43,7 @@ public:
             target = static_cast<tChar*>(_memNewUsingCRT((count + 1) * sizeof(tChar), 4, nullptr));
             if (target == nullptr) return fail();
         }
-        for (std::size_t i = 0; i < count; ++i)
-            target[i] = characters[i];
+        for (std::size_t i = 0; i < count; ++i) target[i] = characters[i];
         if (target != nullptr) target[count] = tChar();
         if (target != elements_) {
             _memDelete(elements_);
@@ -62,19 +60,16 @@ public:
         if (count >= SIZE_MAX / sizeof(tChar) - length_) return fail();
         const std::size_t needed = length_ + count;
         if (needed > capacity_) {
-            const std::size_t grown = capacity_ < (SIZE_MAX / sizeof(tChar) - 1) / 2 && 2 * capacity_ > needed
-                                          ? 2 * capacity_
-                                          : needed;
+            const std::size_t grown =
+                capacity_ < (SIZE_MAX / sizeof(tChar) - 1) / 2 && 2 * capacity_ > needed ? 2 * capacity_ : needed;
             auto* target = static_cast<tChar*>(_memNewUsingCRT((grown + 1) * sizeof(tChar), 4, nullptr));
             if (target == nullptr) return fail();
-            for (std::size_t i = 0; i < length_; ++i)
-                target[i] = elements_[i];
+            for (std::size_t i = 0; i < length_; ++i) target[i] = elements_[i];
             _memDelete(elements_);
             elements_ = target;
             capacity_ = grown;
         }
-        for (std::size_t i = 0; i < count; ++i)
-            elements_[length_ + i] = characters[i];
+        for (std::size_t i = 0; i < count; ++i) elements_[length_ + i] = characters[i];
         length_ = needed;
         elements_[length_] = tChar();
         return true;
@@ -110,4 +105,4 @@ private:
     bool failed_ = false;
 };
 
-} // namespace nQXVUX100
+}  // namespace nQXVUX100

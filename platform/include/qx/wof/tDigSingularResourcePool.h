@@ -9,8 +9,7 @@
 
 namespace nQXWOF120 {
 
-template <class T>
-class tDigSingularResourcePool;
+template <class T> class tDigSingularResourcePool;
 
 template <class T>
 class tDigSingularResourcePool<T*> : public nQXVEN100::iLeafResourcePool, public nQXVEN120::iTypeSafeResource<T*> {

@@ -24,7 +24,8 @@ public:
         return classID == &___classID ? this : iLeafResourcePool::___TEXHUNDynamicCast(classID);
     }
 
-    tImmedDigResourcePool(nQXHEJ100::iImmedDigPrim* primitive, nQXGYB000::tStaticDigitalMaskedReservationStrategy* strategy)
+    tImmedDigResourcePool(nQXHEJ100::iImmedDigPrim* primitive,
+                          nQXGYB000::tStaticDigitalMaskedReservationStrategy* strategy)
         : nQXVEN120::iTypeSafeResource<nQXHEJ100::iImmedDigPrim*>(primitive), masked_(nullptr), strategy_(strategy) {}
     // Over the module's masked pool of the primitive: reservations and releases go through it. The
     // status and the flags word are the library's form of the call; nothing is reported here.
@@ -46,7 +47,7 @@ public:
     nQXVEN100::iLeafResourcePool* getMaskedPool() const { return masked_; }
 
 private:
-    nQXVEN100::iLeafResourcePool* masked_;                         // not owned
+    nQXVEN100::iLeafResourcePool* masked_;                          // not owned
     nQXGYB000::tStaticDigitalMaskedReservationStrategy* strategy_;  // not owned
 };
 

@@ -24,7 +24,8 @@ public:
 
     tPRAXMaskedIdentifier() = default;  // {0, 0}
     tPRAXMaskedIdentifier(std::uint32_t mask, std::uint32_t kind) : mask_(mask), kind_(kind) {}
-    tPRAXMaskedIdentifier(const tPRAXMaskedIdentifier& other) : tObject(other), mask_(other.mask_), kind_(other.kind_) {}
+    tPRAXMaskedIdentifier(const tPRAXMaskedIdentifier& other)
+        : tObject(other), mask_(other.mask_), kind_(other.kind_) {}
     tPRAXMaskedIdentifier& operator=(const tPRAXMaskedIdentifier& other) {
         mask_ = other.mask_;
         kind_ = other.kind_;

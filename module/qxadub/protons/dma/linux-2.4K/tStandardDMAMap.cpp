@@ -98,7 +98,9 @@ void tStandardDMAMap::resetSGLIterator() {
     iterator_ = 0;
 }
 
-bool tStandardDMAMap::moreSGLSegments() const { return list_ != nullptr && iterator_ < nQXWEP220_tSGL_numSegments(list_); }
+bool tStandardDMAMap::moreSGLSegments() const {
+    return list_ != nullptr && iterator_ < nQXWEP220_tSGL_numSegments(list_);
+}
 
 tDMASegment tStandardDMAMap::nextSGLSegment() {
     if (!moreSGLSegments()) return tDMASegment{0, 0};

@@ -65,4 +65,4 @@ public:
     virtual ~iKDX3InputTranslator() = default;
 };
 
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100

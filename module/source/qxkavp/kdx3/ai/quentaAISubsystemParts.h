@@ -23,9 +23,9 @@ namespace nQXVEXOP100::nAISubsystemParts {
 // The family's report source and the lines of its reports.
 struct tQuentaFamilySource {
     const nQXQuarl000::tReportSource& source;
-    std::uint32_t missingLine;   // null catalog row or bus
-    std::uint32_t objectLine;    // a primitive's allocation
-    std::uint32_t noProxyLine;   // no interrupt proxy
+    std::uint32_t missingLine;  // null catalog row or bus
+    std::uint32_t objectLine;   // a primitive's allocation
+    std::uint32_t noProxyLine;  // no interrupt proxy
 };
 
 // Translator, FIFO, timing controller, notifier, the FPGA's overflow resolver on I/O line 0 of the
@@ -47,15 +47,14 @@ bool buildQuentaFamily(tSubsystem& self, const nQXVEXORLP100::tDeviceCaps* catal
     if (status.isFatal()) return false;
     const std::uint32_t line = where.objectLine;
 
-    self.translator = build<tQuentaAITranslator>(status, where.source, line, bus->quenta, dispatcher, aiProgrammer,
-                                                 status);
+    self.translator =
+        build<tQuentaAITranslator>(status, where.source, line, bus->quenta, dispatcher, aiProgrammer, status);
     self.fifo = build<tQuentaAI_FIFOPrimitive>(status, where.source, line, bus, self.translator, dispatcher,
                                                self.simulated, catalog, status);
     tBrdServices* const brdServices = chip.getBrdServices(0, status);
-    self.timingController =
-        build<tQuentaAITimingControllerPrimitive>(status, where.source, line, bus->quenta, brdServices,
-                                                  &aiProgrammer->inTimer, self.translator, dispatcher, self.fifo,
-                                                  pll, status);
+    self.timingController = build<tQuentaAITimingControllerPrimitive>(
+        status, where.source, line, bus->quenta, brdServices, &aiProgrammer->inTimer, self.translator, dispatcher,
+        self.fifo, pll, status);
     self.notifier =
         build<tInputHardwareEventNotifier>(status, where.source, line, self.timingController, catalog, status);
     if (status.isFatal()) return false;

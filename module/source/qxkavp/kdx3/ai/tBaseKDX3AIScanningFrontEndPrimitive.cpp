@@ -112,8 +112,8 @@ void tBaseKDX3AIScanningFrontEndPrimitive::programBypassEntry(std::uint32_t, std
     refuse(status, kBypassLine);
 }
 void tBaseKDX3AIScanningFrontEndPrimitive::pushChannelEntry(std::uint32_t, std::uint32_t, std::uint32_t,
-                                                            std::uint32_t, std::uint32_t, std::int32_t,
-                                                            std::uint16_t, tStatus2& status) {
+                                                            std::uint32_t, std::uint32_t, std::int32_t, std::uint16_t,
+                                                            tStatus2& status) {
     refuse(status, kPushLine);
 }
 void tBaseKDX3AIScanningFrontEndPrimitive::endChannelProgram(tStatus2& status) { refuse(status, kEndLine); }
@@ -135,8 +135,8 @@ bool tBaseKDX3AIScanningFrontEndPrimitive::rangeCodes(const tAIScanningFrontEndC
     return !status.isFatal();
 }
 
-const nQXVEXORLP100::tAIFrontEndCaps* tBaseKDX3AIScanningFrontEndPrimitive::frontEndCapsOf(
-    const nQXVEXORLP100::tDeviceCaps* catalog) {
+const nQXVEXORLP100::tAIFrontEndCaps*
+tBaseKDX3AIScanningFrontEndPrimitive::frontEndCapsOf(const nQXVEXORLP100::tDeviceCaps* catalog) {
     return catalog != nullptr && catalog->analogInput != nullptr ? catalog->analogInput->frontEndCaps() : nullptr;
 }
 

@@ -51,8 +51,8 @@ public:
     virtual void beginChannelProgram(tStatus2& status);
     // a1..a6 of the special input, the range flag F, the gain code G and a9 (always 0).
     virtual void programBypassEntry(std::uint32_t a1, std::uint32_t a2, std::uint32_t a3, std::uint32_t a4,
-                                    std::uint32_t a5, std::uint32_t a6, std::uint32_t rangeFlag,
-                                    std::uint32_t gain, std::uint32_t a9, tStatus2& status);
+                                    std::uint32_t a5, std::uint32_t a6, std::uint32_t rangeFlag, std::uint32_t gain,
+                                    std::uint32_t a9, tStatus2& status);
     virtual void pushChannelEntry(std::uint32_t flag1, std::uint32_t flag2, std::uint32_t rangeFlag,
                                   std::uint32_t gain, std::uint32_t type, std::int32_t bank, std::uint16_t channel,
                                   tStatus2& status);

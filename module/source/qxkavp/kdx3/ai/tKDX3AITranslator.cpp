@@ -24,13 +24,13 @@ constexpr std::uint32_t kDataModeBit7 = 7;
 // A trigger slot: the group's source translator, the block's polarity translator, then the helper's
 // slot with both fields.
 template <nInputTriggerSelectSteps::tEnumTranslator translateSource, class tSlot, class... tExtra>
-void programTrigger(nQXKDX3100::tKDX3AIHelper* programmer, tSlot slot, std::int32_t source,
-                    std::int32_t polarity, nQXHLOG100::tStatus2& status, tExtra... extra) {
+void programTrigger(nQXKDX3100::tKDX3AIHelper* programmer, tSlot slot, std::int32_t source, std::int32_t polarity,
+                    nQXHLOG100::tStatus2& status, tExtra... extra) {
     nInputTriggerSelectSteps::program<translateSource, inputEnumTranslator09>(
         programmer, kSource, kNoProgrammerLine, slot, source, polarity, status, extra...);
 }
 
-} // namespace
+}  // namespace
 
 tKDX3AITranslator::tKDX3AITranslator(nQXKDX3100::tKDX3AIInterruptDispatcher* dispatcher,
                                      nQXKDX3100::tKDX3AIHelper* aiProgrammer)
@@ -84,32 +84,31 @@ std::uint32_t tKDX3AITranslator::readFIFOData32(tStatus2& status) {
 }
 
 void tKDX3AITranslator::programTriggerSelect2(std::int32_t source, std::int32_t polarity, tStatus2& status) {
-    programTrigger<inputEnumTranslator21>(aiProgrammer_, &nQXKDX3100::tKDX3AIHelper::programTriggerSelect2,
-                                          source, polarity, status);
+    programTrigger<inputEnumTranslator21>(aiProgrammer_, &nQXKDX3100::tKDX3AIHelper::programTriggerSelect2, source,
+                                          polarity, status);
 }
 
 void tKDX3AITranslator::programTriggerSelect0(std::int32_t source, std::int32_t polarity, bool edge,
                                               tStatus2& status) {
-    programTrigger<inputEnumTranslator27>(aiProgrammer_, &nQXKDX3100::tKDX3AIHelper::programTriggerSelect0,
-                                          source, polarity, status, edge ? 1u : 0u);
+    programTrigger<inputEnumTranslator27>(aiProgrammer_, &nQXKDX3100::tKDX3AIHelper::programTriggerSelect0, source,
+                                          polarity, status, edge ? 1u : 0u);
 }
 
 void tKDX3AITranslator::programTriggerSelect1(std::int32_t source, std::int32_t polarity, bool edge,
                                               tStatus2& status) {
-    programTrigger<inputEnumTranslator24>(aiProgrammer_, &nQXKDX3100::tKDX3AIHelper::programTriggerSelect1,
-                                          source, polarity, status, edge ? 1u : 0u);
+    programTrigger<inputEnumTranslator24>(aiProgrammer_, &nQXKDX3100::tKDX3AIHelper::programTriggerSelect1, source,
+                                          polarity, status, edge ? 1u : 0u);
 }
 
 void tKDX3AITranslator::programTriggerSelect3(std::int32_t source, std::int32_t polarity, tStatus2& status) {
-    programTrigger<inputEnumTranslator17>(aiProgrammer_, &nQXKDX3100::tKDX3AIHelper::programTriggerSelect3,
-                                          source, polarity, status);
+    programTrigger<inputEnumTranslator17>(aiProgrammer_, &nQXKDX3100::tKDX3AIHelper::programTriggerSelect3, source,
+                                          polarity, status);
 }
 
 void tKDX3AITranslator::programTriggerSelectReg2Group2(std::int32_t source, std::int32_t polarity, bool flag,
                                                        tStatus2& status) {
-    programTrigger<inputEnumTranslator17>(aiProgrammer_,
-                                          &nQXKDX3100::tKDX3AIHelper::programTriggerSelectReg2Group2, source,
-                                          polarity, status, flag ? 1u : 0u);
+    programTrigger<inputEnumTranslator17>(aiProgrammer_, &nQXKDX3100::tKDX3AIHelper::programTriggerSelectReg2Group2,
+                                          source, polarity, status, flag ? 1u : 0u);
 }
 
 void tKDX3AITranslator::setDataModeBit7(bool value, tStatus2& status) {
@@ -122,12 +121,8 @@ void tKDX3AITranslator::setDataModeBit7(bool value, tStatus2& status) {
     flushBlock(programmer->map->accessor, &status);
 }
 
-std::int32_t tKDX3AITranslator::getOverrunErrorCode() {
-    return nQXQuarl000::nStatusCode::kAIOverrun;
-}
+std::int32_t tKDX3AITranslator::getOverrunErrorCode() { return nQXQuarl000::nStatusCode::kAIOverrun; }
 
-std::int32_t tKDX3AITranslator::getScanOverrunErrorCode() {
-    return nQXQuarl000::nStatusCode::kAIScanOverrun;
-}
+std::int32_t tKDX3AITranslator::getScanOverrunErrorCode() { return nQXQuarl000::nStatusCode::kAIScanOverrun; }
 
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100

@@ -41,7 +41,7 @@ public:
 protected:
     // The helper, or null after -50004 at the line of the given source file.
     nQXKDX3100::tKDX3AIHelper* programmerOrReport(const nQXQuarl000::tReportSource& file, std::uint32_t line,
-                                                   tStatus2& status) const;
+                                                  tStatus2& status) const;
     // Bit 8 of the data-mode register takes the value (set: 4-byte samples) and the register is flushed
     // when that changed it, then the block.
     void programWidthBit(nQXKDX3100::tKDX3AIHelper& programmer, bool set, tStatus2& status);
@@ -49,4 +49,4 @@ protected:
     nQXKDX3100::tKDX3AIHelper* aiProgrammer_;  // not owned
 };
 
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100

@@ -21,9 +21,9 @@ constexpr std::uint32_t kChannelLine = 194;
 constexpr std::uint32_t kBypassLine = 311;
 constexpr std::uint32_t kPushLine = 317;
 constexpr std::uint32_t kEndLine = 323;
-constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports = {
-    &kSource, kNoCatalogLine, kGainTableLine, kBypassLine, kPushLine, kEndLine, kListStorageLine, kNoGainTableLine,
-    kChannelLine};
+constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports = {&kSource,         kNoCatalogLine,   kGainTableLine,
+                                                                 kBypassLine,      kPushLine,        kEndLine,
+                                                                 kListStorageLine, kNoGainTableLine, kChannelLine};
 
 // The source the FPGA idles on, its busy bit, and the settling delays of the caps each change needs.
 constexpr std::uint32_t kIdleSource = 6;

@@ -19,7 +19,7 @@ public:
     // table of one entry per physical channel (-50352 when memory is short: the front end then stays
     // unusable, state 5). On a real board the source goes to 6 and the channel order is cleared.
     tMalvoraAIScanningFrontEndPrimitive(const nQXVEXORLP100::tDeviceCaps* catalog, nQXVEXORLP100::tMalvora* map,
-                                       std::uint32_t simulated, tStatus2& status);
+                                        std::uint32_t simulated, tStatus2& status);
     ~tMalvoraAIScanningFrontEndPrimitive() override;
 
     // The channel order cleared, state 1, the source back to 6.
@@ -39,7 +39,6 @@ public:
     void waitUntilIdle(tStatus2& status);
 
 private:
-
     nQXVEXORLP100::tMalvora* map_;
 };
 

@@ -21,9 +21,9 @@ constexpr std::uint32_t kGroupSizeLine = 248;
 constexpr std::uint32_t kBypassLine = 301;
 constexpr std::uint32_t kPushLine = 307;
 constexpr std::uint32_t kEndLine = 313;
-constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports = {
-    &kSource, kNoCatalogLine, kGainTableLine, kBypassLine, kPushLine, kEndLine, kListStorageLine, kNoGainTableLine,
-    kChannelLine};
+constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports = {&kSource,         kNoCatalogLine,   kGainTableLine,
+                                                                 kBypassLine,      kPushLine,        kEndLine,
+                                                                 kListStorageLine, kNoGainTableLine, kChannelLine};
 
 // Calibration-control words, and the settling delays of the caps each change needs.
 constexpr std::uint8_t kPairCalibration = 0x0A;

@@ -19,9 +19,10 @@ constexpr std::uint8_t kEndAcquisition = 1;
 }  // namespace
 
 tQuentaAITimingControllerPrimitive::tQuentaAITimingControllerPrimitive(
-    nQXVEXORLP100::tQuenta* fpga, nQXKDX3100::tBrdServices* brdServices, nQXKDX3100::tKDX3InTimerHelper* inTimerHelper,
-    iKDX3InputTranslator* translator, nQXKDX3100::tKDX3InTimerInterruptDispatcher* dispatcher,
-    iInputFIFOPrimitive* fifo, nQXKDX3R100::tPLLPrimitive* pll, tStatus2& status)
+    nQXVEXORLP100::tQuenta* fpga, nQXKDX3100::tBrdServices* brdServices,
+    nQXKDX3100::tKDX3InTimerHelper* inTimerHelper, iKDX3InputTranslator* translator,
+    nQXKDX3100::tKDX3InTimerInterruptDispatcher* dispatcher, iInputFIFOPrimitive* fifo,
+    nQXKDX3R100::tPLLPrimitive* pll, tStatus2& status)
     : tKDX3InputTimingControllerPrimitive(brdServices, inTimerHelper, translator, dispatcher, fifo, pll, status),
       fpga_(fpga) {}
 
@@ -37,17 +38,13 @@ void tQuentaAITimingControllerPrimitive::commit(tStatus2& status) {
     tKDX3InputTimingControllerPrimitive::commit(status);
 }
 
-void tQuentaAITimingControllerPrimitive::uncommit(tStatus2& status) {
-    uncommitClearingSC_TCHandler(status);
-}
+void tQuentaAITimingControllerPrimitive::uncommit(tStatus2& status) { uncommitClearingSC_TCHandler(status); }
 
 void tQuentaAITimingControllerPrimitive::checkHardwareErrors(tStatus2& status) {
     checkOverrunOnly(kSource, kNoTimerLine, kOverrunLine, status);
 }
 
-std::uint32_t tQuentaAITimingControllerPrimitive::handlePrimary() {
-    return 2;
-}
+std::uint32_t tQuentaAITimingControllerPrimitive::handlePrimary() { return 2; }
 
 void tQuentaAITimingControllerPrimitive::handleSecondary() {
     if (fpga_ == nullptr) return;

@@ -25,8 +25,7 @@ public:
                                        nQXKDX3100::tKDX3InTimerHelper* inTimerHelper,
                                        iKDX3InputTranslator* translator,
                                        nQXKDX3100::tKDX3InTimerInterruptDispatcher* dispatcher,
-                                       iInputFIFOPrimitive* fifo, nQXKDX3R100::tPLLPrimitive* pll,
-                                       tStatus2& status);
+                                       iInputFIFOPrimitive* fifo, nQXKDX3R100::tPLLPrimitive* pll, tStatus2& status);
     ~tQuentaAITimingControllerPrimitive() override;
     tQuentaAITimingControllerPrimitive(const tQuentaAITimingControllerPrimitive&) = delete;
     tQuentaAITimingControllerPrimitive& operator=(const tQuentaAITimingControllerPrimitive&) = delete;

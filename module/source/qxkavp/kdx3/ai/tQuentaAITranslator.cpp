@@ -25,15 +25,14 @@ bool reachable(const nQXVEXORLP100::tQuenta* fpga) {
     return accessor != nullptr && accessor->disabled == 0 && accessor->window != nullptr;
 }
 
-} // namespace
+}  // namespace
 
-tQuentaAITranslator::tQuentaAITranslator(nQXVEXORLP100::tQuenta* fpga, nQXKDX3100::tKDX3AIInterruptDispatcher* dispatcher,
+tQuentaAITranslator::tQuentaAITranslator(nQXVEXORLP100::tQuenta* fpga,
+                                         nQXKDX3100::tKDX3AIInterruptDispatcher* dispatcher,
                                          nQXKDX3100::tKDX3AIHelper* aiProgrammer, tStatus2&)
     : tKDX3AITranslator(dispatcher, aiProgrammer), fpga_(fpga) {}
 
-tQuentaAITranslator::~tQuentaAITranslator() {
-    fpga_ = nullptr;
-}
+tQuentaAITranslator::~tQuentaAITranslator() { fpga_ = nullptr; }
 
 void tQuentaAITranslator::programDataWidth(const tDataFormat* format, tStatus2& status) {
     if (status.isFatal()) return;
@@ -62,4 +61,4 @@ void tQuentaAITranslator::programDataWidth(const tDataFormat* format, tStatus2& 
     programWidthBit(*programmer, wide, status);
 }
 
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100

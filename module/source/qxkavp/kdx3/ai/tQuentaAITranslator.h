@@ -28,4 +28,4 @@ private:
     nQXVEXORLP100::tQuenta* fpga_;  // not owned
 };
 
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100

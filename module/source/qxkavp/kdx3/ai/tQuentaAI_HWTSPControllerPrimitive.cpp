@@ -22,9 +22,7 @@ tQuentaAI_HWTSPControllerPrimitive::tQuentaAI_HWTSPControllerPrimitive(
                                          timingController, errorResolver, dmaConfiguration, status),
       fpgaMap_(fpgaMap) {}
 
-tQuentaAI_HWTSPControllerPrimitive::~tQuentaAI_HWTSPControllerPrimitive() {
-    fpgaMap_ = nullptr;
-}
+tQuentaAI_HWTSPControllerPrimitive::~tQuentaAI_HWTSPControllerPrimitive() { fpgaMap_ = nullptr; }
 
 void tQuentaAI_HWTSPControllerPrimitive::commit(tStatus2& status) {
     if (!hasController(status)) return;
@@ -38,7 +36,8 @@ void tQuentaAI_HWTSPControllerPrimitive::commit(tStatus2& status) {
 
 void tQuentaAI_HWTSPControllerPrimitive::writeEnable(std::uint32_t value, tStatus2& status) {
     if (status.isFatal() || fpgaMap_ == nullptr) return;
-    fpgaMap_->AiHwTimSglPtCtrlStat.setField(nQXVEXORLP100::tQuenta::tAiHwTimSglPtCtrlStat::kEnableField, value, &status);
+    fpgaMap_->AiHwTimSglPtCtrlStat.setField(nQXVEXORLP100::tQuenta::tAiHwTimSglPtCtrlStat::kEnableField, value,
+                                            &status);
     fpgaMap_->AiHwTimSglPtCtrlStat.flush(&status, false);
 }
 

@@ -12,15 +12,12 @@ namespace nQXVEXOP100 {
 class tQuentaAI_HWTSPControllerPrimitive : public tKDX3InputHWTSPControllerPrimitive {
 public:
     // As the KDX3 primitive's with group 0; the FPGA map is not owned (null: no FPGA to program).
-    tQuentaAI_HWTSPControllerPrimitive(nQXKDX3100::tStatusPushMemoryManager* statusPush,
-                                       nQXKDX3100::tStreamCircuitRegMap* streamCircuit,
-                                       nQXKDX3100::iKDX3_DMAChannel* channel, std::uint32_t linkSize,
-                                       std::uint32_t granularity, iInputHWTSPControllerPrimitive* timingHWTSP,
-                                       iInputTimingControllerPrimitive* timingController,
-                                       nQXKDX3100::iInputHWTSPErrorResolver* errorResolver,
-                                       nQXVEXORLP100::tQuenta* fpgaMap,
-                                       nQXVEXOR100::nQXADUB000::tDMAConfiguration* dmaConfiguration,
-                                       tStatus2& status);
+    tQuentaAI_HWTSPControllerPrimitive(
+        nQXKDX3100::tStatusPushMemoryManager* statusPush, nQXKDX3100::tStreamCircuitRegMap* streamCircuit,
+        nQXKDX3100::iKDX3_DMAChannel* channel, std::uint32_t linkSize, std::uint32_t granularity,
+        iInputHWTSPControllerPrimitive* timingHWTSP, iInputTimingControllerPrimitive* timingController,
+        nQXKDX3100::iInputHWTSPErrorResolver* errorResolver, nQXVEXORLP100::tQuenta* fpgaMap,
+        nQXVEXOR100::nQXADUB000::tDMAConfiguration* dmaConfiguration, tStatus2& status);
     ~tQuentaAI_HWTSPControllerPrimitive() override;
 
     // The start handler (wait mode 0) and the controller's configuration only.

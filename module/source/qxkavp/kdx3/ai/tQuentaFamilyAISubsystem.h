@@ -48,11 +48,11 @@ public:
                              std::uint16_t secondBridgeSize, nQXKDX3100::tKDX3AIInterruptDispatcher* dispatcher,
                              nQXKDX3100::tDrevokInterruptProxy* interruptProxy, nQXKDX3R100::tPLLPrimitive* pll,
                              std::uint32_t simulated, nQXHLOG100::tStatus2& status)
-        : translator(nullptr), fifo(nullptr), timingController(nullptr), notifier(nullptr),
-          hwtspController(nullptr), hwtspErrorResolver(), interruptProxy(interruptProxy), overflowResolver(nullptr),
-          frontEnd(nullptr), simulated(simulated) {
-        if (!nAISubsystemParts::buildQuentaFamily(*this, catalog, bus, firstBridgeSize, secondBridgeSize,
-                                                  dispatcher, pll, kWhere, status))
+        : translator(nullptr), fifo(nullptr), timingController(nullptr), notifier(nullptr), hwtspController(nullptr),
+          hwtspErrorResolver(), interruptProxy(interruptProxy), overflowResolver(nullptr), frontEnd(nullptr),
+          simulated(simulated) {
+        if (!nAISubsystemParts::buildQuentaFamily(*this, catalog, bus, firstBridgeSize, secondBridgeSize, dispatcher,
+                                                  pll, kWhere, status))
             return;
         frontEnd = nAISubsystemParts::build<tFrontEnd>(status, tTraits::kSource, kFrontEndLine, catalog,
                                                        tTraits::frontEndMap(bus), simulated, status);

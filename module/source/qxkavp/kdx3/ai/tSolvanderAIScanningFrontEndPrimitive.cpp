@@ -22,9 +22,9 @@ constexpr std::uint32_t kChannelLine = 164;
 constexpr std::uint32_t kBypassLine = 251;
 constexpr std::uint32_t kPushLine = 257;
 constexpr std::uint32_t kEndLine = 263;
-constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports = {
-    &kSource, kNoCatalogLine, kGainTableLine, kBypassLine, kPushLine, kEndLine, kListStorageLine, kNoGainTableLine,
-    kChannelLine};
+constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports = {&kSource,         kNoCatalogLine,   kGainTableLine,
+                                                                 kBypassLine,      kPushLine,        kEndLine,
+                                                                 kListStorageLine, kNoGainTableLine, kChannelLine};
 
 constexpr std::uint32_t kGainDelay = 0;
 constexpr std::uint32_t kSourceCalibrationDelay = 1;

@@ -51,8 +51,8 @@ tSolvanderAISubsystem::tSolvanderAISubsystem(const nQXVEXORLP100::tDeviceCaps* c
         kSource.report(status, kMissingObject, kNoProxyLine);
         return;
     }
-    overflowResolver = build<tSolvanderAI_FIFOOverflowIntResolver>(status, kSource, kObjectLine, notifier,
-                                                                   bus->fpgaMap, status);
+    overflowResolver =
+        build<tSolvanderAI_FIFOOverflowIntResolver>(status, kSource, kObjectLine, notifier, bus->fpgaMap, status);
     if (status.isFatal()) return;
     interruptProxy->addStatusPushHandler(overflowResolver, statusPushOffset, kPushedStatusSize, status);
     if (status.isFatal()) {

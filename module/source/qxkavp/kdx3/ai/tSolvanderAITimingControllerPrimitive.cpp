@@ -54,8 +54,8 @@ std::uint8_t tSolvanderAITimingControllerPrimitive::startLineCode(std::int32_t r
     return kDefaultStartLine;
 }
 
-tSolvanderAITimingControllerPrimitive::tBlockParts tSolvanderAITimingControllerPrimitive::partsOf(
-    tDrevokSolvanderBus* bus, tStatus2& status) {
+tSolvanderAITimingControllerPrimitive::tBlockParts
+tSolvanderAITimingControllerPrimitive::partsOf(tDrevokSolvanderBus* bus, tStatus2& status) {
     tBlockParts parts{nullptr, nullptr};
     if (status.isFatal()) return parts;
     if (bus == nullptr) {
@@ -69,8 +69,9 @@ tSolvanderAITimingControllerPrimitive::tBlockParts tSolvanderAITimingControllerP
 }
 
 tSolvanderAITimingControllerPrimitive::tSolvanderAITimingControllerPrimitive(
-    tDrevokSolvanderBus* bus, iKDX3InputTranslator* translator, nQXKDX3100::tKDX3InTimerInterruptDispatcher* dispatcher,
-    iInputFIFOPrimitive* fifo, nQXKDX3R100::tPLLPrimitive* pll, tStatus2& status)
+    tDrevokSolvanderBus* bus, iKDX3InputTranslator* translator,
+    nQXKDX3100::tKDX3InTimerInterruptDispatcher* dispatcher, iInputFIFOPrimitive* fifo,
+    nQXKDX3R100::tPLLPrimitive* pll, tStatus2& status)
     : tSolvanderAITimingControllerPrimitive(partsOf(bus, status), bus, translator, dispatcher, fifo, pll, status) {}
 
 tSolvanderAITimingControllerPrimitive::tSolvanderAITimingControllerPrimitive(
@@ -160,7 +161,7 @@ void tSolvanderAITimingControllerPrimitive::waitWhileBusy(tStatus2& status) {
     if (status.isFatal()) return;
     auto& acquisitionStatus = fpga_->SolvanderKmioRegMap.AcquisitionStat;
     tTimerTimeout<tTimerTimeWasterSpin, tTimerTimebaseEfficient> timeout(kBusySeconds, kTimerTimeUnitSeconds, 1,
-                                                                          nullptr);
+                                                                         nullptr);
     for (;;) {
         // The time is taken before the read, so the read that ends the wait follows the deadline.
         const bool timedOut = timeout.isTimeout(nullptr);
@@ -212,17 +213,13 @@ void tSolvanderAITimingControllerPrimitive::start(tStatus2& status) {
     tKDX3InputTimingControllerPrimitive::start(status);
 }
 
-void tSolvanderAITimingControllerPrimitive::uncommit(tStatus2& status) {
-    uncommitClearingSC_TCHandler(status);
-}
+void tSolvanderAITimingControllerPrimitive::uncommit(tStatus2& status) { uncommitClearingSC_TCHandler(status); }
 
 void tSolvanderAITimingControllerPrimitive::checkHardwareErrors(tStatus2& status) {
     checkOverrunOnly(kSource, kNoTimerLine, kOverrunLine, status);
 }
 
-std::uint32_t tSolvanderAITimingControllerPrimitive::handlePrimary() {
-    return 2;
-}
+std::uint32_t tSolvanderAITimingControllerPrimitive::handlePrimary() { return 2; }
 
 void tSolvanderAITimingControllerPrimitive::handleSecondary() {
     if (fpga_ == nullptr) return;

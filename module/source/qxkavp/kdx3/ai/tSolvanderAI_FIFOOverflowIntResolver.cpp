@@ -6,8 +6,9 @@ namespace {
 constexpr std::uint8_t kOverflowPending = 0x08;
 }  // namespace
 
-tSolvanderAI_FIFOOverflowIntResolver::tSolvanderAI_FIFOOverflowIntResolver(
-    tInputHardwareEventNotifier* notifier, nQXVEXORLP100::tSolvanderFpgaRegMap* fpga, nQXHLOG100::tStatus2&)
+tSolvanderAI_FIFOOverflowIntResolver::tSolvanderAI_FIFOOverflowIntResolver(tInputHardwareEventNotifier* notifier,
+                                                                           nQXVEXORLP100::tSolvanderFpgaRegMap* fpga,
+                                                                           nQXHLOG100::tStatus2&)
     : notifier_(notifier), fpga_(fpga) {}
 
 tSolvanderAI_FIFOOverflowIntResolver::~tSolvanderAI_FIFOOverflowIntResolver() {

@@ -20,7 +20,8 @@ public:
     // part); nothing fails.
     tSolvanderAI_FIFOPrimitive(tDrevokSolvanderBus* bus, tStatus2& status);
     // The same with the three given apart.
-    tSolvanderAI_FIFOPrimitive(nQXVEXORLP100::tSolvanderFpgaRegMap* fpga, nQXKDX3100::iKDX3BusAccessor* streamAccessor,
+    tSolvanderAI_FIFOPrimitive(nQXVEXORLP100::tSolvanderFpgaRegMap* fpga,
+                               nQXKDX3100::iKDX3BusAccessor* streamAccessor,
                                nQXKDX3100::tStreamCircuitRegMap* streamCircuit, tStatus2& status);
     ~tSolvanderAI_FIFOPrimitive() override;
     tSolvanderAI_FIFOPrimitive(const tSolvanderAI_FIFOPrimitive&) = delete;

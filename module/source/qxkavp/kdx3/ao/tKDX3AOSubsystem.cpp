@@ -72,15 +72,15 @@ tKDX3AOSubsystem::tKDX3AOSubsystem(const nQXVEXORLP100::tDeviceCaps* catalog, nQ
     }
     nQXKDX3100::tAO* const ao = bus->getAO(0, status);
     nQXKDX3100::tStatusPushMemoryManager* const statusPush = bus->getStatusPushManager(0, status);
-    hwtspController_ = build<tKDX3AO_HWTSPControllerPrimitive>(status, timingController_, helper->outTimer.timer,
-                                                                ao, statusPush, status);
+    hwtspController_ = build<tKDX3AO_HWTSPControllerPrimitive>(status, timingController_, helper->outTimer.timer, ao,
+                                                               statusPush, status);
     if (status.isFatal()) return;
     buildDACs(*caps, *bus, eeprom, status);
     if (iAO_DACPrimitive* const first = getDAC(0, status)) first->setRefGround(0, status);
 }
 
-void tKDX3AOSubsystem::buildDACs(const nQXVEXORLP100::tAOCaps& caps, nQXKDX3100::tDrevokKDX3Bus& bus,
-                                 tEEPROM* eeprom, tStatus2& status) {
+void tKDX3AOSubsystem::buildDACs(const nQXVEXORLP100::tAOCaps& caps, nQXKDX3100::tDrevokKDX3Bus& bus, tEEPROM* eeprom,
+                                 tStatus2& status) {
     dacs_ = build<tMultiAO_DACPrimitive>(status, caps.dacCount, status);
     nQXKDX3100::tAO* const ao = bus.getAO(0, status);
     nQXKDX3100::tAI* const ai = bus.getAI(0, status);

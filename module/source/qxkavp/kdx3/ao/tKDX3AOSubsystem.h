@@ -68,11 +68,11 @@ private:
     void buildDACs(const nQXVEXORLP100::tAOCaps& caps, nQXKDX3100::tDrevokKDX3Bus& bus, tEEPROM* eeprom,
                    nQXHLOG100::tStatus2& status);
 
-    tMultiAO_DACPrimitive* dacs_;                         // owned, and every DAC in it
-    tKDX3AO_FIFOPrimitive* fifo_;                         // owned
+    tMultiAO_DACPrimitive* dacs_;                             // owned, and every DAC in it
+    tKDX3AO_FIFOPrimitive* fifo_;                             // owned
     tKDX3OutputTimingControllerPrimitive* timingController_;  // owned
-    tKDX3AOTranslator* translator_;                       // owned
-    tKDX3AO_HWTSPControllerPrimitive* hwtspController_;   // owned
+    tKDX3AOTranslator* translator_;                           // owned
+    tKDX3AO_HWTSPControllerPrimitive* hwtspController_;       // owned
 };
 
 }  // namespace nQXVEXOP100

@@ -78,8 +78,7 @@ void* tKDX3AO_DACPrimitive::operator new(std::size_t size, tStatus2& status) noe
 void tKDX3AO_DACPrimitive::operator delete(void* memory) noexcept { _memDelete(memory); }
 
 tKDX3AO_DACPrimitive::tKDX3AO_DACPrimitive(nQXKDX3100::tAO* aoMap, nQXKDX3100::tAI* aiMap, std::uint32_t channel,
-                                           std::uint32_t aiCoupling, std::int16_t calibrationWord,
-                                           tStatus2& status)
+                                           std::uint32_t aiCoupling, std::int16_t calibrationWord, tStatus2& status)
     : aoMap_(aoMap), aiMap_(aiMap), channel_(channel), aiCoupling_(aiCoupling), settings_() {
     if (status.isFatal()) return;
     settings_.bit6Select = 0;
@@ -148,8 +147,7 @@ void tKDX3AO_DACPrimitive::program(tStatus2& status) {
 }
 
 std::uint32_t tKDX3AO_DACPrimitive::encodeSelectHigh(std::int32_t value, tStatus2& status) const {
-    static constexpr std::uint32_t kSelfLines[4] = {kHighSelf8Line, kHighSelf9Line, kHighSelf10Line,
-                                                    kHighSelf11Line};
+    static constexpr std::uint32_t kSelfLines[4] = {kHighSelf8Line, kHighSelf9Line, kHighSelf10Line, kHighSelf11Line};
     switch (value) {
     case 0: return 0;
     case 1: return 1;
@@ -158,8 +156,10 @@ std::uint32_t tKDX3AO_DACPrimitive::encodeSelectHigh(std::int32_t value, tStatus
     case 5: return 0;
     case 6: return 1;
     case 2: kSource.report(status, nCode::kDACSelectUnavailable, kHighValue2Line); return 0;
-    case 8: case 9: case 10: case 11:
-        return selectCode(value, channel_, kSelfLines, nCode::kDACSelectUnavailable, status);
+    case 8:
+    case 9:
+    case 10:
+    case 11: return selectCode(value, channel_, kSelfLines, nCode::kDACSelectUnavailable, status);
     default: kSource.report(status, nCode::kDACSelectUnavailable, kHighUndefinedLine); return 0;
     }
 }
@@ -173,9 +173,12 @@ std::uint32_t tKDX3AO_DACPrimitive::encodeSelectLow(std::int32_t value, tStatus2
     case 7: return 0;
     case 0: kSource.report(status, nCode::kDACLowSelectZero, kLowZeroLine); return 0;
     case 2: kSource.report(status, nCode::kDACLowSelectUnavailable, kLowValue2Line); return 0;
-    case 5: case 6: kSource.report(status, nCode::kDACLowSelectRefused, kLowRefusedLine); return 0;
-    case 8: case 9: case 10: case 11:
-        return selectCode(value, channel_, kSelfLines, nCode::kDACLowSelectUnavailable, status);
+    case 5:
+    case 6: kSource.report(status, nCode::kDACLowSelectRefused, kLowRefusedLine); return 0;
+    case 8:
+    case 9:
+    case 10:
+    case 11: return selectCode(value, channel_, kSelfLines, nCode::kDACLowSelectUnavailable, status);
     default: kSource.report(status, nCode::kDACLowSelectUnavailable, kLowUndefinedLine); return 0;
     }
 }

@@ -35,8 +35,8 @@ tKDX3CDIOSubsystem::tKDX3CDIOSubsystem(const nQXVEXORLP100::tDeviceCaps* catalog
                                        nQXKDX3100::tKDX3OutTimerInterruptDispatcher* doDispatcher,
                                        nQXKDX3R100::tPLLPrimitive* pll, tStatus2& status)
     : diTranslator(nullptr), cdiFIFO(nullptr), inputTiming(nullptr), inputNotifier(nullptr),
-      diHWTSPController(nullptr), diHWTSPErrorResolver(), doTranslator(nullptr), cdoFIFO(nullptr),
-      cdoTiming(nullptr), watchdogObservers(), doHWTSPController(nullptr), writeRedirector(nullptr) {
+      diHWTSPController(nullptr), diHWTSPErrorResolver(), doTranslator(nullptr), cdoFIFO(nullptr), cdoTiming(nullptr),
+      watchdogObservers(), doHWTSPController(nullptr), writeRedirector(nullptr) {
     if (status.isFatal()) return;
     if (catalog == nullptr || bus == nullptr) {
         kSource.report(status, kMissingObject, kMissingLine);
@@ -47,8 +47,8 @@ tKDX3CDIOSubsystem::tKDX3CDIOSubsystem(const nQXVEXORLP100::tDeviceCaps* catalog
     nQXKDX3100::tKDX3DIHelper* const diHelper = bus->getDIHelper(0, status);
     diTranslator = build<tKDX3DITranslator>(status, kSource, kObjectLine, diDispatcher, diHelper, status);
     nQXKDX3100::tKDX3InTimerHelper* const inTimer = diHelper != nullptr ? &diHelper->inTimer : nullptr;
-    cdiFIFO = build<tKDX3InputFIFOPrimitive>(status, kSource, kObjectLine, inTimer, diTranslator, diDispatcher,
-                                             status);
+    cdiFIFO =
+        build<tKDX3InputFIFOPrimitive>(status, kSource, kObjectLine, inTimer, diTranslator, diDispatcher, status);
     inputTiming = build<tKDX3InputTimingControllerPrimitive>(status, kSource, kObjectLine, nullptr, inTimer,
                                                              diTranslator, diDispatcher, cdiFIFO, pll, status);
     inputNotifier = build<tInputHardwareEventNotifier>(status, kSource, kObjectLine, inputTiming, catalog, status);
@@ -68,11 +68,12 @@ tKDX3CDIOSubsystem::tKDX3CDIOSubsystem(const nQXVEXORLP100::tDeviceCaps* catalog
     nQXKDX3100::tKDX3DOHelper* const doHelper = bus->getDOHelper(0, status);
     doTranslator = build<tKDX3DOTranslator>(status, kSource, kObjectLine, doHelper);
     nQXKDX3100::tKDX3OutTimerHelper* const outTimer = doHelper != nullptr ? &doHelper->outTimer : nullptr;
-    cdoFIFO = build<tKDX3CDO_FIFOPrimitive>(status, kSource, kObjectLine, outTimer, doTranslator, doDispatcher,
-                                            status);
+    cdoFIFO =
+        build<tKDX3CDO_FIFOPrimitive>(status, kSource, kObjectLine, outTimer, doTranslator, doDispatcher, status);
     nQXKDX3100::tBusInterface* const busInterface = bus->getBusInterface(0, status);
-    cdoTiming = build<tKDX3CDOTimingControllerPrimitive>(status, kSource, kObjectLine, catalog, outTimer, doTranslator,
-                                                         cdoFIFO, bus->getDeviceGUID(), busInterface, pll, status);
+    cdoTiming =
+        build<tKDX3CDOTimingControllerPrimitive>(status, kSource, kObjectLine, catalog, outTimer, doTranslator,
+                                                 cdoFIFO, bus->getDeviceGUID(), busInterface, pll, status);
     if (status.isFatal()) return;
 
     watchdogObservers._insert(0, 1);
@@ -86,9 +87,9 @@ tKDX3CDIOSubsystem::tKDX3CDIOSubsystem(const nQXVEXORLP100::tDeviceCaps* catalog
     if (status.isFatal()) return;
 
     nQXKDX3100::tDO* const doMap = bus->getDO(0, status);
-    doHWTSPController = build<tKDX3DO_HWTSPControllerPrimitive>(
-        status, kSource, kObjectLine, cdoTiming, outTimer != nullptr ? outTimer->timer : nullptr, doMap, statusPush,
-        status);
+    doHWTSPController = build<tKDX3DO_HWTSPControllerPrimitive>(status, kSource, kObjectLine, cdoTiming,
+                                                                outTimer != nullptr ? outTimer->timer : nullptr,
+                                                                doMap, statusPush, status);
     writeRedirector = build<tKDX3ImmedDigWriteRedirector>(status, kSource, kObjectLine, cdoTiming);
 }
 
@@ -125,9 +126,7 @@ tKDX3InputFIFOPrimitive* tKDX3CDIOSubsystem::getCDI_FIFO(tStatus2&) { return cdi
 
 tKDX3DO_HWTSPControllerPrimitive* tKDX3CDIOSubsystem::getCDOHWTSPController(tStatus2&) { return doHWTSPController; }
 
-tKDX3InputHWTSPControllerPrimitive* tKDX3CDIOSubsystem::getCDIHWTSPController(tStatus2&) {
-    return diHWTSPController;
-}
+tKDX3InputHWTSPControllerPrimitive* tKDX3CDIOSubsystem::getCDIHWTSPController(tStatus2&) { return diHWTSPController; }
 
 tKDX3ImmedDigWriteRedirector* tKDX3CDIOSubsystem::getImmedDigWriteRedirector(tStatus2&) { return writeRedirector; }
 

@@ -32,7 +32,8 @@ void tKDX3CDOTimingControllerPrimitive::start(tStatus2& status) {
     if (watchdogExpired_.load() != 0 && expirationMeetsOwnedLines()) {
         if (status.isFatal()) return;
         nQXYORREL_1_0::tGenericStatusDescription description;
-        if (const nQXVUX100::tGUID* const guid = getDeviceGUID()) description.set(nQXBRUN100::kUsageDeviceGUID, *guid);
+        if (const nQXVUX100::tGUID* const guid = getDeviceGUID())
+            description.set(nQXBRUN100::kUsageDeviceGUID, *guid);
         kSource.report(status, nQXQuarl000::nStatusCode::kWatchdogExpiredOnLines, kStartRefusedLine, description);
         return;
     }

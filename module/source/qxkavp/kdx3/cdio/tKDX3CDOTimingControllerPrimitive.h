@@ -26,11 +26,10 @@ public:
     using tStatus2 = nQXHLOG100::tStatus2;  // both bases name it
 
     // The base controller over the DO block's out-timer; the three watchdog words start at 0.
-    tKDX3CDOTimingControllerPrimitive(const nQXVEXORLP100::tDeviceCaps* caps,
-                                      nQXKDX3100::tKDX3OutTimerHelper* helper, tKDX3DOTranslator* translator,
-                                      tKDX3CDO_FIFOPrimitive* fifo, const nQXVUX100::tGUID* deviceGUID,
-                                      nQXKDX3100::tBusInterface* busInterface, nQXKDX3R100::tPLLPrimitive* pll,
-                                      tStatus2& status);
+    tKDX3CDOTimingControllerPrimitive(const nQXVEXORLP100::tDeviceCaps* caps, nQXKDX3100::tKDX3OutTimerHelper* helper,
+                                      tKDX3DOTranslator* translator, tKDX3CDO_FIFOPrimitive* fifo,
+                                      const nQXVUX100::tGUID* deviceGUID, nQXKDX3100::tBusInterface* busInterface,
+                                      nQXKDX3R100::tPLLPrimitive* pll, tStatus2& status);
     ~tKDX3CDOTimingControllerPrimitive() override;
 
     // 7: refused while an expiration acts on an owned line; else the base start.

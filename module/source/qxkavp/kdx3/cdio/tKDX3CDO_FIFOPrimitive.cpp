@@ -23,8 +23,7 @@ constexpr std::uint32_t kFIFOModeBit = 29;
 
 }  // namespace
 
-tKDX3CDO_FIFOPrimitive::tKDX3CDO_FIFOPrimitive(nQXKDX3100::tKDX3OutTimerHelper* helper,
-                                               tKDX3DOTranslator* translator,
+tKDX3CDO_FIFOPrimitive::tKDX3CDO_FIFOPrimitive(nQXKDX3100::tKDX3OutTimerHelper* helper, tKDX3DOTranslator* translator,
                                                nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher,
                                                tStatus2& status)
     : tKDX3OutputFIFOPrimitive(helper, translator, dispatcher, status), doTranslator_(translator) {}

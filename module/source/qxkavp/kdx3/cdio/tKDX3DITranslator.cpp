@@ -23,8 +23,8 @@ constexpr std::uint32_t kDMASelectBit7 = 7;
 template <nInputTriggerSelectSteps::tEnumTranslator translateSource, class tSlot, class... tExtra>
 void programTrigger(nQXKDX3100::tKDX3DIHelper* helper, tSlot slot, std::int32_t source, std::int32_t polarity,
                     nQXHLOG100::tStatus2& status, tExtra... extra) {
-    nInputTriggerSelectSteps::program<translateSource, inputEnumTranslator10>(
-        helper, kSource, kNoHelperLine, slot, source, polarity, status, extra...);
+    nInputTriggerSelectSteps::program<translateSource, inputEnumTranslator10>(helper, kSource, kNoHelperLine, slot,
+                                                                              source, polarity, status, extra...);
 }
 
 }  // namespace
@@ -65,25 +65,25 @@ std::uint32_t tKDX3DITranslator::readFIFOData32(tStatus2& status) {
 }
 
 void tKDX3DITranslator::programTriggerSelect2(std::int32_t source, std::int32_t polarity, tStatus2& status) {
-    programTrigger<inputEnumTranslator22>(diHelper_, &nQXKDX3100::tKDX3DIHelper::programTriggerSelect2,
-                                          source, polarity, status);
+    programTrigger<inputEnumTranslator22>(diHelper_, &nQXKDX3100::tKDX3DIHelper::programTriggerSelect2, source,
+                                          polarity, status);
 }
 
 void tKDX3DITranslator::programTriggerSelect0(std::int32_t source, std::int32_t polarity, bool edge,
                                               tStatus2& status) {
-    programTrigger<inputEnumTranslator28>(diHelper_, &nQXKDX3100::tKDX3DIHelper::programTriggerSelect0,
-                                          source, polarity, status, edge ? 1u : 0u);
+    programTrigger<inputEnumTranslator28>(diHelper_, &nQXKDX3100::tKDX3DIHelper::programTriggerSelect0, source,
+                                          polarity, status, edge ? 1u : 0u);
 }
 
 void tKDX3DITranslator::programTriggerSelect1(std::int32_t source, std::int32_t polarity, bool edge,
                                               tStatus2& status) {
-    programTrigger<inputEnumTranslator25>(diHelper_, &nQXKDX3100::tKDX3DIHelper::programTriggerSelect1,
-                                          source, polarity, status, edge ? 1u : 0u);
+    programTrigger<inputEnumTranslator25>(diHelper_, &nQXKDX3100::tKDX3DIHelper::programTriggerSelect1, source,
+                                          polarity, status, edge ? 1u : 0u);
 }
 
 void tKDX3DITranslator::programTriggerSelect3(std::int32_t source, std::int32_t polarity, tStatus2& status) {
-    programTrigger<inputEnumTranslator18>(diHelper_, &nQXKDX3100::tKDX3DIHelper::programTriggerSelect3,
-                                          source, polarity, status);
+    programTrigger<inputEnumTranslator18>(diHelper_, &nQXKDX3100::tKDX3DIHelper::programTriggerSelect3, source,
+                                          polarity, status);
 }
 
 void tKDX3DITranslator::programTriggerSelectReg2Group2(std::int32_t, std::int32_t, bool, tStatus2&) {}

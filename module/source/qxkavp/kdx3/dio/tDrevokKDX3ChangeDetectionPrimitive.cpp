@@ -130,7 +130,8 @@ void tDrevokKDX3ChangeDetectionPrimitive::setEnables(bool on, tStatus2& status) 
 void tDrevokKDX3ChangeDetectionPrimitive::removeHandlers(tStatus2& status) {
     if (handlersInstalled_ == 0 || dispatcher_ == nullptr) return;
     for (const std::uint32_t source : {kChangeSource, kChangeErrorSource})
-        if (auto* const record = dispatcher_->getInterruptData(source)) record->clearHandlers(nullptr, nullptr, &status);
+        if (auto* const record = dispatcher_->getInterruptData(source))
+            record->clearHandlers(nullptr, nullptr, &status);
     handlersInstalled_ = 0;
 }
 
@@ -197,7 +198,8 @@ std::uint32_t tDrevokKDX3ChangeDetectionPrimitive::readSecond(std::uint32_t, std
     return 0;
 }
 
-inline void tDrevokKDX3ChangeDetectionPrimitive::takeSample(std::uint8_t* destination, const void* mask, tStatus2& status) {
+inline void tDrevokKDX3ChangeDetectionPrimitive::takeSample(std::uint8_t* destination, const void* mask,
+                                                            tStatus2& status) {
     if (status.isFatal()) return;
     if (source_ == nullptr) {
         kSource.report(status, kInvalidArgument, kNoSourceLine);
@@ -303,7 +305,8 @@ bool tDrevokKDX3ChangeDetectionPrimitive::waitByPolling(std::uint8_t* destinatio
     nQXKDX3100::tDI& map = *helper_->map;
     bool changed = status.isNotFatal() && (readChangeStatus(map, status) & kChanged) != 0 && status.isNotFatal();
     bool expired = false;
-    if (!changed && status.isNotFatal() && cancelled_.load() == 0) changed = pollUntilChanged(remaining, expired, status);
+    if (!changed && status.isNotFatal() && cancelled_.load() == 0)
+        changed = pollUntilChanged(remaining, expired, status);
     if (cancelled_.load() != 0 || status.isFatal()) return false;
     if (expired && !changed) {
         reportPollTimeout(mode, status);
@@ -321,7 +324,7 @@ bool tDrevokKDX3ChangeDetectionPrimitive::waitByPolling(std::uint8_t* destinatio
 // Waits for one change by the wait mode and takes its sample at `at`; false when the read ends here
 // (the sample limit reached, cancelled, an error).
 inline bool tDrevokKDX3ChangeDetectionPrimitive::takeOne(std::uint8_t* at, std::uint32_t remaining, const void* mask,
-                                                  std::uint32_t& result, tStatus2& status) {
+                                                         std::uint32_t& result, tStatus2& status) {
     const bool taken =
         isPolling(waitMode_) ? waitByPolling(at, remaining, mask, status) : waitForEvent(at, remaining, mask, status);
     if (taken && status.isNotFatal()) ++result;

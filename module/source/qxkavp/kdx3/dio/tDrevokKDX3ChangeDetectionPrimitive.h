@@ -79,7 +79,8 @@ private:
     bool waitForEvent(std::uint8_t* destination, std::uint32_t remaining, const void* mask, tStatus2& status);
     [[gnu::noinline]] std::uint32_t readTimed(std::uint32_t count, std::uint32_t timeout, std::uint8_t* destination,
                                               const void* extra, nQXBOFT100::iTimeStampSink* sink, tStatus2& status);
-    bool takeOne(std::uint8_t* at, std::uint32_t remaining, const void* mask, std::uint32_t& result, tStatus2& status);
+    bool takeOne(std::uint8_t* at, std::uint32_t remaining, const void* mask, std::uint32_t& result,
+                 tStatus2& status);
     bool waitByPolling(std::uint8_t* destination, std::uint32_t remaining, const void* mask, tStatus2& status);
     [[gnu::noinline]] bool pollUntilChanged(std::uint32_t remaining, bool& expired, tStatus2& status);
     [[gnu::noinline]] void reportPollTimeout(std::uint32_t mode, tStatus2& status);

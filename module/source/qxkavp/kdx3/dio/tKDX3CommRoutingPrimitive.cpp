@@ -18,10 +18,10 @@ constexpr std::uint32_t kMissingReserverLine = 223;
 constexpr std::uint32_t kMissingObjectLine = 70;
 
 constexpr iSync::tParam kLockParameters{1, iSync::kLock, 0, 0, 0};
-constexpr std::uint32_t kFrontPanelLine = 10;          // the PFI line route 1 drives
-constexpr std::uint32_t kAccessorySignalSelect = 11;   // its output select while route 1 is connected
-constexpr std::uint32_t kFrontPanelInputLine = 0x10;   // port line 4, the accessory's data in
-constexpr std::uint32_t kFrontPanelOutputLines = 0x07; // port lines 0, 1, 2
+constexpr std::uint32_t kFrontPanelLine = 10;           // the PFI line route 1 drives
+constexpr std::uint32_t kAccessorySignalSelect = 11;    // its output select while route 1 is connected
+constexpr std::uint32_t kFrontPanelInputLine = 0x10;    // port line 4, the accessory's data in
+constexpr std::uint32_t kFrontPanelOutputLines = 0x07;  // port lines 0, 1, 2
 constexpr std::uint8_t kAccessoryLinesEnabled = 7;
 
 bool takesFrontPanel(std::uint32_t routeType) { return routeType == 1 || routeType == 3; }
@@ -41,8 +41,8 @@ void releaseOnScratch(iDigReserver* reserver, std::uint32_t& reserved, std::uint
 tKDX3CommRoutingPrimitive::tKDX3CommRoutingPrimitive(nQXKDX3100::tBrdServices* brdServices, nQXKDX3100::tDO* doMap,
                                                      nQXKDX3100::tTriggers* triggers, iKDX3ImmedDigPrim* port,
                                                      tPRAXControlLock& controlLock, tStatus2& status)
-    : brdServices_(brdServices), do_(doMap), triggers_(triggers), controlLock_(controlLock), lock_(nullptr), port_(port),
-      portReserver_(nullptr), reservedPortLines_(0), pfiReserver_(nullptr), reservedPFILines_(0) {
+    : brdServices_(brdServices), do_(doMap), triggers_(triggers), controlLock_(controlLock), lock_(nullptr),
+      port_(port), portReserver_(nullptr), reservedPortLines_(0), pfiReserver_(nullptr), reservedPFILines_(0) {
     if (status.isFatal()) return;
     if (brdServices_ == nullptr || do_ == nullptr || triggers_ == nullptr || port_ == nullptr) {
         kSource.report(status, kMissingObject, kMissingObjectLine);
@@ -128,8 +128,8 @@ void tKDX3CommRoutingPrimitive::connectFrontPanel(tStatus2& status) {
     auto& select = triggers_->PFI_OutputSelectRegister_t[kFrontPanelLine];
     select.setSource(kAccessorySignalSelect, &status);
     select.flush(&status, false);
-    triggers_->PFI_Direction_Register.writePFI10_Pin_Dir(nQXKDX3100::nTriggers::tTrig_PFI_i_Pin_Dir_t::kTrig_PFI_i_Pin_Dir_Output,
-                                                         &status, 0);
+    triggers_->PFI_Direction_Register.writePFI10_Pin_Dir(
+        nQXKDX3100::nTriggers::tTrig_PFI_i_Pin_Dir_t::kTrig_PFI_i_Pin_Dir_Output, &status, 0);
     flushBlock(triggers_->accessor, &status);
 }
 

@@ -41,9 +41,9 @@ bool isOutputUse(std::uint32_t use) { return use == nLineUse::kStaticOutput || u
 tKDX3ImmedDigPrimitive::tKDX3ImmedDigPrimitive(nQXKDX3100::tDI* di, nQXKDX3100::tDO* doMap,
                                                const nQXVUX100::tGUID& deviceGUID, tStatus2& status)
     : deviceGUID_(deviceGUID), outputMask_(0), inputMask_(0xFFFFFFFFu), directionAtLastSet_(0), expirySwitched_(0),
-      outputValue_(0), actionMask_(0), driveMask_(0), expired_(0), di_(di),
-      do_(doMap), correlatedOutput_(0), correlatedInput_(0), cdoController_(nullptr), cdoLineOwner_(nullptr),
-      inputWidth_(0), inputLane_(0), outputWidth_(0), outputLane_(0) {
+      outputValue_(0), actionMask_(0), driveMask_(0), expired_(0), di_(di), do_(doMap), correlatedOutput_(0),
+      correlatedInput_(0), cdoController_(nullptr), cdoLineOwner_(nullptr), inputWidth_(0), inputLane_(0),
+      outputWidth_(0), outputLane_(0) {
     if (status.isFatal()) return;
     locks_.open(status);
 }
@@ -204,7 +204,8 @@ void tKDX3ImmedDigPrimitive::applyLineMasks(std::uint32_t lineUse, std::uint32_t
     }
     do_->DO_Mask_Enable_Register.setRegister(correlatedOutput_, &status);
     do_->DO_Mask_Enable_Register.flush(&status, false);
-    if (cdoLineOwner_ != nullptr && status.isNotFatal()) cdoLineOwner_->setCorrelatedOutputLines(correlatedOutput_, status);
+    if (cdoLineOwner_ != nullptr && status.isNotFatal())
+        cdoLineOwner_->setCorrelatedOutputLines(correlatedOutput_, status);
     di_->DI_Mask_Enable_Register.setRegister(correlatedInput_, &status);
     di_->DI_Mask_Enable_Register.flush(&status, false);
     if (isOutputUse(lineUse)) {
@@ -286,15 +287,24 @@ void tKDX3ImmedDigPrimitive::programSampleWidth(std::uint32_t lineUse, std::uint
     std::uint32_t code = 0;
     switch (width) {
     case 1:
-        if (lane > 3) { kSource.report(status, kRegionOutOfBounds, kWidth1LaneLine); return; }
+        if (lane > 3) {
+            kSource.report(status, kRegionOutOfBounds, kWidth1LaneLine);
+            return;
+        }
         code = 0;
         break;
     case 2:
-        if (lane > 1) { kSource.report(status, kRegionOutOfBounds, kWidth2LaneLine); return; }
+        if (lane > 1) {
+            kSource.report(status, kRegionOutOfBounds, kWidth2LaneLine);
+            return;
+        }
         code = 1;
         break;
     case 4:
-        if (lane != 0) { kSource.report(status, kRegionOutOfBounds, kWidth4LaneLine); return; }
+        if (lane != 0) {
+            kSource.report(status, kRegionOutOfBounds, kWidth4LaneLine);
+            return;
+        }
         code = 2;
         break;
     default: kSource.report(status, kOutOfRange, kWidthLine); return;

@@ -16,7 +16,7 @@ constexpr std::uint32_t kLineStatesLine = 87;
 constexpr std::uint32_t kSampleWidthLine = 112;
 constexpr std::uint32_t kFullWidthLine = 121;
 
-} // namespace
+}  // namespace
 
 tKDX3LatchedDigPrimitive::tKDX3LatchedDigPrimitive(nQXKDX3100::tDI* di) : di_(di) {}
 
@@ -55,4 +55,4 @@ void tKDX3LatchedDigPrimitive::selectFullWidthOutput(tStatus2& status) {
 
 void tKDX3LatchedDigPrimitive::captureInputs(tStatus2&) {}
 
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100

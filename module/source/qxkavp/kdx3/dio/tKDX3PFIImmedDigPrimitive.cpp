@@ -34,11 +34,10 @@ constexpr std::uint32_t kHighByte = 0xFF00;
 template <class tReg>
 void storeBytes(tReg& reg, std::uint32_t value, std::uint32_t bytes, nQXHLOG100::tStatus2* status) {
     const auto shadow = static_cast<std::uint32_t>(reg.shadow);
-    storeAndForceOnChange(reg, static_cast<typename tReg::tValue>((shadow & ~bytes) | (value & bytes)),
-                          status);
+    storeAndForceOnChange(reg, static_cast<typename tReg::tValue>((shadow & ~bytes) | (value & bytes)), status);
 }
 
-} // namespace
+}  // namespace
 
 tKDX3PFIImmedDigPrimitive::tKDX3PFIImmedDigPrimitive(tTriggers* triggers, const nQXVUX100::tGUID& deviceGUID,
                                                      tStatus2& status)
@@ -63,8 +62,8 @@ void tKDX3PFIImmedDigPrimitive::reportSwitchedLine(tStatus2& status) {
     nQXHLOG100::tStatus2Description description;
     const nQXHLOG100::tGUIDReportable reportable(deviceGUID_, own);
     description.addReportable(nQXBRUN100::kUsageDeviceGUID, reportable, own);
-    nQXHLOG100::tStatus2::_setCode(&status, kExpirySwitchedLine, nQXQuarl000::kComponentName,
-                                   kSource.getPath(), kWriteSwitchedLine, &description);
+    nQXHLOG100::tStatus2::_setCode(&status, kExpirySwitchedLine, nQXQuarl000::kComponentName, kSource.getPath(),
+                                   kWriteSwitchedLine, &description);
 }
 
 std::uint32_t tKDX3PFIImmedDigPrimitive::readInputRegister(tStatus2& status) {
@@ -72,8 +71,7 @@ std::uint32_t tKDX3PFIImmedDigPrimitive::readInputRegister(tStatus2& status) {
     return triggers_->PFI_DI_Register.shadow;
 }
 
-void tKDX3PFIImmedDigPrimitive::writeOutputBytes(std::uint32_t value, std::uint32_t byteEnables,
-                                                 tStatus2* status) {
+void tKDX3PFIImmedDigPrimitive::writeOutputBytes(std::uint32_t value, std::uint32_t byteEnables, tStatus2* status) {
     auto& latch = triggers_->PFI_DO_Register;
     if ((byteEnables & kLowByte) != 0) storeBytes(latch, value, kLowByte, status);
     if ((byteEnables & kHighByte) != 0) storeBytes(latch, value, kHighByte, status);
@@ -91,8 +89,8 @@ void tKDX3PFIImmedDigPrimitive::routeToStaticOutput(std::uint32_t mask, tStatus2
     triggers_->accessor->flush();
 }
 
-bool tKDX3PFIImmedDigPrimitive::applyDirection(std::uint32_t lineUse, std::uint32_t mask,
-                                               std::uint32_t direction, tStatus2& status) {
+bool tKDX3PFIImmedDigPrimitive::applyDirection(std::uint32_t lineUse, std::uint32_t mask, std::uint32_t direction,
+                                               tStatus2& status) {
     // A PFI lock that cannot be taken writes nothing: its code reaches the caller.
     tStatus2 local;
     tTriggersPFILockGuard guard(*triggers_, &local);
@@ -143,8 +141,7 @@ bool tKDX3PFIImmedDigPrimitive::writeLines(std::uint32_t mask, std::uint32_t val
     return written;
 }
 
-void tKDX3PFIImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32_t lineUse,
-                                                 tStatus2& status) {
+void tKDX3PFIImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32_t lineUse, tStatus2& status) {
     if (status.isFatal()) return;
     // The PFI lines have no correlated uses: any other use leaves everything as it is.
     if (lineUse != nLineUse::kStaticInput && lineUse != nLineUse::kStaticOutput) return;
@@ -179,8 +176,7 @@ void tKDX3PFIImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32
     locks_.releaseBoth();
 }
 
-void tKDX3PFIImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, bool useRecord,
-                                                tStatus2& status) {
+void tKDX3PFIImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, bool useRecord, tStatus2& status) {
     if (status.isFatal()) return;
     if (useRecord && record == nullptr) {
         kSource.report(status, kInvalidArgument, 0);
@@ -218,8 +214,7 @@ void tKDX3PFIImmedDigPrimitive::applyLineStates(const tLineStateRecord* record, 
     locks_.releaseBoth();
 }
 
-void tKDX3PFIImmedDigPrimitive::setSampleWidth(std::uint32_t, std::uint32_t, std::uint32_t,
-                                               tStatus2& status) {
+void tKDX3PFIImmedDigPrimitive::setSampleWidth(std::uint32_t, std::uint32_t, std::uint32_t, tStatus2& status) {
     kSource.report(status, kActionNotSupported, kSampleWidthLine);
 }
 
@@ -264,4 +259,4 @@ void tKDX3PFIImmedDigPrimitive::setWatchdogLineMasks(std::uint32_t actionMask, s
     locks_.releaseBoth();
 }
 
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100

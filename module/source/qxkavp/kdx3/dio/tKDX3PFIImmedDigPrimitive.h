@@ -51,8 +51,7 @@ public:
     // The record points at a tLineStatePair (two records, six words) when useRecord is true.
     void applyLineStates(const tLineStateRecord* record, bool useRecord, tStatus2& status) override;
     // Not supported on the PFI lines: -50256.
-    void setSampleWidth(std::uint32_t width, std::uint32_t lane, std::uint32_t lineUse,
-                        tStatus2& status) override;
+    void setSampleWidth(std::uint32_t width, std::uint32_t lane, std::uint32_t lineUse, tStatus2& status) override;
     void selectFullWidthOutput(tStatus2& status) override;
     void captureInputs(tStatus2& status) override;
 
@@ -96,4 +95,4 @@ private:
     tDigLineLockPair locks_;
 };
 
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100

@@ -16,7 +16,7 @@ constexpr std::uint32_t kLineStatesLine = 99;
 constexpr std::uint32_t kSampleWidthLine = 112;
 constexpr std::uint32_t kFullWidthLine = 121;
 
-} // namespace
+}  // namespace
 
 tKDX3PFILatchedDigPrimitive::tKDX3PFILatchedDigPrimitive(nQXKDX3100::tDI* di) : di_(di) {}
 
@@ -45,8 +45,7 @@ void tKDX3PFILatchedDigPrimitive::applyLineStates(const tLineStateRecord*, bool,
     kSource.report(status, kActionNotSupported, kLineStatesLine);
 }
 
-void tKDX3PFILatchedDigPrimitive::setSampleWidth(std::uint32_t, std::uint32_t, std::uint32_t,
-                                                 tStatus2& status) {
+void tKDX3PFILatchedDigPrimitive::setSampleWidth(std::uint32_t, std::uint32_t, std::uint32_t, tStatus2& status) {
     kSource.report(status, kActionNotSupported, kSampleWidthLine);
 }
 
@@ -56,4 +55,4 @@ void tKDX3PFILatchedDigPrimitive::selectFullWidthOutput(tStatus2& status) {
 
 void tKDX3PFILatchedDigPrimitive::captureInputs(tStatus2&) {}
 
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100

@@ -25,8 +25,7 @@ public:
     void setLineDirection(std::uint32_t mask, std::uint32_t lineUse, tStatus2& status) override;
     ~tKDX3PFILatchedDigPrimitive() override;
     void applyLineStates(const tLineStateRecord* record, bool useRecord, tStatus2& status) override;
-    void setSampleWidth(std::uint32_t width, std::uint32_t lane, std::uint32_t lineUse,
-                        tStatus2& status) override;
+    void setSampleWidth(std::uint32_t width, std::uint32_t lane, std::uint32_t lineUse, tStatus2& status) override;
     void selectFullWidthOutput(tStatus2& status) override;
     void captureInputs(tStatus2& status) override;
 
@@ -34,4 +33,4 @@ private:
     nQXKDX3100::tDI* di_;
 };
 
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100

@@ -14,10 +14,10 @@ constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/dio/tKDX3PRAXIm
 constexpr std::uint32_t kControlBit3 = 3;
 constexpr std::uint32_t kControlBit4 = 4;
 
-} // namespace
+}  // namespace
 
-tKDX3PRAXImmedDigPrimitive::tKDX3PRAXImmedDigPrimitive(tBrdServices* brdServices,
-                                                       tPRAXControlLock& controlLock, tStatus2& status)
+tKDX3PRAXImmedDigPrimitive::tKDX3PRAXImmedDigPrimitive(tBrdServices* brdServices, tPRAXControlLock& controlLock,
+                                                       tStatus2& status)
     : brdServices_(brdServices), controlLock_(controlLock) {
     initialize(status);
 }
@@ -68,8 +68,7 @@ bool tKDX3PRAXImmedDigPrimitive::readLines(std::uint32_t mask, std::uint32_t* va
 
 bool tKDX3PRAXImmedDigPrimitive::writeLines(std::uint32_t mask, std::uint32_t value, tStatus2& status) {
     if (status.isFatal()) return false;
-    if ((mask & kSerialDataOut) != 0)
-        brdServices_->PRAX_Serial_Data_Out_Register.writeRegister(value & 1, &status);
+    if ((mask & kSerialDataOut) != 0) brdServices_->PRAX_Serial_Data_Out_Register.writeRegister(value & 1, &status);
     if ((mask & (kControlBit3Line | kControlBit4Line)) != 0) {
         tPRAXControlLock::tGuard guard(controlLock_);
         if (!guard.isHeld()) return false;
@@ -89,4 +88,4 @@ bool tKDX3PRAXImmedDigPrimitive::writeLines(std::uint32_t mask, std::uint32_t va
 
 void tKDX3PRAXImmedDigPrimitive::setLineDirection(std::uint32_t, std::uint32_t, tStatus2&) {}
 
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100

@@ -53,4 +53,4 @@ private:
     tPRAXControlLock& controlLock_;
 };
 
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100

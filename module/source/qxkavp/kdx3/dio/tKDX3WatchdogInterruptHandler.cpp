@@ -20,8 +20,7 @@ constexpr std::uint32_t kNoWatchdogLine = 131;
 constexpr std::uint32_t kCopyLine = 190;
 
 // Every non-null entry of the list.
-template <typename tCall>
-void forEach(const iWatchdogProgrammingStrategy::tObservers& list, tCall call) {
+template <typename tCall> void forEach(const iWatchdogProgrammingStrategy::tObservers& list, tCall call) {
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list.data()[i] != nullptr) call(list.data()[i]);
 }
@@ -30,7 +29,8 @@ void forEach(const iWatchdogProgrammingStrategy::tObservers& list, tCall call) {
 
 tKDX3WatchdogInterruptHandler::tKDX3WatchdogInterruptHandler(nQXKDX3100::tKDX3GeneralInterruptDispatcher* dispatcher,
                                                              tKDX3WatchdogPrimitive* watchdog,
-                                                             const tObservers* observers, const tLineCounts* lineCounts,
+                                                             const tObservers* observers,
+                                                             const tLineCounts* lineCounts,
                                                              iWatchdogProgrammingStrategy* strategy, tStatus2& status)
     : dispatcher_(dispatcher), watchdog_(watchdog), observers_(observers), lineCounts_(lineCounts), extraPort_(),
       extraPFI_(), strategy_(strategy), expired_(0), installed_(0) {
@@ -114,7 +114,9 @@ void tKDX3WatchdogInterruptHandler::clearExpiration(tStatus2& status) {
     watchdog_->clearExpiration(status);
     if (status.isFatal()) return;
     expired_.store(0);
-    const auto cleared = [&status](iKDX3WatchdogObserver* observer) { observer->onWatchdogExpirationCleared(status); };
+    const auto cleared = [&status](iKDX3WatchdogObserver* observer) {
+        observer->onWatchdogExpirationCleared(status);
+    };
     if (observers_ != nullptr) forEach(*observers_, cleared);
     forEach(extraPort_, cleared);
     forEach(extraPFI_, cleared);

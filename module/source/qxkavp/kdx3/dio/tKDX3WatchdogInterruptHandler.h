@@ -73,7 +73,6 @@ public:
     using tSourceData = nQXKDX3100::tKDX3GeneralInterruptDispatcher::tData;
 
 private:
-
     tSourceData* sourceData() const;
     void copyObservers(tObservers& into, const tObservers& from, tStatus2& status);
 

@@ -32,8 +32,7 @@ public:
     // writes nothing either.
     void setRunning(bool run, tStatus2& status) override;
     void setTimeout(std::uint32_t count, tStatus2& status) override;
-    void setExpirationStates(const tWatchdogExpirationEntry* entries, std::uint32_t count,
-                             tStatus2& status) override;
+    void setExpirationStates(const tWatchdogExpirationEntry* entries, std::uint32_t count, tStatus2& status) override;
     void kick(tStatus2& status) override;
     void clearExpiration(tStatus2& status) override;
     // 7: the handler's answer; without a handler -50004 and 0.

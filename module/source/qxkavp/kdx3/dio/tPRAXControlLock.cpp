@@ -7,7 +7,7 @@ namespace nQXVEXOP100 {
 
 namespace {
 constexpr iSync::tParam kLockParameters{1, iSync::kLock, 0, 0, 0};
-} // namespace
+}  // namespace
 
 tPRAXControlLock::tPRAXControlLock(tStatus2& status) : lock_(nullptr) {
     if (status.isFatal()) return;
@@ -33,4 +33,4 @@ void tPRAXControlLock::release() {
     lock_->unlock(&code);
 }
 
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100

@@ -45,4 +45,4 @@ private:
     iSync* lock_;
 };
 
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100

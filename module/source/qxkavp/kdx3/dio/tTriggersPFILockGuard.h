@@ -37,4 +37,4 @@ private:
     nQXKDX3100::tGroupLockGuard<tTriggers> guard_;
 };
 
-} // namespace nQXVEXOP100
+}  // namespace nQXVEXOP100

@@ -41,9 +41,8 @@ void tVexorDIOSubsystem::operator delete(void* memory) noexcept { _memDelete(mem
 tVexorDIOSubsystem::tVexorDIOSubsystem(nQXKDX3100::tKDX3GeneralInterruptDispatcher* generalDispatcher,
                                        nQXKDX3100::tDI* di, nQXKDX3100::tDO* doMap, nQXKDX3100::tTriggers* triggers,
                                        nQXKDX3100::tBrdServices* brdServices,
-                                       const nQXVEXORLP100::tDeviceCaps* catalog,
-                                       const nQXVUX100::tGUID& deviceGUID, std::uint32_t simulated,
-                                       tStatus2& status)
+                                       const nQXVEXORLP100::tDeviceCaps* catalog, const nQXVUX100::tGUID& deviceGUID,
+                                       std::uint32_t simulated, tStatus2& status)
     : routing_(nullptr), hwTiming_(nullptr), praxDig_(nullptr), swTiming_(nullptr), immedDig_(), port_(nullptr),
       observers_(), lineCounts_(), strategy_(nullptr), handler_(nullptr), watchdog_(nullptr), latchedDig_(),
       praxLock_(nullptr) {

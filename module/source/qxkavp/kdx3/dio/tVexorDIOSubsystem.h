@@ -43,9 +43,9 @@ public:
     // Every map is that of KDX3 0. -50004 without the catalog's DIO record or its two port records;
     // -50150 for a port line count outside 1 to 32 or a PFI record above 8 lines per half.
     tVexorDIOSubsystem(nQXKDX3100::tKDX3GeneralInterruptDispatcher* generalDispatcher, nQXKDX3100::tDI* di,
-                       nQXKDX3100::tDO* doMap, nQXKDX3100::tTriggers* triggers,
-                       nQXKDX3100::tBrdServices* brdServices, const nQXVEXORLP100::tDeviceCaps* catalog,
-                       const nQXVUX100::tGUID& deviceGUID, std::uint32_t simulated, tStatus2& status);
+                       nQXKDX3100::tDO* doMap, nQXKDX3100::tTriggers* triggers, nQXKDX3100::tBrdServices* brdServices,
+                       const nQXVEXORLP100::tDeviceCaps* catalog, const nQXVUX100::tGUID& deviceGUID,
+                       std::uint32_t simulated, tStatus2& status);
     ~tVexorDIOSubsystem() override;
     tVexorDIOSubsystem(const tVexorDIOSubsystem&) = delete;
     tVexorDIOSubsystem& operator=(const tVexorDIOSubsystem&) = delete;

@@ -46,8 +46,8 @@ tMasks masksOf(const tWatchdogExpirationEntry* entries, std::uint32_t entryCount
     return masks;
 }
 
-void tell(iKDX3WatchdogObserver* observer, const iWatchdogProgrammingStrategy::tObservers& extra,
-          const tMasks& masks, nQXHLOG100::tStatus2& status) {
+void tell(iKDX3WatchdogObserver* observer, const iWatchdogProgrammingStrategy::tObservers& extra, const tMasks& masks,
+          nQXHLOG100::tStatus2& status) {
     if (observer != nullptr) observer->setWatchdogLineMasks(masks.action, masks.drive, status);
     if (extra.size() != 0 && extra.data()[0] != nullptr)
         extra.data()[0]->setWatchdogLineMasks(masks.action, masks.drive, status);

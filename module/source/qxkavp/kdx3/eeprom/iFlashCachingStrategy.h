@@ -23,7 +23,8 @@ public:
     virtual ~iFlashCachingStrategy() = default;
 
     // Bytes of the RAM image; 0 when the status holds an error.
-    virtual std::uint32_t imageSize(const nQXVEXORLP100::tDeviceCaps* catalogRecord, nQXHLOG100::tStatus2& status) = 0;
+    virtual std::uint32_t imageSize(const nQXVEXORLP100::tDeviceCaps* catalogRecord,
+                                    nQXHLOG100::tStatus2& status) = 0;
     // Appends the board's sections, their copy addresses read from the device-specific node.
     virtual void buildSectionTable(tCachedSectionTable& sections, tKDX3EEPROMDeviceSpecificNode& node,
                                    iBaseEEPROM* memory, const nQXVEXORLP100::tDeviceCaps* catalogRecord,

@@ -13,9 +13,9 @@
 
 namespace nQXVEXOP100::nNodeMemoryReads {
 
-inline void read(iBaseEEPROM* memory, bool cached, std::uint32_t address, std::uint32_t length,
-                 std::uint8_t* buffer, std::uint32_t byteOrder, const nQXQuarl000::tReportSource& source,
-                 std::uint32_t nullMemoryLine, nQXHLOG100::tStatus2& status) {
+inline void read(iBaseEEPROM* memory, bool cached, std::uint32_t address, std::uint32_t length, std::uint8_t* buffer,
+                 std::uint32_t byteOrder, const nQXQuarl000::tReportSource& source, std::uint32_t nullMemoryLine,
+                 nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     if (memory == nullptr) {
         source.report(status, nQXQuarl000::nStatusCode::kMissingObject, nullMemoryLine);

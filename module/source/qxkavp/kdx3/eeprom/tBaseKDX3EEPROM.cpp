@@ -62,18 +62,9 @@ void closeMerged(iBaseEEPROM& memory, tStatus2& status) {
 tBaseKDX3EEPROM::tBaseKDX3EEPROM(const nQXVEXORLP100::tDeviceCaps* catalogRecord,
                                  const nQXVEXOR100::tDeviceInfoBlock* deviceInfo, std::uint32_t size,
                                  std::uint8_t fill, tStatus2& status, bool cachedMode)
-    : catalogRecord_(catalogRecord),
-      deviceInfo_(deviceInfo),
-      size_(imageSize(size, status)),
-      cache_(size_, fill, status),
-      regionArea_(0),
-      regionStart_{},
-      regionLength_{},
-      checksumsVerified_(0),
-      regionsFound_(false),
-      state_(kClosed),
-      cachedMode_(cachedMode),
-      deviceSpecificNode_(nullptr) {}
+    : catalogRecord_(catalogRecord), deviceInfo_(deviceInfo), size_(imageSize(size, status)),
+      cache_(size_, fill, status), regionArea_(0), regionStart_{}, regionLength_{}, checksumsVerified_(0),
+      regionsFound_(false), state_(kClosed), cachedMode_(cachedMode), deviceSpecificNode_(nullptr) {}
 
 tBaseKDX3EEPROM::~tBaseKDX3EEPROM() { nQXKDX3100::destroyPlatformObject(deviceSpecificNode_); }
 
@@ -113,10 +104,8 @@ void tBaseKDX3EEPROM::writeIntoCache(std::uint32_t address, std::uint32_t length
 
 void tBaseKDX3EEPROM::readValue(std::uint32_t address, std::uint32_t length, std::uint8_t* buffer, tStatus2& status,
                                 std::uint32_t byteOrder) {
-    if (cachedMode_)
-        readCached(address, length, buffer, status, byteOrder);
-    else
-        readDirect(address, length, buffer, status, byteOrder);
+    if (cachedMode_) readCached(address, length, buffer, status, byteOrder);
+    else readDirect(address, length, buffer, status, byteOrder);
 }
 
 std::uint32_t tBaseKDX3EEPROM::readU32(std::uint32_t address, tStatus2& status) {
@@ -234,9 +223,8 @@ std::uint16_t tBaseKDX3EEPROM::computeRegionChecksum(std::uint32_t region, tStat
 void tBaseKDX3EEPROM::verifyRegionChecksum(std::uint32_t region, tStatus2& status) {
     static constexpr std::uint32_t kLines[kRegionCount] = {kRegion0ChecksumLine, kRegion1ChecksumLine,
                                                            kRegion2ChecksumLine};
-    static constexpr std::int32_t kCodes[kRegionCount] = {nStatusCode::kRegion0ChecksumWrong,
-                                                          nStatusCode::kRegion1ChecksumWrong,
-                                                          nStatusCode::kRegion2ChecksumWrong};
+    static constexpr std::int32_t kCodes[kRegionCount] = {
+        nStatusCode::kRegion0ChecksumWrong, nStatusCode::kRegion1ChecksumWrong, nStatusCode::kRegion2ChecksumWrong};
     if (status.isFatal() || !checksumsInUse()) return;
     if (region >= kRegionCount) {
         kSource.report(status, nStatusCode::kOutOfRange, kVerifyRegionLine);

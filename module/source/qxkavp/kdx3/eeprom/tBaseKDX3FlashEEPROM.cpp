@@ -40,7 +40,9 @@ constexpr std::uint64_t imageRecordBytes(std::uint32_t length) { return std::uin
 constexpr std::uint64_t flashRecordBytes(std::uint32_t length) { return std::uint64_t{length} + 8; }
 
 // Whether offset .. offset + length - 1 stays inside size bytes (computed without wrap).
-constexpr bool fits(std::uint64_t offset, std::uint64_t length, std::uint64_t size) { return offset + length <= size; }
+constexpr bool fits(std::uint64_t offset, std::uint64_t length, std::uint64_t size) {
+    return offset + length <= size;
+}
 
 std::uint32_t littleEndian(const std::uint8_t* bytes, std::uint32_t count) {
     std::uint32_t value = 0;
@@ -247,7 +249,8 @@ void tBaseKDX3FlashEEPROM::rewritePages(std::uint32_t address, std::uint32_t len
     if (status.isFatal()) return;
     const std::uint32_t end = address + length;  // fits: address + length <= flash size
     for (std::uint32_t base = address & pageBaseMask_; base < end && status.isNotFatal(); base += pageSize_) {
-        for (std::uint32_t k = 0; k < pageSize_ && status.isNotFatal(); ++k) page.get()[k] = readByte(base + k, status);
+        for (std::uint32_t k = 0; k < pageSize_ && status.isNotFatal(); ++k)
+            page.get()[k] = readByte(base + k, status);
         if (status.isFatal()) return;
         const std::uint32_t from = base < address ? address : base;
         const std::uint32_t to = end - base < pageSize_ ? end : base + pageSize_;

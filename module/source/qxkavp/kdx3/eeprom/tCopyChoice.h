@@ -28,7 +28,8 @@ public:
 
     // Dual copy: both valid, the higher counter (a tie to B); one valid, that one; none: kNoCopy and
     // -200152. Single copy: A always; an invalid A adds warning +200045. b is not read then.
-    static tCopy chooseReadCopy(bool dualCopy, const tCopyState& a, const tCopyState& b, nQXHLOG100::tStatus2& status);
+    static tCopy chooseReadCopy(bool dualCopy, const tCopyState& a, const tCopyState& b,
+                                nQXHLOG100::tStatus2& status);
 
     // The copy not chosen for reading, with the read copy's counter + 1 (unsigned, so 0xFFFFFFFF
     // is followed by 0); none valid: kNoCopy and -200152. A single copy is written at A with its

@@ -40,10 +40,10 @@ constexpr std::uint8_t kPort = 0;
 constexpr std::uint32_t kErased = 0xFFFF;
 
 // SPI set-up: the bus timing, and the parts of the read and write modes that both directions share.
-constexpr std::uint32_t kBusSettingsKept = 0x40000000;  // bit 30: not programmed
-constexpr std::uint32_t kBusSettings = 0x0507440D;      // 7:0 0x0D, 13:8 4, 14, 21:16 7, 29:24 5
-constexpr std::uint32_t kReadModeChanged = 0x00C0C0FF;  // 4:0, 5, 6, 7, 14, 15, 22, 23
-constexpr std::uint32_t kReadModeSetUp = 0x0000C008;    // 4:0 8 (the command's bits), 14, 15
+constexpr std::uint32_t kBusSettingsKept = 0x40000000;   // bit 30: not programmed
+constexpr std::uint32_t kBusSettings = 0x0507440D;       // 7:0 0x0D, 13:8 4, 14, 21:16 7, 29:24 5
+constexpr std::uint32_t kReadModeChanged = 0x00C0C0FF;   // 4:0, 5, 6, 7, 14, 15, 22, 23
+constexpr std::uint32_t kReadModeSetUp = 0x0000C008;     // 4:0 8 (the command's bits), 14, 15
 constexpr std::uint32_t kWriteModeChanged = 0x80C0FFE0;  // 5, 6, 7, 13:8, 14, 15, 22, 23, 31
 constexpr std::uint32_t kWriteModeSetUp = 0x0000C000;    // 14, 15
 constexpr std::uint32_t kDataBits = 8;
@@ -53,7 +53,7 @@ constexpr std::uint32_t kFieldTiming = 5;
 struct tReadFormat {
     std::uint32_t dataRead, addressBits, dataBits, timing, command;
 };
-constexpr tReadFormat kDataFormat{1, 16, 3, 5, 0x03};    // the byte at a 16-bit address
+constexpr tReadFormat kDataFormat{1, 16, 3, 5, 0x03};   // the byte at a 16-bit address
 constexpr tReadFormat kStatusFormat{0, 0, 0, 8, 0x05};  // the status register
 
 // Commands of a byte write.
@@ -79,9 +79,7 @@ tDrevokKDX3EEPROM::tDrevokKDX3EEPROM(nQXKDX3100::tConfigPortHelper* configPort,
                                      const nQXVEXORLP100::tDeviceCaps* catalogRecord,
                                      const nQXVEXOR100::tDeviceInfoBlock* deviceInfo, std::uint32_t size,
                                      std::uint32_t, tStatus2& status)
-    : tBaseKDX3EEPROM(catalogRecord, deviceInfo, size, 0, status, false),
-      configPort_(configPort),
-      spiPort_(nullptr),
+    : tBaseKDX3EEPROM(catalogRecord, deviceInfo, size, 0, status, false), configPort_(configPort), spiPort_(nullptr),
       window_(nullptr) {}
 
 tDrevokKDX3EEPROM::~tDrevokKDX3EEPROM() {
@@ -223,7 +221,7 @@ void tDrevokKDX3EEPROM::waitWhileBusy(tStatus2& status) {
         // A sleep that cannot take place shortens the wait only; the count still ends it.
         std::int32_t sleepCode = 0;
         tTimerTimeout<tTimerTimeWasterSleep, tTimerTimebaseEfficient> pause(1, kTimerTimeUnitMilliseconds, 1,
-                                                                           &sleepCode);
+                                                                            &sleepCode);
         pause.waitForTimeout(&sleepCode);
         if (sleeps > kMostSleeps) {
             kSource.report(status, nStatusCode::kDeviceStillBusy, kStillBusyLine);

@@ -47,8 +47,7 @@ std::uint32_t tDrevokRootNode::memorySize() const {
 
 void tDrevokRootNode::read(std::uint32_t address, std::uint32_t length, std::uint8_t* buffer,
                            nQXHLOG100::tStatus2& status, std::uint32_t byteOrder) {
-    nNodeMemoryReads::read(memory_, cached_, address, length, buffer, byteOrder, kSource, kNullMemoryLine,
-                           status);
+    nNodeMemoryReads::read(memory_, cached_, address, length, buffer, byteOrder, kSource, kNullMemoryLine, status);
 }
 
 std::uint32_t tDrevokRootNode::readU32(std::uint32_t address, nQXHLOG100::tStatus2& status) {
@@ -104,9 +103,7 @@ std::uint32_t tDrevokRootNode::findNode(std::uint32_t id, nQXHLOG100::tStatus2& 
         switch (link & 3u) {
         case 0: next = value; break;
         case 2: next = node + value; break;  // 32-bit addition, as the format defines it
-        default:
-            kSource.report(status, kHardwareTimeout, kInvalidLinkLine);
-            return kFailure;
+        default: kSource.report(status, kHardwareTimeout, kInvalidLinkLine); return kFailure;
         }
         if (next == 0) {
             kSource.report(status, kHardwareTimeout, kNotFoundLine);

@@ -54,7 +54,8 @@ void tFWUpdatableFlashCachingStrategy::buildSectionTable(tCachedSectionTable& se
     append(sections, {tableArea + x12 + kRecordOverhead, kCustomUserInformationSize, copyA, copyB, 1});
 }
 
-void tFWUpdatableFlashCachingStrategy::clearSectionTable(tCachedSectionTable& sections, nQXHLOG100::tStatus2& status) {
+void tFWUpdatableFlashCachingStrategy::clearSectionTable(tCachedSectionTable& sections,
+                                                         nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     sections._erase(0, sections.size());
 }

@@ -111,8 +111,7 @@ void tKDX3EEPROMDeviceSpecificNode::validate(const nQXVEXORLP100::tDeviceCaps* c
 
 void tKDX3EEPROMDeviceSpecificNode::read(std::uint32_t address, std::uint32_t length, std::uint8_t* buffer,
                                          nQXHLOG100::tStatus2& status, std::uint32_t byteOrder) {
-    nNodeMemoryReads::read(memory_, cached_, address, length, buffer, byteOrder, kSource, kNullMemoryLine,
-                           status);
+    nNodeMemoryReads::read(memory_, cached_, address, length, buffer, byteOrder, kSource, kNullMemoryLine, status);
 }
 
 std::uint32_t tKDX3EEPROMDeviceSpecificNode::readU32(std::uint32_t address, nQXHLOG100::tStatus2& status) {

@@ -69,8 +69,7 @@ public:
 
         contentMap_ = nCalSubsystemSteps::buildContentMap(
             catalogRecord->eeprom, nQXVEXORLP100::tEEPROMCaps::kQuentaMap, tTraits::kSource, kMapKindLine,
-            [&] { return new (status) tQuentaEEPROMContentMap(&flash_, simulated, catalogRecord, status); },
-            status);
+            [&] { return new (status) tQuentaEEPROMContentMap(&flash_, simulated, catalogRecord, status); }, status);
         if (status.isFatal()) return;
 
         facade_ = nCalSubsystemSteps::buildFacade(contentMap_, &flash_, status);

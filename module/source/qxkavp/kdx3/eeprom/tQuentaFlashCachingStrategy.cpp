@@ -23,8 +23,9 @@ std::uint32_t tQuentaFlashCachingStrategy::imageSize(const nQXVEXORLP100::tDevic
            sideTwoAreaSize(catalogRecord) * 2 + 86;
 }
 
-void tQuentaFlashCachingStrategy::buildSectionTable(tCachedSectionTable& sections, tKDX3EEPROMDeviceSpecificNode& node,
-                                                    iBaseEEPROM*, const nQXVEXORLP100::tDeviceCaps* catalogRecord,
+void tQuentaFlashCachingStrategy::buildSectionTable(tCachedSectionTable& sections,
+                                                    tKDX3EEPROMDeviceSpecificNode& node, iBaseEEPROM*,
+                                                    const nQXVEXORLP100::tDeviceCaps* catalogRecord,
                                                     nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     const std::uint32_t s0 = mainSectionSize(catalogRecord);
@@ -36,8 +37,8 @@ void tQuentaFlashCachingStrategy::buildSectionTable(tCachedSectionTable& section
     append(sections, {s0 + kRecordOverhead, s0, node.getValue(66, status), node.getValue(67, status), 1});
     append(sections, {2 * (s0 + kRecordOverhead), kInformationItemsSize, node.getValue(68, status),
                       node.getValue(69, status), 1});
-    append(sections, {2 * (s0 + kRecordOverhead) + kInformationItemsSize + kRecordOverhead, tableAreaSize(catalogRecord),
-                      node.getValue(15, status), 0, 0});
+    append(sections, {2 * (s0 + kRecordOverhead) + kInformationItemsSize + kRecordOverhead,
+                      tableAreaSize(catalogRecord), node.getValue(15, status), 0, 0});
 }
 
 void tQuentaFlashCachingStrategy::clearSectionTable(tCachedSectionTable& sections, nQXHLOG100::tStatus2& status) {

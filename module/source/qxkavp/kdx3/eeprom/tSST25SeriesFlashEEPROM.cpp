@@ -57,8 +57,8 @@ struct tCommandFormat {
     std::uint32_t dataBits;
 };
 constexpr tCommandFormat kCommands[] = {
-    {kWriteStatus, true, 0, 8},  {kProgram, true, 24, 8},    {kRead, false, 24, 8},
-    {kReadStatus, false, 0, 8},  {kWriteEnable, true, 0, 0}, {kEraseSector, true, 24, 0},
+    {kWriteStatus, true, 0, 8},       {kProgram, true, 24, 8},    {kRead, false, 24, 8},
+    {kReadStatus, false, 0, 8},       {kWriteEnable, true, 0, 0}, {kEraseSector, true, 24, 0},
     {kEnableStatusWrite, true, 0, 0},
 };
 
@@ -68,9 +68,10 @@ struct tFieldValue {
 };
 // The port's format at set-up, field by field in the order the registers are programmed; the read
 // and write modes' bit counts are set per command.
-constexpr tFieldValue kBusSettings[] = {{1, 0x10}, {2, 4}, {3, 1}, {4, 0}, {5, 4}, {6, 0}, {7, 0}, {8, 0x14}, {10, 0}};
-constexpr tFieldValue kTransferMode[] = {{1, 8}, {2, 0}, {3, 0},  {4, 0},  {5, 0},
-                                         {6, 0}, {7, 1}, {9, 0},  {10, 0}, {12, 0}};
+constexpr tFieldValue kBusSettings[] = {{1, 0x10}, {2, 4}, {3, 1},    {4, 0}, {5, 4},
+                                        {6, 0},    {7, 0}, {8, 0x14}, {10, 0}};
+constexpr tFieldValue kTransferMode[] = {{1, 8}, {2, 0}, {3, 0}, {4, 0},  {5, 0},
+                                         {6, 0}, {7, 1}, {9, 0}, {10, 0}, {12, 0}};
 
 template <class tRegister, std::size_t kCount>
 void program(tRegister& reg, const tFieldValue (&fields)[kCount], tStatus2& status) {
@@ -160,8 +161,10 @@ void tSST25SeriesFlashEEPROM::setCommand(std::uint32_t command, tStatus2& status
             spiPort_->WriteModeRegister.flush(nullptr, false);
         } else {
             spiPort_->PrefixRegister.writeReadCommandPrefix(command, &status, 0);
-            spiPort_->ReadModeRegister.setField(spiPort_->ReadModeRegister.kAddressBitCountField, format.addressBits, &status);
-            spiPort_->ReadModeRegister.setField(spiPort_->ReadModeRegister.kDataBitCountField, format.dataBits, &status);
+            spiPort_->ReadModeRegister.setField(spiPort_->ReadModeRegister.kAddressBitCountField, format.addressBits,
+                                                &status);
+            spiPort_->ReadModeRegister.setField(spiPort_->ReadModeRegister.kDataBitCountField, format.dataBits,
+                                                &status);
             spiPort_->ReadModeRegister.flush(nullptr, false);
         }
         break;
@@ -196,7 +199,8 @@ void tSST25SeriesFlashEEPROM::waitWhileBusy(tStatus2& status) {
            !timer.isTimeout(&timerCode)) {
     }
     if (status.isFatal()) return;
-    if ((window_->read8(0, &status) & kBusy) != 0) kSource.report(status, nStatusCode::kHardwareTimeout, kStillBusyLine);
+    if ((window_->read8(0, &status) & kBusy) != 0)
+        kSource.report(status, nStatusCode::kHardwareTimeout, kStillBusyLine);
 }
 
 void tSST25SeriesFlashEEPROM::writeStatusRegister(std::uint8_t value, tStatus2& status) {

@@ -38,8 +38,9 @@ public:
 
     // The flash size is the memory size of the catalog record's EEPROM record. Unless simulated,
     // reserves SPI port 0, maps its window and sets up the port's bus, read and write modes.
-    tSST25SeriesFlashEEPROM(nQXKDX3100::tConfigPortHelper* configPort, const nQXVEXORLP100::tDeviceCaps* catalogRecord,
-                            std::uint32_t simulated, iFlashCachingStrategy* strategy, nQXHLOG100::tStatus2& status);
+    tSST25SeriesFlashEEPROM(nQXKDX3100::tConfigPortHelper* configPort,
+                            const nQXVEXORLP100::tDeviceCaps* catalogRecord, std::uint32_t simulated,
+                            iFlashCachingStrategy* strategy, nQXHLOG100::tStatus2& status);
     // Closes an open memory, empties the section table, frees the image and gives port 0 back.
     ~tSST25SeriesFlashEEPROM() override;
 

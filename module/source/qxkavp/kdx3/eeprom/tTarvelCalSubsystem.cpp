@@ -33,7 +33,8 @@ void tTarvelCalSubsystem::operator delete(void* memory) noexcept { _memDelete(me
 tTarvelCalSubsystem::tTarvelCalSubsystem(const nQXVEXORLP100::tDeviceCaps* catalogRecord,
                                          nQXKDX3100::tConfigPortHelper* configPort,
                                          nQXKDX3100::tBrdServices* brdServices,
-                                         const nQXVEXOR100::tDeviceInfoBlock* deviceInfo, nQXHLOG100::tStatus2& status)
+                                         const nQXVEXOR100::tDeviceInfoBlock* deviceInfo,
+                                         nQXHLOG100::tStatus2& status)
     : cachingStrategy_(), flash_(nullptr), contentMap_(nullptr), facade_(nullptr), calibrationPWM_(nullptr) {
     if (status.isFatal() || catalogRecord == nullptr || catalogRecord->eeprom == nullptr ||
         catalogRecord->calibration == nullptr)

@@ -12,9 +12,7 @@ namespace nQXVEXOP100 {
 
 using tSamplePeriod = nQXYQ100::tFixedPoint128<64, true>;
 
-inline tDUBTime128 asTime(const tSamplePeriod& period) {
-    return {period.fraction, period.integer};
-}
+inline tDUBTime128 asTime(const tSamplePeriod& period) { return {period.fraction, period.integer}; }
 
 // start + period × count: the product in fixed point, then a 128-bit add whose fraction carries into
 // the integer part.

@@ -26,8 +26,8 @@ constexpr std::uint32_t kSecondReadLine = 228;
 }  // namespace
 
 tBaseInputImmediateTransferPrimitive::tBaseInputImmediateTransferPrimitive()
-    : overflowed_(0), samplesStamped_(0), settings_(), timingController_(nullptr), stopRequested_(0),
-      startTime_{0, 0}, eventCode_(0), attachedNotifier_(nullptr) {}
+    : overflowed_(0), samplesStamped_(0), settings_(), timingController_(nullptr),
+      stopRequested_(0), startTime_{0, 0}, eventCode_(0), attachedNotifier_(nullptr) {}
 
 tBaseInputImmediateTransferPrimitive::~tBaseInputImmediateTransferPrimitive() {
     if (attachedNotifier_ != nullptr) {

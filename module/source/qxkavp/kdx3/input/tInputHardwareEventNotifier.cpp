@@ -10,8 +10,8 @@ namespace nQXVEXOP100 {
 tInputHardwareEventNotifier::tInputHardwareEventNotifier(iInputTimingControllerPrimitive* controller,
                                                          const nQXVEXORLP100::tDeviceCaps* catalog,
                                                          nQXHLOG100::tStatus2&)
-    : controller_(controller), observer_(nullptr), catalog_(catalog), registered_(false), generation_(0),
-      inFlight_{0, 0} {}
+    : controller_(controller), observer_(nullptr), catalog_(catalog), registered_(false),
+      generation_(0), inFlight_{0, 0} {}
 
 tInputHardwareEventNotifier::~tInputHardwareEventNotifier() {
     if (registered_) {

@@ -42,18 +42,18 @@ constexpr iSync::tParam kSampleEventParam{1, iSync::kEvent, 12, 0, 0, 0};
 // Setting value of a wait mode → the controller's mode; false for a value it has no mode for.
 bool controllerWaitMode(std::int32_t setting, std::uint32_t& mode) {
     switch (setting) {
-        case 0: mode = tDrevokInputHWTSPController::kEvent; return true;
-        case 1: mode = tDrevokInputHWTSPController::kSpin; return true;
-        case 2: mode = tDrevokInputHWTSPController::kYield; return true;
-        case 3: mode = 3; return true;  // refused by the controller at commit
-        default: return false;
+    case 0: mode = tDrevokInputHWTSPController::kEvent; return true;
+    case 1: mode = tDrevokInputHWTSPController::kSpin; return true;
+    case 2: mode = tDrevokInputHWTSPController::kYield; return true;
+    case 3: mode = 3; return true;  // refused by the controller at commit
+    default: return false;
     }
 }
 
 // A read's time-out left over, as the controller takes it (0xFFFFFFFF would mean none).
 std::uint32_t asControllerTimeout(std::uint64_t milliseconds) {
     return milliseconds >= tDrevokInputHWTSPController::kNoTimeout ? tDrevokInputHWTSPController::kNoTimeout - 1
-                                                                    : static_cast<std::uint32_t>(milliseconds);
+                                                                   : static_cast<std::uint32_t>(milliseconds);
 }
 
 }  // namespace
@@ -90,9 +90,9 @@ tKDX3InputHWTSPControllerPrimitive::tKDX3InputHWTSPControllerPrimitive(
         nQXQuarl000::tStatusRef(status).merge(allocation < 0 ? allocation : nStatusCode::kOutOfMemory);
         return;
     }
-    controller_ = ::new (memory) tDrevokInputHWTSPController(statusPush, group, errorResolver, channel, streamCircuit,
-                                                             linkSize, granularity, sampleEvent_, dmaConfiguration,
-                                                             status);
+    controller_ =
+        ::new (memory) tDrevokInputHWTSPController(statusPush, group, errorResolver, channel, streamCircuit, linkSize,
+                                                   granularity, sampleEvent_, dmaConfiguration, status);
     if (status.isFatal()) {
         controller_->~tDrevokInputHWTSPController();
         _memDelete(controller_);
@@ -174,7 +174,7 @@ void tKDX3InputHWTSPControllerPrimitive::detachBuffer(tStatus2& status) {
 }
 
 nQXKDX3100::tKDX3PageList* tKDX3InputHWTSPControllerPrimitive::getStatusPushLocation(std::uint32_t* groupByteOffset,
-                                                                                    tStatus2& status) {
+                                                                                     tStatus2& status) {
     return hasController(status) ? controller_->getStatusPushMemory(groupByteOffset, status) : nullptr;
 }
 
@@ -293,9 +293,7 @@ void tKDX3InputHWTSPControllerPrimitive::cancel(tStatus2& status) {
 
 // ---- start handler and hardware-event observer ----
 
-std::uint32_t tKDX3InputHWTSPControllerPrimitive::handlePrimary() {
-    return 2;
-}
+std::uint32_t tKDX3InputHWTSPControllerPrimitive::handlePrimary() { return 2; }
 
 void tKDX3InputHWTSPControllerPrimitive::handleSecondary() {
     if (sampleEvent_ != nullptr) sampleEvent_->signal(nullptr);
@@ -331,7 +329,8 @@ std::uint32_t tKDX3InputHWTSPControllerPrimitive::read(std::uint32_t count, std:
         // Nothing to read from; the time still advances below as for any read that was tried.
     } else if (timeout == tDrevokInputHWTSPController::kNoTimeout) {
         for (std::uint32_t attempt = 0; attempt < count && goOn(); ++attempt) {
-            const std::uint32_t n = controller_->readSamples(position, tDrevokInputHWTSPController::kNoTimeout, status);
+            const std::uint32_t n =
+                controller_->readSamples(position, tDrevokInputHWTSPController::kNoTimeout, status);
             position += n * pointBytes;
             points += n;
         }

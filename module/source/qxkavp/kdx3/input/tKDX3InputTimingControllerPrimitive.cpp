@@ -135,7 +135,8 @@ void tKDX3InputTimingControllerPrimitive::install(tSlot slot, tStatus2& status) 
     if (status.isFatal()) return;
     tResolverSlot& entry = slots_[slot];
     if (entry.source == kScanOverrunSource) translator_->setSource8Handlers(entry.primary, entry.secondary, status);
-    else if (entry.source == kEndOfScanSource) translator_->setSource13Handlers(entry.primary, entry.secondary, status);
+    else if (entry.source == kEndOfScanSource)
+        translator_->setSource13Handlers(entry.primary, entry.secondary, status);
     else entry.record->installHandlers(entry.primary, entry.secondary, &status);
     if (!status.isFatal()) entry.installed = true;
 }
@@ -143,8 +144,10 @@ void tKDX3InputTimingControllerPrimitive::install(tSlot slot, tStatus2& status) 
 void tKDX3InputTimingControllerPrimitive::takeOut(tSlot slot, tStatus2& status) {
     tResolverSlot& entry = slots_[slot];
     if (status.isFatal() || !entry.installed) return;
-    if (entry.source == kScanOverrunSource) translator_->clearSource8Handlers(entry.primary, entry.secondary, &status);
-    else if (entry.source == kEndOfScanSource) translator_->clearSource13Handlers(entry.primary, entry.secondary, &status);
+    if (entry.source == kScanOverrunSource)
+        translator_->clearSource8Handlers(entry.primary, entry.secondary, &status);
+    else if (entry.source == kEndOfScanSource)
+        translator_->clearSource13Handlers(entry.primary, entry.secondary, &status);
     else entry.record->clearHandlers(nullptr, nullptr, &status);
     if (!status.isFatal()) entry.installed = false;
 }
@@ -181,12 +184,8 @@ tKDX3InputTimingControllerPrimitive::tKDX3InputTimingControllerPrimitive(
     nQXKDX3100::tBrdServices* brdServices, nQXKDX3100::tKDX3InTimerHelper* inTimerHelper,
     iKDX3InputTranslator* translator, nQXKDX3100::tKDX3InTimerInterruptDispatcher* dispatcher,
     iInputFIFOPrimitive* fifo, nQXKDX3R100::tPLLPrimitive* pll, tStatus2& status)
-    : inTimerHelper_(inTimerHelper),
-      brdServices_(brdServices),
-      translator_(translator),
-      fifo_(fifo),
-      dispatcher_(dispatcher),
-      pll_(pll) {
+    : inTimerHelper_(inTimerHelper), brdServices_(brdServices), translator_(translator), fifo_(fifo),
+      dispatcher_(dispatcher), pll_(pll) {
     if (dispatcher_ != nullptr) {
         source7_ = dispatcher_->getInterruptData(kPreWaitRolloverSource);
         source9_ = dispatcher_->getInterruptData(kTerminalCountSource);
@@ -292,9 +291,8 @@ void tKDX3InputTimingControllerPrimitive::setHardwareEventNotifier(iErrorHandlin
     // A second notifier replaces the first: its adapter leaves the PLL before it goes.
     releaseHardwareEventNotifier();
     notifier_ = notifier;
-    pllAdapter_ = nQXKDX3100::makePlatformObject<tPLLObserverAdapter>(status, kSource, kAdapterLine,
-                                                                     static_cast<iGenericErrorHandler*>(notifier),
-                                                                     status);
+    pllAdapter_ = nQXKDX3100::makePlatformObject<tPLLObserverAdapter>(
+        status, kSource, kAdapterLine, static_cast<iGenericErrorHandler*>(notifier), status);
     if (pllAdapter_ == nullptr) return;
     if (status.isFatal()) {
         nQXKDX3100::destroyPlatformObject(pllAdapter_);
@@ -383,8 +381,7 @@ std::int32_t tKDX3InputTimingControllerPrimitive::checkOverrun(tStatus2& status)
     return translator_->getOverrunErrorCode();
 }
 
-void tKDX3InputTimingControllerPrimitive::setScanOverrunHandler(iInputScanOverrunHandler* handler,
-                                                                tStatus2& status) {
+void tKDX3InputTimingControllerPrimitive::setScanOverrunHandler(iInputScanOverrunHandler* handler, tStatus2& status) {
     if (status.isFatal()) return;
     scanOverrunResolver_.handler.store(handler);
     scanOverrunHandlerSet_ = 1;
@@ -418,9 +415,7 @@ bool tKDX3InputTimingControllerPrimitive::startInstalled() const {
     return startWanted() || (start2Used_ != 0 && settings_.startKind != 0);
 }
 
-bool tKDX3InputTimingControllerPrimitive::stopWanted() const {
-    return stopHandlerSet_ != 0 || stopCallbackSet_ != 0;
-}
+bool tKDX3InputTimingControllerPrimitive::stopWanted() const { return stopHandlerSet_ != 0 || stopCallbackSet_ != 0; }
 
 // ---- settings and life cycle
 
@@ -775,8 +770,8 @@ std::uint32_t tKDX3InputTimingControllerPrimitive::waitForStart(std::uint32_t ti
     auto& preWait = timer()->SC_PreWaitCntRegister;
     preWait.refresh(&status);
     if (status.isFatal()) return 0;
-    const std::uint64_t index = ((primaryCount(source7_) << 32) | preWait.shadow) +
-                                static_cast<std::uint64_t>(settings_.secondScanCount);
+    const std::uint64_t index =
+        ((primaryCount(source7_) << 32) | preWait.shadow) + static_cast<std::uint64_t>(settings_.secondScanCount);
     if (sampleIndex != nullptr) *sampleIndex = index;
     return 1;
 }
@@ -800,7 +795,7 @@ std::uint64_t tKDX3InputTimingControllerPrimitive::getSampleCount(tStatus2& stat
     const std::uint64_t c11 = primaryCount(source11_);
     if (status.isFatal()) return 0;
 
-    const std::uint32_t samples = settings_.scanCount;       // S
+    const std::uint32_t samples = settings_.scanCount;         // S
     const std::uint32_t preStart = settings_.secondScanCount;  // P
     // The counter counts down from its load: ~sc is what it counted, ~sc + S what this run took.
     const std::uint32_t counted = reloaded ? 0 : ~sc;
@@ -816,8 +811,7 @@ std::uint64_t tKDX3InputTimingControllerPrimitive::getSampleCount(tStatus2& stat
     return c9Again == 0 ? base + ofRun : base + samples;
 }
 
-void tKDX3InputTimingControllerPrimitive::startTimeout(std::uint64_t timeout, tTimerTimeUnit unit,
-                                                       tStatus2& status) {
+void tKDX3InputTimingControllerPrimitive::startTimeout(std::uint64_t timeout, tTimerTimeUnit unit, tStatus2& status) {
     if (status.isFatal()) return;
     // A time-out that has not run out yet is refused (cleared first, the timer could never be found
     // running); one that ran out is started anew.

@@ -134,8 +134,7 @@ public:
                                         nQXKDX3100::tKDX3InTimerHelper* inTimerHelper,
                                         iKDX3InputTranslator* translator,
                                         nQXKDX3100::tKDX3InTimerInterruptDispatcher* dispatcher,
-                                        iInputFIFOPrimitive* fifo, nQXKDX3R100::tPLLPrimitive* pll,
-                                        tStatus2& status);
+                                        iInputFIFOPrimitive* fifo, nQXKDX3R100::tPLLPrimitive* pll, tStatus2& status);
     ~tKDX3InputTimingControllerPrimitive() override;
     tKDX3InputTimingControllerPrimitive(const tKDX3InputTimingControllerPrimitive&) = delete;
     tKDX3InputTimingControllerPrimitive& operator=(const tKDX3InputTimingControllerPrimitive&) = delete;
@@ -233,7 +232,7 @@ private:
     bool ready(tStatus2& status) const;
     void commitSteps(tStatus2& status);
     void armSteps(tStatus2& status);
-    bool startWanted() const;  // a start handler or callback is set
+    bool startWanted() const;     // a start handler or callback is set
     bool startInstalled() const;  // source 12 is the start resolver's: wanted, or Start2 with field 15
     bool stopWanted() const;
 

@@ -30,8 +30,9 @@ constexpr std::uint32_t kStateOne = 1;
 constexpr std::uint32_t kStateTwo = 2;
 constexpr std::uint32_t kStateFull = 3;
 
-nQXKDX3100::tKDX3OutTimerInterruptDispatcher::tData* recordOf(
-    nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher, std::uint32_t source, const nQXHLOG100::tStatus2& status) {
+nQXKDX3100::tKDX3OutTimerInterruptDispatcher::tData*
+recordOf(nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher, std::uint32_t source,
+         const nQXHLOG100::tStatus2& status) {
     return dispatcher != nullptr && !status.isFatal() ? dispatcher->getInterruptData(source) : nullptr;
 }
 

@@ -49,18 +49,20 @@ constexpr iSync::tParam kUpdateEventParam{1, iSync::kEvent, 12, 0, 0, 0};
 // Setting value of the wait mode → the controller's mode; false for a value it has no mode for.
 bool controllerWaitMode(std::int32_t setting, std::uint32_t& mode) {
     switch (setting) {
-        case 0: mode = tDrevokOutputHWTSPController::kEvent; return true;
-        case 1: mode = tDrevokOutputHWTSPController::kSpin; return true;
-        case 2: mode = tDrevokOutputHWTSPController::kYield; return true;
-        case 3: mode = 3; return true;  // refused by the controller at commit
-        default: return false;
+    case 0: mode = tDrevokOutputHWTSPController::kEvent; return true;
+    case 1: mode = tDrevokOutputHWTSPController::kSpin; return true;
+    case 2: mode = tDrevokOutputHWTSPController::kYield; return true;
+    case 3: mode = 3; return true;  // refused by the controller at commit
+    default: return false;
     }
 }
 
 constexpr std::uint64_t packError(std::int32_t code, std::uint32_t line) {
     return (std::uint64_t{line} << 32) | static_cast<std::uint32_t>(code);
 }
-constexpr std::int32_t codeOf(std::uint64_t kept) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(kept)); }
+constexpr std::int32_t codeOf(std::uint64_t kept) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(kept));
+}
 constexpr std::uint32_t lineOf(std::uint64_t kept) { return static_cast<std::uint32_t>(kept >> 32); }
 
 }  // namespace
@@ -146,7 +148,7 @@ void tKDX3OutputHWTSPControllerPrimitive::setEventSink(nQXVEN110::iSoftwareEvent
 }
 
 nQXKDX3100::tKDX3PageList* tKDX3OutputHWTSPControllerPrimitive::getStatusPushLocation(std::uint32_t* groupByteOffset,
-                                                                                     tStatus2& status) {
+                                                                                      tStatus2& status) {
     return hasController(status) ? controller_->getStatusPushMemory(groupByteOffset, status) : nullptr;
 }
 
@@ -363,8 +365,8 @@ void tKDX3OutputHWTSPControllerPrimitive::handleSecondary() {
     if (updateEvent_ != nullptr) updateEvent_->signal(nullptr);
 }
 
-std::uint32_t tKDX3OutputHWTSPControllerPrimitive::writeSecond(std::uint32_t, std::uint32_t, const void*,
-                                                               const void*, tStatus2& status) {
+std::uint32_t tKDX3OutputHWTSPControllerPrimitive::writeSecond(std::uint32_t, std::uint32_t, const void*, const void*,
+                                                               tStatus2& status) {
     if (status.isFatal()) return 0;
     kSource.report(status, nStatusCode::kOutputStreamOperationNotSupported, kSecondWriteLine);
     return 0;

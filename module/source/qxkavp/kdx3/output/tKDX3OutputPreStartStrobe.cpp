@@ -16,8 +16,7 @@ constexpr std::uint64_t kWaitSeconds = 1;
 tKDX3OutputPreStartStrobe::tKDX3OutputPreStartStrobe(nQXKDX3100::tKDX3OutTimerHelper* helper)
     : helper_(helper), settings_(nullptr) {}
 
-void tKDX3OutputPreStartStrobe::setSettings(nQXVEXOR100::tOutputTimingControllerConfig* settings,
-                                            tStatus2& status) {
+void tKDX3OutputPreStartStrobe::setSettings(nQXVEXOR100::tOutputTimingControllerConfig* settings, tStatus2& status) {
     if (!status.isFatal()) settings_ = settings;
 }
 

@@ -56,18 +56,17 @@ tKDX3OutputTimingControllerPrimitive::tKDX3OutputTimingControllerPrimitive(
       updateSignal_(nullptr), updateCount_(0), countLive_(1), busInterface_(busInterface), eventFlag_(0), pll_(pll),
       pllAdapter_(nullptr), notifier_(nullptr), collaborators_(false), fifoHasCallback_(false) {
     if (status.isFatal()) return;
-    if (helper == nullptr || helper->timer == nullptr || translator == nullptr || fifo == nullptr ||
-        pll == nullptr) {
+    if (helper == nullptr || helper->timer == nullptr || translator == nullptr || fifo == nullptr || pll == nullptr) {
         kSource.report(status, kMissingObject, kMissingCollaboratorLine);
         return;
     }
     collaborators_ = true;
     notifier_ = nQXKDX3100::makePlatformObject<tOutputHardwareEventNotifier>(status, kSource, kNotifierLine, this,
-                                                                            caps, status);
+                                                                             caps, status);
     if (notifier_ != nullptr && status.isFatal()) nQXKDX3100::destroyPlatformObject(notifier_);
     if (notifier_ == nullptr) return;
     pllAdapter_ = nQXKDX3100::makePlatformObject<tPLLObserverAdapter>(status, kSource, kAdapterLine,
-                                                                     notifier_->genericErrorFace(), status);
+                                                                      notifier_->genericErrorFace(), status);
     if (pllAdapter_ != nullptr && status.isFatal()) nQXKDX3100::destroyPlatformObject(pllAdapter_);
     if (pllAdapter_ == nullptr) return;
     pll_->addObserver(pllAdapter_, status);

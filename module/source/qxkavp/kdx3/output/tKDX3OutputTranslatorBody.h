@@ -37,8 +37,8 @@ public:
     void programTriggerSelect0(std::uint32_t source, std::uint32_t polarity, tStatus2& status) override {
         if (status.isFatal()) return;
         std::uint32_t sourceField = 0, polarityField = 0;
-        translate<tTraits::group0Source, tTraits::group0Polarity>(source, polarity, sourceField,
-                                                                  polarityField, status);
+        translate<tTraits::group0Source, tTraits::group0Polarity>(source, polarity, sourceField, polarityField,
+                                                                  status);
         if (status.isFatal()) return;
         if (tHelper* const helper = helperOrReport(status))
             helper->programTriggerSelect0(sourceField, polarityField, source != 0 ? 1 : 0, status);
@@ -48,8 +48,8 @@ public:
                                tStatus2& status) override {
         if (status.isFatal()) return;
         std::uint32_t sourceField = 0, polarityField = 0;
-        translate<tTraits::group1Source, tTraits::group1Polarity>(source, polarity, sourceField,
-                                                                  polarityField, status);
+        translate<tTraits::group1Source, tTraits::group1Polarity>(source, polarity, sourceField, polarityField,
+                                                                  status);
         if (status.isFatal()) return;
         if (tHelper* const helper = helperOrReport(status))
             helper->programTriggerSelect1(sourceField, polarityField, third, status);
@@ -58,8 +58,8 @@ public:
     void programTriggerSelect2(std::uint32_t source, std::uint32_t polarity, tStatus2& status) override {
         if (status.isFatal()) return;
         std::uint32_t sourceField = 0, polarityField = 0;
-        translate<tTraits::group2Source, tTraits::group2Polarity>(source, polarity, sourceField,
-                                                                  polarityField, status);
+        translate<tTraits::group2Source, tTraits::group2Polarity>(source, polarity, sourceField, polarityField,
+                                                                  status);
         if (status.isFatal()) return;
         if (tHelper* const helper = helperOrReport(status))
             helper->programTriggerSelect2(sourceField, polarityField, status);

@@ -31,7 +31,8 @@ void tKDX3OutputUICounter::programSource(tStatus2& status) {
     const std::uint32_t kind = translateOutUIKind(settings_->updateSourceKind, nQXQuarl000::tStatusRef(status));
     const std::uint32_t polarity =
         translateOutUIPolarity(static_cast<std::int32_t>(polarity_), nQXQuarl000::tStatusRef(status));
-    const std::uint32_t source = translateOutUISource(static_cast<std::int32_t>(source_), nQXQuarl000::tStatusRef(status));
+    const std::uint32_t source =
+        translateOutUISource(static_cast<std::int32_t>(source_), nQXQuarl000::tStatusRef(status));
     helper_->programUISource(source, polarity, kind, status);
 }
 

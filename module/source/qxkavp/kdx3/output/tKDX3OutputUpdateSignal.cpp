@@ -28,7 +28,8 @@ public:
     explicit tAtomicSoftwareUpdate(tKDX3OutputUpdateSignal* signal) : signal_(signal) {}
     void execute(nQXHLOG100::tStatus2* status) override {
         nQXKDX3100::tOutTimer& timer = *signal_->helper_->timer;
-        if (status == nullptr || !status->isFatal()) timer.Command_1_Register.writeRegister(kSoftwareUpdateCommand, status);
+        if (status == nullptr || !status->isFatal())
+            timer.Command_1_Register.writeRegister(kSoftwareUpdateCommand, status);
         flushBlock(timer.accessor, status);
     }
 
@@ -55,8 +56,8 @@ tKDX3OutputUpdateSignal::tKDX3OutputUpdateSignal(nQXKDX3100::tKDX3OutTimerHelper
                                                  iKDX3OutputTranslator* translator,
                                                  nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher,
                                                  tStatus2& status)
-    : helper_(helper), translator_(translator), source_(0), polarity_(0), installed_(0),
-      handlerSet_(0), enabled_(0), callbackSet_(0) {
+    : helper_(helper), translator_(translator), source_(0), polarity_(0), installed_(0), handlerSet_(0), enabled_(0),
+      callbackSet_(0) {
     if (status.isFatal()) return;
     if (dispatcher == nullptr) {
         kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoRecordLine);

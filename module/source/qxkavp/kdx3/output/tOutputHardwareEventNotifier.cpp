@@ -11,8 +11,8 @@ namespace nQXVEXOP100 {
 namespace {
 
 // A second attach is refused as the controller refuses a second error handler: with its report.
-constexpr nQXQuarl000::tReportSource kControllerSource(
-    "source/qxkavp/kdx3/output/tKDX3OutputTimingControllerPrimitive");
+constexpr nQXQuarl000::tReportSource
+    kControllerSource("source/qxkavp/kdx3/output/tKDX3OutputTimingControllerPrimitive");
 constexpr std::uint32_t kSecondAttachLine = 598;
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/output/tOutputHardwareEventNotifier");
 constexpr std::uint32_t kNoFIFOLine = 71;

@@ -45,7 +45,8 @@ public:
     void setU16(std::uint16_t tag, std::uint16_t value, nQXHLOG100::tStatus2& status);
     void setU32(std::uint16_t tag, std::uint32_t value, nQXHLOG100::tStatus2& status);
     // The entry's length must equal the range's size (-50150 otherwise); copied byte by byte.
-    void getBytes(std::uint16_t tag, std::uint8_t* destination, std::uint32_t size, nQXHLOG100::tStatus2& status) const;
+    void getBytes(std::uint16_t tag, std::uint8_t* destination, std::uint32_t size,
+                  nQXHLOG100::tStatus2& status) const;
     void setBytes(std::uint16_t tag, const std::uint8_t* source, std::uint32_t size, nQXHLOG100::tStatus2& status);
 
 private:

@@ -38,7 +38,8 @@ void tKDX3CDIOImmedDigSupervisor::initialize(nQXVEN100::iPrimitiveSettings* sett
 
 void tKDX3CDIOImmedDigSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
     if (status.isFatal()) return;
-    const void* own = settings == nullptr ? nullptr : settings->___TEXHUNDynamicCast(&tKDX3CDIOImmedDigSettings::___classID);
+    const void* own =
+        settings == nullptr ? nullptr : settings->___TEXHUNDynamicCast(&tKDX3CDIOImmedDigSettings::___classID);
     if (own == nullptr) {
         nQXQuarl000::tStatusRef(status).merge(kCastFailed);
         return;
@@ -134,7 +135,8 @@ void tKDX3CDIOImmedDigSupervisor::commit(tStatus2& status) {
             kdx3Primitive->captureInputs(status);
             // Only the task's own lines: the port's other lines may belong to other tasks.
             const std::uint32_t presetLinesOfTask = presetMask & lineMask;
-            if (lineMode == kLineModeSpecialOutput) writeRedirector->writeLines(presetLinesOfTask, presetValue, status);
+            if (lineMode == kLineModeSpecialOutput)
+                writeRedirector->writeLines(presetLinesOfTask, presetValue, status);
             else primitive->writeLines(presetLinesOfTask, presetValue, status);
             writeRedirector->setLineDirection(activeLines, static_cast<std::uint32_t>(lineMode), status);
         }

@@ -17,7 +17,8 @@ void* tKDX3FrontConnectorDigReserver::operator new(std::size_t size, nQXHLOG100:
     if (status.isFatal()) return nullptr;
     std::int32_t code = 0;
     void* memory = _memNewUsingCRT(size, 0, &code);
-    if (memory == nullptr) nQXQuarl000::tStatusRef(status).merge(code < 0 ? code : nQXQuarl000::nStatusCode::kOutOfMemory);
+    if (memory == nullptr)
+        nQXQuarl000::tStatusRef(status).merge(code < 0 ? code : nQXQuarl000::nStatusCode::kOutOfMemory);
     return memory;
 }
 

@@ -53,8 +53,8 @@ void tKDX3ProgIOChangeDetectionSupervisor::initialize(nQXVEN100::iPrimitiveSetti
     nQXVEN110::getSoftwareEventSinkKey(key, status);
     nQXVUX100::tObject* found = owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
     if (status.isNotFatal()) {
-        void* typed = found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID)
-                                       : nullptr;
+        void* typed =
+            found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
         if (typed == nullptr) castFailed(status);
         sink = static_cast<nQXVEN110::iSoftwareEventSink*>(typed);
     }
@@ -247,8 +247,8 @@ nQXBOFT100::iInputStream* tKDX3ProgIOChangeDetectionSupervisor::getStreamPrimiti
     return getPrimitive(status);
 }
 
-tKDX3ProgIOChangeDetectionSupervisor::tPrimitive* tKDX3ProgIOChangeDetectionSupervisor::getPrimitive(
-    tStatus2& status) const {
+tKDX3ProgIOChangeDetectionSupervisor::tPrimitive*
+tKDX3ProgIOChangeDetectionSupervisor::getPrimitive(tStatus2& status) const {
     if (status.isFatal()) return nullptr;
     return reserver_.getPrimitive();
 }

@@ -31,8 +31,9 @@ void* tZenkProgPowerupPrimitive::operator new(std::size_t size, tStatus2& status
 
 tZenkProgPowerupPrimitive::tZenkProgPowerupPrimitive(nQXVEXOP100::tEEPROM* eeprom,
                                                      const nQXVEXORLP100::tDeviceCaps* caps, std::int32_t count)
-    : states_{}, count_(count < 0 ? 0 : count > static_cast<std::int32_t>(kMaxStates) ? kMaxStates
-                                                                                       : static_cast<std::uint32_t>(count)),
+    : states_{}, count_(count < 0                                       ? 0
+                        : count > static_cast<std::int32_t>(kMaxStates) ? kMaxStates
+                                                                        : static_cast<std::uint32_t>(count)),
       eeprom_(eeprom), caps_(caps) {}
 
 std::uint32_t tZenkProgPowerupPrimitive::portWidthMask() const {

@@ -34,7 +34,8 @@ public:
     static constexpr std::uint32_t kReadWithoutStorageLine = 150;
 
     // Stores the three (a count above 3 is taken as 3, below 0 as 0); the records start zeroed.
-    tZenkProgPowerupPrimitive(nQXVEXOP100::tEEPROM* eeprom, const nQXVEXORLP100::tDeviceCaps* caps, std::int32_t count);
+    tZenkProgPowerupPrimitive(nQXVEXOP100::tEEPROM* eeprom, const nQXVEXORLP100::tDeviceCaps* caps,
+                              std::int32_t count);
     ~tZenkProgPowerupPrimitive() override = default;
 
     // Writes the present states of states[0 .. count) and commits. No storage: -50004; a count above
@@ -43,7 +44,8 @@ public:
                             nQXHLOG100::tStatus2& status) override;
     // Reads every state into the records and returns them (valid while the primitive lives); null
     // without storage or on an incoming error.
-    const nQXGYB000::tProgPowerupState* readPowerupStates(std::uint32_t* count, nQXHLOG100::tStatus2& status) override;
+    const nQXGYB000::tProgPowerupState* readPowerupStates(std::uint32_t* count,
+                                                          nQXHLOG100::tStatus2& status) override;
 
     std::uint32_t getCount() const { return count_; }
     // The records as the last read left them (zero before the first).

@@ -7,8 +7,7 @@
 
 namespace nQXVEXOR100 {
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::createAOPools(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::createAOPools(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     if (layout() == nullptr) {
         report(status, nQXQuarl000::nStatusCode::kMissingObject, tTraits::kLineAOLayout);
@@ -31,7 +30,8 @@ void tDrevokFamilyDriver<tTraits>::createAOPools(nQXHLOG100::tStatus2& status) {
     }
     nQXVEXOP100::iOutputTimingControllerPrimitive* timing = ao != nullptr ? ao->getTimingController() : nullptr;
     aoTimingPool_ = make<tSingularResourcePool<nQXVEXOP100::iOutputTimingControllerPrimitive*>>(status, timing);
-    const std::uint16_t second = getCaps()->bus->streamParameters != nullptr ? (*getCaps()->bus->streamParameters)[0] : 0;
+    const std::uint16_t second =
+        getCaps()->bus->streamParameters != nullptr ? (*getCaps()->bus->streamParameters)[0] : 0;
     // An AO block in the board FPGA streams through the FPGA's own stream circuit, number 0 there.
     aoStreamConfig_ = streamConfig(tTraits::kAOInBoardFpga ? 0 : nStreamChannel::kAnalogOutput,
                                    nStreamChannel::kAnalogOutput, second, 0, 4);
@@ -51,8 +51,7 @@ void tDrevokFamilyDriver<tTraits>::createAOPools(nQXHLOG100::tStatus2& status) {
     }
 }
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::registerAOPools(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::registerAOPools(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     nQXVEN100::tGeneralIdentifier identifier = identifierFor(nDriverResourceNames::kAODAC, status);
     for (std::size_t j = 0; j < bankPools_.size(); ++j)
@@ -60,16 +59,15 @@ void tDrevokFamilyDriver<tTraits>::registerAOPools(nQXHLOG100::tStatus2& status)
     for (std::size_t i = 0; i < dacPools_.size(); ++i)
         enter(identifier, nDriverResourceNames::kAODAC, static_cast<std::uint32_t>(i), dacPools_.data()[i], status);
     enter(identifier, nDriverResourceNames::kAOTiming, 0, aoTimingPool_, status);
-    enter(identifier, nQXKDX3R100::nResourceNames::kKernelTransferResource, nStreamChannel::kAnalogOutput,
-          aoStream_, status);
+    enter(identifier, nQXKDX3R100::nResourceNames::kKernelTransferResource, nStreamChannel::kAnalogOutput, aoStream_,
+          status);
     enter(identifier, nDriverResourceNames::kOutputHWTSP, 0, aoHWTSPPool_, status);
     enter(identifier, nDriverResourceNames::kAOMappedIO, 0, aoWindow_, status);
     enter(identifier, nQXKDX3R100::nResourceNames::kTransferMappedIO, nStreamChannel::kAnalogOutput,
           tTraits::kAOInBoardFpga ? aoWindow_ : aoTransferWindow_, status);
 }
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::destroyAOPools(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::destroyAOPools(nQXHLOG100::tStatus2& status) {
     releaseWindow(aoTransferWindow_, status);
     releaseWindow(aoWindow_, status);
     destroy(aoHWTSPPool_);

@@ -6,8 +6,7 @@
 
 namespace nQXVEXOR100 {
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::createBoardPools(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::createBoardPools(nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || fpgaTimedOut()) return;
     nQXKDX3100::tStatusPushMemoryManager* const manager = chip()->getStatusPushManager(0, status);
     if (status.isFatal()) return;
@@ -30,8 +29,7 @@ void tDrevokFamilyDriver<tTraits>::createBoardPools(nQXHLOG100::tStatus2& status
 
 // Like their builders, the board and analog-input registrations do nothing after an FPGA time-out:
 // there is nothing to register.
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::registerBoardPools(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::registerBoardPools(nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || fpgaTimedOut()) return;
     nQXVEN100::tGeneralIdentifier identifier = identifierFor(nDriverResourceNames::kAnalogTrigger, status);
     const nQXVEXORLP100::tAICaps* const ai = getCaps()->analogInput;
@@ -42,8 +40,7 @@ void tDrevokFamilyDriver<tTraits>::registerBoardPools(nQXHLOG100::tStatus2& stat
         enter(identifier, nDriverResourceNames::kTemperatureSensor, 0, temperaturePool_, status);
 }
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::destroyBoardPools(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::destroyBoardPools(nQXHLOG100::tStatus2& status) {
     destroy(pllPool_);
     releaseWindow(dmaWindow_, status);
     destroy(temperaturePool_);
@@ -52,8 +49,7 @@ void tDrevokFamilyDriver<tTraits>::destroyBoardPools(nQXHLOG100::tStatus2& statu
 
 // The line levels ANDed into the direction shadows of the port and the PFI lines, each flushed
 // when it changed.
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::restoreLineDirections(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::restoreLineDirections(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     nQXKDX3100::tDO* const dout = chip()->getDO(0, status);
     nQXKDX3100::tDI* const di = chip()->getDI(0, status);
@@ -77,8 +73,7 @@ void tDrevokFamilyDriver<tTraits>::restoreLineDirections(nQXHLOG100::tStatus2& s
     }
 }
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::jointReset(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::jointReset(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     nQXKDX3100::tBrdServices* const brdServices = chip()->getBrdServices(0, status);
     if (status.isFatal()) return;

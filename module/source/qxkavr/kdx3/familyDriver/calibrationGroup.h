@@ -6,17 +6,16 @@
 
 namespace nQXVEXOR100 {
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::createCalibrationPools(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::createCalibrationPools(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     auto* const cal = device_->calSubsystem;
-    eepromPool_ = make<tEEPROMResourcePool<nQXVEXOP100::tEEPROM*>>(status, cal != nullptr ? cal->getEEPROM() : nullptr);
+    eepromPool_ =
+        make<tEEPROMResourcePool<nQXVEXOP100::tEEPROM*>>(status, cal != nullptr ? cal->getEEPROM() : nullptr);
     calPWMPool_ = make<tSingularResourcePool<nQXVEXOP100::iReferenceVoltagePrimitive*>>(
         status, cal != nullptr ? cal->getCalibrationPWM() : nullptr);
 }
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::registerCalibrationPools(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::registerCalibrationPools(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     nQXVEN100::tGeneralIdentifier identifier = identifierFor(nDriverResourceNames::kEEPROM, status);
     if (!hasCalibrationStorage()) return;
@@ -24,8 +23,7 @@ void tDrevokFamilyDriver<tTraits>::registerCalibrationPools(nQXHLOG100::tStatus2
     enter(identifier, nDriverResourceNames::kCalibrationPWM, 0, calPWMPool_, status);
 }
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::destroyCalibrationPools() {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::destroyCalibrationPools() {
     destroy(calPWMPool_);
     destroy(eepromPool_);
 }

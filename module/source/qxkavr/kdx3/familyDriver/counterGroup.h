@@ -6,8 +6,7 @@
 
 namespace nQXVEXOR100 {
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::createCounterPools(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::createCounterPools(nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || fpgaTimedOut()) return;
     if (layout() == nullptr) {
         report(status, nQXQuarl000::nStatusCode::kMissingObject, tTraits::kLineCounterLayout);
@@ -35,12 +34,11 @@ void tDrevokFamilyDriver<tTraits>::createCounterPools(nQXHLOG100::tStatus2& stat
         parameter.config = config;
         tCounterResourceCollection collection{static_cast<std::int32_t>(i), nullptr, nullptr, nullptr};
         collection.counter = nQXKDX3R100::makeCounterResource(parameter, status);
-        collection.transfer = makeStream(channel, collection.counter != nullptr
-                                                      ? collection.counter->counterParameter.config
-                                                      : config,
-                                         nullptr, nullptr, status);
-        collection.mappedIO = createMappedIOResource(windowRecord(kCounterTransferWindow),
-                                                     layout()->kdx3Offset, i, 1, status);
+        collection.transfer =
+            makeStream(channel, collection.counter != nullptr ? collection.counter->counterParameter.config : config,
+                       nullptr, nullptr, status);
+        collection.mappedIO =
+            createMappedIOResource(windowRecord(kCounterTransferWindow), layout()->kdx3Offset, i, 1, status);
         appendCollection(collection, status);
     }
     if (status.isFatal()) return;
@@ -55,7 +53,8 @@ void tDrevokFamilyDriver<tTraits>::createCounterPools(nQXHLOG100::tStatus2& stat
 
 // A collection that cannot be kept is released at once, so nothing it holds is lost.
 template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::appendCollection(tCounterResourceCollection collection, nQXHLOG100::tStatus2& status) {
+void tDrevokFamilyDriver<tTraits>::appendCollection(tCounterResourceCollection collection,
+                                                    nQXHLOG100::tStatus2& status) {
     const std::size_t size = counters_.size();
     counters_._insert(size, 1);
     if (counters_.size() == size + 1) {
@@ -67,7 +66,8 @@ void tDrevokFamilyDriver<tTraits>::appendCollection(tCounterResourceCollection c
 }
 
 template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::releaseCollection(tCounterResourceCollection& collection, nQXHLOG100::tStatus2& status) {
+void tDrevokFamilyDriver<tTraits>::releaseCollection(tCounterResourceCollection& collection,
+                                                     nQXHLOG100::tStatus2& status) {
     releaseWindow(collection.mappedIO, status);
     releaseStream(collection.transfer, status);
     nQXHLOG100::tStatus2 local;
@@ -76,8 +76,7 @@ void tDrevokFamilyDriver<tTraits>::releaseCollection(tCounterResourceCollection&
     status.assign(local);
 }
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::registerCounterPools(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::registerCounterPools(nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || fpgaTimedOut()) return;
     nQXVEN100::tGeneralIdentifier identifier;
     identifier.setDevice(getIdentity());
@@ -93,8 +92,7 @@ void tDrevokFamilyDriver<tTraits>::registerCounterPools(nQXHLOG100::tStatus2& st
     if (pllPool_ != nullptr) enter(identifier, nQXKDX3R100::nResourceNames::kPLLResource, 0, pllPool_, status);
 }
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::destroyCounterPools(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::destroyCounterPools(nQXHLOG100::tStatus2& status) {
     nQXHLOG100::tStatus2 local;
     nQXKDX3R100::releaseFREQOUTResource(freqOut_, local);
     freqOut_ = nullptr;

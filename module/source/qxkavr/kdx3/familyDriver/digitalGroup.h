@@ -42,8 +42,7 @@ void tDrevokFamilyDriver<tTraits>::destroyDIAndTriggerResources(nQXHLOG100::tSta
     status.assign(local);
 }
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::createDigitalPools(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::createDigitalPools(nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || fpgaTimedOut()) return;
     if (layout() == nullptr) {
         report(status, nQXQuarl000::nStatusCode::kMissingObject, tTraits::kLineDigitalLayout);
@@ -56,8 +55,8 @@ void tDrevokFamilyDriver<tTraits>::createDigitalPools(nQXHLOG100::tStatus2& stat
         if (dio != nullptr && cdio != nullptr) redirector = cdio->getImmedDigWriteRedirector(status);
         redirectorPool_ = make<tInfiniteResourcePool<nQXVEXOP100::iImmedDigWriteRedirector*>>(status, redirector);
     }
-    changeDetectionPool_ = make<tSingularResourcePool<nQXVEXOP100::tKDX3ChangeDetectionPrimitive*>>(
-        status, device_->changeDetection);
+    changeDetectionPool_ =
+        make<tSingularResourcePool<nQXVEXOP100::tKDX3ChangeDetectionPrimitive*>>(status, device_->changeDetection);
     if (dio != nullptr) {
         const auto& lines = dio->getImmedDigPrimitives();
         if (lines.size() > 0) {
@@ -71,7 +70,8 @@ void tDrevokFamilyDriver<tTraits>::createDigitalPools(nQXHLOG100::tStatus2& stat
         const auto& latched = dio->getLatchedDigPrimitives();
         for (std::uint32_t i = 0; i < latched.size() && status.isNotFatal(); ++i) {
             tMaskedStrategy* strategy = nullptr;
-            tLinePool* pool = makeMasked<tLinePool>(latched.data()[i], strategy, {i, i > 0 ? 1u : 0u, 0, 1, 1}, status);
+            tLinePool* pool =
+                makeMasked<tLinePool>(latched.data()[i], strategy, {i, i > 0 ? 1u : 0u, 0, 1, 1}, status);
             tLibraryPool* library = makeLibraryPool(pool, latched.data()[i], status);
             if (status.isFatal()) {
                 destroy(library);
@@ -97,8 +97,8 @@ void tDrevokFamilyDriver<tTraits>::createDigitalPools(nQXHLOG100::tStatus2& stat
             praxSWTimingPool_ = make<nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAX_SWTimingController*>>(
                 status, dio->getSWTimingController());
             // The digital library's pool of the accessory's lines, counting in the reservation count.
-            praxImmedDigPool_ = make<nQXWOF100::tPRAXImmedDigResourcePool>(
-                status, dio->getPRAXImmedDigPrimitive(), getReservationCounter());
+            praxImmedDigPool_ = make<nQXWOF100::tPRAXImmedDigResourcePool>(status, dio->getPRAXImmedDigPrimitive(),
+                                                                           getReservationCounter());
             // The digital library's pool class, which its signal-conditioning supervisors reserve.
             praxRoutingPool_ = make<nQXWOF120::tDigSingularResourcePool<nQXHEJ100::iPRAXCommRoutingPrim*>>(
                 status, dio->getCommRoutingPrimitive());
@@ -118,8 +118,10 @@ void tDrevokFamilyDriver<tTraits>::createDigitalPools(nQXHLOG100::tStatus2& stat
         status, cdio->getCDIHWTSPController(status));
     nQXVEXOP100::iOutputTimingControllerPrimitive* cdoTiming = cdio->getOutputTiming(status);
     cdoTimingPool_ = make<tSingularResourcePool<nQXVEXOP100::iOutputTimingControllerPrimitive*>>(status, cdoTiming);
-    const std::uint16_t second = getCaps()->bus->streamParameters != nullptr ? (*getCaps()->bus->streamParameters)[1] : 0;
-    cdoStreamConfig_ = streamConfig(nStreamChannel::kCorrelatedOutput, nStreamChannel::kCorrelatedOutput, second, 0, 4);
+    const std::uint16_t second =
+        getCaps()->bus->streamParameters != nullptr ? (*getCaps()->bus->streamParameters)[1] : 0;
+    cdoStreamConfig_ =
+        streamConfig(nStreamChannel::kCorrelatedOutput, nStreamChannel::kCorrelatedOutput, second, 0, 4);
     cdoStream_ = makeStream(nStreamChannel::kCorrelatedOutput, cdoStreamConfig_,
                             static_cast<void*>(cdio->getOutputEventNotifier(status)), nullptr, status);
     nQXVEXOP100::tKDX3OutputHWTSPControllerPrimitive* cdoHWTSP = cdio->getCDOHWTSPController(status);
@@ -131,8 +133,7 @@ void tDrevokFamilyDriver<tTraits>::createDigitalPools(nQXHLOG100::tStatus2& stat
 
 // The front-connector and PFI reservers of the accessory rows, both or neither: a reserver that
 // cannot be made or reports takes the other with it.
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::createDigitalReservers(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::createDigitalReservers(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     tKDX3FrontConnectorDigReserver* port = make<tKDX3FrontConnectorDigReserver>(status, getIdentity(), status);
     tKDX3PFIDigReserver* pfi = make<tKDX3PFIDigReserver>(status, getIdentity(), nullptr, 16, status);
@@ -148,7 +149,9 @@ void tDrevokFamilyDriver<tTraits>::createDigitalReservers(nQXHLOG100::tStatus2& 
 // The digital library's pool over a masked pool and its primitive: null at once on an error or
 // without a masked pool; one that reports is destroyed.
 template <class tTraits>
-typename tDrevokFamilyDriver<tTraits>::tLibraryPool* tDrevokFamilyDriver<tTraits>::makeLibraryPool(nQXVEN100::iLeafResourcePool* masked, nQXHEJ100::iImmedDigPrim* primitive, nQXHLOG100::tStatus2& status) {
+typename tDrevokFamilyDriver<tTraits>::tLibraryPool*
+tDrevokFamilyDriver<tTraits>::makeLibraryPool(nQXVEN100::iLeafResourcePool* masked,
+                                              nQXHEJ100::iImmedDigPrim* primitive, nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || masked == nullptr) return nullptr;
     tLibraryPool* pool = make<tLibraryPool>(status, masked, primitive, status, 0u);
     if (status.isFatal()) destroy(pool);
@@ -160,7 +163,8 @@ typename tDrevokFamilyDriver<tTraits>::tLibraryPool* tDrevokFamilyDriver<tTraits
 // record, the PFI lines the second (PFI 0-7) and third (PFI 8-15). A state enables the lines that
 // drive its value; every other line stays an input, so erased storage leaves all lines inputs.
 template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::createPowerupPool(const nQXVEXOP100::iKDX3DIOSubsystem::tDigPrimitives& lines, nQXHLOG100::tStatus2& status) {
+void tDrevokFamilyDriver<tTraits>::createPowerupPool(const nQXVEXOP100::iKDX3DIOSubsystem::tDigPrimitives& lines,
+                                                     nQXHLOG100::tStatus2& status) {
     const nQXVEXORLP100::tDIOCaps* const dioCaps = getCaps()->digitalIO;
     const std::int32_t count = powerupStateCount(dioCaps != nullptr ? dioCaps->powerUpKind : 0);
     if (status.isFatal() || count == 0) return;
@@ -185,7 +189,8 @@ void tDrevokFamilyDriver<tTraits>::createPowerupPool(const nQXVEXOP100::iKDX3DIO
 // the driver's reservation count. A strategy that reports is destroyed and nothing is kept.
 template <class tTraits>
 template <typename tPool, typename tPrimitive>
-tPool* tDrevokFamilyDriver<tTraits>::makeMasked(tPrimitive* primitive, tMaskedStrategy*& strategy, tStrategyValues values, nQXHLOG100::tStatus2& status) {
+tPool* tDrevokFamilyDriver<tTraits>::makeMasked(tPrimitive* primitive, tMaskedStrategy*& strategy,
+                                                tStrategyValues values, nQXHLOG100::tStatus2& status) {
     strategy = make<tMaskedStrategy>(status, getIdentity(), values.v[0], values.v[1], values.v[2], values.v[3],
                                      values.v[4], status);
     if (status.isFatal()) {
@@ -201,8 +206,7 @@ nQXGYB000::iWatchdogInterruptHandler* tDrevokFamilyDriver<tTraits>::watchdogHand
     return dio.getWatchdogHandler();
 }
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::registerDigitalPools(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::registerDigitalPools(nQXHLOG100::tStatus2& status) {
     namespace n = nDriverResourceNames;
     if (status.isFatal() || fpgaTimedOut()) return;
     nQXVEN100::tGeneralIdentifier identifier = identifierFor(n::kWriteRedirector, status);
@@ -215,7 +219,8 @@ void tDrevokFamilyDriver<tTraits>::registerDigitalPools(nQXHLOG100::tStatus2& st
     if (portLibraryPool_ != nullptr) enter(identifier, n::kImmedDigPrimName, number++, portLibraryPool_, status);
     if (pfiLibraryPool_ != nullptr) enter(identifier, n::kImmedDigPrimName, number++, pfiLibraryPool_, status);
     for (std::size_t i = 0; i < latchedLibraryPools_.size(); ++i)
-        enter(identifier, n::kLatchedPrimitive, static_cast<std::uint32_t>(i), latchedLibraryPools_.data()[i], status);
+        enter(identifier, n::kLatchedPrimitive, static_cast<std::uint32_t>(i), latchedLibraryPools_.data()[i],
+              status);
     if (prax) {
         enter(identifier, n::kHWTimingControllerName, 2, praxHWTimingPool_, status);
         enter(identifier, n::kSWTimingControllerName, 2, praxSWTimingPool_, status);
@@ -245,12 +250,11 @@ void tDrevokFamilyDriver<tTraits>::registerDigitalPools(nQXHLOG100::tStatus2& st
     enter(identifier, nQXKDX3R100::nResourceNames::kTransferMappedIO, nStreamChannel::kCorrelatedInput, cdiWindow_,
           status);
     enter(identifier, n::kDOMappedIO, 0, doWindow_, status);
-    enter(identifier, nQXKDX3R100::nResourceNames::kTransferMappedIO, nStreamChannel::kCorrelatedOutput,
-          cdoWindow_, status);
+    enter(identifier, nQXKDX3R100::nResourceNames::kTransferMappedIO, nStreamChannel::kCorrelatedOutput, cdoWindow_,
+          status);
 }
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::destroyDigitalPools(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::destroyDigitalPools(nQXHLOG100::tStatus2& status) {
     releaseWindow(cdoWindow_, status);
     releaseWindow(doWindow_, status);
     releaseWindow(cdiWindow_, status);
@@ -283,8 +287,7 @@ void tDrevokFamilyDriver<tTraits>::destroyDigitalPools(nQXHLOG100::tStatus2& sta
 }
 
 // The reservers, taken back from the routing primitive first should no unregister have run.
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::destroyDigitalReservers() {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::destroyDigitalReservers() {
     if (portReserver_ == nullptr && pfiReserver_ == nullptr) return;
     if (device_ != nullptr && device_->dioSubsystem != nullptr) {
         nQXVEXOP100::iCommRoutingPrimitive* const routing = device_->dioSubsystem->getCommRoutingPrimitive();

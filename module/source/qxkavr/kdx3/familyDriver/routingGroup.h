@@ -5,8 +5,7 @@
 
 namespace nQXVEXOR100 {
 
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::registerRoutes(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::registerRoutes(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     const nQXVEXORLP100::tDeviceCaps* const row = getCaps();
     const nQXVEXORLP100::tAICaps* const ai = row->analogInput;
@@ -32,8 +31,7 @@ void tDrevokFamilyDriver<tTraits>::registerRoutes(nQXHLOG100::tStatus2& status) 
 
 // The routables over the board's engines and blocks; the triggers routable becomes the static
 // digital subsystem's one PFI watchdog observer.
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::createRoutables(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::createRoutables(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     const nQXVEXORLP100::tDeviceCaps* const row = getCaps();
     auto* const ai = device_->aiSubsystem;
@@ -60,17 +58,16 @@ void tDrevokFamilyDriver<tTraits>::createRoutables(nQXHLOG100::tStatus2& status)
 
 // The registrar the row's routing record names, through the broker. A class it cannot create, or
 // an instance that is no registrar: -89000 (no location); a registrar it had no memory for: -50352.
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::createRegistrar(nQXHLOG100::tStatus2& status) {
+template <class tTraits> void tDrevokFamilyDriver<tTraits>::createRegistrar(nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || getRoutingRegistrar() != nullptr) return;
     const nQXVEXORLP100::tRoutingCaps* const routing = getCaps()->routing;
     std::int32_t code = 0;
     iVexorRoutableRegistrar* const registrar = nQXVUX100::createObject<iVexorRoutableRegistrar>(
         routing != nullptr && routing->registrarClassName != nullptr ? routing->registrarClassName : "", code);
     if (registrar == nullptr)
-        status.setCode(code == nQXQuarl000::nStatusCode::kOutOfMemory
-                           ? nQXQuarl000::nStatusCode::kOutOfMemory
-                           : nQXQuarl000::nStatusCode::kCastFailed, "", "", 0);
+        status.setCode(code == nQXQuarl000::nStatusCode::kOutOfMemory ? nQXQuarl000::nStatusCode::kOutOfMemory
+                                                                      : nQXQuarl000::nStatusCode::kCastFailed,
+                       "", "", 0);
     setRoutingRegistrar(registrar);
 }
 

@@ -7,7 +7,9 @@
 namespace nQXVEXOR100 {
 
 template <class tTraits>
-nQXKDX3R100::tStreamChannelConfig tDrevokFamilyDriver<tTraits>::streamConfig(std::uint32_t circuit, std::uint32_t dma, std::uint16_t second, std::uint32_t input, std::uint8_t kind) {
+nQXKDX3R100::tStreamChannelConfig tDrevokFamilyDriver<tTraits>::streamConfig(std::uint32_t circuit, std::uint32_t dma,
+                                                                             std::uint16_t second,
+                                                                             std::uint32_t input, std::uint8_t kind) {
     nQXKDX3R100::tStreamChannelConfig config{};
     config.streamCircuit = static_cast<std::uint8_t>(circuit);
     config.dmaChannel = dma;
@@ -21,7 +23,9 @@ nQXKDX3R100::tStreamChannelConfig tDrevokFamilyDriver<tTraits>::streamConfig(std
 
 // The stream of a channel; circuitMap replaces the chip's circuit of that number when given.
 template <class tTraits>
-typename tDrevokFamilyDriver<tTraits>::tResource* tDrevokFamilyDriver<tTraits>::makeStream(std::uint32_t channel, const nQXKDX3R100::tStreamChannelConfig& config, void* notifier, void* circuitMap, nQXHLOG100::tStatus2& status) {
+typename tDrevokFamilyDriver<tTraits>::tResource*
+tDrevokFamilyDriver<tTraits>::makeStream(std::uint32_t channel, const nQXKDX3R100::tStreamChannelConfig& config,
+                                         void* notifier, void* circuitMap, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return nullptr;
     nQXKDX3R100::tKernelTransferResourceParameter parameter;
     parameter.reservationCounter = getReservationCounter();
@@ -37,12 +41,15 @@ typename tDrevokFamilyDriver<tTraits>::tResource* tDrevokFamilyDriver<tTraits>::
 }
 
 template <class tTraits>
-typename tDrevokFamilyDriver<tTraits>::tResource* tDrevokFamilyDriver<tTraits>::createMappedIOResource(const tMappedIOWindowRecord& record, std::uint32_t offset, std::uint32_t instance, std::uint32_t streamFlag, nQXHLOG100::tStatus2& status) {
+typename tDrevokFamilyDriver<tTraits>::tResource*
+tDrevokFamilyDriver<tTraits>::createMappedIOResource(const tMappedIOWindowRecord& record, std::uint32_t offset,
+                                                     std::uint32_t instance, std::uint32_t streamFlag,
+                                                     nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return nullptr;
     const auto base = reinterpret_cast<std::uintptr_t>(chip()->getBridgeWindow()->base);
     tResource* const window = nQXKDX3R100::makeMappedIOResource(
-        base + offset + record.base + instance * record.stride, record.size, record.flag,
-        record.registerOffset, record.registerBytes, record.flush, streamFlag, status);
+        base + offset + record.base + instance * record.stride, record.size, record.flag, record.registerOffset,
+        record.registerBytes, record.flush, streamFlag, status);
     return status.isFatal() ? nullptr : window;
 }
 

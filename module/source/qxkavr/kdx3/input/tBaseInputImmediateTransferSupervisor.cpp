@@ -52,7 +52,8 @@ void tBaseInputImmediateTransferSupervisor::initialize(nQXVEN100::iPrimitiveSett
     std::uint32_t key = 0;
     nQXVEN110::getSoftwareEventSinkKey(key, status);
     nQXVUX100::tObject* found = owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
-    void* typed = found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
+    void* typed =
+        found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
     if (typed == nullptr) {
         castFailed(status);
         return;
@@ -65,8 +66,8 @@ void tBaseInputImmediateTransferSupervisor::setSettings(nQXVEN100::iPrimitiveSet
     if (status.isFatal()) return;
     nQXVEXOP100::iInputImmediateTransferPrimitive* primitive = getTransferPrimitive(status);
     if (status.isFatal()) return;
-    const auto* found = nQXLOWT100::settingsAs<tInputImmediateTransferSettings>(
-        settings, nQXLOWT100::tCastFailure::kReplace, status);
+    const auto* found =
+        nQXLOWT100::settingsAs<tInputImmediateTransferSettings>(settings, nQXLOWT100::tCastFailure::kReplace, status);
     if (found == nullptr) return;
     settings_ = *found;
     if (primitive != nullptr) primitive->setSettings(settings_.config, status);

@@ -24,8 +24,8 @@ namespace nQXLOWT100 {
 template <>
 struct tLinkBinding<nQXVEXOP100::iInputImmediateTransferPrimitive, nQXVEXOR100::iInputTimingControllerSupervisor,
                     nQXVEXOP100::iInputTimingControllerPrimitive> {
-    static nQXVEXOP100::iInputTimingControllerPrimitive* peerPrimitiveOf(
-        nQXVEXOR100::iInputTimingControllerSupervisor& peer, nQXHLOG100::tStatus2&) {
+    static nQXVEXOP100::iInputTimingControllerPrimitive*
+    peerPrimitiveOf(nQXVEXOR100::iInputTimingControllerSupervisor& peer, nQXHLOG100::tStatus2&) {
         return peer.getTimingControllerPrimitive();
     }
     static void hand(nQXVEXOP100::iInputImmediateTransferPrimitive& own,

@@ -109,7 +109,8 @@ void tInputImmediateTransferPrimitive::attachToTimingController(tStatus2& status
         return;
     }
     if (config.waitStrategy == kModeInterrupting && interrupting_.getEvent() == nullptr) {
-        const std::int32_t code = interrupting_.getOpenCode() < 0 ? interrupting_.getOpenCode() : nCode::kMissingObject;
+        const std::int32_t code =
+            interrupting_.getOpenCode() < 0 ? interrupting_.getOpenCode() : nCode::kMissingObject;
         kSource.report(status, code, kEventOpenLine);
         return;
     }

@@ -11,15 +11,16 @@ QX_REGISTER_BROKER_CLASS(nQXVEXOR100, tInputImmediateTransferPrimitiveFactory)
 
 namespace nQXVEXOR100 {
 
-nQXVEXOP100::iInputImmediateTransferPrimitive* tInputImmediateTransferPrimitiveFactory::createPrimitive(
-    nQXHLOG100::tStatus2& status) {
+nQXVEXOP100::iInputImmediateTransferPrimitive*
+tInputImmediateTransferPrimitiveFactory::createPrimitive(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return nullptr;
     void* memory = _memNewUsingCRT(sizeof(tInputImmediateTransferPrimitive), kAllocationFlags, &status.code);
     if (memory == nullptr) return nullptr;
     return ::new (memory) tInputImmediateTransferPrimitive();
 }
 
-void tInputImmediateTransferPrimitiveFactory::destroyPrimitive(nQXVEXOP100::iInputImmediateTransferPrimitive*& primitive) {
+void tInputImmediateTransferPrimitiveFactory::destroyPrimitive(
+    nQXVEXOP100::iInputImmediateTransferPrimitive*& primitive) {
     delete primitive;
     primitive = nullptr;
 }

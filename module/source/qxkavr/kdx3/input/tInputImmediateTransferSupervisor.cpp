@@ -45,8 +45,8 @@ void tInputImmediateTransferSupervisor::setSettings(nQXVEN100::iPrimitiveSetting
     creator_->setFactoryClassName(getSettings().params.factoryClassName.c_str(), status);
 }
 
-nQXVEXOP100::iInputImmediateTransferPrimitive* tInputImmediateTransferSupervisor::getTransferPrimitive(
-    tStatus2& status) {
+nQXVEXOP100::iInputImmediateTransferPrimitive*
+tInputImmediateTransferSupervisor::getTransferPrimitive(tStatus2& status) {
     if (status.isFatal() || creator_ == nullptr) return nullptr;
     return creator_->getPrimitive();
 }

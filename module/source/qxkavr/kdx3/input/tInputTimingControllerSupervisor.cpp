@@ -56,13 +56,11 @@ void tInputTimingControllerSupervisor::configureReserved(tPrimitive& primitive, 
 void tInputTimingControllerSupervisor::registerObservers(tPrimitive& primitive, tStatus2& status) {
     const auto& config = settings_.config;
     if (config.schedulerLinkMode == kLinkAsStartObserver) {
-        primitive.setStartObserver(schedulerAction_, static_cast<std::int32_t>(settings_.params.startObserverArgument),
-                                   status);
+        primitive.setStartObserver(schedulerAction_,
+                                   static_cast<std::int32_t>(settings_.params.startObserverArgument), status);
     } else if (config.schedulerLinkMode == kLinkByObserverKind) {
-        if (config.schedulerObserverKind == kKindStopObserver)
-            primitive.setStopObserver(schedulerAction_, status);
-        else
-            primitive.setStartObserver(schedulerAction_, 0, status);
+        if (config.schedulerObserverKind == kKindStopObserver) primitive.setStopObserver(schedulerAction_, status);
+        else primitive.setStartObserver(schedulerAction_, 0, status);
     }
 }
 

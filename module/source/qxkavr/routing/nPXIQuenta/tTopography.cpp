@@ -14,7 +14,7 @@ namespace {
 }  // namespace
 
 const ::nQXVEXOR100::tTopographyDescriptor kTopography{
-    "nPXIQuenta::tTopography", 236, &::nQXVEXOR100::nRoutingTables::kPXIQuenta,
+    "nPXIQuenta::tTopography",        236,     &::nQXVEXOR100::nRoutingTables::kPXIQuenta,
     ::nQXVEXOR100::kTerminalSetNames, &gGraph, &gNodes};
 
 ::nQXVUX100::iCloneable* tTopography::clone(std::int32_t& status) const {

@@ -13,9 +13,12 @@ namespace {
 ::nQXVEXOR100::tNodeTableRecord gNodes;
 }  // namespace
 
-const ::nQXVEXOR100::tTopographyDescriptor kTopography{
-    "nPXISolvander::tTopography", 260, &::nQXVEXOR100::nRoutingTables::kPXISolvander,
-    ::nQXVEXOR100::kSolvanderTerminalSetNames, &gGraph, &gNodes};
+const ::nQXVEXOR100::tTopographyDescriptor kTopography{"nPXISolvander::tTopography",
+                                                       260,
+                                                       &::nQXVEXOR100::nRoutingTables::kPXISolvander,
+                                                       ::nQXVEXOR100::kSolvanderTerminalSetNames,
+                                                       &gGraph,
+                                                       &gNodes};
 
 ::nQXVUX100::iCloneable* tTopography::clone(std::int32_t& status) const {
     if (status < 0) return nullptr;

@@ -14,8 +14,8 @@ namespace {
 }  // namespace
 
 const ::nQXVEXOR100::tTopographyDescriptor kTopography{
-    "nPXITarvelSinglePFIPort::tTopography", 292, &::nQXVEXOR100::nRoutingTables::kPXITarvelSinglePFIPort,
-    ::nQXVEXOR100::kTerminalSetNames, &gGraph, &gNodes};
+    "nPXITarvelSinglePFIPort::tTopography", 292,     &::nQXVEXOR100::nRoutingTables::kPXITarvelSinglePFIPort,
+    ::nQXVEXOR100::kTerminalSetNames,       &gGraph, &gNodes};
 
 ::nQXVUX100::iCloneable* tTopography::clone(std::int32_t& status) const {
     if (status < 0) return nullptr;
@@ -31,5 +31,6 @@ QX_CLASS_REGISTRATION_FUNCTION(nPXITarvelSinglePFIPort, tTopography) {
     ::nQXVUX100::registerBrokerClass(nPXITarvelSinglePFIPort::tTopography::___registration,
                                      QX_LISTED_CLASS_NAME(nPXITarvelSinglePFIPort, tTopography),
                                      &::nQXVUX100::newBrokerObject<nPXITarvelSinglePFIPort::tTopography>,
-                                     &::nQXVUX100::deleteBrokerObject, &nPXITarvelSinglePFIPort::tTopography::___classID);
+                                     &::nQXVUX100::deleteBrokerObject,
+                                     &nPXITarvelSinglePFIPort::tTopography::___classID);
 }

@@ -14,8 +14,8 @@ namespace {
 }  // namespace
 
 const ::nQXVEXOR100::tTopographyDescriptor kTopography{
-    "nPXITarvelTwoPFIPort::tTopography", 228, &::nQXVEXOR100::nRoutingTables::kPXITarvelTwoPFIPort,
-    ::nQXVEXOR100::kTerminalSetNames, &gGraph, &gNodes};
+    "nPXITarvelTwoPFIPort::tTopography", 228,     &::nQXVEXOR100::nRoutingTables::kPXITarvelTwoPFIPort,
+    ::nQXVEXOR100::kTerminalSetNames,    &gGraph, &gNodes};
 
 ::nQXVUX100::iCloneable* tTopography::clone(std::int32_t& status) const {
     if (status < 0) return nullptr;
@@ -28,8 +28,8 @@ const ::nQXVEXOR100::tTopographyDescriptor kTopography{
 // The shared records first (their tear-down runs after the class is gone), then the class.
 QX_CLASS_REGISTRATION_FUNCTION(nPXITarvelTwoPFIPort, tTopography) {
     ::nQXVEXOR100::nTopographyRecord::initialise(nPXITarvelTwoPFIPort::kTopography);
-    ::nQXVUX100::registerBrokerClass(nPXITarvelTwoPFIPort::tTopography::___registration,
-                                     QX_LISTED_CLASS_NAME(nPXITarvelTwoPFIPort, tTopography),
-                                     &::nQXVUX100::newBrokerObject<nPXITarvelTwoPFIPort::tTopography>,
-                                     &::nQXVUX100::deleteBrokerObject, &nPXITarvelTwoPFIPort::tTopography::___classID);
+    ::nQXVUX100::registerBrokerClass(
+        nPXITarvelTwoPFIPort::tTopography::___registration, QX_LISTED_CLASS_NAME(nPXITarvelTwoPFIPort, tTopography),
+        &::nQXVUX100::newBrokerObject<nPXITarvelTwoPFIPort::tTopography>, &::nQXVUX100::deleteBrokerObject,
+        &nPXITarvelTwoPFIPort::tTopography::___classID);
 }

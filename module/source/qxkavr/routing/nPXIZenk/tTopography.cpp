@@ -14,7 +14,7 @@ namespace {
 }  // namespace
 
 const ::nQXVEXOR100::tTopographyDescriptor kTopography{
-    "nPXIZenk::tTopography", 228, &::nQXVEXOR100::nRoutingTables::kPXIZenk,
+    "nPXIZenk::tTopography",          228,     &::nQXVEXOR100::nRoutingTables::kPXIZenk,
     ::nQXVEXOR100::kTerminalSetNames, &gGraph, &gNodes};
 
 ::nQXVUX100::iCloneable* tTopography::clone(std::int32_t& status) const {

@@ -14,7 +14,7 @@ namespace {
 }  // namespace
 
 const ::nQXVEXOR100::tTopographyDescriptor kTopography{
-    "nVORTQuenta::tTopography", 262, &::nQXVEXOR100::nRoutingTables::kVORTQuenta,
+    "nVORTQuenta::tTopography",       262,     &::nQXVEXOR100::nRoutingTables::kVORTQuenta,
     ::nQXVEXOR100::kTerminalSetNames, &gGraph, &gNodes};
 
 ::nQXVUX100::iCloneable* tTopography::clone(std::int32_t& status) const {

@@ -14,8 +14,8 @@ namespace {
 }  // namespace
 
 const ::nQXVEXOR100::tTopographyDescriptor kTopography{
-    "nVORTTarvelSinglePFIPort::tTopography", 318, &::nQXVEXOR100::nRoutingTables::kVORTTarvelSinglePFIPort,
-    ::nQXVEXOR100::kTerminalSetNames, &gGraph, &gNodes};
+    "nVORTTarvelSinglePFIPort::tTopography", 318,     &::nQXVEXOR100::nRoutingTables::kVORTTarvelSinglePFIPort,
+    ::nQXVEXOR100::kTerminalSetNames,        &gGraph, &gNodes};
 
 ::nQXVUX100::iCloneable* tTopography::clone(std::int32_t& status) const {
     if (status < 0) return nullptr;
@@ -31,5 +31,6 @@ QX_CLASS_REGISTRATION_FUNCTION(nVORTTarvelSinglePFIPort, tTopography) {
     ::nQXVUX100::registerBrokerClass(nVORTTarvelSinglePFIPort::tTopography::___registration,
                                      QX_LISTED_CLASS_NAME(nVORTTarvelSinglePFIPort, tTopography),
                                      &::nQXVUX100::newBrokerObject<nVORTTarvelSinglePFIPort::tTopography>,
-                                     &::nQXVUX100::deleteBrokerObject, &nVORTTarvelSinglePFIPort::tTopography::___classID);
+                                     &::nQXVUX100::deleteBrokerObject,
+                                     &nVORTTarvelSinglePFIPort::tTopography::___classID);
 }

@@ -14,7 +14,7 @@ namespace {
 }  // namespace
 
 const ::nQXVEXOR100::tTopographyDescriptor kTopography{
-    "nVORTZenk::tTopography", 254, &::nQXVEXOR100::nRoutingTables::kVORTZenk,
+    "nVORTZenk::tTopography",         254,     &::nQXVEXOR100::nRoutingTables::kVORTZenk,
     ::nQXVEXOR100::kTerminalSetNames, &gGraph, &gNodes};
 
 ::nQXVUX100::iCloneable* tTopography::clone(std::int32_t& status) const {

@@ -14,7 +14,7 @@ namespace {
 }  // namespace
 
 const ::nQXVEXOR100::tTopographyDescriptor kTopography{
-    "nnovortZenk::tTopography", 255, &::nQXVEXOR100::nRoutingTables::knovortZenk,
+    "nnovortZenk::tTopography",       255,     &::nQXVEXOR100::nRoutingTables::knovortZenk,
     ::nQXVEXOR100::kTerminalSetNames, &gGraph, &gNodes};
 
 ::nQXVUX100::iCloneable* tTopography::clone(std::int32_t& status) const {
