@@ -1,5 +1,8 @@
 // Goals of a benchmark program: a measured benchmark against its baseline, both run in the same
-// process, printed after the run as "goal: ≤3x, reached: 1.8x". Every benchmark runs several times
+// process, printed after the run as "goal: ≤1.3x, reached: 1.1x (...; baseline: what it does)". A
+// baseline does the work the measured path must do (the accesses, copies and locks it requires) and
+// nothing else; a goal with no limit is a line for reference only (against a bare operation, say),
+// printed with its ratio and no verdict. Every benchmark runs several times
 // (nine unless the command line says otherwise); the ratio is that of the median times per
 // iteration, the ratio of the fastest runs beside it, since other work on the machine only slows runs.
 #pragma once
@@ -21,7 +24,8 @@ struct tGoal {
     const char* what;
     const char* measured;  // benchmark names with their arguments, as in "BM_Chain/512"
     const char* baseline;
-    double limit;  // the measured time may be at most this many times the baseline's
+    double limit;              // the measured time may be at most this many times the baseline's; 0: reference only
+    const char* baselineWhat;  // what the baseline does, in a few words
 };
 
 // Shows the aggregates of repeated benchmarks (every run of one that runs once) and keeps the time
@@ -82,9 +86,16 @@ inline void printGoals(const tGoalReporter& reporter, std::initializer_list<tGoa
             continue;
         char a[32], b[32];
         const double ratio = measured / baseline;
-        std::printf("%s: goal: ≤%gx, reached: %.2fx (fastest runs %.2fx; %s against %s) %s\n", goal.what, goal.limit,
-                    ratio, measuredFastest / baselineFastest, scaled(measured, a, sizeof a),
-                    scaled(baseline, b, sizeof b), ratio <= goal.limit ? "met" : "NOT MET");
+        const char* against = goal.baselineWhat != nullptr ? goal.baselineWhat : goal.baseline;
+        if (goal.limit <= 0) {
+            std::printf("%s: for reference: %.2fx (fastest runs %.2fx; %s against %s; baseline: %s)\n", goal.what,
+                        ratio, measuredFastest / baselineFastest, scaled(measured, a, sizeof a),
+                        scaled(baseline, b, sizeof b), against);
+            continue;
+        }
+        std::printf("%s: goal: ≤%gx, reached: %.2fx (fastest runs %.2fx; %s against %s; baseline: %s) %s\n",
+                    goal.what, goal.limit, ratio, measuredFastest / baselineFastest, scaled(measured, a, sizeof a),
+                    scaled(baseline, b, sizeof b), against, ratio <= goal.limit ? "met" : "NOT MET");
     }
 }
 
