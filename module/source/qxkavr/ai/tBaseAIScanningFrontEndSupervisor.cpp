@@ -25,8 +25,7 @@ constexpr nQXLOWT100::tControlSource kControlSource{
 
 }  // namespace
 
-tBaseAIScanningFrontEndSupervisor::tBaseAIScanningFrontEndSupervisor()
-    : tracker_(), owner_(nullptr), settings_(), reserver_() {}
+tBaseAIScanningFrontEndSupervisor::tBaseAIScanningFrontEndSupervisor() : owner_(nullptr), settings_(), reserver_() {}
 
 tBaseAIScanningFrontEndSupervisor::~tBaseAIScanningFrontEndSupervisor() = default;
 
@@ -73,11 +72,6 @@ void tBaseAIScanningFrontEndSupervisor::configure(tPrimitive& primitive, nQXHLOG
     primitive.setConfiguration(settings_.channelList, status);
 }
 
-void tBaseAIScanningFrontEndSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap&, nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, nQXLOWT100::kActionLink, status);
-}
-
 void tBaseAIScanningFrontEndSupervisor::reserve(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     tActionTransitionScope scope(tracker_, nQXLOWT100::kActionReserve, status);
@@ -91,25 +85,10 @@ void tBaseAIScanningFrontEndSupervisor::reserve(nQXHLOG100::tStatus2& status) {
     reserver_.releaseResource(discarded);
 }
 
-void tBaseAIScanningFrontEndSupervisor::linkResources(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, nQXLOWT100::kActionLinkResources, status);
-}
-
-void tBaseAIScanningFrontEndSupervisor::unlinkResources(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnlinkResources, status);
-}
-
 void tBaseAIScanningFrontEndSupervisor::unreserve(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnreserve, status);
     reserver_.releaseResource(status);
-}
-
-void tBaseAIScanningFrontEndSupervisor::unlink(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, nQXLOWT100::kActionUnlink, status);
 }
 
 void tBaseAIScanningFrontEndSupervisor::control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in,

@@ -11,7 +11,7 @@
 #include "broker/brokerClass.h"
 #include "qxlowt/tAutoController.h"
 #include "qxlowt/tSingularReserver.h"
-#include "qxlowt/tSupStateTracker.h"
+#include "qxlowt/tLadderSupervisor.h"
 #include "source/qxkavp/ai/tBaseAIScanningFrontEndPrimitive.h"
 #include "source/qxkavr/pools/tSingularResourcePool.h"
 #include "source/qxkavr/settings/tAIScanningFrontEndSettings.h"
@@ -24,7 +24,7 @@
 
 namespace nQXVEXOR100 {
 
-class tBaseAIScanningFrontEndSupervisor : public nQXVEN100::iPrimitiveSupervisor {
+class tBaseAIScanningFrontEndSupervisor : public nQXLOWT100::tLadderSupervisor<nQXVEN100::iPrimitiveSupervisor> {
     QX_BROKER_CLASS(tBaseAIScanningFrontEndSupervisor, ::nQXVEN100::iPrimitiveSupervisor)
 
 public:
@@ -52,13 +52,9 @@ public:
     // not store its list or identifier: -50352 without location, the bits stay. With a primitive
     // reserved, the new channel list reaches it at once.
     void setSettings(nQXVEN100::iPrimitiveSettings* settings, nQXHLOG100::tStatus2& status) override;
-    void link(nQXVEN100::iPrimitiveSupervisorMap& map, nQXHLOG100::tStatus2& status) override;
     // Reserves the primitive and configures it; a configuration that fails gives the reservation back.
     void reserve(nQXHLOG100::tStatus2& status) override;
-    void linkResources(nQXHLOG100::tStatus2& status) override;
-    void unlinkResources(nQXHLOG100::tStatus2& status) override;
     void unreserve(nQXHLOG100::tStatus2& status) override;
-    void unlink(nQXHLOG100::tStatus2& status) override;
     // The output block is not used.
     void control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
                  nQXHLOG100::tStatus2& status) override;
@@ -87,7 +83,6 @@ private:
     // The channel list of the copy, checked, to the primitive.
     void configure(tPrimitive& primitive, nQXHLOG100::tStatus2& status);
 
-    nQXLOWT100::tSupStateTracker tracker_;
     nQXVEN100::iSupervisorOwner* owner_;
     tAIScanningFrontEndSettings settings_;
     tReserver reserver_;

@@ -27,8 +27,9 @@ constexpr std::uint32_t kNoPrimitiveLine = 30;
 }  // namespace
 
 tAOImmedTransferSupervisor::tAOImmedTransferSupervisor()
-    : tracker_(), owner_(nullptr), settings_(), dacLinker_(), bankLinker_(), multiLinker_(), creator_(),
-      sink_(nullptr), suppression_(0), bankConfigured_(false), sinkAcquired_(false) {
+    : owner_(nullptr), settings_(), dacLinker_(), bankLinker_(), multiLinker_(), creator_(), sink_(nullptr),
+      suppression_(0), bankConfigured_(false), sinkAcquired_(false) {
+    useLinker(multiLinker_);
     dacLinker_.setKey(0xFFFFFFFF);
     bankLinker_.setKey(0xFFFFFFFF);
 }
@@ -113,18 +114,6 @@ void tAOImmedTransferSupervisor::reserve(tStatus2& status) {
     }
 }
 
-void tAOImmedTransferSupervisor::linkResources(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionLinkResources, status);
-    multiLinker_.linkResource(status);
-}
-
-void tAOImmedTransferSupervisor::unlinkResources(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionUnlinkResources, status);
-    multiLinker_.unlinkResource(status);
-}
-
 void tAOImmedTransferSupervisor::unreserve(tStatus2& status) {
     if (status.isFatal()) return;
     tActionTransitionScope scope(tracker_, kActionUnreserve, status);
@@ -136,12 +125,6 @@ void tAOImmedTransferSupervisor::unreserve(tStatus2& status) {
         status.assign(local);
     }
     nSoftwareEventSinkUser::release(sink_, sinkAcquired_, status);
-}
-
-void tAOImmedTransferSupervisor::unlink(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionUnlink, status);
-    multiLinker_.unlink(status);
 }
 
 void tAOImmedTransferSupervisor::control(std::uint32_t action, nQXVEN100::iControlParameterBlock*,

@@ -11,7 +11,7 @@
 #include "qxlowt/tMultiLinker.h"
 #include "qxlowt/tSingularLinker.h"
 #include "qxlowt/tSingularVUXEnabledCreator.h"
-#include "qxlowt/tSupStateTracker.h"
+#include "qxlowt/tLadderSupervisor.h"
 #include "source/qxkavr/ao/iAOImmedTransferPrimitive.h"
 #include "source/qxkavr/ao/iAOImmedTransferPrimitiveFactory.h"
 #include "source/qxkavr/ao/iAO_DACSupervisor.h"
@@ -56,7 +56,8 @@ struct tLinkBinding<nQXVEXOR100::iAOImmedTransferPrimitive, nQXVEXOR100::tAOBank
 
 namespace nQXVEXOR100 {
 
-class tAOImmedTransferSupervisor : public nQXBOFT100::iOutputStreamPrimitiveSupervisor {
+class tAOImmedTransferSupervisor
+    : public nQXLOWT100::tLadderSupervisor<nQXBOFT100::iOutputStreamPrimitiveSupervisor> {
     QX_BROKER_CLASS(tAOImmedTransferSupervisor, ::nQXBOFT100::iOutputStreamPrimitiveSupervisor)
 
 public:
@@ -88,11 +89,8 @@ public:
     // Acquires the sink (once, unless done events are suppressed or there is none), then creates the
     // factory and the primitive; a failure gives back what this call took.
     void reserve(tStatus2& status) override;
-    void linkResources(tStatus2& status) override;
-    void unlinkResources(tStatus2& status) override;
     // Destroys primitive and factory and releases the sink only when reserve acquired it.
     void unreserve(tStatus2& status) override;
-    void unlink(tStatus2& status) override;
     // Stop raises the is-done event. Any other code is first checked for participation: one that
     // takes no part is -50256 at the supervisor's line and reaches no transfer; commit and uncommit
     // that take part go to the transfer (-50004 without one).
@@ -114,7 +112,6 @@ public:
 private:
     bool doneEventsSuppressed() const { return suppression_ != 0; }
 
-    nQXLOWT100::tSupStateTracker tracker_;
     nQXVEN100::iSupervisorOwner* owner_;
     tAOImmedTransferSettings settings_;
     tDACLinker dacLinker_;

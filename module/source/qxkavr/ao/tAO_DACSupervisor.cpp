@@ -2,8 +2,6 @@
 
 #include "broker/classRegistration.h"
 #include "qxkdx3/platformObject.h"
-#include "qxlowt/abortSupervisor.h"
-#include "qxlowt/settingsCast.h"
 #include "qxlowt/tActionTransitionScope.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -39,7 +37,7 @@ std::int32_t tAO_DACSupervisor::destroyInstance(nQXVUX100::tObject* object, std:
     return nQXVUX100::deleteBrokerObject(object, status);
 }
 
-tAO_DACSupervisor::tAO_DACSupervisor() : tracker_(), owner_(nullptr), reservers_(), multi_(nullptr) {}
+tAO_DACSupervisor::tAO_DACSupervisor() : owner_(nullptr), reservers_(), multi_(nullptr) {}
 
 tAO_DACSupervisor::~tAO_DACSupervisor() { destroyMulti(); }
 
@@ -60,16 +58,7 @@ void tAO_DACSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings, nQXV
 }
 
 void tAO_DACSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
-    if (status.isFatal()) return;
-    const auto* found =
-        nQXLOWT100::settingsAs<tAORefactorDACSettings>(settings, nQXLOWT100::tCastFailure::kMerge, status);
-    if (found == nullptr) return;
-    reservers_.apply(*found, owner_, isReserved(), kReports, status);
-}
-
-void tAO_DACSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap&, tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionLink, status);
+    reservers_.applySettings(settings, owner_, isReserved(), kReports, status);
 }
 
 void tAO_DACSupervisor::reserve(tStatus2& status) {
@@ -97,16 +86,6 @@ void tAO_DACSupervisor::reserve(tStatus2& status) {
     reservers_.multiReserver().releaseResource(discarded);
 }
 
-void tAO_DACSupervisor::linkResources(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionLinkResources, status);
-}
-
-void tAO_DACSupervisor::unlinkResources(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionUnlinkResources, status);
-}
-
 void tAO_DACSupervisor::unreserve(tStatus2& status) {
     if (status.isFatal()) return;
     tActionTransitionScope scope(tracker_, kActionUnreserve, status);
@@ -114,16 +93,10 @@ void tAO_DACSupervisor::unreserve(tStatus2& status) {
     reservers_.multiReserver().releaseResource(status);
 }
 
-void tAO_DACSupervisor::unlink(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionUnlink, status);
-}
-
 void tAO_DACSupervisor::control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in,
                                 nQXVEN100::iControlParameterBlock* out, tStatus2& status) {
     tCommands commands{this};
-    tAutoController<tPrimitive>::controlFanOut(tracker_, reservers_.primitives(), reservers_.primitiveCount(), action,
-                                               in, out, commands, kControlSource, status);
+    reservers_.control(tracker_, action, in, out, commands, kControlSource, status);
 }
 
 void tAO_DACSupervisor::tCommands::run(std::uint32_t code, nQXVEN100::iControlParameterBlock*,
@@ -135,11 +108,6 @@ void tAO_DACSupervisor::cancel(tStatus2& status) {
     if (status.isFatal()) return;
     for (std::uint32_t i = 0; i < reservers_.count(); ++i)
         if (tPrimitive* dac = reservers_.primitiveAt(i)) dac->cancel(status);
-}
-
-void tAO_DACSupervisor::abort(tStatus2& status) {
-    if (status.isFatal()) return;
-    abortSupervisor(*this, tracker_, status);
 }
 
 nQXVEXOP100::tMultiAO_DACPrimitive* tAO_DACSupervisor::getMultiDACPrimitive(tStatus2& status) {

@@ -8,7 +8,7 @@
 
 #include "broker/brokerClass.h"
 #include "qxlowt/tAutoController.h"
-#include "qxlowt/tSupStateTracker.h"
+#include "qxlowt/tLadderSupervisor.h"
 #include "source/qxkavp/aoRefactor/iAO_DACPrimitive.h"
 #include "source/qxkavp/aoRefactor/tMultiAO_DACPrimitive.h"
 #include "source/qxkavr/ao/iAO_DACSupervisor.h"
@@ -22,7 +22,7 @@
 
 namespace nQXVEXOR100 {
 
-class tAO_DACSupervisor : public iAO_DACSupervisor {
+class tAO_DACSupervisor : public nQXLOWT100::tLadderSupervisor<iAO_DACSupervisor> {
     QX_BROKER_CLASS(tAO_DACSupervisor, ::nQXVEXOR100::iAO_DACSupervisor)
 
 public:
@@ -56,18 +56,13 @@ public:
     // validation. While reserved, another entry count or identifier is -50150 and changes nothing;
     // otherwise the reserved DACs get their new configurations at once.
     void setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) override;
-    void link(nQXVEN100::iPrimitiveSupervisorMap& map, tStatus2& status) override;
     // Every DAC or none: a failure releases those taken and leaves no container.
     void reserve(tStatus2& status) override;
-    void linkResources(tStatus2& status) override;
-    void unlinkResources(tStatus2& status) override;
     void unreserve(tStatus2& status) override;
-    void unlink(tStatus2& status) override;
     // Without entries or a reserved first DAC: -50004 and the state stays.
     void control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
                  tStatus2& status) override;
     void cancel(tStatus2& status) override;
-    void abort(tStatus2& status) override;
     nQXVEXOP100::tMultiAO_DACPrimitive* getMultiDACPrimitive(tStatus2& status) override;
 
     nQXLOWT100::tSupervisorState getState() const { return tracker_.peekState(); }
@@ -81,10 +76,8 @@ private:
         void run(std::uint32_t code, nQXVEN100::iControlParameterBlock*, nQXVEN100::iControlParameterBlock*,
                  tStatus2& status);
     };
-    bool isReserved() const { return tracker_.peekState() >= nQXLOWT100::kStateReserved; }
     void destroyMulti();
 
-    nQXLOWT100::tSupStateTracker tracker_;
     nQXVEN100::iSupervisorOwner* owner_;
     tReservers reservers_;
     nQXVEXOP100::tMultiAO_DACPrimitive* multi_;  // owned; its DACs are not

@@ -14,6 +14,9 @@
 // Primitive has setSettings(config, status).
 #pragma once
 
+#include "qxlowt/iStateTracker.h"
+#include "qxlowt/settingsCast.h"
+#include "qxlowt/tAutoController.h"
 #include "qxlowt/tMultiReserver.h"
 #include "qxlowt/tSingularReserver.h"
 #include "qxlowt/toolboxReports.h"
@@ -23,6 +26,8 @@
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatus2.h"
 
+#include <qx/ven/iControlParameterBlock.h>
+#include <qx/ven/iPrimitiveSettings.h>
 #include <qx/ven/iSupervisorOwner.h>
 
 #include <cstddef>
@@ -56,6 +61,25 @@ public:
     // The reserved primitives in entry order (refreshed by collect, emptied by forget).
     Primitive* const* primitives() const { return primitives_.begin(); }
     std::size_t primitiveCount() const { return primitives_.size(); }
+
+    // setSettings whole: an object that is null or of another class is -89000 without location and
+    // changes nothing; one of class Settings is applied.
+    void applySettings(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner, bool reserved,
+                       const tReports& reports, tStatus2& status) {
+        if (status.isFatal()) return;
+        const auto* found = nQXLOWT100::settingsAs<Settings>(settings, nQXLOWT100::tCastFailure::kMerge, status);
+        if (found == nullptr) return;
+        apply(*found, owner, reserved, reports, status);
+    }
+
+    // control over the reserved primitives in entry order: the automatic controller's fan-out form.
+    template <class tCommands>
+    void control(nQXLOWT100::iStateTracker& tracker, std::uint32_t action, nQXVEN100::iControlParameterBlock* in,
+                 nQXVEN100::iControlParameterBlock* out, tCommands& commands, const nQXLOWT100::tControlSource& where,
+                 tStatus2& status) {
+        nQXLOWT100::tAutoController<Primitive>::controlFanOut(tracker, primitives(), primitiveCount(), action, in,
+                                                              out, commands, where, status);
+    }
 
     // The setSettings steps once the given object is of the right class: copy and validate into the
     // spare copy, the entry-count rule while reserved, the array resized (surplus reservers dropped

@@ -1,7 +1,6 @@
 #include "source/qxkavr/output/tOutputFIFOTransferSupervisor.h"
 
 #include "broker/classRegistration.h"
-#include "qxlowt/abortSupervisor.h"
 #include "qxlowt/settingsCast.h"
 #include "qxlowt/tActionTransitionScope.h"
 #include "qxlowt/tAutoController.h"
@@ -24,7 +23,8 @@ const tControlSource kControlSource{nQXQuarl000::tReportSource("qxkavr/output/tO
 
 }  // namespace
 
-tOutputFIFOTransferSupervisor::tOutputFIFOTransferSupervisor() : tracker_(), settings_(), linker_(), creator_() {
+tOutputFIFOTransferSupervisor::tOutputFIFOTransferSupervisor() : settings_(), linker_(), creator_() {
+    useLinker(linker_);
     linker_.setKey(0xFFFFFFFF);
     creator_.setAllocationFlags(kAllocationFlags);
 }
@@ -49,12 +49,6 @@ void tOutputFIFOTransferSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* s
     if (status.isNotFatal()) linker_.setKey(settings_.params.timingControllerSupervisorIndex);
 }
 
-void tOutputFIFOTransferSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap& map, tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionLink, status);
-    linker_.link(map, status);
-}
-
 void tOutputFIFOTransferSupervisor::reserve(tStatus2& status) {
     if (status.isFatal()) return;
     tActionTransitionScope scope(tracker_, kActionReserve, status);
@@ -68,12 +62,6 @@ void tOutputFIFOTransferSupervisor::reserve(tStatus2& status) {
     }
     tStatus2 discarded;
     creator_.releaseResource(discarded);
-}
-
-void tOutputFIFOTransferSupervisor::linkResources(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionLinkResources, status);
-    linker_.linkResource(status);
 }
 
 void tOutputFIFOTransferSupervisor::unlinkResources(tStatus2& status) {
@@ -93,12 +81,6 @@ void tOutputFIFOTransferSupervisor::unreserve(tStatus2& status) {
     status.assign(local);
 }
 
-void tOutputFIFOTransferSupervisor::unlink(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionUnlink, status);
-    linker_.unlink(status);
-}
-
 void tOutputFIFOTransferSupervisor::control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in,
                                             nQXVEN100::iControlParameterBlock* out, tStatus2& status) {
     tNoCommands commands;
@@ -113,11 +95,6 @@ void tOutputFIFOTransferSupervisor::cancel(tStatus2& status) {
     tStatus2 local;
     primitive->cancel(local);
     status.assign(local);
-}
-
-void tOutputFIFOTransferSupervisor::abort(tStatus2& status) {
-    if (status.isFatal()) return;
-    abortSupervisor(*this, tracker_, status);
 }
 
 nQXBOFT100::iOutputStream* tOutputFIFOTransferSupervisor::getStreamPrimitive(tStatus2& status) {

@@ -8,7 +8,7 @@
 #include "broker/brokerClass.h"
 #include "qxlowt/tSingularCreator.h"
 #include "qxlowt/tSingularLinker.h"
-#include "qxlowt/tSupStateTracker.h"
+#include "qxlowt/tLadderSupervisor.h"
 #include "source/qxkavr/kdx3/output/iOutputTimingControllerSupervisor.h"
 #include "source/qxkavr/output/tOutputFIFOTransferPrimitive.h"
 #include "source/qxkavr/settings/tOutputFIFOTransferSettings.h"
@@ -36,7 +36,8 @@ struct tLinkBinding<nQXVEXOR100::tOutputFIFOTransferPrimitive, nQXVEXOR100::iOut
 
 namespace nQXVEXOR100 {
 
-class tOutputFIFOTransferSupervisor : public nQXBOFT100::iOutputStreamPrimitiveSupervisor {
+class tOutputFIFOTransferSupervisor
+    : public nQXLOWT100::tLadderSupervisor<nQXBOFT100::iOutputStreamPrimitiveSupervisor> {
     QX_BROKER_CLASS(tOutputFIFOTransferSupervisor, ::nQXBOFT100::iOutputStreamPrimitiveSupervisor)
 
 public:
@@ -54,18 +55,14 @@ public:
                     nQXHLOG100::tStatus2& status) override;
     // Null or of another class: -89000 without a location, the copy unchanged.
     void setSettings(nQXVEN100::iPrimitiveSettings* settings, nQXHLOG100::tStatus2& status) override;
-    void link(nQXVEN100::iPrimitiveSupervisorMap& map, nQXHLOG100::tStatus2& status) override;
     // A failed reserve leaves no primitive.
     void reserve(nQXHLOG100::tStatus2& status) override;
-    void linkResources(nQXHLOG100::tStatus2& status) override;
     void unlinkResources(nQXHLOG100::tStatus2& status) override;
     // Always deletes a created primitive.
     void unreserve(nQXHLOG100::tStatus2& status) override;
-    void unlink(nQXHLOG100::tStatus2& status) override;
     void control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
                  nQXHLOG100::tStatus2& status) override;
     void cancel(nQXHLOG100::tStatus2& status) override;
-    void abort(nQXHLOG100::tStatus2& status) override;
     nQXBOFT100::iOutputStream* getStreamPrimitive(nQXHLOG100::tStatus2& status) override;
 
     tOutputFIFOTransferPrimitive* getPrimitive() const { return creator_.getPrimitive(); }
@@ -74,7 +71,6 @@ public:
     iOutputTimingControllerSupervisor* getPeer() const { return linker_.getPeer(); }
 
 private:
-    nQXLOWT100::tSupStateTracker tracker_;
     tOutputFIFOTransferSettings settings_;
     nQXLOWT100::tSingularLinker<tOutputFIFOTransferPrimitive, iOutputTimingControllerSupervisor,
                                 nQXVEXOP100::iOutputTimingControllerPrimitive>

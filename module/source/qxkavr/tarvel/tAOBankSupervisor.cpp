@@ -1,8 +1,6 @@
 #include "source/qxkavr/tarvel/tAOBankSupervisor.h"
 
 #include "broker/classRegistration.h"
-#include "qxlowt/abortSupervisor.h"
-#include "qxlowt/settingsCast.h"
 #include "qxlowt/tActionTransitionScope.h"
 #include "source/qxkavr/tParameterBlockValidateHelper.h"
 
@@ -28,8 +26,7 @@ const tAOBankSupervisor::tReservers::tReports kReports{kSource, tAOBankSuperviso
 
 }  // namespace
 
-tAOBankSupervisor::tAOBankSupervisor()
-    : tracker_(), owner_(nullptr), reservers_(), userMemory_(), givenPages_(nullptr) {}
+tAOBankSupervisor::tAOBankSupervisor() : owner_(nullptr), reservers_(), userMemory_(), givenPages_(nullptr) {}
 
 void tAOBankSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner,
                                    tStatus2& status) {
@@ -45,15 +42,7 @@ void tAOBankSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings, nQXV
 }
 
 void tAOBankSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
-    if (status.isFatal()) return;
-    const auto* found = nQXLOWT100::settingsAs<tAOBankSettings>(settings, nQXLOWT100::tCastFailure::kMerge, status);
-    if (found == nullptr) return;
-    reservers_.apply(*found, owner_, isReserved(), kReports, status);
-}
-
-void tAOBankSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap&, tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionLink, status);
+    reservers_.applySettings(settings, owner_, isReserved(), kReports, status);
 }
 
 void tAOBankSupervisor::reserve(tStatus2& status) {
@@ -69,16 +58,6 @@ void tAOBankSupervisor::reserve(tStatus2& status) {
     reservers_.multiReserver().releaseResource(discarded);
 }
 
-void tAOBankSupervisor::linkResources(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionLinkResources, status);
-}
-
-void tAOBankSupervisor::unlinkResources(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionUnlinkResources, status);
-}
-
 void tAOBankSupervisor::unreserve(tStatus2& status) {
     if (status.isFatal()) return;
     tActionTransitionScope scope(tracker_, kActionUnreserve, status);
@@ -86,16 +65,10 @@ void tAOBankSupervisor::unreserve(tStatus2& status) {
     reservers_.multiReserver().releaseResource(status);
 }
 
-void tAOBankSupervisor::unlink(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionUnlink, status);
-}
-
 void tAOBankSupervisor::control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in,
                                 nQXVEN100::iControlParameterBlock* out, tStatus2& status) {
     tCommands commands{this};
-    tAutoController<tPrimitive>::controlFanOut(tracker_, reservers_.primitives(), reservers_.primitiveCount(), action,
-                                               in, out, commands, kControlSource, status);
+    reservers_.control(tracker_, action, in, out, commands, kControlSource, status);
 }
 
 void tAOBankSupervisor::tCommands::run(std::uint32_t code, nQXVEN100::iControlParameterBlock*,
@@ -132,11 +105,6 @@ void tAOBankSupervisor::cancel(tStatus2& status) {
     if (status.isFatal()) return;
     for (std::uint32_t i = 0; i < reservers_.count(); ++i)
         if (tPrimitive* bank = reservers_.primitiveAt(i)) bank->reserved9(status);
-}
-
-void tAOBankSupervisor::abort(tStatus2& status) {
-    if (status.isFatal()) return;
-    abortSupervisor(*this, tracker_, status);
 }
 
 }  // namespace nQXVEXOR100

@@ -9,7 +9,7 @@
 #include "broker/brokerClass.h"
 #include "qxkdx3/tKDX3UserMemoryHandle.h"
 #include "qxlowt/tAutoController.h"
-#include "qxlowt/tSupStateTracker.h"
+#include "qxlowt/tLadderSupervisor.h"
 #include "source/qxkavp/tarvel/tAOBankPrimitive.h"
 #include "source/qxkavr/ao/tEntryReservers.h"
 #include "source/qxkavr/pools/tSingularResourcePool.h"
@@ -22,7 +22,7 @@
 
 namespace nQXVEXOR100 {
 
-class tAOBankSupervisor : public nQXVEN100::iPrimitiveSupervisor {
+class tAOBankSupervisor : public nQXLOWT100::tLadderSupervisor<nQXVEN100::iPrimitiveSupervisor> {
     QX_BROKER_CLASS(tAOBankSupervisor, ::nQXVEN100::iPrimitiveSupervisor)
 
 public:
@@ -50,17 +50,12 @@ public:
     // As the DAC supervisor's: -89000 for null or another class, nothing changes on a failed copy, and
     // while reserved another entry count or identifier is -50150.
     void setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) override;
-    void link(nQXVEN100::iPrimitiveSupervisorMap& map, tStatus2& status) override;
     void reserve(tStatus2& status) override;
-    void linkResources(tStatus2& status) override;
-    void unlinkResources(tStatus2& status) override;
     void unreserve(tStatus2& status) override;
-    void unlink(tStatus2& status) override;
     // Without entries or a reserved first bank: -50004 and the state stays.
     void control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
                  tStatus2& status) override;
     void cancel(tStatus2& status) override;
-    void abort(tStatus2& status) override;
 
     // The first entry's bank, null while none is reserved.
     tPrimitive* getBankPrimitive() const { return reservers_.primitiveAt(0); }
@@ -76,10 +71,8 @@ private:
         void run(std::uint32_t code, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
                  tStatus2& status);
     };
-    bool isReserved() const { return tracker_.peekState() >= nQXLOWT100::kStateReserved; }
     void mapToUser(nQXVEN100::iControlParameterBlock* out, tStatus2& status);
 
-    nQXLOWT100::tSupStateTracker tracker_;
     nQXVEN100::iSupervisorOwner* owner_;
     tReservers reservers_;
     nQXKDX3100::tKDX3UserMemoryHandle userMemory_;

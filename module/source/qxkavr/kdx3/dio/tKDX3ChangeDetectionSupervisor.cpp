@@ -1,7 +1,6 @@
 #include "source/qxkavr/kdx3/dio/tKDX3ChangeDetectionSupervisor.h"
 
 #include "broker/classRegistration.h"
-#include "qxlowt/abortSupervisor.h"
 #include "qxlowt/tActionTransitionScope.h"
 #include "qxlowt/tAutoController.h"
 #include "qxlowt/toolboxReports.h"
@@ -27,7 +26,7 @@ constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
 }  // namespace
 
 tKDX3ChangeDetectionSupervisor::tKDX3ChangeDetectionSupervisor()
-    : tracker_(), owner_(nullptr), settings_(), reserver_(), peer_() {}
+    : owner_(nullptr), settings_(), reserver_(), peer_() {}
 
 void tKDX3ChangeDetectionSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
                                                 nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
@@ -95,16 +94,6 @@ void tKDX3ChangeDetectionSupervisor::reserve(tStatus2& status) {
     if (primitive != nullptr) primitive->setLinkedPrimitive(peer_.asPeer(), status);
 }
 
-void tKDX3ChangeDetectionSupervisor::linkResources(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionLinkResources, status);
-}
-
-void tKDX3ChangeDetectionSupervisor::unlinkResources(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionUnlinkResources, status);
-}
-
 void tKDX3ChangeDetectionSupervisor::unreserve(tStatus2& status) {
     if (status.isFatal()) return;
     tActionTransitionScope scope(tracker_, kActionUnreserve, status);
@@ -150,10 +139,5 @@ void tKDX3ChangeDetectionSupervisor::control(std::uint32_t code, nQXVEN100::iCon
 }
 
 void tKDX3ChangeDetectionSupervisor::cancel(tStatus2&) {}
-
-void tKDX3ChangeDetectionSupervisor::abort(tStatus2& status) {
-    if (status.isFatal()) return;
-    abortSupervisor(*this, tracker_, status);
-}
 
 }  // namespace nQXVEXOR100

@@ -7,7 +7,7 @@
 
 #include "broker/brokerClass.h"
 #include "qxlowt/tSingularReserver.h"
-#include "qxlowt/tSupStateTracker.h"
+#include "qxlowt/tLadderSupervisor.h"
 #include "source/qxkavp/kdx3/dio/tKDX3ChangeDetectionPrimitive.h"
 #include "source/qxkavr/kdx3/dio/tSchedulerActionChangePeer.h"
 #include "source/qxkavr/pools/tSingularResourcePool.h"
@@ -19,7 +19,7 @@
 
 namespace nQXVEXOR100 {
 
-class tKDX3ChangeDetectionSupervisor : public nQXVEN100::iPrimitiveSupervisor {
+class tKDX3ChangeDetectionSupervisor : public nQXLOWT100::tLadderSupervisor<nQXVEN100::iPrimitiveSupervisor> {
     QX_BROKER_CLASS(tKDX3ChangeDetectionSupervisor, ::nQXVEN100::iPrimitiveSupervisor)
 
 public:
@@ -44,15 +44,12 @@ public:
     void link(nQXVEN100::iPrimitiveSupervisorMap& map, nQXHLOG100::tStatus2& status) override;
     // A failed configuration gives the primitive back.
     void reserve(nQXHLOG100::tStatus2& status) override;
-    void linkResources(nQXHLOG100::tStatus2& status) override;
-    void unlinkResources(nQXHLOG100::tStatus2& status) override;
     // Takes the action back and releases, each on a status of its own merged afterwards.
     void unreserve(nQXHLOG100::tStatus2& status) override;
     void unlink(nQXHLOG100::tStatus2& status) override;
     void control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
                  nQXHLOG100::tStatus2& status) override;
     void cancel(nQXHLOG100::tStatus2& status) override;
-    void abort(nQXHLOG100::tStatus2& status) override;
 
     tPrimitive* getPrimitive() const { return reserver_.getPrimitive(); }
     nQXPOK100::iSchedulerAction* getSchedulerAction() const { return peer_.getAction(); }
@@ -60,7 +57,6 @@ public:
     nQXLOWT100::tSupStateTracker& getTracker() { return tracker_; }
 
 private:
-    nQXLOWT100::tSupStateTracker tracker_;
     nQXVEN100::iSupervisorOwner* owner_;
     tKDX3ChangeDetectionSettings settings_;
     nQXLOWT100::tSingularReserver<tPrimitive, tPool> reserver_;

@@ -1,7 +1,6 @@
 #include "source/qxkavr/kdx3/dio/tKDX3ProgIOChangeDetectionSupervisor.h"
 
 #include "broker/classRegistration.h"
-#include "qxlowt/abortSupervisor.h"
 #include "qxlowt/tActionTransitionScope.h"
 #include "qxlowt/tAutoController.h"
 #include "qxlowt/toolboxReports.h"
@@ -34,8 +33,8 @@ void castFailed(tStatus2& status) {
 }  // namespace
 
 tKDX3ProgIOChangeDetectionSupervisor::tKDX3ProgIOChangeDetectionSupervisor()
-    : tracker_(), owner_(nullptr), settings_(), reserver_(), peer_(), readable_(nullptr), scheduler_(nullptr),
-      identifier_(), sink_(nullptr), sinkAcquired_(0) {}
+    : owner_(nullptr), settings_(), reserver_(), peer_(), readable_(nullptr), scheduler_(nullptr), identifier_(),
+      sink_(nullptr), sinkAcquired_(0) {}
 
 void tKDX3ProgIOChangeDetectionSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
                                                       nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
@@ -236,11 +235,6 @@ void tKDX3ProgIOChangeDetectionSupervisor::control(std::uint32_t code, nQXVEN100
 void tKDX3ProgIOChangeDetectionSupervisor::cancel(tStatus2& status) {
     if (status.isFatal()) return;
     if (tPrimitive* primitive = reserver_.getPrimitive()) primitive->cancel(status);
-}
-
-void tKDX3ProgIOChangeDetectionSupervisor::abort(tStatus2& status) {
-    if (status.isFatal()) return;
-    abortSupervisor(*this, tracker_, status);
 }
 
 nQXBOFT100::iInputStream* tKDX3ProgIOChangeDetectionSupervisor::getStreamPrimitive(tStatus2& status) {

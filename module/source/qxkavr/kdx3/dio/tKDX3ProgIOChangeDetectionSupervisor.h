@@ -8,7 +8,7 @@
 
 #include "broker/brokerClass.h"
 #include "qxlowt/tSingularReserver.h"
-#include "qxlowt/tSupStateTracker.h"
+#include "qxlowt/tLadderSupervisor.h"
 #include "source/qxkavp/kdx3/dio/tKDX3ChangeDetectionPrimitive.h"
 #include "source/qxkavr/kdx3/dio/tSchedulerActionChangePeer.h"
 #include "source/qxkavr/pools/tSingularResourcePool.h"
@@ -24,7 +24,8 @@
 
 namespace nQXVEXOR100 {
 
-class tKDX3ProgIOChangeDetectionSupervisor : public nQXBOFT100::iInputStreamPrimitiveSupervisor {
+class tKDX3ProgIOChangeDetectionSupervisor
+    : public nQXLOWT100::tLadderSupervisor<nQXBOFT100::iInputStreamPrimitiveSupervisor> {
     QX_BROKER_CLASS(tKDX3ProgIOChangeDetectionSupervisor, ::nQXBOFT100::iInputStreamPrimitiveSupervisor)
 
 public:
@@ -65,7 +66,6 @@ public:
                  nQXHLOG100::tStatus2& status) override;
     // Passes the request to the primitive; may come from another thread while a read blocks.
     void cancel(nQXHLOG100::tStatus2& status) override;
-    void abort(nQXHLOG100::tStatus2& status) override;
     nQXBOFT100::iInputStream* getStreamPrimitive(nQXHLOG100::tStatus2& status) override;
 
     tPrimitive* getPrimitive(nQXHLOG100::tStatus2& status) const;
@@ -81,7 +81,6 @@ public:
 private:
     void raiseIsDone(nQXHLOG100::tStatus2& status);
 
-    nQXLOWT100::tSupStateTracker tracker_;
     nQXVEN100::iSupervisorOwner* owner_;
     tKDX3ChangeDetectionSettings settings_;
     nQXLOWT100::tSingularReserver<tPrimitive, tPool> reserver_;

@@ -1,7 +1,6 @@
 #include "source/qxkavr/kdx3/input/tBaseInputImmediateTransferSupervisor.h"
 
 #include "broker/classRegistration.h"
-#include "qxlowt/abortSupervisor.h"
 #include "qxlowt/settingsCast.h"
 #include "qxlowt/tActionTransitionScope.h"
 #include "source/qxkavr/softwareEventSinkUser.h"
@@ -34,8 +33,9 @@ void castFailed(nQXHLOG100::tStatus2& status) {
 }  // namespace
 
 tBaseInputImmediateTransferSupervisor::tBaseInputImmediateTransferSupervisor()
-    : tracker_(), owner_(nullptr), settings_(), linker_(), creator_(nullptr), sink_(nullptr), suppression_(0),
+    : owner_(nullptr), settings_(), linker_(), creator_(nullptr), sink_(nullptr), suppression_(0),
       sinkAcquired_(false) {
+    useLinker(linker_);
     linker_.setKey(0xFFFFFFFF);
 }
 
@@ -81,12 +81,6 @@ void tBaseInputImmediateTransferSupervisor::setSettings(nQXVEN100::iPrimitiveSet
     suppression_ = settings_.params.ownerEventsOff;
 }
 
-void tBaseInputImmediateTransferSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap& map, tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionLink, status);
-    linker_.link(map, status);
-}
-
 void tBaseInputImmediateTransferSupervisor::reserve(tStatus2& status) {
     if (status.isFatal()) return;
     tActionTransitionScope scope(tracker_, kActionReserve, status);
@@ -106,18 +100,6 @@ void tBaseInputImmediateTransferSupervisor::reserve(tStatus2& status) {
     linker_.setOwnPrimitive(nullptr);
 }
 
-void tBaseInputImmediateTransferSupervisor::linkResources(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionLinkResources, status);
-    linker_.linkResource(status);
-}
-
-void tBaseInputImmediateTransferSupervisor::unlinkResources(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionUnlinkResources, status);
-    linker_.unlinkResource(status);
-}
-
 void tBaseInputImmediateTransferSupervisor::unreserve(tStatus2& status) {
     if (status.isFatal()) return;
     tActionTransitionScope scope(tracker_, kActionUnreserve, status);
@@ -128,12 +110,6 @@ void tBaseInputImmediateTransferSupervisor::unreserve(tStatus2& status) {
         status.assign(local);
     }
     nSoftwareEventSinkUser::release(sink_, sinkAcquired_, status);
-}
-
-void tBaseInputImmediateTransferSupervisor::unlink(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionUnlink, status);
-    linker_.unlink(status);
 }
 
 void tBaseInputImmediateTransferSupervisor::control(std::uint32_t action, nQXVEN100::iControlParameterBlock*,
@@ -182,11 +158,6 @@ void tBaseInputImmediateTransferSupervisor::cancel(tStatus2& status) {
     tStatus2 local;
     primitive->markStopRequested(local);
     status.assign(local);
-}
-
-void tBaseInputImmediateTransferSupervisor::abort(tStatus2& status) {
-    if (status.isFatal()) return;
-    abortSupervisor(*this, tracker_, status);
 }
 
 nQXBOFT100::iInputStream* tBaseInputImmediateTransferSupervisor::getStreamPrimitive(tStatus2& status) {

@@ -8,7 +8,7 @@
 #include "broker/brokerClass.h"
 #include "qxlowt/iReserver.h"
 #include "qxlowt/tSingularLinker.h"
-#include "qxlowt/tSupStateTracker.h"
+#include "qxlowt/tLadderSupervisor.h"
 #include "source/qxkavp/kdx3/input/iInputImmediateTransferPrimitive.h"
 #include "source/qxkavr/kdx3/input/iInputTimingControllerSupervisor.h"
 #include "source/qxkavr/settings/tInputImmediateTransferSettings.h"
@@ -38,7 +38,8 @@ struct tLinkBinding<nQXVEXOP100::iInputImmediateTransferPrimitive, nQXVEXOR100::
 
 namespace nQXVEXOR100 {
 
-class tBaseInputImmediateTransferSupervisor : public nQXBOFT100::iInputStreamPrimitiveSupervisor {
+class tBaseInputImmediateTransferSupervisor
+    : public nQXLOWT100::tLadderSupervisor<nQXBOFT100::iInputStreamPrimitiveSupervisor> {
     QX_BROKER_CLASS(tBaseInputImmediateTransferSupervisor, ::nQXBOFT100::iInputStreamPrimitiveSupervisor)
 
 public:
@@ -53,18 +54,13 @@ public:
     void initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner,
                     tStatus2& status) override;
     void setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) override;
-    void link(nQXVEN100::iPrimitiveSupervisorMap& map, tStatus2& status) override;
     // A failed reserve gives back all it took.
     void reserve(tStatus2& status) override;
-    void linkResources(tStatus2& status) override;
-    void unlinkResources(tStatus2& status) override;
     // Always releases the transfer and a sink it acquired.
     void unreserve(tStatus2& status) override;
-    void unlink(tStatus2& status) override;
     void control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
                  tStatus2& status) override;
     void cancel(tStatus2& status) override;
-    void abort(tStatus2& status) override;
     nQXBOFT100::iInputStream* getStreamPrimitive(tStatus2& status) override;
     virtual nQXVEXOP100::iInputImmediateTransferPrimitive* getTransferPrimitive(tStatus2& status) = 0;
 
@@ -80,7 +76,6 @@ protected:
 private:
     bool doneEventsSuppressed() const { return suppression_ != 0; }
 
-    nQXLOWT100::tSupStateTracker tracker_;
     nQXVEN100::iSupervisorOwner* owner_;
     tInputImmediateTransferSettings settings_;
     nQXLOWT100::tSingularLinker<nQXVEXOP100::iInputImmediateTransferPrimitive, iInputTimingControllerSupervisor,
