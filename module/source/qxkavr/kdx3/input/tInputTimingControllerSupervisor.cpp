@@ -1,6 +1,7 @@
 #include "source/qxkavr/kdx3/input/tInputTimingControllerSupervisor.h"
 
 #include "broker/classRegistration.h"
+#include "source/qxkavr/parameterBlockCommands.h"
 #include "source/qxkavr/tParameterBlockValidateHelper.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -79,22 +80,13 @@ void tInputTimingControllerSupervisor::runCommand(tPrimitive& primitive, std::ui
                                                   tStatus2& status) {
     std::int32_t block = 0;
     switch (code) {
-    case kGetSampleCount: {
-        tCheck::checkNotNull(out, status);
-        if (status.isFatal()) return;
-        const std::uint64_t count = started_ == 1 ? primitive.getSampleCount(status) : 0;
-        if (status.isFatal()) return;
-        out->writeU64(count, block);
-        tCheck::checkBlockStatus(block, status);
+    case kGetSampleCount:
+        nParameterBlockCommands::writeCount(
+            out, [&](tStatus2& same) { return started_ == 1 ? primitive.getSampleCount(same) : 0; }, status);
         return;
-    }
     case kWaitForStart: {
-        tCheck::checkNotNull(in, status);
-        tCheck::checkNotNull(out, status);
-        if (status.isFatal()) return;
-        const std::uint32_t timeout = in->readU32(block);
-        tCheck::checkBlockStatus(block, status);
-        if (status.isFatal()) return;
+        std::uint32_t timeout = 0;
+        if (!nParameterBlockCommands::readArgument(in, out, timeout, status)) return;
         std::uint64_t count = 0;
         const std::uint32_t started = primitive.waitForStart(timeout, &count, status);
         if (status.isFatal()) return;
@@ -113,22 +105,11 @@ void tInputTimingControllerSupervisor::runCommand(tPrimitive& primitive, std::ui
         fifo->clear(status);
         return;
     }
-    case kSetSampleInterval: {
-        tCheck::checkNotNull(in, status);
-        tCheck::checkNotNull(out, status);
-        if (status.isFatal()) return;
-        const std::uint32_t interval = in->readU32(block);
-        tCheck::checkBlockStatus(block, status);
-        if (status.isFatal()) return;
-        std::uint32_t applied = 0;
-        if (settings_.params.sampleCountLocked == 0 && tracker_.peekState() == nQXLOWT100::kStateRunning) {
-            primitive.setSampleInterval(interval, status);
-            applied = status.isNotFatal() ? 1 : 0;
-        }
-        out->writeU32(applied, block);
-        tCheck::checkBlockStatus(block, status);
+    case kSetSampleInterval:
+        nParameterBlockCommands::setInterval(
+            in, out, settings_.params.sampleCountLocked == 0 && tracker_.peekState() == nQXLOWT100::kStateRunning,
+            [&](std::uint32_t interval, tStatus2& same) { primitive.setSampleInterval(interval, same); }, status);
         return;
-    }
     case kRestart: {
         nQXVEXOP100::iInputFIFOPrimitive* fifo = primitive.getInputFIFO(status);
         if (status.isFatal()) return;

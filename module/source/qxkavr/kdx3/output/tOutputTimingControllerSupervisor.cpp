@@ -2,6 +2,7 @@
 
 #include "broker/classRegistration.h"
 #include "source/qxkavp/kdx3/output/iOutputFIFOPrimitive.h"
+#include "source/qxkavr/parameterBlockCommands.h"
 #include "source/qxkavr/tParameterBlockValidateHelper.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -62,22 +63,11 @@ void tOutputTimingControllerSupervisor::runCommand(tPrimitive& primitive, std::u
                                                    tStatus2& status) {
     std::int32_t block = 0;
     switch (code) {
-    case kSetUpdateInterval: {
-        tCheck::checkNotNull(in, status);
-        tCheck::checkNotNull(out, status);
-        if (status.isFatal()) return;
-        const std::uint32_t interval = in->readU32(block);
-        tCheck::checkBlockStatus(block, status);
-        if (status.isFatal()) return;
-        std::uint32_t applied = 0;
-        if (settings_.params.sampleCountLocked == 0 && tracker_.peekState() == nQXLOWT100::kStateRunning) {
-            primitive.setUpdateInterval(interval, status);
-            applied = status.isNotFatal() ? 1 : 0;
-        }
-        out->writeU32(applied, block);
-        tCheck::checkBlockStatus(block, status);
+    case kSetUpdateInterval:
+        nParameterBlockCommands::setInterval(
+            in, out, settings_.params.sampleCountLocked == 0 && tracker_.peekState() == nQXLOWT100::kStateRunning,
+            [&](std::uint32_t interval, tStatus2& same) { primitive.setUpdateInterval(interval, same); }, status);
         return;
-    }
     case kGetUpdateCountAndStatus: {
         tCheck::checkNotNull(out, status);
         if (status.isFatal()) return;
@@ -89,15 +79,10 @@ void tOutputTimingControllerSupervisor::runCommand(tPrimitive& primitive, std::u
         tCheck::checkBlockStatus(block, status);
         return;
     }
-    case kGetUpdateCount: {
-        tCheck::checkNotNull(out, status);
-        if (status.isFatal()) return;
-        const std::uint64_t count = readUpdateCount(primitive, status);
-        if (status.isFatal()) return;
-        out->writeU64(count, block);
-        tCheck::checkBlockStatus(block, status);
+    case kGetUpdateCount:
+        nParameterBlockCommands::writeCount(
+            out, [&](tStatus2& same) { return readUpdateCount(primitive, same); }, status);
         return;
-    }
     case kClearFIFO: {
         nQXVEXOP100::iOutputFIFOPrimitive* fifo = primitive.getOutputFIFO();
         if (fifo == nullptr) {
