@@ -13,6 +13,16 @@ namespace nQXLOWT100 {
 
 enum class tCastFailure { kReplace, kMerge };
 
+// A lookup that found nothing of the class it needs: -89000 as failure says.
+inline void reportCastFailure(tCastFailure failure, nQXHLOG100::tStatus2& status) {
+    if (failure == tCastFailure::kMerge) {
+        reportWithoutLocation(status, nQXQuarl000::nStatusCode::kCastFailed);
+    } else {
+        status.clear();
+        status.code = nQXQuarl000::nStatusCode::kCastFailed;
+    }
+}
+
 // Null after the report when the settings are not of class tSettings.
 template <class tSettings>
 const tSettings* settingsAs(nQXVEN100::iPrimitiveSettings* settings, tCastFailure failure,
@@ -22,12 +32,7 @@ const tSettings* settingsAs(nQXVEN100::iPrimitiveSettings* settings, tCastFailur
                                   &tSettings::___classID)
                             : nullptr;
     if (found != nullptr) return static_cast<const tSettings*>(found);
-    if (failure == tCastFailure::kMerge) {
-        reportWithoutLocation(status, nQXQuarl000::nStatusCode::kCastFailed);
-    } else {
-        status.clear();
-        status.code = nQXQuarl000::nStatusCode::kCastFailed;
-    }
+    reportCastFailure(failure, status);
     return nullptr;
 }
 

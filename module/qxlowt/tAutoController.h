@@ -121,6 +121,17 @@ public:
         }
     }
 
+    // A do-action on the given status; an undo-action on a fresh one merged into it.
+    static void runAction(tPrimitive& primitive, tSupervisorAction code, tStatus2& status) {
+        if (isDoAction(code)) {
+            tActions::run(primitive, code, status);
+            return;
+        }
+        tStatus2 local;
+        tActions::run(primitive, code, local);
+        status.assign(local);
+    }
+
 private:
     template <class tCommands>
     static void single(iStateTracker& tracker, tPrimitive* primitive, tSupervisorAction code, tBlock* in, tBlock* out,
@@ -151,17 +162,6 @@ private:
         if (isControlAction(code) && tracker.isActionRequired(code, status)) return true;
         where.source.report(status, nQXQuarl000::nStatusCode::kActionNotSupported, where.unsupportedLine);
         return false;
-    }
-
-    // A do-action on the given status; an undo-action on a fresh one merged into it.
-    static void runAction(tPrimitive& primitive, tSupervisorAction code, tStatus2& status) {
-        if (isDoAction(code)) {
-            tActions::run(primitive, code, status);
-            return;
-        }
-        tStatus2 local;
-        tActions::run(primitive, code, local);
-        status.assign(local);
     }
 
     // The roll-back of a done do-action: its outcome is discarded, the caller keeps the first error.

@@ -22,6 +22,8 @@ public:
     static constexpr std::uint32_t kStopBit = 0x08;
     static constexpr std::uint32_t kDisarmBit = 0x10;
     static constexpr std::uint32_t kUncommitBit = 0x20;
+    // The actions a task that runs a stream takes its supervisor through.
+    static constexpr std::uint32_t kRunActions = kCommitBit | kStartBit | kStopBit | kUncommitBit;
 
     tSupStateTracker() : state_(kStateConstructed), flags_(0) {}
 

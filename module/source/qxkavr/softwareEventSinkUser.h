@@ -2,10 +2,29 @@
 // taken at reserve when done events are wanted, given back at unreserve (or when reserve fails).
 #pragma once
 
+#include "qxlowt/settingsCast.h"
+
 #include <qx/hlog/tStatus2.h>
 #include <qx/ven/iSoftwareEventSink.h>
+#include <qx/ven/iSupervisorOwner.h>
+
+#include <cstdint>
 
 namespace nQXVEXOR100::nSoftwareEventSinkUser {
+
+// The owner's software event sink under its key; null when the status holds an error, and when the
+// owner holds none or one of another class, which is -89000 as failure says.
+inline nQXVEN110::iSoftwareEventSink* find(nQXVEN100::iSupervisorOwner* owner, nQXLOWT100::tCastFailure failure,
+                                           nQXHLOG100::tStatus2& status) {
+    std::uint32_t key = 0;
+    nQXVEN110::getSoftwareEventSinkKey(key, status);
+    nQXVUX100::tObject* found = owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
+    if (status.isFatal()) return nullptr;
+    void* typed =
+        found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
+    if (typed == nullptr) nQXLOWT100::reportCastFailure(failure, status);
+    return static_cast<nQXVEN110::iSoftwareEventSink*>(typed);
+}
 
 // On a clean status, when wanted and there is a sink (initialize may have found none), one user is
 // taken; acquired tells whether it was.

@@ -43,17 +43,9 @@ void tAOImmedTransferSupervisor::initialize(nQXVEN100::iPrimitiveSettings* setti
     owner_ = owner;
     multiLinker_.checkAllocation(status);
     if (status.isFatal()) return;
-    std::uint32_t key = 0;
-    nQXVEN110::getSoftwareEventSinkKey(key, status);
-    nQXVUX100::tObject* found = owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
-    if (status.isFatal()) return;
-    void* typed =
-        found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
-    if (typed == nullptr) {
-        reportWithoutLocation(status, nCode::kCastFailed);
-        return;
-    }
-    sink_ = static_cast<nQXVEN110::iSoftwareEventSink*>(typed);
+    nQXVEN110::iSoftwareEventSink* const sink = nSoftwareEventSinkUser::find(owner, tCastFailure::kMerge, status);
+    if (sink == nullptr) return;
+    sink_ = sink;
     setSettings(settings, status);
 }
 

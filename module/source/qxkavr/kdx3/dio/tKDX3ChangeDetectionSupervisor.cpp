@@ -4,6 +4,7 @@
 #include "qxlowt/tActionTransitionScope.h"
 #include "qxlowt/tAutoController.h"
 #include "qxlowt/toolboxReports.h"
+#include "source/qxkavr/kdx3/timingSupervisorSteps.h"
 
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
@@ -31,10 +32,7 @@ tKDX3ChangeDetectionSupervisor::tKDX3ChangeDetectionSupervisor()
 void tKDX3ChangeDetectionSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
                                                 nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
     if (status.isFatal()) return;
-    tracker_.setRequiredActions(true,
-                                tSupStateTracker::kCommitBit | tSupStateTracker::kStartBit |
-                                    tSupStateTracker::kStopBit | tSupStateTracker::kUncommitBit,
-                                status);
+    tracker_.setRequiredActions(true, tSupStateTracker::kRunActions, status);
     tActionTransitionScope scope(tracker_, kActionInitialize, status);
     owner_ = owner;
     if (status.isNotFatal()) reserver_.setOwner(owner);
@@ -67,15 +65,7 @@ void tKDX3ChangeDetectionSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap& ma
     peer_.setAction(nullptr);
     const std::uint32_t index = settings_.params.schedulerSupervisorIndex;
     if (status.isFatal() || index == kNoIndex) return;
-    nQXVEN100::iPrimitiveSupervisor* found = map.lookup(index, status);
-    if (status.isFatal()) return;
-    void* typed =
-        found != nullptr ? found->___TEXHUNDynamicCast(&nQXPOK100::iSchedulerActionSupervisor::___classID) : nullptr;
-    if (typed == nullptr) {
-        reportWithoutLocation(status, nCode::kCastFailed);
-        return;
-    }
-    peer_.setAction(static_cast<nQXPOK100::iSchedulerActionSupervisor*>(typed)->getSchedulerAction(status));
+    peer_.setAction(nTimingSupervisorSteps::findSchedulerAction(map, index, status));
 }
 
 void tKDX3ChangeDetectionSupervisor::reserve(tStatus2& status) {
@@ -129,13 +119,7 @@ void tKDX3ChangeDetectionSupervisor::control(std::uint32_t code, nQXVEN100::iCon
         return;
     }
     // No participation check: arm and disarm reach the primitive, whose answer is its own.
-    if (isDoAction(code)) {
-        tControlActions<tPrimitive>::run(*primitive, code, status);
-        return;
-    }
-    tStatus2 local;
-    tControlActions<tPrimitive>::run(*primitive, code, local);
-    status.assign(local);
+    tAutoController<tPrimitive>::runAction(*primitive, code, status);
 }
 
 void tKDX3ChangeDetectionSupervisor::cancel(tStatus2&) {}

@@ -3,7 +3,9 @@
 #include "broker/classRegistration.h"
 #include "qxlowt/tActionTransitionScope.h"
 #include "qxlowt/tAutoController.h"
+#include "qxlowt/settingsCast.h"
 #include "qxlowt/toolboxReports.h"
+#include "source/qxkavr/softwareEventSinkUser.h"
 
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
@@ -23,13 +25,6 @@ namespace nCode = nQXQuarl000::nStatusCode;
 constexpr nQXQuarl000::tReportSource kSource("qxkavr/kdx3/dio/tKDX3ProgIOChangeDetectionSupervisor");
 constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
 
-// The code alone, and only on a clean status: a mismatched class carries no location.
-void castFailed(tStatus2& status) {
-    if (status.isFatal()) return;
-    status.clear();
-    status.code = nCode::kCastFailed;
-}
-
 }  // namespace
 
 tKDX3ProgIOChangeDetectionSupervisor::tKDX3ProgIOChangeDetectionSupervisor()
@@ -39,25 +34,12 @@ tKDX3ProgIOChangeDetectionSupervisor::tKDX3ProgIOChangeDetectionSupervisor()
 void tKDX3ProgIOChangeDetectionSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
                                                       nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
     if (status.isFatal()) return;
-    tracker_.setRequiredActions(true,
-                                tSupStateTracker::kCommitBit | tSupStateTracker::kStartBit |
-                                    tSupStateTracker::kStopBit | tSupStateTracker::kUncommitBit,
-                                status);
+    tracker_.setRequiredActions(true, tSupStateTracker::kRunActions, status);
     tActionTransitionScope scope(tracker_, kActionInitialize, status);
     owner_ = owner;
     if (status.isNotFatal()) reserver_.setOwner(owner);
-
-    nQXVEN110::iSoftwareEventSink* sink = nullptr;
-    std::uint32_t key = 0;
-    nQXVEN110::getSoftwareEventSinkKey(key, status);
-    nQXVUX100::tObject* found = owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
-    if (status.isNotFatal()) {
-        void* typed =
-            found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
-        if (typed == nullptr) castFailed(status);
-        sink = static_cast<nQXVEN110::iSoftwareEventSink*>(typed);
-    }
-    sink_ = sink;
+    // A mismatched sink class carries no location.
+    sink_ = nSoftwareEventSinkUser::find(owner, tCastFailure::kReplace, status);
     setSettings(settings, status);
 }
 
@@ -66,7 +48,7 @@ void tKDX3ProgIOChangeDetectionSupervisor::setSettings(nQXVEN100::iPrimitiveSett
     const void* found =
         settings != nullptr ? settings->___TEXHUNDynamicCast(&tKDX3ChangeDetectionSettings::___classID) : nullptr;
     if (found == nullptr) {
-        castFailed(status);
+        reportCastFailure(tCastFailure::kReplace, status);
     } else {
         settings_ = *static_cast<const tKDX3ChangeDetectionSettings*>(found);
     }
@@ -92,7 +74,7 @@ void tKDX3ProgIOChangeDetectionSupervisor::link(nQXVEN100::iPrimitiveSupervisorM
         if (status.isNotFatal()) {
             void* typed =
                 found != nullptr ? found->___TEXHUNDynamicCast(&nQXWOF100::iDigReadablePrimSup::___classID) : nullptr;
-            if (typed == nullptr) castFailed(status);
+            if (typed == nullptr) reportCastFailure(tCastFailure::kReplace, status);
             readable_ = static_cast<nQXWOF100::iDigReadablePrimSup*>(typed);
         }
     }
@@ -105,7 +87,7 @@ void tKDX3ProgIOChangeDetectionSupervisor::link(nQXVEN100::iPrimitiveSupervisorM
     if (status.isFatal()) return;
     void* typed =
         found != nullptr ? found->___TEXHUNDynamicCast(&nQXPOK100::iSchedulerActionSupervisor::___classID) : nullptr;
-    if (typed == nullptr) castFailed(status);
+    if (typed == nullptr) reportCastFailure(tCastFailure::kReplace, status);
     scheduler_ = static_cast<nQXPOK100::iSchedulerActionSupervisor*>(typed);
 }
 
@@ -223,13 +205,7 @@ void tKDX3ProgIOChangeDetectionSupervisor::control(std::uint32_t code, nQXVEN100
         detail::kAutoControllerSource.report(status, nCode::kMissingObject, detail::kNoPrimitiveLine);
         return;
     }
-    if (isDoAction(code)) {
-        tControlActions<tPrimitive>::run(*primitive, code, status);
-        return;
-    }
-    tStatus2 local;
-    tControlActions<tPrimitive>::run(*primitive, code, local);
-    status.assign(local);
+    tAutoController<tPrimitive>::runAction(*primitive, code, status);
 }
 
 void tKDX3ProgIOChangeDetectionSupervisor::cancel(tStatus2& status) {

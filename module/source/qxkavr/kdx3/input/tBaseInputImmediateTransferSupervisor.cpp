@@ -24,12 +24,6 @@ constexpr nQXQuarl000::tReportSource kSource("qxkavr/kdx3/input/tBaseInputImmedi
 constexpr nQXQuarl000::tReportSource kControllerSource("qxlowt/tAutoController");
 constexpr std::uint32_t kNoPrimitiveLine = 30;
 
-void castFailed(nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
-    status.clear();
-    status.code = nCode::kCastFailed;
-}
-
 }  // namespace
 
 tBaseInputImmediateTransferSupervisor::tBaseInputImmediateTransferSupervisor()
@@ -42,23 +36,13 @@ tBaseInputImmediateTransferSupervisor::tBaseInputImmediateTransferSupervisor()
 void tBaseInputImmediateTransferSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
                                                        nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
     if (status.isFatal()) return;
-    tracker_.setRequiredActions(true,
-                                tSupStateTracker::kCommitBit | tSupStateTracker::kStartBit |
-                                    tSupStateTracker::kStopBit | tSupStateTracker::kUncommitBit,
-                                status);
+    tracker_.setRequiredActions(true, tSupStateTracker::kRunActions, status);
     tActionTransitionScope scope(tracker_, kActionInitialize, status);
     if (status.isFatal()) return;
     owner_ = owner;
-    std::uint32_t key = 0;
-    nQXVEN110::getSoftwareEventSinkKey(key, status);
-    nQXVUX100::tObject* found = owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
-    void* typed =
-        found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
-    if (typed == nullptr) {
-        castFailed(status);
-        return;
-    }
-    sink_ = static_cast<nQXVEN110::iSoftwareEventSink*>(typed);
+    nQXVEN110::iSoftwareEventSink* const sink = nSoftwareEventSinkUser::find(owner, tCastFailure::kReplace, status);
+    if (sink == nullptr) return;
+    sink_ = sink;
     setSettings(settings, status);
 }
 
