@@ -3,7 +3,7 @@
 // and within it passes the step to the supervisor's linker when it named one (useLinker); without a
 // linker the step only moves the state. abort, on a clean status, runs the participating undo actions
 // through the supervisor's own control (abortSupervisor). A supervisor whose step does more, or other,
-// declares its own.
+// declares its own. initialize, which every supervisor writes itself, may run in initializeWith.
 #pragma once
 
 #include "qxlowt/abortSupervisor.h"
@@ -16,6 +16,8 @@
 #include "qxquarl/status/tStatus2.h"
 
 #include <qx/ven/iPrimitiveSupervisorMap.h>
+
+#include <cstdint>
 
 namespace nQXLOWT100 {
 
@@ -60,6 +62,15 @@ protected:
     // The linker the linking steps reach; one of the supervisor's own members, named once at
     // construction.
     void useLinker(iLinker& linker) { linker_ = &linker; }
+
+    // initialize's frame: on a clean status the actions the task must take (required, tSupStateTracker
+    // bits) are set, and body() runs within the initialize scope, on whatever status that left.
+    template <class tBody> void initializeWith(std::uint8_t required, nQXHLOG100::tStatus2& status, tBody body) {
+        if (status.isFatal()) return;
+        tracker_.setRequiredActions(true, required, status);
+        tActionTransitionScope scope(tracker_, kActionInitialize, status);
+        body();
+    }
 
     bool isReserved() const { return tracker_.peekState() >= kStateReserved; }
 

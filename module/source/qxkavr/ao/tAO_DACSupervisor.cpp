@@ -48,13 +48,12 @@ void tAO_DACSupervisor::destroyMulti() {
 
 void tAO_DACSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner,
                                    tStatus2& status) {
-    if (status.isFatal()) return;
-    tracker_.setRequiredActions(true, tSupStateTracker::kCommitBit | tSupStateTracker::kUncommitBit, status);
-    tActionTransitionScope scope(tracker_, kActionInitialize, status);
-    if (status.isFatal()) return;
-    owner_ = owner;
-    reservers_.multiReserver().checkAllocation(status);
-    setSettings(settings, status);
+    initializeWith(tSupStateTracker::kCommitBit | tSupStateTracker::kUncommitBit, status, [&] {
+        if (status.isFatal()) return;
+        owner_ = owner;
+        reservers_.multiReserver().checkAllocation(status);
+        setSettings(settings, status);
+    });
 }
 
 void tAO_DACSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {

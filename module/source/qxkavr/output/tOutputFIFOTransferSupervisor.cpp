@@ -31,11 +31,8 @@ tOutputFIFOTransferSupervisor::tOutputFIFOTransferSupervisor() : settings_(), li
 
 void tOutputFIFOTransferSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner*,
                                                tStatus2& status) {
-    if (status.isFatal()) return;
-    tracker_.setRequiredActions(
-        true, tSupStateTracker::kCommitBit | tSupStateTracker::kStartBit | tSupStateTracker::kUncommitBit, status);
-    tActionTransitionScope scope(tracker_, kActionInitialize, status);
-    setSettings(settings, status);
+    initializeWith(tSupStateTracker::kCommitBit | tSupStateTracker::kStartBit | tSupStateTracker::kUncommitBit,
+                   status, [&] { setSettings(settings, status); });
 }
 
 void tOutputFIFOTransferSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {

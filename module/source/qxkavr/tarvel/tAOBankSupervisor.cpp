@@ -30,15 +30,14 @@ tAOBankSupervisor::tAOBankSupervisor() : owner_(nullptr), reservers_(), userMemo
 
 void tAOBankSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner,
                                    tStatus2& status) {
-    if (status.isFatal()) return;
-    tracker_.setRequiredActions(true, tSupStateTracker::kCommitBit | tSupStateTracker::kUncommitBit, status);
-    tActionTransitionScope scope(tracker_, kActionInitialize, status);
-    if (status.isFatal()) return;
-    owner_ = owner;
-    reservers_.multiReserver().checkAllocation(status);
-    // The mapping's lock, which the constructor (without a status) could not report.
-    userMemory_.checkConstructed(status);
-    setSettings(settings, status);
+    initializeWith(tSupStateTracker::kCommitBit | tSupStateTracker::kUncommitBit, status, [&] {
+        if (status.isFatal()) return;
+        owner_ = owner;
+        reservers_.multiReserver().checkAllocation(status);
+        // The mapping's lock, which the constructor (without a status) could not report.
+        userMemory_.checkConstructed(status);
+        setSettings(settings, status);
+    });
 }
 
 void tAOBankSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {

@@ -31,13 +31,12 @@ tKDX3ChangeDetectionSupervisor::tKDX3ChangeDetectionSupervisor()
 
 void tKDX3ChangeDetectionSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
                                                 nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
-    if (status.isFatal()) return;
-    tracker_.setRequiredActions(true, tSupStateTracker::kRunActions, status);
-    tActionTransitionScope scope(tracker_, kActionInitialize, status);
-    owner_ = owner;
-    if (status.isNotFatal()) reserver_.setOwner(owner);
-    if (status.isNotFatal()) reserver_.setIdentifier(&settings_.params.identifier);
-    setSettings(settings, status);
+    initializeWith(tSupStateTracker::kRunActions, status, [&] {
+        owner_ = owner;
+        if (status.isNotFatal()) reserver_.setOwner(owner);
+        if (status.isNotFatal()) reserver_.setIdentifier(&settings_.params.identifier);
+        setSettings(settings, status);
+    });
 }
 
 void tKDX3ChangeDetectionSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {

@@ -33,14 +33,13 @@ tKDX3ProgIOChangeDetectionSupervisor::tKDX3ProgIOChangeDetectionSupervisor()
 
 void tKDX3ProgIOChangeDetectionSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
                                                       nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
-    if (status.isFatal()) return;
-    tracker_.setRequiredActions(true, tSupStateTracker::kRunActions, status);
-    tActionTransitionScope scope(tracker_, kActionInitialize, status);
-    owner_ = owner;
-    if (status.isNotFatal()) reserver_.setOwner(owner);
-    // A mismatched sink class carries no location.
-    sink_ = nSoftwareEventSinkUser::find(owner, tCastFailure::kReplace, status);
-    setSettings(settings, status);
+    initializeWith(tSupStateTracker::kRunActions, status, [&] {
+        owner_ = owner;
+        if (status.isNotFatal()) reserver_.setOwner(owner);
+        // A mismatched sink class carries no location.
+        sink_ = nSoftwareEventSinkUser::find(owner, tCastFailure::kReplace, status);
+        setSettings(settings, status);
+    });
 }
 
 void tKDX3ProgIOChangeDetectionSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {

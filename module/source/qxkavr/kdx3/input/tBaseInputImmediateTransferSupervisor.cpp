@@ -35,15 +35,15 @@ tBaseInputImmediateTransferSupervisor::tBaseInputImmediateTransferSupervisor()
 
 void tBaseInputImmediateTransferSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
                                                        nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
-    if (status.isFatal()) return;
-    tracker_.setRequiredActions(true, tSupStateTracker::kRunActions, status);
-    tActionTransitionScope scope(tracker_, kActionInitialize, status);
-    if (status.isFatal()) return;
-    owner_ = owner;
-    nQXVEN110::iSoftwareEventSink* const sink = nSoftwareEventSinkUser::find(owner, tCastFailure::kReplace, status);
-    if (sink == nullptr) return;
-    sink_ = sink;
-    setSettings(settings, status);
+    initializeWith(tSupStateTracker::kRunActions, status, [&] {
+        if (status.isFatal()) return;
+        owner_ = owner;
+        nQXVEN110::iSoftwareEventSink* const sink =
+            nSoftwareEventSinkUser::find(owner, tCastFailure::kReplace, status);
+        if (sink == nullptr) return;
+        sink_ = sink;
+        setSettings(settings, status);
+    });
 }
 
 void tBaseInputImmediateTransferSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
