@@ -2,7 +2,6 @@
 
 #include "broker/classRegistration.h"
 #include "qxkdx3/platformObject.h"
-#include "qxlowt/tActionTransitionScope.h"
 
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
@@ -23,11 +22,10 @@ using namespace nQXLOWT100;
 namespace nCode = nQXQuarl000::nStatusCode;
 
 constexpr nQXQuarl000::tReportSource kSource("qxkavr/aoRefactor/tAO_DACSupervisor");
-const tControlSource kControlSource{kSource, tAO_DACSupervisor::kUnsupportedLine, tAO_DACSupervisor::kNoDACLine};
-const tAO_DACSupervisor::tReservers::tReports kReports{kSource, tAO_DACSupervisor::kArrayLine,
-                                                       tAO_DACSupervisor::kEntryCountLine};
-
 }  // namespace
+
+const tControlSource tAO_DACSupervisor::kControlSource{kSource, kUnsupportedLine, kNoDACLine};
+const tAO_DACSupervisor::tReservers::tReports tAO_DACSupervisor::kReports{kSource, kArrayLine, kEntryCountLine};
 
 nQXVUX100::tObject* tAO_DACSupervisor::create(std::int32_t& status) {
     return nQXVUX100::newBrokerObject<tAO_DACSupervisor>(status);
@@ -37,7 +35,7 @@ std::int32_t tAO_DACSupervisor::destroyInstance(nQXVUX100::tObject* object, std:
     return nQXVUX100::deleteBrokerObject(object, status);
 }
 
-tAO_DACSupervisor::tAO_DACSupervisor() : owner_(nullptr), reservers_(), multi_(nullptr) {}
+tAO_DACSupervisor::tAO_DACSupervisor() : multi_(nullptr) {}
 
 tAO_DACSupervisor::~tAO_DACSupervisor() { destroyMulti(); }
 
@@ -46,67 +44,21 @@ void tAO_DACSupervisor::destroyMulti() {
     reservers_.forget();
 }
 
-void tAO_DACSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner,
-                                   tStatus2& status) {
-    initializeWith(tSupStateTracker::kCommitBit | tSupStateTracker::kUncommitBit, status, [&] {
-        if (status.isFatal()) return;
-        owner_ = owner;
-        reservers_.multiReserver().checkAllocation(status);
-        setSettings(settings, status);
-    });
-}
-
-void tAO_DACSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
-    reservers_.applySettings(settings, owner_, isReserved(), kReports, status);
-}
-
-void tAO_DACSupervisor::reserve(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionReserve, status);
-    if (status.isFatal()) return;
+std::uint32_t tAO_DACSupervisor::prepareReserve(tStatus2& status) {
     const std::uint32_t n = reservers_.multiReserver().getCount(status);
     multi_ =
         nQXKDX3100::makePlatformObject<nQXVEXOP100::tMultiAO_DACPrimitive>(status, kSource, kArrayLine, n, status);
-    if (status.isFatal()) {
-        destroyMulti();
-        return;
-    }
-    reservers_.multiReserver().reserveResource(status);
-    if (status.isFatal()) {
-        destroyMulti();
-        return;
-    }
-    for (std::uint32_t i = 0; i < n && status.isNotFatal(); ++i) multi_->setDAC(i, reservers_.primitiveAt(i), status);
-    reservers_.configureAndCollect(kReports, status);
-    if (status.isNotFatal()) return;
-    // The caller keeps the first error; the release's own outcome is dropped.
-    destroyMulti();
-    tStatus2 discarded;
-    reservers_.multiReserver().releaseResource(discarded);
+    return n;
 }
 
-void tAO_DACSupervisor::unreserve(tStatus2& status) {
-    if (status.isFatal()) return;
-    tActionTransitionScope scope(tracker_, kActionUnreserve, status);
-    destroyMulti();
-    reservers_.multiReserver().releaseResource(status);
-}
-
-void tAO_DACSupervisor::control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in,
-                                nQXVEN100::iControlParameterBlock* out, tStatus2& status) {
-    tCommands commands{this};
-    reservers_.control(tracker_, action, in, out, commands, kControlSource, status);
+void tAO_DACSupervisor::takeReserved(std::uint32_t count, tStatus2& status) {
+    for (std::uint32_t i = 0; i < count && status.isNotFatal(); ++i)
+        multi_->setDAC(i, reservers_.primitiveAt(i), status);
 }
 
 void tAO_DACSupervisor::tCommands::run(std::uint32_t code, nQXVEN100::iControlParameterBlock*,
                                        nQXVEN100::iControlParameterBlock*, tStatus2& status) {
     self->reservers_.primitives()[0]->setRefGround(code == kSetRefGround ? 1u : 0u, status);
-}
-
-void tAO_DACSupervisor::cancel(tStatus2& status) {
-    if (status.isFatal()) return;
-    for (std::uint32_t i = 0; i < reservers_.count(); ++i)
-        if (tPrimitive* dac = reservers_.primitiveAt(i)) dac->cancel(status);
 }
 
 nQXVEXOP100::tMultiAO_DACPrimitive* tAO_DACSupervisor::getMultiDACPrimitive(tStatus2& status) {

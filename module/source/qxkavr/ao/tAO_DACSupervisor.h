@@ -7,14 +7,11 @@
 #pragma once
 
 #include "broker/brokerClass.h"
-#include "qxlowt/tAutoController.h"
-#include "qxlowt/tLadderSupervisor.h"
 #include "source/qxkavp/aoRefactor/iAO_DACPrimitive.h"
 #include "source/qxkavp/aoRefactor/tMultiAO_DACPrimitive.h"
 #include "source/qxkavr/ao/iAO_DACSupervisor.h"
-#include "source/qxkavr/ao/tEntryReservers.h"
+#include "source/qxkavr/ao/tEntryReserversSupervisor.h"
 #include "source/qxkavr/aoRefactor/tAORefactorDACSettings.h"
-#include "source/qxkavr/pools/tSingularResourcePool.h"
 
 #include <qx/hlog/tStatus2.h>
 
@@ -22,15 +19,11 @@
 
 namespace nQXVEXOR100 {
 
-class tAO_DACSupervisor : public nQXLOWT100::tLadderSupervisor<iAO_DACSupervisor> {
+class tAO_DACSupervisor : public tEntryReserversSupervisor<tAO_DACSupervisor, iAO_DACSupervisor,
+                                                           tAORefactorDACSettings, nQXVEXOP100::iAO_DACPrimitive> {
     QX_BROKER_CLASS(tAO_DACSupervisor, ::nQXVEXOR100::iAO_DACSupervisor)
 
 public:
-    using tStatus2 = nQXHLOG100::tStatus2;
-    using tPrimitive = nQXVEXOP100::iAO_DACPrimitive;
-    using tPool = tSingularResourcePool<tPrimitive*>;
-    using tReservers = tEntryReservers<tAORefactorDACSettings, tPrimitive, tPool>;
-
     // Commands: the reference-ground bit set (257) and cleared (258).
     static constexpr std::uint32_t kSetRefGround = 257;
     static constexpr std::uint32_t kClearRefGround = 258;
@@ -39,6 +32,8 @@ public:
     static constexpr std::uint32_t kEntryCountLine = 120;
     static constexpr std::uint32_t kNoDACLine = 246;
     static constexpr std::uint32_t kUnsupportedLine = 273;
+    static const tReservers::tReports kReports;
+    static const nQXLOWT100::tControlSource kControlSource;
 
     // The broker's factory and delete function of the class.
     static nQXVUX100::tObject* create(std::int32_t& status);
@@ -50,26 +45,15 @@ public:
     tAO_DACSupervisor(const tAO_DACSupervisor&) = delete;
     tAO_DACSupervisor& operator=(const tAO_DACSupervisor&) = delete;
 
-    void initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner,
-                    tStatus2& status) override;
-    // Null or another class: -89000 without location and nothing changes; so does a copy that fails
-    // validation. While reserved, another entry count or identifier is -50150 and changes nothing;
-    // otherwise the reserved DACs get their new configurations at once.
-    void setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) override;
-    // Every DAC or none: a failure releases those taken and leaves no container.
-    void reserve(tStatus2& status) override;
-    void unreserve(tStatus2& status) override;
-    // Without entries or a reserved first DAC: -50004 and the state stays.
-    void control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
-                 tStatus2& status) override;
-    void cancel(tStatus2& status) override;
+    // A failed reserve leaves no container either.
     nQXVEXOP100::tMultiAO_DACPrimitive* getMultiDACPrimitive(tStatus2& status) override;
 
-    nQXLOWT100::tSupervisorState getState() const { return tracker_.peekState(); }
-    const tAORefactorDACSettings& getSettings() const { return reservers_.settings(); }
     tPrimitive* getDAC(std::uint32_t index) const { return reservers_.primitiveAt(index); }
 
 private:
+    friend class tEntryReserversSupervisor<tAO_DACSupervisor, iAO_DACSupervisor, tAORefactorDACSettings,
+                                           nQXVEXOP100::iAO_DACPrimitive>;
+
     struct tCommands {
         tAO_DACSupervisor* self;
         bool isCommand(std::uint32_t code) const { return code == kSetRefGround || code == kClearRefGround; }
@@ -77,9 +61,14 @@ private:
                  tStatus2& status);
     };
     void destroyMulti();
+    void checkConstructed(tStatus2&) {}
+    // The multi-DAC container over as many DACs as there are entries; their count is what it answers.
+    std::uint32_t prepareReserve(tStatus2& status);
+    void abandonReserve() { destroyMulti(); }
+    void takeReserved(std::uint32_t count, tStatus2& status);
+    void forgetReserved() { destroyMulti(); }
+    static void cancelPrimitive(tPrimitive& dac, tStatus2& status) { dac.cancel(status); }
 
-    nQXVEN100::iSupervisorOwner* owner_;
-    tReservers reservers_;
     nQXVEXOP100::tMultiAO_DACPrimitive* multi_;  // owned; its DACs are not
 };
 

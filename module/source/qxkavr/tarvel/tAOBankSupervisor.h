@@ -8,11 +8,8 @@
 
 #include "broker/brokerClass.h"
 #include "qxkdx3/tKDX3UserMemoryHandle.h"
-#include "qxlowt/tAutoController.h"
-#include "qxlowt/tLadderSupervisor.h"
 #include "source/qxkavp/tarvel/tAOBankPrimitive.h"
-#include "source/qxkavr/ao/tEntryReservers.h"
-#include "source/qxkavr/pools/tSingularResourcePool.h"
+#include "source/qxkavr/ao/tEntryReserversSupervisor.h"
 #include "source/qxkavr/tarvel/tAOBankSettings.h"
 
 #include <qx/hlog/tStatus2.h>
@@ -22,15 +19,11 @@
 
 namespace nQXVEXOR100 {
 
-class tAOBankSupervisor : public nQXLOWT100::tLadderSupervisor<nQXVEN100::iPrimitiveSupervisor> {
+class tAOBankSupervisor : public tEntryReserversSupervisor<tAOBankSupervisor, nQXVEN100::iPrimitiveSupervisor,
+                                                           tAOBankSettings, nQXVEXOP100::tAOBankPrimitive> {
     QX_BROKER_CLASS(tAOBankSupervisor, ::nQXVEN100::iPrimitiveSupervisor)
 
 public:
-    using tStatus2 = nQXHLOG100::tStatus2;
-    using tPrimitive = nQXVEXOP100::tAOBankPrimitive;
-    using tPool = tSingularResourcePool<tPrimitive*>;
-    using tReservers = tEntryReservers<tAOBankSettings, tPrimitive, tPool>;
-
     static constexpr std::uint32_t kMapStatusPushMemory = 259;
     static constexpr std::uint32_t kUnmapStatusPushMemory = 260;
     // Report lines of the source "qxkavr/tarvel/tAOBankSupervisor".
@@ -38,6 +31,8 @@ public:
     static constexpr std::uint32_t kEntryCountLine = 131;
     static constexpr std::uint32_t kNoBankLine = 225;
     static constexpr std::uint32_t kUnsupportedLine = 267;
+    static const tReservers::tReports kReports;
+    static const nQXLOWT100::tControlSource kControlSource;
 
     tAOBankSupervisor();
     // Ends a user mapping still in place; releases no bank: unreserve comes first.
@@ -45,24 +40,13 @@ public:
     tAOBankSupervisor(const tAOBankSupervisor&) = delete;
     tAOBankSupervisor& operator=(const tAOBankSupervisor&) = delete;
 
-    void initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner,
-                    tStatus2& status) override;
-    // As the DAC supervisor's: -89000 for null or another class, nothing changes on a failed copy, and
-    // while reserved another entry count or identifier is -50150.
-    void setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) override;
-    void reserve(tStatus2& status) override;
-    void unreserve(tStatus2& status) override;
-    // Without entries or a reserved first bank: -50004 and the state stays.
-    void control(std::uint32_t action, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
-                 tStatus2& status) override;
-    void cancel(tStatus2& status) override;
-
     // The first entry's bank, null while none is reserved.
     tPrimitive* getBankPrimitive() const { return reservers_.primitiveAt(0); }
-    nQXLOWT100::tSupervisorState getState() const { return tracker_.peekState(); }
-    const tAOBankSettings& getSettings() const { return reservers_.settings(); }
 
 private:
+    friend class tEntryReserversSupervisor<tAOBankSupervisor, nQXVEN100::iPrimitiveSupervisor, tAOBankSettings,
+                                           nQXVEXOP100::tAOBankPrimitive>;
+
     struct tCommands {
         tAOBankSupervisor* self;
         bool isCommand(std::uint32_t code) const {
@@ -72,9 +56,14 @@ private:
                  tStatus2& status);
     };
     void mapToUser(nQXVEN100::iControlParameterBlock* out, tStatus2& status);
+    // The mapping's lock, which the constructor (without a status) could not report.
+    void checkConstructed(tStatus2& status) { userMemory_.checkConstructed(status); }
+    static std::uint32_t prepareReserve(tStatus2&) { return 0; }
+    static void abandonReserve() {}
+    static void takeReserved(std::uint32_t, tStatus2&) {}
+    void forgetReserved() { reservers_.forget(); }
+    static void cancelPrimitive(tPrimitive& bank, tStatus2& status) { bank.reserved9(status); }
 
-    nQXVEN100::iSupervisorOwner* owner_;
-    tReservers reservers_;
     nQXKDX3100::tKDX3UserMemoryHandle userMemory_;
     // The page list handed to the user memory; handed again only when it changes, since the handle
     // refuses a new one while mapped.
