@@ -22,7 +22,7 @@ constexpr nQXQuarl000::tReportSource kSource("qxkavr/tBaseAnalogTriggerSuperviso
 }  // namespace
 
 tBaseAnalogTriggerSupervisor::tBaseAnalogTriggerSupervisor()
-    : primitive_(nullptr), owner_(nullptr), identifier_(), state_(kStateNew), settings_() {}
+    : primitive_(nullptr), owner_(nullptr), identifier_(), settings_() {}
 
 void tBaseAnalogTriggerSupervisor::pushConfiguration(tStatus2& status) {
     // The primitive's words in its order: the channel travels sixth, the sixth word fifth.
@@ -65,10 +65,6 @@ void tBaseAnalogTriggerSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* se
     if (primitive_ != nullptr) pushConfiguration(status);
 }
 
-void tBaseAnalogTriggerSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap&, tStatus2& status) {
-    if (status.isNotFatal()) state_ = kStateLinked;
-}
-
 void tBaseAnalogTriggerSupervisor::reserve(tStatus2& status) {
     if (status.isFatal()) return;
     tPrimitive* primitive =
@@ -78,12 +74,6 @@ void tBaseAnalogTriggerSupervisor::reserve(tStatus2& status) {
     pushConfiguration(status);
     if (status.isNotFatal()) state_ = kStateReserved;
 }
-
-void tBaseAnalogTriggerSupervisor::linkResources(tStatus2& status) {
-    if (status.isNotFatal()) state_ = kStateResourcesLinked;
-}
-
-void tBaseAnalogTriggerSupervisor::unlinkResources(tStatus2&) { state_ = kStateReserved; }
 
 void tBaseAnalogTriggerSupervisor::unreserve(tStatus2& status) {
     tPrimitive* primitive = primitive_;
@@ -98,8 +88,6 @@ void tBaseAnalogTriggerSupervisor::unreserve(tStatus2& status) {
     }
     state_ = kStateLinked;
 }
-
-void tBaseAnalogTriggerSupervisor::unlink(tStatus2&) { state_ = kStateInitialized; }
 
 void tBaseAnalogTriggerSupervisor::control(std::uint32_t code, nQXVEN100::iControlParameterBlock*,
                                            nQXVEN100::iControlParameterBlock*, tStatus2& status) {
@@ -121,8 +109,6 @@ void tBaseAnalogTriggerSupervisor::control(std::uint32_t code, nQXVEN100::iContr
     default: kSource.report(status, nCode::kActionNotSupported, kUnsupportedLine); return;
     }
 }
-
-void tBaseAnalogTriggerSupervisor::cancel(tStatus2&) {}
 
 void tBaseAnalogTriggerSupervisor::abort(tStatus2& status) {
     if (state_ < kStateProgrammed) return;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "broker/brokerClass.h"
+#include "qxlowt/tStateWordSupervisor.h"
 #include "source/qxkavp/kdx3/tBaseAnalogTriggerPrimitive.h"
 #include "source/qxkavr/pools/tSingularResourcePool.h"
 #include "source/qxkavr/settings/tAnalogTriggerSettings.h"
@@ -19,18 +20,14 @@
 
 namespace nQXVEXOR100 {
 
-class tBaseAnalogTriggerSupervisor : public nQXVEN100::iPrimitiveSupervisor {
+class tBaseAnalogTriggerSupervisor : public nQXLOWT100::tStateWordSupervisor<nQXVEN100::iPrimitiveSupervisor> {
     QX_BROKER_CLASS(tBaseAnalogTriggerSupervisor, ::nQXVEN100::iPrimitiveSupervisor)
 
 public:
     using tPrimitive = nQXVEXOP100::tBaseAnalogTriggerPrimitive;
     using tPool = tSingularResourcePool<tPrimitive*>;
 
-    static constexpr std::int32_t kStateNew = 0;
-    static constexpr std::int32_t kStateInitialized = 1;
-    static constexpr std::int32_t kStateLinked = 2;
-    static constexpr std::int32_t kStateReserved = 3;
-    static constexpr std::int32_t kStateResourcesLinked = 4;
+    // Above the shared states.
     static constexpr std::int32_t kStateProgrammed = 5;
 
     // Report lines of the source "qxkavr/tBaseAnalogTriggerSupervisor".
@@ -50,21 +47,15 @@ public:
     // Null or of another class: -89000 without a location, nothing changes. Otherwise identifier
     // and copy, and a reserved primitive takes the configuration at once.
     void setSettings(nQXVEN100::iPrimitiveSettings* settings, nQXHLOG100::tStatus2& status) override;
-    void link(nQXVEN100::iPrimitiveSupervisorMap& map, nQXHLOG100::tStatus2& status) override;
     // Only a reservation that yields a primitive is kept; state 3 then.
     void reserve(nQXHLOG100::tStatus2& status) override;
-    void linkResources(nQXHLOG100::tStatus2& status) override;
-    void unlinkResources(nQXHLOG100::tStatus2& status) override;
     // Runs whatever the status: unprograms a programmed trigger, forgets it, releases, state 2.
     void unreserve(nQXHLOG100::tStatus2& status) override;
-    void unlink(nQXHLOG100::tStatus2& status) override;
     void control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
                  nQXHLOG100::tStatus2& status) override;
-    void cancel(nQXHLOG100::tStatus2& status) override;
     // Runs whatever the status: from state 5 unprograms and lands on 4.
     void abort(nQXHLOG100::tStatus2& status) override;
 
-    std::int32_t getState() const { return state_; }
     tPrimitive* getPrimitive() const { return primitive_; }
     const nQXVEN100::tGeneralIdentifier& getIdentifier() const { return identifier_; }
     const tAnalogTriggerSettings& getSettings() const { return settings_; }
@@ -75,7 +66,6 @@ private:
     tPrimitive* primitive_;
     nQXVEN100::iSupervisorOwner* owner_;
     nQXVEN100::tGeneralIdentifier identifier_;
-    std::int32_t state_;
     tAnalogTriggerSettings settings_;
 };
 

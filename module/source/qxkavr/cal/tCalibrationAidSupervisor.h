@@ -7,6 +7,7 @@
 #pragma once
 
 #include "qxlowt/settingsCast.h"
+#include "qxlowt/tStateWordSupervisor.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatus2.h"
@@ -27,16 +28,10 @@ struct tCalibrationAidLines {
 };
 
 template <class tSettings, class tPrimitive>
-class tCalibrationAidSupervisor : public nQXVEN100::iPrimitiveSupervisor {
+class tCalibrationAidSupervisor : public nQXLOWT100::tStateWordSupervisor<nQXVEN100::iPrimitiveSupervisor> {
 public:
     using tStatus2 = nQXHLOG100::tStatus2;
     using tPool = tSingularResourcePool<tPrimitive*>;
-
-    static constexpr std::int32_t kStateNew = 0;
-    static constexpr std::int32_t kStateInitialized = 1;
-    static constexpr std::int32_t kStateLinked = 2;
-    static constexpr std::int32_t kStateReserved = 3;
-    static constexpr std::int32_t kStateResourcesLinked = 4;
 
     // Stores the owner; settings of another class: -89000 (no location) and nothing else changes. A
     // copy that could not store its text reports -50352 and leaves the state.
@@ -58,9 +53,6 @@ public:
         settings_ = *found;
         copied(status);
     }
-    void link(nQXVEN100::iPrimitiveSupervisorMap&, tStatus2& status) override {
-        if (status.isNotFatal()) state_ = kStateLinked;
-    }
     // Only a reservation that yields a primitive is kept; state 3 then.
     void reserve(tStatus2& status) override {
         if (status.isFatal()) return;
@@ -69,10 +61,6 @@ public:
         primitive_ = primitive;
         state_ = kStateReserved;
     }
-    void linkResources(tStatus2& status) override {
-        if (status.isNotFatal()) state_ = kStateResourcesLinked;
-    }
-    void unlinkResources(tStatus2&) override { state_ = kStateReserved; }
     // Runs whatever the status: forgets the primitive, releases the identifier, state 2.
     void unreserve(tStatus2& status) override {
         const bool held = primitive_ != nullptr;
@@ -80,13 +68,10 @@ public:
         if (held) releasePoolReservation(identifier_, owner_, source_, lines_.nothingGiven, status);
         state_ = kStateLinked;
     }
-    void unlink(tStatus2&) override { state_ = kStateInitialized; }
-    void cancel(tStatus2&) override {}
     void abort(tStatus2&) override {
         if (state_ > kStateResourcesLinked) state_ = kStateResourcesLinked;
     }
 
-    std::int32_t getState() const { return state_; }
     tPrimitive* getPrimitive() const { return primitive_; }
     nQXVEN100::iSupervisorOwner* getOwner() const { return owner_; }
     const nQXVEN100::tGeneralIdentifier& getIdentifier() const { return identifier_; }
@@ -94,8 +79,7 @@ public:
 
 protected:
     tCalibrationAidSupervisor(const nQXQuarl000::tReportSource& source, const tCalibrationAidLines& lines)
-        : primitive_(nullptr), owner_(nullptr), identifier_(), state_(kStateNew), settings_(), source_(source),
-          lines_(lines) {}
+        : primitive_(nullptr), owner_(nullptr), identifier_(), settings_(), source_(source), lines_(lines) {}
     ~tCalibrationAidSupervisor() override = default;
     tCalibrationAidSupervisor(const tCalibrationAidSupervisor&) = delete;
     tCalibrationAidSupervisor& operator=(const tCalibrationAidSupervisor&) = delete;
@@ -119,7 +103,6 @@ private:
     tPrimitive* primitive_;
     nQXVEN100::iSupervisorOwner* owner_;
     nQXVEN100::tGeneralIdentifier identifier_;
-    std::int32_t state_;
     tSettings settings_;
     nQXQuarl000::tReportSource source_;
     tCalibrationAidLines lines_;
