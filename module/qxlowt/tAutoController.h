@@ -63,6 +63,11 @@ inline constexpr std::uint32_t kNoPrimitiveLine = 30;
 
 }  // namespace detail
 
+// A control that finds no primitive to act on: -50004, reported as the automatic controller does.
+inline void reportNoPrimitive(nQXHLOG100::tStatus2& status) {
+    detail::kAutoControllerSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, detail::kNoPrimitiveLine);
+}
+
 template <class tPrimitive, class tActions = tControlActions<tPrimitive>> class tAutoController {
 public:
     using tBlock = nQXVEN100::iControlParameterBlock;
@@ -106,8 +111,7 @@ public:
         for (; reached < count && working.isNotFatal(); ++reached) {
             tPrimitive* primitive = primitives[reached];
             if (primitive == nullptr) {
-                detail::kAutoControllerSource.report(working, nQXQuarl000::nStatusCode::kMissingObject,
-                                                     detail::kNoPrimitiveLine);
+                reportNoPrimitive(working);
             } else {
                 runAction(*primitive, code, working);
             }
@@ -140,8 +144,7 @@ private:
         tActionTransitionScope scope(tracker, scopeOf(code), status);
         if (status.isFatal()) return;
         if (primitive == nullptr) {
-            detail::kAutoControllerSource.report(status, nQXQuarl000::nStatusCode::kMissingObject,
-                                                 detail::kNoPrimitiveLine);
+            reportNoPrimitive(status);
             return;
         }
         if (commands.isCommand(code)) {

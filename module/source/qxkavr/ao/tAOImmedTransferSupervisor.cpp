@@ -3,6 +3,7 @@
 #include "broker/classRegistration.h"
 #include "qxlowt/settingsCast.h"
 #include "qxlowt/tActionTransitionScope.h"
+#include "qxlowt/tAutoController.h"
 #include "qxlowt/toolboxReports.h"
 #include "source/qxkavr/softwareEventSinkUser.h"
 
@@ -21,8 +22,6 @@ using namespace nQXLOWT100;
 namespace nCode = nQXQuarl000::nStatusCode;
 
 constexpr nQXQuarl000::tReportSource kSource("qxkavr/aoRefactor/tAOImmedTransferSupervisor");
-constexpr nQXQuarl000::tReportSource kControllerSource("qxlowt/tAutoController");
-constexpr std::uint32_t kNoPrimitiveLine = 30;
 
 }  // namespace
 
@@ -144,7 +143,7 @@ void tAOImmedTransferSupervisor::control(std::uint32_t action, nQXVEN100::iContr
     if (code != kActionCommit && code != kActionUncommit) return;
     iAOImmedTransferPrimitive* primitive = creator_.getPrimitive();
     if (primitive == nullptr) {
-        kControllerSource.report(status, nCode::kMissingObject, kNoPrimitiveLine);
+        reportNoPrimitive(status);
         return;
     }
     if (code == kActionCommit) {

@@ -110,7 +110,7 @@ void tKDX3ChangeDetectionSupervisor::control(std::uint32_t code, nQXVEN100::iCon
     if (status.isFatal()) return;
     tPrimitive* primitive = reserver_.getPrimitive();
     if (primitive == nullptr) {
-        detail::kAutoControllerSource.report(status, nCode::kMissingObject, detail::kNoPrimitiveLine);
+        reportNoPrimitive(status);
         return;
     }
     if (!isControlAction(code)) {

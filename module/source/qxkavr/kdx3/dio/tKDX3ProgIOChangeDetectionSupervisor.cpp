@@ -201,7 +201,7 @@ void tKDX3ProgIOChangeDetectionSupervisor::control(std::uint32_t code, nQXVEN100
     }
     if (status.isFatal()) return;
     if (primitive == nullptr) {
-        detail::kAutoControllerSource.report(status, nCode::kMissingObject, detail::kNoPrimitiveLine);
+        reportNoPrimitive(status);
         return;
     }
     tAutoController<tPrimitive>::runAction(*primitive, code, status);

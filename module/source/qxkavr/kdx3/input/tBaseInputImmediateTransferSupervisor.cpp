@@ -3,6 +3,7 @@
 #include "broker/classRegistration.h"
 #include "qxlowt/settingsCast.h"
 #include "qxlowt/tActionTransitionScope.h"
+#include "qxlowt/tAutoController.h"
 #include "source/qxkavr/softwareEventSinkUser.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -21,8 +22,6 @@ using namespace nQXLOWT100;
 namespace nCode = nQXQuarl000::nStatusCode;
 
 constexpr nQXQuarl000::tReportSource kSource("qxkavr/kdx3/input/tBaseInputImmediateTransferSupervisor");
-constexpr nQXQuarl000::tReportSource kControllerSource("qxlowt/tAutoController");
-constexpr std::uint32_t kNoPrimitiveLine = 30;
 
 }  // namespace
 
@@ -70,7 +69,7 @@ void tBaseInputImmediateTransferSupervisor::reserve(tStatus2& status) {
     tActionTransitionScope scope(tracker_, kActionReserve, status);
     if (status.isFatal()) return;
     if (creator_ == nullptr) {
-        kControllerSource.report(status, nCode::kMissingObject, kNoPrimitiveLine);
+        reportNoPrimitive(status);
         return;
     }
     creator_->reserveResource(status);
@@ -104,7 +103,7 @@ void tBaseInputImmediateTransferSupervisor::control(std::uint32_t action, nQXVEN
     nQXVEXOP100::iInputImmediateTransferPrimitive* primitive = getTransferPrimitive(status);
     if (status.isFatal()) return;
     if (primitive == nullptr) {
-        kControllerSource.report(status, nCode::kMissingObject, kNoPrimitiveLine);
+        reportNoPrimitive(status);
         return;
     }
     const auto scratch = [&status](auto&& run) {
