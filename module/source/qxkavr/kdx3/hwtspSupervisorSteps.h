@@ -36,17 +36,7 @@ template <class tStep> void onScratch(nQXHLOG100::tStatus2& status, tStep step) 
 // location and null.
 inline nQXVEN110::iSoftwareEventSink* findSoftwareEventSink(nQXVEN100::iSupervisorOwner* owner,
                                                             nQXHLOG100::tStatus2& status) {
-    std::uint32_t key = 0;
-    nQXVEN110::getSoftwareEventSinkKey(key, status);
-    nQXVUX100::tObject* found = owner != nullptr && status.isNotFatal() ? owner->lookup(key, status) : nullptr;
-    if (status.isFatal()) return nullptr;
-    void* typed =
-        found != nullptr ? found->___TEXHUNDynamicCast(&nQXVEN110::iSoftwareEventSink::___classID) : nullptr;
-    if (typed == nullptr) {
-        nQXLOWT100::reportWithoutLocation(status, nQXQuarl000::nStatusCode::kCastFailed);
-        return nullptr;
-    }
-    return static_cast<nQXVEN110::iSoftwareEventSink*>(typed);
+    return nSoftwareEventSinkUser::find(owner, nQXLOWT100::tCastFailure::kMerge, status);
 }
 
 // The actions a task must run on the supervisor (commit, start, stop, uncommit) and those it may skip
