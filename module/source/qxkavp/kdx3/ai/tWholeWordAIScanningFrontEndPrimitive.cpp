@@ -29,9 +29,8 @@ void tWholeWordAIScanningFrontEndPrimitive::pushChannelEntry(std::uint32_t, std:
     refuse(status, reports_.pushLine);
 }
 
-void tWholeWordAIScanningFrontEndPrimitive::mapChannelToConfigEntry(const tAIScanningFrontEndConfig&,
-                                                                    std::uint32_t*, std::int32_t*, std::uint16_t*,
-                                                                    tStatus2& status) {
+void tWholeWordAIScanningFrontEndPrimitive::mapChannelToConfigEntry(const tAIScanningFrontEndConfig&, std::uint32_t*,
+                                                                    std::int32_t*, std::uint16_t*, tStatus2& status) {
     refuse(status, reports_.mapLine);
 }
 
