@@ -1,5 +1,6 @@
 #include "source/qxkavp/eeprom/tQepaEEPROMContentMap.h"
 
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 #include "source/qxkavp/kdx3/eeprom/flashSectionLayout.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -62,10 +63,7 @@ constexpr std::uint32_t kTable[4][3][2] = {
 const tQepaEEPROMContentMap::tGeometry tQepaEEPROMContentMap::kQepaGeometry = {17, 8, 68, 56, 124, 17, 32, 49};
 
 void* tQepaEEPROMContentMap::operator new(std::size_t size, tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* memory = _memNewUsingCRT(size, 4, nullptr);
-    if (memory == nullptr) kSource.report(status, nStatusCode::kOutOfMemory, kObjectMemoryLine);
-    return memory;
+    return allocateOrReport(size, 4, status, kSource, kObjectMemoryLine);
 }
 
 void tQepaEEPROMContentMap::operator delete(void* memory) noexcept { _memDelete(memory); }
