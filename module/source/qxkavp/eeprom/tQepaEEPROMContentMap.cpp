@@ -102,6 +102,24 @@ bool tQepaEEPROMContentMap::insideArea(std::uint64_t offset, std::uint64_t lengt
     return bounded_ == 0 || offset + length <= areaSize;
 }
 
+bool tQepaEEPROMContentMap::powerUpTableCell(const std::uint32_t (&table)[2][kTableRows][2], std::uint32_t kind,
+                                             std::uint32_t index, const nQXQuarl000::tReportSource& source,
+                                             std::uint32_t line, std::uint32_t* address, std::uint32_t* size,
+                                             tStatus2& status) {
+    if (status.isFatal() || !resultsGiven(address, size, status)) return false;
+    *address = 0;
+    *size = 0;
+    // The kind is tested before the index.
+    if ((kind != kPowerUpDirectionTable && kind != kPowerUpStateTable) || index >= kTableRows) {
+        source.report(status, nStatusCode::kOutOfRange, line);
+        return false;
+    }
+    const std::uint32_t column = kind == kPowerUpDirectionTable ? 0 : 1;
+    *address = table[column][index][0];
+    *size = table[column][index][1];
+    return true;
+}
+
 void tQepaEEPROMContentMap::refuse(std::uint32_t* address, std::uint32_t* size, std::uint32_t line,
                                    tStatus2& status) const {
     *address = 0;
