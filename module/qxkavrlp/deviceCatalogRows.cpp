@@ -163,7 +163,7 @@ constexpr tRoutingCaps kZenkNoVORT{"nQXVEXOR100::tZenkNoVORTRoutableRegistrar", 
 constexpr tRoutingCaps kTarvelSingleVORT{"nQXVEXOR100::tTarvelSinglePFIPortVORTRoutableRegistrar", {}};
 constexpr tRoutingCaps kTarvelSinglePXI{"nQXVEXOR100::tTarvelSinglePFIPortPXIRoutableRegistrar", {}};
 constexpr tRoutingCaps kTarvelTwoPXI{"nQXVEXOR100::tTarvelTwoPFIPortPXIRoutableRegistrar", {}};
-constexpr tRoutingCaps kSolvanderPXI{"nQXVEXOR100::tSolvanderPXIRoutableRegistrar", {}};
+constexpr tRoutingCaps kSolvanderPXI{"nQXVEXOR100::tSolvanderPXIRoutableRegistrar", {}, true};
 constexpr tRoutingCaps kStudentRouting{"nQXVEXOR100::tLernoRoutableRegistrar", {}};
 
 // ---- Rows ----------------------------------------------------------------------------------------------

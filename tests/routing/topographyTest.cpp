@@ -350,7 +350,7 @@ TEST_F(tRoutingBoard, SolvanderKeepsDUNQLine0) {
     const auto a = guidOf(1);
     tRoutableSet& set = routables(a, status);
     nReg::tRegistration reg = registration(set, a, r);
-    reg.solvander = true;
+    reg.reservesDUNQLine0 = true;
     nQXKDX3100::tTriggers* triggers = bus_->getTriggers(0, status);
     triggers->DUNQ_OutputSelectRegister_t[0].shadow = 0x85;
     qxbench::startAccessLog();
@@ -366,7 +366,7 @@ TEST_F(tRoutingBoard, SolvanderKeepsDUNQLine0) {
     r->unregisterRoutes(a, status);
     const auto b = guidOf(2);
     nReg::tRegistration timedOut = registration(routables(b, status), b, r);
-    timedOut.solvander = true;
+    timedOut.reservesDUNQLine0 = true;
     timedOut.fpgaTimedOut = true;
     nReg::registerRoutes(timedOut, status);
     EXPECT_EQ(nQXGOX210::findNode(b), nullptr);

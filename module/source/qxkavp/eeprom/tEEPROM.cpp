@@ -1,6 +1,7 @@
 #include "source/qxkavp/eeprom/tEEPROM.h"
 
 #include "source/qxkavp/eeprom/iEEPROMContentMap.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 #include "source/qxkavp/kdx3/eeprom/iBaseEEPROM.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -113,10 +114,7 @@ tEEPROM::tEEPROM(iEEPROMContentMap* contentMap, iBaseEEPROM* memory, tStatus2&)
 tEEPROM::~tEEPROM() = default;
 
 void* tEEPROM::operator new(std::size_t size, tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* memory = _memNewUsingCRT(size, 4, nullptr);
-    if (memory == nullptr) kSource.report(status, nStatusCode::kOutOfMemory, kObjectMemoryLine);
-    return memory;
+    return allocateOrReport(size, 4, status, kSource, kObjectMemoryLine);
 }
 
 void tEEPROM::operator delete(void* memory) noexcept { _memDelete(memory); }

@@ -1,5 +1,6 @@
 #include "source/qxkavp/eeprom/tQepaEEPROMContentMap.h"
 
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 #include "source/qxkavp/kdx3/eeprom/flashSectionLayout.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -62,10 +63,7 @@ constexpr std::uint32_t kTable[4][3][2] = {
 const tQepaEEPROMContentMap::tGeometry tQepaEEPROMContentMap::kQepaGeometry = {17, 8, 68, 56, 124, 17, 32, 49};
 
 void* tQepaEEPROMContentMap::operator new(std::size_t size, tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* memory = _memNewUsingCRT(size, 4, nullptr);
-    if (memory == nullptr) kSource.report(status, nStatusCode::kOutOfMemory, kObjectMemoryLine);
-    return memory;
+    return allocateOrReport(size, 4, status, kSource, kObjectMemoryLine);
 }
 
 void tQepaEEPROMContentMap::operator delete(void* memory) noexcept { _memDelete(memory); }
@@ -102,6 +100,24 @@ std::uint32_t tQepaEEPROMContentMap::selectedSize() const { return selectedLayou
 
 bool tQepaEEPROMContentMap::insideArea(std::uint64_t offset, std::uint64_t length, std::uint32_t areaSize) const {
     return bounded_ == 0 || offset + length <= areaSize;
+}
+
+bool tQepaEEPROMContentMap::powerUpTableCell(const std::uint32_t (&table)[2][kTableRows][2], std::uint32_t kind,
+                                             std::uint32_t index, const nQXQuarl000::tReportSource& source,
+                                             std::uint32_t line, std::uint32_t* address, std::uint32_t* size,
+                                             tStatus2& status) {
+    if (status.isFatal() || !resultsGiven(address, size, status)) return false;
+    *address = 0;
+    *size = 0;
+    // The kind is tested before the index.
+    if ((kind != kPowerUpDirectionTable && kind != kPowerUpStateTable) || index >= kTableRows) {
+        source.report(status, nStatusCode::kOutOfRange, line);
+        return false;
+    }
+    const std::uint32_t column = kind == kPowerUpDirectionTable ? 0 : 1;
+    *address = table[column][index][0];
+    *size = table[column][index][1];
+    return true;
 }
 
 void tQepaEEPROMContentMap::refuse(std::uint32_t* address, std::uint32_t* size, std::uint32_t line,

@@ -16,6 +16,7 @@
 #include "source/qxkavp/eeprom/iEEPROMContentMap.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
+#include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatus2.h"
 
 #include <cstddef>
@@ -105,6 +106,12 @@ protected:
     void refuse(std::uint32_t* address, std::uint32_t* size, std::uint32_t line, nQXHLOG100::tStatus2& status) const;
     // -50004 and false when either result pointer is null.
     static bool resultsGiven(std::uint32_t* address, std::uint32_t* size, nQXHLOG100::tStatus2& status);
+    // A power-up table's (offset, size) cell of a port, from a layout's table of a kind-2 and a
+    // kind-0 column: the results cleared, then -50003 from the layout's source at line for another
+    // kind or a port past the rows. False when there is no cell (or on an error status).
+    static bool powerUpTableCell(const std::uint32_t (&table)[2][kTableRows][2], std::uint32_t kind,
+                                 std::uint32_t index, const nQXQuarl000::tReportSource& source, std::uint32_t line,
+                                 std::uint32_t* address, std::uint32_t* size, nQXHLOG100::tStatus2& status);
 
     std::uint32_t baseA_;
     std::uint32_t baseB_;

@@ -2,6 +2,7 @@
 
 #include "qxkdx3/tDrevokKDX3Bus.h"
 #include "qxquarl/status/statusCodes.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 #include "vexory/qxkavp/analogTriggerEnumTranslators.gen.h"
 
@@ -12,10 +13,7 @@ namespace nQXVEXOP100 {
 void* tBaseAnalogTriggerPrimitive::operator new(std::size_t size, tStatus2& status,
                                                 const nQXQuarl000::tReportSource& source,
                                                 std::uint32_t line) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* memory = _memNewUsingCRT(size, 0, nullptr);
-    if (memory == nullptr) source.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, line);
-    return memory;
+    return allocateOrReport(size, 0, status, source, line);
 }
 
 void tBaseAnalogTriggerPrimitive::operator delete(void* memory) noexcept { _memDelete(memory); }

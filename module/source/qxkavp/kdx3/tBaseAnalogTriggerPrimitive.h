@@ -14,6 +14,7 @@
 #include "qxkdx3/tTriggers.gen.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "qxtexhun/classIdentity.h"
 #include "source/qxkavp/kdx3/iReferenceVoltagePrimitive.h"
 #include "source/qxkavp/tPrimitiveState.h"
 
@@ -34,7 +35,6 @@ namespace nQXVEXOP100 {
 class tBaseAnalogTriggerPrimitive {
 public:
     using tStatus2 = nQXHLOG100::tStatus2;
-    static inline void* ___classID = nullptr;
 
     // The analog-trigger control register: condition code, one-shot strobe, source code (Zenk).
     using tControlRegister = nQXKDX3100::tTriggers::tAnalogTrigControlRegister;
@@ -45,10 +45,7 @@ public:
     static constexpr std::uint32_t kChannelSource = 1;
 
     // Slots 0 and 1.
-    virtual void* ___TEXHUNDynamicCast(void* const* classID) { return classID == &___classID ? this : nullptr; }
-    virtual const void* ___TEXHUNDynamicCast(void* const* classID) const {
-        return classID == &___classID ? this : nullptr;
-    }
+    QX_CLASS_IDENTITY(tBaseAnalogTriggerPrimitive)
     // Slots 2 and 3.
     virtual ~tBaseAnalogTriggerPrimitive();
     tBaseAnalogTriggerPrimitive(const tBaseAnalogTriggerPrimitive&) = delete;

@@ -3,6 +3,7 @@
 #include "qxkdx3/platformObject.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 
 #include <qx/dub/memory.h>
 
@@ -18,10 +19,7 @@ constexpr std::uint32_t kMapLine = 72;
 }  // namespace
 
 void* tDrevokQuentaBus::operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* memory = _memNewUsingCRT(size, 4, nullptr);
-    if (memory == nullptr) kSource.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, kBusLine);
-    return memory;
+    return allocateOrReport(size, 4, status, kSource, kBusLine);
 }
 
 void tDrevokQuentaBus::operator delete(void* memory) noexcept { _memDelete(memory); }

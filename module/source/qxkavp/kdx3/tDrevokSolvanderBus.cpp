@@ -3,6 +3,7 @@
 #include "qxkdx3/platformObject.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 #include "source/qxkavp/kdx3/waitForBoardFpga.h"
 
 #include <qx/dub/memory.h>
@@ -34,10 +35,7 @@ void* at(void* base, std::uint32_t offset) { return static_cast<char*>(base) + o
 }  // namespace
 
 void* tDrevokSolvanderBus::operator new(std::size_t size, tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* memory = _memNewUsingCRT(size, 4, nullptr);
-    if (memory == nullptr) kSource.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, kBusLine);
-    return memory;
+    return allocateOrReport(size, 4, status, kSource, kBusLine);
 }
 
 void tDrevokSolvanderBus::operator delete(void* memory) noexcept { _memDelete(memory); }

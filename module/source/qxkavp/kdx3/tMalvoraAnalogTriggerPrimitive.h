@@ -14,17 +14,10 @@ namespace nQXVEXOP100 {
 
 class tMalvoraAnalogTriggerPrimitive : public tBaseAnalogTriggerPrimitive {
 public:
-    static inline void* ___classID = nullptr;
+    QX_CLASS_IDENTITY(tMalvoraAnalogTriggerPrimitive, tBaseAnalogTriggerPrimitive)
     // Channels the multiplexer reaches; the group of source type 2.
     static constexpr std::uint32_t kChannels = 32;
     static constexpr std::uint8_t kSourceType2Group = 2;
-
-    void* ___TEXHUNDynamicCast(void* const* classID) override {
-        return classID == &___classID ? this : tBaseAnalogTriggerPrimitive::___TEXHUNDynamicCast(classID);
-    }
-    const void* ___TEXHUNDynamicCast(void* const* classID) const override {
-        return classID == &___classID ? this : tBaseAnalogTriggerPrimitive::___TEXHUNDynamicCast(classID);
-    }
 
     // Takes the catalog row, the bus's Malvora map and the trigger block of KDX3 0 (-50150 from the
     // bus when it has none) and the PWMs (none owned); any of them null: -50004, state 5. Otherwise

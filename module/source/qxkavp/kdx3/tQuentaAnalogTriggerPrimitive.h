@@ -13,18 +13,11 @@ namespace nQXVEXOP100 {
 
 class tQuentaAnalogTriggerPrimitive : public tBaseAnalogTriggerPrimitive {
 public:
-    static inline void* ___classID = nullptr;
+    QX_CLASS_IDENTITY(tQuentaAnalogTriggerPrimitive, tBaseAnalogTriggerPrimitive)
     // Channels the multiplexer reaches, and the codes of source types 2 and 3.
     static constexpr std::uint32_t kChannels = 32;
     static constexpr std::uint8_t kSourceType2Code = 16;
     static constexpr std::uint8_t kSourceType3Code = 24;
-
-    void* ___TEXHUNDynamicCast(void* const* classID) override {
-        return classID == &___classID ? this : tBaseAnalogTriggerPrimitive::___TEXHUNDynamicCast(classID);
-    }
-    const void* ___TEXHUNDynamicCast(void* const* classID) const override {
-        return classID == &___classID ? this : tBaseAnalogTriggerPrimitive::___TEXHUNDynamicCast(classID);
-    }
 
     // Takes the catalog row, the bus's Quenta map and the trigger block of KDX3 0 (-50150 from the
     // bus when it has none) and the PWMs (none owned); any of them null: -50004, state 5. Otherwise

@@ -3,6 +3,7 @@
 #include "qxdub/timer/tTimerTimeout.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 
 #include <qx/dub/memory.h>
 #include <qx/dub/thread.h>
@@ -26,10 +27,7 @@ nQXKDX3100::iKDX3BusAccessor* rawPathOf(nQXVEXORLP100::tQuenta* fpga) {
 }  // namespace
 
 void* tQuentaPLLPostFlushStrategy::operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* memory = _memNewUsingCRT(size, 0, nullptr);
-    if (memory == nullptr) kSource.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, kAllocationLine);
-    return memory;
+    return allocateOrReport(size, 0, status, kSource, kAllocationLine);
 }
 
 void tQuentaPLLPostFlushStrategy::operator delete(void* memory) noexcept { _memDelete(memory); }

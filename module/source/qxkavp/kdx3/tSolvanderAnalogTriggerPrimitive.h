@@ -14,17 +14,10 @@ namespace nQXVEXOP100 {
 
 class tSolvanderAnalogTriggerPrimitive : public tBaseAnalogTriggerPrimitive {
 public:
-    static inline void* ___classID = nullptr;
+    QX_CLASS_IDENTITY(tSolvanderAnalogTriggerPrimitive, tBaseAnalogTriggerPrimitive)
     // Channels the multiplexer reaches; the code of source type 2.
     static constexpr std::uint32_t kChannels = 16;
     static constexpr std::uint8_t kSourceType2Code = 8;
-
-    void* ___TEXHUNDynamicCast(void* const* classID) override {
-        return classID == &___classID ? this : tBaseAnalogTriggerPrimitive::___TEXHUNDynamicCast(classID);
-    }
-    const void* ___TEXHUNDynamicCast(void* const* classID) const override {
-        return classID == &___classID ? this : tBaseAnalogTriggerPrimitive::___TEXHUNDynamicCast(classID);
-    }
 
     // Takes the catalog row, the acquisition block of the bus's FPGA map (none while the FPGA is
     // absent), the trigger block of KDX3 0 (-50150 from the bus when it has none) and the PWMs (none

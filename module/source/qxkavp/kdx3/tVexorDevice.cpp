@@ -3,6 +3,7 @@
 #include "qxkavrlp/tCapsList.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 
 #include <qx/dub/memory.h>
 
@@ -21,10 +22,7 @@ constexpr std::uint32_t kBusKindLine = 91;
 }  // namespace
 
 void* tVexorDevice::operator new(std::size_t size, tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* memory = _memNewUsingCRT(size, 0, nullptr);
-    if (memory == nullptr) kSource.report(status, kOutOfMemory, kObjectLine);
-    return memory;
+    return allocateOrReport(size, 0, status, kSource, kObjectLine);
 }
 
 void tVexorDevice::operator delete(void* memory) noexcept { _memDelete(memory); }

@@ -13,16 +13,9 @@ namespace nQXVEXOP100 {
 
 class tZenkAnalogTriggerPrimitive : public tBaseAnalogTriggerPrimitive {
 public:
-    static inline void* ___classID = nullptr;
+    QX_CLASS_IDENTITY(tZenkAnalogTriggerPrimitive, tBaseAnalogTriggerPrimitive)
     // The source code of a reset trigger.
     static constexpr std::uint32_t kParkedSource = 3;
-
-    void* ___TEXHUNDynamicCast(void* const* classID) override {
-        return classID == &___classID ? this : tBaseAnalogTriggerPrimitive::___TEXHUNDynamicCast(classID);
-    }
-    const void* ___TEXHUNDynamicCast(void* const* classID) const override {
-        return classID == &___classID ? this : tBaseAnalogTriggerPrimitive::___TEXHUNDynamicCast(classID);
-    }
 
     // Takes the trigger block of KDX3 0 (-50150 from the bus when it has none: the trigger is then
     // unavailable) and the PWMs (none owned); a null record, bus or PWM: -50004. Otherwise the settle

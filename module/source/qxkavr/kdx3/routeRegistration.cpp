@@ -40,7 +40,7 @@ void reserveBoardTerminal(const nQXVUX100::tGUID& device, const char* name, nQXH
 
 void registerRoutes(const tRegistration& r, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    if (r.solvander && r.fpgaTimedOut) return;
+    if (r.fpgaTimedOut) return;
     if (r.device == nullptr || r.routables == nullptr || r.registrar == nullptr) {
         nQXQuarl000::tStatusRef(status).merge(nQXQuarl000::nStatusCode::kMissingObject);
         return;
@@ -68,7 +68,7 @@ void registerRoutes(const tRegistration& r, nQXHLOG100::tStatus2& status) {
             if (set.triggers != nullptr) set.triggers->endRouteRegistration();
             if (r.busKind == kBusVORT) reserveBoardTerminal(*r.device, "InternalTriggerA7", status);
             else if (r.busKind == kBusPXIExpress) reserveBoardTerminal(*r.device, "DUNQ7", status);
-            if (r.solvander) {
+            if (r.reservesDUNQLine0) {
                 reserveBoardTerminal(*r.device, "DUNQ0", status);
                 nQXKDX3100::tTriggers* triggers = r.bus == nullptr ? nullptr : r.bus->getTriggers(0, status);
                 if (triggers != nullptr && status.isNotFatal()) {

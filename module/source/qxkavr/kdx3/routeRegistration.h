@@ -36,8 +36,8 @@ inline constexpr std::uint32_t kBusPXIExpress = 8;
 struct tRegistration {
     const char* driverFile;     // the family driver's report source
     std::uint32_t noBoardLine;  // -50150 without a board device: 1410, 1373, 1451, 1405
-    bool solvander;
-    bool fpgaTimedOut;
+    bool reservesDUNQLine0;     // the row's routing record: the board keeps DUNQ line 0
+    bool fpgaTimedOut;          // a board FPGA the family waits for did not come up: nothing is registered
     bool hasBoardDevice;
     std::uint32_t busKind;
     const nQXVUX100::tGUID* device;

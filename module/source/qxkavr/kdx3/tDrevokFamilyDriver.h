@@ -138,6 +138,51 @@ enum tWindowRecord : std::uint32_t {
     kCDOTransferWindow = 6,
 };
 
+// The report lines of a family's builders.
+struct tFamilyReportLines {
+    std::uint32_t noRow, busKind, deviceMemory, noBus, selfTest, aiLayout, aoLayout, counterLayout, noCounters,
+        digitalLayout;
+};
+
+// What a family's traits start from: a board device built from the driver's number, identity and row
+// and then initialised, the chip's own AI window, no stream circuit of a board FPGA and no revision
+// words; a family's traits derive from it and give only what is its own.
+template <typename tDesignDevice> struct tFamilyDriverTraitsBase {
+    using tDevice = tDesignDevice;
+    static constexpr bool kBringUpWaitsForBoardFpga = false;
+    static constexpr bool kAOInBoardFpga = false;
+    static constexpr std::int32_t kKindOnePowerupStates = 0;
+    static constexpr bool kInputHWTSP = true;
+    static constexpr bool kChecksFpgaTimeout = false;
+    static constexpr bool kEEPROMHook = false;
+    static constexpr std::uint32_t kBoardFpgaAOWindowBase = 0;
+
+    static tDevice* construct(void* memory, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
+        return ::new (memory) tDevice(static_cast<std::uint32_t>(driver.getDeviceNumber()), driver.getIdentity(),
+                                      driver.getDeviceInfo(), status);
+    }
+    static void initializeDevice(tDevice& device, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
+        (void)driver;
+        device.initialize(status);
+    }
+    static void* aiStreamCircuit(tDevice&) { return nullptr; }
+    static std::uint32_t aiWindowOffset(const nQXKDX3100::tKDX3LayoutDescriptor& layout) { return layout.kdx3Offset; }
+    static void* aoStreamCircuit(tDevice&) { return nullptr; }
+    static std::uint32_t revisionWord(tDevice*, bool, nQXHLOG100::tStatus2&) { return 0; }
+
+protected:
+    // A board FPGA's revision word (or its oldest compatible revision) from its common map.
+    template <typename tCommonMap>
+    static std::uint32_t commonRevisionWord(tCommonMap& common, bool oldest, nQXHLOG100::tStatus2& status) {
+        if (oldest) {
+            common.OldestCompatibleRevisionReg.refresh(&status);
+            return common.OldestCompatibleRevisionReg.shadow;
+        }
+        common.RevisionReg.refresh(&status);
+        return common.RevisionReg.shadow;
+    }
+};
+
 template <class tTraits> class tDrevokFamilyDriver : public tVexorDriver {
 public:
     using tDevice = typename tTraits::tDevice;
@@ -179,12 +224,12 @@ public:
         if (status.isFatal()) return;
         const nQXVEXORLP100::tDeviceCaps* const row = getCaps();
         if (row == nullptr || row->bus == nullptr) {
-            report(status, nQXQuarl000::nStatusCode::kInvalidArgument, tTraits::kLineNoRow);
+            report(status, nQXQuarl000::nStatusCode::kInvalidArgument, tTraits::kLines.noRow);
             return;
         }
         const std::uint32_t kind = row->busKind();
         if (kind != nQXVEXORLP100::tBusCaps::kPlugIn && kind != nQXVEXORLP100::tBusCaps::kPXIExpress)
-            report(status, nQXQuarl000::nStatusCode::kInvalidArgument, tTraits::kLineBusKind);
+            report(status, nQXQuarl000::nStatusCode::kInvalidArgument, tTraits::kLines.busKind);
     }
 
     bool holdsBoard() const override { return device_ != nullptr; }
@@ -267,7 +312,7 @@ protected:
         void* memory = _memNewUsingCRT(sizeof(tDevice), 0, nullptr);
         if (memory == nullptr) {
             device_ = nullptr;
-            report(status, nQXQuarl000::nStatusCode::kOutOfMemory, tTraits::kLineDeviceMemory);
+            report(status, nQXQuarl000::nStatusCode::kOutOfMemory, tTraits::kLines.deviceMemory);
             return;
         }
         device_ = tTraits::construct(memory, *this, status);
@@ -285,7 +330,7 @@ protected:
         // it keeps the device only.
         if constexpr (tTraits::kBringUpWaitsForBoardFpga) {
             if (bus_ == nullptr) {
-                report(status, nQXQuarl000::nStatusCode::kHardwareTimeout, tTraits::kLineNoBus);
+                report(status, nQXQuarl000::nStatusCode::kHardwareTimeout, tTraits::kLines.noBus);
                 return;
             }
             if (getLoadFailurePool() != nullptr) return;
@@ -387,7 +432,7 @@ protected:
     void selfTest(nQXHLOG100::tStatus2& status) override {
         if (status.isFatal()) return;
         if (device_ == nullptr) {
-            report(status, nQXQuarl000::nStatusCode::kInvalidArgument, tTraits::kLineSelfTest);
+            report(status, nQXQuarl000::nStatusCode::kInvalidArgument, tTraits::kLines.selfTest);
             return;
         }
         device_->testBoardScratchRegister(status);
@@ -490,7 +535,7 @@ private:
         if (status.isFatal()) return;
         nQXVEN100::iResourceManager* const manager = getResourceManager();
         if (manager == nullptr) {
-            report(status, nQXQuarl000::nStatusCode::kMissingObject, tTraits::kLineNoRow);
+            report(status, nQXQuarl000::nStatusCode::kMissingObject, tTraits::kLines.noRow);
             return;
         }
         manager->registerResource(identifier, pool, status);

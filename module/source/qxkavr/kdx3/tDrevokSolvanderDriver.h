@@ -12,37 +12,28 @@ namespace nQXVEXOR100 {
 
 class tDrevokSolvanderDriver;
 
-struct tSolvanderDriverTraits {
-    using tDevice = nQXVEXOP100::tDrevokSolvanderDevice;
+struct tSolvanderDriverTraits : tFamilyDriverTraitsBase<nQXVEXOP100::tDrevokSolvanderDevice> {
     static constexpr nQXQuarl000::tReportSource kSource{"qxkavr/kdx3/tDrevokSolvanderDriver"};
     static constexpr const tRoutableBuilderSource* kRoutableSource = &kSolvanderRoutableSource;
-    static constexpr std::uint32_t kLineNoRow = 151;
-    static constexpr std::uint32_t kLineBusKind = 158;
-    static constexpr std::uint32_t kLineDeviceMemory = 181;
-    static constexpr std::uint32_t kLineNoBus = 211;
-    static constexpr std::uint32_t kLineSelfTest = 1985;
-    static constexpr std::uint32_t kLineAILayout = 272;
-    static constexpr std::uint32_t kLineAOLayout = 329;
-    static constexpr std::uint32_t kLineCounterLayout = 409;
-    static constexpr std::uint32_t kLineNoCounters = 417;
-    static constexpr std::uint32_t kLineDigitalLayout = 550;
-    static constexpr bool kBringUpWaitsForBoardFpga = false;
-    static constexpr bool kAOInBoardFpga = false;
-    static constexpr std::int32_t kKindOnePowerupStates = 0;
+    static constexpr tFamilyReportLines kLines{.noRow = 151,
+                                               .busKind = 158,
+                                               .deviceMemory = 181,
+                                               .noBus = 211,
+                                               .selfTest = 1985,
+                                               .aiLayout = 272,
+                                               .aoLayout = 329,
+                                               .counterLayout = 409,
+                                               .noCounters = 417,
+                                               .digitalLayout = 550};
     static constexpr bool kTemperatureSensor = true;
     static constexpr bool kInputHWTSP = false;
     static constexpr bool kChecksFpgaTimeout = true;
     static constexpr bool kFpgaSelfTest = true;
     static constexpr bool kEEPROMHook = true;
-    static constexpr std::uint32_t kBoardFpgaAOWindowBase = 0;
 
     static tDevice* construct(void* memory, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
         return ::new (memory) tDevice(static_cast<std::uint32_t>(driver.getDeviceNumber()), driver.getIdentity(),
                                       driver.getDeviceInfo(), driver.getFPGATimeoutFlag(), status);
-    }
-    static void initializeDevice(tDevice& device, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
-        (void)driver;
-        device.initialize(status);
     }
     // The analog input streams through the FPGA's own stream circuit, whose window lies at 0x40000.
     static void* aiStreamCircuit(tDevice& device) {
@@ -50,16 +41,9 @@ struct tSolvanderDriverTraits {
     }
     static std::uint32_t aiWindowOffset(const nQXKDX3100::tKDX3LayoutDescriptor&) { return kSolvanderAIWindowOffset; }
     static constexpr std::uint32_t kSolvanderAIWindowOffset = 0x40000;
-    static void* aoStreamCircuit(tDevice&) { return nullptr; }
     static std::uint32_t revisionWord(tDevice* device, bool oldest, nQXHLOG100::tStatus2& status) {
         if (device == nullptr || device->bus == nullptr || device->bus->fpgaMap == nullptr) return 0;
-        auto& common = device->bus->fpgaMap->QxCommonRegMap;
-        if (oldest) {
-            common.OldestCompatibleRevisionReg.refresh(&status);
-            return common.OldestCompatibleRevisionReg.shadow;
-        }
-        common.RevisionReg.refresh(&status);
-        return common.RevisionReg.shadow;
+        return commonRevisionWord(device->bus->fpgaMap->QxCommonRegMap, oldest, status);
     }
 };
 

@@ -12,26 +12,23 @@ namespace nQXVEXOR100 {
 
 class tDrevokTarvelDriver;
 
-struct tTarvelDriverTraits {
-    using tDevice = nQXVEXOP100::tDrevokTarvelDevice;
+struct tTarvelDriverTraits : tFamilyDriverTraitsBase<nQXVEXOP100::tDrevokTarvelDevice> {
     static constexpr nQXQuarl000::tReportSource kSource{"qxkavr/kdx3/tDrevokTarvelDriver"};
     static constexpr const tRoutableBuilderSource* kRoutableSource = &kTarvelRoutableSource;
-    static constexpr std::uint32_t kLineNoRow = 155;
-    static constexpr std::uint32_t kLineBusKind = 162;
-    static constexpr std::uint32_t kLineDeviceMemory = 186;
-    static constexpr std::uint32_t kLineNoBus = 211;
-    static constexpr std::uint32_t kLineSelfTest = 1998;
-    static constexpr std::uint32_t kLineAILayout = 276;
-    static constexpr std::uint32_t kLineAOLayout = 334;
-    static constexpr std::uint32_t kLineCounterLayout = 436;
-    static constexpr std::uint32_t kLineNoCounters = 444;
-    static constexpr std::uint32_t kLineDigitalLayout = 578;
+    static constexpr tFamilyReportLines kLines{.noRow = 155,
+                                               .busKind = 162,
+                                               .deviceMemory = 186,
+                                               .noBus = 211,
+                                               .selfTest = 1998,
+                                               .aiLayout = 276,
+                                               .aoLayout = 334,
+                                               .counterLayout = 436,
+                                               .noCounters = 444,
+                                               .digitalLayout = 578};
     static constexpr bool kBringUpWaitsForBoardFpga = true;
     static constexpr bool kAOInBoardFpga = true;
     static constexpr std::int32_t kKindOnePowerupStates = 2;
     static constexpr bool kTemperatureSensor = false;
-    static constexpr bool kInputHWTSP = true;
-    static constexpr bool kChecksFpgaTimeout = false;
     static constexpr bool kFpgaSelfTest = false;
     static constexpr bool kEEPROMHook = true;
     // The AO window: FPGA window + stream-circuit window + 0x1000.
@@ -39,26 +36,13 @@ struct tTarvelDriverTraits {
                                                             nQXVEXOP100::tDrevokTarvelDevice::kStreamCircuitOffset +
                                                             0x1000;
 
-    static tDevice* construct(void* memory, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
-        return ::new (memory) tDevice(static_cast<std::uint32_t>(driver.getDeviceNumber()), driver.getIdentity(),
-                                      driver.getDeviceInfo(), status);
-    }
     static void initializeDevice(tDevice& device, tVexorDriver& driver, nQXHLOG100::tStatus2& status) {
-        (void)driver;
         device.initialize(driver.getFPGATimeoutFlag(), status);
     }
-    static void* aiStreamCircuit(tDevice&) { return nullptr; }
-    static std::uint32_t aiWindowOffset(const nQXKDX3100::tKDX3LayoutDescriptor& layout) { return layout.kdx3Offset; }
     static void* aoStreamCircuit(tDevice& device) { return device.streamCircuitMap; }
     static std::uint32_t revisionWord(tDevice* device, bool oldest, nQXHLOG100::tStatus2& status) {
         if (device == nullptr || device->aoTyped == nullptr || device->tarvelMap == nullptr) return 0;
-        auto& common = device->tarvelMap->QxCommonRegs;
-        if (oldest) {
-            common.OldestCompatibleRevisionReg.refresh(&status);
-            return common.OldestCompatibleRevisionReg.shadow;
-        }
-        common.RevisionReg.refresh(&status);
-        return common.RevisionReg.shadow;
+        return commonRevisionWord(device->tarvelMap->QxCommonRegs, oldest, status);
     }
 };
 

@@ -16,10 +16,10 @@
 
 namespace nQXVEXOR100 {
 
-const tRoutableBuilderSource kQuentaRoutableSource{"qxkavr/kdx3/tDrevokQuentaDriver", 952, 961, 1410, false};
-const tRoutableBuilderSource kZenkRoutableSource{"qxkavr/kdx3/tDrevokZenkDriver", 923, 932, 1373, false};
-const tRoutableBuilderSource kTarvelRoutableSource{"qxkavr/kdx3/tDrevokTarvelDriver", 964, 973, 1451, false};
-const tRoutableBuilderSource kSolvanderRoutableSource{"qxkavr/kdx3/tDrevokSolvanderDriver", 951, 960, 1405, true};
+const tRoutableBuilderSource kQuentaRoutableSource{"qxkavr/kdx3/tDrevokQuentaDriver", 952, 961, 1410};
+const tRoutableBuilderSource kZenkRoutableSource{"qxkavr/kdx3/tDrevokZenkDriver", 923, 932, 1373};
+const tRoutableBuilderSource kTarvelRoutableSource{"qxkavr/kdx3/tDrevokTarvelDriver", 964, 973, 1451};
+const tRoutableBuilderSource kSolvanderRoutableSource{"qxkavr/kdx3/tDrevokSolvanderDriver", 951, 960, 1405};
 
 namespace {
 

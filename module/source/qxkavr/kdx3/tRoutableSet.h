@@ -20,7 +20,6 @@ struct tRoutableBuilderSource {
     std::uint32_t counterMapLine;    // -50150: counter map missing
     std::uint32_t counterAllocLine;  // -50352: counter routable not allocated
     std::uint32_t noBoardLine;       // -50150: route registration without a board device
-    bool solvander;                  // route registration also keeps DUNQ line 0
 };
 extern const tRoutableBuilderSource kQuentaRoutableSource;  // Quenta and Malvora
 extern const tRoutableBuilderSource kZenkRoutableSource;

@@ -403,76 +403,73 @@ void tVexorDriver::getEEPROMInfo(iControlParameterBlock* in, iControlParameterBl
         out->writeU32(address, code);
         status.setCode(code, "", "", 0);
     }
+    closeEEPROM(*eeprom, status);
+}
+
+bool tVexorDriver::readEEPROMHeader(iControlParameterBlock* in, std::uint32_t headerLine, std::uint32_t* address,
+                                    std::uint32_t* length, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return false;
+    if (loadFailurePool_ == nullptr || !holds(in, 8)) {
+        kSource.report(status, kInvalidArgument, headerLine);
+        return false;
+    }
+    std::int32_t code = 0;
+    *address = in->readU32(code);
+    *length = in->readU32(code);
+    status.setCode(code, "", "", 0);
+    return !status.isFatal();
+}
+
+nQXVEXOP100::tEEPROM* tVexorDriver::storageFor(std::uint32_t address, std::uint32_t length, std::uint32_t line,
+                                               nQXHLOG100::tStatus2& status) {
+    nQXVEXOP100::tEEPROM* eeprom = getEEPROM(status);
+    if (!insideStorage(eeprom, address, length)) {
+        kSource.report(status, kInvalidArgument, line);
+        return nullptr;
+    }
+    if (eeprom == nullptr) checkLoadState(status);
+    return eeprom;
+}
+
+void tVexorDriver::closeEEPROM(nQXVEXOP100::tEEPROM& eeprom, nQXHLOG100::tStatus2& status) {
     nQXHLOG100::tStatus2 local;
-    eeprom->close(local);
+    eeprom.close(local);
     status.assign(local);
 }
 
 void tVexorDriver::readEEPROM(iControlParameterBlock* in, iControlParameterBlock* out, nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
-    if (loadFailurePool_ == nullptr || !holds(in, 8)) {
-        kSource.report(status, kInvalidArgument, tLine::kReadHeader);
-        return;
-    }
-    std::int32_t code = 0;
-    const std::uint32_t address = in->readU32(code);
-    const std::uint32_t length = in->readU32(code);
-    status.setCode(code, "", "", 0);
-    if (status.isFatal()) return;
+    std::uint32_t address = 0;
+    std::uint32_t length = 0;
+    if (!readEEPROMHeader(in, tLine::kReadHeader, &address, &length, status)) return;
     if (!holds(out, length)) {
         kSource.report(status, kInvalidArgument, tLine::kReadOutput);
         return;
     }
     // Nothing past the memory the storage holds is read, not even the memory opened.
-    nQXVEXOP100::tEEPROM* eeprom = getEEPROM(status);
-    if (!insideStorage(eeprom, address, length)) {
-        kSource.report(status, kInvalidArgument, tLine::kReadOutput);
-        return;
-    }
-    if (eeprom == nullptr) {
-        checkLoadState(status);
-        return;
-    }
+    nQXVEXOP100::tEEPROM* eeprom = storageFor(address, length, tLine::kReadOutput, status);
+    if (eeprom == nullptr) return;
     eeprom->open(status);
     if (status.isFatal()) return;
     eeprom->readDirect(address, out->getData(), length, status);
-    nQXHLOG100::tStatus2 local;
-    eeprom->close(local);
-    status.assign(local);
+    closeEEPROM(*eeprom, status);
 }
 
 void tVexorDriver::writeEEPROM(iControlParameterBlock* in, iControlParameterBlock*, nQXHLOG100::tStatus2& status) {
-    if (status.isFatal()) return;
-    if (loadFailurePool_ == nullptr || !holds(in, 8)) {
-        kSource.report(status, kInvalidArgument, tLine::kWriteHeader);
-        return;
-    }
-    std::int32_t code = 0;
-    const std::uint32_t address = in->readU32(code);
-    const std::uint32_t length = in->readU32(code);
-    status.setCode(code, "", "", 0);
-    if (status.isFatal()) return;
+    std::uint32_t address = 0;
+    std::uint32_t length = 0;
+    if (!readEEPROMHeader(in, tLine::kWriteHeader, &address, &length, status)) return;
     // The data follow the 8-byte header; compared without wrap-around.
     if (in->getSize() - 8 < length) {
         kSource.report(status, kInvalidArgument, tLine::kWriteData);
         return;
     }
     // Nothing past the memory the storage holds is written, not even writes enabled.
-    nQXVEXOP100::tEEPROM* eeprom = getEEPROM(status);
-    if (!insideStorage(eeprom, address, length)) {
-        kSource.report(status, kInvalidArgument, tLine::kWriteData);
-        return;
-    }
-    if (eeprom == nullptr) {
-        checkLoadState(status);
-        return;
-    }
+    nQXVEXOP100::tEEPROM* eeprom = storageFor(address, length, tLine::kWriteData, status);
+    if (eeprom == nullptr) return;
     eeprom->enableWrites(status);
     if (status.isFatal()) return;
     eeprom->writeDirect(address, in->getData() + 8, length, status);
-    nQXHLOG100::tStatus2 local;
-    eeprom->close(local);
-    status.assign(local);
+    closeEEPROM(*eeprom, status);
 }
 
 bool tVexorDriver::isAOReferenceTerminal(const char* name) const {

@@ -190,6 +190,16 @@ private:
     // Whether address and length lie inside the memory the calibration storage holds; without a
     // storage object, inside the row's EEPROM record (no record: none).
     bool insideStorage(const nQXVEXOP100::tEEPROM* eeprom, std::uint32_t address, std::uint32_t length) const;
+    // The {address, length} header of an EEPROM read or write: -50150 at headerLine without the
+    // load-failure pool or without the 8 bytes; then the block's own error. False when nothing may go on.
+    bool readEEPROMHeader(nQXVEN100::iControlParameterBlock* in, std::uint32_t headerLine, std::uint32_t* address,
+                          std::uint32_t* length, nQXHLOG100::tStatus2& status);
+    // The storage the range lies in: -50150 at line when it lies outside it, and without a storage
+    // object the load state's report; null in both cases.
+    nQXVEXOP100::tEEPROM* storageFor(std::uint32_t address, std::uint32_t length, std::uint32_t line,
+                                     nQXHLOG100::tStatus2& status);
+    // Closes the storage on a fresh status, which then becomes the call's.
+    static void closeEEPROM(nQXVEXOP100::tEEPROM& eeprom, nQXHLOG100::tStatus2& status);
 
     nQXVUX100::tGUID identity_;
     std::int32_t deviceNumber_ = -1;

@@ -1,25 +1,17 @@
 // The settings of the calibration reference PWM: the identifier of the primitive its supervisor reserves.
 #pragma once
 
-#include "source/qxkavr/settings/identifierStream.h"
+#include "source/qxkavr/settings/tIdentifierSettings.h"
 
 namespace nQXVEXOR100 {
 
-class tCalPWMSettings : public nQXVEN100::tPrimitiveSettings {
+class tCalPWMSettings : public tIdentifierSettings<tCalPWMSettings> {
     QX_BROKER_CLASS(tCalPWMSettings, ::nQXVEN100::tPrimitiveSettings)
 
     tCalPWMSettings() = default;
-    tCalPWMSettings(const tCalPWMSettings& other) : tCalPWMSettings() { *this = other; }
-    tCalPWMSettings& operator=(const tCalPWMSettings& other);
+    tCalPWMSettings(const tCalPWMSettings& other) = default;
+    tCalPWMSettings& operator=(const tCalPWMSettings& other) = default;
     ~tCalPWMSettings() override = default;
-
-    // -50352 when the identifier could not store its name.
-    void checkAllocation(std::int32_t& status) const;
-    nQXVUX100::iCloneable* clone(std::int32_t& status) const override;
-    void writeExternal(nQXVUX100::iDataWriter& writer, std::int32_t& status) const override;
-    void readExternal(nQXVUX100::iDataReader& reader, std::int32_t& status) override;
-
-    nQXVEN100::tGeneralIdentifier primitiveIdentifier;
 };
 
 }  // namespace nQXVEXOR100

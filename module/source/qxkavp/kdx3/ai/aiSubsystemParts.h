@@ -6,6 +6,7 @@
 #include "qxkdx3/platformObject.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 
 #include <qx/dub/memory.h>
 #include <qx/hlog/tStatus2.h>
@@ -36,10 +37,7 @@ template <typename T> void deleteFrontEnd(T*& frontEnd) {
 // -50352 when memory is short.
 inline void* allocate(std::size_t size, nQXHLOG100::tStatus2& status, const nQXQuarl000::tReportSource& source,
                       std::uint32_t line) {
-    if (status.isFatal()) return nullptr;
-    void* memory = _memNewUsingCRT(size, 0, nullptr);
-    if (memory == nullptr) source.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, line);
-    return memory;
+    return allocateOrReport(size, 0, status, source, line);
 }
 
 }  // namespace nQXVEXOP100::nAISubsystemParts

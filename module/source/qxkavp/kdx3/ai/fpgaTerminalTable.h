@@ -25,10 +25,10 @@ struct tRow {
 constexpr bool inPairGroup(std::int32_t channel) { return channel >= 0 && channel < 64 && (channel & 8) == 0; }
 
 // Whether the table takes the terminals; D and X change only when it does.
-template <std::size_t kRows>
-bool map(const tRow (&rows)[kRows], std::int32_t positive, std::int32_t negative, std::uint32_t* differential,
-         std::uint8_t* source) {
-    for (const tRow& row : rows) {
+inline bool map(const tRow* rows, std::size_t rowCount, std::int32_t positive, std::int32_t negative,
+                std::uint32_t* differential, std::uint8_t* source) {
+    for (std::size_t r = 0; r < rowCount; ++r) {
+        const tRow& row = rows[r];
         if (row.positive != positive) continue;
         for (std::uint32_t i = 0; i < row.count; ++i) {
             if (row.accepted[i].negative != negative) continue;
@@ -46,5 +46,12 @@ bool map(const tRow (&rows)[kRows], std::int32_t positive, std::int32_t negative
     *differential = 1;
     return true;
 }
+
+// A family's table of terminal rows.
+struct tTable {
+    const tRow* rows;
+    std::size_t count;
+};
+template <std::size_t kRows> constexpr tTable tableOf(const tRow (&rows)[kRows]) { return {rows, kRows}; }
 
 }  // namespace nQXVEXOP100::nFpgaTerminal

@@ -8,9 +8,9 @@ using namespace nQXQuarl000::nStatusCode;
 
 tFpgaAIScanningFrontEndPrimitive::tFpgaAIScanningFrontEndPrimitive(const nQXVEXORLP100::tDeviceCaps* catalog,
                                                                    bool hasMap, const tReports& reports,
-                                                                   tStatus2& status)
+                                                                   nFpgaTerminal::tTable terminals, tStatus2& status)
     : tBaseKDX3AIScanningFrontEndPrimitive(frontEndCapsOf(catalog), status), lastSourceCode_(kNoSource),
-      settlingTime_(0), catalog_(catalog), reports_(reports), hasMap_(hasMap) {
+      settlingTime_(0), catalog_(catalog), reports_(reports), terminals_(terminals), hasMap_(hasMap) {
     if (status.isFatal()) return;
     if (catalog == nullptr || catalog->analogInput == nullptr)
         reports_.source->report(status, kMissingObject, reports_.noCatalogLine);
@@ -36,6 +36,24 @@ void tFpgaAIScanningFrontEndPrimitive::commit(tStatus2& status, std::uint32_t) {
         tStatus2 undo;
         uncommit(undo);
     }
+}
+
+bool tFpgaAIScanningFrontEndPrimitive::canProgramChannels(tStatus2& status) const {
+    if (status.isFatal()) return false;
+    if (!hasMap_) {
+        reports_.source->report(status, kMissingObject, reports_.noMapLine);
+        return false;
+    }
+    return true;
+}
+
+void tFpgaAIScanningFrontEndPrimitive::mapTerminals(const tAIScanningFrontEndConfig& entry,
+                                                    std::uint32_t* differential, std::uint8_t* source,
+                                                    tStatus2& status) const {
+    if (status.isFatal()) return;
+    if (!nFpgaTerminal::map(terminals_.rows, terminals_.count, entry.positiveTerminal, entry.negativeTerminal,
+                            differential, source))
+        reports_.source->report(status, kOutOfRange, reports_.terminalLine);
 }
 
 bool tFpgaAIScanningFrontEndPrimitive::beginListProgramming(tStatus2& status) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/ai/fpgaTerminalTable.h"
 #include "source/qxkavp/kdx3/ai/tAIGainTable.h"
 #include "source/qxkavp/kdx3/ai/tBaseKDX3AIScanningFrontEndPrimitive.h"
 
@@ -28,6 +29,8 @@ public:
         std::uint32_t listStorageLine;
         std::uint32_t noGainTableLine;
         std::uint32_t channelLine;
+        std::uint32_t noMapLine;
+        std::uint32_t terminalLine;
     };
 
     ~tFpgaAIScanningFrontEndPrimitive() override;
@@ -52,6 +55,11 @@ public:
     // The settling time becomes at least the delay (time-unit code 2).
     virtual void noteSettlingTime(std::uint32_t delay, tStatus2& status);
 
+    // The family's terminal table: D and X of the entry, carried over from the entries before it;
+    // -50003 for terminals the table refuses.
+    void mapTerminals(const tAIScanningFrontEndConfig& entry, std::uint32_t* differential, std::uint8_t* source,
+                      tStatus2& status) const;
+
     std::uint8_t getLastSourceCode() const { return lastSourceCode_; }
     std::uint32_t getSettlingTime() const { return settlingTime_; }
     const tAIGainTable& getGainTable() const { return gains_; }
@@ -63,7 +71,11 @@ protected:
     // front end unusable (state 5); one of the base's construction returns at once. hasMap tells
     // whether the family got its register map.
     tFpgaAIScanningFrontEndPrimitive(const nQXVEXORLP100::tDeviceCaps* catalog, bool hasMap, const tReports& reports,
-                                     tStatus2& status);
+                                     nFpgaTerminal::tTable terminals, tStatus2& status);
+
+    // The start of beginChannelProgram: false on an error status, and -50004 (false) without the
+    // family's register map.
+    bool canProgramChannels(tStatus2& status) const;
 
     // The start of programChannelList: the channel order cleared, the settling time back to 0, then
     // -50352 when the list lacks storage or the gain table is missing. False when the list cannot go on.
@@ -81,6 +93,7 @@ private:
     void refuse(tStatus2& status, std::uint32_t line) const;
 
     tReports reports_;
+    nFpgaTerminal::tTable terminals_;
     bool hasMap_;
 };
 

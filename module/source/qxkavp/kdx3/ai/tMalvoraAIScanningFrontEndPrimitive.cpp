@@ -11,19 +11,17 @@ namespace {
 using namespace nQXQuarl000::nStatusCode;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tMalvoraAIScanningFrontEndPrimitive");
-constexpr std::uint32_t kNoCatalogLine = 64;
-constexpr std::uint32_t kGainTableLine = 70;
-constexpr std::uint32_t kNoMapLine = 139;
-constexpr std::uint32_t kListStorageLine = 172;
-constexpr std::uint32_t kNoGainTableLine = 176;
-constexpr std::uint32_t kTerminalLine = 186;
-constexpr std::uint32_t kChannelLine = 194;
-constexpr std::uint32_t kBypassLine = 311;
-constexpr std::uint32_t kPushLine = 317;
-constexpr std::uint32_t kEndLine = 323;
-constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports = {&kSource,         kNoCatalogLine,   kGainTableLine,
-                                                                 kBypassLine,      kPushLine,        kEndLine,
-                                                                 kListStorageLine, kNoGainTableLine, kChannelLine};
+constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports{.source = &kSource,
+                                                              .noCatalogLine = 64,
+                                                              .gainTableLine = 70,
+                                                              .bypassLine = 311,
+                                                              .pushLine = 317,
+                                                              .endLine = 323,
+                                                              .listStorageLine = 172,
+                                                              .noGainTableLine = 176,
+                                                              .channelLine = 194,
+                                                              .noMapLine = 139,
+                                                              .terminalLine = 186};
 
 // The source the FPGA idles on, its busy bit, and the settling delays of the caps each change needs.
 constexpr std::uint32_t kIdleSource = 6;
@@ -51,7 +49,9 @@ constexpr std::uint32_t bankBits(std::uint32_t bank) { return bank < 4 ? (16u <<
 tMalvoraAIScanningFrontEndPrimitive::tMalvoraAIScanningFrontEndPrimitive(const nQXVEXORLP100::tDeviceCaps* catalog,
                                                                          nQXVEXORLP100::tMalvora* map,
                                                                          std::uint32_t simulated, tStatus2& status)
-    : tFpgaAIScanningFrontEndPrimitive(catalog, map != nullptr, kReports, status), map_(map) {
+    : tFpgaAIScanningFrontEndPrimitive(catalog, map != nullptr, kReports, nFpgaTerminal::tableOf(kTerminalRows),
+                                       status),
+      map_(map) {
     if (status.isFatal() || simulated != 0 || map_ == nullptr) return;
     map_->AiSources.setInternalSource(kIdleSource, &status);
     map_->AiSources.flush(&status, false);
@@ -74,21 +74,9 @@ void tMalvoraAIScanningFrontEndPrimitive::waitUntilIdle(tStatus2& status) {
 }
 
 void tMalvoraAIScanningFrontEndPrimitive::beginChannelProgram(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (map_ == nullptr) {
-        kSource.report(status, kMissingObject, kNoMapLine);
-        return;
-    }
+    if (!canProgramChannels(status)) return;
     map_->AIClearChannelOrder.writeRegister(1, &status);
     waitUntilIdle(status);
-}
-
-void tMalvoraAIScanningFrontEndPrimitive::mapTerminals(const tAIScanningFrontEndConfig& entry,
-                                                       std::uint32_t* differential, std::uint8_t* source,
-                                                       tStatus2& status) const {
-    if (status.isFatal()) return;
-    if (!nFpgaTerminal::map(kTerminalRows, entry.positiveTerminal, entry.negativeTerminal, differential, source))
-        kSource.report(status, kOutOfRange, kTerminalLine);
 }
 
 void tMalvoraAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {

@@ -30,10 +30,6 @@ public:
     // The channel order cleared, then the idle wait.
     void beginChannelProgram(tStatus2& status) override;
 
-    // The terminal table: D and X of the entry, carried over from the entries before it.
-    void mapTerminals(const tAIScanningFrontEndConfig& entry, std::uint32_t* differential, std::uint8_t* source,
-                      tStatus2& status) const;
-
     // Polls the channel-configuration register until its busy bit (2) clears, yielding between
     // polls, for at most one second (-200621).
     void waitUntilIdle(tStatus2& status);

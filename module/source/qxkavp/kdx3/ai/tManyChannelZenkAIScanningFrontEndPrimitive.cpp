@@ -13,12 +13,13 @@ namespace {
 using namespace nQXQuarl000::nStatusCode;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tManyChannelZenkAIScanningFrontEndPrimitive");
-constexpr std::uint32_t kListStorageLine = 74;
-constexpr std::uint32_t kNoProgrammerLine = 78;
+constexpr tWholeWordAIScanningFrontEndPrimitive::tReports kReports{.source = &kSource,
+                                                                   .listStorageLine = 74,
+                                                                   .noProgrammerLine = 78,
+                                                                   .bypassLine = 121,
+                                                                   .pushLine = 127,
+                                                                   .mapLine = 133};
 constexpr std::uint32_t kTypeLine = 102;
-constexpr std::uint32_t kBypassLine = 121;
-constexpr std::uint32_t kPushLine = 127;
-constexpr std::uint32_t kMapLine = 133;
 constexpr std::uint32_t kTerminalLine = 171;
 
 struct tAccepted {
@@ -47,33 +48,11 @@ constexpr tTerminalRow kTerminalRows[] = {
     {303, 0, {}, 0},
 };
 
-void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
-    if (!status.isFatal()) kSource.report(status, kActionNotSupported, line);
-}
-
 }  // namespace
 
-tManyChannelZenkAIScanningFrontEndPrimitive::tManyChannelZenkAIScanningFrontEndPrimitive() = default;
+tManyChannelZenkAIScanningFrontEndPrimitive::tManyChannelZenkAIScanningFrontEndPrimitive()
+    : tWholeWordAIScanningFrontEndPrimitive(kReports) {}
 tManyChannelZenkAIScanningFrontEndPrimitive::~tManyChannelZenkAIScanningFrontEndPrimitive() = default;
-
-void tManyChannelZenkAIScanningFrontEndPrimitive::programBypassEntry(std::uint32_t, std::uint32_t, std::uint32_t,
-                                                                     std::uint32_t, std::uint32_t, std::uint32_t,
-                                                                     std::uint32_t, std::uint32_t, std::uint32_t,
-                                                                     tStatus2& status) {
-    refuse(status, kBypassLine);
-}
-
-void tManyChannelZenkAIScanningFrontEndPrimitive::pushChannelEntry(std::uint32_t, std::uint32_t, std::uint32_t,
-                                                                   std::uint32_t, std::uint32_t, std::int32_t,
-                                                                   std::uint16_t, tStatus2& status) {
-    refuse(status, kPushLine);
-}
-
-void tManyChannelZenkAIScanningFrontEndPrimitive::mapChannelToConfigEntry(const tAIScanningFrontEndConfig&,
-                                                                          std::uint32_t*, std::int32_t*,
-                                                                          std::uint16_t*, tStatus2& status) {
-    refuse(status, kMapLine);
-}
 
 void tManyChannelZenkAIScanningFrontEndPrimitive::mapManyChannelEntry(const tAIScanningFrontEndConfig& entry,
                                                                       std::uint32_t* type, std::uint8_t* channel,
@@ -106,35 +85,26 @@ void tManyChannelZenkAIScanningFrontEndPrimitive::mapManyChannelEntry(const tAIS
     *channel = static_cast<std::uint8_t>(code);
 }
 
-void tManyChannelZenkAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (listLacksStorage()) {
-        kSource.report(status, kOutOfMemory, kListStorageLine);
-        return;
+bool tManyChannelZenkAIScanningFrontEndPrimitive::entryWord(const tAIScanningFrontEndConfig& entry,
+                                                            std::uint16_t gain, std::uint16_t rangeFlag,
+                                                            std::uint32_t* word, tStatus2& status) {
+    std::uint32_t type = 0;
+    std::uint8_t channel = 0;
+    std::uint32_t mode = 0;
+    mapManyChannelEntry(entry, &type, &channel, &mode, status);
+    if (status.isFatal()) return false;
+    if (type == 4 || type > 5) {
+        kSource.report(status, kOutOfRange, kTypeLine);
+        return false;
     }
-    if (!checkProgrammer(status, kNoProgrammerLine)) return;
-    for (const tAIScanningFrontEndConfig& entry : list_.entries) {
-        std::uint16_t gain = 0;
-        std::uint16_t rangeFlag = 0;
-        if (!rangeCodes(entry, &gain, &rangeFlag, status)) return;
-        std::uint32_t type = 0;
-        std::uint8_t channel = 0;
-        std::uint32_t mode = 0;
-        mapManyChannelEntry(entry, &type, &channel, &mode, status);
-        if (status.isFatal()) return;
-        if (type == 4 || type > 5) {
-            kSource.report(status, kOutOfRange, kTypeLine);
-            return;
-        }
-        std::uint32_t word = channel;
-        if (type == 2 || type == 3) word |= 1u << 15;
-        if (entry.entryFlag1 != 0) word |= 1u << 14;
-        if (type == 1 || type == 2) word |= 1u << 13;
-        if (rangeFlag != 0) word |= 1u << 12;
-        word |= (gain & 0x7u) << 9;
-        word |= (mode & 1u) << 8;
-        aiProgrammer_->writeConfigFIFOEntry(word, status);
-    }
+    *word = channel;
+    if (type == 2 || type == 3) *word |= 1u << 15;
+    if (entry.entryFlag1 != 0) *word |= 1u << 14;
+    if (type == 1 || type == 2) *word |= 1u << 13;
+    if (rangeFlag != 0) *word |= 1u << 12;
+    *word |= (gain & 0x7u) << 9;
+    *word |= (mode & 1u) << 8;
+    return true;
 }
 
 }  // namespace nQXVEXOP100

@@ -4,13 +4,13 @@
 // field by field and the Zenk terminal table are refused (-50256).
 #pragma once
 
-#include "source/qxkavp/kdx3/ai/tZenkAIScanningFrontEndPrimitive.h"
+#include "source/qxkavp/kdx3/ai/tWholeWordAIScanningFrontEndPrimitive.h"
 
 #include <cstdint>
 
 namespace nQXVEXOP100 {
 
-class tManyChannelZenkAIScanningFrontEndPrimitive : public tZenkAIScanningFrontEndPrimitive {
+class tManyChannelZenkAIScanningFrontEndPrimitive : public tWholeWordAIScanningFrontEndPrimitive {
 public:
     QX_BROKER_CLASS(tManyChannelZenkAIScanningFrontEndPrimitive, tZenkAIScanningFrontEndPrimitive)
 
@@ -20,14 +20,8 @@ public:
     // Each entry as one whole word: bit 15 for types 2 and 3, bit 14 the first flag word, bit 13 for
     // types 1 and 2, bit 12 the range flag, bits 11-9 the gain, bit 8 the mode bit, bits 7-0 the
     // channel code. -50003 for a terminal pair the table refuses or a type the layout has no room for.
-    void programChannelList(tStatus2& status) override;
-    void programBypassEntry(std::uint32_t a1, std::uint32_t a2, std::uint32_t a3, std::uint32_t a4, std::uint32_t a5,
-                            std::uint32_t a6, std::uint32_t rangeFlag, std::uint32_t gain, std::uint32_t a9,
-                            tStatus2& status) override;
-    void pushChannelEntry(std::uint32_t flag1, std::uint32_t flag2, std::uint32_t rangeFlag, std::uint32_t gain,
-                          std::uint32_t type, std::int32_t bank, std::uint16_t channel, tStatus2& status) override;
-    void mapChannelToConfigEntry(const tAIScanningFrontEndConfig& entry, std::uint32_t* type, std::int32_t* bank,
-                                 std::uint16_t* channel, tStatus2& status) override;
+    bool entryWord(const tAIScanningFrontEndConfig& entry, std::uint16_t gain, std::uint16_t rangeFlag,
+                   std::uint32_t* word, tStatus2& status) override;
 
     // The many-channel terminal table: type code, 8-bit channel code and mode bit of the entry.
     void mapManyChannelEntry(const tAIScanningFrontEndConfig& entry, std::uint32_t* type, std::uint8_t* channel,

@@ -10,20 +10,18 @@ namespace {
 using namespace nQXQuarl000::nStatusCode;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tQuentaAIScanningFrontEndPrimitive");
-constexpr std::uint32_t kNoCatalogLine = 61;
-constexpr std::uint32_t kGainTableLine = 67;
-constexpr std::uint32_t kNoMapLine = 142;
-constexpr std::uint32_t kListStorageLine = 150;
-constexpr std::uint32_t kNoGainTableLine = 154;
-constexpr std::uint32_t kTerminalLine = 163;
-constexpr std::uint32_t kChannelLine = 171;
 constexpr std::uint32_t kGroupSizeLine = 248;
-constexpr std::uint32_t kBypassLine = 301;
-constexpr std::uint32_t kPushLine = 307;
-constexpr std::uint32_t kEndLine = 313;
-constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports = {&kSource,         kNoCatalogLine,   kGainTableLine,
-                                                                 kBypassLine,      kPushLine,        kEndLine,
-                                                                 kListStorageLine, kNoGainTableLine, kChannelLine};
+constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports{.source = &kSource,
+                                                              .noCatalogLine = 61,
+                                                              .gainTableLine = 67,
+                                                              .bypassLine = 301,
+                                                              .pushLine = 307,
+                                                              .endLine = 313,
+                                                              .listStorageLine = 150,
+                                                              .noGainTableLine = 154,
+                                                              .channelLine = 171,
+                                                              .noMapLine = 142,
+                                                              .terminalLine = 163};
 
 // Calibration-control words, and the settling delays of the caps each change needs.
 constexpr std::uint8_t kPairCalibration = 0x0A;
@@ -52,7 +50,9 @@ constexpr nFpgaTerminal::tRow kTerminalRows[] = {
 tQuentaAIScanningFrontEndPrimitive::tQuentaAIScanningFrontEndPrimitive(const nQXVEXORLP100::tDeviceCaps* catalog,
                                                                        nQXVEXORLP100::tQuenta* map,
                                                                        std::uint32_t simulated, tStatus2& status)
-    : tFpgaAIScanningFrontEndPrimitive(catalog, map != nullptr, kReports, status), map_(map) {
+    : tFpgaAIScanningFrontEndPrimitive(catalog, map != nullptr, kReports, nFpgaTerminal::tableOf(kTerminalRows),
+                                       status),
+      map_(map) {
     if (status.isFatal() || simulated != 0 || map_ == nullptr) return;
     map_->CalSourceSel.setCalSource(0, &status);
     map_->CalSourceSel.flush(&status, false);
@@ -63,20 +63,8 @@ tQuentaAIScanningFrontEndPrimitive::tQuentaAIScanningFrontEndPrimitive(const nQX
 tQuentaAIScanningFrontEndPrimitive::~tQuentaAIScanningFrontEndPrimitive() = default;
 
 void tQuentaAIScanningFrontEndPrimitive::beginChannelProgram(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (map_ == nullptr) {
-        kSource.report(status, kMissingObject, kNoMapLine);
-        return;
-    }
+    if (!canProgramChannels(status)) return;
     map_->AIClearChannelOrder.writeRegister(1, &status);
-}
-
-void tQuentaAIScanningFrontEndPrimitive::mapTerminals(const tAIScanningFrontEndConfig& entry,
-                                                      std::uint32_t* differential, std::uint8_t* source,
-                                                      tStatus2& status) const {
-    if (status.isFatal()) return;
-    if (!nFpgaTerminal::map(kTerminalRows, entry.positiveTerminal, entry.negativeTerminal, differential, source))
-        kSource.report(status, kOutOfRange, kTerminalLine);
 }
 
 // One range group for the whole list, or several (an empty list counts as several).

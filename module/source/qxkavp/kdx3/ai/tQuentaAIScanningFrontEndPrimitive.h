@@ -30,10 +30,6 @@ public:
     void programChannelList(tStatus2& status) override;
     void beginChannelProgram(tStatus2& status) override;
 
-    // The terminal table: D and X of the entry, carried over from the entries before it.
-    void mapTerminals(const tAIScanningFrontEndConfig& entry, std::uint32_t* differential, std::uint8_t* source,
-                      tStatus2& status) const;
-
 private:
     void selectRangeGroup(tStatus2& status);
 

@@ -12,19 +12,17 @@ using namespace nQXQuarl000::nStatusCode;
 using nQXKDX3100::nHelperSequence::storeBit;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tSolvanderAIScanningFrontEndPrimitive");
-constexpr std::uint32_t kNoCatalogLine = 58;
-constexpr std::uint32_t kGainTableLine = 64;
-constexpr std::uint32_t kNoMapLine = 131;
-constexpr std::uint32_t kListStorageLine = 143;
-constexpr std::uint32_t kNoGainTableLine = 147;
-constexpr std::uint32_t kTerminalLine = 156;
-constexpr std::uint32_t kChannelLine = 164;
-constexpr std::uint32_t kBypassLine = 251;
-constexpr std::uint32_t kPushLine = 257;
-constexpr std::uint32_t kEndLine = 263;
-constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports = {&kSource,         kNoCatalogLine,   kGainTableLine,
-                                                                 kBypassLine,      kPushLine,        kEndLine,
-                                                                 kListStorageLine, kNoGainTableLine, kChannelLine};
+constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports{.source = &kSource,
+                                                              .noCatalogLine = 58,
+                                                              .gainTableLine = 64,
+                                                              .bypassLine = 251,
+                                                              .pushLine = 257,
+                                                              .endLine = 263,
+                                                              .listStorageLine = 143,
+                                                              .noGainTableLine = 147,
+                                                              .channelLine = 164,
+                                                              .noMapLine = 131,
+                                                              .terminalLine = 156};
 
 constexpr std::uint32_t kGainDelay = 0;
 constexpr std::uint32_t kSourceCalibrationDelay = 1;
@@ -47,7 +45,9 @@ constexpr nFpgaTerminal::tRow kTerminalRows[] = {
 tSolvanderAIScanningFrontEndPrimitive::tSolvanderAIScanningFrontEndPrimitive(
     const nQXVEXORLP100::tDeviceCaps* catalog, nQXVEXORLP100::tSolvanderFpgaRegMap* map, std::uint32_t simulated,
     tStatus2& status)
-    : tFpgaAIScanningFrontEndPrimitive(catalog, map != nullptr, kReports, status), map_(map) {
+    : tFpgaAIScanningFrontEndPrimitive(catalog, map != nullptr, kReports, nFpgaTerminal::tableOf(kTerminalRows),
+                                       status),
+      map_(map) {
     if (status.isFatal() || simulated != 0 || map_ == nullptr) return;
     auto& calibrationSource = map_->SolvanderKmioRegMap.CalSourceSel;
     calibrationSource.setCalMuxSel(nQXVEXORLP100::nSolvanderKmioRegMap::tCalSource_t{0}, &status);
@@ -59,22 +59,10 @@ tSolvanderAIScanningFrontEndPrimitive::tSolvanderAIScanningFrontEndPrimitive(
 tSolvanderAIScanningFrontEndPrimitive::~tSolvanderAIScanningFrontEndPrimitive() = default;
 
 void tSolvanderAIScanningFrontEndPrimitive::beginChannelProgram(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (map_ == nullptr) {
-        kSource.report(status, kMissingObject, kNoMapLine);
-        return;
-    }
+    if (!canProgramChannels(status)) return;
     auto& clear = map_->SolvanderKmioRegMap.AiClearChannelOrder;
     clear.setAiClearConfig(1, &status);
     clear.flush(&status, false);
-}
-
-void tSolvanderAIScanningFrontEndPrimitive::mapTerminals(const tAIScanningFrontEndConfig& entry,
-                                                         std::uint32_t* differential, std::uint8_t* source,
-                                                         tStatus2& status) const {
-    if (status.isFatal()) return;
-    if (!nFpgaTerminal::map(kTerminalRows, entry.positiveTerminal, entry.negativeTerminal, differential, source))
-        kSource.report(status, kOutOfRange, kTerminalLine);
 }
 
 void tSolvanderAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {

@@ -30,10 +30,6 @@ public:
     // The clear-channel-order strobe: written 1, then 0 again in the shadow.
     void beginChannelProgram(tStatus2& status) override;
 
-    // The terminal table: D and X of the entry, carried over from the entries before it.
-    void mapTerminals(const tAIScanningFrontEndConfig& entry, std::uint32_t* differential, std::uint8_t* source,
-                      tStatus2& status) const;
-
 private:
     nQXVEXORLP100::tSolvanderFpgaRegMap* map_;
 };

@@ -13,12 +13,13 @@ namespace {
 using namespace nQXQuarl000::nStatusCode;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tTarvelAIScanningFrontEndPrimitive");
-constexpr std::uint32_t kListStorageLine = 71;
-constexpr std::uint32_t kNoProgrammerLine = 75;
+constexpr tWholeWordAIScanningFrontEndPrimitive::tReports kReports{.source = &kSource,
+                                                                   .listStorageLine = 71,
+                                                                   .noProgrammerLine = 75,
+                                                                   .bypassLine = 111,
+                                                                   .pushLine = 117,
+                                                                   .mapLine = 123};
 constexpr std::uint32_t kTypeLine = 96;
-constexpr std::uint32_t kBypassLine = 111;
-constexpr std::uint32_t kPushLine = 117;
-constexpr std::uint32_t kMapLine = 123;
 constexpr std::uint32_t kTerminalLine = 158;
 constexpr std::uint32_t kChannelTerminalLine = 170;
 
@@ -43,32 +44,11 @@ constexpr std::uint32_t kChannelAgainst257 = 0x680;
 constexpr std::uint32_t kChannelAgainst274 = 0x700;
 constexpr std::uint32_t kFlag1Bit = 1u << 14;
 
-void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
-    if (!status.isFatal()) kSource.report(status, kActionNotSupported, line);
-}
-
 }  // namespace
 
-tTarvelAIScanningFrontEndPrimitive::tTarvelAIScanningFrontEndPrimitive() = default;
+tTarvelAIScanningFrontEndPrimitive::tTarvelAIScanningFrontEndPrimitive()
+    : tWholeWordAIScanningFrontEndPrimitive(kReports) {}
 tTarvelAIScanningFrontEndPrimitive::~tTarvelAIScanningFrontEndPrimitive() = default;
-
-void tTarvelAIScanningFrontEndPrimitive::programBypassEntry(std::uint32_t, std::uint32_t, std::uint32_t,
-                                                            std::uint32_t, std::uint32_t, std::uint32_t,
-                                                            std::uint32_t, std::uint32_t, std::uint32_t,
-                                                            tStatus2& status) {
-    refuse(status, kBypassLine);
-}
-
-void tTarvelAIScanningFrontEndPrimitive::pushChannelEntry(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                                                          std::uint32_t, std::int32_t, std::uint16_t,
-                                                          tStatus2& status) {
-    refuse(status, kPushLine);
-}
-
-void tTarvelAIScanningFrontEndPrimitive::mapChannelToConfigEntry(const tAIScanningFrontEndConfig&, std::uint32_t*,
-                                                                 std::int32_t*, std::uint16_t*, tStatus2& status) {
-    refuse(status, kMapLine);
-}
 
 void tTarvelAIScanningFrontEndPrimitive::mapTarvelEntry(const tAIScanningFrontEndConfig& entry,
                                                         std::uint32_t* codeWord, std::uint32_t* type,
@@ -100,28 +80,17 @@ void tTarvelAIScanningFrontEndPrimitive::mapTarvelEntry(const tAIScanningFrontEn
     *codeWord |= static_cast<std::uint32_t>(positive) | (negative == 257 ? kChannelAgainst257 : kChannelAgainst274);
 }
 
-void tTarvelAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (listLacksStorage()) {
-        kSource.report(status, kOutOfMemory, kListStorageLine);
-        return;
+bool tTarvelAIScanningFrontEndPrimitive::entryWord(const tAIScanningFrontEndConfig& entry, std::uint16_t,
+                                                   std::uint16_t, std::uint32_t* word, tStatus2& status) {
+    std::uint32_t type = 0;
+    mapTarvelEntry(entry, word, &type, status);
+    if (status.isFatal()) return false;
+    if (type != 0 && type != 3 && type != 5) {
+        kSource.report(status, kOutOfRange, kTypeLine);
+        return false;
     }
-    if (!checkProgrammer(status, kNoProgrammerLine)) return;
-    for (const tAIScanningFrontEndConfig& entry : list_.entries) {
-        std::uint16_t gain = 0;
-        std::uint16_t rangeFlag = 0;
-        if (!rangeCodes(entry, &gain, &rangeFlag, status)) return;
-        std::uint32_t word = 0;
-        std::uint32_t type = 0;
-        mapTarvelEntry(entry, &word, &type, status);
-        if (status.isFatal()) return;
-        if (type != 0 && type != 3 && type != 5) {
-            kSource.report(status, kOutOfRange, kTypeLine);
-            return;
-        }
-        if (entry.entryFlag1 != 0) word |= kFlag1Bit;
-        aiProgrammer_->writeConfigFIFOEntry(word, status);
-    }
+    if (entry.entryFlag1 != 0) *word |= kFlag1Bit;
+    return true;
 }
 
 }  // namespace nQXVEXOP100

@@ -5,13 +5,13 @@
 // are refused (-50256).
 #pragma once
 
-#include "source/qxkavp/kdx3/ai/tZenkAIScanningFrontEndPrimitive.h"
+#include "source/qxkavp/kdx3/ai/tWholeWordAIScanningFrontEndPrimitive.h"
 
 #include <cstdint>
 
 namespace nQXVEXOP100 {
 
-class tTarvelAIScanningFrontEndPrimitive : public tZenkAIScanningFrontEndPrimitive {
+class tTarvelAIScanningFrontEndPrimitive : public tWholeWordAIScanningFrontEndPrimitive {
 public:
     QX_BROKER_CLASS(tTarvelAIScanningFrontEndPrimitive, tZenkAIScanningFrontEndPrimitive)
 
@@ -20,14 +20,8 @@ public:
 
     // One whole word per entry; -50150 for a range the caps lack, -50003 for a terminal pair the table
     // refuses (a channel takes 257 or 274 only) or a type other than 0, 3 and 5.
-    void programChannelList(tStatus2& status) override;
-    void programBypassEntry(std::uint32_t a1, std::uint32_t a2, std::uint32_t a3, std::uint32_t a4, std::uint32_t a5,
-                            std::uint32_t a6, std::uint32_t rangeFlag, std::uint32_t gain, std::uint32_t a9,
-                            tStatus2& status) override;
-    void pushChannelEntry(std::uint32_t flag1, std::uint32_t flag2, std::uint32_t rangeFlag, std::uint32_t gain,
-                          std::uint32_t type, std::int32_t bank, std::uint16_t channel, tStatus2& status) override;
-    void mapChannelToConfigEntry(const tAIScanningFrontEndConfig& entry, std::uint32_t* type, std::int32_t* bank,
-                                 std::uint16_t* channel, tStatus2& status) override;
+    bool entryWord(const tAIScanningFrontEndConfig& entry, std::uint16_t gain, std::uint16_t rangeFlag,
+                   std::uint32_t* word, tStatus2& status) override;
 
     // The Tarvel terminal table: ORs the input selection into the code word and gives the type code.
     void mapTarvelEntry(const tAIScanningFrontEndConfig& entry, std::uint32_t* codeWord, std::uint32_t* type,

@@ -114,16 +114,8 @@ void tQuentaEEPROMContentMap::locateCalibrationItem(std::uint32_t itemType, std:
 
 void tQuentaEEPROMContentMap::locateTableItem(std::uint32_t kind, std::uint32_t index, std::uint32_t* address,
                                               std::uint32_t* size, tStatus2& status) {
-    if (status.isFatal() || !resultsGiven(address, size, status)) return;
-    *address = 0;
-    *size = 0;
-    if ((kind != kPowerUpDirectionTable && kind != kPowerUpStateTable) || index >= kTableRows) {
-        source_->report(status, nStatusCode::kOutOfRange, kUnknownTableItemLine);
-        return;
-    }
-    const std::uint32_t column = kind == kPowerUpDirectionTable ? 0 : 1;
-    *address = tableBase_ + kTable[column][index][0];
-    *size = kTable[column][index][1];
+    if (powerUpTableCell(kTable, kind, index, *source_, kUnknownTableItemLine, address, size, status))
+        *address += tableBase_;
 }
 
 std::uint32_t tQuentaEEPROMContentMap::sectionAddress(std::uint32_t sectionKind, tStatus2& status) {

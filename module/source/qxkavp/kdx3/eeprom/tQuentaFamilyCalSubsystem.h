@@ -17,6 +17,7 @@
 // the subsystem, whose destructor frees exactly that.
 #pragma once
 
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 #include "source/qxkavp/kdx3/eeprom/calSubsystemSteps.h"
 #include "source/qxkavp/kdx3/eeprom/tQuentaEEPROMContentMap.h"
 #include "source/qxkavp/kdx3/eeprom/tQuentaFlashCachingStrategy.h"
@@ -100,11 +101,7 @@ public:
 
     // From the platform allocator: null at once on an error status, -50352 when memory is short.
     static void* operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept {
-        if (status.isFatal()) return nullptr;
-        void* memory = _memNewUsingCRT(size, 0, nullptr);
-        if (memory == nullptr)
-            tTraits::kSource.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, kObjectMemoryLine);
-        return memory;
+        return allocateOrReport(size, 0, status, tTraits::kSource, kObjectMemoryLine);
     }
     static void operator delete(void* memory) noexcept { _memDelete(memory); }
 

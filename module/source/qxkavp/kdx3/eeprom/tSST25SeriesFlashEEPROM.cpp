@@ -1,5 +1,6 @@
 #include "source/qxkavp/kdx3/eeprom/tSST25SeriesFlashEEPROM.h"
 
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 #include "source/qxkavp/kdx3/eeprom/tDrevokRootNode.h"
 #include "source/qxkavp/kdx3/eeprom/tKDX3EEPROMDeviceSpecificNode.h"
 
@@ -85,10 +86,7 @@ std::uint32_t flashSizeOf(const nQXVEXORLP100::tDeviceCaps* record) {
 }  // namespace
 
 void* tSST25SeriesFlashEEPROM::operator new(std::size_t size, tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* memory = _memNewUsingCRT(size, 4, nullptr);
-    if (memory == nullptr) kSource.report(status, nStatusCode::kOutOfMemory, kObjectMemoryLine);
-    return memory;
+    return allocateOrReport(size, 4, status, kSource, kObjectMemoryLine);
 }
 
 void tSST25SeriesFlashEEPROM::operator delete(void* memory) noexcept { _memDelete(memory); }

@@ -1,5 +1,6 @@
 #include "source/qxkavp/kdx3/eeprom/tSolvanderCalSubsystem.h"
 
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 #include "source/qxkavp/kdx3/eeprom/calSubsystemSteps.h"
 #include "source/qxkavp/kdx3/eeprom/tQuentaEEPROMContentMap.h"
 #include "source/qxkavp/kdx3/tDrevokSolvanderBus.h"
@@ -29,10 +30,7 @@ nQXKDX3100::tConfigPortHelper* configPortOf(tDrevokSolvanderBus* bus) {
 }  // namespace
 
 void* tSolvanderCalSubsystem::operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* memory = _memNewUsingCRT(size, 0, nullptr);
-    if (memory == nullptr) kSource.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, kObjectMemoryLine);
-    return memory;
+    return allocateOrReport(size, 0, status, kSource, kObjectMemoryLine);
 }
 
 void tSolvanderCalSubsystem::operator delete(void* memory) noexcept { _memDelete(memory); }

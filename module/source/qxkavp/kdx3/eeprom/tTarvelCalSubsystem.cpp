@@ -1,5 +1,6 @@
 #include "source/qxkavp/kdx3/eeprom/tTarvelCalSubsystem.h"
 
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 #include "source/qxkavp/kdx3/eeprom/calSubsystemSteps.h"
 #include "source/qxkavp/kdx3/eeprom/tSST25SeriesFlashEEPROM.h"
 #include "source/qxkavp/kdx3/eeprom/tTarvelEEPROMContentMap.h"
@@ -22,10 +23,7 @@ constexpr std::uint32_t kPWMMemoryLine = 89;
 }  // namespace
 
 void* tTarvelCalSubsystem::operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* memory = _memNewUsingCRT(size, 0, nullptr);
-    if (memory == nullptr) kSource.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, kObjectMemoryLine);
-    return memory;
+    return allocateOrReport(size, 0, status, kSource, kObjectMemoryLine);
 }
 
 void tTarvelCalSubsystem::operator delete(void* memory) noexcept { _memDelete(memory); }

@@ -1,5 +1,6 @@
 #include "source/qxkavp/kdx3/eeprom/tZenkCalSubsystem.h"
 
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 #include "source/qxkavp/kdx3/eeprom/calSubsystemSteps.h"
 #include "source/qxkavp/kdx3/eeprom/tDrevokKDX3EEPROM.h"
 #include "source/qxkavp/kdx3/eeprom/tZenkEEPROMContentMap.h"
@@ -22,10 +23,7 @@ constexpr std::uint32_t kPWMMemoryLine = 80;
 }  // namespace
 
 void* tZenkCalSubsystem::operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* memory = _memNewUsingCRT(size, 0, nullptr);
-    if (memory == nullptr) kSource.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, kObjectMemoryLine);
-    return memory;
+    return allocateOrReport(size, 0, status, kSource, kObjectMemoryLine);
 }
 
 void tZenkCalSubsystem::operator delete(void* memory) noexcept { _memDelete(memory); }

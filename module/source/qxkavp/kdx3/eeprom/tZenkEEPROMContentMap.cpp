@@ -127,18 +127,8 @@ void tZenkEEPROMContentMap::locateCalibrationItem(std::uint32_t itemType, std::u
 
 void tZenkEEPROMContentMap::locateTableItem(std::uint32_t kind, std::uint32_t index, std::uint32_t* address,
                                             std::uint32_t* size, tStatus2& status) {
-    if (status.isFatal() || !resultsGiven(address, size, status)) return;
-    *address = 0;
-    *size = 0;
-    // The kind is tested before the index.
-    if ((kind != kPowerUpDirectionTable && kind != kPowerUpStateTable) || index >= kTableRows) {
-        source_->report(status, nStatusCode::kOutOfRange, kUnknownTableItemLine);
-        return;
-    }
-    const std::uint32_t column = kind == kPowerUpDirectionTable ? 0 : 1;
-    const std::uint32_t base = index == 0 ? tableBase0_ : index == 1 ? tableBase1_ : tableBase2_;
-    *address = base + kTable[column][index][0];
-    *size = kTable[column][index][1];
+    if (powerUpTableCell(kTable, kind, index, *source_, kUnknownTableItemLine, address, size, status))
+        *address += index == 0 ? tableBase0_ : index == 1 ? tableBase1_ : tableBase2_;
 }
 
 }  // namespace nQXVEXOP100

@@ -9,7 +9,7 @@ namespace nQXVEXOR100 {
 template <class tTraits> void tDrevokFamilyDriver<tTraits>::createAIPools(nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || fpgaTimedOut()) return;
     if (layout() == nullptr) {
-        report(status, nQXQuarl000::nStatusCode::kMissingObject, tTraits::kLineAILayout);
+        report(status, nQXQuarl000::nStatusCode::kMissingObject, tTraits::kLines.aiLayout);
         return;
     }
     auto* const ai = device_->aiSubsystem;

@@ -10,7 +10,7 @@ namespace nQXVEXOR100 {
 template <class tTraits> void tDrevokFamilyDriver<tTraits>::createAOPools(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     if (layout() == nullptr) {
-        report(status, nQXQuarl000::nStatusCode::kMissingObject, tTraits::kLineAOLayout);
+        report(status, nQXQuarl000::nStatusCode::kMissingObject, tTraits::kLines.aoLayout);
         return;
     }
     const nQXVEXORLP100::tAOCaps* const caps = getCaps()->analogOutput;

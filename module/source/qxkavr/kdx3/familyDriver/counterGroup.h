@@ -9,12 +9,12 @@ namespace nQXVEXOR100 {
 template <class tTraits> void tDrevokFamilyDriver<tTraits>::createCounterPools(nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || fpgaTimedOut()) return;
     if (layout() == nullptr) {
-        report(status, nQXQuarl000::nStatusCode::kMissingObject, tTraits::kLineCounterLayout);
+        report(status, nQXQuarl000::nStatusCode::kMissingObject, tTraits::kLines.counterLayout);
         return;
     }
     counterCount_ = layout()->blocks[nQXKDX3100::tKDX3LayoutDescriptor::kCounter].count;
     if (counterCount_ == 0) {
-        report(status, nQXQuarl000::nStatusCode::kTimerWrongState, tTraits::kLineNoCounters);
+        report(status, nQXQuarl000::nStatusCode::kTimerWrongState, tTraits::kLines.noCounters);
         return;
     }
     // The channel table has four entries: a layout with more counters builds four.

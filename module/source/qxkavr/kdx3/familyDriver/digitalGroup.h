@@ -45,7 +45,7 @@ void tDrevokFamilyDriver<tTraits>::destroyDIAndTriggerResources(nQXHLOG100::tSta
 template <class tTraits> void tDrevokFamilyDriver<tTraits>::createDigitalPools(nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || fpgaTimedOut()) return;
     if (layout() == nullptr) {
-        report(status, nQXQuarl000::nStatusCode::kMissingObject, tTraits::kLineDigitalLayout);
+        report(status, nQXQuarl000::nStatusCode::kMissingObject, tTraits::kLines.digitalLayout);
         return;
     }
     auto* const dio = device_->dioSubsystem;

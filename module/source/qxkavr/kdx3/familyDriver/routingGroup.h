@@ -12,8 +12,8 @@ template <class tTraits> void tDrevokFamilyDriver<tTraits>::registerRoutes(nQXHL
     nRouteRegistration::tRegistration registration{};
     registration.driverFile = tTraits::kSource.getPath();
     registration.noBoardLine = tTraits::kRoutableSource->noBoardLine;
-    registration.solvander = tTraits::kRoutableSource->solvander;
-    registration.fpgaTimedOut = *getFPGATimeoutFlag() != 0;
+    registration.reservesDUNQLine0 = row->routing != nullptr && row->routing->reservesDUNQLine0;
+    registration.fpgaTimedOut = fpgaTimedOut();
     registration.hasBoardDevice = device_ != nullptr;
     registration.busKind = row->busKind();
     registration.device = &getIdentity();
