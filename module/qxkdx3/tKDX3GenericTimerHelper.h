@@ -3,7 +3,7 @@
 #pragma once
 
 #include "qxkdx3/tGenericTimer.gen.h"
-#include "qxkdx3/tKDX3InTimerHelper.h"
+#include "qxkdx3/tKDX3InputTriggerHelper.h"
 
 #include <qx/hlog/tStatus2.h>
 
@@ -11,21 +11,13 @@
 
 namespace nQXKDX3100 {
 
-class tKDX3GenericTimerHelper {
+class tKDX3GenericTimerHelper
+    : public tKDX3InputTriggerHelper<tGenericTimer, &tGenericTimer::Trigger_Select_Register> {
 public:
     explicit tKDX3GenericTimerHelper(tGenericTimer* map);
 
-    void programTriggerSelect0(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
-                               nQXHLOG100::tStatus2& status);
-    void programTriggerSelect1(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
-                               nQXHLOG100::tStatus2& status);
-    void programTriggerSelect2(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status);
-    void programTriggerSelect3(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status);
     // The generic timer has nothing to clear.
     void reset(nQXHLOG100::tStatus2& status);
-
-    tGenericTimer* map;
-    tKDX3InTimerHelper inTimer;
 };
 
 }  // namespace nQXKDX3100

@@ -41,7 +41,8 @@ protected:
     // The in-timer part over the map's in-timer sub-map, without a lock of its own; the block's own
     // sources (static storage) held and visited in their order after the in-timer part's. Nothing
     // fails.
-    tKDX3InputGroupInterruptDispatcher(tMap* map, const std::uint32_t (&sources)[kCount], nQXHLOG100::tStatus2& status)
+    tKDX3InputGroupInterruptDispatcher(tMap* map, const std::uint32_t (&sources)[kCount],
+                                       nQXHLOG100::tStatus2& status)
         : tKDX3InTimerInterruptDispatcher(map != nullptr ? &map->InTimer : nullptr, status, false), map_(map),
           sources_(&sources) {
         table_.bind(sources, map);
