@@ -12,7 +12,7 @@ constexpr std::uint32_t kChannelMask = 0xF;
 constexpr std::uint8_t kBankIdle = 0x80;
 }  // namespace
 
-tKDX3AOHelper::tKDX3AOHelper(tAO* aoMap) : tKDX3OutputTriggerHelper(aoMap) {}
+tKDX3AOHelper::tKDX3AOHelper(tAO* aoMap) : tKDX3TriggerSelectGroups(aoMap), outTimer(&aoMap->OutTimer) {}
 
 void tKDX3AOHelper::writeChannelOrder(const nQXVEXOR100::nQXADUB000::tVector<std::uint32_t>& channels,
                                       nQXHLOG100::tStatus2& status) {

@@ -4,7 +4,8 @@
 
 #include "qxadub/protons/containers/tVector.h"
 #include "qxkdx3/tAO.gen.h"
-#include "qxkdx3/tKDX3OutputTriggerHelper.h"
+#include "qxkdx3/tKDX3OutTimerHelper.h"
+#include "qxkdx3/tKDX3TriggerSelectGroups.h"
 
 #include <qx/hlog/tStatus2.h>
 
@@ -13,7 +14,7 @@
 
 namespace nQXKDX3100 {
 
-class tKDX3AOHelper : public tKDX3OutputTriggerHelper<tAO, &tAO::AO_Trigger_Select_Register> {
+class tKDX3AOHelper : public tKDX3TriggerSelectGroups<tAO, &tAO::AO_Trigger_Select_Register, tTriggerSide::kOutput> {
 public:
     explicit tKDX3AOHelper(tAO* map);
 
@@ -24,6 +25,8 @@ public:
     void writeChannelOrder(const std::uint32_t* channels, std::size_t count, nQXHLOG100::tStatus2& status);
     // Clears the block's writable shadows (banks to 0x80) and leaves them dirty; nothing is written.
     void reset(nQXHLOG100::tStatus2& status);
+
+    tKDX3OutTimerHelper outTimer;
 };
 
 }  // namespace nQXKDX3100

@@ -7,10 +7,12 @@ namespace nQXKDX3100 {
 using namespace nHelperSequence;
 
 namespace {
+constexpr std::uint32_t kDigitalInputMode1Bit0 = 0;
 constexpr std::uint32_t kIdleMode = 2;  // DI_Mode bits 14-15: bit 15 set, bit 14 clear
 }  // namespace
 
-tKDX3DIHelper::tKDX3DIHelper(tDI* diMap) : tKDX3InputTriggerHelper(diMap) {}
+tKDX3DIHelper::tKDX3DIHelper(tDI* diMap)
+    : tKDX3TriggerSelectGroups(diMap), inTimer(&diMap->InTimer, kDigitalInputMode1Bit0) {}
 
 void tKDX3DIHelper::programChangeDetectSP(std::uint32_t high, std::uint32_t low, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;

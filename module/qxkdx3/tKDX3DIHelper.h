@@ -3,7 +3,8 @@
 #pragma once
 
 #include "qxkdx3/tDI.gen.h"
-#include "qxkdx3/tKDX3InputTriggerHelper.h"
+#include "qxkdx3/tKDX3InTimerHelper.h"
+#include "qxkdx3/tKDX3TriggerSelectGroups.h"
 
 #include <qx/hlog/tStatus2.h>
 
@@ -11,7 +12,7 @@
 
 namespace nQXKDX3100 {
 
-class tKDX3DIHelper : public tKDX3InputTriggerHelper<tDI, &tDI::DI_Trigger_Select_Register> {
+class tKDX3DIHelper : public tKDX3TriggerSelectGroups<tDI, &tDI::DI_Trigger_Select_Register, tTriggerSide::kInput> {
 public:
     explicit tKDX3DIHelper(tDI* map);
 
@@ -20,6 +21,8 @@ public:
     // The rising and falling masks of the lines and of the PFI lines.
     void programChangeDetection(std::uint32_t rising, std::uint32_t falling, std::uint32_t pfiRising,
                                 std::uint32_t pfiFalling, nQXHLOG100::tStatus2& status);
+
+    tKDX3InTimerHelper inTimer;
 };
 
 }  // namespace nQXKDX3100

@@ -6,7 +6,7 @@ namespace nQXKDX3100 {
 
 using namespace nHelperSequence;
 
-tKDX3DOHelper::tKDX3DOHelper(tDO* doMap) : tKDX3OutputTriggerHelper(doMap) {}
+tKDX3DOHelper::tKDX3DOHelper(tDO* doMap) : tKDX3TriggerSelectGroups(doMap), outTimer(&doMap->OutTimer) {}
 
 void tKDX3DOHelper::reset(nQXHLOG100::tStatus2&) {}
 

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "qxkdx3/tDO.gen.h"
-#include "qxkdx3/tKDX3OutputTriggerHelper.h"
+#include "qxkdx3/tKDX3OutTimerHelper.h"
+#include "qxkdx3/tKDX3TriggerSelectGroups.h"
 
 #include <qx/hlog/tStatus2.h>
 
@@ -11,13 +12,15 @@
 
 namespace nQXKDX3100 {
 
-class tKDX3DOHelper : public tKDX3OutputTriggerHelper<tDO, &tDO::DO_Trigger_Select_Register> {
+class tKDX3DOHelper : public tKDX3TriggerSelectGroups<tDO, &tDO::DO_Trigger_Select_Register, tTriggerSide::kOutput> {
 public:
     explicit tKDX3DOHelper(tDO* map);
 
     // The digital-output block has nothing to clear.
     void reset(nQXHLOG100::tStatus2& status);
     void programDOMode(std::uint32_t value, nQXHLOG100::tStatus2& status);
+
+    tKDX3OutTimerHelper outTimer;
 };
 
 }  // namespace nQXKDX3100

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "qxkdx3/tGenericTimer.gen.h"
-#include "qxkdx3/tKDX3InputTriggerHelper.h"
+#include "qxkdx3/tKDX3InTimerHelper.h"
+#include "qxkdx3/tKDX3TriggerSelectGroups.h"
 
 #include <qx/hlog/tStatus2.h>
 
@@ -12,12 +13,14 @@
 namespace nQXKDX3100 {
 
 class tKDX3GenericTimerHelper
-    : public tKDX3InputTriggerHelper<tGenericTimer, &tGenericTimer::Trigger_Select_Register> {
+    : public tKDX3TriggerSelectGroups<tGenericTimer, &tGenericTimer::Trigger_Select_Register, tTriggerSide::kInput> {
 public:
     explicit tKDX3GenericTimerHelper(tGenericTimer* map);
 
     // The generic timer has nothing to clear.
     void reset(nQXHLOG100::tStatus2& status);
+
+    tKDX3InTimerHelper inTimer;
 };
 
 }  // namespace nQXKDX3100

@@ -22,6 +22,12 @@ struct tChangeLatchTraits {
     std::uint32_t fullWidthLine;
 };
 
+// A readLatch over the DI map's register kLatch.
+template <auto kLatch> std::uint32_t readLatchRegister(nQXKDX3100::tDI* di, nQXHLOG100::tStatus2& status) {
+    (di->*kLatch).refresh(&status);
+    return (di->*kLatch).shadow;
+}
+
 class tKDX3ChangeLatchDigPrimitive : public iKDX3ImmedDigPrim {
 public:
     using tStatus2 = nQXHLOG100::tStatus2;

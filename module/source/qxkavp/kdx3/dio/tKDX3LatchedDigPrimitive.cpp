@@ -6,13 +6,8 @@ namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/dio/tKDX3LatchedDigPrimitive");
 
-std::uint32_t readLatch(nQXKDX3100::tDI* di, nQXHLOG100::tStatus2& status) {
-    di->DI_ChangeDetectLatchedDI_Register.refresh(&status);
-    return di->DI_ChangeDetectLatchedDI_Register.shadow;
-}
-
 constexpr tChangeLatchTraits kTraits{
-    .readLatch = &readLatch,
+    .readLatch = &readLatchRegister<&nQXKDX3100::tDI::DI_ChangeDetectLatchedDI_Register>,
     .source = &kSource,
     .writeLine = 75,
     .lineStatesLine = 87,
