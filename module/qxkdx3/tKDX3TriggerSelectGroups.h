@@ -27,9 +27,8 @@ public:
     void programTriggerSelect2(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status) {
         programGroup(2, source, polarity, 0, status);
     }
-    void programTriggerSelect3(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status)
-        requires(kSide == tTriggerSide::kInput)
-    {
+    void programTriggerSelect3(std::uint32_t source, std::uint32_t polarity,
+                               nQXHLOG100::tStatus2& status) requires(kSide == tTriggerSide::kInput) {
         programGroup(3, source, polarity, 0, status);
     }
 
