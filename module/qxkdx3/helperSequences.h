@@ -4,8 +4,10 @@
 #pragma once
 
 #include "qxkdx3/iKDX3BusAccessor.h"
+#include "qxkdx3/tHardwarePollingTimer.h"
 #include "qxkdx3/tRegisterMap.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace nQXKDX3100::nHelperSequence {
@@ -41,6 +43,37 @@ template <class tReg> void storeAndForceOnChange(tReg& reg, typename tReg::tValu
 // Reads the block's flush register, so that posted writes reach the chip; nothing under an error.
 inline void flushBlock(iKDX3BusAccessor* accessor, tStatus2* status) {
     if (!holdsError(status)) accessor->flush();
+}
+
+// The bracket of one timing-engine configuration: the opening Reset strobe (not under an error) and
+// the closing one (always written, on no status); nesting counts the open brackets.
+inline constexpr std::uint16_t kConfigurationStart = 2;
+inline constexpr std::uint16_t kConfigurationEnd = 4;
+
+template <class tResetReg>
+void openConfiguration(tResetReg& reset, std::atomic<std::uint32_t>& nesting, tStatus2& status) {
+    nesting.fetch_add(1);
+    if (!status.isFatal()) reset.writeRegister(kConfigurationStart, &status);
+}
+
+template <class tResetReg> void closeConfiguration(tResetReg& reset, std::atomic<std::uint32_t>& nesting) {
+    nesting.fetch_sub(1);
+    reset.writeRegister(kConfigurationEnd, nullptr);
+}
+
+// Waits until a bit of mask reads set in the status register, each read afresh; timeoutCode when it
+// does not come up. After an earlier failure the poll only waits out its time-out: the merge rule
+// keeps the error.
+template <class tStatusReg>
+void awaitStatusBits(tStatusReg& statusReg, std::uint32_t mask, std::int32_t timeoutCode, tStatus2& status) {
+    tHardwarePollingTimer poll(timeoutCode);
+    poll.waitUntil(
+        [&] {
+            if (status.isFatal()) return false;
+            statusReg.refresh(&status);
+            return (statusReg.shadow & mask) != 0;
+        },
+        status);
 }
 
 // A count word N loads N - 1 into its counter.

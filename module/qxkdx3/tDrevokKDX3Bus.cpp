@@ -117,25 +117,35 @@ template <typename T> bool append(nQXVEXOR100::nQXADUB000::tVector<T>& vector, c
 
 void* offsetBy(void* base, std::uint64_t offset) { return static_cast<char*>(base) + offset; }
 
+// Instance i of a block: its accessor and its map over it. False, with nothing left, on an error.
+template <class tMap>
+bool createInstance(void* kdx3Base, const tKDX3BlockDescriptor& record, std::uint32_t i,
+                    tDrevokKDX3BusAccessor*& accessor, tMap*& map, tStatus2& status) {
+    accessor =
+        make<tDrevokKDX3BusAccessor>(status, offsetBy(kdx3Base, record.base + std::uint64_t{i} * record.stride),
+                                     std::uint64_t{record.window}, record.flush, &status);
+    if (status.isFatal()) {
+        destroy(accessor);
+        return false;
+    }
+    map = make<tMap>(status, accessor, &status);
+    if (status.isFatal()) {
+        destroy(map);
+        destroy(accessor);
+        return false;
+    }
+    return true;
+}
+
 // One block without a helper: its accessors and maps, instance by instance.
 template <class tMap>
 void createBlock(void* kdx3Base, const tKDX3BlockDescriptor& record,
                  nQXVEXOR100::nQXADUB000::tVector<tSubsystem<tMap>>& vector, tStatus2& status) {
     reserveMore(vector, record.count, status);
     for (std::uint32_t i = 0; i < record.count && !status.isFatal(); ++i) {
-        tDrevokKDX3BusAccessor* accessor =
-            make<tDrevokKDX3BusAccessor>(status, offsetBy(kdx3Base, record.base + std::uint64_t{i} * record.stride),
-                                         std::uint64_t{record.window}, record.flush, &status);
-        if (status.isFatal()) {
-            destroy(accessor);
-            return;
-        }
-        tMap* map = make<tMap>(status, accessor, &status);
-        if (status.isFatal()) {
-            destroy(map);
-            destroy(accessor);
-            return;
-        }
+        tDrevokKDX3BusAccessor* accessor = nullptr;
+        tMap* map = nullptr;
+        if (!createInstance(kdx3Base, record, i, accessor, map, status)) return;
         append(vector, tSubsystem<tMap>{accessor, map}, status);
     }
 }
@@ -147,19 +157,9 @@ void createBlockWithHelper(void* kdx3Base, const tKDX3BlockDescriptor& record,
                            tStatus2& status) {
     reserveMore(vector, record.count, status);
     for (std::uint32_t i = 0; i < record.count && !status.isFatal(); ++i) {
-        tDrevokKDX3BusAccessor* accessor =
-            make<tDrevokKDX3BusAccessor>(status, offsetBy(kdx3Base, record.base + std::uint64_t{i} * record.stride),
-                                         std::uint64_t{record.window}, record.flush, &status);
-        if (status.isFatal()) {
-            destroy(accessor);
-            return;
-        }
-        tMap* map = make<tMap>(status, accessor, &status);
-        if (status.isFatal()) {
-            destroy(map);
-            destroy(accessor);
-            return;
-        }
+        tDrevokKDX3BusAccessor* accessor = nullptr;
+        tMap* map = nullptr;
+        if (!createInstance(kdx3Base, record, i, accessor, map, status)) return;
         tHelper* helper = make<tHelper>(status, map);
         if (status.isFatal()) {
             destroy(helper);

@@ -12,7 +12,7 @@ constexpr std::uint32_t kChannelMask = 0xF;
 constexpr std::uint8_t kBankIdle = 0x80;
 }  // namespace
 
-tKDX3AOHelper::tKDX3AOHelper(tAO* aoMap) : map(aoMap), outTimer(&aoMap->OutTimer) {}
+tKDX3AOHelper::tKDX3AOHelper(tAO* aoMap) : tKDX3TriggerSelectGroups(aoMap), outTimer(&aoMap->OutTimer) {}
 
 void tKDX3AOHelper::writeChannelOrder(const nQXVEXOR100::nQXADUB000::tVector<std::uint32_t>& channels,
                                       nQXHLOG100::tStatus2& status) {
@@ -26,21 +26,6 @@ void tKDX3AOHelper::writeChannelOrder(const std::uint32_t* channels, std::size_t
     for (std::size_t i = 0; i < count && !status.isFatal(); ++i)
         map->AO_Order_Config_Data_Register.writeRegister(channels[i] & kChannelMask, &status);
     flushBlock(map->accessor, &status);
-}
-
-void tKDX3AOHelper::programTriggerSelect0(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
-                                          nQXHLOG100::tStatus2& status) {
-    programOutputTriggerGroup(map->AO_Trigger_Select_Register, map->accessor, 0, source, polarity, edge, &status);
-}
-
-void tKDX3AOHelper::programTriggerSelect1(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
-                                          nQXHLOG100::tStatus2& status) {
-    programOutputTriggerGroup(map->AO_Trigger_Select_Register, map->accessor, 1, source, polarity, edge, &status);
-}
-
-void tKDX3AOHelper::programTriggerSelect2(std::uint32_t source, std::uint32_t polarity,
-                                          nQXHLOG100::tStatus2& status) {
-    programOutputTriggerGroup(map->AO_Trigger_Select_Register, map->accessor, 2, source, polarity, 0, &status);
 }
 
 void tKDX3AOHelper::reset(nQXHLOG100::tStatus2& status) {

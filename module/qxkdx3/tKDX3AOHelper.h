@@ -5,6 +5,7 @@
 #include "qxadub/protons/containers/tVector.h"
 #include "qxkdx3/tAO.gen.h"
 #include "qxkdx3/tKDX3OutTimerHelper.h"
+#include "qxkdx3/tKDX3TriggerSelectGroups.h"
 
 #include <qx/hlog/tStatus2.h>
 
@@ -13,7 +14,7 @@
 
 namespace nQXKDX3100 {
 
-class tKDX3AOHelper {
+class tKDX3AOHelper : public tKDX3TriggerSelectGroups<tAO, &tAO::AO_Trigger_Select_Register, tTriggerSide::kOutput> {
 public:
     explicit tKDX3AOHelper(tAO* map);
 
@@ -22,15 +23,9 @@ public:
                            nQXHLOG100::tStatus2& status);
     // The same over count entries (a settings record's vector), without a copy.
     void writeChannelOrder(const std::uint32_t* channels, std::size_t count, nQXHLOG100::tStatus2& status);
-    void programTriggerSelect0(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
-                               nQXHLOG100::tStatus2& status);
-    void programTriggerSelect1(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
-                               nQXHLOG100::tStatus2& status);
-    void programTriggerSelect2(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status);
     // Clears the block's writable shadows (banks to 0x80) and leaves them dirty; nothing is written.
     void reset(nQXHLOG100::tStatus2& status);
 
-    tAO* map;
     tKDX3OutTimerHelper outTimer;
 };
 

@@ -11,27 +11,8 @@ constexpr std::uint32_t kDigitalInputMode1Bit0 = 0;
 constexpr std::uint32_t kIdleMode = 2;  // DI_Mode bits 14-15: bit 15 set, bit 14 clear
 }  // namespace
 
-tKDX3DIHelper::tKDX3DIHelper(tDI* diMap) : map(diMap), inTimer(&diMap->InTimer, kDigitalInputMode1Bit0) {}
-
-void tKDX3DIHelper::programTriggerSelect0(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
-                                          nQXHLOG100::tStatus2& status) {
-    programInputTriggerGroup(map->DI_Trigger_Select_Register, map->accessor, 0, source, polarity, edge, &status);
-}
-
-void tKDX3DIHelper::programTriggerSelect1(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
-                                          nQXHLOG100::tStatus2& status) {
-    programInputTriggerGroup(map->DI_Trigger_Select_Register, map->accessor, 1, source, polarity, edge, &status);
-}
-
-void tKDX3DIHelper::programTriggerSelect2(std::uint32_t source, std::uint32_t polarity,
-                                          nQXHLOG100::tStatus2& status) {
-    programInputTriggerGroup(map->DI_Trigger_Select_Register, map->accessor, 2, source, polarity, 0, &status);
-}
-
-void tKDX3DIHelper::programTriggerSelect3(std::uint32_t source, std::uint32_t polarity,
-                                          nQXHLOG100::tStatus2& status) {
-    programInputTriggerGroup(map->DI_Trigger_Select_Register, map->accessor, 3, source, polarity, 0, &status);
-}
+tKDX3DIHelper::tKDX3DIHelper(tDI* diMap)
+    : tKDX3TriggerSelectGroups(diMap), inTimer(&diMap->InTimer, kDigitalInputMode1Bit0) {}
 
 void tKDX3DIHelper::programChangeDetectSP(std::uint32_t high, std::uint32_t low, nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;

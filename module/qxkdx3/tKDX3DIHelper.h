@@ -4,6 +4,7 @@
 
 #include "qxkdx3/tDI.gen.h"
 #include "qxkdx3/tKDX3InTimerHelper.h"
+#include "qxkdx3/tKDX3TriggerSelectGroups.h"
 
 #include <qx/hlog/tStatus2.h>
 
@@ -11,23 +12,16 @@
 
 namespace nQXKDX3100 {
 
-class tKDX3DIHelper {
+class tKDX3DIHelper : public tKDX3TriggerSelectGroups<tDI, &tDI::DI_Trigger_Select_Register, tTriggerSide::kInput> {
 public:
     explicit tKDX3DIHelper(tDI* map);
 
-    void programTriggerSelect0(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
-                               nQXHLOG100::tStatus2& status);
-    void programTriggerSelect1(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
-                               nQXHLOG100::tStatus2& status);
-    void programTriggerSelect2(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status);
-    void programTriggerSelect3(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status);
     void programChangeDetectSP(std::uint32_t high, std::uint32_t low, nQXHLOG100::tStatus2& status);
     void reset(nQXHLOG100::tStatus2& status);
     // The rising and falling masks of the lines and of the PFI lines.
     void programChangeDetection(std::uint32_t rising, std::uint32_t falling, std::uint32_t pfiRising,
                                 std::uint32_t pfiFalling, nQXHLOG100::tStatus2& status);
 
-    tDI* map;
     tKDX3InTimerHelper inTimer;
 };
 

@@ -4,6 +4,7 @@
 
 #include "qxkdx3/tDO.gen.h"
 #include "qxkdx3/tKDX3OutTimerHelper.h"
+#include "qxkdx3/tKDX3TriggerSelectGroups.h"
 
 #include <qx/hlog/tStatus2.h>
 
@@ -11,20 +12,14 @@
 
 namespace nQXKDX3100 {
 
-class tKDX3DOHelper {
+class tKDX3DOHelper : public tKDX3TriggerSelectGroups<tDO, &tDO::DO_Trigger_Select_Register, tTriggerSide::kOutput> {
 public:
     explicit tKDX3DOHelper(tDO* map);
 
-    void programTriggerSelect0(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
-                               nQXHLOG100::tStatus2& status);
-    void programTriggerSelect1(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
-                               nQXHLOG100::tStatus2& status);
-    void programTriggerSelect2(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status);
     // The digital-output block has nothing to clear.
     void reset(nQXHLOG100::tStatus2& status);
     void programDOMode(std::uint32_t value, nQXHLOG100::tStatus2& status);
 
-    tDO* map;
     tKDX3OutTimerHelper outTimer;
 };
 

@@ -4,6 +4,7 @@
 
 #include "qxkdx3/tGenericTimer.gen.h"
 #include "qxkdx3/tKDX3InTimerHelper.h"
+#include "qxkdx3/tKDX3TriggerSelectGroups.h"
 
 #include <qx/hlog/tStatus2.h>
 
@@ -11,20 +12,14 @@
 
 namespace nQXKDX3100 {
 
-class tKDX3GenericTimerHelper {
+class tKDX3GenericTimerHelper
+    : public tKDX3TriggerSelectGroups<tGenericTimer, &tGenericTimer::Trigger_Select_Register, tTriggerSide::kInput> {
 public:
     explicit tKDX3GenericTimerHelper(tGenericTimer* map);
 
-    void programTriggerSelect0(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
-                               nQXHLOG100::tStatus2& status);
-    void programTriggerSelect1(std::uint32_t source, std::uint32_t polarity, std::uint32_t edge,
-                               nQXHLOG100::tStatus2& status);
-    void programTriggerSelect2(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status);
-    void programTriggerSelect3(std::uint32_t source, std::uint32_t polarity, nQXHLOG100::tStatus2& status);
     // The generic timer has nothing to clear.
     void reset(nQXHLOG100::tStatus2& status);
 
-    tGenericTimer* map;
     tKDX3InTimerHelper inTimer;
 };
 

@@ -1,7 +1,6 @@
 #include "qxkdx3/tKDX3InTimerHelper.h"
 
 #include "qxkdx3/helperSequences.h"
-#include "qxkdx3/tHardwarePollingTimer.h"
 #include "qxquarl/status/statusCodes.h"
 
 namespace nQXKDX3100 {
@@ -19,8 +18,6 @@ constexpr std::uint32_t kArmSI = 0x400;
 constexpr std::uint32_t kArmSI2 = 0x1000;
 // Reset strobes.
 constexpr std::uint16_t kResetAll = 1;
-constexpr std::uint16_t kConfigurationStart = 2;
-constexpr std::uint16_t kConfigurationEnd = 4;
 constexpr std::uint16_t kConfigurationMemoryReset = 0x10;
 constexpr std::uint32_t kAllInterrupts = 0xFFFFFFFF;
 // Status_1: the timer has taken the arm.
@@ -31,14 +28,10 @@ tKDX3InTimerHelper::tKDX3InTimerHelper(tInTimer* timerMap, std::uint32_t bit0)
     : timer(timerMap), mode1Bit0(bit0), configurationNesting(0) {}
 
 void tKDX3InTimerHelper::beginConfiguration(nQXHLOG100::tStatus2& status) {
-    configurationNesting.fetch_add(1);
-    if (!status.isFatal()) timer->Reset_Register.writeRegister(kConfigurationStart, &status);
+    openConfiguration(timer->Reset_Register, configurationNesting, status);
 }
 
-void tKDX3InTimerHelper::endConfiguration() {
-    configurationNesting.fetch_sub(1);
-    timer->Reset_Register.writeRegister(kConfigurationEnd, nullptr);
-}
+void tKDX3InTimerHelper::endConfiguration() { closeConfiguration(timer->Reset_Register, configurationNesting); }
 
 void tKDX3InTimerHelper::resetTimer(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
@@ -151,15 +144,7 @@ void tKDX3InTimerHelper::loadAndArm(const tKDX3InTimerConfig& config, nQXHLOG100
     t.Command_Register.writeRegister(kLoadSC, &status);
     const std::uint32_t arm = kArm | (config.siEnable != 0 ? kArmSI : 0) | (config.si2Enable != 0 ? kArmSI2 : 0);
     t.Command_Register.writeRegister(arm, &status);
-    // After an earlier failure the poll only waits out its time-out: the merge rule keeps the error.
-    tHardwarePollingTimer poll(nQXQuarl000::nStatusCode::kInputTimerArmTimeout);
-    poll.waitUntil(
-        [&] {
-            if (status.isFatal()) return false;
-            t.Status_1_Register.refresh(&status);
-            return (t.Status_1_Register.shadow & kArmed) != 0;
-        },
-        status);
+    awaitStatusBits(t.Status_1_Register, kArmed, nQXQuarl000::nStatusCode::kInputTimerArmTimeout, status);
 }
 
 }  // namespace nQXKDX3100

@@ -1,7 +1,6 @@
 #include "qxkdx3/tKDX3OutTimerHelper.h"
 
 #include "qxkdx3/helperSequences.h"
-#include "qxkdx3/tHardwarePollingTimer.h"
 #include "qxquarl/status/statusCodes.h"
 
 namespace nQXKDX3100 {
@@ -18,8 +17,6 @@ constexpr std::uint32_t kLoadUI = 0x2000000;
 constexpr std::uint32_t kArmUI = 0x4000000;
 // Reset strobes.
 constexpr std::uint16_t kResetAll = 1;
-constexpr std::uint16_t kConfigurationStart = 2;
-constexpr std::uint16_t kConfigurationEnd = 4;
 constexpr std::uint16_t kConfigurationMemoryReset = 8;
 constexpr std::uint32_t kAllInterrupts = 0xFFFFFFFF;
 // Status_1 bits.
@@ -34,14 +31,10 @@ tKDX3OutTimerHelper::tKDX3OutTimerHelper(tOutTimer* timerMap)
     : timer(timerMap), armBC(0), armUC(0), armUI(0), configurationNesting(0) {}
 
 void tKDX3OutTimerHelper::beginConfiguration(nQXHLOG100::tStatus2& status) {
-    configurationNesting.fetch_add(1);
-    if (!status.isFatal()) timer->Reset_Register.writeRegister(kConfigurationStart, &status);
+    openConfiguration(timer->Reset_Register, configurationNesting, status);
 }
 
-void tKDX3OutTimerHelper::endConfiguration() {
-    configurationNesting.fetch_sub(1);
-    timer->Reset_Register.writeRegister(kConfigurationEnd, nullptr);
-}
+void tKDX3OutTimerHelper::endConfiguration() { closeConfiguration(timer->Reset_Register, configurationNesting); }
 
 void tKDX3OutTimerHelper::resetTimer(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
@@ -66,14 +59,7 @@ void tKDX3OutTimerHelper::arm(nQXHLOG100::tStatus2& status) {
     tOutTimer& t = *timer;
     const std::uint32_t strobe = (armBC != 0 ? kArmBC : 0) | (armUC != 0 ? kArmUC : 0) | (armUI != 0 ? kArmUI : 0);
     t.Command_1_Register.writeRegister(strobe, &status);
-    tHardwarePollingTimer poll(nQXQuarl000::nStatusCode::kHardwareTimeout);
-    poll.waitUntil(
-        [&] {
-            if (status.isFatal()) return false;
-            t.Status_1_Register.refresh(&status);
-            return (t.Status_1_Register.shadow & kArmed) != 0;
-        },
-        status);
+    awaitStatusBits(t.Status_1_Register, kArmed, nQXQuarl000::nStatusCode::kHardwareTimeout, status);
 }
 
 void tKDX3OutTimerHelper::loadBC(std::uint32_t count, nQXHLOG100::tStatus2& status) {

@@ -9,18 +9,6 @@ constexpr std::uint32_t kSources[] = {8, 13, 15};
 }  // namespace
 
 tKDX3AIInterruptDispatcher::tKDX3AIInterruptDispatcher(tAI* map, nQXHLOG100::tStatus2& status)
-    : tKDX3InTimerInterruptDispatcher(map != nullptr ? &map->InTimer : nullptr, status, false), map_(map) {
-    table_.bind(kSources, map);
-}
-
-std::int32_t tKDX3AIInterruptDispatcher::resolve(const std::uint16_t* statusWords, nQXHLOG100::tStatus2& status) {
-    if (status.isFatal() || statusWords == nullptr || map_ == nullptr) return 0;
-    if (!lockForResolve(map_->accessor, status)) return 0;
-    const std::uint16_t word = *statusWords;
-    resolveInTimerSources(word, status);
-    table_.visit(word, kSources, status);
-    unlockAfterResolve(map_->accessor, status);
-    return 1;
-}
+    : tKDX3InputGroupInterruptDispatcher(map, kSources, status) {}
 
 }  // namespace nQXKDX3100

@@ -10,25 +10,21 @@ constexpr std::uint32_t kQualifyingStatusBit = 1u << 11;
 
 }  // namespace
 
-tKDX3BCounterInterruptDispatcher::tKDX3BCounterInterruptDispatcher(tCounter* map) : map_(map) {
-    table_.bind(kSources, map);
-}
+tKDX3BCounterInterruptDispatcher::tKDX3BCounterInterruptDispatcher(tCounter* map)
+    : tKDX3GroupInterruptDispatcher(map, kSources, kSources) {}
 
 std::int32_t tKDX3BCounterInterruptDispatcher::resolve(const std::uint16_t* statusWords,
                                                        nQXHLOG100::tStatus2& status) {
-    if (status.isFatal() || statusWords == nullptr || map_ == nullptr) return 0;
-    if (!lockForResolve(map_->accessor, status)) return 0;
-    const std::uint16_t word = *statusWords;
-    for (std::uint32_t source : kSources) {
-        if ((word & (1u << source)) == 0) continue;
-        if (source == kQualifiedSource) {
-            map_->Gi_Status_Register.refresh(&status);
-            if (status.isFatal() || (map_->Gi_Status_Register.shadow & kQualifyingStatusBit) == 0) continue;
+    return lockedResolve(statusWords, status, [this, &status](std::uint16_t word) {
+        for (std::uint32_t source : kSources) {
+            if ((word & (1u << source)) == 0) continue;
+            if (source == kQualifiedSource) {
+                map()->Gi_Status_Register.refresh(&status);
+                if (status.isFatal() || (map()->Gi_Status_Register.shadow & kQualifyingStatusBit) == 0) continue;
+            }
+            tTable::dispatch(*table().find(source), status, true);
         }
-        tTable::dispatch(*table_.find(source), status, true);
-    }
-    unlockAfterResolve(map_->accessor, status);
-    return 1;
+    });
 }
 
 }  // namespace nQXKDX3100

@@ -9,17 +9,6 @@ constexpr std::uint32_t kVisitingOrder[] = {0, 1};
 }  // namespace
 
 tKDX3GeneralInterruptDispatcher::tKDX3GeneralInterruptDispatcher(tBrdServices* map, nQXHLOG100::tStatus2&)
-    : map_(map) {
-    table_.bind(kHeldOrder, map);
-}
-
-std::int32_t tKDX3GeneralInterruptDispatcher::resolve(const std::uint16_t* statusWords,
-                                                      nQXHLOG100::tStatus2& status) {
-    if (status.isFatal() || statusWords == nullptr || map_ == nullptr) return 0;
-    if (!lockForResolve(map_->accessor, status)) return 0;
-    table_.visit(*statusWords, kVisitingOrder, status);
-    unlockAfterResolve(map_->accessor, status);
-    return 1;
-}
+    : tKDX3GroupInterruptDispatcher(map, kHeldOrder, kVisitingOrder) {}
 
 }  // namespace nQXKDX3100

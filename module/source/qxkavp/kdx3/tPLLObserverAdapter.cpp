@@ -1,5 +1,6 @@
 #include "source/qxkavp/kdx3/tPLLObserverAdapter.h"
 
+#include "qxkdx3/platformObject.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
@@ -23,6 +24,17 @@ void tPLLObserverAdapter::notify(std::uint32_t, nQXHLOG100::tStatus2&) {
     // Nothing goes back to the PLL: the handler's status is local, its description freed with it.
     nQXHLOG100::tStatus2 local;
     target_->handleError(local);
+}
+
+void releasePLLObserver(nQXKDX3R100::tPLLPrimitive*& pll, tPLLObserverAdapter*& adapter) {
+    if (pll != nullptr) {
+        if (adapter != nullptr) {
+            nQXHLOG100::tStatus2 local;
+            pll->removeObserver(adapter, local);
+        }
+        pll = nullptr;
+    }
+    nQXKDX3100::destroyPlatformObject(adapter);
 }
 
 }  // namespace nQXVEXOP100

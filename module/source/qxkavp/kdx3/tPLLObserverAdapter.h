@@ -7,6 +7,7 @@
 
 #include <qx/hlog/tStatus2.h>
 #include <qx/kdx3r/iPLLObserver.h>
+#include <qx/kdx3r/tPLLPrimitive.h>
 
 #include <cstdint>
 
@@ -25,5 +26,9 @@ public:
 private:
     iGenericErrorHandler* target_;
 };
+
+// An owner's last step: the adapter taken off the PLL (on a fresh status, when both are set) and
+// deleted; both pointers end null.
+void releasePLLObserver(nQXKDX3R100::tPLLPrimitive*& pll, tPLLObserverAdapter*& adapter);
 
 }  // namespace nQXVEXOP100

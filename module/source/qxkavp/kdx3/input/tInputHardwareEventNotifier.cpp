@@ -3,15 +3,13 @@
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tStatus2.h"
 
-#include <qx/dub/thread.h>
 
 namespace nQXVEXOP100 {
 
 tInputHardwareEventNotifier::tInputHardwareEventNotifier(iInputTimingControllerPrimitive* controller,
                                                          const nQXVEXORLP100::tDeviceCaps* catalog,
                                                          nQXHLOG100::tStatus2&)
-    : controller_(controller), observer_(nullptr), catalog_(catalog), registered_(false),
-      generation_(0), inFlight_{0, 0} {}
+    : controller_(controller), catalog_(catalog), registered_(false) {}
 
 tInputHardwareEventNotifier::~tInputHardwareEventNotifier() {
     if (registered_) {
@@ -46,24 +44,11 @@ void tInputHardwareEventNotifier::removeObserver(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     unregister(status);
     registered_ = false;
-    observer_.store(nullptr);
-    // A notification that still holds the observer counted itself under the generation it confirmed
-    // before this change; those that confirm the new one load the observer after it was cleared.
-    const std::uint32_t old = generation_.fetch_add(1) & 1;
-    while (inFlight_[old].load() != 0) tThreadUtility::yield(nullptr, nullptr);
+    observer_.clear();
 }
 
 void tInputHardwareEventNotifier::notifyObserver(std::int32_t code) {
-    std::uint32_t generation = 0;
-    for (;;) {
-        generation = generation_.load();
-        inFlight_[generation & 1].fetch_add(1);
-        if (generation_.load() == generation) break;
-        // A removal moved on meanwhile: count under the new generation.
-        inFlight_[generation & 1].fetch_sub(1);
-    }
-    if (nQXKDX3R100::iHardwareEventObserver* const observer = observer_.load()) observer->notifyError(code);
-    inFlight_[generation & 1].fetch_sub(1);
+    observer_.notify([code](nQXKDX3R100::iHardwareEventObserver& observer) { observer.notifyError(code); });
 }
 
 void tInputHardwareEventNotifier::stopUnlessExempt() {

@@ -14,6 +14,7 @@
 #include "source/qxkavp/kdx3/input/iInputOverrunHandler.h"
 #include "source/qxkavp/kdx3/input/iInputScanOverrunHandler.h"
 #include "source/qxkavp/kdx3/input/iInputTimingControllerPrimitive.h"
+#include "source/qxkavp/kdx3/input/tHardwareEventObserverSlot.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
 #include <qx/kdx3r/iHardwareEventObserver.h>
@@ -105,14 +106,10 @@ private:
     void unregister(nQXHLOG100::tStatus2& status);
 
     iInputTimingControllerPrimitive* controller_;
-    std::atomic<nQXKDX3R100::iHardwareEventObserver*> observer_;
+    tHardwareEventObserverSlot observer_;
     const nQXVEXORLP100::tDeviceCaps* catalog_;
     // Set by add, cleared by remove: the notifier is registered with the controller and the FIFO.
     bool registered_;
-    // Each removal moves the generation on and waits until the notifications counted under the old
-    // one have finished: new ones count in the other slot and cannot hold the removed observer.
-    std::atomic<std::uint32_t> generation_;
-    std::atomic<std::uint32_t> inFlight_[2];
 };
 
 }  // namespace nQXVEXOP100

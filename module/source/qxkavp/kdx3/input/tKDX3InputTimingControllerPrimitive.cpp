@@ -232,14 +232,7 @@ tKDX3InputTimingControllerPrimitive::tKDX3InputTimingControllerPrimitive(
 tKDX3InputTimingControllerPrimitive::~tKDX3InputTimingControllerPrimitive() {
     // The dispatcher outlives the controller: it must keep none of its resolvers.
     takeOutResolvers();
-    if (pll_ != nullptr) {
-        if (pllAdapter_ != nullptr) {
-            tStatus2 local;
-            pll_->removeObserver(pllAdapter_, local);
-        }
-        pll_ = nullptr;
-    }
-    nQXKDX3100::destroyPlatformObject(pllAdapter_);
+    releasePLLObserver(pll_, pllAdapter_);
     syncClose(mainEvent_, nullptr);
     mainEvent_ = nullptr;
 }

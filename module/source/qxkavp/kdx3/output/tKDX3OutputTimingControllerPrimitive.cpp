@@ -77,14 +77,7 @@ tKDX3OutputTimingControllerPrimitive::~tKDX3OutputTimingControllerPrimitive() {
         tStatus2 local;
         fifo_->setEventCallback(nullptr, local);
     }
-    if (pll_ != nullptr) {
-        if (pllAdapter_ != nullptr) {
-            tStatus2 local;
-            pll_->removeObserver(pllAdapter_, local);
-        }
-        pll_ = nullptr;
-    }
-    nQXKDX3100::destroyPlatformObject(pllAdapter_);
+    releasePLLObserver(pll_, pllAdapter_);
     nQXKDX3100::destroyPlatformObject(notifier_);
     nQXKDX3100::destroyPlatformObject(updateSignal_);
     nQXKDX3100::destroyPlatformObject(modeBlock_);

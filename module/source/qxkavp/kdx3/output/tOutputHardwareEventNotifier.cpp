@@ -4,7 +4,6 @@
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatus2.h"
 
-#include <qx/dub/thread.h>
 
 namespace nQXVEXOP100 {
 
@@ -21,8 +20,7 @@ constexpr std::uint32_t kNoFIFOLine = 71;
 
 tOutputHardwareEventNotifier::tOutputHardwareEventNotifier(iKDX3OutputTimingControllerPrimitive* controller,
                                                            const nQXVEXORLP100::tDeviceCaps* caps)
-    : controller_(controller), observer_(nullptr), caps_(caps), attached_(false), withBufferCount_(false),
-      withFIFOError_(false), generation_(0), inFlight_{0, 0} {}
+    : controller_(controller), caps_(caps), attached_(false), withBufferCount_(false), withFIFOError_(false) {}
 
 tOutputHardwareEventNotifier::tOutputHardwareEventNotifier(iKDX3OutputTimingControllerPrimitive* controller,
                                                            const nQXVEXORLP100::tDeviceCaps* caps,
@@ -71,7 +69,7 @@ void tOutputHardwareEventNotifier::addObserver(nQXKDX3R100::iHardwareEventObserv
     }
     if (status.isFatal()) {
         unregister(bc, second, generic, fifoSet, status);
-        dropObserver();
+        observer_.clear();
         return;
     }
     attached_ = true;
@@ -92,32 +90,11 @@ void tOutputHardwareEventNotifier::unregister(bool bc, bool second, bool generic
     status.assign(local);
 }
 
-void tOutputHardwareEventNotifier::dropObserver() {
-    observer_.store(nullptr);
-    // A notification that still holds the observer counted itself under the generation it confirmed
-    // before this change; those that confirm the new one load the observer after it was cleared.
-    const std::uint32_t old = generation_.fetch_add(1) & 1;
-    while (inFlight_[old].load() != 0) tThreadUtility::yield(nullptr, nullptr);
-}
-
 void tOutputHardwareEventNotifier::removeObserver(nQXHLOG100::tStatus2& status) {
     if (status.isFatal() || !attached_) return;
     unregister(withBufferCount_, true, true, withFIFOError_, status);
     attached_ = false;
-    dropObserver();
-}
-
-template <class tNotify> void tOutputHardwareEventNotifier::notifyObserver(tNotify notify) {
-    std::uint32_t generation = 0;
-    for (;;) {
-        generation = generation_.load();
-        inFlight_[generation & 1].fetch_add(1);
-        if (generation_.load() == generation) break;
-        // A detach moved on meanwhile: count under the new generation.
-        inFlight_[generation & 1].fetch_sub(1);
-    }
-    if (nQXKDX3R100::iHardwareEventObserver* const observer = observer_.load()) notify(*observer);
-    inFlight_[generation & 1].fetch_sub(1);
+    observer_.clear();
 }
 
 void tOutputHardwareEventNotifier::onFIFOError() {
@@ -134,16 +111,16 @@ void tOutputHardwareEventNotifier::onFIFOError() {
         local.clear();
         controller_->stop(local);
     }
-    notifyObserver([code](nQXKDX3R100::iHardwareEventObserver& observer) { observer.notifyError(code); });
+    observer_.notify([code](nQXKDX3R100::iHardwareEventObserver& observer) { observer.notifyError(code); });
 }
 
 void tOutputHardwareEventNotifier::onTerminalCount() {
-    notifyObserver([](nQXKDX3R100::iHardwareEventObserver& observer) { observer.notifyTerminalCount(); });
+    observer_.notify([](nQXKDX3R100::iHardwareEventObserver& observer) { observer.notifyTerminalCount(); });
 }
 
 void tOutputHardwareEventNotifier::handleError(nQXHLOG100::tStatus2& status) {
     const std::int32_t code = status.code;
-    notifyObserver([code](nQXKDX3R100::iHardwareEventObserver& observer) { observer.notifyError(code); });
+    observer_.notify([code](nQXKDX3R100::iHardwareEventObserver& observer) { observer.notifyError(code); });
 }
 
 }  // namespace nQXVEXOP100

@@ -12,6 +12,7 @@
 
 #include "qxquarl/status/statusCodes.h"
 #include "source/qxkavp/kdx3/input/iErrorHandlingHardwareEventNotifier.h"
+#include "source/qxkavp/kdx3/input/tHardwareEventObserverSlot.h"
 #include "source/qxkavp/kdx3/output/iKDX3OutputTimingControllerPrimitive.h"
 #include "source/qxkavp/kdx3/output/iOutputBC_TCHandler.h"
 #include "source/qxkavp/kdx3/output/iOutputFIFOPrimitive.h"
@@ -92,26 +93,17 @@ private:
     void onFIFOError() override;
     void onTerminalCount() override;
 
-    // Runs one notification of the observer set now, counted in its generation's slot so that
-    // detach can wait for it.
-    template <class tNotify> void notifyObserver(tNotify notify);
     // The registrations made, undone in reverse on a fresh status merged into the caller's.
     void unregister(bool bc, bool second, bool generic, bool fifo, nQXHLOG100::tStatus2& status);
-    // Clears the observer and waits for the notifications that may still hold it.
-    void dropObserver();
 
     iKDX3OutputTimingControllerPrimitive* controller_;
-    std::atomic<nQXKDX3R100::iHardwareEventObserver*> observer_;
+    tHardwareEventObserverSlot observer_;
     const nQXVEXORLP100::tDeviceCaps* caps_;
     // Set by attach, cleared by detach, with the branches attach took, so that detach takes the same
     // ones even when the settings changed in between.
     bool attached_;
     bool withBufferCount_;
     bool withFIFOError_;
-    // Each detach moves the generation on and waits until the notifications counted under the old
-    // one have finished: new ones count in the other slot and cannot hold the removed observer.
-    std::atomic<std::uint32_t> generation_;
-    std::atomic<std::uint32_t> inFlight_[2];
 };
 
 }  // namespace nQXVEXOP100
