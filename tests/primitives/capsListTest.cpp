@@ -4,10 +4,10 @@
 #include "source/qxkavrlp/tDeviceCaps.h"
 
 #include "support/catalogRecords.h"
-#include "support/voltRanges.h"
 #include "support/makeFailed.h"
 #include "support/tBenchTest.h"
 #include "support/tReport.h"
+#include "support/voltRanges.h"
 
 #include <qx/bench/dubBench.h>
 #include <qx/hw/tVirtualDevice.h>

@@ -3,9 +3,9 @@
 #include "source/qxkavrlp/tDeviceCaps.h"
 
 #include "support/catalogRecords.h"
-#include "support/voltRanges.h"
 #include "support/makeFailed.h"
 #include "support/tReport.h"
+#include "support/voltRanges.h"
 
 #include <gtest/gtest.h>
 

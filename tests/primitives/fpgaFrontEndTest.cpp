@@ -12,9 +12,9 @@
 
 #include "support/brokerObject.h"
 #include "support/catalogRecords.h"
-#include "support/voltRanges.h"
 #include "support/frontEndChannels.h"
 #include "support/tReport.h"
+#include "support/voltRanges.h"
 
 #include "qxkavrlp/vexory/tMalvora.gen.h"
 #include "qxkavrlp/vexory/tQuenta.gen.h"
@@ -326,7 +326,8 @@ TEST_F(tQuentaFrontEnd, IdleChannelIsTheLowestFreeOneWithItsLastGain) {
 // With the catalog's range-group flag the list's channels by channel / group size: one group selects it
 // (16, and the group in bits 6-5 of the source selection), several (or none) give 32.
 TEST_F(tQuentaFrontEnd, RangeGroupOfTheList) {
-    tRow row(catalog::quentaRow(), 16, catalog::malvoraRow().calibration);  // flag set, groups of 8
+    // QN-4102: 16 converters, the flag set, groups of 8.
+    tRow row(catalog::row("QN-4102"), 16, catalog::row("QN-4102").calibration);
     struct tCase {
         tList list;
         std::uint8_t calibration;

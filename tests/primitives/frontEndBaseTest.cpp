@@ -9,12 +9,12 @@
 #include "source/qxkavp/kdx3/ai/tZenkAIScanningFrontEndPrimitive.h"
 
 #include "support/catalogRecords.h"
-#include "support/voltRanges.h"
 #include "support/frontEndChannels.h"
 #include "support/makeFailed.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
 #include "support/virtualSlot.h"
+#include "support/voltRanges.h"
 
 #include <qx/bench/clock.h>
 #include <qx/bench/testbench.h>

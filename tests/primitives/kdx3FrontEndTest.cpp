@@ -10,9 +10,9 @@
 
 #include "support/brokerObject.h"
 #include "support/catalogRecords.h"
-#include "support/voltRanges.h"
 #include "support/frontEndChannels.h"
 #include "support/makeFailed.h"
+#include "support/voltRanges.h"
 
 #include "qxkdx3/tKDX3AIHelper.h"
 

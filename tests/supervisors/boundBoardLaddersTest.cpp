@@ -5,7 +5,6 @@
 // three updates through its stream). Every allocation of a ladder is failed in turn: the ladder
 // reports the failure, the way back down leaves nothing taken, and the next ladder, with memory to
 // spare, runs whole over the same pooled primitives.
-#include "support/voltRanges.h"
 #include "support/frontEndChannels.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tBoundFamilyDriver.h"
@@ -13,6 +12,7 @@
 #include "support/tLoadedModuleTest.h"
 #include "support/tPatternBlock.h"
 #include "support/tReport.h"
+#include "support/voltRanges.h"
 
 #include "broker/objectHelpers.h"
 #include "source/qxkavr/ai/tBaseAIScanningFrontEndSupervisor.h"

@@ -6,11 +6,11 @@
 
 #include "support/brokerObject.h"
 #include "support/catalogRecords.h"
-#include "support/voltRanges.h"
 #include "support/frontEndChannels.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tFrameworkSide.h"
 #include "support/tReport.h"
+#include "support/voltRanges.h"
 
 #include "broker/objectHelpers.h"
 #include "source/qxkavp/kdx3/ai/tZenkAIScanningFrontEndPrimitive.h"

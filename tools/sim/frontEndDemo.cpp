@@ -1,8 +1,8 @@
 #include "sim/frontEndDemo.h"
 
 #include "support/catalogRecords.h"
-#include "support/voltRanges.h"
 #include "support/frontEndChannels.h"
+#include "support/voltRanges.h"
 
 #include "broker/objectHelpers.h"
 #include "qxkdx3/tDrevokKDX3Bus.h"
