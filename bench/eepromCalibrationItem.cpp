@@ -43,13 +43,13 @@ struct tRig {
         auto image = qxhw::buildSerialEEPROMImage(layout).image;
         image.putU32(kDACWord3Address, 0x00012345);
         board = std::make_unique<qxtest::tSerialEEPROMBoard>(image.bytes());
-        info.caps = &qxtest::catalog::kZenkRow;
+        info.caps = &qxtest::catalog::zenkRow();
         tStatus2 status;
-        memory = std::make_unique<nQXVEXOP100::tDrevokKDX3EEPROM>(board->helper.get(), &qxtest::catalog::kZenkRow,
+        memory = std::make_unique<nQXVEXOP100::tDrevokKDX3EEPROM>(board->helper.get(), &qxtest::catalog::zenkRow(),
                                                                   &info, kSize, 0, status);
         memory->readHeader(status);
         map.reset(new (status)
-                      nQXVEXOP100::tZenkEEPROMContentMap(memory.get(), &info, &qxtest::catalog::kZenkRow, status));
+                      nQXVEXOP100::tZenkEEPROMContentMap(memory.get(), &info, &qxtest::catalog::zenkRow(), status));
         eeprom.reset(new (status) nQXVEXOP100::tEEPROM(map.get(), memory.get(), status));
         eeprom->initialize(status);
         eeprom->open(status);

@@ -31,7 +31,7 @@
 namespace {
 
 constexpr std::size_t kBarSize = 0x20000;
-const nQXVEXORLP100::tDeviceCaps& kRow = qxtest::catalog::kQuentaRow;
+const nQXVEXORLP100::tDeviceCaps& kRow = qxtest::catalog::quentaRow();
 
 std::vector<std::uint8_t> data(std::uint32_t size, std::uint8_t first) {
     std::vector<std::uint8_t> bytes(size);

@@ -80,7 +80,7 @@ struct tBoard {
         if (status.isFatal()) return;
         wiring = std::make_unique<qxtest::tBoardInterruptWiring>(*bus, status);
         subsystem = new (status)
-            nQXVEXOP100::tKDX3AISubsystem(&qxtest::catalog::kZenkRow, bus, 512, 256, &wiring->ai(), &pll, status);
+            nQXVEXOP100::tKDX3AISubsystem(&qxtest::catalog::zenkRow(), bus, 512, 256, &wiring->ai(), &pll, status);
         nQXKDX3100::tStatusPushMemoryManager* statusPush = bus->getStatusPushManager(0, status);
         if (status.isFatal()) return;
         table.allocate(statusPush->getTotalBytes(), false, status, 0);

@@ -34,9 +34,9 @@ struct tRig {
         layout.regionData[1].assign(300, 0x22);
         layout.regionData[2].assign(100, 0x33);
         board = std::make_unique<qxtest::tSerialEEPROMBoard>(qxhw::buildSerialEEPROMImage(layout).image.bytes());
-        info.caps = &qxtest::catalog::kZenkRow;
+        info.caps = &qxtest::catalog::zenkRow();
         tStatus2 status;
-        memory = std::make_unique<nQXVEXOP100::tDrevokKDX3EEPROM>(board->helper.get(), &qxtest::catalog::kZenkRow,
+        memory = std::make_unique<nQXVEXOP100::tDrevokKDX3EEPROM>(board->helper.get(), &qxtest::catalog::zenkRow(),
                                                                   &info, kSize, 0, status);
         memory->readHeader(status);
         memory->open(status);

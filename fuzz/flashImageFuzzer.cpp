@@ -39,11 +39,13 @@ constexpr nQXVEXORLP100::tDeviceCaps withFlash(nQXVEXORLP100::tDeviceCaps row,
     row.eeprom = flash;
     return row;
 }
-constexpr nQXVEXORLP100::tEEPROMCaps kQuentaFlash{"", nQXVEXORLP100::tEEPROMCaps::kQuentaMap, kFlashSize};
-constexpr nQXVEXORLP100::tEEPROMCaps kTarvelFlash{"", nQXVEXORLP100::tEEPROMCaps::kTarvelMap, kFlashSize};
-constexpr nQXVEXORLP100::tDeviceCaps kQuentaRow = withFlash(qxtest::catalog::kQuentaRow, &kQuentaFlash);
-constexpr nQXVEXORLP100::tDeviceCaps kSolvanderRow = withFlash(qxtest::catalog::kSolvanderRow, &kQuentaFlash);
-constexpr nQXVEXORLP100::tDeviceCaps kTarvelRow = withFlash(qxtest::catalog::kTarvelRow, &kTarvelFlash);
+const nQXVEXORLP100::tEEPROMCaps kQuentaFlash =
+    qxtest::catalog::storageOfSize(qxtest::catalog::quentaRow(), kFlashSize);
+const nQXVEXORLP100::tEEPROMCaps kTarvelFlash =
+    qxtest::catalog::storageOfSize(qxtest::catalog::tarvelRow(), kFlashSize);
+const nQXVEXORLP100::tDeviceCaps kQuentaRow = withFlash(qxtest::catalog::quentaRow(), &kQuentaFlash);
+const nQXVEXORLP100::tDeviceCaps kSolvanderRow = withFlash(qxtest::catalog::solvanderRow(), &kQuentaFlash);
+const nQXVEXORLP100::tDeviceCaps kTarvelRow = withFlash(qxtest::catalog::tarvelRow(), &kTarvelFlash);
 
 struct tLayout {
     const nQXVEXORLP100::tDeviceCaps* row;

@@ -31,9 +31,9 @@ namespace {
 constexpr std::uint32_t kSize = 2048;
 
 // The Zenk row on bus kind 4: the node at address 4, no tree.
-constexpr nQXVEXORLP100::tBusCaps kBusKind4{4, {}, {}, &qxtest::catalog::kStreamParameters};
+const nQXVEXORLP100::tBusCaps kBusKind4 = qxtest::catalog::busOfKind(4);
 nQXVEXORLP100::tDeviceCaps zenkOnBusKind4() {
-    nQXVEXORLP100::tDeviceCaps row = qxtest::catalog::kZenkRow;
+    nQXVEXORLP100::tDeviceCaps row = qxtest::catalog::zenkRow();
     row.bus = &kBusKind4;
     return row;
 }
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     landmarks.regions.assign(std::begin(built.regionAddress), std::end(built.regionAddress));
     qxfuzz::applyPatches(built.image, landmarks, input);
 
-    const nQXVEXORLP100::tDeviceCaps& row = layout.fixedNode ? kBusKind4Row : qxtest::catalog::kZenkRow;
+    const nQXVEXORLP100::tDeviceCaps& row = layout.fixedNode ? kBusKind4Row : qxtest::catalog::zenkRow();
     {
         qxtest::tSerialEEPROMBoard board(built.image.bytes());
         qxfuzz::require(board.helperCode == 0, "the configuration-port helper was not built");

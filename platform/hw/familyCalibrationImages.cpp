@@ -65,12 +65,13 @@ tFlashCalibrationImage quentaCalibrationImage(const std::vector<std::uint32_t>& 
     return flashCalibrationImage(kQuentaCalibrationGeometry, kQuentaFlashSize, false, dacWords);
 }
 
+// Malvora and Solvander boards carry 4 MB of flash, as every catalog row of theirs says.
 tFlashCalibrationImage malvoraCalibrationImage(const std::vector<std::uint32_t>& dacWords) {
-    return flashCalibrationImage(kMalvoraCalibrationGeometry, kQuentaFlashSize, false, dacWords);
+    return flashCalibrationImage(kMalvoraCalibrationGeometry, kTarvelFlashSize, false, dacWords);
 }
 
 tFlashCalibrationImage solvanderCalibrationImage(const std::vector<std::uint32_t>& dacWords) {
-    return flashCalibrationImage(kSolvanderCalibrationGeometry, kQuentaFlashSize, true, dacWords);
+    return flashCalibrationImage(kSolvanderCalibrationGeometry, kTarvelFlashSize, true, dacWords);
 }
 
 tFlashCalibrationImage tarvelCalibrationImage(const std::vector<std::uint32_t>& dacWords) {

@@ -63,7 +63,8 @@ protected:
         bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
         ASSERT_EQ(status.getCode(), 0);
         wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
-        subsystem_ = new (status) tKDX3AISubsystem(&catalog::kZenkRow, bus_, 512, 256, &wiring_->ai(), &pll_, status);
+        subsystem_ =
+            new (status) tKDX3AISubsystem(&catalog::zenkRow(), bus_, 512, 256, &wiring_->ai(), &pll_, status);
         ASSERT_EQ(reportOf(status), kClean);
     }
     void TearDown() override {
@@ -259,7 +260,7 @@ protected:
         ASSERT_EQ(status.getCode(), 0);
         wiring_ = std::make_unique<tBoardInterruptWiring>(bus_->bus, tBoardInterruptWiring::kDetached, status);
         subsystem_ = new (status) nQXVEXOP100::tQuentaAISubsystem(
-            &catalog::kQuentaRow, bus_, 512, 256, &wiring_->ai(), &wiring_->proxy(), &pll_, 0, status);
+            &catalog::quentaRow(), bus_, 512, 256, &wiring_->ai(), &wiring_->proxy(), &pll_, 0, status);
         wiring_->attach(status);
         ASSERT_EQ(reportOf(status), kClean);
     }

@@ -199,7 +199,7 @@ protected:
     }
     void SetUp() override {
         tLoadedModuleTest::SetUp();
-        build(catalog::kZenkRow);
+        build(catalog::zenkRow());
     }
     void build(const nQXVEXORLP100::tDeviceCaps& caps) {
         tStatus2 status;
@@ -323,19 +323,22 @@ TEST_F(tAOSubsystemEndToEnd, TheUpdateCountIsExactMidPassAndBetweenPasses) {
 // An update from the empty FIFO reaches the observer with the code its status bits give (bit 25:
 // the block's -200018; bit 26: -200621), and stops the controller on bus kinds 7 and 8 only.
 TEST_F(tAOSubsystemEndToEnd, AnUnderflowReachesTheObserverAndStopsTheControllerOnBusKinds7And8) {
-    static constexpr nQXVEXORLP100::tBusCaps kBus4{4, {}, {}, &catalog::kStreamParameters};
-    static constexpr nQXVEXORLP100::tDeviceCaps kBus4Row = catalog::row(
-        "bus kind 4", catalog::pciKey(0x7A01), " vxrzenk", &catalog::kZenkAI, &catalog::kZenkAO,
-        &catalog::kDIOWithPRAX, &catalog::kZenkEEPROM, &catalog::kZenkCalibration, &catalog::kZenkPXIRouting, &kBus4);
+    // The Zenk row on a bus of kind 4.
+    static const nQXVEXORLP100::tBusCaps kBus4 = catalog::busOfKind(4);
+    static const nQXVEXORLP100::tDeviceCaps kBus4Row = [] {
+        nQXVEXORLP100::tDeviceCaps row = catalog::zenkRow();
+        row.bus = &kBus4;
+        return row;
+    }();
     struct tCase {
         const nQXVEXORLP100::tDeviceCaps* caps;
         std::uint32_t bit;
         std::int32_t code;
         bool stops;
     };
-    const tCase cases[] = {{&catalog::kZenkRow, 25, -200018, true},
-                           {&catalog::kZenkRow, 26, -200621, true},
-                           {&catalog::kQuentaRow, 25, -200018, true},
+    const tCase cases[] = {{&catalog::zenkRow(), 25, -200018, true},
+                           {&catalog::zenkRow(), 26, -200621, true},
+                           {&catalog::quentaRow(), 25, -200018, true},
                            {&kBus4Row, 25, -200018, false}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "bus kind " << c.caps->busKind() << ", bit " << c.bit);
@@ -372,7 +375,7 @@ TEST_F(tAOSubsystemEndToEnd, SinglePointWritesReachTheDACsAndLateCodesComeOnlyPa
     for (const tCase c : {tCase{0x4, -200748}, tCase{0x8, -209801}, tCase{0, 0}}) {
         SCOPED_TRACE(c.pushedWord);
         teardown();
-        build(catalog::kZenkRow);
+        build(catalog::zenkRow());
         tStatus2 status;
         nQXKDX3100::tStatusPushMemoryManager& statusPush = *bus_->getStatusPushManager(0, status);
         statusPushTable_ = std::make_unique<nQXKDX3100::tKDX3PageList>();

@@ -54,7 +54,7 @@ protected:
         bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, guid_, status);
         ASSERT_EQ(status.getCode(), 0);
         wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
-        cdio_ = new (status) nQXVEXOP100::tKDX3CDIOSubsystem(&catalog::kZenkRow, bus_, 512, 256, &wiring_->di(),
+        cdio_ = new (status) nQXVEXOP100::tKDX3CDIOSubsystem(&catalog::zenkRow(), bus_, 512, 256, &wiring_->di(),
                                                              &wiring_->dout(), &pll_, status);
         ASSERT_EQ(reportOf(status), kClean);
         // The port's class hands its memory back to the platform allocator: it lives in place here.

@@ -87,11 +87,11 @@ protected:
         bus_ = build(status);
         ASSERT_EQ(status.getCode(), 0);
         wiring_.emplace(*bus_, status);
-        cdio_ = new (status) tKDX3CDIOSubsystem(&catalog::kZenkRow, bus_.get(), 512, 256, &wiring_->di(),
+        cdio_ = new (status) tKDX3CDIOSubsystem(&catalog::zenkRow(), bus_.get(), 512, 256, &wiring_->di(),
                                                 &wiring_->dout(), &pll_, status);
         dio_ = new (status) tVexorDIOSubsystem(&wiring_->general(), bus_->getDI(0, status), bus_->getDO(0, status),
                                                bus_->getTriggers(0, status), bus_->getBrdServices(0, status),
-                                               &catalog::kZenkRow, guid_, 0, status);
+                                               &catalog::zenkRow(), guid_, 0, status);
         ASSERT_EQ(status.getCode(), 0);
         // As the board build wires them.
         port_ = dio_->getImmedDigPrimitive();

@@ -44,7 +44,7 @@ std::vector<const void*> members(const tKDX3AISubsystem& s) {
 // A Zenk catalog row whose analog-input record names the given front-end class.
 class tNamedRow {
 public:
-    explicit tNamedRow(const char* frontEndClass) : names_(catalog::kZenkAIClassNames) {
+    explicit tNamedRow(const char* frontEndClass) : names_(*catalog::zenkRow().analogInput->classNames) {
         names_.names[nQXVEXORLP100::tAICaps::kFrontEndClassName] = frontEndClass;
         ai_.classNames = &names_;
         row_.analogInput = &ai_;
@@ -53,8 +53,8 @@ public:
 
 private:
     nQXVEXORLP100::tAICaps::tClassNames names_;
-    nQXVEXORLP100::tAICaps ai_ = catalog::kZenkAI;
-    nQXVEXORLP100::tDeviceCaps row_ = catalog::kZenkRow;
+    nQXVEXORLP100::tAICaps ai_ = *catalog::zenkRow().analogInput;
+    nQXVEXORLP100::tDeviceCaps row_ = catalog::zenkRow();
 };
 
 class tKDX3AISubsystemTest : public tLoadedModuleTest {
@@ -77,7 +77,7 @@ protected:
         tLoadedModuleTest::TearDown();
     }
 
-    tOwnedSubsystem build(tStatus2& status, const nQXVEXORLP100::tDeviceCaps* row = &catalog::kZenkRow) {
+    tOwnedSubsystem build(tStatus2& status, const nQXVEXORLP100::tDeviceCaps* row = &catalog::zenkRow()) {
         return tOwnedSubsystem(new (status) tKDX3AISubsystem(row, bus_, kFirstBridgeSize, kSecondBridgeSize,
                                                              &wiring_->ai(), &pll_, status));
     }
@@ -164,14 +164,14 @@ TEST_F(tKDX3AISubsystemTest, NothingIsBuiltOnAnErrorOrWithoutRowOrBus) {
     {
         tStatus2 status;
         makeFailed(status);
-        tKDX3AISubsystem subsystem(&catalog::kZenkRow, bus_, 512, 256, &wiring_->ai(), &pll_, status);
+        tKDX3AISubsystem subsystem(&catalog::zenkRow(), bus_, 512, 256, &wiring_->ai(), &pll_, status);
         EXPECT_EQ(status.getCode(), kIncomingError);
         EXPECT_EQ(builtPrefix(members(subsystem)), 0u);
     }
     for (bool withRow : {false, true}) {
         SCOPED_TRACE(withRow);
         tStatus2 status;
-        tKDX3AISubsystem subsystem(withRow ? &catalog::kZenkRow : nullptr, withRow ? nullptr : bus_, 512, 256,
+        tKDX3AISubsystem subsystem(withRow ? &catalog::zenkRow() : nullptr, withRow ? nullptr : bus_, 512, 256,
                                    &wiring_->ai(), &pll_, status);
         expectReport(status, -50004, kFile, 52);
         EXPECT_EQ(builtPrefix(members(subsystem)), 0u);

@@ -59,7 +59,7 @@ std::vector<const void*> members(tKDX3AOSubsystem& s) {
 // A catalog row with the given AO record.
 struct tRow {
     explicit tRow(const nQXVEXORLP100::tAOCaps* ao) { row.analogOutput = ao; }
-    nQXVEXORLP100::tDeviceCaps row = catalog::kQuentaRow;
+    nQXVEXORLP100::tDeviceCaps row = catalog::quentaRow();
 };
 
 class tKDX3AOSubsystemTest : public tLeakCheckedTest {
@@ -93,7 +93,7 @@ protected:
         tLeakCheckedTest::TearDown();
     }
 
-    tOwnedSubsystem build(tStatus2& status, const nQXVEXORLP100::tDeviceCaps* row = &catalog::kQuentaRow,
+    tOwnedSubsystem build(tStatus2& status, const nQXVEXORLP100::tDeviceCaps* row = &catalog::quentaRow(),
                           nQXVEXOP100::tEEPROM* eeprom = nullptr) {
         return tOwnedSubsystem(new (status) tKDX3AOSubsystem(row, bus_, &wiring_->ao(),
                                                              eeprom != nullptr ? eeprom : &eeprom_, &pll_, status));
@@ -131,8 +131,8 @@ TEST_F(tKDX3AOSubsystemTest, BuildsEveryPrimitiveAndOutputsEachCalibrationWord) 
         std::uint32_t dacs;
         std::uint32_t coupling;
     };
-    const tCase cases[] = {{"Quenta: 4 coupled DACs", &catalog::kQuentaRow, 4, 1},
-                           {"Zenk: 2 DACs", &catalog::kZenkRow, 2, 0}};
+    const tCase cases[] = {{"Quenta: 4 coupled DACs", &catalog::quentaRow(), 4, 1},
+                           {"Zenk: 2 DACs", &catalog::row("ZK-3101"), 2, 0}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         ao().reset(nullptr);  // the bank bytes the previous case programmed are written again
@@ -196,7 +196,7 @@ TEST_F(tKDX3AOSubsystemTest, WithoutAFacadeEveryWordIsZero) {
     tStatus2 status;
     qxbench::startAccessLog();
     auto subsystem = tOwnedSubsystem(
-        new (status) tKDX3AOSubsystem(&catalog::kZenkRow, bus_, &wiring_->ao(), nullptr, &pll_, status));
+        new (status) tKDX3AOSubsystem(&catalog::zenkRow(), bus_, &wiring_->ao(), nullptr, &pll_, status));
     const tAccessLog writes = aoWrites(qxbench::stopAccessLog());
     ASSERT_EQ(reportOf(status), kClean);
     EXPECT_EQ(builtPrefix(members(*subsystem)), 7u);
@@ -210,7 +210,7 @@ TEST_F(tKDX3AOSubsystemTest, WithoutAFacadeEveryWordIsZero) {
 TEST_F(tKDX3AOSubsystemTest, GettersAndTheEmptySubsystem) {
     {
         tStatus2 status;
-        auto subsystem = build(status, &catalog::kZenkRow);
+        auto subsystem = build(status, &catalog::zenkRow());
         EXPECT_EQ(subsystem->getDAC(2, status), nullptr);
         expectReport(status, -50150, "source/qxkavp/aoRefactor/tMultiAO_DACPrimitive", 91);
         tStatus2 failed;
@@ -230,15 +230,15 @@ TEST_F(tKDX3AOSubsystemTest, GettersAndTheEmptySubsystem) {
     {
         tStatus2 status;
         makeFailed(status);
-        tKDX3AOSubsystem subsystem(&catalog::kQuentaRow, bus_, &wiring_->ao(), &eeprom_, &pll_, status);
+        tKDX3AOSubsystem subsystem(&catalog::quentaRow(), bus_, &wiring_->ao(), &eeprom_, &pll_, status);
         EXPECT_EQ(status.getCode(), kIncomingError);
         EXPECT_EQ(builtPrefix(members(subsystem)), 0u);
     }
     for (bool withRow : {false, true}) {
         SCOPED_TRACE(withRow);
         tStatus2 status;
-        tKDX3AOSubsystem subsystem(withRow ? &catalog::kQuentaRow : nullptr, withRow ? nullptr : bus_, &wiring_->ao(),
-                                   &eeprom_, &pll_, status);
+        tKDX3AOSubsystem subsystem(withRow ? &catalog::quentaRow() : nullptr, withRow ? nullptr : bus_,
+                                   &wiring_->ao(), &eeprom_, &pll_, status);
         expectReport(status, -50004, kFile, 52);
         EXPECT_EQ(builtPrefix(members(subsystem)), 0u);
     }

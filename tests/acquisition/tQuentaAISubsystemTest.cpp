@@ -77,7 +77,7 @@ protected:
 
     template <typename tSubsystem> tOwned<tSubsystem> build(tStatus2& status, bool withProxy = true) {
         const nQXVEXORLP100::tDeviceCaps* row =
-            std::is_same_v<tSubsystem, tQuentaAISubsystem> ? &catalog::kQuentaRow : &catalog::kMalvoraRow;
+            std::is_same_v<tSubsystem, tQuentaAISubsystem> ? &catalog::quentaRow() : &catalog::malvoraRow();
         return tOwned<tSubsystem>(new (status) tSubsystem(row, bus_, 512, 256, &wiring_->ai(),
                                                           withProxy ? &wiring_->proxy() : nullptr, &pll_, 0, status));
     }
@@ -218,7 +218,7 @@ TEST_F(tQuentaAISubsystemTest, ANullRowOrANullBusAloneIsRefused) {
         for (const tCase& c : cases) {
             SCOPED_TRACE(testing::Message() << (malvora ? "Malvora " : "Quenta ") << c.name);
             const std::int64_t live = qxbench::liveAllocations();
-            const nQXVEXORLP100::tDeviceCaps* row = malvora ? &catalog::kMalvoraRow : &catalog::kQuentaRow;
+            const nQXVEXORLP100::tDeviceCaps* row = malvora ? &catalog::malvoraRow() : &catalog::quentaRow();
             if (!c.row) row = nullptr;
             tDrevokMalvoraBus* bus = c.bus ? bus_ : nullptr;
             tStatus2 status;

@@ -79,7 +79,7 @@ protected:
     }
 
     tOwnedSubsystem build(tStatus2& status, bool withProxy = true) {
-        return tOwnedSubsystem(new (status) tSolvanderAISubsystem(&catalog::kSolvanderRow, bus_, &wiring_->ai(),
+        return tOwnedSubsystem(new (status) tSolvanderAISubsystem(&catalog::solvanderRow(), bus_, &wiring_->ai(),
                                                                   withProxy ? &wiring_->proxy() : nullptr,
                                                                   kPushedByte, &pll_, 0, status));
     }
@@ -164,7 +164,7 @@ TEST_F(tSolvanderAISubsystemTest, ARefusedResolverIsDestroyedAndTheBuildStops) {
         SCOPED_TRACE(c.name);
         tStatus2 status;
         if (c.attached) wiring_->attach(status);
-        tOwnedSubsystem subsystem(new (status) tSolvanderAISubsystem(&catalog::kSolvanderRow, bus_, &wiring_->ai(),
+        tOwnedSubsystem subsystem(new (status) tSolvanderAISubsystem(&catalog::solvanderRow(), bus_, &wiring_->ai(),
                                                                      &wiring_->proxy(), c.byte, &pll_, 0, status));
         expectReport(status, -50150, "qxkdx3/tDrevokInterruptProxy", c.line);
         EXPECT_EQ(builtPrefix(members(*subsystem)), 4u);

@@ -183,7 +183,7 @@ protected:
         wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         eeprom_ = new (status) nQXVEXOP100::tEEPROM(&contentMap_, &memory_, status);
         subsystem_ = new (status)
-            nQXVEXOP100::tKDX3AOSubsystem(&catalog::kZenkRow, bus_, &wiring_->ao(), eeprom_, &pll_, status);
+            nQXVEXOP100::tKDX3AOSubsystem(&catalog::zenkRow(), bus_, &wiring_->ao(), eeprom_, &pll_, status);
         nQXKDX3100::tStatusPushMemoryManager& chip = *bus_->getStatusPushManager(0, status);
         chipTable_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
         chipTable_->allocate(chip.getTotalBytes(), false, status, 0);

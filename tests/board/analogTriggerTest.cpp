@@ -98,8 +98,8 @@ public:
                                       tStatus2& status) override {
         if (malvora_)
             return allocate<nQXVEXOP100::tMalvoraAnalogTriggerPrimitive>(
-                a, b, &catalog::kMalvoraRow, static_cast<nQXVEXOP100::tDrevokMalvoraBus*>(bus_), status);
-        return allocate<nQXVEXOP100::tQuentaAnalogTriggerPrimitive>(a, b, &catalog::kQuentaRow, bus_, status);
+                a, b, &catalog::malvoraRow(), static_cast<nQXVEXOP100::tDrevokMalvoraBus*>(bus_), status);
+        return allocate<nQXVEXOP100::tQuentaAnalogTriggerPrimitive>(a, b, &catalog::quentaRow(), bus_, status);
     }
     std::vector<std::uint32_t> sourceWrites() override {
         const std::vector<std::uint8_t> bytes = board_.fpga().writesAt(kQuentaSelect);
@@ -126,7 +126,8 @@ public:
     ~tZenkRig() override { delete bus_; }
     tBaseAnalogTriggerPrimitive* make(iReferenceVoltagePrimitive* a, iReferenceVoltagePrimitive* b,
                                       tStatus2& status) override {
-        return allocate<nQXVEXOP100::tZenkAnalogTriggerPrimitive>(a, b, &catalog::kAnalogTrigger, bus_, status);
+        return allocate<nQXVEXOP100::tZenkAnalogTriggerPrimitive>(a, b, catalog::zenkRow().analogInput->analogTrigger,
+                                                                  bus_, status);
     }
     // The Zenk source is bits 8-9 of the control register.
     std::vector<std::uint32_t> sourceWrites() override { return {}; }
@@ -153,7 +154,7 @@ public:
     ~tSolvanderRig() override { delete bus_; }
     tBaseAnalogTriggerPrimitive* make(iReferenceVoltagePrimitive* a, iReferenceVoltagePrimitive* b,
                                       tStatus2& status) override {
-        return allocate<nQXVEXOP100::tSolvanderAnalogTriggerPrimitive>(a, b, &catalog::kSolvanderRow, bus_, status);
+        return allocate<nQXVEXOP100::tSolvanderAnalogTriggerPrimitive>(a, b, &catalog::solvanderRow(), bus_, status);
     }
     std::vector<std::uint32_t> sourceWrites() override {
         return board_.fpga().writesAt(qxhw::tSolvanderFpga::kTriggerConfig);
@@ -459,7 +460,8 @@ TEST_F(tAnalogTriggerTest, ZenkParksItsSourceAtConstruction) {
     tZenkRig rig;
     qxbench::startAccessLog();
     tStatus2 status;
-    nQXVEXOP100::tZenkAnalogTriggerPrimitive trigger(&pwmA_, &pwmB_, &catalog::kAnalogTrigger, rig.bus(), status);
+    nQXVEXOP100::tZenkAnalogTriggerPrimitive trigger(&pwmA_, &pwmB_, catalog::zenkRow().analogInput->analogTrigger,
+                                                     rig.bus(), status);
     ASSERT_EQ(reportOf(status), kClean);
     EXPECT_TRUE(trigger.isAvailable());
     const auto address = reinterpret_cast<std::uintptr_t>(rig.barBase()) + kControlRegister;

@@ -51,29 +51,29 @@ constexpr tCalibrationCaps withSensorKind(tCalibrationCaps calibration, std::uin
 }
 
 // Each family's memory under the content-map kind of another family.
-constexpr tEEPROMCaps kQuentaFlashAsZenkMap{"", tEEPROMCaps::kZenkMap, catalog::kQuentaEEPROM.storageSize};
-constexpr tEEPROMCaps kTarvelFlashAsQuentaMap{"", tEEPROMCaps::kQuentaMap, catalog::kTarvelEEPROM.storageSize};
-constexpr tEEPROMCaps kZenkEEPROMAsQuentaMap{"", tEEPROMCaps::kQuentaMap, catalog::kZenkEEPROM.storageSize};
-constexpr tDeviceCaps kQuentaWrongMap = withEEPROM(catalog::kQuentaRow, &kQuentaFlashAsZenkMap);
-constexpr tDeviceCaps kMalvoraWrongMap = withEEPROM(catalog::kMalvoraRow, &kQuentaFlashAsZenkMap);
-constexpr tDeviceCaps kSolvanderWrongMap = withEEPROM(catalog::kSolvanderRow, &kQuentaFlashAsZenkMap);
-constexpr tDeviceCaps kTarvelWrongMap = withEEPROM(catalog::kTarvelRow, &kTarvelFlashAsQuentaMap);
-constexpr tDeviceCaps kZenkWrongMap = withEEPROM(catalog::kZenkRow, &kZenkEEPROMAsQuentaMap);
+const tEEPROMCaps kQuentaFlashAsZenkMap = catalog::storageWithMap(catalog::quentaRow(), tEEPROMCaps::kZenkMap);
+const tEEPROMCaps kTarvelFlashAsQuentaMap = catalog::storageWithMap(catalog::tarvelRow(), tEEPROMCaps::kQuentaMap);
+const tEEPROMCaps kZenkEEPROMAsQuentaMap = catalog::storageWithMap(catalog::zenkRow(), tEEPROMCaps::kQuentaMap);
+const tDeviceCaps kQuentaWrongMap = withEEPROM(catalog::quentaRow(), &kQuentaFlashAsZenkMap);
+const tDeviceCaps kMalvoraWrongMap = withEEPROM(catalog::malvoraRow(), &kQuentaFlashAsZenkMap);
+const tDeviceCaps kSolvanderWrongMap = withEEPROM(catalog::solvanderRow(), &kQuentaFlashAsZenkMap);
+const tDeviceCaps kTarvelWrongMap = withEEPROM(catalog::tarvelRow(), &kTarvelFlashAsQuentaMap);
+const tDeviceCaps kZenkWrongMap = withEEPROM(catalog::zenkRow(), &kZenkEEPROMAsQuentaMap);
 
 // Sensor kinds swapped between Quenta (2) and Malvora (4); a Zenk row that names the Quenta sensor.
-constexpr tCalibrationCaps kQuentaWithADT75 = withSensorKind(catalog::kQuentaCalibration, 4);
-constexpr tCalibrationCaps kMalvoraWithAD7814 = withSensorKind(catalog::kMalvoraCalibration, 2);
-constexpr tCalibrationCaps kSolvanderWithADT75 = withSensorKind(catalog::kSolvanderCalibration, 4);
-constexpr tCalibrationCaps kZenkWithAD7814 = withSensorKind(catalog::kZenkCalibration, 2);
-constexpr tDeviceCaps kQuentaWrongSensor = withCalibration(catalog::kQuentaRow, &kQuentaWithADT75);
-constexpr tDeviceCaps kMalvoraWrongSensor = withCalibration(catalog::kMalvoraRow, &kMalvoraWithAD7814);
-constexpr tDeviceCaps kSolvanderWrongSensor = withCalibration(catalog::kSolvanderRow, &kSolvanderWithADT75);
-constexpr tDeviceCaps kZenkNamingASensor = withCalibration(catalog::kZenkRow, &kZenkWithAD7814);
+const tCalibrationCaps kQuentaWithADT75 = withSensorKind(*catalog::quentaRow().calibration, 4);
+const tCalibrationCaps kMalvoraWithAD7814 = withSensorKind(*catalog::malvoraRow().calibration, 2);
+const tCalibrationCaps kSolvanderWithADT75 = withSensorKind(*catalog::solvanderRow().calibration, 4);
+const tCalibrationCaps kZenkWithAD7814 = withSensorKind(*catalog::zenkRow().calibration, 2);
+const tDeviceCaps kQuentaWrongSensor = withCalibration(catalog::quentaRow(), &kQuentaWithADT75);
+const tDeviceCaps kMalvoraWrongSensor = withCalibration(catalog::malvoraRow(), &kMalvoraWithAD7814);
+const tDeviceCaps kSolvanderWrongSensor = withCalibration(catalog::solvanderRow(), &kSolvanderWithADT75);
+const tDeviceCaps kZenkNamingASensor = withCalibration(catalog::zenkRow(), &kZenkWithAD7814);
 
-constexpr tDeviceCaps kQuentaWithoutCalibration = withCalibration(catalog::kQuentaRow, nullptr);
-constexpr tDeviceCaps kSolvanderWithoutEEPROM = withEEPROM(catalog::kSolvanderRow, nullptr);
-constexpr tDeviceCaps kZenkWithoutCalibration = withCalibration(catalog::kZenkRow, nullptr);
-constexpr tDeviceCaps kTarvelWithoutEEPROM = withEEPROM(catalog::kTarvelRow, nullptr);
+const tDeviceCaps kQuentaWithoutCalibration = withCalibration(catalog::quentaRow(), nullptr);
+const tDeviceCaps kSolvanderWithoutEEPROM = withEEPROM(catalog::solvanderRow(), nullptr);
+const tDeviceCaps kZenkWithoutCalibration = withCalibration(catalog::zenkRow(), nullptr);
+const tDeviceCaps kTarvelWithoutEEPROM = withEEPROM(catalog::tarvelRow(), nullptr);
 
 constexpr tCalMembers kEverything{true, true, true, true, true};
 constexpr tCalMembers kAllButSensor{true, true, true, true, false};
@@ -245,7 +245,7 @@ TEST_F(tCalSubsystemTest, AMissingCollaboratorIsReported) {
     {
         SCOPED_TRACE("Quenta without bus");
         tStatus2 status;
-        nQXVEXOP100::tQuentaCalSubsystem subsystem(&catalog::kQuentaRow, nullptr, 0, status);
+        nQXVEXOP100::tQuentaCalSubsystem subsystem(&catalog::quentaRow(), nullptr, 0, status);
         EXPECT_EQ(status.getCode(), -50004);
         EXPECT_EQ(subsystem.getContentMap(), nullptr);
         EXPECT_EQ(subsystem.getEEPROM(), nullptr);
@@ -253,7 +253,7 @@ TEST_F(tCalSubsystemTest, AMissingCollaboratorIsReported) {
     {
         SCOPED_TRACE("simulated Quenta without bus");
         tStatus2 status;
-        nQXVEXOP100::tQuentaCalSubsystem subsystem(&catalog::kQuentaRow, nullptr, 1, status);
+        nQXVEXOP100::tQuentaCalSubsystem subsystem(&catalog::quentaRow(), nullptr, 1, status);
         expectReport(status, -50004, "source/qxkavp/kdx3/eeprom/tQuentaCalSubsystem", 71);
         EXPECT_EQ(subsystem.getEEPROM(), nullptr);
     }
@@ -261,7 +261,7 @@ TEST_F(tCalSubsystemTest, AMissingCollaboratorIsReported) {
         SCOPED_TRACE("Tarvel without device info");
         tCalSubsystemBoard board(tCalFamily::kTarvel);
         tStatus2 status;
-        nQXVEXOP100::tTarvelCalSubsystem subsystem(&catalog::kTarvelRow, board.bus()->getConfigPortHelper(), nullptr,
+        nQXVEXOP100::tTarvelCalSubsystem subsystem(&catalog::tarvelRow(), board.bus()->getConfigPortHelper(), nullptr,
                                                    nullptr, status);
         expectReport(status, -50004, "source/qxkavp/kdx3/eeprom/tTarvelCalSubsystem", 62);
         EXPECT_EQ(subsystem.getMemory(), nullptr);

@@ -33,7 +33,7 @@ TEST_F(tCalibrationAllocationFaultTest, SerialEEPROMBuildAndCommit) {
     const qxhw::tSerialEEPROMImage image = qxhw::buildSerialEEPROMImage(layout);
     const std::uint32_t changed = image.regionAddress[0] + 2;
     nQXVEXOR100::tDeviceInfoBlock info;
-    info.caps = &catalog::kZenkRow;
+    info.caps = &catalog::zenkRow();
     tAllocationFaultWalk walk;
     for (bool more = true; more;) {
         const std::int64_t live = qxbench::liveAllocations();
@@ -46,7 +46,8 @@ TEST_F(tCalibrationAllocationFaultTest, SerialEEPROMBuildAndCommit) {
             more = walk.next();
             if (!more) break;
             {
-                nQXVEXOP100::tDrevokKDX3EEPROM memory(board.helper.get(), &catalog::kZenkRow, &info, 2048, 0, status);
+                nQXVEXOP100::tDrevokKDX3EEPROM memory(board.helper.get(), &catalog::zenkRow(), &info, 2048, 0,
+                                                      status);
                 memory.readHeader(status);
                 memory.enableWrites(status);
                 const std::uint8_t value = 0x99;

@@ -126,9 +126,9 @@ bool documented(std::int32_t code, std::initializer_list<std::int32_t> codes) {
 class tCalibrationFuzzTest : public tLeakCheckedTest {};
 
 // The Zenk row on its own bus and on bus kind 4 (the node at address 4, no tree).
-inline constexpr nQXVEXORLP100::tBusCaps kBusKind4{4, {}, {}, &catalog::kStreamParameters};
+inline const nQXVEXORLP100::tBusCaps kBusKind4 = catalog::busOfKind(4);
 nQXVEXORLP100::tDeviceCaps zenkOnBusKind4() {
-    nQXVEXORLP100::tDeviceCaps row = catalog::kZenkRow;
+    nQXVEXORLP100::tDeviceCaps row = catalog::zenkRow();
     row.bus = &kBusKind4;
     return row;
 }
@@ -162,7 +162,7 @@ TEST_F(tCalibrationFuzzTest, SerialEEPROMHeaderParse) {
         if (mutator.oneIn(2)) resealNode(built.image, built.nodeAddress);
         SCOPED_TRACE(trace.str());
 
-        const nQXVEXORLP100::tDeviceCaps& row = fixedNode ? kBusKind4Row : catalog::kZenkRow;
+        const nQXVEXORLP100::tDeviceCaps& row = fixedNode ? kBusKind4Row : catalog::zenkRow();
         tSerialEEPROMBoard board(built.image.bytes());
         ASSERT_EQ(board.helperCode, 0);
         nQXVEXOR100::tDeviceInfoBlock info;

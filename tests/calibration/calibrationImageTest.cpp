@@ -34,11 +34,11 @@ TEST_F(tCalibrationImageTest, ASerialEEPROMImageReadsBackThroughTheModulesReader
         tStatus2 status;
         std::uint32_t node = 4;
         if (!fixedNode) {
-            tDrevokRootNode root(&memory, &catalog::kZenkRow, status, false);
+            tDrevokRootNode root(&memory, &catalog::zenkRow(), status, false);
             node = root.findNode(1, status);
             EXPECT_EQ(node, layout.nodeAddress);
         }
-        tKDX3EEPROMDeviceSpecificNode specific(node, &memory, &catalog::kZenkRow, status, false);
+        tKDX3EEPROMDeviceSpecificNode specific(node, &memory, &catalog::zenkRow(), status, false);
         EXPECT_EQ(specific.getValue(64, status), layout.regionArea);
         EXPECT_EQ(specific.getValue(66, status), built.regionAddress[0]);
         EXPECT_EQ(specific.getValue(68, status), built.regionAddress[2]);
@@ -63,8 +63,8 @@ TEST_F(tCalibrationImageTest, AFlashImageHoldsItsKeysAndValidRecords) {
     layout.keys = {{64, 0x1000}, {65, 0x2000}, {70000, 3}};
     layout.records = {{0x1000, {1, 2, 3, 4}, 4}, {0x2000, {5, 6, 7, 8}, 9}};
     qxhw::tCalibrationImage image = qxhw::buildFlashImage(layout);
-    static constexpr nQXVEXORLP100::tEEPROMCaps kFlash{"", 4, 0x10000};
-    nQXVEXORLP100::tDeviceCaps caps = catalog::kQuentaRow;
+    static const nQXVEXORLP100::tEEPROMCaps kFlash = catalog::storageOfSize(catalog::quentaRow(), 0x10000);
+    nQXVEXORLP100::tDeviceCaps caps = catalog::quentaRow();
     caps.eeprom = &kFlash;
     tByteArrayEEPROM memory(image.bytes());
     tStatus2 status;

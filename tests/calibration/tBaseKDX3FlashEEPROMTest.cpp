@@ -131,9 +131,9 @@ TEST_F(tFlashCommitTest, WhatSharesASectorWithTheNewRecordSurvivesItsErase) {
 
 TEST_F(tFlashCommitTest, ASectionWhoseCopyKeyIsMissingIsNeverWritten) {
     // Copy B is looked for at 0xFFFF, where the chip is erased: copy A is read.
-    rebuildBoard(catalog::kQuentaEEPROM.storageSize);
+    rebuildBoard(catalog::quentaRow().eeprom->storageSize);
     qxhw::tFlashLayout layout = smallLayout();
-    layout.size = catalog::kQuentaEEPROM.storageSize;
+    layout.size = catalog::quentaRow().eeprom->storageSize;
     std::erase_if(layout.keys, [](const qxhw::tCalibrationKey& k) { return k.key == 69; });
     loadChip(layout);
     auto memory = cleanFlash(&kLargeRow);

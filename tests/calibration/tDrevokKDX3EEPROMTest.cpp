@@ -37,13 +37,13 @@ constexpr std::uint32_t kFreeByte = 0x400;
 
 // Catalog rows: the Zenk row, without its calibration record, and on bus kind 4.
 nQXVEXORLP100::tDeviceCaps withoutCalibration() {
-    nQXVEXORLP100::tDeviceCaps row = catalog::kZenkRow;
+    nQXVEXORLP100::tDeviceCaps row = catalog::zenkRow();
     row.calibration = nullptr;
     return row;
 }
-inline constexpr nQXVEXORLP100::tBusCaps kBusKind4{4, {}, {}, &catalog::kStreamParameters};
+inline const nQXVEXORLP100::tBusCaps kBusKind4 = catalog::busOfKind(4);
 nQXVEXORLP100::tDeviceCaps onBusKind4() {
-    nQXVEXORLP100::tDeviceCaps row = catalog::kZenkRow;
+    nQXVEXORLP100::tDeviceCaps row = catalog::zenkRow();
     row.bus = &kBusKind4;
     return row;
 }
@@ -68,7 +68,7 @@ public:
         tLeakCheckedTest::TearDown();
     }
 
-    void build(const qxhw::tSerialEEPROMImage& image, const nQXVEXORLP100::tDeviceCaps& row = catalog::kZenkRow,
+    void build(const qxhw::tSerialEEPROMImage& image, const nQXVEXORLP100::tDeviceCaps& row = catalog::zenkRow(),
                std::uint32_t simulated = 0, std::uint32_t regionEnd = tSerialEEPROMBoard::kBarSize) {
         image_ = image;
         memory_.reset();
@@ -82,7 +82,7 @@ public:
     }
     // Built and its header parsed without an error.
     void buildParsed(const qxhw::tSerialEEPROMImage& image,
-                     const nQXVEXORLP100::tDeviceCaps& row = catalog::kZenkRow) {
+                     const nQXVEXORLP100::tDeviceCaps& row = catalog::zenkRow()) {
         build(image, row);
         tStatus2 status;
         memory_->readHeader(status);
@@ -148,8 +148,8 @@ TEST_F(tDrevokKDX3EEPROMTest, HeaderParse) {
         bool checksumsWritten;  // all three stored checksums now match their data
     };
     const tCase cases[] = {
-        {"intact", false, &catalog::kZenkRow, [](qxhw::tSerialEEPROMImage&) {}, kClean, true, true, true},
-        {"erased region-1 checksum: all three written", false, &catalog::kZenkRow,
+        {"intact", false, &catalog::zenkRow(), [](qxhw::tSerialEEPROMImage&) {}, kClean, true, true, true},
+        {"erased region-1 checksum: all three written", false, &catalog::zenkRow(),
          [](qxhw::tSerialEEPROMImage& m) {
              spoilChecksums(m);
              const std::uint32_t p = m.regionAddress[1];
@@ -158,7 +158,7 @@ TEST_F(tDrevokKDX3EEPROMTest, HeaderParse) {
          kClean, false, true, true},
         {"wrong region-0 checksum",
          false,
-         &catalog::kZenkRow,
+         &catalog::zenkRow(),
          [](qxhw::tSerialEEPROMImage& m) {
              const std::uint32_t p = m.regionAddress[0];
              m.image.putU16(p + 2 + m.image.u16(p), 0x1234);
@@ -169,7 +169,7 @@ TEST_F(tDrevokKDX3EEPROMTest, HeaderParse) {
          false},
         {"region 2 running past the chip",
          false,
-         &catalog::kZenkRow,
+         &catalog::zenkRow(),
          [](qxhw::tSerialEEPROMImage& m) { m.image.putU16(m.regionAddress[2], 0x700); },
          {-50007, "source/qxkavp/tCRC", 54},
          false,
@@ -177,7 +177,7 @@ TEST_F(tDrevokKDX3EEPROMTest, HeaderParse) {
          false},
         {"region 0's length word at the chip's last byte",
          false,
-         &catalog::kZenkRow,
+         &catalog::zenkRow(),
          [](qxhw::tSerialEEPROMImage& m) { setPair(m, 66, 66, 2047); },
          {-50007, kFile, 118},
          false,
@@ -185,7 +185,7 @@ TEST_F(tDrevokKDX3EEPROMTest, HeaderParse) {
          false},
         {"missing region key",
          false,
-         &catalog::kZenkRow,
+         &catalog::zenkRow(),
          [](qxhw::tSerialEEPROMImage& m) { setPair(m, 68, 99, m.regionAddress[2]); },
          {-50007, kFile, 118},
          false,
@@ -448,7 +448,7 @@ TEST_F(tDrevokKDX3EEPROMTest, OpenEnableWritesAndOneByteWriteProgramThePortAsAGo
 }
 
 TEST_F(tDrevokKDX3EEPROMTest, ASimulatedDeviceChangesOnlyItsState) {
-    build(qxhw::buildSerialEEPROMImage(layout()), catalog::kZenkRow, 1);
+    build(qxhw::buildSerialEEPROMImage(layout()), catalog::zenkRow(), 1);
     qxbench::startAccessLog();
     tStatus2 status;
     memory_->readHeader(status);
@@ -511,7 +511,7 @@ TEST_F(tDrevokKDX3EEPROMTest, TransfersPastTheChipsEndNeverReachTheWindow) {
 
 TEST_F(tDrevokKDX3EEPROMTest, APortWithoutAWindowIsGivenBackAndAnOpenMemoryIsClosedWhenDeleted) {
     // A page region too small for the 2048-byte window: the helper refuses it.
-    build(qxhw::buildSerialEEPROMImage(layout()), catalog::kZenkRow, 0, tSerialEEPROMBoard::kRegionStart + 0x400);
+    build(qxhw::buildSerialEEPROMImage(layout()), catalog::zenkRow(), 0, tSerialEEPROMBoard::kRegionStart + 0x400);
     tStatus2 status;
     memory_->open(status);
     EXPECT_EQ(reportOf(status), (tReport{-50150, "qxkdx3/configPort/tConfigPortHelper", 607}));

@@ -171,7 +171,7 @@ TEST_F(tDrevokRootNodeTest, FindNodeTable) {
         c.draw(image);
         tByteArrayEEPROM memory(image.bytes());
         tStatus2 status;
-        tDrevokRootNode root(&memory, &catalog::kZenkRow, status, false);
+        tDrevokRootNode root(&memory, &catalog::zenkRow(), status, false);
         EXPECT_EQ(root.findNode(c.id, status), c.found);
         EXPECT_EQ(reportOf(status), c.report);
         EXPECT_LE(memory.reachedEnd, kSize);
@@ -185,7 +185,7 @@ TEST_F(tDrevokRootNodeTest, ACycleEndsAfterTheNodeBound) {
     image.putNodeHeader(0x40, abs(0x40), 5);
     tByteArrayEEPROM memory(image.bytes());
     tStatus2 status;
-    tDrevokRootNode root(&memory, &catalog::kZenkRow, status, false);
+    tDrevokRootNode root(&memory, &catalog::zenkRow(), status, false);
     const int before = memory.directReads;
     EXPECT_EQ(root.findNode(1, status), kFailure);
     // Three words for the list head, then two per node.
@@ -200,7 +200,7 @@ TEST_F(tDrevokRootNodeTest, CachedReadsUseTheImageAndDirectReadsTheDevice) {
         SCOPED_TRACE(cached);
         tByteArrayEEPROM memory(image.bytes());
         tStatus2 status;
-        tDrevokRootNode root(&memory, &catalog::kZenkRow, status, cached);
+        tDrevokRootNode root(&memory, &catalog::zenkRow(), status, cached);
         EXPECT_EQ(root.findNode(1, status), 0x40u);
         EXPECT_EQ(memory.cachedReads > 0, cached);
         EXPECT_EQ(memory.directReads > 0, !cached);
@@ -209,7 +209,7 @@ TEST_F(tDrevokRootNodeTest, CachedReadsUseTheImageAndDirectReadsTheDevice) {
 
 TEST_F(tDrevokRootNodeTest, ANullMemoryAndAnIncomingError) {
     tStatus2 status;
-    tDrevokRootNode root(nullptr, &catalog::kZenkRow, status, false);
+    tDrevokRootNode root(nullptr, &catalog::zenkRow(), status, false);
     EXPECT_EQ(reportOf(status), (tReport{-50004, kFile, 45}));
     EXPECT_EQ(root.findNode(0, status), kFailure);
 
@@ -219,7 +219,7 @@ TEST_F(tDrevokRootNodeTest, ANullMemoryAndAnIncomingError) {
     tByteArrayEEPROM memory(image.bytes());
     tStatus2 failed;
     failed.setCode(-1, "test", "test", 1);
-    tDrevokRootNode other(&memory, &catalog::kZenkRow, failed, false);
+    tDrevokRootNode other(&memory, &catalog::zenkRow(), failed, false);
     EXPECT_EQ(other.findNode(1, failed), kFailure);
     EXPECT_EQ(memory.directReads, 0);
     EXPECT_EQ(failed.getCode(), -1);

@@ -690,12 +690,12 @@ protected:
         built.image.putU32(kDACWord3Address, 0x00012345);
         region0Data = built.regionAddress[0] + 2;
         board = std::make_unique<qxtest::tSerialEEPROMBoard>(built.image.bytes());
-        info.caps = &qxtest::catalog::kZenkRow;
+        info.caps = &qxtest::catalog::zenkRow();
         tStatus2 s;
-        memory = std::make_unique<nQXVEXOP100::tDrevokKDX3EEPROM>(board->helper.get(), &qxtest::catalog::kZenkRow,
+        memory = std::make_unique<nQXVEXOP100::tDrevokKDX3EEPROM>(board->helper.get(), &qxtest::catalog::zenkRow(),
                                                                   &info, 2048, 0, s);
         memory->readHeader(s);
-        map.reset(new (s) nQXVEXOP100::tZenkEEPROMContentMap(memory.get(), &info, &qxtest::catalog::kZenkRow, s));
+        map.reset(new (s) nQXVEXOP100::tZenkEEPROMContentMap(memory.get(), &info, &qxtest::catalog::zenkRow(), s));
         eeprom.reset(new (s) tEEPROM(map.get(), memory.get(), s));
         eeprom->initialize(s);
         eeprom->open(s);

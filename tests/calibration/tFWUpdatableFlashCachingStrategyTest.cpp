@@ -31,25 +31,25 @@ TEST_F(tFWUpdatableFlashCachingStrategyTest, TheLayoutEndsWithTheCustomUserInfor
         SCOPED_TRACE(c.name);
         std::vector<qxhw::tCalibrationKey> keys = kSectionKeys;
         keys.insert(keys.end(), c.extraKeys.begin(), c.extraKeys.end());
-        tStrategyNode node(keys, &catalog::kTarvelRow);
+        tStrategyNode node(keys, &catalog::tarvelRow());
         nQXVEXOP100::tCachedSectionTable table;
         nQXHLOG100::tStatus2 status;
         // n = 1, X8 = 3138, X12 = 270: s0 = 3138 + 124 + 16 = 3278.
-        strategy_.buildSectionTable(table, *node.node, &node.memory, &catalog::kTarvelRow, status);
+        strategy_.buildSectionTable(table, *node.node, &node.memory, &catalog::tarvelRow(), status);
         EXPECT_EQ(reportOf(status), kClean);
         EXPECT_EQ(entries(table), (std::vector<tCachedSection>{{0, 3278, 0x10000, 0x20000, 1},
                                                                {3284, 3278, 0x30000, 0x40000, 1},
                                                                {6568, 30, 0x50000, 0x60000, 1},
                                                                {6604, 270, 0x70000, 0, 0},
                                                                {6880, 14, c.copyA, c.copyB, 1}}));
-        EXPECT_EQ(strategy_.imageSize(&catalog::kTarvelRow, status), 6900u);
+        EXPECT_EQ(strategy_.imageSize(&catalog::tarvelRow(), status), 6900u);
         strategy_.clearSectionTable(table, status);
     }
 }
 
 TEST_F(tFWUpdatableFlashCachingStrategyTest, BeforeAnyTableTheImageHoldsTheTableAreaOnly) {
     nQXHLOG100::tStatus2 status;
-    EXPECT_EQ(strategy_.imageSize(&catalog::kTarvelRow, status), 270u + 74);
+    EXPECT_EQ(strategy_.imageSize(&catalog::tarvelRow(), status), 270u + 74);
     for (std::uint32_t kind = 0; kind <= 4; ++kind) EXPECT_EQ(strategy_.sectionIndex(kind, status), kind);
     EXPECT_EQ(strategy_.sectionIndex(5, status), 0xFFFFFFFFu);
     expectReport(status, -50256, "source/qxkavp/kdx3/eeprom/tFWUpdatableFlashCachingStrategy", 141);

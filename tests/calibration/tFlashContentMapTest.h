@@ -92,13 +92,13 @@ protected:
     std::unique_ptr<nQXVEXOP100::tQepaEEPROMContentMap> map_;
 };
 
-inline const tFlashFamily kQuentaFamily{"Quenta", &catalog::kQuentaRow, [] { return qxhw::quentaCalibrationImage(); },
-                                        false, false};
-inline const tFlashFamily kMalvoraFamily{"Malvora", &catalog::kMalvoraRow,
+inline const tFlashFamily kQuentaFamily{"Quenta", &catalog::quentaRow(),
+                                        [] { return qxhw::quentaCalibrationImage(); }, false, false};
+inline const tFlashFamily kMalvoraFamily{"Malvora", &catalog::malvoraRow(),
                                          [] { return qxhw::malvoraCalibrationImage(); }, false, false};
-inline const tFlashFamily kSolvanderFamily{"Solvander", &catalog::kSolvanderRow,
+inline const tFlashFamily kSolvanderFamily{"Solvander", &catalog::solvanderRow(),
                                            [] { return qxhw::solvanderCalibrationImage(); }, true, false};
-inline const tFlashFamily kTarvelFamily{"Tarvel", &catalog::kTarvelRow, [] { return qxhw::tarvelCalibrationImage(); },
-                                        true, true};
+inline const tFlashFamily kTarvelFamily{"Tarvel", &catalog::tarvelRow(),
+                                        [] { return qxhw::tarvelCalibrationImage(); }, true, true};
 
 }  // namespace qxtest

@@ -29,18 +29,25 @@ namespace qxtest {
 inline constexpr const char* kFlashBaseSource = "source/qxkavp/kdx3/eeprom/tBaseKDX3FlashEEPROM";
 inline constexpr const char* kSST25Source = "source/qxkavp/kdx3/eeprom/tSST25SeriesFlashEEPROM";
 
-inline constexpr nQXVEXORLP100::tCalibrationCaps kSmallCalibration{{}, 8, 10, 0, 2, {}, 0, 0};
-inline constexpr nQXVEXORLP100::tDeviceCaps smallRow(const nQXVEXORLP100::tEEPROMCaps* eeprom) {
-    nQXVEXORLP100::tDeviceCaps row = catalog::kQuentaRow;
+// The Quenta calibration record with small side-2 and table areas.
+inline nQXVEXORLP100::tCalibrationCaps smallCalibration() {
+    nQXVEXORLP100::tCalibrationCaps calibration = *catalog::quentaRow().calibration;
+    calibration.sideTwoAreaSize = 8;
+    calibration.tableAreaSize = 10;
+    return calibration;
+}
+inline const nQXVEXORLP100::tCalibrationCaps kSmallCalibration = smallCalibration();
+inline nQXVEXORLP100::tDeviceCaps smallRow(const nQXVEXORLP100::tEEPROMCaps* eeprom) {
+    nQXVEXORLP100::tDeviceCaps row = catalog::quentaRow();
     row.analogInput = nullptr;
     row.calibration = &kSmallCalibration;
     row.eeprom = eeprom;
     return row;
 }
 // 64 KiB of flash, and 1 MiB (the Quenta record) where a test needs addresses beyond.
-inline constexpr nQXVEXORLP100::tEEPROMCaps kSmallFlash{"", 4, 0x10000};
-inline constexpr nQXVEXORLP100::tDeviceCaps kSmallRow = smallRow(&kSmallFlash);
-inline constexpr nQXVEXORLP100::tDeviceCaps kLargeRow = smallRow(&catalog::kQuentaEEPROM);
+inline const nQXVEXORLP100::tEEPROMCaps kSmallFlash = catalog::storageOfSize(catalog::quentaRow(), 0x10000);
+inline const nQXVEXORLP100::tDeviceCaps kSmallRow = smallRow(&kSmallFlash);
+inline const nQXVEXORLP100::tDeviceCaps kLargeRow = smallRow(catalog::quentaRow().eeprom);
 
 // The small layout: sizes and where each copy lies.
 inline constexpr std::uint32_t kS0 = 24;

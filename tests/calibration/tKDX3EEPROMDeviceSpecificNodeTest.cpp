@@ -98,7 +98,7 @@ TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, ValidationTable) {
         tByteArrayEEPROM memory(image.bytes());
         tStatus2 status;
         qxbench::resetLargestAllocationRequest();
-        tKDX3EEPROMDeviceSpecificNode node(kNode, &memory, &catalog::kZenkRow, status, false);
+        tKDX3EEPROMDeviceSpecificNode node(kNode, &memory, &catalog::zenkRow(), status, false);
         EXPECT_EQ(reportOf(status), c.report);
         EXPECT_LE(qxbench::largestAllocationRequest(), kSize) << "the CRC buffer stays inside the memory";
         EXPECT_EQ(node.getEntryWidth(), c.width);
@@ -136,7 +136,7 @@ TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, KeyLookupTable) {
         image.putDeviceSpecificNode(kNode, 0, c.format, c.keys);
         tByteArrayEEPROM memory(image.bytes());
         tStatus2 status;
-        tKDX3EEPROMDeviceSpecificNode node(kNode, &memory, &catalog::kZenkRow, status, false);
+        tKDX3EEPROMDeviceSpecificNode node(kNode, &memory, &catalog::zenkRow(), status, false);
         EXPECT_EQ(node.getValue(c.key, status), c.value);
         EXPECT_EQ(reportOf(status), kClean);
     }
@@ -155,7 +155,7 @@ TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, APartPairAtTheTableEndIsNotRead) {
     image.resealDeviceSpecificNode(kNode);
     tByteArrayEEPROM memory(image.bytes());
     tStatus2 status;
-    tKDX3EEPROMDeviceSpecificNode node(kNode, &memory, &catalog::kZenkRow, status, false);
+    tKDX3EEPROMDeviceSpecificNode node(kNode, &memory, &catalog::zenkRow(), status, false);
     ASSERT_EQ(reportOf(status), kClean);
     EXPECT_EQ(node.getValue(64, status), 9u);
     EXPECT_EQ(node.getValue(66, status), 0xFFFFu);
@@ -169,7 +169,7 @@ TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, ReadsFollowTheCachedFlag) {
         SCOPED_TRACE(cached);
         tByteArrayEEPROM memory(image.bytes());
         tStatus2 status;
-        tKDX3EEPROMDeviceSpecificNode node(kNode, &memory, &catalog::kZenkRow, status, cached);
+        tKDX3EEPROMDeviceSpecificNode node(kNode, &memory, &catalog::zenkRow(), status, cached);
         EXPECT_EQ(node.getValue(64, status), 3u);
         EXPECT_EQ(memory.cachedReads > 0, cached);
         EXPECT_EQ(memory.directReads > 0, !cached);
@@ -178,7 +178,7 @@ TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, ReadsFollowTheCachedFlag) {
 
 TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, FailuresOfMemoryStatusAndBuffer) {
     tStatus2 status;
-    tKDX3EEPROMDeviceSpecificNode none(kNode, nullptr, &catalog::kZenkRow, status, false);
+    tKDX3EEPROMDeviceSpecificNode none(kNode, nullptr, &catalog::zenkRow(), status, false);
     EXPECT_EQ(reportOf(status), (tReport{-50004, kFile, 52}));
     EXPECT_EQ(none.getValue(64, status), 0u);
 
@@ -188,7 +188,7 @@ TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, FailuresOfMemoryStatusAndBuffer) {
     // The CRC buffer is the one allocation of a validation.
     qxbench::failNthAllocation(1);
     tStatus2 starved;
-    tKDX3EEPROMDeviceSpecificNode node(kNode, &memory, &catalog::kZenkRow, starved, false);
+    tKDX3EEPROMDeviceSpecificNode node(kNode, &memory, &catalog::zenkRow(), starved, false);
     qxbench::clearAllocationFaults();
     EXPECT_EQ(reportOf(starved), (tReport{-50352, kFile, 98}));
     EXPECT_EQ(node.getEntryWidth(), 0u);
@@ -197,7 +197,7 @@ TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, FailuresOfMemoryStatusAndBuffer) {
     tByteArrayEEPROM shortMemory(
         std::vector<std::uint8_t>(image.bytes().begin(), image.bytes().begin() + kNode + 10));
     tStatus2 cut;
-    tKDX3EEPROMDeviceSpecificNode truncated(kNode, &shortMemory, &catalog::kZenkRow, cut, false);
+    tKDX3EEPROMDeviceSpecificNode truncated(kNode, &shortMemory, &catalog::zenkRow(), cut, false);
     EXPECT_EQ(reportOf(cut), (tReport{-50007, "tests/support/tByteArrayEEPROM", 1}));
 }
 

@@ -28,7 +28,7 @@ constexpr std::uint32_t kSideTwo = 1008;
 
 class tQepaEEPROMContentMapTest : public testing::Test {
 protected:
-    std::unique_ptr<tQepaEEPROMContentMap> map(const nQXVEXORLP100::tDeviceCaps* row = &catalog::kQuentaRow,
+    std::unique_ptr<tQepaEEPROMContentMap> map(const nQXVEXORLP100::tDeviceCaps* row = &catalog::quentaRow(),
                                                std::uint32_t sizeA = kAreaSize, std::uint32_t sizeB = kAreaSize) {
         tStatus2 status;
         std::unique_ptr<tQepaEEPROMContentMap> m(new (status) tQepaEEPROMContentMap(row, status));
@@ -162,7 +162,7 @@ TEST_F(tQepaEEPROMContentMapTest, ItemsAndInformationItems) {
 }
 
 TEST_F(tQepaEEPROMContentMapTest, ItemsMustEndInsideTheArea) {
-    auto m = map(&catalog::kQuentaRow, 12, 12);
+    auto m = map(&catalog::quentaRow(), 12, 12);
     tStatus2 fits;
     std::uint32_t address = 0, size = 0;
     m->locateItem(tMap::kItemWord8, &address, &size, fits);
@@ -177,7 +177,7 @@ TEST_F(tQepaEEPROMContentMapTest, ItemsMustEndInsideTheArea) {
 }
 
 TEST_F(tQepaEEPROMContentMapTest, WithoutAnAnalogInputRecordNoSideOneRecordExists) {
-    nQXVEXORLP100::tDeviceCaps row = catalog::kQuentaRow;
+    nQXVEXORLP100::tDeviceCaps row = catalog::quentaRow();
     row.analogInput = nullptr;
     auto m = map(&row);
     expectLocated(*m, {"side 1 index 0", 1, 0, 1, 19, nullptr, kA, 0, 0, at(203)});

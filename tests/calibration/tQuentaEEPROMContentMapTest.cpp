@@ -159,7 +159,7 @@ TEST_F(tQuentaEEPROMContentMapTest, ASimulatedMapKeepsItsConstructionValues) {
 
 TEST_F(tQuentaEEPROMContentMapTest, WithoutMemoryInitialisationIsRefused) {
     tStatus2 status;
-    nQXVEXOP100::tQuentaEEPROMContentMap map(nullptr, 0, &catalog::kQuentaRow, status);
+    nQXVEXOP100::tQuentaEEPROMContentMap map(nullptr, 0, &catalog::quentaRow(), status);
     map.initialize(0, 0, 0, 0, 0, 0, 0, 0, status);
     EXPECT_EQ(reportOf(status), (tReport{-50004, kFile, 88}));
     tStatus2 section;

@@ -18,16 +18,16 @@ protected:
 
 TEST_F(tQuentaFlashCachingStrategyTest, TheLayoutFollowsTheCatalogNumbers) {
     // n = 8, X8 = 196, X12 = 46: s0 = 196 + 8 * 124 + 16 = 1204.
-    tStrategyNode node(kSectionKeys, &catalog::kQuentaRow);
+    tStrategyNode node(kSectionKeys, &catalog::quentaRow());
     nQXVEXOP100::tCachedSectionTable table;
     nQXHLOG100::tStatus2 status;
-    strategy_.buildSectionTable(table, *node.node, &node.memory, &catalog::kQuentaRow, status);
+    strategy_.buildSectionTable(table, *node.node, &node.memory, &catalog::quentaRow(), status);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(entries(table), (std::vector<tCachedSection>{{0, 1204, 0x10000, 0x20000, 1},
                                                            {1210, 1204, 0x30000, 0x40000, 1},
                                                            {2420, 30, 0x50000, 0x60000, 1},
                                                            {2456, 46, 0x70000, 0, 0}}));
-    EXPECT_EQ(strategy_.imageSize(&catalog::kQuentaRow, status), 2508u);
+    EXPECT_EQ(strategy_.imageSize(&catalog::quentaRow(), status), 2508u);
     strategy_.clearSectionTable(table, status);
     EXPECT_EQ(table.size(), 0u);
 }
@@ -41,18 +41,18 @@ TEST_F(tQuentaFlashCachingStrategyTest, KindsBeyondTheTableAreaAreRefused) {
 }
 
 TEST_F(tQuentaFlashCachingStrategyTest, ATableThatCannotGrowIsReported) {
-    tStrategyNode node(kSectionKeys, &catalog::kQuentaRow);
+    tStrategyNode node(kSectionKeys, &catalog::quentaRow());
     nQXVEXOP100::tCachedSectionTable table;
     nQXHLOG100::tStatus2 status;
     qxbench::failNthAllocation(1);
-    strategy_.buildSectionTable(table, *node.node, &node.memory, &catalog::kQuentaRow, status);
+    strategy_.buildSectionTable(table, *node.node, &node.memory, &catalog::quentaRow(), status);
     qxbench::clearAllocationFaults();
     expectReport(status, -50352, "source/qxkavp/kdx3/eeprom/tQuentaFlashCachingStrategy", 61);
     EXPECT_EQ(table.size(), 0u);
 }
 
 TEST_F(tQuentaFlashCachingStrategyTest, ARowWithoutAnalogInputHasNoSideOneRecords) {
-    nQXVEXORLP100::tDeviceCaps row = catalog::kQuentaRow;
+    nQXVEXORLP100::tDeviceCaps row = catalog::quentaRow();
     row.analogInput = nullptr;
     nQXHLOG100::tStatus2 status;
     // s0 = 196 + 16 = 212; 46 + 2 * 196 + 86.

@@ -30,9 +30,9 @@ TEST_F(tUSBMalvoraEEPROMContentMapTest, RecordsOfFortyNineBytesOnBothSides) {
     tSerialEEPROMBoard board(image.eeprom.image.bytes());
     nQXVEXOR100::tDeviceInfoBlock info;
     tStatus2 status;
-    nQXVEXOP100::tDrevokKDX3EEPROM memory(board.helper.get(), &catalog::kZenkRow, &info, 2048, 0, status);
+    nQXVEXOP100::tDrevokKDX3EEPROM memory(board.helper.get(), &catalog::zenkRow(), &info, 2048, 0, status);
     memory.readHeader(status);
-    nQXVEXOP100::tUSBMalvoraEEPROMContentMap map(&memory, &info, &catalog::kZenkRow, status);
+    nQXVEXOP100::tUSBMalvoraEEPROMContentMap map(&memory, &info, &catalog::zenkRow(), status);
     map.initialize(0, 0, 0, 0, 0, 0, 0, 0, status);
     ASSERT_EQ(reportOf(status), kClean);
 

@@ -27,9 +27,9 @@ using nQXVEXOP100::tZenkEEPROMContentMap;
 constexpr const char* kFile = "source/qxkavp/kdx3/eeprom/tZenkEEPROMContentMap";
 constexpr const char* kQepaFile = "source/qxkavp/eeprom/tQepaEEPROMContentMap";
 
-inline constexpr nQXVEXORLP100::tBusCaps kBusKind4{4, {}, {}, &catalog::kStreamParameters};
+inline const nQXVEXORLP100::tBusCaps kBusKind4 = catalog::busOfKind(4);
 nQXVEXORLP100::tDeviceCaps onBusKind4() {
-    nQXVEXORLP100::tDeviceCaps row = catalog::kZenkRow;
+    nQXVEXORLP100::tDeviceCaps row = catalog::zenkRow();
     row.bus = &kBusKind4;
     return row;
 }
@@ -45,7 +45,7 @@ protected:
     }
 
     // The image on a fresh board, the memory built and its header parsed, the map built.
-    void build(const qxhw::tZenkCalibrationImage& image, const nQXVEXORLP100::tDeviceCaps& row = catalog::kZenkRow,
+    void build(const qxhw::tZenkCalibrationImage& image, const nQXVEXORLP100::tDeviceCaps& row = catalog::zenkRow(),
                std::uint32_t simulated = 0) {
         map_.reset();
         memory_.reset();
@@ -62,7 +62,7 @@ protected:
     }
     void initialize(tStatus2& status) { map_->initialize(0, 0, 0, 0, 0, 0, 0, 0, status); }
     void buildInitialized(const qxhw::tZenkCalibrationImage& image,
-                          const nQXVEXORLP100::tDeviceCaps& row = catalog::kZenkRow) {
+                          const nQXVEXORLP100::tDeviceCaps& row = catalog::zenkRow()) {
         build(image, row);
         tStatus2 status;
         initialize(status);
@@ -130,7 +130,7 @@ TEST_F(tZenkEEPROMContentMapTest, AreasAreTheRegionsAndTheMemoryEndsClosed) {
 }
 
 TEST_F(tZenkEEPROMContentMapTest, DACWordsAndThePowerUpTableComeFromTheNodeKeys) {
-    for (const auto* row : {&catalog::kZenkRow, &kBusKind4Row}) {
+    for (const auto* row : {&catalog::zenkRow(), &kBusKind4Row}) {
         SCOPED_TRACE(row == &kBusKind4Row ? "node at 4" : "node through the tree");
         buildInitialized(qxhw::zenkCalibrationImage(qxhw::kDACWords, row == &kBusKind4Row), *row);
         tStatus2 status;
@@ -201,7 +201,7 @@ TEST_F(tZenkEEPROMContentMapTest, AFailedNodeSearchStillClosesTheMemory) {
 }
 
 TEST_F(tZenkEEPROMContentMapTest, ASimulatedDeviceKeepsTheConstructionValues) {
-    build(qxhw::zenkCalibrationImage(), catalog::kZenkRow, 1);
+    build(qxhw::zenkCalibrationImage(), catalog::zenkRow(), 1);
     const std::uint64_t before = board_->chip.transactions();
     tStatus2 status;
     initialize(status);
@@ -219,7 +219,7 @@ TEST_F(tZenkEEPROMContentMapTest, ASimulatedDeviceKeepsTheConstructionValues) {
 
 TEST_F(tZenkEEPROMContentMapTest, WithoutMemoryInitialisationIsRefused) {
     tStatus2 status;
-    tZenkEEPROMContentMap map(nullptr, &info_, &catalog::kZenkRow, status);
+    tZenkEEPROMContentMap map(nullptr, &info_, &catalog::zenkRow(), status);
     map.initialize(0, 0, 0, 0, 0, 0, 0, 0, status);
     EXPECT_EQ(reportOf(status), (tReport{-50004, kFile, 97}));
 }

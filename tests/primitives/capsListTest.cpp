@@ -7,6 +7,7 @@
 #include "support/makeFailed.h"
 #include "support/tBenchTest.h"
 #include "support/tReport.h"
+#include "support/voltRanges.h"
 
 #include <qx/bench/dubBench.h>
 #include <qx/hw/tVirtualDevice.h>
@@ -78,9 +79,9 @@ TEST(tCapsListKeys, AnUnknownKeyReportsAndAnEarlierErrorStays) {
 }
 
 TEST(tCapsListKeys, OfTwoRowsWithOneKeyTheEarlierWins) {
-    const tDeviceCaps first = qxtest::catalog::kZenkRow;
-    const tDeviceCaps second = qxtest::catalog::kZenkRow;
-    const tDeviceCaps other = qxtest::catalog::kQuentaRow;
+    const tDeviceCaps first = qxtest::catalog::zenkRow();
+    const tDeviceCaps second = qxtest::catalog::zenkRow();
+    const tDeviceCaps other = qxtest::catalog::quentaRow();
     const tDeviceCaps* rows[] = {&other, &first, &second};
     tStatus2 status;
     EXPECT_EQ(tCapsList::findByProductId(rows, rows + 3, first.productKey, status), &first);
@@ -178,11 +179,11 @@ TEST(tCatalogRows, RangeCodesOfTheFamilies) {
         std::uint16_t code;
     };
     const tCase cases[] = {
-        {"QN-4101", qxtest::catalog::kPlusMinus10V, 1}, {"QN-4101", qxtest::catalog::kPlusMinus5V, 0},
-        {"ML-5101", qxtest::catalog::kPlusMinus10V, 1}, {"SV-7161", qxtest::catalog::kPlusMinus10V, 3},
-        {"SV-7161", qxtest::catalog::kPlusMinus1V, 0},  {"ZK-3101", qxtest::catalog::kPlusMinus10V, 0},
-        {"ZK-3161", qxtest::catalog::kPlusMinus10V, 1}, {"ZK-3161", qxtest::catalog::kPlusMinus100mV, 7},
-        {"TV-6101", qxtest::catalog::kPlusMinus2V, 3},  {"ZK-3990 Student", qxtest::catalog::kPlusMinus10V, 5},
+        {"QN-4101", qxtest::kPlusMinus10V, 1}, {"QN-4101", qxtest::kPlusMinus5V, 0},
+        {"ML-5101", qxtest::kPlusMinus10V, 1}, {"SV-7161", qxtest::kPlusMinus10V, 3},
+        {"SV-7161", qxtest::kPlusMinus1V, 0},  {"ZK-3101", qxtest::kPlusMinus10V, 0},
+        {"ZK-3161", qxtest::kPlusMinus10V, 1}, {"ZK-3161", qxtest::kPlusMinus100mV, 7},
+        {"TV-6101", qxtest::kPlusMinus2V, 3},  {"ZK-3990 Student", qxtest::kPlusMinus10V, 5},
     };
     for (const tCase& c : cases) {
         const tDeviceCaps* row = rowNamed(c.model);

@@ -5,6 +5,7 @@
 #include "support/catalogRecords.h"
 #include "support/makeFailed.h"
 #include "support/tReport.h"
+#include "support/voltRanges.h"
 
 #include <gtest/gtest.h>
 
@@ -28,22 +29,26 @@ const tReport kEarlierError{qxtest::kIncomingError, "test", 1};
 const tReport kEarlierWarning{50152, "test", 2};
 
 constexpr tInterval kPlusMinus10VInMillivoltSteps{{-10000, -3, 1}, {10000, -3, 1}};
-constexpr tInterval kPlusMinus3V = catalog::volts(3);
+constexpr tInterval kPlusMinus3V = qxtest::volts(3);
 constexpr tInterval kPlusMinus10InUnit2{{-10, 0, 2}, {10, 0, 2}};
 // +/-30 V as 3 * 10^1: exponent 1 is no step of 3 from the rows' 0 (and no row holds mantissa 3).
 constexpr tInterval kPlusMinus30VExponent1{{-3, 1, 1}, {3, 1, 1}};
 constexpr tInterval kZeroToTenV{{0, 0, 1}, {10, 0, 1}};
 
 // Two rows of one range: the first is taken.
-constexpr tAIFrontEndCaps::tRangeCode kTwiceTen[] = {{&catalog::kPlusMinus5V, 9, 0},
-                                                     {&catalog::kPlusMinus10V, 4, 1},
-                                                     {&catalog::kPlusMinus10V, 6, 0},
-                                                     {nullptr, 0, 0}};
-constexpr tAIFrontEndCaps::tRangeSet kTwiceTenSet{catalog::kFourRanges, kTwiceTen};
-constexpr tAIFrontEndCaps kTwiceTenCaps{0, {}, nullptr, nullptr, {}, &kTwiceTenSet};
-constexpr tAIFrontEndCaps::tRangeSet kNoCodesSet{catalog::kFourRanges, nullptr};
-constexpr tAIFrontEndCaps kNoCodesCaps{0, {}, nullptr, nullptr, {}, &kNoCodesSet};
-constexpr tAIFrontEndCaps kNoRangeSetCaps{0, {}, nullptr, nullptr, {}, nullptr};
+constexpr tAIFrontEndCaps::tRangeCode kTwiceTen[] = {
+    {&qxtest::kPlusMinus5V, 9, 0}, {&qxtest::kPlusMinus10V, 4, 1}, {&qxtest::kPlusMinus10V, 6, 0}, {nullptr, 0, 0}};
+// The Quenta front end with its range set replaced.
+tAIFrontEndCaps quentaWithRangeSet(const tAIFrontEndCaps::tRangeSet* set) {
+    tAIFrontEndCaps caps = catalog::quentaFrontEnd();
+    caps.rangeSet = set;
+    return caps;
+}
+const tAIFrontEndCaps::tRangeSet kTwiceTenSet{catalog::quentaFrontEnd().rangeSet->ranges, kTwiceTen};
+const tAIFrontEndCaps kTwiceTenCaps = quentaWithRangeSet(&kTwiceTenSet);
+const tAIFrontEndCaps::tRangeSet kNoCodesSet{catalog::quentaFrontEnd().rangeSet->ranges, nullptr};
+const tAIFrontEndCaps kNoCodesCaps = quentaWithRangeSet(&kNoCodesSet);
+const tAIFrontEndCaps kNoRangeSetCaps = quentaWithRangeSet(nullptr);
 
 struct tRangeCase {
     const char* what;
@@ -56,33 +61,33 @@ struct tRangeCase {
 };
 
 const tRangeCase kRangeCases[] = {
-    {"Zenk: +/-10 V written with exponent -3", catalog::kZenkFrontEnd, &kPlusMinus10VInMillivoltSteps, qxtest::kClean,
-     1, 0, qxtest::kClean},
-    {"Zenk: +/-100 mV, the last row", catalog::kZenkFrontEnd, &catalog::kPlusMinus100mV, qxtest::kClean, 7, 0,
+    {"Zenk: +/-10 V written with exponent -3", catalog::zenkFrontEnd(), &kPlusMinus10VInMillivoltSteps,
+     qxtest::kClean, 1, 0, qxtest::kClean},
+    {"Zenk: +/-100 mV, the last row", catalog::zenkFrontEnd(), &qxtest::kPlusMinus100mV, qxtest::kClean, 7, 0,
      qxtest::kClean},
-    {"Quenta: +/-10 V", catalog::kQuentaFrontEnd, &catalog::kPlusMinus10V, qxtest::kClean, 1, 0, qxtest::kClean},
-    {"Quenta: +/-5 V", catalog::kQuentaFrontEnd, &catalog::kPlusMinus5V, qxtest::kClean, 0, 0, qxtest::kClean},
-    {"Solvander: +/-10 V", catalog::kSolvanderFrontEnd, &catalog::kPlusMinus10V, qxtest::kClean, 3, 0,
+    {"Quenta: +/-10 V", catalog::quentaFrontEnd(), &qxtest::kPlusMinus10V, qxtest::kClean, 1, 0, qxtest::kClean},
+    {"Quenta: +/-5 V", catalog::quentaFrontEnd(), &qxtest::kPlusMinus5V, qxtest::kClean, 0, 0, qxtest::kClean},
+    {"Solvander: +/-10 V", catalog::solvanderFrontEnd(), &qxtest::kPlusMinus10V, qxtest::kClean, 3, 0,
      qxtest::kClean},
-    {"the first equal row wins", kTwiceTenCaps, &catalog::kPlusMinus10V, qxtest::kClean, 4, 1, qxtest::kClean},
-    {"a match keeps an earlier warning", catalog::kZenkFrontEnd, &catalog::kPlusMinus2V, kEarlierWarning, 3, 0,
+    {"the first equal row wins", kTwiceTenCaps, &qxtest::kPlusMinus10V, qxtest::kClean, 4, 1, qxtest::kClean},
+    {"a match keeps an earlier warning", catalog::zenkFrontEnd(), &qxtest::kPlusMinus2V, kEarlierWarning, 3, 0,
      kEarlierWarning},
-    {"+/-3 V is in no row", catalog::kZenkFrontEnd, &kPlusMinus3V, qxtest::kClean, kUntouched, kUntouched,
+    {"+/-3 V is in no row", catalog::zenkFrontEnd(), &kPlusMinus3V, qxtest::kClean, kUntouched, kUntouched,
      kNotInTable},
-    {"0 to 10 V is in no row", catalog::kQuentaFrontEnd, &kZeroToTenV, qxtest::kClean, kUntouched, kUntouched,
+    {"0 to 10 V is in no row", catalog::quentaFrontEnd(), &kZeroToTenV, qxtest::kClean, kUntouched, kUntouched,
      kNotInTable},
-    {"+/-10 in another unit", catalog::kZenkFrontEnd, &kPlusMinus10InUnit2, qxtest::kClean, kUntouched, kUntouched,
+    {"+/-10 in another unit", catalog::zenkFrontEnd(), &kPlusMinus10InUnit2, qxtest::kClean, kUntouched, kUntouched,
      kNotInTable},
-    {"a miss replaces a warning", catalog::kZenkFrontEnd, &kPlusMinus3V, kEarlierWarning, kUntouched, kUntouched,
+    {"a miss replaces a warning", catalog::zenkFrontEnd(), &kPlusMinus3V, kEarlierWarning, kUntouched, kUntouched,
      kNotInTable},
-    {"no code table", kNoCodesCaps, &catalog::kPlusMinus10V, qxtest::kClean, kUntouched, kUntouched, kNotInTable},
-    {"no range set", kNoRangeSetCaps, &catalog::kPlusMinus10V, qxtest::kClean, kUntouched, kUntouched, kNotInTable},
-    {"exponents that cannot be aligned report first", catalog::kZenkFrontEnd, &kPlusMinus30VExponent1, qxtest::kClean,
-     kUntouched, kUntouched, kNotAlignable},
-    {"null range", catalog::kZenkFrontEnd, nullptr, qxtest::kClean, kUntouched, kUntouched, kNoRange},
-    {"an earlier error: nothing happens", catalog::kZenkFrontEnd, &catalog::kPlusMinus10V, kEarlierError, kUntouched,
+    {"no code table", kNoCodesCaps, &qxtest::kPlusMinus10V, qxtest::kClean, kUntouched, kUntouched, kNotInTable},
+    {"no range set", kNoRangeSetCaps, &qxtest::kPlusMinus10V, qxtest::kClean, kUntouched, kUntouched, kNotInTable},
+    {"exponents that cannot be aligned report first", catalog::zenkFrontEnd(), &kPlusMinus30VExponent1,
+     qxtest::kClean, kUntouched, kUntouched, kNotAlignable},
+    {"null range", catalog::zenkFrontEnd(), nullptr, qxtest::kClean, kUntouched, kUntouched, kNoRange},
+    {"an earlier error: nothing happens", catalog::zenkFrontEnd(), &qxtest::kPlusMinus10V, kEarlierError, kUntouched,
      kUntouched, kEarlierError},
-    {"an earlier error and a null range", catalog::kZenkFrontEnd, nullptr, kEarlierError, kUntouched, kUntouched,
+    {"an earlier error and a null range", catalog::zenkFrontEnd(), nullptr, kEarlierError, kUntouched, kUntouched,
      kEarlierError},
 };
 
@@ -105,8 +110,8 @@ TEST(tAIFrontEndCaps, NullOutputsAreRefused) {
     for (const bool nullRangeCode : {true, false}) {
         tStatus2 status;
         std::uint16_t code = kUntouched;
-        catalog::kZenkFrontEnd.getRangeCodes(&catalog::kPlusMinus10V, nullRangeCode ? nullptr : &code,
-                                             nullRangeCode ? &code : nullptr, status);
+        catalog::zenkFrontEnd().getRangeCodes(&qxtest::kPlusMinus10V, nullRangeCode ? nullptr : &code,
+                                              nullRangeCode ? &code : nullptr, status);
         EXPECT_EQ(code, kUntouched);
         EXPECT_EQ(reportOf(status), kNoRange);
     }
@@ -114,16 +119,17 @@ TEST(tAIFrontEndCaps, NullOutputsAreRefused) {
 
 // The accessors the primitives read a row through answer null for a record that lacks the member.
 TEST(tDeviceCaps, AccessorsFollowTheirRecords) {
-    EXPECT_EQ(catalog::kZenkRow.busKind(), 8u);
-    EXPECT_EQ(catalog::kQuentaRow.busKind(), 7u);
-    EXPECT_EQ(catalog::kZenkRow.analogInput->frontEndCaps(), &catalog::kZenkFrontEnd);
-    EXPECT_STREQ(catalog::kTarvelRow.analogInput->frontEndClassName(),
+    EXPECT_EQ(catalog::zenkRow().busKind(), 8u);
+    EXPECT_EQ(catalog::quentaRow().busKind(), 7u);
+    EXPECT_EQ(catalog::zenkRow().analogInput->frontEndCaps(), catalog::zenkRow().analogInput->frontEndPair->frontEnd);
+    EXPECT_NE(catalog::zenkRow().analogInput->frontEndCaps(), nullptr);
+    EXPECT_STREQ(catalog::tarvelRow().analogInput->frontEndClassName(),
                  "nQXVEXOP100::tTarvelAIScanningFrontEndPrimitive");
 
-    nQXVEXORLP100::tDeviceCaps noBus = catalog::kZenkRow;
+    nQXVEXORLP100::tDeviceCaps noBus = catalog::zenkRow();
     noBus.bus = nullptr;
     EXPECT_EQ(noBus.busKind(), 0u);
-    nQXVEXORLP100::tAICaps bare = catalog::kZenkAI;
+    nQXVEXORLP100::tAICaps bare = *catalog::zenkRow().analogInput;
     bare.frontEndPair = nullptr;
     bare.classNames = nullptr;
     EXPECT_EQ(bare.frontEndCaps(), nullptr);

@@ -14,6 +14,7 @@
 #include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
 #include "support/tReport.h"
+#include "support/voltRanges.h"
 
 #include "qxkavrlp/vexory/tMalvora.gen.h"
 #include "qxkavrlp/vexory/tQuenta.gen.h"
@@ -179,9 +180,9 @@ TEST_F(tFpgaTerminalTables, EachFamilyMapsItsOwnTerminals) {
         {kSolvander, 301, 257, -50003}, {kSolvander, 302, 256, -50003}, {kSolvander, 303, 256, -50003},
     };
     tStatus2 status;
-    tQuentaAIScanningFrontEndPrimitive quenta(&catalog::kQuentaRow, nullptr, 1, status);
-    tMalvoraAIScanningFrontEndPrimitive malvora(&catalog::kMalvoraRow, nullptr, 1, status);
-    tSolvanderAIScanningFrontEndPrimitive solvander(&catalog::kSolvanderRow, nullptr, 1, status);
+    tQuentaAIScanningFrontEndPrimitive quenta(&catalog::quentaRow(), nullptr, 1, status);
+    tMalvoraAIScanningFrontEndPrimitive malvora(&catalog::malvoraRow(), nullptr, 1, status);
+    tSolvanderAIScanningFrontEndPrimitive solvander(&catalog::solvanderRow(), nullptr, 1, status);
     ASSERT_EQ(reportOf(status), kClean);
     const char* files[] = {kQuentaFile, kMalvoraFile, kSolvanderFile};
     for (const tCase& c : cases) {
@@ -211,12 +212,12 @@ TEST_F(tFpgaTerminalTables, EachFamilyMapsItsOwnTerminals) {
 // A real board's construction puts the calibration source to 0 (the map's reset left the register
 // dirty); commit writes channel order and gain per channel, the source, and waits the settling time.
 TEST_F(tQuentaFrontEnd, CommitWritesChannelOrderAndGainsAndWaitsTheSettling) {
-    tRow row(catalog::kQuentaRow, 8, &catalog::kQuentaCalibration);
+    tRow row(catalog::quentaRow(), 8, catalog::quentaRow().calibration);
     tStatus2 status;
     tQuentaAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
     EXPECT_EQ(fpga_.writesAt(0x16), tBytes{0});
     EXPECT_TRUE(frontEnd.isUsable());
-    frontEnd.setConfiguration(listOf({{257, 274, catalog::kPlusMinus5V, 2}, {257, 274, catalog::kPlusMinus1V, 5}}),
+    frontEnd.setConfiguration(listOf({{257, 274, qxtest::kPlusMinus5V, 2}, {257, 274, qxtest::kPlusMinus1V, 5}}),
                               status);
     expectCommitWaits(frontEnd, status, kGainDelay);
     EXPECT_EQ(reportOf(status), kClean);
@@ -237,8 +238,8 @@ TEST_F(tQuentaFrontEnd, CommitWritesChannelOrderAndGainsAndWaitsTheSettling) {
 // changed (delay 0), source changed (3: written), a channel pair with calibration bit 0 or 2 (2: 0x0A),
 // an internal source with calibration bit 1 or 3 (1: 5). Commit waits the largest.
 TEST_F(tQuentaFrontEnd, SettlingDelaysFollowTheChangesOfTheProgramming) {
-    const tChannel special{257, 274, catalog::kPlusMinus10V, 2};  // source 16
-    const tChannel pair{0, 8, catalog::kPlusMinus10V, 0};
+    const tChannel special{257, 274, qxtest::kPlusMinus10V, 2};  // source 16
+    const tChannel pair{0, 8, qxtest::kPlusMinus10V, 0};
     struct tCase {
         const char* what;
         std::vector<tChannel> before;  // committed first
@@ -258,12 +259,12 @@ TEST_F(tQuentaFrontEnd, SettlingDelaysFollowTheChangesOfTheProgramming) {
         {"pair: calibration bits 1 and 3 do not count", {pair}, {pair}, 0x0A, {}, {}, 0},
         // After a pair the source is selected again (its register already holds it: no write).
         {"source after a pair", {special, pair}, {special}, 0, {}, {}, kSourceDelay},
-        {"a new source", {special}, {{274, 0, catalog::kPlusMinus10V, 2}}, 0, {}, {10}, kSourceDelay},
+        {"a new source", {special}, {{274, 0, qxtest::kPlusMinus10V, 2}}, 0, {}, {10}, kSourceDelay},
         {"all at once: the largest", {}, {special}, 0x02, {5}, {16}, kGainDelay},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
-        tRow row(catalog::kQuentaRow, 8, &catalog::kQuentaCalibration);
+        tRow row(catalog::quentaRow(), 8, catalog::quentaRow().calibration);
         tStatus2 status;
         tQuentaAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
         fpga_.setReadSide(0x15, 0);
@@ -291,19 +292,19 @@ TEST_F(tQuentaFrontEnd, SettlingDelaysFollowTheChangesOfTheProgramming) {
 // The idle channel: with the list's switch set, the lowest channel the list leaves free is appended
 // with the gain it last had (0xFFFF & 3 before any); a channel listed twice is programmed twice.
 TEST_F(tQuentaFrontEnd, IdleChannelIsTheLowestFreeOneWithItsLastGain) {
-    tRow row(catalog::kQuentaRow, 8, &catalog::kQuentaCalibration);
+    tRow row(catalog::quentaRow(), 8, catalog::quentaRow().calibration);
     tStatus2 status;
     tQuentaAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
     struct tCase {
         tList list;
         std::vector<tScanned> scanned;
     } cases[] = {
-        {listOf({{0, 8, catalog::kPlusMinus10V, 0}, {1, 9, catalog::kPlusMinus10V, 1}}, 0, 1),
+        {listOf({{0, 8, qxtest::kPlusMinus10V, 0}, {1, 9, qxtest::kPlusMinus10V, 1}}, 0, 1),
          {{0, 1}, {1, 1}, {2, 3}}},
-        {listOf({{2, 10, catalog::kPlusMinus2V, 2}}), {{2, 2}}},
-        {listOf({{0, 8, catalog::kPlusMinus10V, 0}, {1, 9, catalog::kPlusMinus10V, 1}}, 0, 1),
+        {listOf({{2, 10, qxtest::kPlusMinus2V, 2}}), {{2, 2}}},
+        {listOf({{0, 8, qxtest::kPlusMinus10V, 0}, {1, 9, qxtest::kPlusMinus10V, 1}}, 0, 1),
          {{0, 1}, {1, 1}, {2, 2}}},
-        {listOf({{3, 11, catalog::kPlusMinus5V, 3}, {3, 11, catalog::kPlusMinus5V, 3}}, 0, 1),
+        {listOf({{3, 11, qxtest::kPlusMinus5V, 3}, {3, 11, qxtest::kPlusMinus5V, 3}}, 0, 1),
          {{3, 0}, {3, 0}, {0, 1}}},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -315,7 +316,7 @@ TEST_F(tQuentaFrontEnd, IdleChannelIsTheLowestFreeOneWithItsLastGain) {
     }
     // Every channel listed: nothing appended.
     tList all;
-    for (std::uint32_t k = 0; k < 8; ++k) all.entries.append(entryOf({0, 8, catalog::kPlusMinus10V, k}));
+    for (std::uint32_t k = 0; k < 8; ++k) all.entries.append(entryOf({0, 8, qxtest::kPlusMinus10V, k}));
     all.extraChannel = 1;
     frontEnd.setConfiguration(all, status);
     frontEnd.commit(status, 1);
@@ -325,16 +326,17 @@ TEST_F(tQuentaFrontEnd, IdleChannelIsTheLowestFreeOneWithItsLastGain) {
 // With the catalog's range-group flag the list's channels by channel / group size: one group selects it
 // (16, and the group in bits 6-5 of the source selection), several (or none) give 32.
 TEST_F(tQuentaFrontEnd, RangeGroupOfTheList) {
-    tRow row(catalog::kQuentaRow, 16, &catalog::kMalvoraCalibration);  // flag set, groups of 8
+    // QN-4102: 16 converters, the flag set, groups of 8.
+    tRow row(catalog::row("QN-4102"), 16, catalog::row("QN-4102").calibration);
     struct tCase {
         tList list;
         std::uint8_t calibration;
         std::uint8_t source;  // the source-selection byte written last
     } cases[] = {
-        {listOf({{257, 274, catalog::kPlusMinus10V, 2}, {257, 274, catalog::kPlusMinus10V, 5}}), 16, 16},
-        {listOf({{257, 274, catalog::kPlusMinus10V, 2}, {257, 274, catalog::kPlusMinus10V, 10}}), 32, 16},
+        {listOf({{257, 274, qxtest::kPlusMinus10V, 2}, {257, 274, qxtest::kPlusMinus10V, 5}}), 16, 16},
+        {listOf({{257, 274, qxtest::kPlusMinus10V, 2}, {257, 274, qxtest::kPlusMinus10V, 10}}), 32, 16},
         {listOf({}), 32, 0},
-        {listOf({{257, 257, catalog::kPlusMinus10V, 10}, {257, 257, catalog::kPlusMinus10V, 12}}), 16, 0x20},
+        {listOf({{257, 257, qxtest::kPlusMinus10V, 10}, {257, 257, qxtest::kPlusMinus10V, 12}}), 16, 0x20},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
@@ -350,9 +352,9 @@ TEST_F(tQuentaFrontEnd, RangeGroupOfTheList) {
         frontEnd.uncommit(status);
     }
     // A group size of 0 is refused, not divided by.
-    nQXVEXORLP100::tCalibrationCaps noSize = catalog::kMalvoraCalibration;
+    nQXVEXORLP100::tCalibrationCaps noSize = *catalog::malvoraRow().calibration;
     noSize.rangeGroupSize = 0;
-    tRow broken(catalog::kQuentaRow, 8, &noSize);
+    tRow broken(catalog::quentaRow(), 8, &noSize);
     tStatus2 status;
     tQuentaAIScanningFrontEndPrimitive frontEnd(&broken.device, &*map_, 0, status);
     frontEnd.setConfiguration(listOf({{257, 274}}), status);
@@ -366,8 +368,8 @@ TEST_F(tQuentaFrontEnd, RangeGroupOfTheList) {
 // state returns to 1.
 TEST_F(tQuentaFrontEnd, PhysicalChannelBeyondTheGainTableIsRefused) {
     tStatus2 status;
-    tQuentaAIScanningFrontEndPrimitive frontEnd(&catalog::kQuentaRow, &*map_, 0, status);
-    frontEnd.setConfiguration(listOf({{257, 274, catalog::kPlusMinus10V, 7}, {257, 274, catalog::kPlusMinus10V, 8}}),
+    tQuentaAIScanningFrontEndPrimitive frontEnd(&catalog::quentaRow(), &*map_, 0, status);
+    frontEnd.setConfiguration(listOf({{257, 274, qxtest::kPlusMinus10V, 7}, {257, 274, qxtest::kPlusMinus10V, 8}}),
                               status);
     frontEnd.commit(status, 1);
     EXPECT_EQ(reportOf(status), (tReport{-50150, kQuentaFile, 171}));
@@ -377,9 +379,9 @@ TEST_F(tQuentaFrontEnd, PhysicalChannelBeyondTheGainTableIsRefused) {
 
 TEST_F(tMalvoraFrontEnd, PhysicalChannelBeyondTheGainTableIsRefused) {
     tStatus2 status;
-    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::kMalvoraRow, &*map_, 0, status);
-    frontEnd.setConfiguration(
-        listOf({{257, 274, catalog::kPlusMinus10V, 31}, {257, 274, catalog::kPlusMinus10V, 32}}), status);
+    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::malvoraRow(), &*map_, 0, status);
+    frontEnd.setConfiguration(listOf({{257, 274, qxtest::kPlusMinus10V, 31}, {257, 274, qxtest::kPlusMinus10V, 32}}),
+                              status);
     frontEnd.commit(status, 1);
     EXPECT_EQ(reportOf(status), (tReport{-50150, kMalvoraFile, 194}));
     EXPECT_EQ(fpga_.writesAt(0x0D), tBytes{31});
@@ -388,9 +390,9 @@ TEST_F(tMalvoraFrontEnd, PhysicalChannelBeyondTheGainTableIsRefused) {
 
 TEST_F(tSolvanderFrontEnd, PhysicalChannelBeyondTheGainTableIsRefused) {
     tStatus2 status;
-    tSolvanderAIScanningFrontEndPrimitive frontEnd(&catalog::kSolvanderRow, &*map_, 0, status);
-    frontEnd.setConfiguration(
-        listOf({{257, 274, catalog::kPlusMinus10V, 1}, {257, 274, catalog::kPlusMinus10V, 0x28}}), status);
+    tSolvanderAIScanningFrontEndPrimitive frontEnd(&catalog::solvanderRow(), &*map_, 0, status);
+    frontEnd.setConfiguration(listOf({{257, 274, qxtest::kPlusMinus10V, 1}, {257, 274, qxtest::kPlusMinus10V, 0x28}}),
+                              status);
     frontEnd.commit(status, 1);
     EXPECT_EQ(reportOf(status), (tReport{-50150, kSolvanderFile, 164}));
     EXPECT_EQ(fpga_.scanList().channels(), (std::vector<tScanned>{{1, 3}}));
@@ -422,17 +424,17 @@ void expectNothingWithoutAGainTable(const tDeviceCaps& row, tMap* map, const cha
 
 TEST_F(tQuentaFrontEnd, WithoutAGainTableNothingIsProgrammed) {
     expectNothingWithoutAGainTable<tQuentaAIScanningFrontEndPrimitive>(
-        catalog::kQuentaRow, &*map_, kQuentaFile, 67, 154, [&] { return fpga_.writesAt(0x0D).size(); });
+        catalog::quentaRow(), &*map_, kQuentaFile, 67, 154, [&] { return fpga_.writesAt(0x0D).size(); });
 }
 
 TEST_F(tMalvoraFrontEnd, WithoutAGainTableNothingIsProgrammed) {
     expectNothingWithoutAGainTable<tMalvoraAIScanningFrontEndPrimitive>(
-        catalog::kMalvoraRow, &*map_, kMalvoraFile, 70, 176, [&] { return fpga_.writesAt(0x0D).size(); });
+        catalog::malvoraRow(), &*map_, kMalvoraFile, 70, 176, [&] { return fpga_.writesAt(0x0D).size(); });
 }
 
 TEST_F(tSolvanderFrontEnd, WithoutAGainTableNothingIsProgrammed) {
     expectNothingWithoutAGainTable<tSolvanderAIScanningFrontEndPrimitive>(
-        catalog::kSolvanderRow, &*map_, kSolvanderFile, 64, 147, [&] { return fpga_.scanList().channels().size(); });
+        catalog::solvanderRow(), &*map_, kSolvanderFile, 64, 147, [&] { return fpga_.scanList().channels().size(); });
 }
 
 // ---- Malvora --------------------------------------------------------------------------------------
@@ -442,11 +444,11 @@ TEST_F(tSolvanderFrontEnd, WithoutAGainTableNothingIsProgrammed) {
 TEST_F(tMalvoraFrontEnd, WaitsForTheFpgaAfterEachChannel) {
     fpga_.setBusyReads(3);
     tStatus2 status;
-    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::kMalvoraRow, &*map_, 0, status);
+    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::malvoraRow(), &*map_, 0, status);
     EXPECT_EQ(fpga_.writesAt(0x16), tBytes{6});
     EXPECT_EQ(fpga_.writesAt(0x0F), tBytes{1});
     EXPECT_EQ(fpga_.busyReads(), 3u);
-    frontEnd.setConfiguration(listOf({{257, 274, catalog::kPlusMinus10V, 4}, {261, 257, catalog::kPlusMinus2V, 9}}),
+    frontEnd.setConfiguration(listOf({{257, 274, qxtest::kPlusMinus10V, 4}, {261, 257, qxtest::kPlusMinus2V, 9}}),
                               status);
     frontEnd.commit(status, 1);
     EXPECT_EQ(reportOf(status), kClean);
@@ -464,7 +466,7 @@ TEST_F(tMalvoraFrontEnd, WaitsForTheFpgaAfterEachChannel) {
 TEST_F(tMalvoraFrontEnd, AnFpgaThatStaysBusyTimesOut) {
     qxbench::setWasteStep(1000000);  // a millisecond per poll: the second passes quickly
     tStatus2 status;
-    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::kMalvoraRow, &*map_, 0, status);
+    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::malvoraRow(), &*map_, 0, status);
     fpga_.setBusyReads(qxhw::tQuentaFpga::kBusyForever);
     frontEnd.setConfiguration(listOf({{257, 274}}), status);
     const std::uint64_t waited = clockAround([&] { frontEnd.commit(status, 1); });
@@ -484,14 +486,14 @@ TEST_F(tMalvoraFrontEnd, BankAndSourceOfTheLastEntry) {
         tBytes sources;
         std::uint32_t settling;
     } cases[] = {
-        {{300, 256, catalog::kPlusMinus10V, 10}, {0x20}, {4}, 100000},
-        {{257, 274, catalog::kPlusMinus10V, 0}, {0x10}, {7}, 100000},
-        {{273, 257, catalog::kPlusMinus10V, 31}, {0x80}, {1}, 100000},
-        {{1, 9, catalog::kPlusMinus10V, 1}, {0x00}, {}, 100000},
-        {{1, 9, catalog::kPlusMinus10V, 1}, {}, {}, 0},
+        {{300, 256, qxtest::kPlusMinus10V, 10}, {0x20}, {4}, 100000},
+        {{257, 274, qxtest::kPlusMinus10V, 0}, {0x10}, {7}, 100000},
+        {{273, 257, qxtest::kPlusMinus10V, 31}, {0x80}, {1}, 100000},
+        {{1, 9, qxtest::kPlusMinus10V, 1}, {0x00}, {}, 100000},
+        {{1, 9, qxtest::kPlusMinus10V, 1}, {}, {}, 0},
     };
     tStatus2 status;
-    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::kMalvoraRow, &*map_, 0, status);
+    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::malvoraRow(), &*map_, 0, status);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         const auto configurationBefore = fpga_.writesAt(0x15).size();
@@ -519,8 +521,8 @@ protected:
 TEST_F(tSimulatedMalvoraFrontEnd, CommitsWithoutTheFpga) {
     fpga_.setBusyReads(qxhw::tQuentaFpga::kBusyForever);
     tStatus2 status;
-    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::kMalvoraRow, &*map_, 1, status);
-    frontEnd.setConfiguration(listOf({{257, 274, catalog::kPlusMinus10V, 3}}), status);
+    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::malvoraRow(), &*map_, 1, status);
+    frontEnd.setConfiguration(listOf({{257, 274, qxtest::kPlusMinus10V, 3}}), status);
     frontEnd.commit(status, 1);
     frontEnd.uncommit(status);
     EXPECT_EQ(reportOf(status), kClean);
@@ -534,10 +536,9 @@ TEST_F(tSimulatedMalvoraFrontEnd, CommitsWithoutTheFpga) {
 // gain are forced out; the calibration source goes to the sources register.
 TEST_F(tSolvanderFrontEnd, CommitProgramsTheAcquisitionMap) {
     tStatus2 status;
-    tSolvanderAIScanningFrontEndPrimitive frontEnd(&catalog::kSolvanderRow, &*map_, 0, status);
+    tSolvanderAIScanningFrontEndPrimitive frontEnd(&catalog::solvanderRow(), &*map_, 0, status);
     EXPECT_TRUE(frontEnd.isUsable());
-    frontEnd.setConfiguration(listOf({{0, 274, catalog::kPlusMinus1V, 2}, {0, 274, catalog::kPlusMinus1V, 2}}),
-                              status);
+    frontEnd.setConfiguration(listOf({{0, 274, qxtest::kPlusMinus1V, 2}, {0, 274, qxtest::kPlusMinus1V, 2}}), status);
     frontEnd.commit(status, 1);
     EXPECT_EQ(reportOf(status), kClean);
     auto& fpga = map_->SolvanderKmioRegMap;
@@ -557,8 +558,8 @@ TEST_F(tSolvanderFrontEnd, CommitProgramsTheAcquisitionMap) {
 // Calibration control: a channel pair sets bits 3 and 1 when status bit 2 or 0 is set (delay 2); an
 // internal source sets bits 2 and 0 unless status bits 2 and 0 are both set (delay 1).
 TEST_F(tSolvanderFrontEnd, CalibrationControlFollowsTheStatus) {
-    const tChannel special{301, 274, catalog::kPlusMinus10V, 1};  // source 13
-    const tChannel pair{0, 8, catalog::kPlusMinus10V, 0};
+    const tChannel special{301, 274, qxtest::kPlusMinus10V, 1};  // source 13
+    const tChannel pair{0, 8, qxtest::kPlusMinus10V, 0};
     struct tCase {
         const char* what;
         tChannel channel;
@@ -575,7 +576,7 @@ TEST_F(tSolvanderFrontEnd, CalibrationControlFollowsTheStatus) {
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
-        tRow row(catalog::kSolvanderRow, 8, &catalog::kSolvanderCalibration);
+        tRow row(catalog::solvanderRow(), 8, catalog::solvanderRow().calibration);
         tStatus2 status;
         tSolvanderAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
         frontEnd.setConfiguration(listOf({c.channel}), status);
@@ -590,7 +591,7 @@ TEST_F(tSolvanderFrontEnd, CalibrationControlFollowsTheStatus) {
         EXPECT_EQ(map_->SolvanderKmioRegMap.CalCtrl.shadow, 0u) << "the control bits are strobes";
     }
     // The first programming asks for the gains and the source as well: the largest delay.
-    tRow row(catalog::kSolvanderRow, 8, &catalog::kSolvanderCalibration);
+    tRow row(catalog::solvanderRow(), 8, catalog::solvanderRow().calibration);
     tStatus2 status;
     tSolvanderAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
     frontEnd.setConfiguration(listOf({special}), status);
@@ -604,7 +605,7 @@ TEST_F(tSolvanderFrontEnd, CalibrationControlFollowsTheStatus) {
 // No catalog row, or a row without analog input: -50004 at the family's line, and the front end is
 // not usable.
 TEST_F(tFpgaTerminalTables, ARowWithoutAnalogInputOrNoneIsRefused) {
-    tDeviceCaps noAnalogInput[] = {catalog::kQuentaRow, catalog::kMalvoraRow, catalog::kSolvanderRow};
+    tDeviceCaps noAnalogInput[] = {catalog::quentaRow(), catalog::malvoraRow(), catalog::solvanderRow()};
     for (tDeviceCaps& row : noAnalogInput) row.analogInput = nullptr;
     const char* files[] = {kQuentaFile, kMalvoraFile, kSolvanderFile};
     const std::uint32_t lines[] = {61, 64, 58};
@@ -651,9 +652,9 @@ TEST_F(tFpgaTerminalTables, EachRowRefusesANegativeTerminalItDoesNotList) {
     const char* files[] = {kQuentaFile, kMalvoraFile, kSolvanderFile};
     const std::uint32_t lines[] = {163, 186, 156};
     tStatus2 built;
-    tQuentaAIScanningFrontEndPrimitive quenta(&catalog::kQuentaRow, nullptr, 1, built);
-    tMalvoraAIScanningFrontEndPrimitive malvora(&catalog::kMalvoraRow, nullptr, 1, built);
-    tSolvanderAIScanningFrontEndPrimitive solvander(&catalog::kSolvanderRow, nullptr, 1, built);
+    tQuentaAIScanningFrontEndPrimitive quenta(&catalog::quentaRow(), nullptr, 1, built);
+    tMalvoraAIScanningFrontEndPrimitive malvora(&catalog::malvoraRow(), nullptr, 1, built);
+    tSolvanderAIScanningFrontEndPrimitive solvander(&catalog::solvanderRow(), nullptr, 1, built);
     ASSERT_EQ(reportOf(built), kClean);
     for (const tCase& c : cases) {
         for (const std::int32_t positive : c.positives) {

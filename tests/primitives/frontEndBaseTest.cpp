@@ -14,6 +14,7 @@
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
 #include "support/virtualSlot.h"
+#include "support/voltRanges.h"
 
 #include <qx/bench/clock.h>
 #include <qx/bench/testbench.h>
@@ -142,7 +143,7 @@ TEST_F(tFrontEndBase, ClassIdentityCastsFollowTheBases) {
 // is reported, and the next list, given with memory to spare, is taken without a report.
 TEST_F(tFrontEndBase, SetConfigurationCopiesTheListAndSetsState1) {
     tStatus2 status;
-    tRecordingFrontEnd frontEnd(&catalog::kZenkFrontEnd, status);
+    tRecordingFrontEnd frontEnd(&catalog::zenkFrontEnd(), status);
     const tList good = listOf({{20, 257}, {3, 274}}, 700);
     frontEnd.setState(2);
     frontEnd.setConfiguration(good, status);
@@ -162,7 +163,7 @@ TEST_F(tFrontEndBase, SetConfigurationCopiesTheListAndSetsState1) {
 
     // The copy itself fails: reported at the check after the copy.
     status.clear();
-    tRecordingFrontEnd second(&catalog::kZenkFrontEnd, status);
+    tRecordingFrontEnd second(&catalog::zenkFrontEnd(), status);
     qxbench::failNthAllocation(1);
     second.setConfiguration(good, status);
     qxbench::clearAllocationFaults();
@@ -202,12 +203,12 @@ TEST_F(tFrontEndBase, ChannelSettersCheckTheIndexAndTheStorage) {
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
         tStatus2 status;
-        tRecordingFrontEnd frontEnd(&catalog::kZenkFrontEnd, status);
+        tRecordingFrontEnd frontEnd(&catalog::zenkFrontEnd(), status);
         const tList given = c.failedList ? failedCopyOf(original) : original;
         frontEnd.setConfiguration(given, status);
         status.clear();
         frontEnd.setState(2);
-        frontEnd.setChannelInterval(c.index, &catalog::kPlusMinus1V, status);
+        frontEnd.setChannelInterval(c.index, &qxtest::kPlusMinus1V, status);
         EXPECT_EQ(reportOf(status), c.interval);
         status.clear();
         frontEnd.setChannelTerminal(c.index, 5, 13, status);
@@ -223,7 +224,7 @@ TEST_F(tFrontEndBase, ChannelSettersCheckTheIndexAndTheStorage) {
     }
     // A null range changes nothing and is no error.
     tStatus2 status;
-    tRecordingFrontEnd frontEnd(&catalog::kZenkFrontEnd, status);
+    tRecordingFrontEnd frontEnd(&catalog::zenkFrontEnd(), status);
     frontEnd.setConfiguration(original, status);
     frontEnd.setChannelInterval(0, nullptr, status);
     EXPECT_EQ(reportOf(status), kClean);
@@ -237,27 +238,27 @@ TEST_F(tFrontEndBase, UsableInStates1To4WithCaps) {
         for (const bool withCaps : {false, true}) {
             SCOPED_TRACE(testing::Message() << "state " << state << (withCaps ? " with caps" : " without caps"));
             tStatus2 status;
-            tRecordingFrontEnd frontEnd(withCaps ? &catalog::kZenkFrontEnd : nullptr, status);
+            tRecordingFrontEnd frontEnd(withCaps ? &catalog::zenkFrontEnd() : nullptr, status);
             frontEnd.setState(state);
             EXPECT_EQ(frontEnd.isUsable(), withCaps && state >= 1 && state <= 4);
         }
     }
     tStatus2 status;
-    tRecordingFrontEnd built(&catalog::kZenkFrontEnd, status);
+    tRecordingFrontEnd built(&catalog::zenkFrontEnd(), status);
     EXPECT_EQ(built.getState(), 1u);
     tRecordingFrontEnd brokerBuilt;
     EXPECT_EQ(brokerBuilt.getState(), 5u);
     EXPECT_FALSE(brokerBuilt.isUsable());
-    brokerBuilt.setFrontEndCaps(&catalog::kZenkFrontEnd, status);
+    brokerBuilt.setFrontEndCaps(&catalog::zenkFrontEnd(), status);
     EXPECT_EQ(brokerBuilt.getState(), 1u);
     EXPECT_TRUE(brokerBuilt.isUsable());
     brokerBuilt.setConfiguration(failedCopyOf(listOf({{1, 274}})), status);
     status.clear();
-    brokerBuilt.setFrontEndCaps(&catalog::kZenkFrontEnd, status);
+    brokerBuilt.setFrontEndCaps(&catalog::zenkFrontEnd(), status);
     EXPECT_EQ(reportOf(status), (tReport{-50352, kBaseFile, 112}));
     // Built under an error: state 5.
     makeFailed(status);
-    tRecordingFrontEnd underError(&catalog::kZenkFrontEnd, status);
+    tRecordingFrontEnd underError(&catalog::zenkFrontEnd(), status);
     EXPECT_EQ(underError.getState(), 5u);
 }
 
@@ -318,7 +319,7 @@ TEST_F(tFrontEndBase, TerminalTableGivesTypeBankAndChannelCode) {
         {-1, 257, 0, 3, 15, 0xFFFF},
     };
     for (const bool differential : {true, false}) {
-        nQXVEXORLP100::tAIFrontEndCaps caps = catalog::kZenkFrontEnd;
+        nQXVEXORLP100::tAIFrontEndCaps caps = catalog::zenkFrontEnd();
         caps.differential = differential ? 1 : 0;
         tStatus2 status;
         tRecordingFrontEnd frontEnd(&caps, status);
@@ -342,7 +343,7 @@ TEST_F(tFrontEndBase, TerminalTableGivesTypeBankAndChannelCode) {
         }
     }
     // Without a pair record the flag alone makes no pair.
-    nQXVEXORLP100::tAIFrontEndCaps noPair = catalog::kZenkFrontEnd;
+    nQXVEXORLP100::tAIFrontEndCaps noPair = catalog::zenkFrontEnd();
     noPair.pair = nullptr;
     tStatus2 status;
     tRecordingFrontEnd frontEnd(&noPair, status);
@@ -364,7 +365,7 @@ TEST_F(tFrontEndBase, RandomTerminalPairsMapOrAreRefused) {
     std::uniform_int_distribution<std::int32_t> wide(-400, 700);
     std::uniform_int_distribution<std::int32_t> near(250, 310);
     tStatus2 status;
-    tRecordingFrontEnd frontEnd(&catalog::kZenkFrontEnd, status);
+    tRecordingFrontEnd frontEnd(&catalog::zenkFrontEnd(), status);
     for (int i = 0; i < 4000; ++i) {
         const std::int32_t positive = i % 2 == 0 ? wide(random) : near(random);
         const std::int32_t negative = i % 3 == 0 ? positive + 8 : (i % 3 == 1 ? near(random) : wide(random));
@@ -399,8 +400,8 @@ TEST_F(tFrontEndBase, SpecialInputsAreTheBypassWordAlone) {
     for (const tCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "N " << c.negative << " P " << c.positive);
         tStatus2 status;
-        tRecordingFrontEnd frontEnd(&catalog::kZenkFrontEnd, status);
-        frontEnd.setConfiguration(listOf({{c.positive, c.negative, catalog::kPlusMinus200mV}}), status);
+        tRecordingFrontEnd frontEnd(&catalog::zenkFrontEnd(), status);
+        frontEnd.setConfiguration(listOf({{c.positive, c.negative, qxtest::kPlusMinus200mV}}), status);
         frontEnd.programChannelList(status);
         EXPECT_EQ(reportOf(status), kClean);
         std::vector<std::uint32_t> values = c.a;
@@ -415,9 +416,9 @@ TEST_F(tFrontEndBase, SpecialInputsAreTheBypassWordAlone) {
     }
     // Ground with another channel, and a special input in second place: ordinary entries.
     tStatus2 status;
-    tRecordingFrontEnd frontEnd(&catalog::kZenkFrontEnd, status);
+    tRecordingFrontEnd frontEnd(&catalog::zenkFrontEnd(), status);
     frontEnd.setConfiguration(
-        listOf({{5, 274, catalog::kPlusMinus5V, 0, 1, 0}, {8, 274, catalog::kPlusMinus10V, 0, 0, 7}}), status);
+        listOf({{5, 274, qxtest::kPlusMinus5V, 0, 1, 0}, {8, 274, qxtest::kPlusMinus10V, 0, 0, 7}}), status);
     frontEnd.programChannelList(status);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(frontEnd.calls, (std::vector<tCall>{{'p', {1, 0, 0, 2, 0, 0, 5}}, {'p', {0, 1, 0, 1, 0, 0, 8}}}));
@@ -434,7 +435,7 @@ TEST_F(tFrontEndBase, ChannelProgrammingStopsAtTheFirstError) {
         tReport report;
     } cases[] = {
         {"range not in the caps",
-         listOf({{1, 274}, {2, 274, catalog::volts(3)}, {3, 274}}),
+         listOf({{1, 274}, {2, 274, qxtest::volts(3)}, {3, 274}}),
          false,
          1,
          {-50150, "qxkavrlp/tAIFrontEndCaps", 55}},
@@ -445,7 +446,7 @@ TEST_F(tFrontEndBase, ChannelProgrammingStopsAtTheFirstError) {
     for (tCase& c : cases) {
         SCOPED_TRACE(c.what);
         tStatus2 status;
-        tRecordingFrontEnd frontEnd(&catalog::kZenkFrontEnd, status);
+        tRecordingFrontEnd frontEnd(&catalog::zenkFrontEnd(), status);
         frontEnd.setConfiguration(c.failedList ? failedCopyOf(c.list) : c.list, status);
         status.clear();
         frontEnd.programChannelList(status);
@@ -466,7 +467,7 @@ TEST_F(tFrontEndBase, SettlingWaitsOnlyWhatIsLeft) {
     constexpr std::uint64_t kSettling = 800000;  // ns
     constexpr std::uint64_t kSlack = 10000;      // the clock reads' own steps and the timer's rounding
     tStatus2 status;
-    tRecordingFrontEnd frontEnd(&catalog::kZenkFrontEnd, status);
+    tRecordingFrontEnd frontEnd(&catalog::zenkFrontEnd(), status);
     frontEnd.setConfiguration(listOf({}, kSettling), status);
     auto waited = [&] {
         const std::uint64_t before = qxbench::clockNanoseconds();
@@ -487,7 +488,7 @@ TEST_F(tFrontEndBase, SettlingWaitsOnlyWhatIsLeft) {
     EXPECT_LT(again, kSettling + kSlack);
     // setFrontEndCaps stops it.
     frontEnd.startSettlingTimer(status);
-    frontEnd.setFrontEndCaps(&catalog::kZenkFrontEnd, status);
+    frontEnd.setFrontEndCaps(&catalog::zenkFrontEnd(), status);
     EXPECT_LT(waited(), kSlack);
     EXPECT_EQ(reportOf(status), kClean);
 }
@@ -496,8 +497,8 @@ TEST_F(tFrontEndBase, SettlingWaitsOnlyWhatIsLeft) {
 TEST_F(tFrontEndBase, StartAndStopAreNotSupported) {
     tStatus2 status;
     nQXVEXOP100::tZenkAIScanningFrontEndPrimitive zenk;
-    nQXVEXOP100::tQuentaAIScanningFrontEndPrimitive quenta(&catalog::kQuentaRow, nullptr, 1, status);
-    tRecordingFrontEnd kdx3(&catalog::kZenkFrontEnd, status);
+    nQXVEXOP100::tQuentaAIScanningFrontEndPrimitive quenta(&catalog::quentaRow(), nullptr, 1, status);
+    tRecordingFrontEnd kdx3(&catalog::zenkFrontEnd(), status);
     for (tBaseAIScanningFrontEndPrimitive* frontEnd :
          std::initializer_list<tBaseAIScanningFrontEndPrimitive*>{&zenk, &quenta, &kdx3}) {
         for (const bool start : {true, false}) {

@@ -64,7 +64,7 @@ TEST_F(tFrontEndBroker, AClassMadeByNameIsBuiltButNotUsable) {
         EXPECT_EQ(code, 0);
     }
     // The name the Zenk and Tarvel catalog rows give, as the analog-input subsystem creates it.
-    for (const auto* row : {&catalog::kZenkRow, &catalog::kTarvelRow}) {
+    for (const auto* row : {&catalog::zenkRow(), &catalog::tarvelRow()}) {
         std::int32_t code = 0;
         auto* frontEnd = nQXVUX100::createObject<nQXVEXOP100::tZenkAIScanningFrontEndPrimitive>(
             row->analogInput->frontEndClassName(), code);
@@ -108,15 +108,15 @@ TEST_F(tFrontEndBroker, FactoriesThatRunOutOfMemoryLeaveNothing) {
 TEST_F(tFrontEndBroker, FamilyConstructorsThatRunOutOfMemoryLeaveNothing) {
     const std::function<void(tStatus2&, std::function<void(tBaseKDX3AIScanningFrontEndPrimitive&)>)> families[] = {
         [](tStatus2& s, auto check) {
-            nQXVEXOP100::tQuentaAIScanningFrontEndPrimitive f(&catalog::kQuentaRow, nullptr, 1, s);
+            nQXVEXOP100::tQuentaAIScanningFrontEndPrimitive f(&catalog::quentaRow(), nullptr, 1, s);
             check(f);
         },
         [](tStatus2& s, auto check) {
-            nQXVEXOP100::tMalvoraAIScanningFrontEndPrimitive f(&catalog::kMalvoraRow, nullptr, 1, s);
+            nQXVEXOP100::tMalvoraAIScanningFrontEndPrimitive f(&catalog::malvoraRow(), nullptr, 1, s);
             check(f);
         },
         [](tStatus2& s, auto check) {
-            nQXVEXOP100::tSolvanderAIScanningFrontEndPrimitive f(&catalog::kSolvanderRow, nullptr, 1, s);
+            nQXVEXOP100::tSolvanderAIScanningFrontEndPrimitive f(&catalog::solvanderRow(), nullptr, 1, s);
             check(f);
         },
     };

@@ -12,6 +12,7 @@
 #include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
 #include "support/makeFailed.h"
+#include "support/voltRanges.h"
 
 #include "qxkdx3/tKDX3AIHelper.h"
 
@@ -53,10 +54,10 @@ constexpr std::uint64_t kInTimerReset = 0x40 + 0x38;
 
 // The four-channel list of the golden commit: a channel against 257 (+/-500 mV: gain 5), a
 // differential pair, a channel to ground with the first flag word, an internal source.
-const tList kFourChannels = listOf({{20, 257, catalog::kPlusMinus500mV},
-                                    {0, 8, catalog::kPlusMinus10V},
-                                    {5, 274, catalog::kPlusMinus5V, 0, 1},
-                                    {261, 257, catalog::kPlusMinus1V}},
+const tList kFourChannels = listOf({{20, 257, qxtest::kPlusMinus500mV},
+                                    {0, 8, qxtest::kPlusMinus10V},
+                                    {5, 274, qxtest::kPlusMinus5V, 0, 1},
+                                    {261, 257, qxtest::kPlusMinus1V}},
                                    2000000);
 constexpr std::uint32_t kFourEntries[] = {0x0AD4, 0x0240, 0x4405, 0x0805};
 
@@ -76,7 +77,7 @@ protected:
     // The front end set up as the analog-input subsystem does after creating it by name.
     template <class tFrontEnd>
     tObjectPointer<tFrontEnd> makeFrontEnd(const tList& list,
-                                           const nQXVEXORLP100::tAIFrontEndCaps* caps = &catalog::kZenkFrontEnd) {
+                                           const nQXVEXORLP100::tAIFrontEndCaps* caps = &catalog::zenkFrontEnd()) {
         auto frontEnd = newObject<tFrontEnd>();
         tStatus2 status;
         frontEnd->initialize(caps, bus_.get(), status);
@@ -127,7 +128,7 @@ TEST_F(tKDX3FrontEnd, InitializeTakesTheAnalogInputBlock) {
     EXPECT_EQ(frontEnd.getState(), 5u);
     tStatus2 status;
     startLog();
-    frontEnd.initialize(&catalog::kZenkFrontEnd, bus_.get(), status);
+    frontEnd.initialize(&catalog::zenkFrontEnd(), bus_.get(), status);
     EXPECT_EQ(blockLog(), (tAccessLog{wr(kStaticControl0, 1, 1), rd(kFlush, 4, 0)}));
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(frontEnd.getAIProgrammer(), bus_->getAIHelper(0, status));
@@ -148,7 +149,7 @@ TEST_F(tKDX3FrontEnd, InitializeWithoutAnAnalogInputBlockLeavesItUnusable) {
         if (manyChannel) frontEnd.reset(newObject<tManyChannelZenkAIScanningFrontEndPrimitive>().release());
         else frontEnd = newObject<tZenkAIScanningFrontEndPrimitive>();
         status.clear();
-        frontEnd->initialize(&catalog::kZenkFrontEnd, bus.get(), status);
+        frontEnd->initialize(&catalog::zenkFrontEnd(), bus.get(), status);
         EXPECT_EQ(reportOf(status), (tReport{-50150, "qxkdx3/tDrevokKDX3Bus", 256}));
         EXPECT_EQ(frontEnd->getAIProgrammer(), nullptr);
         EXPECT_FALSE(frontEnd->isUsable());
@@ -201,7 +202,7 @@ TEST_F(tKDX3FrontEnd, BypassWordAndItsTurningOff) {
     // Ground on channel 8, +/-200 mV (gain 6): a1..a6 = 0, 1, 3, 6, 7, 7.
     constexpr std::uint32_t kBypass8 =
         0x80000000u | (6u << 18) | (7u << 15) | (3u << 13) | (7u << 10) | (6u << 7) | (1u << 3) | 0u;
-    auto frontEnd = makeFrontEnd<tZenkAIScanningFrontEndPrimitive>(listOf({{8, 274, catalog::kPlusMinus200mV}}));
+    auto frontEnd = makeFrontEnd<tZenkAIScanningFrontEndPrimitive>(listOf({{8, 274, qxtest::kPlusMinus200mV}}));
     tStatus2 status;
     frontEnd->commit(status, 1);
     EXPECT_EQ(reportOf(status), kClean);
@@ -215,7 +216,7 @@ TEST_F(tKDX3FrontEnd, BypassWordAndItsTurningOff) {
         {"after the bypass", {tFifo::bypass(kBypass8 & 0x7FFFFFFFu), tFifo::entry(0x0AD4)}},
         {"bypass already off", {tFifo::entry(0x0AD4)}},
     };
-    frontEnd->setConfiguration(listOf({{20, 257, catalog::kPlusMinus500mV}}), status);
+    frontEnd->setConfiguration(listOf({{20, 257, qxtest::kPlusMinus500mV}}), status);
     for (const tStep& step : steps) {
         SCOPED_TRACE(step.what);
         frontEnd->commit(status, 1);
@@ -236,44 +237,42 @@ TEST_F(tKDX3FrontEnd, BypassWordAndItsTurningOff) {
 TEST_F(tKDX3FrontEnd, EntryWordsOfTheThreeLayouts) {
     enum tKind { kZenk, kManyChannel, kTarvel };
     // The four-range caps, whose +/-10 V is gain code 0.
-    constexpr nQXVEXORLP100::tAIFrontEndCaps::tRangeSet fourRanges{catalog::kFourRanges,
-                                                                   catalog::kZenkFourRangeCodes};
-    const nQXVEXORLP100::tAIFrontEndCaps fourRangeCaps{1, {}, &catalog::kPairOffset8, nullptr, {}, &fourRanges};
+    const nQXVEXORLP100::tAIFrontEndCaps& fourRangeCaps = catalog::frontEnd(catalog::row("ZK-3101"));
     struct tCase {
         tKind kind;
         tChannel channel;
         std::int32_t word;  // or, negative, the report's code
-        const nQXVEXORLP100::tAIFrontEndCaps* caps = &catalog::kZenkFrontEnd;
+        const nQXVEXORLP100::tAIFrontEndCaps* caps = &catalog::zenkFrontEnd();
     } cases[] = {
-        {kZenk, {20, 257, catalog::kPlusMinus500mV}, 0x0AD4},
-        {kZenk, {7, 263, catalog::kPlusMinus10V, 0, 1, 1}, 0x6287},
-        {kZenk, {267, 268, catalog::kPlusMinus5V}, 0x0548},
-        {kZenk, {302, 256, catalog::kPlusMinus10V}, 0x0212},
-        {kManyChannel, {8, 274, catalog::kPlusMinus10V}, 0x8308},
-        {kManyChannel, {8, 274, catalog::kPlusMinus10V}, 0x8108, &fourRangeCaps},
-        {kManyChannel, {8, 274, catalog::kPlusMinus100mV}, 0x8F08},
-        {kManyChannel, {0, 274, catalog::kPlusMinus10V, 0, 1, 1}, 0xC300},
-        {kManyChannel, {20, 257, catalog::kPlusMinus10V}, 0x8214},
-        {kManyChannel, {20, 28, catalog::kPlusMinus10V}, 0x2214},
-        {kManyChannel, {5, 262, catalog::kPlusMinus10V}, 0xA205},
-        {kManyChannel, {5, 274, catalog::kPlusMinus10V}, 0x0205},
-        {kManyChannel, {257, 264, catalog::kPlusMinus10V}, 0x02CB},
-        {kManyChannel, {266, 257, catalog::kPlusMinus10V}, 0x02D3},
-        {kManyChannel, {301, 256, catalog::kPlusMinus2V}, 0x06F9},
-        {kManyChannel, {267, 268, catalog::kPlusMinus10V}, -50003},
-        {kManyChannel, {302, 256, catalog::kPlusMinus10V}, -50003},
-        {kTarvel, {5, 257, catalog::kPlusMinus10V}, 0x0685},
-        {kTarvel, {5, 257, catalog::kPlusMinus100mV, 0, 1, 1}, 0x4685},
-        {kTarvel, {5, 274, catalog::kPlusMinus10V}, 0x0705},
-        {kTarvel, {257, 274, catalog::kPlusMinus10V}, 0x0500},
-        {kTarvel, {261, 257, catalog::kPlusMinus10V}, 0x0080},
-        {kTarvel, {266, 257, catalog::kPlusMinus10V}, 0x0400},
-        {kTarvel, {274, 257, catalog::kPlusMinus10V}, 0x0280},
-        {kTarvel, {5, 262, catalog::kPlusMinus10V}, -50003},
-        {kTarvel, {20, 28, catalog::kPlusMinus10V}, -50003},
-        {kTarvel, {266, 274, catalog::kPlusMinus10V}, -50003},
-        {kTarvel, {300, 256, catalog::kPlusMinus10V}, -50003},
-        {kTarvel, {5, 257, catalog::volts(3)}, -50150},
+        {kZenk, {20, 257, qxtest::kPlusMinus500mV}, 0x0AD4},
+        {kZenk, {7, 263, qxtest::kPlusMinus10V, 0, 1, 1}, 0x6287},
+        {kZenk, {267, 268, qxtest::kPlusMinus5V}, 0x0548},
+        {kZenk, {302, 256, qxtest::kPlusMinus10V}, 0x0212},
+        {kManyChannel, {8, 274, qxtest::kPlusMinus10V}, 0x8308},
+        {kManyChannel, {8, 274, qxtest::kPlusMinus10V}, 0x8108, &fourRangeCaps},
+        {kManyChannel, {8, 274, qxtest::kPlusMinus100mV}, 0x8F08},
+        {kManyChannel, {0, 274, qxtest::kPlusMinus10V, 0, 1, 1}, 0xC300},
+        {kManyChannel, {20, 257, qxtest::kPlusMinus10V}, 0x8214},
+        {kManyChannel, {20, 28, qxtest::kPlusMinus10V}, 0x2214},
+        {kManyChannel, {5, 262, qxtest::kPlusMinus10V}, 0xA205},
+        {kManyChannel, {5, 274, qxtest::kPlusMinus10V}, 0x0205},
+        {kManyChannel, {257, 264, qxtest::kPlusMinus10V}, 0x02CB},
+        {kManyChannel, {266, 257, qxtest::kPlusMinus10V}, 0x02D3},
+        {kManyChannel, {301, 256, qxtest::kPlusMinus2V}, 0x06F9},
+        {kManyChannel, {267, 268, qxtest::kPlusMinus10V}, -50003},
+        {kManyChannel, {302, 256, qxtest::kPlusMinus10V}, -50003},
+        {kTarvel, {5, 257, qxtest::kPlusMinus10V}, 0x0685},
+        {kTarvel, {5, 257, qxtest::kPlusMinus100mV, 0, 1, 1}, 0x4685},
+        {kTarvel, {5, 274, qxtest::kPlusMinus10V}, 0x0705},
+        {kTarvel, {257, 274, qxtest::kPlusMinus10V}, 0x0500},
+        {kTarvel, {261, 257, qxtest::kPlusMinus10V}, 0x0080},
+        {kTarvel, {266, 257, qxtest::kPlusMinus10V}, 0x0400},
+        {kTarvel, {274, 257, qxtest::kPlusMinus10V}, 0x0280},
+        {kTarvel, {5, 262, qxtest::kPlusMinus10V}, -50003},
+        {kTarvel, {20, 28, qxtest::kPlusMinus10V}, -50003},
+        {kTarvel, {266, 274, qxtest::kPlusMinus10V}, -50003},
+        {kTarvel, {300, 256, qxtest::kPlusMinus10V}, -50003},
+        {kTarvel, {5, 257, qxtest::volts(3)}, -50150},
     };
     // One commit first, so that the bypass the map's reset left dirty is off.
     tStatus2 settle;
@@ -372,7 +371,7 @@ TEST_F(tKDX3FrontEnd, ArmWaitsTheRestOfTheSettlingTime) {
 // the next arm programs it, with the list as it is by then.
 TEST_F(tKDX3FrontEnd, ArmAfterAFailedCommitProgramsTheFifo) {
     auto frontEnd = makeFrontEnd<tZenkAIScanningFrontEndPrimitive>(
-        listOf({{20, 257, catalog::kPlusMinus500mV}, {3, 274, catalog::volts(3)}}));
+        listOf({{20, 257, qxtest::kPlusMinus500mV}, {3, 274, qxtest::volts(3)}}));
     tStatus2 status;
     frontEnd->commit(status, 1);
     EXPECT_EQ(reportOf(status), (tReport{-50150, "qxkavrlp/tAIFrontEndCaps", 55}));
@@ -381,7 +380,7 @@ TEST_F(tKDX3FrontEnd, ArmAfterAFailedCommitProgramsTheFifo) {
     EXPECT_EQ(fifo().programsTaken(), 0u) << "the program was never taken";
 
     status.clear();
-    frontEnd->setChannelInterval(1, &catalog::kPlusMinus1V, status);
+    frontEnd->setChannelInterval(1, &qxtest::kPlusMinus1V, status);
     frontEnd->arm(status);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(fifo().programsTaken(), 1u);
@@ -480,7 +479,7 @@ TEST_F(tKDX3FrontEnd, TheManyChannelTerminalRows) {
     for (const tCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "P " << c.positive << " N " << c.negative);
         auto frontEnd = makeFrontEnd<tManyChannelZenkAIScanningFrontEndPrimitive>(
-            listOf({{c.positive, c.negative, catalog::kPlusMinus10V}, {2, 274}}));
+            listOf({{c.positive, c.negative, qxtest::kPlusMinus10V}, {2, 274}}));
         tStatus2 status;
         frontEnd->commit(status, 1);
         if (c.word >= 0) {

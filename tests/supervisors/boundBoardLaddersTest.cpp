@@ -5,7 +5,6 @@
 // three updates through its stream). Every allocation of a ladder is failed in turn: the ladder
 // reports the failure, the way back down leaves nothing taken, and the next ladder, with memory to
 // spare, runs whole over the same pooled primitives.
-#include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tBoundFamilyDriver.h"
@@ -13,6 +12,7 @@
 #include "support/tLoadedModuleTest.h"
 #include "support/tPatternBlock.h"
 #include "support/tReport.h"
+#include "support/voltRanges.h"
 
 #include "broker/objectHelpers.h"
 #include "source/qxkavr/ai/tBaseAIScanningFrontEndSupervisor.h"
@@ -114,7 +114,7 @@ protected:
         frontEndSettings_.emplace();
         frontEndSettings_->params.frontEndIdentifier = identifier("AIScanningFrontEnd", 0);
         frontEndSettings_->params.actionsRequired = 1;
-        frontEndSettings_->channelList = listOf({{257, 257, catalog::kPlusMinus10V, 1}});
+        frontEndSettings_->channelList = listOf({{257, 257, qxtest::kPlusMinus10V, 1}});
         timingSettings_.emplace();
         timingSettings_->params.identifier = identifier("AITimingController", 0);
         timingSettings_->config.alternateStartMode = 0;

@@ -59,7 +59,7 @@ protected:
         ASSERT_EQ(status.getCode(), 0);
         wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         subsystem_ = new (status)
-            nQXVEXOP100::tKDX3AISubsystem(&catalog::kZenkRow, bus_, 512, 256, &wiring_->ai(), &pll_, status);
+            nQXVEXOP100::tKDX3AISubsystem(&catalog::zenkRow(), bus_, 512, 256, &wiring_->ai(), &pll_, status);
         ASSERT_EQ(reportOf(status), kClean);
         transfer_.emplace();
     }

@@ -10,6 +10,7 @@
 #include "support/tAllocationFaultWalk.h"
 #include "support/tFrameworkSide.h"
 #include "support/tReport.h"
+#include "support/voltRanges.h"
 
 #include "broker/objectHelpers.h"
 #include "source/qxkavp/kdx3/ai/tZenkAIScanningFrontEndPrimitive.h"
@@ -46,10 +47,10 @@ constexpr char kHelperFile[] = "qxkavr/tParameterBlockValidateHelper";
 
 // The golden four-channel list of the Zenk front end and what its commit writes: the bypass off, then
 // one entry per channel.
-const nQXVEXOR100::tAIScanningFrontEndConfigList kFourChannels = listOf({{20, 257, catalog::kPlusMinus500mV},
-                                                                         {0, 8, catalog::kPlusMinus10V},
-                                                                         {5, 274, catalog::kPlusMinus5V, 0, 1},
-                                                                         {261, 257, catalog::kPlusMinus1V}});
+const nQXVEXOR100::tAIScanningFrontEndConfigList kFourChannels = listOf({{20, 257, qxtest::kPlusMinus500mV},
+                                                                         {0, 8, qxtest::kPlusMinus10V},
+                                                                         {5, 274, qxtest::kPlusMinus5V, 0, 1},
+                                                                         {261, 257, qxtest::kPlusMinus1V}});
 const std::vector<tFifo::tWrite> kFourEntries = {tFifo::bypass(0), tFifo::entry(0x0AD4), tFifo::entry(0x0240),
                                                  tFifo::entry(0x4405), tFifo::entry(0x0805)};
 
@@ -88,7 +89,7 @@ protected:
         tStatus2 status;
         bus_ = build(status);
         frontEnd_ = newObject<nQXVEXOP100::tZenkAIScanningFrontEndPrimitive>();
-        frontEnd_->initialize(&catalog::kZenkFrontEnd, bus_.get(), status);
+        frontEnd_->initialize(&catalog::zenkFrontEnd(), bus_.get(), status);
         std::int32_t code = 0;
         identifier_ = makeIdentifier(code);
         ASSERT_EQ(code, 0);

@@ -76,7 +76,7 @@ protected:
         }
         wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         subsystem_ = new (status)
-            nQXVEXOP100::tKDX3AISubsystem(&catalog::kZenkRow, bus_, 512, 256, &wiring_->ai(), &pll_, status);
+            nQXVEXOP100::tKDX3AISubsystem(&catalog::zenkRow(), bus_, 512, 256, &wiring_->ai(), &pll_, status);
         ASSERT_EQ(reportOf(status), kClean);
         statusPush_ = bus_->getStatusPushManager(0, status);
         table_ = std::make_unique<nQXKDX3100::tKDX3PageList>();

@@ -31,7 +31,7 @@ constexpr std::uint32_t kTableBase1 = 0x620;
 
 // A catalog row whose static port has the given number of lines.
 struct tPortRow {
-    explicit tPortRow(std::uint32_t lines) : port(catalog::kPort32), row(catalog::kZenkRow) {
+    explicit tPortRow(std::uint32_t lines) : port(*catalog::zenkRow().digitalIO->ports[0]), row(catalog::zenkRow()) {
         port.lineCount = lines;
         ports[0] = &port;
         dio.ports = ports;
@@ -40,7 +40,7 @@ struct tPortRow {
     }
     nQXVEXORLP100::tDIOPortCaps port;
     const nQXVEXORLP100::tDIOPortCaps* ports[2] = {nullptr, nullptr};
-    nQXVEXORLP100::tDIOCaps dio{};
+    nQXVEXORLP100::tDIOCaps dio = *catalog::zenkRow().digitalIO;
     nQXVEXORLP100::tDeviceCaps row;
 };
 

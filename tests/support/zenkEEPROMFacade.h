@@ -22,12 +22,12 @@ struct tZenkEEPROMFacade {
     std::int32_t build(const qxhw::tSerialEEPROMLayout& layout) {
         auto built = qxhw::buildSerialEEPROMImage(layout);
         board = std::make_unique<tSerialEEPROMBoard>(built.image.bytes());
-        info.caps = &catalog::kZenkRow;
+        info.caps = &catalog::zenkRow();
         nQXHLOG100::tStatus2 s;
-        memory = std::make_unique<nQXVEXOP100::tDrevokKDX3EEPROM>(board->helper.get(), &catalog::kZenkRow, &info,
+        memory = std::make_unique<nQXVEXOP100::tDrevokKDX3EEPROM>(board->helper.get(), &catalog::zenkRow(), &info,
                                                                   2048, 0, s);
         memory->readHeader(s);
-        map.reset(new (s) nQXVEXOP100::tZenkEEPROMContentMap(memory.get(), &info, &catalog::kZenkRow, s));
+        map.reset(new (s) nQXVEXOP100::tZenkEEPROMContentMap(memory.get(), &info, &catalog::zenkRow(), s));
         eeprom.reset(new (s) nQXVEXOP100::tEEPROM(map.get(), memory.get(), s));
         if (eeprom != nullptr) {
             eeprom->initialize(s);

@@ -43,13 +43,13 @@ using tOwnedSubsystem = std::unique_ptr<tTarvelAOSubsystem, tSubsystemDeleter>;
 
 // A Tarvel row whose AO record has the given DAC layout.
 struct tRow {
-    tRow(std::uint32_t dacs, std::uint32_t perBank) : ao(catalog::kTarvelAO) {
+    tRow(std::uint32_t dacs, std::uint32_t perBank) : ao(*catalog::tarvelRow().analogOutput) {
         ao.dacCount = dacs;
         ao.dacsPerBank = perBank;
         row.analogOutput = &ao;
     }
     nQXVEXORLP100::tAOCaps ao;
-    nQXVEXORLP100::tDeviceCaps row = catalog::kQuentaRow;
+    nQXVEXORLP100::tDeviceCaps row = catalog::quentaRow();
 };
 
 class tTarvelAOSubsystemTest : public tLeakCheckedTest {
@@ -171,7 +171,7 @@ TEST_F(tTarvelAOSubsystemTest, BankLayoutsWithoutRegistersAreRefused) {
 // A row without analog output builds nothing; a failing calibration read at DAC k stops before it.
 TEST_F(tTarvelAOSubsystemTest, EmptySubsystemAndCalibrationFailure) {
     {
-        nQXVEXORLP100::tDeviceCaps row = catalog::kQuentaRow;
+        nQXVEXORLP100::tDeviceCaps row = catalog::quentaRow();
         row.analogOutput = nullptr;
         tStatus2 status;
         auto s = build(status, &row);

@@ -203,7 +203,7 @@ bool runAnalogInputTask(tBoundFamilyDriver& bound, bool routed) {
     nQXVEXOR100::tAIScanningFrontEndSettings frontEndSettings;
     frontEndSettings.params.frontEndIdentifier = identifierOf(bound, "AIScanningFrontEnd", 0);
     frontEndSettings.params.actionsRequired = 1;
-    frontEndSettings.channelList = qxtest::listOf({{257, 257, qxtest::catalog::kPlusMinus10V, kChannel}});
+    frontEndSettings.channelList = qxtest::listOf({{257, 257, qxtest::kPlusMinus10V, kChannel}});
     nQXVEXOR100::tInputTimingControllerSettings timingSettings;
     timingSettings.params.identifier = identifierOf(bound, "AITimingController", 0);
     timingSettings.config.alternateStartMode = 0;

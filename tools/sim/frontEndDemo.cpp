@@ -2,6 +2,7 @@
 
 #include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
+#include "support/voltRanges.h"
 
 #include "broker/objectHelpers.h"
 #include "qxkdx3/tDrevokKDX3Bus.h"
@@ -60,20 +61,20 @@ bool runFrontEndDemo() {
             return false;
         }
 
-        const char* className = catalog::kZenkAI.frontEndClassName();
+        const char* className = catalog::zenkRow().analogInput->frontEndClassName();
         std::int32_t code = 0;
         auto* frontEnd = nQXVUX100::createObject<nQXVEXOP100::tZenkAIScanningFrontEndPrimitive>(className, code);
         std::printf("  %s made by name: status %d, state %u, %s\n", className, static_cast<int>(code),
                     frontEnd != nullptr ? frontEnd->getState() : 0u,
                     frontEnd != nullptr && frontEnd->isUsable() ? "usable" : "not usable yet");
         if (frontEnd != nullptr) {
-            frontEnd->initialize(&catalog::kZenkFrontEnd, bus, status);
+            frontEnd->initialize(&catalog::zenkFrontEnd(), bus, status);
             std::printf("  initialized with the Zenk front-end caps and the bus: state %u, %s\n",
                         frontEnd->getState(), frontEnd->isUsable() ? "usable" : "NOT usable");
-            const auto list = qxtest::listOf({{20, 257, catalog::kPlusMinus500mV},
-                                              {0, 8, catalog::kPlusMinus10V},
-                                              {5, 274, catalog::kPlusMinus5V, 0, 1},
-                                              {261, 257, catalog::kPlusMinus1V}},
+            const auto list = qxtest::listOf({{20, 257, qxtest::kPlusMinus500mV},
+                                              {0, 8, qxtest::kPlusMinus10V},
+                                              {5, 274, qxtest::kPlusMinus5V, 0, 1},
+                                              {261, 257, qxtest::kPlusMinus1V}},
                                              kSettlingTime);
             frontEnd->setConfiguration(list, status);
             frontEnd->commit(status, 1);

@@ -45,13 +45,13 @@ std::uint16_t code(std::uint32_t c, std::uint32_t n) {
 
 // A Tarvel row with eight DACs in banks of four.
 struct tRow {
-    tRow() : ao(qxtest::catalog::kTarvelAO) {
+    tRow() : ao(*qxtest::catalog::tarvelRow().analogOutput) {
         ao.dacCount = kDacs;
         ao.dacsPerBank = kDacsPerBank;
         row.analogOutput = &ao;
     }
     nQXVEXORLP100::tAOCaps ao;
-    nQXVEXORLP100::tDeviceCaps row = qxtest::catalog::kTarvelRow;
+    nQXVEXORLP100::tDeviceCaps row = qxtest::catalog::tarvelRow();
 };
 
 struct tSubsystemDeleter {

@@ -51,11 +51,11 @@ inline const char* familyName(tCalFamily family) {
 // The family's catalog row.
 inline const nQXVEXORLP100::tDeviceCaps* familyRow(tCalFamily family) {
     switch (family) {
-    case tCalFamily::kQuenta: return &catalog::kQuentaRow;
-    case tCalFamily::kMalvora: return &catalog::kMalvoraRow;
-    case tCalFamily::kZenk: return &catalog::kZenkRow;
-    case tCalFamily::kTarvel: return &catalog::kTarvelRow;
-    case tCalFamily::kSolvander: return &catalog::kSolvanderRow;
+    case tCalFamily::kQuenta: return &catalog::quentaRow();
+    case tCalFamily::kMalvora: return &catalog::malvoraRow();
+    case tCalFamily::kZenk: return &catalog::zenkRow();
+    case tCalFamily::kTarvel: return &catalog::tarvelRow();
+    case tCalFamily::kSolvander: return &catalog::solvanderRow();
     }
     return nullptr;
 }

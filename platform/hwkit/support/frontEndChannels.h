@@ -3,7 +3,7 @@
 // words; the list's settling time and idle-channel switch.
 #pragma once
 
-#include "support/catalogRecords.h"
+#include "support/voltRanges.h"
 
 #include "source/qxkavr/settings/tAIScanningFrontEndConfigList.h"
 
@@ -15,7 +15,7 @@ namespace qxtest {
 struct tChannel {
     std::int32_t positive;
     std::int32_t negative;
-    nQXVEXORLP100::tInterval range = catalog::kPlusMinus10V;
+    nQXVEXORLP100::tInterval range = qxtest::kPlusMinus10V;
     std::uint32_t physical = 0;
     std::uint32_t flag1 = 0;
     std::uint32_t flag2 = 0;

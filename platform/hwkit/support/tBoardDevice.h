@@ -1,7 +1,7 @@
 // A family's board device as its family driver makes it: the family's virtual board (or a simulated
 // device of the family), the driver's device-info block and FPGA-absent flag, and the family's board
 // device constructed over them and initialized (Tarvel through its own initialize). The catalog row
-// is the family's test row unless another is given; it replaces what the device found.
+// is the shipped row the tests take for the family unless another is given; it replaces what the device found.
 //
 // Header-only and free of the test framework, so that the demo and the benchmarks bind the same
 // boards and devices.
@@ -29,14 +29,14 @@ using qxhw::tBoardFamily;
 inline constexpr tBoardFamily kAllFamilies[] = {tBoardFamily::kZenk, tBoardFamily::kQuenta, tBoardFamily::kMalvora,
                                                 tBoardFamily::kSolvander, tBoardFamily::kTarvel};
 
-// The family's catalog test row.
+// The shipped catalog row the tests take for the family.
 inline const nQXVEXORLP100::tDeviceCaps* familyTestRow(tBoardFamily family) {
     switch (family) {
-    case tBoardFamily::kZenk: return &catalog::kZenkRow;
-    case tBoardFamily::kQuenta: return &catalog::kQuentaRow;
-    case tBoardFamily::kMalvora: return &catalog::kMalvoraRow;
-    case tBoardFamily::kSolvander: return &catalog::kSolvanderRow;
-    case tBoardFamily::kTarvel: return &catalog::kTarvelRow;
+    case tBoardFamily::kZenk: return &catalog::zenkRow();
+    case tBoardFamily::kQuenta: return &catalog::quentaRow();
+    case tBoardFamily::kMalvora: return &catalog::malvoraRow();
+    case tBoardFamily::kSolvander: return &catalog::solvanderRow();
+    case tBoardFamily::kTarvel: return &catalog::tarvelRow();
     }
     return nullptr;
 }
@@ -44,7 +44,7 @@ inline const nQXVEXORLP100::tDeviceCaps* familyTestRow(tBoardFamily family) {
 struct tBoardDeviceOptions {
     bool simulated = false;
     std::uint32_t deviceNumber = 3;
-    // Null: the family's test row; with catalogRow the row the device found in the catalog stays.
+    // Null: the family's row from familyTestRow; with catalogRow the row the device found in the catalog stays.
     const nQXVEXORLP100::tDeviceCaps* row = nullptr;
     bool catalogRow = false;
     // The FPGA-absent flag as the driver holds it before the load (a simulated bus keeps it).
