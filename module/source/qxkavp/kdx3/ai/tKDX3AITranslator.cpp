@@ -43,6 +43,20 @@ nQXKDX3100::tKDX3AIHelper* tKDX3AITranslator::programmerOrReport(const nQXQuarl0
     return nInputTriggerSelectSteps::helperOrReport(aiProgrammer_, file, line, status);
 }
 
+nQXKDX3100::tKDX3AIHelper* tKDX3AITranslator::widthProgrammer(const tDataFormat* format,
+                                                              const nQXQuarl000::tReportSource& file,
+                                                              std::uint32_t noProgrammerLine,
+                                                              std::uint32_t noFormatLine, tStatus2& status) const {
+    if (status.isFatal()) return nullptr;
+    nQXKDX3100::tKDX3AIHelper* const programmer = programmerOrReport(file, noProgrammerLine, status);
+    if (programmer == nullptr) return nullptr;
+    if (format == nullptr) {
+        file.report(status, kMissingObject, noFormatLine);
+        return nullptr;
+    }
+    return programmer;
+}
+
 void tKDX3AITranslator::reset(tStatus2& status) {
     if (status.isFatal()) return;
     if (nQXKDX3100::tKDX3AIHelper* const programmer = programmerOrReport(kSource, kNoProgrammerLine, status))
@@ -57,13 +71,9 @@ void tKDX3AITranslator::programWidthBit(nQXKDX3100::tKDX3AIHelper& programmer, b
 }
 
 void tKDX3AITranslator::programDataWidth(const tDataFormat* format, tStatus2& status) {
-    if (status.isFatal()) return;
-    nQXKDX3100::tKDX3AIHelper* const programmer = programmerOrReport(kSource, kNoProgrammerLine, status);
+    nQXKDX3100::tKDX3AIHelper* const programmer =
+        widthProgrammer(format, kSource, kNoProgrammerLine, kNoFormatLine, status);
     if (programmer == nullptr) return;
-    if (format == nullptr) {
-        kSource.report(status, kMissingObject, kNoFormatLine);
-        return;
-    }
     if (format->sampleWidth != 2 && format->sampleWidth != 4) {
         kSource.report(status, kOutOfRange, kWidthLine);
         return;

@@ -42,6 +42,12 @@ protected:
     // The helper, or null after -50004 at the line of the given source file.
     nQXKDX3100::tKDX3AIHelper* programmerOrReport(const nQXQuarl000::tReportSource& file, std::uint32_t line,
                                                   tStatus2& status) const;
+    // The start of a data-width programming: nothing on an error status; -50004 from the file at
+    // noProgrammerLine without a programmer, at noFormatLine without a format. The programmer, or
+    // null when nothing may be programmed.
+    nQXKDX3100::tKDX3AIHelper* widthProgrammer(const tDataFormat* format, const nQXQuarl000::tReportSource& file,
+                                               std::uint32_t noProgrammerLine, std::uint32_t noFormatLine,
+                                               tStatus2& status) const;
     // Bit 8 of the data-mode register takes the value (set: 4-byte samples) and the register is flushed
     // when that changed it, then the block.
     void programWidthBit(nQXKDX3100::tKDX3AIHelper& programmer, bool set, tStatus2& status);

@@ -35,13 +35,9 @@ tQuentaAITranslator::tQuentaAITranslator(nQXVEXORLP100::tQuenta* fpga,
 tQuentaAITranslator::~tQuentaAITranslator() { fpga_ = nullptr; }
 
 void tQuentaAITranslator::programDataWidth(const tDataFormat* format, tStatus2& status) {
-    if (status.isFatal()) return;
-    nQXKDX3100::tKDX3AIHelper* const programmer = programmerOrReport(kSource, kNoProgrammerLine, status);
+    nQXKDX3100::tKDX3AIHelper* const programmer =
+        widthProgrammer(format, kSource, kNoProgrammerLine, kNoFormatLine, status);
     if (programmer == nullptr) return;
-    if (format == nullptr) {
-        kSource.report(status, kMissingObject, kNoFormatLine);
-        return;
-    }
     std::uint8_t fpgaWord = 0;
     bool wide = false;
     if (format->quenta32BitRequest != 0) {
