@@ -6,16 +6,19 @@
 #   tools/mutation/mutate.py --site module/qxlowt/tX.cpp:42:17:cmp   # one mutant again (from a summary)
 #
 # Run it from the top of a work tree whose release tree is built (cmake --preset release): it picks random
-# mutation sites in the .cpp/.h files below the folders, applies one at a time, rebuilds build/release,
-# runs the test programs whose sources name the mutated file's stem (all of ctest when none does) and
-# counts the mutant killed (a test failed or timed out), survived, or build-failed (not counted). The file
-# is restored with `git checkout -- <file>` after each mutant, also on Ctrl-C, so the folders must have no
-# uncommitted change. A survivor may be an equivalent mutant: judge each by hand. It takes a while: run it
-# in a separate work tree of the branch, in the background, and read its output as it goes.
+# mutation sites in the .cpp/.h files below the folders and applies one at a time. For each it rebuilds
+# build/release (only the test programs that will run, when some are found), runs the test programs whose
+# sources name the mutated file's stem, or for a header the stem of a module file including it (all of
+# ctest when none does), under ctest --timeout 120, and counts the mutant killed (a test failed or timed
+# out), survived, or build-failed (not counted). The file is restored with `git checkout -- <file>` after
+# each mutant, also on Ctrl-C or a kill, so the folders must have no uncommitted change. A survivor may be
+# an equivalent mutant: judge each by hand. It takes a while: run it in a separate work tree of the
+# branch, in the background, and read its output as it goes.
 import argparse
 import os
 import random
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -114,19 +117,35 @@ def apply(site):
         f.write("\n".join(lines))
 
 
+def sources(folder):
+    for root, _, files in os.walk(folder):
+        for name in files:
+            if name.endswith((".cpp", ".h")):
+                with open(os.path.join(root, name), errors="replace") as f:
+                    yield name, f.read()
+
+
+def stems_for(path):
+    """The file's stem and, for a header, the stems of the module files that include it: a test reaches
+    a header through the classes built on it (a family driver's header through each family's driver)."""
+    name = os.path.basename(path)
+    stems = {os.path.splitext(name)[0]}
+    if name.endswith(".h"):
+        include = re.compile(r'#include\s+"(?:[^"]*/)?%s"' % re.escape(name))
+        stems |= {os.path.splitext(n)[0] for n, text in sources("module") if include.search(text)}
+    return stems
+
+
 def labels_for(path):
-    """Test folders whose sources name the file's stem; empty when none does (then all tests run)."""
-    stem = os.path.splitext(os.path.basename(path))[0]
+    """Test folders whose sources name one of the stems; empty when none does (then all tests run)."""
+    stems = stems_for(path)
     found = []
     for folder in sorted(os.listdir("tests")):
         full = os.path.join("tests", folder)
         if folder == "support" or not os.path.isdir(full):
             continue
-        for root, _, files in os.walk(full):
-            if any(stem in open(os.path.join(root, n), errors="replace").read() for n in files
-                   if n.endswith((".cpp", ".h"))):
-                found.append(folder)
-                break
+        if any(stem in text for _, text in sources(full) for stem in stems):
+            found.append(folder)
     return found
 
 
@@ -142,9 +161,11 @@ def test_one(site, args):
     path = site[0]
     try:
         apply(site)
-        if run(["cmake", "--build", args.build, "-j", str(args.jobs)], 3600) != 0:
-            return "build-failed"
         labels = labels_for(path)
+        # Only the test programs that will run are rebuilt (with the module under them): much faster.
+        targets = ["--target"] + ["qxtest-" + label for label in labels] if labels else []
+        if run(["cmake", "--build", args.build, "-j", str(args.jobs)] + targets, 3600) != 0:
+            return "build-failed"
         cmd = ["ctest", "--test-dir", args.build, "-j", str(args.jobs), "--timeout", str(args.timeout),
                "--stop-on-failure", "--no-tests=error"]
         if labels:
@@ -163,6 +184,7 @@ def main():
     p.add_argument("--build", default="build/release")
     p.add_argument("--jobs", type=int, default=4)
     p.add_argument("--timeout", type=int, default=120)
+    p.add_argument("--skip", type=int, default=0, help="go on after the first SKIP mutants of the seed")
     p.add_argument("--list", action="store_true", help="print the sites and apply nothing")
     p.add_argument("--site", action="append", default=[], help="run only this site (path:line:column:kind)")
     args = p.parse_args()
@@ -175,11 +197,15 @@ def main():
     if args.site:
         chosen = [s for s in sites if key(s) in args.site]
     else:
-        chosen = random.Random(args.seed).sample(sites, min(args.count, len(sites)))
+        chosen = random.Random(args.seed).sample(sites, min(args.count, len(sites)))[args.skip :]
     dirty = subprocess.run(["git", "status", "--porcelain", "--"] + folders, capture_output=True, text=True).stdout
     if dirty.strip():
         print("uncommitted changes below the folders; commit or stash them first:\n" + dirty)
         return 2
+    # Ctrl-C and a plain kill both end the run through the finally blocks that restore the file (a run
+    # started in the background of a script would otherwise ignore SIGINT).
+    signal.signal(signal.SIGINT, signal.default_int_handler)
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
     print("seed %d: %d of %d sites" % (args.seed, len(chosen), len(sites)), flush=True)
     results = {"killed": [], "survived": [], "build-failed": []}
     try:
