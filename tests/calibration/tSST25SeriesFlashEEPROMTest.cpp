@@ -72,6 +72,22 @@ TEST_F(tSST25InitializationTest, AnInvalidTableAreaWarnsAndTakesItsLengthFromThe
     EXPECT_EQ(cached(*memory, kImage2 + 2, kSection2Size), ramp(kSection2Size, 0x01));
 }
 
+// A table area of 512 bytes or more: both bytes of the length the table gives land in the image.
+TEST_F(tSST25InitializationTest, AnInvalidLongTableAreaTakesBothLengthBytesFromTheTable) {
+    constexpr std::uint32_t kLongTableArea = 0x234;
+    static constexpr nQXVEXORLP100::tCalibrationCaps kLongCalibration{{}, 8, kLongTableArea, 0, 2, {}, 0, 0};
+    nQXVEXORLP100::tDeviceCaps row = kSmallRow;
+    row.calibration = &kLongCalibration;
+    qxhw::tFlashLayout layout = smallLayout();
+    layout.records.back().data = ramp(4, 0xC0);  // stored 4 bytes long: the copy is invalid
+    loadChip(layout);
+    nQXHLOG100::tStatus2 status;
+    auto memory = flash(status, true, &row);
+    expectReport(status, +200055, kSST25Source, 166);
+    EXPECT_EQ(cached(*memory, kImage3, 2), (std::vector<std::uint8_t>{0x34, 0x02}));
+    EXPECT_EQ(cached(*memory, kImage3 + 2, kLongTableArea), chipRange(kSection3 + 2, kLongTableArea));
+}
+
 TEST_F(tSST25InitializationTest, AreaKeysAreKeptAndAMissingOneIsReported) {
     qxhw::tFlashLayout layout = smallLayout();
     loadChip(layout);
