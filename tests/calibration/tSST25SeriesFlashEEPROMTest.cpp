@@ -107,6 +107,16 @@ TEST_F(tSST25InitializationTest, AreaKeysAreKeptAndAMissingOneIsReported) {
     expectReport(status, -50256, kSST25Source, 202);
 }
 
+// Key 84, where the table has it, is kept as it stands.
+TEST_F(tSST25InitializationTest, Key84IsKept) {
+    qxhw::tFlashLayout layout = smallLayout();
+    layout.keys.push_back({84, 0x5A3C});
+    layout.keys.push_back({85, 0x1111});
+    loadChip(layout);
+    auto memory = cleanFlash();
+    EXPECT_EQ(memory->getKey84Value(), 0x5A3Cu);
+}
+
 TEST_F(tSST25InitializationTest, ASimulatedMemoryMakesNoTrafficAndZeroesItsImage) {
     qxbench::startAccessLog();
     nQXHLOG100::tStatus2 status;
