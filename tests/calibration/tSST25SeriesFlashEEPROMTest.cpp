@@ -1,6 +1,7 @@
 // The SST25 flash driver on the emulated chip: which copy its initialisation loads, the SPI traffic
 // of its device operations and access states, the busy wait, and the simulated device.
 #include "calibration/tFlashTest.h"
+#include "support/tAllocationFaultWalk.h"
 
 #include <qx/bench/clock.h>
 
@@ -86,6 +87,29 @@ TEST_F(tSST25InitializationTest, AnInvalidLongTableAreaTakesBothLengthBytesFromT
     expectReport(status, +200055, kSST25Source, 166);
     EXPECT_EQ(cached(*memory, kImage3, 2), (std::vector<std::uint8_t>{0x34, 0x02}));
     EXPECT_EQ(cached(*memory, kImage3 + 2, kLongTableArea), chipRange(kSection3 + 2, kLongTableArea));
+}
+
+// Each failed allocation of an initialisation is reported; the image's own at line 402, after which the
+// memory keeps no image.
+TEST_F(tSST25InitializationTest, AnImageThatCannotBeAllocatedIsReportedAtItsLine) {
+    loadChip(smallLayout());
+    bool imageFailed = false;
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        qxbench::clearAllocationFaults();
+        nQXHLOG100::tStatus2 status;
+        auto memory = flash(status, false);
+        ASSERT_EQ(reportOf(status), kClean);
+        qxbench::failNthAllocation(walk.step());
+        memory->initialize(status);
+        if (!walk.struck()) break;
+        EXPECT_EQ(status.getCode(), -50352);
+        if (reportOf(status) == tReport{-50352, kFlashBaseSource, 402}) {
+            imageFailed = true;
+            EXPECT_EQ(memory->getImageSize(), 0u);
+        }
+    }
+    EXPECT_TRUE(imageFailed);
 }
 
 TEST_F(tSST25InitializationTest, AreaKeysAreKeptAndAMissingOneIsReported) {
