@@ -353,6 +353,35 @@ TEST_F(tAOFIFO, TheChannelOrderTakesSixteenDACsAndRefusesAnEntryAbove15) {
     }
 }
 
+// With only the out-timer or only the AO map the channel order is refused at the missing one's line and
+// nothing is written, neither the channel count nor the order.
+TEST_F(tAOFIFO, TheChannelOrderNeedsBothTheTimerAndTheMap) {
+    settings_.channelOrder.append(2);
+    tKDX3AOTranslator noMap(nullptr);
+    nQXKDX3100::tKDX3OutTimerHelper noTimer(nullptr);
+    struct tCase {
+        const char* name;
+        nQXKDX3100::tKDX3OutTimerHelper* timer;
+        tKDX3AOTranslator* translator;
+        tReport report;
+    };
+    const tCase cases[] = {
+        {"only a timer", &helper_->outTimer, &noMap, {-50004, kAOFile, 58}},
+        {"only a map", &noTimer, translator_.get(), {-50004, kBaseFile, 64}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        tKDX3AO_FIFOPrimitive fifo(c.timer, c.translator, &wiring_->ao(), status);
+        fifo.setSettingsPointer(&settings_, status);
+        ASSERT_EQ(status.getCode(), 0);
+        qxbench::takeAccessLog();
+        fifo.programChannelOrder(status);
+        EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_TRUE(aoWrites().empty());
+    }
+}
+
 // The FIFO mode: the use flag (field 15) into Mode_2 bit 29, the translated mode (field 17) into
 // Mode_1 bits 14-15 and its flag (field 18) into bit 13; a mode the translator refuses writes nothing.
 TEST_F(tAOFIFO, TheFIFOModeComesFromFields15_17_18) {

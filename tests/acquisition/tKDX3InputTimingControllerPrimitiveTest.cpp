@@ -413,7 +413,12 @@ TEST_F(tInputTimingControllerTest, TheLifeCycleInstallsEnablesAndRemovesTheResol
         for (std::uint32_t s : all) EXPECT_EQ(enabled(s), listed(c.enables, s)) << "source " << s << " after arm";
 
         record(12)->primaryCount.store(4);
-        if (installed(11)) record(11)->loadSecondary()->handleInterrupt();
+        // The Start2 resolver's primary half answers 2, as every resolver that leaves its work to the
+        // secondary half does.
+        if (installed(11)) {
+            EXPECT_EQ(static_cast<nQXKDX3100::tPrimaryHandlerFace*>(record(11)->loadPrimary())->handlePrimary(), 2u);
+            record(11)->loadSecondary()->handleInterrupt();
+        }
         EXPECT_EQ(enabled(12), listed(c.enables, 12) || c.oneShot) << "after the second start";
         EXPECT_EQ(record(12)->primaryCount.load(), c.oneShot ? 0u : 4u);
         if (installed(12)) {

@@ -168,6 +168,30 @@ TEST_F(tMemoryCacheTest, ARangeCommitTouchesOnlyItsRange) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// The image's last byte carries a mark like any other, on an image whose size is no multiple of a mark
+// word: a write ending there and setByte mark it, isDirty and commitAll see it, clearAllDirty clears it.
+TEST_F(tMemoryCacheTest, TheLastBytesMarkIsSetSeenCommittedAndCleared) {
+    constexpr std::uint32_t kSize = 37;
+    tStatus2 status;
+    tMemoryCache cache(kSize, 0, status);
+    const std::uint8_t bytes[2] = {0, 0x5A};  // the first equals the image: only the last byte changes
+    cache.write(kSize - 2, kSize - 1, bytes, status);
+    EXPECT_EQ(dirtyAddresses(cache), (std::vector<std::uint32_t>{kSize - 1}));
+    EXPECT_TRUE(cache.isDirty(status));
+    tRecordingCommitStrategy strategy;
+    cache.commitAll(strategy, status);
+    EXPECT_EQ(strategy.calls, (std::vector<tCall>{{kSize - 1, 1, {0x5A}}}));
+    EXPECT_FALSE(cache.isDirty(status));
+
+    cache.setByte(kSize - 1, 0x6B, status);
+    EXPECT_TRUE(cache.isRangeAllDirty(kSize - 1, kSize - 1, status));
+    EXPECT_TRUE(cache.isDirty(status));
+    cache.clearAllDirty(status);
+    EXPECT_FALSE(cache.isDirty(status));
+    EXPECT_EQ(dirtyAddresses(cache), (std::vector<std::uint32_t>{}));
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 TEST_F(tMemoryCacheTest, CommitAllAndCleanHandsOverTheWholeImageOnce) {
     for (const int failAt : {-1, 0}) {
         SCOPED_TRACE(failAt);

@@ -131,12 +131,20 @@ TEST_F(tQepaEEPROMContentMapTest, ItemsAndInformationItems) {
         {tMap::kItemWord12, kB, kBaseB + 12, 4, kClean},
         {tMap::kItemChannelWords, kA, kBaseA + kSideTwo, 32, kClean},
         {14686, kA, 0, 0, at(291)},
+        // The ids by number, as a caller outside the module names them.
+        {14687, kB, kBaseB, 8, kClean},
+        {14688, kB, kBaseB + 8, 4, kClean},
+        {14689, kA, kBaseA + 12, 4, kClean},
+        {15914, kA, kBaseA + kSideTwo, 32, kClean},
     };
     const tCase infoItems[] = {
         {tMap::kInfoItemFirst, kB, kInfo, 10, kClean},
         {tMap::kInfoItemSecond, kB, kInfo + 10, 10, kClean},
         {tMap::kInfoItemRecorded, kA, kInfo + 20, 10, kClean},
         {14693, kA, 0, 0, at(318)},
+        {14690, kB, kInfo + 20, 10, kClean},
+        {14691, kA, kInfo + 10, 10, kClean},
+        {14692, kA, kInfo, 10, kClean},
     };
     auto m = map();
     for (const tCase& c : items) {

@@ -1,6 +1,7 @@
 // The SST25 flash driver on the emulated chip: which copy its initialisation loads, the SPI traffic
 // of its device operations and access states, the busy wait, and the simulated device.
 #include "calibration/tFlashTest.h"
+#include "support/tAllocationFaultWalk.h"
 
 #include <qx/bench/clock.h>
 
@@ -72,6 +73,45 @@ TEST_F(tSST25InitializationTest, AnInvalidTableAreaWarnsAndTakesItsLengthFromThe
     EXPECT_EQ(cached(*memory, kImage2 + 2, kSection2Size), ramp(kSection2Size, 0x01));
 }
 
+// A table area of 512 bytes or more: both bytes of the length the table gives land in the image.
+TEST_F(tSST25InitializationTest, AnInvalidLongTableAreaTakesBothLengthBytesFromTheTable) {
+    constexpr std::uint32_t kLongTableArea = 0x234;
+    static constexpr nQXVEXORLP100::tCalibrationCaps kLongCalibration{{}, 8, kLongTableArea, 0, 2, {}, 0, 0};
+    nQXVEXORLP100::tDeviceCaps row = kSmallRow;
+    row.calibration = &kLongCalibration;
+    qxhw::tFlashLayout layout = smallLayout();
+    layout.records.back().data = ramp(4, 0xC0);  // stored 4 bytes long: the copy is invalid
+    loadChip(layout);
+    nQXHLOG100::tStatus2 status;
+    auto memory = flash(status, true, &row);
+    expectReport(status, +200055, kSST25Source, 166);
+    EXPECT_EQ(cached(*memory, kImage3, 2), (std::vector<std::uint8_t>{0x34, 0x02}));
+    EXPECT_EQ(cached(*memory, kImage3 + 2, kLongTableArea), chipRange(kSection3 + 2, kLongTableArea));
+}
+
+// Each failed allocation of an initialisation is reported; the image's own at line 402, after which the
+// memory keeps no image.
+TEST_F(tSST25InitializationTest, AnImageThatCannotBeAllocatedIsReportedAtItsLine) {
+    loadChip(smallLayout());
+    bool imageFailed = false;
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        qxbench::clearAllocationFaults();
+        nQXHLOG100::tStatus2 status;
+        auto memory = flash(status, false);
+        ASSERT_EQ(reportOf(status), kClean);
+        qxbench::failNthAllocation(walk.step());
+        memory->initialize(status);
+        if (!walk.struck()) break;
+        EXPECT_EQ(status.getCode(), -50352);
+        if (reportOf(status) == tReport{-50352, kFlashBaseSource, 402}) {
+            imageFailed = true;
+            EXPECT_EQ(memory->getImageSize(), 0u);
+        }
+    }
+    EXPECT_TRUE(imageFailed);
+}
+
 TEST_F(tSST25InitializationTest, AreaKeysAreKeptAndAMissingOneIsReported) {
     qxhw::tFlashLayout layout = smallLayout();
     loadChip(layout);
@@ -89,6 +129,16 @@ TEST_F(tSST25InitializationTest, AreaKeysAreKeptAndAMissingOneIsReported) {
     memory = cleanFlash();
     EXPECT_EQ(memory->getAreaAddress(status), 0u);
     expectReport(status, -50256, kSST25Source, 202);
+}
+
+// Key 84, where the table has it, is kept as it stands.
+TEST_F(tSST25InitializationTest, Key84IsKept) {
+    qxhw::tFlashLayout layout = smallLayout();
+    layout.keys.push_back({84, 0x5A3C});
+    layout.keys.push_back({85, 0x1111});
+    loadChip(layout);
+    auto memory = cleanFlash();
+    EXPECT_EQ(memory->getKey84Value(), 0x5A3Cu);
 }
 
 TEST_F(tSST25InitializationTest, ASimulatedMemoryMakesNoTrafficAndZeroesItsImage) {

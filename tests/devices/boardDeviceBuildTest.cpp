@@ -178,6 +178,28 @@ TEST_F(tBoardDeviceBuild, AnUnsupportedBusKindOrAMissingRowBuildsNothing) {
     }
 }
 
+// The PLL step checks the bus kind itself, for a row that changed after initialize: Zenk and Solvander
+// report -50150 at line 262 of their source and build nothing from the PLL on.
+TEST_F(tBoardDeviceBuild, ThePLLStepRefusesABusKindOfItsOwn) {
+    const nQXVEXORLP100::tBusCaps usb{4, {}, {}, nullptr};
+    for (tBoardFamily family : {tBoardFamily::kZenk, tBoardFamily::kSolvander}) {
+        SCOPED_TRACE(qxhw::familyName(family));
+        nQXVEXORLP100::tDeviceCaps row = *familyTestRow(family);
+        row.eeprom = nullptr;  // no calibration storage to read before the PLL
+        tBoardDevice device(family, {.row = &row});
+        tStatus2 status;
+        device.construct(status);
+        ASSERT_NE(device.device(), nullptr);
+        row.bus = &usb;
+        device.visit([&](auto& d) { d.build(status); });
+        EXPECT_EQ(reportOf(status), (tReport{-50150, sourceOf(family), 262}));
+        const tMembers members = membersOf(device);
+        EXPECT_TRUE(members.bus);
+        EXPECT_FALSE(members.pll);
+        EXPECT_FALSE(members.ai);
+    }
+}
+
 // A build that stopped before the interrupt proxy (the bus found no bridge): attach and detach
 // report -50004 with the family's source; deleting the device releases what there is.
 TEST_F(tBoardDeviceBuild, AttachAfterABuildThatStoppedBeforeTheProxyReports) {

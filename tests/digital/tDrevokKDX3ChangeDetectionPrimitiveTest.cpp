@@ -462,5 +462,30 @@ TEST_F(tChangeDetectionOnTheBoard, StartAndStopTellTheLinkedPrimitive) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// The linked primitive hears each change with the count of changes before it, and each change error
+// with the count of change errors before it: the two counts are kept apart.
+TEST_F(tChangeDetectionOnTheBoard, TheLinkedPrimitiveGetsTheCountBeforeEachChangeAndEachChangeError) {
+    class tCountingPeer : public tRecordingPeer {
+    public:
+        void notifyChange(const std::uint64_t* before, std::uint32_t) override { counts.push_back(*before); }
+        std::vector<std::uint64_t> counts;
+    } peer;
+    board_.lines().driveLines(kWatched, 0);
+    tStatus2 status;
+    primitive_->setLinkedPrimitive(&peer, status);
+    run();
+    change(0x1);
+    change(0x3);
+    EXPECT_EQ(peer.counts, (std::vector<std::uint64_t>{0, 1}));
+    for (std::uint32_t round = 0; round < 2; ++round) {
+        // A second change before the first is acknowledged: a change and a change error.
+        board_.lines().driveLines(kWatched, round == 0 ? 0x2 : 0x1);
+        board_.lines().driveLines(kWatched, round == 0 ? 0x0 : 0x3);
+        qxbench::deliverPendingInterrupts();
+    }
+    EXPECT_EQ(peer.counts, (std::vector<std::uint64_t>{0, 1, 2, 0, 3, 1}));
+    end();
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -404,6 +404,29 @@ TEST_F(tKDX3ImmedDigPrimitiveTest, CaptureInputsAndReads) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// Under an incoming error a write changes no line and a read reads none; both answer false and keep the
+// error.
+TEST_F(tKDX3ImmedDigPrimitiveTest, AnIncomingErrorWritesAndReadsNothing) {
+    tStatus2 status;
+    direction(0xFF, 1);
+    levels(0x12);
+    ASSERT_TRUE(port_->writeLines(0xFF, 0x12, status));
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 9);
+    startLog();
+    EXPECT_FALSE(port_->writeLines(0xFF, 0xA5, failed));
+    EXPECT_TRUE(log().empty());
+    EXPECT_EQ(stored(kStaticOut), 0x12u);
+    EXPECT_EQ(port_->getOutputValue(), 0x12u);
+    std::uint32_t value = 7;
+    EXPECT_FALSE(port_->readLines(0xFF, &value, failed));
+    EXPECT_EQ(value, 7u);
+    expectReport(failed, -7, "test", 9);
+    // The refused levels do not come along with a later write of another line.
+    ASSERT_TRUE(port_->writeLines(0x01, 0x01, status));
+    EXPECT_EQ(stored(kStaticOut), 0x13u);
+}
+
 // A read (lock B) and a write (lock A) run side by side; configuration takes A, then waits for B, so
 // a write started after it waits for it.
 TEST_F(tKDX3ImmedDigPrimitiveTest, LockDiscipline) {

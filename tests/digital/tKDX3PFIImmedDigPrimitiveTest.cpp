@@ -396,5 +396,37 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, AMissingTriggersLockIsReportedAndGuardsNoU
     EXPECT_EQ(pfi->getOutputValue(), 0u);
 }
 
+// A direction change refused for want of the PFI lock leaves the direction of the last change as it
+// was: the next clearing of the watchdog still finds the lines it switched against that direction.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, ARefusedDirectionChangeKeepsTheDirectionOfTheLastChange) {
+    pfi_.reset();
+    qxbench::failNthAllocation(1);  // the lock of the PFI output-select group
+    tStatus2 built;
+    tTriggers lockless(accessor_.get(), &built);
+    qxbench::clearAllocationFaults();
+    ASSERT_EQ(built.getCode(), -52000);
+    flushEveryWritable(lockless);
+    tStatus2 status;
+    std::optional<tKDX3PFIImmedDigPrimitive> pfi;
+    pfi.emplace(&lockless, guid_, status);
+    ASSERT_EQ(status.getCode(), 0);
+    lockless.PFI_Direction_Register.shadow = 0x000C;    // lines 2 and 3 drive
+    pfi->setWatchdogLineMasks(0x000C, 0x0004, status);  // line 3 tristated at expiry, line 2 driven
+    const auto expireAndClear = [&] {
+        tStatus2 cleared;
+        pfi->onWatchdogExpired(cleared);
+        pfi->onWatchdogExpirationCleared(cleared);
+        EXPECT_EQ(cleared.getCode(), -52000);  // its direction write needs the lock too
+    };
+    expireAndClear();
+    ASSERT_EQ(pfi->getExpirySwitchedLines(), 0x0004u);
+    tStatus2 refused;
+    pfi->setLineDirection(0x0100, 1, refused);
+    EXPECT_EQ(refused.getCode(), -52000);
+    EXPECT_EQ(pfi->getExpirySwitchedLines(), 0x0004u);
+    expireAndClear();
+    EXPECT_EQ(pfi->getExpirySwitchedLines(), 0x0004u);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -257,6 +257,13 @@ TEST_F(tKDX3FrontEnd, EntryWordsOfTheThreeLayouts) {
         {kManyChannel, {5, 262, qxtest::kPlusMinus10V}, 0xA205},
         {kManyChannel, {5, 274, qxtest::kPlusMinus10V}, 0x0205},
         {kManyChannel, {257, 264, qxtest::kPlusMinus10V}, 0x02CB},
+        // The other negatives of the 257 row, each with a channel code of its own.
+        {kManyChannel, {257, 257, qxtest::kPlusMinus10V}, 0x02DB},
+        {kManyChannel, {257, 262, qxtest::kPlusMinus10V}, 0x02C3},
+        {kManyChannel, {257, 263, qxtest::kPlusMinus10V}, 0x02C7},
+        {kManyChannel, {257, 265, qxtest::kPlusMinus10V}, 0x02CF},
+        {kManyChannel, {257, 274, qxtest::kPlusMinus10V}, 0x02DF},
+        {kManyChannel, {257, 261, qxtest::kPlusMinus10V}, -50003},
         {kManyChannel, {266, 257, qxtest::kPlusMinus10V}, 0x02D3},
         {kManyChannel, {301, 256, qxtest::kPlusMinus2V}, 0x06F9},
         {kManyChannel, {267, 268, qxtest::kPlusMinus10V}, -50003},

@@ -138,6 +138,25 @@ protected:
         EXPECT_STREQ(node->className(), c.topography);
         EXPECT_EQ(node->subBlockMask(), c.mask);
         EXPECT_EQ(node->deviceTreeNode(), bound.board().node());
+        // The node table's twelve slices as the routing library takes them: byte offset into the
+        // table, record count and last argument (set for the last sub-block only).
+        struct tSlice {
+            std::ptrdiff_t offset;
+            std::uint32_t count;
+            std::uint32_t flag;
+        };
+        const tSlice slices[] = {{0, 16, 0},    {576, 8, 0},   {864, 3, 0},   {972, 10, 0},
+                                 {1332, 10, 0}, {1692, 10, 0}, {2052, 10, 0}, {2412, 10, 0},
+                                 {2772, 8, 0},  {3060, 1, 0},  {3096, 2, 0},  {3168, 52, 1}};
+        const auto* table = reinterpret_cast<const std::uint8_t*>(node->subBlock(0).records);
+        for (std::uint32_t i = 0; i < 12; ++i) {
+            SCOPED_TRACE(i);
+            const nQXGOX210::tRoutingDeviceNode::tSubBlock& block = node->subBlock(i);
+            EXPECT_TRUE(block.bound);
+            EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(block.records) - table, slices[i].offset);
+            EXPECT_EQ(block.count, slices[i].count);
+            EXPECT_EQ(block.flag, slices[i].flag);
+        }
         for (const char* terminal : c.terminals)
             EXPECT_TRUE(nQXGOX210::terminalRegistry().isReserved(bound.guid(), terminal)) << terminal;
         EXPECT_EQ(nQXGOX210::terminalRegistry().reservedCount(bound.guid()), c.terminals.size());

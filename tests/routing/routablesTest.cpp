@@ -209,6 +209,17 @@ TEST_F(tRoutables, IdsPastTheMapAreRefused) {
     }
 }
 
+// The in-timer's highest register id, 21, is its reset register, and a route to it is written.
+TEST_F(tRoutables, TheInTimersHighestIdIsWritten) {
+    tInTimerChipRoutable inTimer(&ai_->InTimer);
+    constexpr std::uint64_t kInTimer = 0x270 + 0x40;
+    tStatus2 status;
+    startLog();
+    inTimer.connect(nRoutingCode::make(21, 2), 1, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(log(), (tAccessLog{wr(kInTimer + 0x38, 2, 0x2)}));
+}
+
 // A field the in-timer register does not have reaches the caller: the route is not counted as made.
 TEST_F(tRoutables, TheInTimerReportsItsFieldWriteErrors) {
     tInTimerChipRoutable inTimer(&ai_->InTimer);

@@ -248,6 +248,63 @@ TEST_F(tRoutingBoard, TheGraphLivesWhileReferenced) {
     copy->getClass(dropped)->deleteInstance(copy, dropped);
 }
 
+// Each topography class clones into an object of its own class that serves the class's shared graph,
+// outlives its original and is deleted on its own; under an error, or with no memory, no clone.
+TEST_F(tRoutingBoard, EveryTopographyClonesFaithfullyAndIndependently) {
+    const char* const names[] = {"nPXIQuenta::tTopography",
+                                 "nPXISolvander::tTopography",
+                                 "nPXITarvelSinglePFIPort::tTopography",
+                                 "nPXITarvelTwoPFIPort::tTopography",
+                                 "nPXIZenk::tTopography",
+                                 "nVORTQuenta::tTopography",
+                                 "nVORTTarvelSinglePFIPort::tTopography",
+                                 "nVORTZenk::tTopography",
+                                 "nnovortZenk::tTopography"};
+    const auto topographyOf = [](nQXVUX100::tObject* object) {
+        return static_cast<nQXGOX230::iReferenceCountingTopography*>(
+            object->___TEXHUNDynamicCast(&nQXGOX230::iReferenceCountingTopography::___classID));
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        std::int32_t code = 0;
+        nQXVUX100::tClass cls(name, code);
+        nQXVUX100::tObject* object = cls.newInstance(code);
+        ASSERT_NE(object, nullptr);
+        nQXGOX230::iReferenceCountingTopography* original = topographyOf(object);
+        ASSERT_NE(original, nullptr);
+        original->addReference(code);
+        const nQXGOX210::tGraph* const graph = original->getTopography();
+        ASSERT_NE(graph, nullptr);
+
+        std::int32_t failed = -7;
+        EXPECT_EQ(static_cast<nQXVUX100::iCloneable*>(original)->clone(failed), nullptr);
+        EXPECT_EQ(failed, -7);
+        qxbench::failNthAllocation(1);
+        std::int32_t starved = 0;
+        EXPECT_EQ(static_cast<nQXVUX100::iCloneable*>(original)->clone(starved), nullptr);
+        qxbench::clearAllocationFaults();
+        EXPECT_EQ(starved, -50352);
+
+        nQXVUX100::iCloneable* copy = static_cast<nQXVUX100::iCloneable*>(original)->clone(code);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(code, 0);
+        EXPECT_STREQ(copy->getClass(code)->getName(), name);
+        nQXGOX230::iReferenceCountingTopography* clone = topographyOf(copy);
+        ASSERT_NE(clone, nullptr);
+        EXPECT_NE(static_cast<void*>(clone), static_cast<void*>(original));
+        // The original goes first: the clone keeps the graph alive with its own reference.
+        clone->addReference(code);
+        original->releaseReference(code);
+        object->getClass(code)->deleteInstance(object, code);
+        EXPECT_EQ(clone->getTopography(), graph);
+        EXPECT_EQ(nQXGOX210::liveGraphs(), 1u);
+        clone->releaseReference(code);
+        EXPECT_EQ(nQXGOX210::liveGraphs(), 0u);
+        copy->getClass(code)->deleteInstance(copy, code);
+        EXPECT_EQ(code, 0);
+    }
+}
+
 // A record whose lock could not be made at load reports that result to every caller.
 TEST(tTopographyRecord, ALockNotMadeAtLoadReachesEveryCaller) {
     tGraphRecord graph{-50352, nullptr, nullptr, nullptr, 0};

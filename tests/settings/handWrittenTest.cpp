@@ -101,6 +101,23 @@ TEST_F(tHandWritten, ValidationRunsItsChecksOncePerChange) {
     EXPECT_EQ(failed.getCode(), -1);
 }
 
+// A validation under an error runs no check and leaves the change pending: the next validation checks
+// the entries as they are then.
+TEST_F(tHandWritten, AValidationUnderAnErrorKeepsTheChangePending) {
+    tAORefactorDACSettings dac;  // marked as changed from the start
+    tAORefactorDACSettings::tAO_DACData entry;
+    entry.identifier = starvedIdentifier();
+    dac.entries().append(std::move(entry));
+    nQXHLOG100::tStatus2 failed;
+    failed.code = -1;
+    dac.validate(failed);
+    EXPECT_EQ(failed.getCode(), -1);
+    dac.entries()[0].identifier = identifierNamed("AO_DAC");  // mended behind the settings' back
+    nQXHLOG100::tStatus2 status;
+    dac.validate(status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 // Clone validates first, which clears the change mark: a change behind the settings' back after a
 // clone is not seen by the next validation.
 TEST_F(tHandWritten, CloneValidatesFirstAndSoClearsTheChangeMark) {

@@ -82,6 +82,19 @@ TEST_F(tOutputFIFOTransfer, AFiniteTransferStopsAtItsTotalThenRefusesUntilStart)
     EXPECT_EQ(again.getCode(), 0);
 }
 
+// A write of no update, or under an incoming error, counts none and writes nothing.
+TEST_F(tOutputFIFOTransfer, NoUpdateOrAnIncomingErrorWritesNothing) {
+    configure(0, 0);
+    tStatus2 status;
+    EXPECT_EQ(write(0, status), 0u);
+    EXPECT_EQ(status.getCode(), 0);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 9);
+    EXPECT_EQ(write(5, failed), 0u);
+    expectReport(failed, -7, "test", 9);
+    EXPECT_TRUE(fifo_.written.empty());
+}
+
 // A FIFO full for ever inside an update: that update counts (its first chunk is in the FIFO) and the
 // cut is reported also when it was the last one asked for.
 TEST_F(tOutputFIFOTransfer, AnUpdateCutByTheTimeOutCountsAndReports) {

@@ -391,5 +391,14 @@ TEST_F(tInputTimingSupervisorTest, EveryFailedAllocationOfReserveAndUnreserveLea
         [](const auto& controller) { EXPECT_EQ(controller.startObserver.load(), nullptr); });
 }
 
+// Built without its collaborators (never initialised) it refuses every operation that needs one and
+// reaches no one.
+TEST_F(tInputTimingSupervisorTest, WithoutItsCollaboratorsEveryOperationNeedingOneIsRefused) {
+    const std::vector<tReport> reports =
+        reportsOfAFreshSupervisor({tSupervisor::kGetSampleCount, tSupervisor::kWaitForStart, tSupervisor::kClearFIFO,
+                                   tSupervisor::kSetSampleInterval, tSupervisor::kRestart});
+    EXPECT_EQ(reports, freshSupervisorReports(5));
+}
+
 }  // namespace
 }  // namespace qxtest

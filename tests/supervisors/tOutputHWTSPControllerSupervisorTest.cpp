@@ -183,6 +183,37 @@ TEST_P(tOutputHWTSPSupervisorTest, ControlWithoutAControllerReportsAndLeavesTheS
     }
 }
 
+// Settings offered under an incoming error are not taken: the reserve after it configures the
+// controller from the settings of initialize, and the wait suppression stays theirs.
+TEST_P(tOutputHWTSPSupervisorTest, SettingsUnderAnIncomingErrorAreNotTaken) {
+    supervisor_.emplace();
+    tStatus2 status;
+    supervisor_->initialize(&*settings_, &owner_, status);
+    supervisor_->link(map_, status);
+    ASSERT_EQ(status.getCode(), 0);
+    nQXVEXOR100::tOutputHWTSPControllerSettings other = defaultSettings();
+    other.params.noDoneNotification = 1;
+    other.config.updateWaitMode = 9;  // a reserve with it would be refused
+    other.config.channelOrder.clear();
+    other.config.channelOrder.append(3);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 9);
+    supervisor_->setSettings(&other, failed);
+    expectReport(failed, -7, "test", 9);
+    sink_.clearCalls();
+    supervisor_->reserve(status);
+    ASSERT_EQ(status.getCode(), 0);
+    ASSERT_NE(supervisor_->getPrimitive(), nullptr);
+    const auto& order = primitive_->getConfig().channelOrder;
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0], 0u);
+    EXPECT_EQ(order[1], 1u);
+    EXPECT_EQ(primitive_->getConfig().updateWaitMode, 2);
+    supervisor_->unreserve(status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(sink_.calls(), (tCalls{"acquire 1", "release 1"})) << "the wait suppression of initialize";
+}
+
 // A reserve that fails gives the controller back and leaves the sink balanced; with the wait
 // suppression set neither reserve nor unreserve makes a sink call.
 TEST_P(tOutputHWTSPSupervisorTest, AFailedReserveGivesBackAndTheSinkSeesOnlyWhatItShould) {

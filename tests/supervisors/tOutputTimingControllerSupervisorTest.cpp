@@ -237,5 +237,14 @@ TEST_F(tOutputTimingSupervisorTest, EveryFailedAllocationOfReserveAndUnreserveLe
         [](const auto& controller) { EXPECT_EQ(controller.callback.load(), nullptr); });
 }
 
+// Built without its collaborators (never initialised) it refuses every operation that needs one and
+// reaches no one.
+TEST_F(tOutputTimingSupervisorTest, WithoutItsCollaboratorsEveryOperationNeedingOneIsRefused) {
+    const std::vector<tReport> reports =
+        reportsOfAFreshSupervisor({tSupervisor::kSetUpdateInterval, tSupervisor::kGetUpdateCountAndStatus,
+                                   tSupervisor::kGetUpdateCount, tSupervisor::kClearFIFO});
+    EXPECT_EQ(reports, freshSupervisorReports(4));
+}
+
 }  // namespace
 }  // namespace qxtest

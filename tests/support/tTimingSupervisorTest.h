@@ -11,6 +11,8 @@
 #include "support/tFakeSchedulerActionSupervisor.h"
 #include "support/tFrameworkSide.h"
 #include "support/tLeakCheckedTest.h"
+#include "support/tPatternBlock.h"
+#include "support/tReport.h"
 
 #include "source/qxkavr/pools/tSingularResourcePool.h"
 
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace qxtest {
 
@@ -100,6 +103,51 @@ protected:
             EXPECT_EQ(supervisor.getTimingControllerPrimitive(), nullptr);
             released(controller_);
         }
+    }
+    // A supervisor built without its collaborators (never initialised: no owner, no settings, no
+    // controller) refuses every operation that needs one: reserve for want of an owner, each control
+    // action and command for want of a controller, with -50004. The ladder steps that need none (link
+    // without a scheduler supervisor, the resource links, unreserve with nothing held, unlink) pass, as
+    // the plain tracker refuses no transition. It takes no controller, writes no block and calls no
+    // one. `commands` are the side's commands besides the six control actions; the reports come in the
+    // order link, reserve, linkResources, unlinkResources, unreserve, unlink, then control with the
+    // actions 1, 4100, 2, 3, 4101, 4 and the commands.
+    std::vector<tReport> reportsOfAFreshSupervisor(std::initializer_list<std::uint32_t> commands) {
+        tSupervisor& supervisor = *supervisor_;
+        std::vector<tReport> reports;
+        const auto run = [&](auto operation) {
+            tStatus2 status;
+            operation(status);
+            reports.push_back(reportOf(status));
+        };
+        run([&](tStatus2& s) { supervisor.link(map_, s); });
+        run([&](tStatus2& s) { supervisor.reserve(s); });
+        run([&](tStatus2& s) { supervisor.linkResources(s); });
+        run([&](tStatus2& s) { supervisor.unlinkResources(s); });
+        run([&](tStatus2& s) { supervisor.unreserve(s); });
+        run([&](tStatus2& s) { supervisor.unlink(s); });
+        std::vector<std::uint32_t> codes = {1, 4100, 2, 3, 4101, 4};
+        codes.insert(codes.end(), commands.begin(), commands.end());
+        for (const std::uint32_t code : codes) {
+            tPatternBlock in(16), out(16);
+            run([&](tStatus2& s) { supervisor.control(code, &in, &out, s); });
+            EXPECT_TRUE(out.untouched()) << code;
+            EXPECT_EQ(in.reads, 0u) << code;
+        }
+        EXPECT_EQ(supervisor.getTimingControllerPrimitive(), nullptr);
+        EXPECT_EQ(supervisor.getSchedulerAction(), nullptr);
+        EXPECT_FALSE(held());
+        EXPECT_TRUE(manager_->calls().empty());
+        EXPECT_EQ(scheduler_.getterCalls, 0u);
+        EXPECT_EQ(scheduler_.action.armedCount(), 0u);
+        return reports;
+    }
+    // What reportsOfAFreshSupervisor expects with `commands` commands.
+    static std::vector<tReport> freshSupervisorReports(std::size_t commands) {
+        std::vector<tReport> reports = {kClean, {-50004, "qxlowt/tSingularReserver", 71}, kClean, kClean, kClean,
+                                        kClean};
+        reports.insert(reports.end(), 6 + commands, tReport{-50004, "qxlowt/tAutoController", 30});
+        return reports;
     }
     std::uint32_t state() { return supervisor_->getTracker().peekState(); }
     bool held() {

@@ -179,6 +179,7 @@ TEST_F(tTarvelAOSubsystemTest, EmptySubsystemAndCalibrationFailure) {
         EXPECT_EQ(s->getTimingController(), nullptr);
         EXPECT_EQ(s->getStatusPushWrapper(), nullptr);
         EXPECT_EQ(s->getDAC(0, status), nullptr);
+        expectReport(status, -50150, kFile, 91);
     }
     for (const std::uint32_t k : {0u, 5u}) {
         SCOPED_TRACE(k);

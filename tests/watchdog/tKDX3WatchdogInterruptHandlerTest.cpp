@@ -237,6 +237,24 @@ TEST_F(tWatchdogHandlerTest, TheExtraListsAreCopiesThatKeepTheOldListOnFailure) 
     EXPECT_EQ(handler_->getExtraPortObservers().data()[0], &extraPFI_);
 }
 
+// Under an incoming error neither extra list changes and the error stays.
+TEST_F(tWatchdogHandlerTest, AnIncomingErrorLeavesTheExtraListsAsTheyWere) {
+    setExtras({&extraPort_}, {&extraPFI_});
+    tObservers other;
+    other._insert(0, 2);
+    other.data()[0] = &extraPFI_;
+    other.data()[1] = &extraPort_;
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 9);
+    handler_->setExtraPortObservers(other, failed);
+    handler_->setExtraPFIObservers(other, failed);
+    expectReport(failed, -7, "test", 9);
+    ASSERT_EQ(handler_->getExtraPortObservers().size(), 1u);
+    EXPECT_EQ(handler_->getExtraPortObservers().data()[0], &extraPort_);
+    ASSERT_EQ(handler_->getExtraPFIObservers().size(), 1u);
+    EXPECT_EQ(handler_->getExtraPFIObservers().data()[0], &extraPFI_);
+}
+
 // A vector that failed to allocate is refused at construction.
 TEST_F(tWatchdogHandlerTest, AFailedVectorIsRefusedAtConstruction) {
     tObservers failedObservers;

@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+# Mutation run over the driver code: how many small faults do the tests catch?
+#
+#   tools/mutation/mutate.py --seed 7 --count 120 module/source/qxkavp module/broker ...
+#   tools/mutation/mutate.py --list module/qxlowt                    # the sites only, nothing applied
+#   tools/mutation/mutate.py --site module/qxlowt/tX.cpp:42:17:cmp   # one mutant again (from a summary)
+#
+# Run it from the top of a work tree whose release tree is built (cmake --preset release): it picks random
+# mutation sites in the .cpp/.h files below the folders and applies one at a time. For each it rebuilds
+# build/release (only the test programs that will run, when some are found), runs the test programs whose
+# sources name the mutated file's stem, or for a header the stem of a module file including it (all of
+# ctest when none does), under ctest --timeout 120, and counts the mutant killed (a test failed or timed
+# out), survived, or build-failed (not counted). The file is restored with `git checkout -- <file>` after
+# each mutant, also on Ctrl-C or a kill, so the folders must have no uncommitted change. A survivor may be
+# an equivalent mutant: judge each by hand. It takes a while: run it in a separate work tree of the
+# branch, in the background, and read its output as it goes.
+import argparse
+import os
+import random
+import re
+import signal
+import subprocess
+import sys
+import time
+
+CMP = {"<": "<=", "<=": "<", ">": ">=", ">=": ">", "==": "!=", "!=": "=="}
+RE_CMP = re.compile(r"(?<= )(<=|>=|==|!=|<|>)(?= )")
+RE_LOGIC = re.compile(r"(?<= )(&&|\|\|)(?= )")
+RE_INT = re.compile(r"(?<![\w.'])(0[xX][0-9A-Fa-f]+|\d+)([uUlL]*)(?![\w.'])")
+RE_BOOL = re.compile(r"\breturn (true|false);")
+RE_EARLY_RETURN = re.compile(r"^\s*if \(.*\) return\b.*;\s*$")
+RE_BARE_CALL = re.compile(r"^\s*[A-Za-z_][\w:.]*(?:->[\w:.]+)*(?:<[\w:, ]*>)?\(.*\);\s*$")
+KEYWORDS = ("return", "if", "while", "for", "switch", "sizeof", "static_assert", "delete", "case")
+
+
+def masked(line):
+    """The line with comments cut and string/char literals blanked, so that no site lies inside them."""
+    line = re.sub(r'"(?:\\.|[^"\\])*"', lambda m: '"' + "_" * (len(m.group(0)) - 2) + '"', line)
+    line = re.sub(r"'(?:\\.|[^'\\])'", lambda m: "'" + "_" * (len(m.group(0)) - 2) + "'", line)
+    cut = line.find("//")
+    return line if cut < 0 else line[:cut]
+
+
+def balanced(text):
+    return text.count("(") == text.count(")")
+
+
+def sites_of(path):
+    """Every mutation site of a file: (path, line, column, kind, old text, new text)."""
+    out = []
+    in_block = False
+    with open(path, encoding="utf-8", errors="replace") as f:
+        lines = f.read().split("\n")
+    for no, raw in enumerate(lines, 1):
+        if in_block:
+            if "*/" in raw:
+                in_block = False
+            continue
+        if raw.lstrip().startswith("/*") and "*/" not in raw:
+            in_block = True
+            continue
+        text = masked(raw)
+        stripped = text.strip()
+        if not stripped or stripped.startswith(("#", "*", "/*")):
+            continue
+        for m in RE_CMP.finditer(text):
+            out.append((path, no, m.start() + 1, "cmp", m.group(1), CMP[m.group(1)]))
+        for m in RE_LOGIC.finditer(text):
+            out.append((path, no, m.start() + 1, "logic", m.group(1), "||" if m.group(1) == "&&" else "&&"))
+        for m in RE_INT.finditer(text):
+            digits = m.group(1)
+            value = int(digits, 16) + 1 if digits[:2] in ("0x", "0X") else int(digits) + 1
+            new = hex(value) if digits[:2] in ("0x", "0X") else str(value)
+            out.append((path, no, m.start() + 1, "int", digits, new))
+        for m in RE_BOOL.finditer(text):
+            old = m.group(1)
+            out.append((path, no, m.start(1) + 1, "bool", old, "false" if old == "true" else "true"))
+        if RE_EARLY_RETURN.match(text) and balanced(text):
+            out.append((path, no, 1, "delete-return", raw, ""))
+        elif RE_BARE_CALL.match(text) and balanced(text) and not stripped.startswith(KEYWORDS):
+            out.append((path, no, 1, "delete-call", raw, ""))
+    return out
+
+
+def all_sites(folders):
+    sites = []
+    for folder in folders:
+        for root, _, files in os.walk(folder):
+            for name in sorted(files):
+                if name.endswith((".cpp", ".h")) and not name.endswith((".gen.cpp", ".gen.h")):
+                    sites.extend(sites_of(os.path.join(root, name)))
+    return sorted(sites)
+
+
+def key(site):
+    return "%s:%d:%d:%s" % site[:4]
+
+
+def describe(site):
+    path, no, col, kind, old, new = site
+    if kind.startswith("delete"):
+        return "%s:%d  %s: %s" % (path, no, kind, old.strip())
+    return "%s:%d  %s: '%s' -> '%s' (column %d)" % (path, no, kind, old, new, col)
+
+
+def apply(site):
+    path, no, col, kind, old, new = site
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    line = lines[no - 1]
+    if kind.startswith("delete"):
+        lines[no - 1] = ""
+    else:
+        assert line[col - 1 : col - 1 + len(old)] == old, key(site)
+        lines[no - 1] = line[: col - 1] + new + line[col - 1 + len(old) :]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+
+
+def sources(folder):
+    for root, _, files in os.walk(folder):
+        for name in files:
+            if name.endswith((".cpp", ".h")):
+                with open(os.path.join(root, name), errors="replace") as f:
+                    yield name, f.read()
+
+
+def stems_for(path):
+    """The file's stem and, for a header, the stems of the module files that include it: a test reaches
+    a header through the classes built on it (a family driver's header through each family's driver)."""
+    name = os.path.basename(path)
+    stems = {os.path.splitext(name)[0]}
+    if name.endswith(".h"):
+        include = re.compile(r'#include\s+"(?:[^"]*/)?%s"' % re.escape(name))
+        stems |= {os.path.splitext(n)[0] for n, text in sources("module") if include.search(text)}
+    return stems
+
+
+def labels_for(path):
+    """Test folders whose sources name one of the stems; empty when none does (then all tests run)."""
+    stems = stems_for(path)
+    found = []
+    for folder in sorted(os.listdir("tests")):
+        full = os.path.join("tests", folder)
+        if folder == "support" or not os.path.isdir(full):
+            continue
+        if any(stem in text for _, text in sources(full) for stem in stems):
+            found.append(folder)
+    return found
+
+
+def run(cmd, timeout):
+    try:
+        return subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout).returncode
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def test_one(site, args):
+    """'killed', 'survived' or 'build-failed'; the file is always restored."""
+    path = site[0]
+    try:
+        apply(site)
+        labels = labels_for(path)
+        # Only the test programs that will run are rebuilt (with the module under them): much faster.
+        targets = ["--target"] + ["qxtest-" + label for label in labels] if labels else []
+        if run(["cmake", "--build", args.build, "-j", str(args.jobs)] + targets, 3600) != 0:
+            return "build-failed"
+        cmd = ["ctest", "--test-dir", args.build, "-j", str(args.jobs), "--timeout", str(args.timeout),
+               "--stop-on-failure", "--no-tests=error"]
+        if labels:
+            cmd += ["-L", "^(%s)$" % "|".join(labels)]
+        code = run(cmd, args.timeout * 20)
+        return "survived" if code == 0 else "killed"  # a time-out (ctest's or ours) kills the mutant
+    finally:
+        subprocess.run(["git", "checkout", "--", path], check=True)
+
+
+def main():
+    p = argparse.ArgumentParser(description="Random mutation run over driver folders.")
+    p.add_argument("folders", nargs="*")
+    p.add_argument("--seed", type=int, default=int(time.time()))
+    p.add_argument("--count", type=int, default=100)
+    p.add_argument("--build", default="build/release")
+    p.add_argument("--jobs", type=int, default=4)
+    p.add_argument("--timeout", type=int, default=120)
+    p.add_argument("--skip", type=int, default=0, help="go on after the first SKIP mutants of the seed")
+    p.add_argument("--list", action="store_true", help="print the sites and apply nothing")
+    p.add_argument("--site", action="append", default=[], help="run only this site (path:line:column:kind)")
+    args = p.parse_args()
+    folders = args.folders or sorted({s.split(":")[0].rsplit("/", 1)[0] for s in args.site})
+    sites = all_sites(folders)
+    if args.list:
+        for s in sites:
+            print(key(s), describe(s))
+        return 0
+    if args.site:
+        chosen = [s for s in sites if key(s) in args.site]
+    else:
+        chosen = random.Random(args.seed).sample(sites, min(args.count, len(sites)))[args.skip :]
+    dirty = subprocess.run(["git", "status", "--porcelain", "--"] + folders, capture_output=True, text=True).stdout
+    if dirty.strip():
+        print("uncommitted changes below the folders; commit or stash them first:\n" + dirty)
+        return 2
+    # Ctrl-C and a plain kill both end the run through the finally blocks that restore the file (a run
+    # started in the background of a script would otherwise ignore SIGINT).
+    signal.signal(signal.SIGINT, signal.default_int_handler)
+    signal.signal(signal.SIGTERM, signal.default_int_handler)
+    print("seed %d: %d of %d sites" % (args.seed, len(chosen), len(sites)), flush=True)
+    results = {"killed": [], "survived": [], "build-failed": []}
+    try:
+        for i, site in enumerate(chosen, 1):
+            start = time.time()
+            verdict = test_one(site, args)
+            results[verdict].append(site)
+            print("[%d/%d] %-12s %4.0fs  %s" % (i, len(chosen), verdict, time.time() - start, describe(site)),
+                  flush=True)
+    except KeyboardInterrupt:
+        print("interrupted; the mutated file is restored")
+    finally:
+        run(["cmake", "--build", args.build, "-j", str(args.jobs)], 3600)  # leave the tree built as committed
+    killed, survived = len(results["killed"]), len(results["survived"])
+    print("\nkilled %d, survived %d, build-failed %d (not counted)" % (killed, survived, len(results["build-failed"])))
+    if killed + survived:
+        print("caught %.1f%% (survivors may include equivalent mutants)" % (100.0 * killed / (killed + survived)))
+    for s in results["survived"]:
+        print("survivor  %s  [%s]" % (describe(s), key(s)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
