@@ -1,0 +1,92 @@
+// A family's board device loaded up to its interrupt wiring, for the tests and programs that build a
+// subsystem or primitive of their own over a wired board: the device runs over the family's test row
+// without its analog, digital and calibration records, so that it builds the bus, the interrupt proxy,
+// the status-push resolver with one dispatcher per interrupting block in its slot, and the PLL, but
+// nothing that takes the dispatchers' handlers. The proxy stays detached until attach (resolvers of a
+// board FPGA are added to it before, and removed after detach).
+//
+// Header-only and free of the test framework, so that the demo and the benchmarks bind the same
+// wired boards.
+#pragma once
+
+#include "support/tBoardDevice.h"
+
+#include <cstddef>
+
+namespace qxtest {
+
+class tWiredBoard {
+public:
+    using tStatus2 = nQXHLOG100::tStatus2;
+
+    explicit tWiredBoard(tBoardFamily family, tBoardDeviceOptions options = {})
+        : row_(*familyTestRow(family)), device_(family, withRow(options)) {}
+    ~tWiredBoard() {
+        tStatus2 local;
+        detach(local);
+        device_.destroy();
+    }
+    tWiredBoard(const tWiredBoard&) = delete;
+    tWiredBoard& operator=(const tWiredBoard&) = delete;
+
+    // The device built over the board, its proxy detached.
+    void load(tStatus2& status) { device_.load(status); }
+    // The proxy registered with the platform; nothing when attached already or not loaded.
+    void attach(tStatus2& status) {
+        if (status.isFatal() || attached_ || device_.device() == nullptr) return;
+        device_.attachInterrupts(status);
+        attached_ = !status.isFatal();
+    }
+    // The proxy detached: once it returns no callback runs. Nothing when detached.
+    void detach(tStatus2& status) {
+        if (!attached_) return;
+        attached_ = false;
+        device_.detachInterrupts(status);
+    }
+    bool attached() const { return attached_; }
+
+    tBoardDevice& device() { return device_; }
+    qxhw::tVirtualFamilyBoard& board() { return *device_.board(); }
+    nQXKDX3100::tDrevokKDX3Bus* bus() const { return device_.bus(); }
+    // The family's own bus object.
+    template <typename tBus> tBus* familyBus() const {
+        return device_.visit([](auto& d) { return static_cast<tBus*>(d.bus); });
+    }
+
+    nQXKDX3100::tKDX3AIInterruptDispatcher& ai() const { return *device_.visit([](auto& d) { return d.aiDispatcher; }); }
+    nQXKDX3100::tKDX3DIInterruptDispatcher& di() const { return *device_.visit([](auto& d) { return d.diDispatcher; }); }
+    nQXKDX3100::tKDX3OutTimerInterruptDispatcher& ao() const {
+        return *device_.visit([](auto& d) { return d.aoDispatcher; });
+    }
+    nQXKDX3100::tKDX3OutTimerInterruptDispatcher& dout() const {
+        return *device_.visit([](auto& d) { return d.doDispatcher; });
+    }
+    nQXKDX3100::tKDX3CounterInterruptDispatcher& counter(std::size_t i) const {
+        return *device_.visit([i](auto& d) { return d.counterDispatchers[i]; });
+    }
+    nQXKDX3100::tKDX3GeneralInterruptDispatcher& general() const {
+        return *device_.visit([](auto& d) { return d.generalDispatcher; });
+    }
+    nQXKDX3100::tDrevokInterruptProxy& proxy() const { return *device_.visit([](auto& d) { return d.interruptProxy; }); }
+    nQXKDX3100::tStatusPushingInterruptResolver& resolver() const {
+        return *device_.visit([](auto& d) { return d.statusPushResolver; });
+    }
+
+private:
+    tBoardDeviceOptions withRow(tBoardDeviceOptions options) {
+        row_.analogInput = nullptr;
+        row_.analogOutput = nullptr;
+        row_.digitalIO = nullptr;
+        row_.correlatedDigitalIO = nullptr;
+        row_.eeprom = nullptr;
+        row_.calibration = nullptr;
+        options.row = &row_;
+        return options;
+    }
+
+    nQXVEXORLP100::tDeviceCaps row_;
+    tBoardDevice device_;
+    bool attached_ = false;
+};
+
+}  // namespace qxtest
