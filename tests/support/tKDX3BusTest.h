@@ -5,8 +5,8 @@
 // tKDX3BusTest: the board and a bus over it with the KDX3 layout, built in SetUp and deleted in
 // TearDown after the access log stopped.
 // tWiredKDX3BusTest: the Zenk board device loaded up to its interrupt wiring (tWiredBoard), its board
-// and its bus in the same members, the wiring attached in SetUp unless the test's constructor says
-// kDetached; the device is deleted in TearDown after the access log stopped.
+// and its bus in the same members, the wiring attached in SetUp unless the test clears
+// attachInSetUp_; the device is deleted in TearDown after the access log stopped.
 // Either runs over a base fixture of the test's choice (the leak check unless the test needs the
 // module loaded).
 #pragma once
@@ -67,13 +67,16 @@ using tKDX3BusTest = tKDX3BusTestOn<tLeakCheckedTest>;
 
 template <class tBase> class tWiredKDX3BusTestOn : public tBase {
 protected:
-    enum tDetached { kDetached };
-
-    tWiredKDX3BusTestOn() : wired_(tBoardFamily::kZenk), board_(wired_.board().board()) {}
-    explicit tWiredKDX3BusTestOn(tDetached) : tWiredKDX3BusTestOn() { attachInSetUp_ = false; }
+    explicit tWiredKDX3BusTestOn(const tBoardDeviceOptions& options = {})
+        : wired_(tBoardFamily::kZenk, options), board_(wired_.board().board()) {}
 
     void SetUp() override {
         tBase::SetUp();
+        loadWiredBoard();
+    }
+    // The device loaded (and attached unless the test clears attachInSetUp_); nothing while loaded.
+    void loadWiredBoard() {
+        if (bus_ != nullptr) return;
         nQXHLOG100::tStatus2 status;
         wired_.load(status);
         if (attachInSetUp_) wired_.attach(status);
@@ -81,12 +84,17 @@ protected:
         bus_ = wired_.bus();
     }
     void TearDown() override {
+        releaseWiredBoard();
+        tBase::TearDown();
+    }
+    // The access log stopped, the wiring detached and the device deleted (with its bus); nothing the
+    // second time. A test whose own objects must outlive the bus calls it before releasing them.
+    void releaseWiredBoard() {
         if (qxbench::accessLogActive()) qxbench::stopAccessLog();
         nQXHLOG100::tStatus2 local;
         wired_.detach(local);
         wired_.device().destroy();
         bus_ = nullptr;
-        tBase::TearDown();
     }
 
     tAccessLog blockAccesses(std::uint64_t block, std::uint64_t window, std::uint64_t flush) {
@@ -96,6 +104,7 @@ protected:
     tWiredBoard wired_;
     qxhw::tVirtualKDX3Board& board_;
     nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
+    // False: the test attaches the wiring itself.
     bool attachInSetUp_ = true;
 };
 using tWiredKDX3BusTest = tWiredKDX3BusTestOn<tLeakCheckedTest>;

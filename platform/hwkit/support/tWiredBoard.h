@@ -53,8 +53,12 @@ public:
         return device_.visit([](auto& d) { return static_cast<tBus*>(d.bus); });
     }
 
-    nQXKDX3100::tKDX3AIInterruptDispatcher& ai() const { return *device_.visit([](auto& d) { return d.aiDispatcher; }); }
-    nQXKDX3100::tKDX3DIInterruptDispatcher& di() const { return *device_.visit([](auto& d) { return d.diDispatcher; }); }
+    nQXKDX3100::tKDX3AIInterruptDispatcher& ai() const {
+        return *device_.visit([](auto& d) { return d.aiDispatcher; });
+    }
+    nQXKDX3100::tKDX3DIInterruptDispatcher& di() const {
+        return *device_.visit([](auto& d) { return d.diDispatcher; });
+    }
     nQXKDX3100::tKDX3OutTimerInterruptDispatcher& ao() const {
         return *device_.visit([](auto& d) { return d.aoDispatcher; });
     }
@@ -67,7 +71,9 @@ public:
     nQXKDX3100::tKDX3GeneralInterruptDispatcher& general() const {
         return *device_.visit([](auto& d) { return d.generalDispatcher; });
     }
-    nQXKDX3100::tDrevokInterruptProxy& proxy() const { return *device_.visit([](auto& d) { return d.interruptProxy; }); }
+    nQXKDX3100::tDrevokInterruptProxy& proxy() const {
+        return *device_.visit([](auto& d) { return d.interruptProxy; });
+    }
     nQXKDX3100::tStatusPushingInterruptResolver& resolver() const {
         return *device_.visit([](auto& d) { return d.statusPushResolver; });
     }
