@@ -91,9 +91,7 @@ protected:
     // second time. A test whose own objects must outlive the bus calls it before releasing them.
     void releaseWiredBoard() {
         if (qxbench::accessLogActive()) qxbench::stopAccessLog();
-        nQXHLOG100::tStatus2 local;
-        wired_.detach(local);
-        wired_.device().destroy();
+        wired_.release();
         bus_ = nullptr;
     }
 

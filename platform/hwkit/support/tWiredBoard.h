@@ -21,11 +21,7 @@ public:
 
     explicit tWiredBoard(tBoardFamily family, tBoardDeviceOptions options = {})
         : row_(*familyTestRow(family)), device_(family, withRow(options)) {}
-    ~tWiredBoard() {
-        tStatus2 local;
-        detach(local);
-        device_.destroy();
-    }
+    ~tWiredBoard() { release(); }
     tWiredBoard(const tWiredBoard&) = delete;
     tWiredBoard& operator=(const tWiredBoard&) = delete;
 
@@ -44,6 +40,12 @@ public:
         device_.detachInterrupts(status);
     }
     bool attached() const { return attached_; }
+    // Detached and the device deleted (with its bus); it may be loaded again.
+    void release() {
+        tStatus2 local;
+        detach(local);
+        device_.destroy();
+    }
 
     tBoardDevice& device() { return device_; }
     qxhw::tVirtualFamilyBoard& board() { return *device_.board(); }
