@@ -76,7 +76,7 @@ public:
 
 class tCDIOSubsystem : public tWiredKDX3BusTest {
 protected:
-    tCDIOSubsystem() : tWiredKDX3BusTest({.guid = deviceGUID()}), guid_(deviceGUID()) {
+    tCDIOSubsystem() : tWiredKDX3BusTest(tBoardFamily::kZenk, {.guid = deviceGUID()}), guid_(deviceGUID()) {
         busCaps_.busKind = nQXVEXORLP100::tBusCaps::kPlugIn;
         caps_.bus = &busCaps_;
     }

@@ -4,8 +4,8 @@
 //
 // tKDX3BusTest: the board and a bus over it with the KDX3 layout, built in SetUp and deleted in
 // TearDown after the access log stopped.
-// tWiredKDX3BusTest: the Zenk board device loaded up to its interrupt wiring (tWiredBoard), its board
-// and its bus in the same members, the wiring attached in SetUp unless the test clears
+// tWiredKDX3BusTest: the Zenk board device (or another family's) loaded up to its interrupt wiring
+// (tWiredBoard), its board (the KDX3 board, or the family's FPGA board) and its bus in the same members, the wiring attached in SetUp unless the test clears
 // attachInSetUp_; the device is deleted in TearDown after the access log stopped.
 // Either runs over a base fixture of the test's choice (the leak check unless the test needs the
 // module loaded).
@@ -19,6 +19,7 @@
 #include "qxkdx3/tKDX3LayoutDescriptor.h"
 
 #include <qx/bench/testbench.h>
+#include <qx/hw/tVirtualFpgaBoards.h>
 #include <qx/hw/tVirtualKDX3Board.h>
 
 #include <gtest/gtest.h>
@@ -65,10 +66,10 @@ protected:
 };
 using tKDX3BusTest = tKDX3BusTestOn<tLeakCheckedTest>;
 
-template <class tBase> class tWiredKDX3BusTestOn : public tBase {
+template <class tBase, class tBoard = qxhw::tVirtualKDX3Board> class tWiredKDX3BusTestOn : public tBase {
 protected:
-    explicit tWiredKDX3BusTestOn(const tBoardDeviceOptions& options = {})
-        : wired_(tBoardFamily::kZenk, options), board_(wired_.board().board()) {}
+    explicit tWiredKDX3BusTestOn(tBoardFamily family = tBoardFamily::kZenk, const tBoardDeviceOptions& options = {})
+        : wired_(family, options), board_(wired_.template boardAs<tBoard>()) {}
 
     void SetUp() override {
         tBase::SetUp();
@@ -88,7 +89,7 @@ protected:
         tBase::TearDown();
     }
     // The access log stopped, the wiring detached and the device deleted (with its bus); nothing the
-    // second time. A test whose own objects must outlive the bus calls it before releasing them.
+    // second time. A test whose own objects must outlive the bus calls it first, and may load again.
     void releaseWiredBoard() {
         if (qxbench::accessLogActive()) qxbench::stopAccessLog();
         wired_.release();
@@ -96,11 +97,13 @@ protected:
     }
 
     tAccessLog blockAccesses(std::uint64_t block, std::uint64_t window, std::uint64_t flush) {
-        return kdx3BlockAccesses(board_, block, window, flush);
+        return kdx3BlockAccesses(wired_.board().board(), block, window, flush);
     }
+    // The family's own bus object.
+    template <typename tFamilyBus> tFamilyBus* familyBus() const { return wired_.template familyBus<tFamilyBus>(); }
 
     tWiredBoard wired_;
-    qxhw::tVirtualKDX3Board& board_;
+    tBoard& board_;
     nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
     // False: the test attaches the wiring itself.
     bool attachInSetUp_ = true;
