@@ -44,11 +44,14 @@ public:
         device_.attachInterrupts(status);
         attached_ = !status.isFatal();
     }
-    // The proxy detached: once it returns no callback runs. Nothing when detached.
+    // The proxy detached, also after an error: once it returns no callback runs. Nothing when
+    // detached.
     void detach(tStatus2& status) {
         if (!attached_) return;
         attached_ = false;
-        device_.detachInterrupts(status);
+        tStatus2 local;
+        device_.detachInterrupts(local);
+        status.assign(local);
     }
     bool attached() const { return attached_; }
     // Detached and the device deleted (with its bus); it may be loaded again.
