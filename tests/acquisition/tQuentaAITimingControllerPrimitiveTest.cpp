@@ -4,7 +4,6 @@
 // first error, and the hardware error check looks at the overrun only.
 #include "support/fakeInputFIFO.h"
 #include "support/fakeInputTranslator.h"
-#include "support/tBoardInterruptWiring.h"
 #include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"

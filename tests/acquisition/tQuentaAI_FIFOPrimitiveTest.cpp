@@ -5,6 +5,7 @@
 // and the FPGA's overflow resolver.
 #include "support/fakeInputTimingController.h"
 #include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
@@ -284,14 +285,9 @@ TEST_F(tQuentaFIFO, OverflowResolverActsOnlyOnInterruptStatusBit0) {
 // to the proxy on I/O line 0 before the wiring attaches (the proxy refuses it while attached). An
 // FPGA overflow then reaches the notifier through the bridge interrupt: the acquisition stops, the
 // observer gets -200361 and the FPGA's overflow is acknowledged.
-class tQuentaFIFOOnItsBus : public tLeakCheckedTest {
+class tQuentaFIFOOnItsBus : public tWiredKDX3BusTestOn<tLeakCheckedTest, qxhw::tVirtualQuentaBoard> {
 protected:
-    tQuentaFIFOOnItsBus() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
-    qxhw::tVirtualQuentaBoard board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
+    tQuentaFIFOOnItsBus() : tWiredKDX3BusTestOn(tBoardFamily::kQuenta) { attachInSetUp_ = false; }
 };
 
 class tCodeObserver : public nQXKDX3R100::iHardwareEventObserver {
@@ -303,13 +299,12 @@ public:
 
 TEST_F(tQuentaFIFOOnItsBus, AnFPGAOverflowReachesTheObserverThroughIOLine0) {
     tStatus2 status;
-    auto* bus = new (status) nQXVEXOP100::tDrevokQuentaBus(0, board_.board().node(), &layouts_, {}, status);
-    ASSERT_EQ(reportOf(status), kClean);
+    auto* bus = familyBus<nQXVEXOP100::tDrevokQuentaBus>();
+    ASSERT_NE(bus, nullptr);
     {
-        tBoardInterruptWiring wiring(bus->bus, tBoardInterruptWiring::kDetached, status);
         nQXKDX3100::tKDX3AIHelper* const helper = bus->bus.getAIHelper(0, status);
-        tQuentaAITranslator translator(bus->quenta, &wiring.ai(), helper, status);
-        tQuentaAI_FIFOPrimitive fifo(bus, &translator, &wiring.ai(), 0, nullptr, status);
+        tQuentaAITranslator translator(bus->quenta, &wired_.ai(), helper, status);
+        tQuentaAI_FIFOPrimitive fifo(bus, &translator, &wired_.ai(), 0, nullptr, status);
         EXPECT_EQ(fifo.getFpga(), bus->quenta);
         nQXVEXORLP100::tBusCaps busCaps{nQXVEXORLP100::tBusCaps::kPlugIn, {}, {}, nullptr};
         nQXVEXORLP100::tDeviceCaps caps{};
@@ -318,8 +313,8 @@ TEST_F(tQuentaFIFOOnItsBus, AnFPGAOverflowReachesTheObserverThroughIOLine0) {
         controller.fifo = &fifo;
         nQXVEXOP100::tInputHardwareEventNotifier notifier(&controller, &caps, status);
         tQuentaAI_FIFOOverflowIntResolver resolver(&notifier, bus->quenta);
-        wiring.proxy().addIOHandler(&resolver, 0, status);
-        wiring.attach(status);
+        wired_.proxy().addIOHandler(&resolver, 0, status);
+        wired_.attach(status);
         ASSERT_EQ(reportOf(status), kClean);
         tCodeObserver observer;
         notifier.addObserver(&observer, status);
@@ -335,11 +330,10 @@ TEST_F(tQuentaFIFOOnItsBus, AnFPGAOverflowReachesTheObserverThroughIOLine0) {
 
         fifo.disarm(status);
         notifier.removeObserver(status);
-        wiring.detach(status);
-        wiring.proxy().removeIOHandler(&resolver, status);
+        wired_.detach(status);
+        wired_.proxy().removeIOHandler(&resolver, status);
         EXPECT_EQ(reportOf(status), kClean);
     }
-    delete bus;
     EXPECT_TRUE(qxbench::takeFailures().empty());
 }
 
