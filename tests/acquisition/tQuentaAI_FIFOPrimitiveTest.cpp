@@ -4,7 +4,6 @@
 // lock time-outs, simulated, FPGA accessor disabled), the FPGA interrupt words of arm and disarm,
 // and the FPGA's overflow resolver.
 #include "support/fakeInputTimingController.h"
-#include "support/tBoardInterruptWiring.h"
 #include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
@@ -55,19 +54,12 @@ public:
     void handleSecondary() override {}
 };
 
-class tQuentaFIFO : public tLeakCheckedTest {
+class tQuentaFIFO : public tWiredKDX3BusTestOn<tLeakCheckedTest, qxhw::tVirtualQuentaBoard> {
 protected:
-    tQuentaFIFO() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
+    tQuentaFIFO() : tWiredKDX3BusTestOn(tBoardFamily::kQuenta) {}
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
         tStatus2 status;
-        bus_ =
-            new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         helper_ = bus_->getAIHelper(0, status);
         ASSERT_EQ(status.getCode(), 0);
         buildFpga(false);
@@ -77,26 +69,31 @@ protected:
         qxbench::stopAccessLog();
         fifo_.reset();
         translator_.reset();
-        fpga_.reset();
-        fpgaAccessor_.reset();
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        disabledFpga_.reset();
+        disabledAccessor_.reset();
+        tWiredKDX3BusTestOn::TearDown();
     }
 
     void buildFpga(bool disabled) {
         tStatus2 status;
         translator_.reset();
-        fpga_.reset();
-        fpgaAccessor_.reset();
-        fpgaAccessor_ = std::make_unique<tQuentaFPGARegisterAccessor>(bus_->getConfigPortHelper(), disabled, &status);
-        fpga_ = std::make_unique<tQuenta>(fpgaAccessor_.get(), &status);
-        translator_ = std::make_unique<tQuentaAITranslator>(fpga_.get(), &wiring_->ai(), helper_, status);
+        fpga_ = nullptr;
+        disabledFpga_.reset();
+        disabledAccessor_.reset();
+        if (disabled) {
+            disabledAccessor_ =
+                std::make_unique<tQuentaFPGARegisterAccessor>(bus_->getConfigPortHelper(), 1, &status);
+            disabledFpga_ = std::make_unique<tQuenta>(disabledAccessor_.get(), &status);
+            fpga_ = disabledFpga_.get();
+        } else {
+            fpga_ = familyBus<nQXVEXOP100::tDrevokQuentaBus>()->quenta;
+        }
+        translator_ = std::make_unique<tQuentaAITranslator>(fpga_, &wired_.ai(), helper_, status);
         ASSERT_EQ(status.getCode(), 0);
     }
     void buildFifo(std::uint32_t simulated, tStatus2& status) {
-        fifo_ = std::make_unique<tQuentaAI_FIFOPrimitive>(bus_, fpga_.get(), translator_.get(), &wiring_->ai(),
-                                                          simulated, nullptr, status);
+        fifo_ = std::make_unique<tQuentaAI_FIFOPrimitive>(bus_, fpga_, translator_.get(), &wired_.ai(), simulated,
+                                                          nullptr, status);
     }
 
     // The chip's accesses since the last call, as offsets in the KDX3 window.
@@ -113,13 +110,12 @@ protected:
         return false;
     }
 
-    qxhw::tVirtualQuentaBoard board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3100::tKDX3AIHelper* helper_ = nullptr;
-    std::unique_ptr<tQuentaFPGARegisterAccessor> fpgaAccessor_;
-    std::unique_ptr<tQuenta> fpga_;
+    // The FPGA map: the Quenta bus's own, which holds the FPGA's configuration port, or one built
+    // disabled (as on a simulated device), which reserves nothing.
+    tQuenta* fpga_ = nullptr;
+    std::unique_ptr<tQuentaFPGARegisterAccessor> disabledAccessor_;
+    std::unique_ptr<tQuenta> disabledFpga_;
     std::unique_ptr<tQuentaAITranslator> translator_;
     std::unique_ptr<tQuentaAI_FIFOPrimitive> fifo_;
 };
@@ -269,7 +265,7 @@ TEST_F(tQuentaFIFO, OverflowResolverActsOnlyOnInterruptStatusBit0) {
         tFakeInputTimingController controller;
         tStatus2 unused;
         nQXVEXOP100::tInputHardwareEventNotifier notifier(&controller, &caps, unused);
-        tQuentaAI_FIFOOverflowIntResolver resolver(&notifier, fpga_.get());
+        tQuentaAI_FIFOOverflowIntResolver resolver(&notifier, fpga_);
         board_.fpga().setReadSide(kInterruptControl, c.interruptStatus);
         const std::size_t marked = mark(kInterruptControl);
         tStatus2 status;
