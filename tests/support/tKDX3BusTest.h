@@ -5,8 +5,9 @@
 // tKDX3BusTest: the board and a bus over it with the KDX3 layout, built in SetUp and deleted in
 // TearDown after the access log stopped.
 // tWiredKDX3BusTest: the Zenk board device (or another family's) loaded up to its interrupt wiring
-// (tWiredBoard), its board (the KDX3 board, or the family's FPGA board) and its bus in the same members, the wiring attached in SetUp unless the test clears
-// attachInSetUp_; the device is deleted in TearDown after the access log stopped.
+// (tWiredBoard), its board (the KDX3 board, or the family's FPGA board) and its bus in the same
+// members, the wiring attached in SetUp unless the test clears attachInSetUp_; the device is deleted
+// in TearDown after the access log stopped.
 // Either runs over a base fixture of the test's choice (the leak check unless the test needs the
 // module loaded).
 #pragma once

@@ -2,8 +2,8 @@
 // subsystem or primitive of their own over a wired board: the device runs over the family's test row
 // without its analog, digital and calibration records, so that it builds the bus, the interrupt proxy,
 // the status-push resolver with one dispatcher per interrupting block in its slot, and the PLL (and a
-// Tarvel board its FPGA part), but nothing that takes the dispatchers' handlers. The proxy stays detached until attach (resolvers of a
-// board FPGA are added to it before, and removed after detach).
+// Tarvel board its FPGA part), but nothing that takes the dispatchers' handlers. The proxy stays
+// detached until attach (resolvers of a board FPGA are added to it before, and removed after detach).
 //
 // Header-only and free of the test framework, so that the demo and the benchmarks bind the same
 // wired boards.
