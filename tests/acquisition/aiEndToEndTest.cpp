@@ -4,7 +4,7 @@
 #include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
 #include "support/tAIHostStream.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tReport.h"
@@ -51,28 +51,19 @@ public:
 };
 
 // A bound virtual Zenk board with its interrupt wiring attached and the Zenk subsystem built.
-class tZenkEndToEnd : public tLoadedModuleTest {
+class tZenkEndToEnd : public tWiredKDX3BusTestOn<tLoadedModuleTest> {
 protected:
-    tZenkEndToEnd() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLoadedModuleTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
-        subsystem_ =
-            new (status) tKDX3AISubsystem(&catalog::zenkRow(), bus_, 512, 256, &wiring_->ai(), &pll_, status);
+        subsystem_ = new (status) tKDX3AISubsystem(&catalog::zenkRow(), bus_, 512, 256, &wired_.ai(), &pll_, status);
         ASSERT_EQ(reportOf(status), kClean);
     }
     void TearDown() override {
         delete subsystem_;
-        wiring_.reset();
-        delete bus_;
+        releaseWiredBoard();
         statusPushTable_.reset();
-        tLoadedModuleTest::TearDown();
+        tWiredKDX3BusTestOn::TearDown();
     }
 
     // Three channels committed through the front end, the timing controller committed with the
@@ -112,10 +103,6 @@ protected:
         return words;
     }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3R100::tPLLPrimitive pll_;
     tKDX3AISubsystem* subsystem_ = nullptr;
     std::unique_ptr<nQXKDX3100::tKDX3PageList> statusPushTable_;  // outlives the bus's status-push manager
@@ -246,37 +233,26 @@ TEST_F(tZenkEndToEnd, SinglePointReadsGiveTheNewestPointAndALateReaderTheLateCod
 }
 
 // A bound virtual Quenta board with the Quenta subsystem built before the wiring attaches.
-class tQuentaEndToEnd : public tLeakCheckedTest {
+class tQuentaEndToEnd : public tWiredKDX3BusTestOn<tLeakCheckedTest, qxhw::tVirtualQuentaBoard> {
 protected:
-    tQuentaEndToEnd() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
+    tQuentaEndToEnd() : tWiredKDX3BusTestOn(tBoardFamily::kQuenta) { attachInSetUp_ = false; }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
         tStatus2 status;
-        bus_ = new (status)
-            nQXVEXOP100::tDrevokQuentaBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(bus_->bus, tBoardInterruptWiring::kDetached, status);
-        subsystem_ = new (status) nQXVEXOP100::tQuentaAISubsystem(
-            &catalog::quentaRow(), bus_, 512, 256, &wiring_->ai(), &wiring_->proxy(), &pll_, 0, status);
-        wiring_->attach(status);
+        bus_ = familyBus<nQXVEXOP100::tDrevokQuentaBus>();
+        subsystem_ = new (status) nQXVEXOP100::tQuentaAISubsystem(&catalog::quentaRow(), bus_, 512, 256, &wired_.ai(),
+                                                                  &wired_.proxy(), &pll_, 0, status);
+        wired_.attach(status);
         ASSERT_EQ(reportOf(status), kClean);
     }
     void TearDown() override {
         tStatus2 status;
-        wiring_->detach(status);
+        wired_.detach(status);
         delete subsystem_;
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        tWiredKDX3BusTestOn::TearDown();
     }
 
-    qxhw::tVirtualQuentaBoard board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
     nQXVEXOP100::tDrevokQuentaBus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3R100::tPLLPrimitive pll_;
     nQXVEXOP100::tQuentaAISubsystem* subsystem_ = nullptr;
 };

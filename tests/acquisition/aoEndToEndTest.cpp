@@ -6,7 +6,7 @@
 // of its single-point controller.
 #include "support/catalogRecords.h"
 #include "support/tAOHelperWaveform.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tByteArrayEEPROM.h"
 #include "support/tFakeContentMap.h"
 #include "support/tFrameworkSide.h"
@@ -64,18 +64,11 @@ public:
 
 // A bound virtual board with its interrupt wiring attached; handlers on the AO dispatcher's records of
 // the terminal count (10), the update (12) and the FIFO error (13), each source enabled.
-class tAOEndToEnd : public tLoadedModuleTest {
+class tAOEndToEnd : public tWiredKDX3BusTestOn<tLoadedModuleTest> {
 protected:
-    tAOEndToEnd() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLoadedModuleTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         ao_ = bus_->getAOHelper(0, status);
         ASSERT_EQ(status.getCode(), 0);
     }
@@ -83,12 +76,10 @@ protected:
         tStatus2 status;
         for (std::uint32_t source : {10u, 12u, 13u}) record(source)->clearHandlers(nullptr, nullptr, &status);
         EXPECT_EQ(status.getCode(), 0);
-        wiring_.reset();
-        delete bus_;
-        tLoadedModuleTest::TearDown();
+        tWiredKDX3BusTestOn::TearDown();
     }
     nQXKDX3100::tKDX3OutTimerInterruptDispatcher::tData* record(std::uint32_t source) {
-        return wiring_->ao().getInterruptData(source);
+        return wired_.ao().getInterruptData(source);
     }
     // Programs and starts the waveform (sample of position j at update n: 100 n + j); the handlers go
     // in after the helpers' reset, which disables every source.
@@ -117,10 +108,6 @@ protected:
         return reg.shadow;
     }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3100::tKDX3AOHelper* ao_ = nullptr;
     tCountingHandler terminalCount_, update_, fifoError_;
 };
@@ -190,39 +177,33 @@ public:
 // The same through the primitives: a bound virtual board with its interrupt wiring attached and the
 // analog-output subsystem built over a calibration memory whose DAC words are 0; the test stands where
 // the supervisors and the stream layer would.
-class tAOSubsystemEndToEnd : public tLoadedModuleTest {
+class tAOSubsystemEndToEnd : public tWiredKDX3BusTestOn<tLoadedModuleTest> {
 protected:
     tAOSubsystemEndToEnd() : memory_(std::vector<std::uint8_t>(64, 0)) {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
         for (std::uint32_t i = 0; i < kDACs; ++i) contentMap_.calibrationItems[{10, 2, i, 0}] = {4 * i, 4};
     }
     void SetUp() override {
-        tLoadedModuleTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
         build(catalog::zenkRow());
     }
     void build(const nQXVEXORLP100::tDeviceCaps& caps) {
+        ASSERT_NO_FATAL_FAILURE(loadWiredBoard());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         eeprom_ = new (status) nQXVEXOP100::tEEPROM(&contentMap_, &memory_, status);
-        subsystem_ = new (status) tKDX3AOSubsystem(&caps, bus_, &wiring_->ao(), eeprom_, &pll_, status);
+        subsystem_ = new (status) tKDX3AOSubsystem(&caps, bus_, &wired_.ao(), eeprom_, &pll_, status);
         ASSERT_EQ(reportOf(status), kClean);
         board_.aoChannels().clearHistories();  // the calibration words the DACs took at construction
     }
     void TearDown() override {
         teardown();
-        tLoadedModuleTest::TearDown();
+        tWiredKDX3BusTestOn::TearDown();
     }
     void teardown() {
         delete subsystem_;
         subsystem_ = nullptr;
         delete eeprom_;
         eeprom_ = nullptr;
-        wiring_.reset();
-        delete bus_;
-        bus_ = nullptr;
+        releaseWiredBoard();
         statusPushTable_.reset();
     }
 
@@ -266,10 +247,6 @@ protected:
     }
     std::uint64_t count(tStatus2& status) { return *timing().getUpdateCount(status); }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     tFakeContentMap contentMap_;
     tByteArrayEEPROM memory_;
     nQXVEXOP100::tEEPROM* eeprom_ = nullptr;

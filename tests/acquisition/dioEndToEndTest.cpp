@@ -5,7 +5,7 @@
 // the port giving the lines to the engines. The bench drives the input levels and reads the pins.
 #include "support/catalogRecords.h"
 #include "support/tAIHostStream.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
 
@@ -42,20 +42,13 @@ constexpr std::uint32_t levels(std::uint32_t n) { return 0x5A000000u | (n << 16)
 
 // A bound virtual board with its interrupt wiring, the correlated digital I/O subsystem and the port
 // wired to it as the board build does.
-class tDIOEndToEnd : public tLeakCheckedTest {
+class tDIOEndToEnd : public tWiredKDX3BusTest {
 protected:
-    tDIOEndToEnd() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTest::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, guid_, status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
-        cdio_ = new (status) nQXVEXOP100::tKDX3CDIOSubsystem(&catalog::zenkRow(), bus_, 512, 256, &wiring_->di(),
-                                                             &wiring_->dout(), &pll_, status);
+        cdio_ = new (status) nQXVEXOP100::tKDX3CDIOSubsystem(&catalog::zenkRow(), bus_, 512, 256, &wired_.di(),
+                                                             &wired_.dout(), &pll_, status);
         ASSERT_EQ(reportOf(status), kClean);
         // The port's class hands its memory back to the platform allocator: it lives in place here.
         port_.emplace(bus_->getDI(0, status), bus_->getDO(0, status), guid_, status);
@@ -66,10 +59,9 @@ protected:
     void TearDown() override {
         port_.reset();
         delete cdio_;
-        wiring_.reset();
-        delete bus_;
+        releaseWiredBoard();
         statusPushTable_.reset();
-        tLeakCheckedTest::TearDown();
+        tWiredKDX3BusTest::TearDown();
     }
 
     static nQXVEXOR100::tInputTimingControllerConfig scan(std::int32_t mode, std::uint32_t samples) {
@@ -122,10 +114,6 @@ protected:
         return *cdio_->getOutputTiming(unused);
     }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3R100::tPLLPrimitive pll_;
     nQXVUX100::tGUID guid_;
     nQXVEXOP100::tKDX3CDIOSubsystem* cdio_ = nullptr;

@@ -3,9 +3,8 @@
 // observers and one observer of the test's own as the watchdog's extra observers. The test stands
 // where the watchdog supervisor, the immediate-digital supervisors and the accessory supervisors
 // would; the bench drives the external levels, the hand clock and the interrupts, and reads the pins.
-#include "bus/tBusTest.h"
 #include "support/catalogRecords.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tReport.h"
 
 #include "source/qxkavp/kdx3/cdio/tKDX3CDIOSubsystem.h"
@@ -79,17 +78,14 @@ public:
     void releaseLines(std::uint32_t, tStatus2&) override {}
 };
 
-class tStaticDigitalEndToEnd : public tBusTest {
+class tStaticDigitalEndToEnd : public tWiredKDX3BusTest {
 protected:
     void SetUp() override {
-        tBusTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTest::SetUp());
         tStatus2 status;
-        bus_ = build(status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_.emplace(*bus_, status);
-        cdio_ = new (status) tKDX3CDIOSubsystem(&catalog::zenkRow(), bus_.get(), 512, 256, &wiring_->di(),
-                                                &wiring_->dout(), &pll_, status);
-        dio_ = new (status) tVexorDIOSubsystem(&wiring_->general(), bus_->getDI(0, status), bus_->getDO(0, status),
+        cdio_ = new (status)
+            tKDX3CDIOSubsystem(&catalog::zenkRow(), bus_, 512, 256, &wired_.di(), &wired_.dout(), &pll_, status);
+        dio_ = new (status) tVexorDIOSubsystem(&wired_.general(), bus_->getDI(0, status), bus_->getDO(0, status),
                                                bus_->getTriggers(0, status), bus_->getBrdServices(0, status),
                                                &catalog::zenkRow(), guid_, 0, status);
         ASSERT_EQ(status.getCode(), 0);
@@ -117,9 +113,7 @@ protected:
     void TearDown() override {
         delete dio_;
         delete cdio_;
-        wiring_.reset();
-        bus_.reset();
-        tBusTest::TearDown();
+        tWiredKDX3BusTest::TearDown();
     }
 
     // The lines as the immediate-digital supervisors and the correlated supervisor leave them.
@@ -147,8 +141,7 @@ protected:
     std::uint32_t pins() { return board_.lines().pins(); }
     std::uint32_t pfiPins() { return board_.lines().pfiPins(); }
 
-    tBusPointer bus_;
-    std::optional<tBoardInterruptWiring> wiring_;
+    nQXVUX100::tGUID guid_;
     nQXKDX3R100::tPLLPrimitive pll_;
     tKDX3CDIOSubsystem* cdio_ = nullptr;
     tVexorDIOSubsystem* dio_ = nullptr;

@@ -6,7 +6,7 @@
 #include "support/catalogRecords.h"
 #include "support/makeFailed.h"
 #include "support/tAllocationFaultWalk.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tReport.h"
 
@@ -57,38 +57,23 @@ private:
     nQXVEXORLP100::tDeviceCaps row_ = catalog::zenkRow();
 };
 
-class tKDX3AISubsystemTest : public tLoadedModuleTest {
+class tKDX3AISubsystemTest : public tWiredKDX3BusTestOn<tLoadedModuleTest> {
 protected:
-    tKDX3AISubsystemTest() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLoadedModuleTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         ASSERT_EQ(status.getCode(), 0);
     }
-    void TearDown() override {
-        wiring_.reset();
-        delete bus_;
-        tLoadedModuleTest::TearDown();
-    }
+    void TearDown() override { tWiredKDX3BusTestOn::TearDown(); }
 
     tOwnedSubsystem build(tStatus2& status, const nQXVEXORLP100::tDeviceCaps* row = &catalog::zenkRow()) {
         return tOwnedSubsystem(new (status) tKDX3AISubsystem(row, bus_, kFirstBridgeSize, kSecondBridgeSize,
-                                                             &wiring_->ai(), &pll_, status));
+                                                             &wired_.ai(), &pll_, status));
     }
 
     static constexpr std::uint32_t kFirstBridgeSize = 512;
     static constexpr std::uint16_t kSecondBridgeSize = 256;
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3R100::tPLLPrimitive pll_;
 };
 
@@ -164,7 +149,7 @@ TEST_F(tKDX3AISubsystemTest, NothingIsBuiltOnAnErrorOrWithoutRowOrBus) {
     {
         tStatus2 status;
         makeFailed(status);
-        tKDX3AISubsystem subsystem(&catalog::zenkRow(), bus_, 512, 256, &wiring_->ai(), &pll_, status);
+        tKDX3AISubsystem subsystem(&catalog::zenkRow(), bus_, 512, 256, &wired_.ai(), &pll_, status);
         EXPECT_EQ(status.getCode(), kIncomingError);
         EXPECT_EQ(builtPrefix(members(subsystem)), 0u);
     }
@@ -172,7 +157,7 @@ TEST_F(tKDX3AISubsystemTest, NothingIsBuiltOnAnErrorOrWithoutRowOrBus) {
         SCOPED_TRACE(withRow);
         tStatus2 status;
         tKDX3AISubsystem subsystem(withRow ? &catalog::zenkRow() : nullptr, withRow ? nullptr : bus_, 512, 256,
-                                   &wiring_->ai(), &pll_, status);
+                                   &wired_.ai(), &pll_, status);
         expectReport(status, -50004, kFile, 52);
         EXPECT_EQ(builtPrefix(members(subsystem)), 0u);
     }

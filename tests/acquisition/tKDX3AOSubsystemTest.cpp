@@ -7,7 +7,7 @@
 #include "support/catalogRecords.h"
 #include "support/makeFailed.h"
 #include "support/tAllocationFaultWalk.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tFakeContentMap.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRecordingEEPROM.h"
@@ -62,13 +62,11 @@ struct tRow {
     nQXVEXORLP100::tDeviceCaps row = catalog::quentaRow();
 };
 
-class tKDX3AOSubsystemTest : public tLeakCheckedTest {
+class tKDX3AOSubsystemTest : public tWiredKDX3BusTest {
 protected:
     static constexpr std::uint32_t kWordBase = 0x10;
 
     tKDX3AOSubsystemTest() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
         // DAC i: its 4-byte item at 0x10 + 4i holds 0xFFFF0000 | (0x100 * i - 3): a negative low word
         // above a high word the DAC must not see.
         for (std::uint32_t i = 0; i < 8; ++i) {
@@ -78,24 +76,15 @@ protected:
                 memory_.bytes()[kWordBase + 4 * i + b] = std::uint8_t(word >> (8 * b));
         }
     }
-    void SetUp() override {
-        tLeakCheckedTest::SetUp();
-        tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
-        ASSERT_EQ(status.getCode(), 0);
-    }
     void TearDown() override {
-        wiring_.reset();
-        delete bus_;
+        releaseWiredBoard();
         status_.clear();
-        tLeakCheckedTest::TearDown();
+        tWiredKDX3BusTest::TearDown();
     }
 
     tOwnedSubsystem build(tStatus2& status, const nQXVEXORLP100::tDeviceCaps* row = &catalog::quentaRow(),
                           nQXVEXOP100::tEEPROM* eeprom = nullptr) {
-        return tOwnedSubsystem(new (status) tKDX3AOSubsystem(row, bus_, &wiring_->ao(),
+        return tOwnedSubsystem(new (status) tKDX3AOSubsystem(row, bus_, &wired_.ao(),
                                                              eeprom != nullptr ? eeprom : &eeprom_, &pll_, status));
     }
     tAccessLog aoWrites(const std::vector<qxbench::tAccess>& log) {
@@ -109,10 +98,6 @@ protected:
         return *bus_->getAO(0, status);
     }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3R100::tPLLPrimitive pll_;
     tFakeContentMap map_;
     tRecordingEEPROM memory_{std::vector<std::uint8_t>(64, 0)};
@@ -196,7 +181,7 @@ TEST_F(tKDX3AOSubsystemTest, WithoutAFacadeEveryWordIsZero) {
     tStatus2 status;
     qxbench::startAccessLog();
     auto subsystem = tOwnedSubsystem(
-        new (status) tKDX3AOSubsystem(&catalog::zenkRow(), bus_, &wiring_->ao(), nullptr, &pll_, status));
+        new (status) tKDX3AOSubsystem(&catalog::zenkRow(), bus_, &wired_.ao(), nullptr, &pll_, status));
     const tAccessLog writes = aoWrites(qxbench::stopAccessLog());
     ASSERT_EQ(reportOf(status), kClean);
     EXPECT_EQ(builtPrefix(members(*subsystem)), 7u);
@@ -230,15 +215,15 @@ TEST_F(tKDX3AOSubsystemTest, GettersAndTheEmptySubsystem) {
     {
         tStatus2 status;
         makeFailed(status);
-        tKDX3AOSubsystem subsystem(&catalog::quentaRow(), bus_, &wiring_->ao(), &eeprom_, &pll_, status);
+        tKDX3AOSubsystem subsystem(&catalog::quentaRow(), bus_, &wired_.ao(), &eeprom_, &pll_, status);
         EXPECT_EQ(status.getCode(), kIncomingError);
         EXPECT_EQ(builtPrefix(members(subsystem)), 0u);
     }
     for (bool withRow : {false, true}) {
         SCOPED_TRACE(withRow);
         tStatus2 status;
-        tKDX3AOSubsystem subsystem(withRow ? &catalog::quentaRow() : nullptr, withRow ? nullptr : bus_,
-                                   &wiring_->ao(), &eeprom_, &pll_, status);
+        tKDX3AOSubsystem subsystem(withRow ? &catalog::quentaRow() : nullptr, withRow ? nullptr : bus_, &wired_.ao(),
+                                   &eeprom_, &pll_, status);
         expectReport(status, -50004, kFile, 52);
         EXPECT_EQ(builtPrefix(members(subsystem)), 0u);
     }

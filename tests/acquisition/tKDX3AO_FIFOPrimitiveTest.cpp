@@ -2,7 +2,7 @@
 // (zero fill in state 1, Reset 8, the settle) and clearIfNeeded, the bytes a write takes, the channel
 // order with its bound, the FIFO mode, the unsupported slots, and the FIFO-error source 13: handler and
 // callback installation and the callback's event index through the block's dispatcher.
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
@@ -101,23 +101,15 @@ public:
 
 // A bound board with its interrupt wiring, the AO translator and the AO FIFO over the bus's AO block,
 // reading the settings copy as the timing controller hands it.
-class tAOFIFO : public tLeakCheckedTest {
+class tAOFIFO : public tWiredKDX3BusTest {
 protected:
-    tAOFIFO() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTest::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         helper_ = bus_->getAOHelper(0, status);
         ASSERT_EQ(status.getCode(), 0);
         translator_ = std::make_unique<tKDX3AOTranslator>(helper_);
-        fifo_ =
-            std::make_unique<tKDX3AO_FIFOPrimitive>(&helper_->outTimer, translator_.get(), &wiring_->ao(), status);
+        fifo_ = std::make_unique<tKDX3AO_FIFOPrimitive>(&helper_->outTimer, translator_.get(), &wired_.ao(), status);
         fifo_->setSettingsPointer(&settings_, status);
         ASSERT_EQ(status.getCode(), 0);
         qxbench::startAccessLog();
@@ -127,28 +119,22 @@ protected:
         settings_ = nQXVEXOR100::tOutputTimingControllerConfig();
         fifo_.reset();
         translator_.reset();
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        tWiredKDX3BusTest::TearDown();
     }
 
     tAccessLog aoAccesses() { return accessesIn(qxbench::takeAccessLog(), board_.kdx3(kAOBlock), kAOWindow); }
     // Only the writes, so that a log does not depend on what the board answers to the flush read.
     tAccessLog aoWrites();
     nQXKDX3100::tKDX3OutTimerInterruptDispatcher::tData* record(std::uint32_t source) {
-        return wiring_->ao().getInterruptData(source);
+        return wired_.ao().getInterruptData(source);
     }
     // The dispatcher resolving an out-timer group word, as the status-push resolver hands it on.
     void resolve(std::uint16_t word) {
         tStatus2 status;
-        wiring_->ao().resolve(&word, status);
+        wired_.ao().resolve(&word, status);
         EXPECT_EQ(status.getCode(), 0);
     }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3100::tKDX3AOHelper* helper_ = nullptr;
     std::unique_ptr<tKDX3AOTranslator> translator_;
     std::unique_ptr<tKDX3AO_FIFOPrimitive> fifo_;

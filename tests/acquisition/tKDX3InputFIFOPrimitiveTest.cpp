@@ -2,7 +2,7 @@
 // life-cycle step with and without an overflow handler, the source-6 record it installs and leaves,
 // a data mode the translator refuses, the unsupported slots, the data reads, and an overflow raised
 // in the chip that reaches the handler through the board's interrupt path.
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
@@ -55,23 +55,15 @@ public:
 
 // A bound board with its interrupt wiring, the analog-input translator and the FIFO over the bus's
 // analog-input block, sharing a data-format record as the timing controller does.
-class tKDX3FIFO : public tLeakCheckedTest {
+class tKDX3FIFO : public tWiredKDX3BusTest {
 protected:
-    tKDX3FIFO() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTest::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         nQXKDX3100::tKDX3AIHelper* const helper = bus_->getAIHelper(0, status);
         ASSERT_EQ(status.getCode(), 0);
-        translator_ = std::make_unique<tKDX3AITranslator>(&wiring_->ai(), helper);
-        fifo_ =
-            std::make_unique<tKDX3InputFIFOPrimitive>(&helper->inTimer, translator_.get(), &wiring_->ai(), status);
+        translator_ = std::make_unique<tKDX3AITranslator>(&wired_.ai(), helper);
+        fifo_ = std::make_unique<tKDX3InputFIFOPrimitive>(&helper->inTimer, translator_.get(), &wired_.ai(), status);
         fifo_->setDataFormat(&format_, status);
         ASSERT_EQ(status.getCode(), 0);
         qxbench::startAccessLog();
@@ -80,20 +72,14 @@ protected:
         qxbench::stopAccessLog();
         fifo_.reset();
         translator_.reset();
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        tWiredKDX3BusTest::TearDown();
     }
 
     tAccessLog aiAccesses() { return accessesIn(qxbench::takeAccessLog(), board_.kdx3(kAIBlock), kAIWindow); }
     nQXKDX3100::tKDX3InTimerInterruptDispatcher::tData* record6() {
-        return wiring_->ai().tKDX3InTimerInterruptDispatcher::getInterruptData(6);
+        return wired_.ai().tKDX3InTimerInterruptDispatcher::getInterruptData(6);
     }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     std::unique_ptr<tKDX3AITranslator> translator_;
     std::unique_ptr<tKDX3InputFIFOPrimitive> fifo_;
     nQXVEXOR100::tInputTimingControllerNestedConfig format_;
@@ -260,7 +246,7 @@ TEST_F(tKDX3FIFO, DataReadsTakeTheOldestSampleOffTheChipsFIFO) {
     EXPECT_EQ(board_.aiDataFifo().size(), 1u);
 
     tStatus2 built;
-    tKDX3InputFIFOPrimitive bare(&bus_->getAIHelper(0, built)->inTimer, nullptr, &wiring_->ai(), built);
+    tKDX3InputFIFOPrimitive bare(&bus_->getAIHelper(0, built)->inTimer, nullptr, &wired_.ai(), built);
     ASSERT_EQ(built.getCode(), 0);
     for (int width : {16, 32}) {
         SCOPED_TRACE(width);

@@ -6,7 +6,7 @@
 #include "support/fakeInputFIFO.h"
 #include "support/fakeInputTranslator.h"
 #include "support/makeFailed.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tClockHook.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
@@ -129,18 +129,11 @@ public:
     std::atomic<int> primaries{0}, secondaries{0};
 };
 
-class tInputTimingControllerTest : public tLeakCheckedTest {
+class tInputTimingControllerTest : public tWiredKDX3BusTest {
 protected:
-    tInputTimingControllerTest() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTest::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         nQXKDX3100::tAI* const ai = bus_->getAI(0, status);
         brdServices_ = bus_->getBrdServices(0, status);
         ASSERT_EQ(status.getCode(), 0);
@@ -150,21 +143,19 @@ protected:
         timer_->initialize(accessor_.get(), ai->InTimer.baseOffset, &status);
         timerHelper_ = std::make_unique<nQXKDX3100::tKDX3InTimerHelper>(timer_.get(), 1);
         realTranslator_ =
-            std::make_unique<nQXVEXOP100::tKDX3AITranslator>(&wiring_->ai(), bus_->getAIHelper(0, status));
+            std::make_unique<nQXVEXOP100::tKDX3AITranslator>(&wired_.ai(), bus_->getAIHelper(0, status));
         ASSERT_EQ(status.getCode(), 0);
     }
     void TearDown() override {
         controller_.reset();
         realTranslator_.reset();
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        tWiredKDX3BusTest::TearDown();
     }
 
     void build(nQXVEXOP100::iKDX3InputTranslator* translator = nullptr) {
         tStatus2 status;
         controller_ = std::make_unique<tController>(brdServices_, timerHelper_.get(),
-                                                    translator != nullptr ? translator : &translator_, &wiring_->ai(),
+                                                    translator != nullptr ? translator : &translator_, &wired_.ai(),
                                                     &fifo_, &pll_, status);
         ASSERT_EQ(status.getCode(), 0);
         translator_.calls.clear();
@@ -181,7 +172,7 @@ protected:
     }
 
     tData* record(std::uint32_t source) {
-        return wiring_->ai().tKDX3InTimerInterruptDispatcher::getInterruptData(source);
+        return wired_.ai().tKDX3InTimerInterruptDispatcher::getInterruptData(source);
     }
     bool installed(std::uint32_t source) { return record(source)->loadPrimary() != nullptr; }
     bool enabled(std::uint32_t source) { return board_.interrupts().enabled(tKDX3Group::kAI, source); }
@@ -192,10 +183,6 @@ protected:
         write32(kTimer, tInputTimer::kLoadSC);
     }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3100::tBrdServices* brdServices_ = nullptr;
     std::unique_ptr<tHookedAccessor> accessor_;
     std::unique_ptr<nQXKDX3100::tInTimer> timer_;
@@ -211,14 +198,14 @@ protected:
 
 TEST_F(tInputTimingControllerTest, ConstructionResetsInOneBracketAndHandsTheFIFOTheSettingsDataFormat) {
     tStatus2 status;
-    tController controller(brdServices_, timerHelper_.get(), &translator_, &wiring_->ai(), &fifo_, &pll_, status);
+    tController controller(brdServices_, timerHelper_.get(), &translator_, &wired_.ai(), &fifo_, &pll_, status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(translator_.calls, (std::vector<std::string>{"reset"}));
     EXPECT_EQ(fifo_.format, &controller.getSettings().fifoConfig);
     EXPECT_EQ(timerHelper_->configurationNesting.load(), 0u);
 
     tStatus2 missing;
-    tController broken(brdServices_, timerHelper_.get(), &translator_, &wiring_->ai(), nullptr, &pll_, missing);
+    tController broken(brdServices_, timerHelper_.get(), &translator_, &wired_.ai(), nullptr, &pll_, missing);
     expectReportFrom(missing, -50004, kFile);
     tStatus2 later;
     broken.commit(later);  // nothing to program with: refused, nothing touched
@@ -930,7 +917,7 @@ TEST_F(tInputTimingControllerTest, GoingOrUncommittingItTakesOutEveryResolverCom
     };
     // The in-timer sources and the two the translator reaches.
     const std::uint32_t sources[] = {7, 9, 11, 12, 14, 8, 13};
-    auto& ai = wiring_->ai();
+    auto& ai = wired_.ai();
     const auto held = [&](std::uint32_t s) {
         return s == 8 || s == 13 ? ai.getInterruptData(s)->loadPrimary() != nullptr : installed(s);
     };
@@ -990,7 +977,7 @@ TEST_F(tInputTimingControllerTest, GoingOrUncommittingItTakesOutEveryResolverCom
 // commit: -50004 at its line, and the translator is not asked.
 TEST_F(tInputTimingControllerTest, WithoutItsCollaboratorsEveryOperationIsRefused) {
     tStatus2 missing;
-    tController broken(brdServices_, timerHelper_.get(), &translator_, &wiring_->ai(), nullptr, &pll_, missing);
+    tController broken(brdServices_, timerHelper_.get(), &translator_, &wired_.ai(), nullptr, &pll_, missing);
     expectReportFrom(missing, -50004, kFile);
     translator_.calls.clear();
     std::uint64_t index = 0;

@@ -5,7 +5,7 @@
 #include "support/builtPrefix.h"
 #include "support/catalogRecords.h"
 #include "support/tAllocationFaultWalk.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
 
@@ -53,47 +53,32 @@ public:
 };
 
 // The Malvora bus over the virtual Quenta board (its FPGA answers both maps); the wiring detached.
-class tQuentaAISubsystemTest : public tLeakCheckedTest {
+class tQuentaAISubsystemTest : public tWiredKDX3BusTestOn<tLeakCheckedTest, qxhw::tVirtualQuentaBoard> {
 protected:
-    tQuentaAISubsystemTest() : board_(qxhw::tQuentaFpgaContents::malvora()) {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
+    tQuentaAISubsystemTest() : tWiredKDX3BusTestOn(tBoardFamily::kMalvora) { attachInSetUp_ = false; }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
-        tStatus2 status;
-        bus_ = new (status) tDrevokMalvoraBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(reportOf(status), kClean);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(bus_->bus, tBoardInterruptWiring::kDetached, status);
-        ASSERT_EQ(reportOf(status), kClean);
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
+        bus_ = familyBus<tDrevokMalvoraBus>();
         // Line 0 registered and the proxy's list grown once, before any count of live allocations.
         onLineZero(&dummy_);
-    }
-    void TearDown() override {
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
     }
 
     template <typename tSubsystem> tOwned<tSubsystem> build(tStatus2& status, bool withProxy = true) {
         const nQXVEXORLP100::tDeviceCaps* row =
             std::is_same_v<tSubsystem, tQuentaAISubsystem> ? &catalog::quentaRow() : &catalog::malvoraRow();
-        return tOwned<tSubsystem>(new (status) tSubsystem(row, bus_, 512, 256, &wiring_->ai(),
-                                                          withProxy ? &wiring_->proxy() : nullptr, &pll_, 0, status));
+        return tOwned<tSubsystem>(new (status) tSubsystem(row, bus_, 512, 256, &wired_.ai(),
+                                                          withProxy ? &wired_.proxy() : nullptr, &pll_, 0, status));
     }
     // Whether the proxy holds the resolver on I/O line 0: adding it again is refused as a duplicate.
     // The pointer is compared only, never followed.
     bool onLineZero(nQXKDX3100::iInterruptResolver* resolver) {
         tStatus2 status;
-        wiring_->proxy().addIOHandler(resolver, 0, status);
-        if (status.getCode() == 0) wiring_->proxy().removeIOHandler(resolver, status);
+        wired_.proxy().addIOHandler(resolver, 0, status);
+        if (status.getCode() == 0) wired_.proxy().removeIOHandler(resolver, status);
         return status.getCode() == -50004;
     }
 
-    qxhw::tVirtualQuentaBoard board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
     tDrevokMalvoraBus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3R100::tPLLPrimitive pll_;
     tDummyResolver dummy_;
 };
@@ -109,13 +94,13 @@ TEST_F(tQuentaAISubsystemTest, BuildsEveryMemberAndTheOverflowReachesTheObserver
         auto check = [&](auto& subsystem) {
             ASSERT_EQ(reportOf(status), kClean);
             EXPECT_EQ(builtPrefix(members(*subsystem)), 7u);
-            EXPECT_EQ(subsystem->interruptProxy, &wiring_->proxy());
+            EXPECT_EQ(subsystem->interruptProxy, &wired_.proxy());
             EXPECT_EQ(subsystem->timingController->getHardwareEventNotifier(), subsystem->notifier);
             EXPECT_EQ(subsystem->fifo->getFpga(), bus_->quenta);
             resolver = subsystem->overflowResolver;
             EXPECT_TRUE(onLineZero(resolver));
 
-            wiring_->attach(status);
+            wired_.attach(status);
             tErrorObserver observer;
             subsystem->notifier->addObserver(&observer, status);
             subsystem->fifo->arm(status);
@@ -125,7 +110,7 @@ TEST_F(tQuentaAISubsystemTest, BuildsEveryMemberAndTheOverflowReachesTheObserver
             EXPECT_EQ(observer.errors, std::vector<std::int32_t>{-200361});
             subsystem->fifo->disarm(status);
             subsystem->notifier->removeObserver(status);
-            wiring_->detach(status);
+            wired_.detach(status);
             EXPECT_EQ(reportOf(status), kClean);
         };
         if (malvora) {
@@ -225,13 +210,13 @@ TEST_F(tQuentaAISubsystemTest, ANullRowOrANullBusAloneIsRefused) {
             std::size_t built = 0;
             if (malvora) {
                 tOwned<tMalvoraAISubsystem> subsystem(new (status) tMalvoraAISubsystem(
-                    row, bus, 512, 256, &wiring_->ai(), &wiring_->proxy(), &pll_, 0, status));
+                    row, bus, 512, 256, &wired_.ai(), &wired_.proxy(), &pll_, 0, status));
                 ASSERT_NE(subsystem, nullptr);
                 built = builtPrefix(members(*subsystem));
                 expectReport(status, -50004, "source/qxkavp/kdx3/ai/tMalvoraAISubsystem", 58);
             } else {
                 tOwned<tQuentaAISubsystem> subsystem(new (status) tQuentaAISubsystem(
-                    row, bus, 512, 256, &wiring_->ai(), &wiring_->proxy(), &pll_, 0, status));
+                    row, bus, 512, 256, &wired_.ai(), &wired_.proxy(), &pll_, 0, status));
                 ASSERT_NE(subsystem, nullptr);
                 built = builtPrefix(members(*subsystem));
                 expectReport(status, -50004, "source/qxkavp/kdx3/ai/tQuentaAISubsystem", 58);

@@ -4,7 +4,7 @@
 // first error, and the hardware error check looks at the overrun only.
 #include "support/fakeInputFIFO.h"
 #include "support/fakeInputTranslator.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
 
@@ -53,37 +53,29 @@ public:
     }
 };
 
-class tQuentaAITimingControllerTest : public tLeakCheckedTest {
+class tQuentaAITimingControllerTest : public tWiredKDX3BusTestOn<tLeakCheckedTest, qxhw::tVirtualQuentaBoard> {
 protected:
-    tQuentaAITimingControllerTest() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
+    tQuentaAITimingControllerTest() : tWiredKDX3BusTestOn(tBoardFamily::kQuenta) {}
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
         tStatus2 status;
-        bus_ = new (status)
-            nQXVEXOP100::tDrevokQuentaBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(bus_->bus, status);
+        bus_ = familyBus<nQXVEXOP100::tDrevokQuentaBus>();
         ai_ = bus_->bus.getAIHelper(0, status);
         brdServices_ = bus_->bus.getBrdServices(0, status);
         ASSERT_EQ(status.getCode(), 0);
-        realTranslator_ = std::make_unique<nQXVEXOP100::tKDX3AITranslator>(&wiring_->ai(), ai_);
+        realTranslator_ = std::make_unique<nQXVEXOP100::tKDX3AITranslator>(&wired_.ai(), ai_);
     }
     void TearDown() override {
         controller_.reset();
         realTranslator_.reset();
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        tWiredKDX3BusTestOn::TearDown();
     }
 
     template <typename tController = tQuentaAITimingControllerPrimitive>
     void build(nQXVEXOP100::iKDX3InputTranslator* translator = nullptr) {
         tStatus2 status;
         controller_ = std::make_unique<tController>(bus_->quenta, brdServices_, &ai_->inTimer,
-                                                    translator != nullptr ? translator : &translator_, &wiring_->ai(),
+                                                    translator != nullptr ? translator : &translator_, &wired_.ai(),
                                                     &fifo_, &pll_, status);
         ASSERT_EQ(status.getCode(), 0);
         fifo_.calls.clear();
@@ -96,7 +88,7 @@ protected:
         controller_->commit(status);
     }
     tData* record(std::uint32_t source) {
-        return wiring_->ai().tKDX3InTimerInterruptDispatcher::getInterruptData(source);
+        return wired_.ai().tKDX3InTimerInterruptDispatcher::getInterruptData(source);
     }
     // The terminal count as the dispatcher hands it to the installed resolver.
     void terminalCount() {
@@ -107,10 +99,7 @@ protected:
     }
     std::vector<std::uint8_t> endWrites() { return board_.fpga().writesAt(kAcquisitionControl); }
 
-    qxhw::tVirtualQuentaBoard board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
     nQXVEXOP100::tDrevokQuentaBus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3100::tKDX3AIHelper* ai_ = nullptr;
     nQXKDX3100::tBrdServices* brdServices_ = nullptr;
     std::unique_ptr<nQXVEXOP100::tKDX3AITranslator> realTranslator_;
@@ -265,7 +254,7 @@ TEST_F(tQuentaAITimingControllerTest, HardwareErrorsAreTheOverrunOnly) {
 // Without its in-timer the hardware-error check reports -50004 at its own line.
 TEST_F(tQuentaAITimingControllerTest, HardwareErrorsWithoutTheInTimerAreRefused) {
     tStatus2 built;
-    tQuentaAITimingControllerPrimitive controller(bus_->quenta, brdServices_, nullptr, &translator_, &wiring_->ai(),
+    tQuentaAITimingControllerPrimitive controller(bus_->quenta, brdServices_, nullptr, &translator_, &wired_.ai(),
                                                   &fifo_, &pll_, built);
     tStatus2 status;
     controller.checkHardwareErrors(status);

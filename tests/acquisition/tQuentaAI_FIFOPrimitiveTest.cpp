@@ -4,7 +4,7 @@
 // lock time-outs, simulated, FPGA accessor disabled), the FPGA interrupt words of arm and disarm,
 // and the FPGA's overflow resolver.
 #include "support/fakeInputTimingController.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
@@ -54,19 +54,12 @@ public:
     void handleSecondary() override {}
 };
 
-class tQuentaFIFO : public tLeakCheckedTest {
+class tQuentaFIFO : public tWiredKDX3BusTestOn<tLeakCheckedTest, qxhw::tVirtualQuentaBoard> {
 protected:
-    tQuentaFIFO() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
+    tQuentaFIFO() : tWiredKDX3BusTestOn(tBoardFamily::kQuenta) {}
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
         tStatus2 status;
-        bus_ =
-            new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         helper_ = bus_->getAIHelper(0, status);
         ASSERT_EQ(status.getCode(), 0);
         buildFpga(false);
@@ -76,26 +69,31 @@ protected:
         qxbench::stopAccessLog();
         fifo_.reset();
         translator_.reset();
-        fpga_.reset();
-        fpgaAccessor_.reset();
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        disabledFpga_.reset();
+        disabledAccessor_.reset();
+        tWiredKDX3BusTestOn::TearDown();
     }
 
     void buildFpga(bool disabled) {
         tStatus2 status;
         translator_.reset();
-        fpga_.reset();
-        fpgaAccessor_.reset();
-        fpgaAccessor_ = std::make_unique<tQuentaFPGARegisterAccessor>(bus_->getConfigPortHelper(), disabled, &status);
-        fpga_ = std::make_unique<tQuenta>(fpgaAccessor_.get(), &status);
-        translator_ = std::make_unique<tQuentaAITranslator>(fpga_.get(), &wiring_->ai(), helper_, status);
+        fpga_ = nullptr;
+        disabledFpga_.reset();
+        disabledAccessor_.reset();
+        if (disabled) {
+            disabledAccessor_ =
+                std::make_unique<tQuentaFPGARegisterAccessor>(bus_->getConfigPortHelper(), 1, &status);
+            disabledFpga_ = std::make_unique<tQuenta>(disabledAccessor_.get(), &status);
+            fpga_ = disabledFpga_.get();
+        } else {
+            fpga_ = familyBus<nQXVEXOP100::tDrevokQuentaBus>()->quenta;
+        }
+        translator_ = std::make_unique<tQuentaAITranslator>(fpga_, &wired_.ai(), helper_, status);
         ASSERT_EQ(status.getCode(), 0);
     }
     void buildFifo(std::uint32_t simulated, tStatus2& status) {
-        fifo_ = std::make_unique<tQuentaAI_FIFOPrimitive>(bus_, fpga_.get(), translator_.get(), &wiring_->ai(),
-                                                          simulated, nullptr, status);
+        fifo_ = std::make_unique<tQuentaAI_FIFOPrimitive>(bus_, fpga_, translator_.get(), &wired_.ai(), simulated,
+                                                          nullptr, status);
     }
 
     // The chip's accesses since the last call, as offsets in the KDX3 window.
@@ -112,13 +110,12 @@ protected:
         return false;
     }
 
-    qxhw::tVirtualQuentaBoard board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3100::tKDX3AIHelper* helper_ = nullptr;
-    std::unique_ptr<tQuentaFPGARegisterAccessor> fpgaAccessor_;
-    std::unique_ptr<tQuenta> fpga_;
+    // The FPGA map: the Quenta bus's own, which holds the FPGA's configuration port, or one built
+    // disabled (as on a simulated device), which reserves nothing.
+    tQuenta* fpga_ = nullptr;
+    std::unique_ptr<tQuentaFPGARegisterAccessor> disabledAccessor_;
+    std::unique_ptr<tQuenta> disabledFpga_;
     std::unique_ptr<tQuentaAITranslator> translator_;
     std::unique_ptr<tQuentaAI_FIFOPrimitive> fifo_;
 };
@@ -268,7 +265,7 @@ TEST_F(tQuentaFIFO, OverflowResolverActsOnlyOnInterruptStatusBit0) {
         tFakeInputTimingController controller;
         tStatus2 unused;
         nQXVEXOP100::tInputHardwareEventNotifier notifier(&controller, &caps, unused);
-        tQuentaAI_FIFOOverflowIntResolver resolver(&notifier, fpga_.get());
+        tQuentaAI_FIFOOverflowIntResolver resolver(&notifier, fpga_);
         board_.fpga().setReadSide(kInterruptControl, c.interruptStatus);
         const std::size_t marked = mark(kInterruptControl);
         tStatus2 status;
@@ -284,14 +281,9 @@ TEST_F(tQuentaFIFO, OverflowResolverActsOnlyOnInterruptStatusBit0) {
 // to the proxy on I/O line 0 before the wiring attaches (the proxy refuses it while attached). An
 // FPGA overflow then reaches the notifier through the bridge interrupt: the acquisition stops, the
 // observer gets -200361 and the FPGA's overflow is acknowledged.
-class tQuentaFIFOOnItsBus : public tLeakCheckedTest {
+class tQuentaFIFOOnItsBus : public tWiredKDX3BusTestOn<tLeakCheckedTest, qxhw::tVirtualQuentaBoard> {
 protected:
-    tQuentaFIFOOnItsBus() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
-    qxhw::tVirtualQuentaBoard board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
+    tQuentaFIFOOnItsBus() : tWiredKDX3BusTestOn(tBoardFamily::kQuenta) { attachInSetUp_ = false; }
 };
 
 class tCodeObserver : public nQXKDX3R100::iHardwareEventObserver {
@@ -303,13 +295,12 @@ public:
 
 TEST_F(tQuentaFIFOOnItsBus, AnFPGAOverflowReachesTheObserverThroughIOLine0) {
     tStatus2 status;
-    auto* bus = new (status) nQXVEXOP100::tDrevokQuentaBus(0, board_.board().node(), &layouts_, {}, status);
-    ASSERT_EQ(reportOf(status), kClean);
+    auto* bus = familyBus<nQXVEXOP100::tDrevokQuentaBus>();
+    ASSERT_NE(bus, nullptr);
     {
-        tBoardInterruptWiring wiring(bus->bus, tBoardInterruptWiring::kDetached, status);
         nQXKDX3100::tKDX3AIHelper* const helper = bus->bus.getAIHelper(0, status);
-        tQuentaAITranslator translator(bus->quenta, &wiring.ai(), helper, status);
-        tQuentaAI_FIFOPrimitive fifo(bus, &translator, &wiring.ai(), 0, nullptr, status);
+        tQuentaAITranslator translator(bus->quenta, &wired_.ai(), helper, status);
+        tQuentaAI_FIFOPrimitive fifo(bus, &translator, &wired_.ai(), 0, nullptr, status);
         EXPECT_EQ(fifo.getFpga(), bus->quenta);
         nQXVEXORLP100::tBusCaps busCaps{nQXVEXORLP100::tBusCaps::kPlugIn, {}, {}, nullptr};
         nQXVEXORLP100::tDeviceCaps caps{};
@@ -318,8 +309,8 @@ TEST_F(tQuentaFIFOOnItsBus, AnFPGAOverflowReachesTheObserverThroughIOLine0) {
         controller.fifo = &fifo;
         nQXVEXOP100::tInputHardwareEventNotifier notifier(&controller, &caps, status);
         tQuentaAI_FIFOOverflowIntResolver resolver(&notifier, bus->quenta);
-        wiring.proxy().addIOHandler(&resolver, 0, status);
-        wiring.attach(status);
+        wired_.proxy().addIOHandler(&resolver, 0, status);
+        wired_.attach(status);
         ASSERT_EQ(reportOf(status), kClean);
         tCodeObserver observer;
         notifier.addObserver(&observer, status);
@@ -335,11 +326,10 @@ TEST_F(tQuentaFIFOOnItsBus, AnFPGAOverflowReachesTheObserverThroughIOLine0) {
 
         fifo.disarm(status);
         notifier.removeObserver(status);
-        wiring.detach(status);
-        wiring.proxy().removeIOHandler(&resolver, status);
+        wired_.detach(status);
+        wired_.proxy().removeIOHandler(&resolver, status);
         EXPECT_EQ(reportOf(status), kClean);
     }
-    delete bus;
     EXPECT_TRUE(qxbench::takeFailures().empty());
 }
 

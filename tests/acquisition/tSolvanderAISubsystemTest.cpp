@@ -5,7 +5,7 @@
 #include "support/builtPrefix.h"
 #include "support/catalogRecords.h"
 #include "support/tAllocationFaultWalk.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
 
@@ -54,41 +54,28 @@ public:
     std::vector<std::int32_t> errors;
 };
 
-class tSolvanderAISubsystemTest : public tLeakCheckedTest {
+class tSolvanderAISubsystemTest : public tWiredKDX3BusTestOn<tLeakCheckedTest, qxhw::tVirtualSolvanderBoard> {
 protected:
-    tSolvanderAISubsystemTest() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3LayoutSolvander;
-    }
+    tSolvanderAISubsystemTest() : tWiredKDX3BusTestOn(tBoardFamily::kSolvander) { attachInSetUp_ = false; }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
-        tStatus2 status;
-        bus_ = new (status)
-            tDrevokSolvanderBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), &absent_, status);
-        ASSERT_EQ(reportOf(status), kClean);
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
+        bus_ = familyBus<tDrevokSolvanderBus>();
         ASSERT_FALSE(bus_->isFpgaAbsent());
-        wiring_ = std::make_unique<tBoardInterruptWiring>(bus_->bus, tBoardInterruptWiring::kDetached, status);
-        ASSERT_EQ(reportOf(status), kClean);
         // The proxy's list grown once, before any count of live allocations.
         onStatusPush(&dummy_);
     }
-    void TearDown() override {
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
-    }
 
     tOwnedSubsystem build(tStatus2& status, bool withProxy = true) {
-        return tOwnedSubsystem(new (status) tSolvanderAISubsystem(&catalog::solvanderRow(), bus_, &wiring_->ai(),
-                                                                  withProxy ? &wiring_->proxy() : nullptr,
-                                                                  kPushedByte, &pll_, 0, status));
+        return tOwnedSubsystem(new (status) tSolvanderAISubsystem(&catalog::solvanderRow(), bus_, &wired_.ai(),
+                                                                  withProxy ? &wired_.proxy() : nullptr, kPushedByte,
+                                                                  &pll_, 0, status));
     }
     // Whether the proxy's status-push list holds the resolver: adding it again is refused as a
     // duplicate. The pointer is compared only, never followed.
     bool onStatusPush(nQXKDX3100::iInterruptResolver* resolver) {
         tStatus2 status;
-        wiring_->proxy().addStatusPushHandler(resolver, kPushedByte, 2, status);
-        if (status.getCode() == 0) wiring_->proxy().removeStatusPushHandler(resolver, status);
+        wired_.proxy().addStatusPushHandler(resolver, kPushedByte, 2, status);
+        if (status.getCode() == 0) wired_.proxy().removeStatusPushHandler(resolver, status);
         return status.getCode() == -50004;
     }
     // The FPGA's endpoint pushes its status word at the byte given, as the board device programs it.
@@ -98,11 +85,7 @@ protected:
         nQXWEP100_memoryWrite32(fpga + 0x2204, 1);
     }
 
-    qxhw::tVirtualSolvanderBoard board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    std::uint32_t absent_ = 0;
     tDrevokSolvanderBus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3R100::tPLLPrimitive pll_;
     tDummyResolver dummy_;
 };
@@ -123,7 +106,7 @@ TEST_F(tSolvanderAISubsystemTest, BuildsEveryMemberAndTheOverflowPushedAtByte24R
         EXPECT_TRUE(onStatusPush(resolver));
 
         programFpgaEndpoint(kPushedByte);
-        wiring_->attach(status);
+        wired_.attach(status);
         tErrorObserver observer;
         subsystem->notifier->addObserver(&observer, status);
         subsystem->fifo->arm(status);
@@ -134,7 +117,7 @@ TEST_F(tSolvanderAISubsystemTest, BuildsEveryMemberAndTheOverflowPushedAtByte24R
         EXPECT_FALSE(board_.fpga().overflowPending());
         subsystem->fifo->disarm(status);
         subsystem->notifier->removeObserver(status);
-        wiring_->detach(status);
+        wired_.detach(status);
         EXPECT_EQ(reportOf(status), kClean);
     }
     EXPECT_FALSE(onStatusPush(resolver));
@@ -163,13 +146,13 @@ TEST_F(tSolvanderAISubsystemTest, ARefusedResolverIsDestroyedAndTheBuildStops) {
          {tCase{"attached proxy", true, kPushedByte, 380}, tCase{"past the status area", false, 63, 277}}) {
         SCOPED_TRACE(c.name);
         tStatus2 status;
-        if (c.attached) wiring_->attach(status);
-        tOwnedSubsystem subsystem(new (status) tSolvanderAISubsystem(&catalog::solvanderRow(), bus_, &wiring_->ai(),
-                                                                     &wiring_->proxy(), c.byte, &pll_, 0, status));
+        if (c.attached) wired_.attach(status);
+        tOwnedSubsystem subsystem(new (status) tSolvanderAISubsystem(&catalog::solvanderRow(), bus_, &wired_.ai(),
+                                                                     &wired_.proxy(), c.byte, &pll_, 0, status));
         expectReport(status, -50150, "qxkdx3/tDrevokInterruptProxy", c.line);
         EXPECT_EQ(builtPrefix(members(*subsystem)), 4u);
         subsystem.reset();
-        wiring_->detach(status);
+        wired_.detach(status);
     }
 }
 

@@ -4,7 +4,7 @@
 // count of a finite run, uncommit, and the hardware error check that looks at the overrun only.
 #include "support/fakeInputFIFO.h"
 #include "support/fakeInputTranslator.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
@@ -56,32 +56,22 @@ public:
     int secondaries = 0;
 };
 
-class tSolvanderAITimingControllerTest : public tLeakCheckedTest {
+class tSolvanderAITimingControllerTest : public tWiredKDX3BusTestOn<tLeakCheckedTest, qxhw::tVirtualSolvanderBoard> {
 protected:
-    tSolvanderAITimingControllerTest() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3LayoutSolvander;
-    }
+    tSolvanderAITimingControllerTest() : tWiredKDX3BusTestOn(tBoardFamily::kSolvander) {}
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
-        tStatus2 status;
-        bus_ = new (status) nQXVEXOP100::tDrevokSolvanderBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(),
-                                                             &fpgaAbsent_, status);
-        ASSERT_EQ(status.getCode(), 0);
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
+        bus_ = familyBus<nQXVEXOP100::tDrevokSolvanderBus>();
         ASSERT_NE(bus_->fpgaMap, nullptr);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(bus_->bus, status);
-        ASSERT_EQ(status.getCode(), 0);
     }
     void TearDown() override {
         controller_.reset();
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        tWiredKDX3BusTestOn::TearDown();
     }
 
     void build() {
         tStatus2 status;
-        controller_ = std::make_unique<tController>(bus_, &translator_, &wiring_->ai(), &fifo_, &pll_, status);
+        controller_ = std::make_unique<tController>(bus_, &translator_, &wired_.ai(), &fifo_, &pll_, status);
         ASSERT_EQ(status.getCode(), 0);
         fifo_.calls.clear();
     }
@@ -94,7 +84,7 @@ protected:
         controller_->commit(status);
     }
     tData* record(std::uint32_t source) {
-        return wiring_->ai().tKDX3InTimerInterruptDispatcher::getInterruptData(source);
+        return wired_.ai().tKDX3InTimerInterruptDispatcher::getInterruptData(source);
     }
     void terminalCount() {
         tData* const tc = record(9);
@@ -105,11 +95,7 @@ protected:
     nQXVEXORLP100::tSolvanderKmioRegMap& kmio() { return bus_->fpgaMap->SolvanderKmioRegMap; }
     std::vector<std::uint32_t> controlWrites() { return board_.fpga().writesAt(kControl); }
 
-    qxhw::tVirtualSolvanderBoard board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    std::uint32_t fpgaAbsent_ = 0;
     nQXVEXOP100::tDrevokSolvanderBus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     tFakeInputTranslator translator_;
     tFakeInputFIFO fifo_;
     nQXKDX3R100::tPLLPrimitive pll_;
@@ -347,7 +333,7 @@ TEST_F(tSolvanderAITimingControllerTest, HardwareErrorsAreTheOverrunOnly) {
 
 TEST_F(tSolvanderAITimingControllerTest, ANullBusIsAMissingObject) {
     tStatus2 status;
-    tController controller(nullptr, &translator_, &wiring_->ai(), &fifo_, &pll_, status);
+    tController controller(nullptr, &translator_, &wired_.ai(), &fifo_, &pll_, status);
     expectReport(status, -50004, kFile, 58);
     tStatus2 later;
     controller.commit(later);

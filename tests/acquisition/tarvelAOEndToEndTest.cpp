@@ -6,7 +6,7 @@
 // the FPGA's order to its DACs; a held-back push keeps the word until it is released.
 #include "support/brokerObject.h"
 #include "support/catalogRecords.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tWiredBoard.h"
 #include "support/tByteArrayEEPROM.h"
 #include "support/tFakeContentMap.h"
 #include "support/tLeakCheckedTest.h"
@@ -170,20 +170,18 @@ protected:
     static constexpr std::uint32_t kThreshold = 2;    // late-check start
 
     tTarvelSinglePoint() : memory_(std::vector<std::uint8_t>(64, 0)) {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
         for (std::uint32_t i = 0; i < 2; ++i) contentMap_.calibrationItems[{10, 2, i, 0}] = {4 * i, 4};
     }
     void SetUp() override {
         tLoadedModuleTest::SetUp();
         tStatus2 status;
-        bus_ =
-            new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
+        wired_.load(status);
+        wired_.attach(status);
         ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
+        bus_ = wired_.bus();
         eeprom_ = new (status) nQXVEXOP100::tEEPROM(&contentMap_, &memory_, status);
         subsystem_ = new (status)
-            nQXVEXOP100::tKDX3AOSubsystem(&catalog::zenkRow(), bus_, &wiring_->ao(), eeprom_, &pll_, status);
+            nQXVEXOP100::tKDX3AOSubsystem(&catalog::zenkRow(), bus_, &wired_.ao(), eeprom_, &pll_, status);
         nQXKDX3100::tStatusPushMemoryManager& chip = *bus_->getStatusPushManager(0, status);
         chipTable_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
         chipTable_->allocate(chip.getTotalBytes(), false, status, 0);
@@ -214,8 +212,7 @@ protected:
         accessor_.reset();
         delete subsystem_;
         delete eeprom_;
-        wiring_.reset();
-        delete bus_;
+        wired_.release();
         chipTable_.reset();
         tLoadedModuleTest::TearDown();
     }
@@ -263,10 +260,9 @@ protected:
         return codes;
     }
 
-    qxhw::tVirtualTarvelBoard board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
+    tWiredBoard wired_{tBoardFamily::kTarvel};
+    qxhw::tVirtualTarvelBoard& board_ = *wired_.board().tarvel();
     nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     tFakeContentMap contentMap_;
     tByteArrayEEPROM memory_;
     nQXVEXOP100::tEEPROM* eeprom_ = nullptr;

@@ -8,7 +8,7 @@
 #include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
 #include "support/tBenchTest.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
@@ -227,27 +227,18 @@ public:
 
 constexpr std::uint32_t kWatched = 0x3;  // port lines 0 and 1, both edges
 
-class tChangeDetectionOnTheBoard : public tLeakCheckedTest {
+class tChangeDetectionOnTheBoard : public tWiredKDX3BusTest {
 protected:
-    tChangeDetectionOnTheBoard() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTest::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         source_.emplace(bus_->getDI(0, status));
-        build(&wiring_->di(), status);
+        build(&wired_.di(), status);
         ASSERT_EQ(reportOf(status), kClean);
     }
     void TearDown() override {
         primitive_.reset();
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        tWiredKDX3BusTest::TearDown();
     }
     void build(nQXKDX3100::tKDX3DIInterruptDispatcher* dispatcher, tStatus2& status) {
         primitive_.reset();
@@ -289,10 +280,6 @@ protected:
         return n;
     }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     std::optional<tPortSampleSource> source_;
     std::optional<tDrevokKDX3ChangeDetectionPrimitive> primitive_;  // a broker object: not on the plain heap
 };
@@ -393,14 +380,14 @@ TEST_F(tChangeDetectionOnTheBoard, CommitInstallMatrix) {
         SCOPED_TRACE(testing::Message() << "useInterrupts " << c.useInterrupts << ", mode " << c.waitMode
                                         << (c.linked ? ", linked" : "") << (c.dispatcher ? "" : ", no dispatcher"));
         tStatus2 status;
-        build(c.dispatcher ? &wiring_->di() : nullptr, status);
+        build(c.dispatcher ? &wired_.di() : nullptr, status);
         tRecordingPeer peer;
         if (c.linked) primitive_->setLinkedPrimitive(&peer, status);
         commit(c.useInterrupts, c.waitMode, status);
         ASSERT_EQ(reportOf(status), kClean);
         EXPECT_EQ(primitive_->handlersInstalled(), c.installed);
         for (const std::uint32_t source : {0u, 1u}) {
-            const auto* record = wiring_->di().getInterruptData(source);
+            const auto* record = wired_.di().getInterruptData(source);
             ASSERT_NE(record, nullptr);
             EXPECT_EQ(record->loadSecondary() != nullptr, c.installed) << "source " << source;
         }
@@ -414,7 +401,7 @@ TEST_F(tChangeDetectionOnTheBoard, CommitInstallMatrix) {
         primitive_->uncommit(status);
         EXPECT_EQ(reportOf(status), kClean);
         for (const std::uint32_t source : {0u, 1u})
-            EXPECT_EQ(wiring_->di().getInterruptData(source)->loadSecondary(), nullptr) << "source " << source;
+            EXPECT_EQ(wired_.di().getInterruptData(source)->loadSecondary(), nullptr) << "source " << source;
     }
 }
 
@@ -426,7 +413,7 @@ TEST_F(tChangeDetectionOnTheBoard, GoingItTakesItsHandlersOutOfTheDIRecords) {
     for (const bool recommitForPolling : {false, true}) {
         SCOPED_TRACE(recommitForPolling ? "committed again for polling, then destroyed" : "destroyed while started");
         tStatus2 status;
-        build(&wiring_->di(), status);
+        build(&wired_.di(), status);
         run();
         if (recommitForPolling) {
             commit(1, 1, status);
@@ -435,10 +422,10 @@ TEST_F(tChangeDetectionOnTheBoard, GoingItTakesItsHandlersOutOfTheDIRecords) {
         primitive_.reset();
         EXPECT_EQ(reportOf(status), kClean);
         for (const std::uint32_t source : {0u, 1u})
-            ASSERT_EQ(wiring_->di().getInterruptData(source)->loadSecondary(), nullptr) << "source " << source;
-        const std::uint32_t before = wiring_->di().getInterruptData(0)->secondaryCount.load();
+            ASSERT_EQ(wired_.di().getInterruptData(source)->loadSecondary(), nullptr) << "source " << source;
+        const std::uint32_t before = wired_.di().getInterruptData(0)->secondaryCount.load();
         change(board_.lines().pins() & kWatched ? 0 : 1);
-        EXPECT_EQ(wiring_->di().getInterruptData(0)->secondaryCount.load(), before);
+        EXPECT_EQ(wired_.di().getInterruptData(0)->secondaryCount.load(), before);
     }
 }
 

@@ -5,7 +5,7 @@
 // and the write redirector's word through the CDO FIFO.
 #include "support/makeFailed.h"
 #include "support/tAllocationFaultWalk.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
@@ -74,34 +74,24 @@ public:
     std::vector<std::string> calls;
 };
 
-class tCDIOSubsystem : public tLeakCheckedTest {
+class tCDIOSubsystem : public tWiredKDX3BusTest {
 protected:
-    tCDIOSubsystem() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
+    tCDIOSubsystem() : tWiredKDX3BusTest(tBoardFamily::kZenk, {.guid = deviceGUID()}), guid_(deviceGUID()) {
         busCaps_.busKind = nQXVEXORLP100::tBusCaps::kPlugIn;
         caps_.bus = &busCaps_;
-        const std::uint8_t bytes[16] = {0x10, 0x32, 0x54, 0x76, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-        guid_ = nQXVUX100::tGUID(bytes);
     }
-    void SetUp() override {
-        tLeakCheckedTest::SetUp();
-        tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, guid_, status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
-        ASSERT_EQ(status.getCode(), 0);
+    static nQXVUX100::tGUID deviceGUID() {
+        const std::uint8_t bytes[16] = {0x10, 0x32, 0x54, 0x76, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        return nQXVUX100::tGUID(bytes);
     }
     void TearDown() override {
         if (qxbench::accessLogActive()) qxbench::stopAccessLog();
         delete subsystem_;
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        tWiredKDX3BusTest::TearDown();
     }
     tKDX3CDIOSubsystem* make(tStatus2& status) {
         return new (status)
-            tKDX3CDIOSubsystem(&caps_, bus_, 0x1000, 0x10, &wiring_->di(), &wiring_->dout(), &pll_, status);
+            tKDX3CDIOSubsystem(&caps_, bus_, 0x1000, 0x10, &wired_.di(), &wired_.dout(), &pll_, status);
     }
     void build() {
         tStatus2 status;
@@ -119,10 +109,6 @@ protected:
         ASSERT_EQ(reportOf(status), kClean);
     }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXVEXORLP100::tBusCaps busCaps_{};
     nQXVEXORLP100::tDeviceCaps caps_{};
     nQXVUX100::tGUID guid_;
@@ -221,8 +207,8 @@ TEST_F(tCDIOSubsystem, AFailingAllocationEndsTheBuildAndLeavesNothingLive) {
 
 TEST_F(tCDIOSubsystem, WithoutABusNothingIsBuilt) {
     tStatus2 status;
-    auto* const built = new (status)
-        tKDX3CDIOSubsystem(&caps_, nullptr, 0x1000, 0x10, &wiring_->di(), &wiring_->dout(), &pll_, status);
+    auto* const built =
+        new (status) tKDX3CDIOSubsystem(&caps_, nullptr, 0x1000, 0x10, &wired_.di(), &wired_.dout(), &pll_, status);
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(status.getCode(), -50004);
     tStatus2 unused;

@@ -2,7 +2,7 @@
 // FIFO data register while Mode_2 bit 29 is set and to the direct data register otherwise, no byte
 // past the count read, the one-word zero fill, no channel order, and nothing under an error.
 #include "support/makeFailed.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
@@ -33,23 +33,16 @@ constexpr std::uint64_t kFIFOData = 0x0C;
 constexpr std::uint64_t kDirectData = 0x1C;
 constexpr std::uint32_t kFIFOMode = 1u << 29;
 
-class tCDOFIFO : public tLeakCheckedTest {
+class tCDOFIFO : public tWiredKDX3BusTest {
 protected:
-    tCDOFIFO() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTest::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         helper_ = bus_->getDOHelper(0, status);
         ASSERT_EQ(status.getCode(), 0);
         translator_ = std::make_unique<tKDX3DOTranslator>(helper_);
         fifo_ =
-            std::make_unique<tKDX3CDO_FIFOPrimitive>(&helper_->outTimer, translator_.get(), &wiring_->dout(), status);
+            std::make_unique<tKDX3CDO_FIFOPrimitive>(&helper_->outTimer, translator_.get(), &wired_.dout(), status);
         ASSERT_EQ(status.getCode(), 0);
         qxbench::startAccessLog();
     }
@@ -57,9 +50,7 @@ protected:
         qxbench::stopAccessLog();
         fifo_.reset();
         translator_.reset();
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        tWiredKDX3BusTest::TearDown();
     }
     // Mode_2 as the out-timer's FIFO-mode programming leaves its shadow: the FIFO reads only that.
     void setFIFOMode(bool on) {
@@ -74,10 +65,6 @@ protected:
         return log;
     }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3100::tKDX3DOHelper* helper_ = nullptr;
     std::unique_ptr<tKDX3DOTranslator> translator_;
     std::unique_ptr<tKDX3CDO_FIFOPrimitive> fifo_;
@@ -147,7 +134,7 @@ TEST_F(tCDOFIFO, NothingUnderAnErrorAndNoWordsWithoutData) {
     EXPECT_EQ(doAccesses(), tAccessLog{});
 
     tKDX3DOTranslator bare(nullptr);
-    tKDX3CDO_FIFOPrimitive orphan(&helper_->outTimer, &bare, &wiring_->dout(), status);
+    tKDX3CDO_FIFOPrimitive orphan(&helper_->outTimer, &bare, &wired_.dout(), status);
     tStatus2 second;
     EXPECT_EQ(orphan.write(&word, 4, second), 0u);
     expectReport(second, -50004, "source/qxkavp/kdx3/cdio/tKDX3CDO_FIFOPrimitive", 41);

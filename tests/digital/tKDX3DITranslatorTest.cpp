@@ -4,7 +4,6 @@
 // gives the timing controller, and the handler pairs it installs in and clears from the records.
 #include "support/flushEveryWritable.h"
 #include "support/makeFailed.h"
-#include "support/tBoardInterruptWiring.h"
 #include "support/tKDX3BusTest.h"
 #include "support/tReport.h"
 
@@ -33,27 +32,24 @@ constexpr std::uint64_t kMode = 0x04;
 
 const char* const kEnumFile = "vexory/qxkavp/kdx3/input/inputEnumTranslators";
 
-class tDITranslator : public tKDX3BusTest {
+class tDITranslator : public tWiredKDX3BusTest {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(tKDX3BusTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTest::SetUp());
         tStatus2 status;
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         helper_ = bus_->getDIHelper(0, status);
         ASSERT_EQ(status.getCode(), 0);
-        translator_ = std::make_unique<tKDX3DITranslator>(&wiring_->di(), helper_, status);
+        translator_ = std::make_unique<tKDX3DITranslator>(&wired_.di(), helper_, status);
         flushEveryWritable(*helper_->map, helper_->map->InTimer);
         qxbench::startAccessLog();
     }
     void TearDown() override {
         qxbench::stopAccessLog();
         translator_.reset();
-        wiring_.reset();
-        tKDX3BusTest::TearDown();
+        tWiredKDX3BusTest::TearDown();
     }
     tAccessLog diAccesses() { return blockAccesses(kDIBlock, kDIWindow, kFlush); }
 
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3100::tKDX3DIHelper* helper_ = nullptr;
     std::unique_ptr<tKDX3DITranslator> translator_;
 };
@@ -177,8 +173,8 @@ TEST_F(tDITranslator, CodesAndHandlerPairsInTheDispatchersRecords) {
     tStatus2 status;
     translator_->setSource13Handlers(&primary13, &secondary13, status);
     translator_->setSource8Handlers(&primary8, &secondary8, status);
-    auto* const r13 = wiring_->di().getInterruptData(13);
-    auto* const r8 = wiring_->di().getInterruptData(8);
+    auto* const r13 = wired_.di().getInterruptData(13);
+    auto* const r8 = wired_.di().getInterruptData(8);
     ASSERT_NE(r13, nullptr);
     ASSERT_NE(r8, nullptr);
     EXPECT_EQ(r13->loadPrimary(), &primary13);

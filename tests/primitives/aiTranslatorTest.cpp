@@ -2,9 +2,9 @@
 // configuration port 1): the register accesses of each slot in the analog-input block, the sample
 // width in both classes, and handler pairs swapped and cleared while the board raises sources 8 and 13.
 #include "support/makeFailed.h"
-#include "support/tBoardInterruptWiring.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tReport.h"
 #include "support/virtualSlot.h"
 
@@ -57,57 +57,53 @@ const char* const kEnumFile = "vexory/qxkavp/kdx3/input/inputEnumTranslators";
 
 // The bound board, its interrupt wiring, the FPGA map over the bus's configuration port (disabled as
 // on a simulated device when asked), and both translators over the bus's analog-input block.
-class tAITranslators : public tLeakCheckedTest {
+class tAITranslators : public tWiredKDX3BusTestOn<tLeakCheckedTest, qxhw::tVirtualQuentaBoard> {
 protected:
-    tAITranslators() {
-        // The layout vector allocates; it exists before the leak count starts.
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
+    tAITranslators() : tWiredKDX3BusTestOn(tBoardFamily::kQuenta) {}
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
         tStatus2 status;
-        bus_ =
-            new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         helper_ = bus_->getAIHelper(0, status);
         ASSERT_EQ(status.getCode(), 0);
         buildFpga(false);
-        kdx3_ = std::make_unique<tKDX3AITranslator>(&wiring_->ai(), helper_);
-        quenta_ = std::make_unique<tQuentaAITranslator>(fpga_.get(), &wiring_->ai(), helper_, status);
+        kdx3_ = std::make_unique<tKDX3AITranslator>(&wired_.ai(), helper_);
+        quenta_ = std::make_unique<tQuentaAITranslator>(fpga_, &wired_.ai(), helper_, status);
         ASSERT_EQ(status.getCode(), 0);
         qxbench::startAccessLog();
     }
     void TearDown() override {
         quenta_.reset();
         kdx3_.reset();
-        fpga_.reset();
-        fpgaAccessor_.reset();
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        disabledFpga_.reset();
+        disabledAccessor_.reset();
+        tWiredKDX3BusTestOn::TearDown();
     }
 
     void buildFpga(bool disabled) {
         tStatus2 status;
-        fpga_.reset();
-        fpgaAccessor_.reset();
-        fpgaAccessor_ = std::make_unique<tQuentaFPGARegisterAccessor>(bus_->getConfigPortHelper(), disabled, &status);
-        fpga_ = std::make_unique<tQuenta>(fpgaAccessor_.get(), &status);
+        fpga_ = nullptr;
+        disabledFpga_.reset();
+        disabledAccessor_.reset();
+        if (disabled) {
+            disabledAccessor_ =
+                std::make_unique<tQuentaFPGARegisterAccessor>(bus_->getConfigPortHelper(), 1, &status);
+            disabledFpga_ = std::make_unique<tQuenta>(disabledAccessor_.get(), &status);
+            fpga_ = disabledFpga_.get();
+        } else {
+            fpga_ = familyBus<nQXVEXOP100::tDrevokQuentaBus>()->quenta;
+        }
         ASSERT_EQ(status.getCode(), 0);
     }
 
     // The accesses of the analog-input block since the last call, as offsets in it.
     tAccessLog aiAccesses() { return accessesIn(qxbench::takeAccessLog(), board_.board().kdx3(kAIBlock), kAIWindow); }
 
-    qxhw::tVirtualQuentaBoard board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3100::tKDX3AIHelper* helper_ = nullptr;
-    std::unique_ptr<tQuentaFPGARegisterAccessor> fpgaAccessor_;
-    std::unique_ptr<tQuenta> fpga_;
+    // The FPGA map: the Quenta bus's own, which holds the FPGA's configuration port, or one built
+    // disabled (as on a simulated device), which reserves nothing.
+    tQuenta* fpga_ = nullptr;
+    std::unique_ptr<tQuentaFPGARegisterAccessor> disabledAccessor_;
+    std::unique_ptr<tQuenta> disabledFpga_;
     std::unique_ptr<tKDX3AITranslator> kdx3_;
     std::unique_ptr<tQuentaAITranslator> quenta_;
 };
@@ -324,8 +320,8 @@ TEST_F(tAITranslators, DataWidthReachesTheDataModeBitAndTheFpga) {
         if (c.fpga != tWidthCase::kReachable) {
             buildFpga(c.fpga == tWidthCase::kDisabled);
             tStatus2 unused;
-            quenta_ = std::make_unique<tQuentaAITranslator>(c.fpga == tWidthCase::kDisabled ? fpga_.get() : nullptr,
-                                                            &wiring_->ai(), helper_, unused);
+            quenta_ = std::make_unique<tQuentaAITranslator>(c.fpga == tWidthCase::kDisabled ? fpga_ : nullptr,
+                                                            &wired_.ai(), helper_, unused);
         }
         // Bit 8 starts as the opposite of what the case expects.
         tFormat opposite;
@@ -477,8 +473,8 @@ TEST_F(tAITranslators, InstalledPairsRunForTheirSourceUntilCleared) {
     tStatus2 status;
     tProbedSource end, overrun;
     auto& interrupts = board_.board().interrupts();
-    auto* record13 = wiring_->ai().getInterruptData(13);
-    auto* record8 = wiring_->ai().getInterruptData(8);
+    auto* record13 = wired_.ai().getInterruptData(13);
+    auto* record8 = wired_.ai().getInterruptData(8);
     kdx3_->setSource13Handlers(&end.primaries[0], &end.secondaries[0], status);
     kdx3_->setSource8Handlers(&overrun.primaries[1], &overrun.secondaries[1], status);
     EXPECT_EQ(record13->loadPrimary(), &end.primaries[0]);

@@ -21,6 +21,7 @@ using nQXHLOG100::tIntrinsicTypeReportable;
 using nQXHLOG100::tReportTranslator;
 using nQXHLOG100::tStatus2;
 using nQXVEXOR100::nQXADUB000::tWString;
+using qxtest::expectReport;
 using tText = nQXVUX100::tStandardString<wchar_t>;
 using tU32Reportable = tIntrinsicTypeReportable<std::uint32_t>;
 using tU64Reportable = tIntrinsicTypeReportable<std::uint64_t>;
@@ -37,10 +38,6 @@ struct tWideValues {
     tWString items[4];
     std::size_t count;
 };
-
-void expectReport(const tStatus2& status, std::int32_t code, std::uint32_t line) {
-    qxtest::expectReport(status, code, kFile, line);
-}
 
 // Reports the class of another reportable as its own, without being of that class.
 class tImpostor : public iVariantReportable {
@@ -164,7 +161,7 @@ TEST_F(tReportables, EachFailedAppendOfAReportHasItsLine) {
         qxbench::failNthAllocation(c.failing);
         c.reportable.generateReport(tReportTranslator(c.usage), text, status);
         qxbench::clearAllocationFaults();
-        expectReport(status, -50352, c.line);
+        expectReport(status, -50352, kFile, c.line);
     }
     // An earlier error: nothing is appended.
     tText text;
@@ -190,7 +187,7 @@ TEST_F(tReportables, ConstructionReportsAVectorAndAStringThatCannotBeAllocated) 
         qxbench::failNthAllocation(c.failing);
         const tWideReportable reportable(word.items[0], status);
         qxbench::clearAllocationFaults();
-        expectReport(status, -50352, c.line);
+        expectReport(status, -50352, kFile, c.line);
     }
     tStatus2 failed;
     failed.setCode(-50150, "x", "earlier", 1);
@@ -242,7 +239,7 @@ TEST_F(tReportables, AFailedCloneReportsDestroysTheNewObjectAndGivesNull) {
         EXPECT_EQ(c.original.clone(status), nullptr);
         qxbench::clearAllocationFaults();
         EXPECT_EQ(status.code, -50352);
-        if (c.line != 0) expectReport(status, -50352, c.line);
+        if (c.line != 0) expectReport(status, -50352, kFile, c.line);
         status.clear();
         EXPECT_EQ(qxbench::liveAllocations(), live);
     }

@@ -7,7 +7,7 @@
 #include "support/awaitBlockedWaiters.h"
 #include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
@@ -46,29 +46,20 @@ constexpr std::int32_t kPolling = 1;
 constexpr std::int32_t kYielding = 2;
 constexpr std::int32_t kInterrupting = 0;
 
-class tInputTransferOnBoardTest : public tLoadedModuleTest {
+class tInputTransferOnBoardTest : public tWiredKDX3BusTestOn<tLoadedModuleTest> {
 protected:
-    tInputTransferOnBoardTest() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLoadedModuleTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         subsystem_ = new (status)
-            nQXVEXOP100::tKDX3AISubsystem(&catalog::zenkRow(), bus_, 512, 256, &wiring_->ai(), &pll_, status);
+            nQXVEXOP100::tKDX3AISubsystem(&catalog::zenkRow(), bus_, 512, 256, &wired_.ai(), &pll_, status);
         ASSERT_EQ(reportOf(status), kClean);
         transfer_.emplace();
     }
     void TearDown() override {
         transfer_.reset();
         delete subsystem_;
-        wiring_.reset();
-        delete bus_;
-        tLoadedModuleTest::TearDown();
+        tWiredKDX3BusTestOn::TearDown();
     }
 
     // The transfer committed (before the controller, so that its stop handler is in place), then the
@@ -128,10 +119,6 @@ protected:
                     << "scan " << first + n << ", channel " << j;
     }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3R100::tPLLPrimitive pll_;
     nQXVEXOP100::tKDX3AISubsystem* subsystem_ = nullptr;
     std::optional<tInputImmediateTransferPrimitive> transfer_;

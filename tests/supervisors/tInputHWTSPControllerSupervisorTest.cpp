@@ -9,7 +9,7 @@
 #include "support/frontEndChannels.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tDeviceMemory.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tFrameworkSide.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tPatternBlock.h"
@@ -56,17 +56,12 @@ nQXVUX100::tGUID device() {
     return nQXVUX100::tGUID(bytes);
 }
 
-class tInputHWTSPSupervisorTest : public tLoadedModuleTest, public testing::WithParamInterface<tDeviceMemory> {
+class tInputHWTSPSupervisorTest : public tWiredKDX3BusTestOn<tLoadedModuleTest>,
+                                  public testing::WithParamInterface<tDeviceMemory> {
 protected:
-    tInputHWTSPSupervisorTest() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLoadedModuleTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
         if (GetParam() == tDeviceMemory::kBounced) {
             // A 32-bit board whose pages lie above 4 GB: the ring is bounced, seen only after a sync.
             bus_->getDMAConfiguration().setAddressingMode(
@@ -74,9 +69,8 @@ protected:
             qxbench::setAddressableMemOver4G(true);
             qxbench::setPagesAbove4G(true);
         }
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         subsystem_ = new (status)
-            nQXVEXOP100::tKDX3AISubsystem(&catalog::zenkRow(), bus_, 512, 256, &wiring_->ai(), &pll_, status);
+            nQXVEXOP100::tKDX3AISubsystem(&catalog::zenkRow(), bus_, 512, 256, &wired_.ai(), &pll_, status);
         ASSERT_EQ(reportOf(status), kClean);
         statusPush_ = bus_->getStatusPushManager(0, status);
         table_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
@@ -117,11 +111,10 @@ protected:
         pool_.reset();
         settings_.reset();
         delete subsystem_;
-        wiring_.reset();
-        delete bus_;
+        releaseWiredBoard();
         table_.reset();
         qxbench::setCurrentProcessId(qxbench::kDefaultProcessId);
-        tLoadedModuleTest::TearDown();
+        tWiredKDX3BusTestOn::TearDown();
     }
 
     // A supervisor initialized with the settings, linked and reserved.
@@ -179,10 +172,6 @@ protected:
         EXPECT_EQ(qxbench::userMappings(), tMappings{});
     }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3R100::tPLLPrimitive pll_;
     nQXVEXOP100::tKDX3AISubsystem* subsystem_ = nullptr;
     nQXKDX3100::tStatusPushMemoryManager* statusPush_ = nullptr;

@@ -4,7 +4,7 @@
 #include "source/qxkavr/kdx3/input/tInputTimingControllerSupervisor.h"
 
 #include "support/fakeInputFIFO.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tFrameworkSide.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tPatternBlock.h"
@@ -38,25 +38,18 @@ nQXVUX100::tGUID device() {
     return nQXVUX100::tGUID(bytes);
 }
 
-class tInputTimingSupervisorOnBoardTest : public tLeakCheckedTest {
+class tInputTimingSupervisorOnBoardTest : public tWiredKDX3BusTest {
 protected:
-    tInputTimingSupervisorOnBoardTest() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTest::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         nQXKDX3100::tAI* const ai = bus_->getAI(0, status);
         timer_ = std::make_unique<nQXKDX3100::tInTimer>(&status);
         timer_->initialize(ai->accessor, ai->InTimer.baseOffset, &status);
         timerHelper_ = std::make_unique<nQXKDX3100::tKDX3InTimerHelper>(timer_.get(), 1);
-        translator_ = std::make_unique<nQXVEXOP100::tKDX3AITranslator>(&wiring_->ai(), bus_->getAIHelper(0, status));
+        translator_ = std::make_unique<nQXVEXOP100::tKDX3AITranslator>(&wired_.ai(), bus_->getAIHelper(0, status));
         controller_ = std::make_unique<tController>(bus_->getBrdServices(0, status), timerHelper_.get(),
-                                                    translator_.get(), &wiring_->ai(), &fifo_, &pll_, status);
+                                                    translator_.get(), &wired_.ai(), &fifo_, &pll_, status);
         ASSERT_EQ(status.getCode(), 0);
         pool_.emplace(controller_.get());
         manager_.emplace();
@@ -77,9 +70,7 @@ protected:
         pool_.reset();
         controller_.reset();
         translator_.reset();
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        tWiredKDX3BusTest::TearDown();
     }
 
     // A finite scan of scanCount samples, one every kInterval ticks, driven up the ladder to 70.
@@ -113,10 +104,6 @@ protected:
         EXPECT_FALSE(board_.aiTimer().running());
     }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     std::unique_ptr<nQXKDX3100::tInTimer> timer_;
     std::unique_ptr<nQXKDX3100::tKDX3InTimerHelper> timerHelper_;
     std::unique_ptr<nQXVEXOP100::tKDX3AITranslator> translator_;

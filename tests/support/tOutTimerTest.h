@@ -9,7 +9,7 @@
 #pragma once
 
 #include "support/fakeOutputTranslator.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tOutTimerAccess.h"
 
@@ -29,7 +29,7 @@
 
 namespace qxtest {
 
-class tOutTimerTest : public tLeakCheckedTest {
+class tOutTimerTest : public tWiredKDX3BusTest {
 protected:
     using tStatus2 = nQXHLOG100::tStatus2;
     using tData = nQXKDX3100::tKDX3OutTimerInterruptDispatcher::tData;
@@ -39,16 +39,9 @@ protected:
     static constexpr std::uint64_t kTimerSpan = 0x38;
     static constexpr std::uint64_t kGlobalInterruptEnable = 0x78;
 
-    tOutTimerTest() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTest::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         ao_ = bus_->getAO(0, status);
         busInterface_ = bus_->getBusInterface(0, status);
         ASSERT_EQ(status.getCode(), 0);
@@ -62,9 +55,7 @@ protected:
     void TearDown() override {
         if (qxbench::accessLogActive()) qxbench::stopAccessLog();
         access_.reset();
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        tWiredKDX3BusTest::TearDown();
     }
 
     void startLog() {
@@ -78,7 +69,7 @@ protected:
     }
 
     nQXKDX3100::tKDX3OutTimerHelper& helper() { return access_->helper; }
-    nQXKDX3100::tKDX3OutTimerInterruptDispatcher& dispatcher() { return wiring_->ao(); }
+    nQXKDX3100::tKDX3OutTimerInterruptDispatcher& dispatcher() { return wired_.ao(); }
     tData* record(std::uint32_t source) { return dispatcher().getInterruptData(source); }
     bool installed(std::uint32_t source) { return record(source)->loadPrimary() != nullptr; }
     bool enabled(std::uint32_t source) { return board_.interrupts().enabled(qxhw::tKDX3Group::kAO, source); }
@@ -88,10 +79,6 @@ protected:
         qxbench::deliverPendingInterrupts();
     }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3100::tAO* ao_ = nullptr;
     nQXKDX3100::tBusInterface* busInterface_ = nullptr;
     std::unique_ptr<tOutTimerAccess> access_;

@@ -3,7 +3,7 @@
 // the empty subsystem, a calibration read failing at DAC k, and every allocation of its build failed.
 #include "support/catalogRecords.h"
 #include "support/tAllocationFaultWalk.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tWiredBoard.h"
 #include "support/tFakeContentMap.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRecordingEEPROM.h"
@@ -55,8 +55,6 @@ struct tRow {
 class tTarvelAOSubsystemTest : public tLeakCheckedTest {
 protected:
     tTarvelAOSubsystemTest() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
         for (std::uint32_t i = 0; i < 16; ++i) {
             map_.calibrationItems[{10, 2, i, 0}] = {4 * i, 4};
             const std::uint32_t word = 0xFFFF0000u | static_cast<std::uint16_t>(0x100 * i - 3);
@@ -66,10 +64,10 @@ protected:
     void SetUp() override {
         tLeakCheckedTest::SetUp();
         tStatus2 status;
-        bus_ =
-            new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
+        wired_.load(status);
+        wired_.attach(status);
         ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
+        bus_ = wired_.bus();
         map_fpga_ = std::make_unique<nQXVEXORLP100::tTarvel>(&fpgaAccessor_, &status);
         endpoint_ = std::make_unique<nQXKDX3100::tKdxEndpointRegMap>(&fpgaAccessor_, &status);
         push_.reset(new (status) nQXKDX3100::tStatusPushMemoryManager(true, endpoint_.get(), status));
@@ -83,15 +81,14 @@ protected:
         table_.reset();
         endpoint_.reset();
         map_fpga_.reset();
-        wiring_.reset();
-        delete bus_;
+        wired_.release();
         status_.clear();
         tLeakCheckedTest::TearDown();
     }
     tOwnedSubsystem build(tStatus2& status, const nQXVEXORLP100::tDeviceCaps* row,
                           nQXVEXOP100::tEEPROM* eeprom = nullptr) {
         return tOwnedSubsystem(new (status) tTarvelAOSubsystem(
-            row, bus_, &wiring_->ao(), eeprom, &pll_, map_fpga_.get(), push_.get(), endpoint_.get(), status));
+            row, bus_, &wired_.ao(), eeprom, &pll_, map_fpga_.get(), push_.get(), endpoint_.get(), status));
     }
     // No group of the FPGA's endpoint is left enabled (bit 0 of its control word).
     bool noGroupEnabled() {
@@ -101,10 +98,9 @@ protected:
         return true;
     }
 
-    qxhw::tVirtualTarvelBoard board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
+    tWiredBoard wired_{tBoardFamily::kTarvel};
+    qxhw::tVirtualTarvelBoard& board_ = *wired_.board().tarvel();
     nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3100::tDrevokKDX3BusAccessor fpgaAccessor_{board_.fpgaWindow(), qxhw::tTarvelFpga::kWindowSize, 0x1C,
                                                      nullptr};
     std::unique_ptr<nQXVEXORLP100::tTarvel> map_fpga_;

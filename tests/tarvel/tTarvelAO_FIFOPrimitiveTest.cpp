@@ -4,7 +4,7 @@
 // against the order, and forgetCleared handing every channel its last value again.
 #include "tarvel/tTarvelFpgaWindow.h"
 
-#include "support/tBoardInterruptWiring.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
 
@@ -45,25 +45,17 @@ constexpr std::uint64_t dac(std::uint32_t channel) { return 0x30 + 4 * channel; 
 
 const char* const kFile = "source/qxkavp/tarvel/tTarvelAO_FIFOPrimitive";
 
-class tTarvelFIFO : public tLeakCheckedTest {
+class tTarvelFIFO : public tWiredKDX3BusTest {
 protected:
-    tTarvelFIFO() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTest::SetUp());
         tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
-        ASSERT_EQ(status.getCode(), 0);
-        wiring_ = std::make_unique<tBoardInterruptWiring>(*bus_, status);
         helper_ = bus_->getAOHelper(0, status);
         ASSERT_EQ(status.getCode(), 0);
         translator_ = std::make_unique<tKDX3AOTranslator>(helper_);
-        chip_ =
-            std::make_unique<tKDX3AO_FIFOPrimitive>(&helper_->outTimer, translator_.get(), &wiring_->ao(), status);
+        chip_ = std::make_unique<tKDX3AO_FIFOPrimitive>(&helper_->outTimer, translator_.get(), &wired_.ao(), status);
         chip_->setSettingsPointer(&chipSettings_, status);
-        fifo_.reset(new (status) tTarvelAO_FIFOPrimitive(&helper_->outTimer, translator_.get(), &wiring_->ao(),
+        fifo_.reset(new (status) tTarvelAO_FIFOPrimitive(&helper_->outTimer, translator_.get(), &wired_.ao(),
                                                          chip_.get(), &fpga_.map(), status));
         fifo_->setSettingsPointer(&settings_, status);
         ASSERT_EQ(status.getCode(), 0);
@@ -75,9 +67,7 @@ protected:
         fifo_.reset();
         chip_.reset();
         translator_.reset();
-        wiring_.reset();
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        tWiredKDX3BusTest::TearDown();
     }
     void setOrder(std::initializer_list<std::uint32_t> channels) {
         settings_.channelOrder = nQXVEXOR100::tRecordVector<std::uint32_t>();
@@ -92,10 +82,6 @@ protected:
             if (a.kind == qxbench::tAccess::kWrite) chipWrites.push_back(a);
     }
 
-    qxhw::tVirtualKDX3Board board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
-    std::unique_ptr<tBoardInterruptWiring> wiring_;
     nQXKDX3100::tKDX3AOHelper* helper_ = nullptr;
     std::unique_ptr<tKDX3AOTranslator> translator_;
     tTarvelFpgaWindow fpga_;

@@ -4,7 +4,6 @@
 // failed vectors.
 #include "watchdog/tWatchdogTest.h"
 
-#include "support/tBoardInterruptWiring.h"
 #include "support/tRecordingWatchdogObserver.h"
 #include "support/tReport.h"
 
@@ -38,12 +37,11 @@ using tLineCounts = tKDX3WatchdogInterruptHandler::tLineCounts;
 constexpr const char* kPath = "source/qxkavp/kdx3/dio/tKDX3WatchdogInterruptHandler";
 constexpr std::uint32_t kTimeoutCounts = 200;
 
-class tWatchdogHandlerTest : public tWatchdogTest {
+class tWatchdogHandlerTest : public tWiredWatchdogTest {
 protected:
     void SetUp() override {
-        tWatchdogTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredWatchdogTest::SetUp());
         tStatus2 status;
-        wiring_.emplace(*bus_, status);
         observers_._insert(0, 2);
         lineCounts_._insert(0, 2);
         observers_.data()[0] = &port_;
@@ -52,7 +50,7 @@ protected:
         lineCounts_.data()[1] = 16;
         strategy_.emplace(brd_, do_, triggers_, 4, status);
         watchdog_.emplace(&*strategy_, status);
-        handler_.emplace(&wiring_->general(), &*watchdog_, &observers_, &lineCounts_, &*strategy_, status);
+        handler_.emplace(&wired_.general(), &*watchdog_, &observers_, &lineCounts_, &*strategy_, status);
         watchdog_->setInterruptHandler(&*handler_);
         watchdog_->initialize(status);
         ASSERT_EQ(status.code, 0);
@@ -61,13 +59,12 @@ protected:
         handler_.reset();
         watchdog_.reset();
         strategy_.reset();
-        wiring_.reset();
         observersStorage_.reset();
         lineCountsStorage_.reset();
-        tWatchdogTest::TearDown();
+        tWiredWatchdogTest::TearDown();
     }
 
-    tKDX3WatchdogInterruptHandler::tSourceData& source0() { return *wiring_->general().getInterruptData(0); }
+    tKDX3WatchdogInterruptHandler::tSourceData& source0() { return *wired_.general().getInterruptData(0); }
     void setExtras(std::vector<nQXVEXOP100::iKDX3WatchdogObserver*> port,
                    std::vector<nQXVEXOP100::iKDX3WatchdogObserver*> pfi) {
         tObservers portList, pfiList;
@@ -95,7 +92,6 @@ protected:
     std::optional<tLineCounts> lineCountsStorage_;
     tObservers& observers_ = observersStorage_.emplace();
     tLineCounts& lineCounts_ = lineCountsStorage_.emplace();
-    std::optional<tBoardInterruptWiring> wiring_;
     std::optional<tVexorWatchdogProgrammingStrategy> strategy_;
     std::optional<tKDX3WatchdogPrimitive> watchdog_;
     std::optional<tKDX3WatchdogInterruptHandler> handler_;
@@ -109,7 +105,7 @@ TEST_F(tWatchdogHandlerTest, InstallAndRemoveExchangeTheSourceSlots) {
     handler_->install(status);
     EXPECT_EQ(source0().loadPrimary(), static_cast<nQXKDX3100::tPrimaryHandlerFace*>(&*handler_));
     EXPECT_EQ(source0().loadSecondary(), static_cast<nQXKDX3100::tSecondaryHandlerFace*>(&*handler_));
-    EXPECT_EQ(wiring_->general().getInterruptData(1)->loadPrimary(), nullptr);
+    EXPECT_EQ(wired_.general().getInterruptData(1)->loadPrimary(), nullptr);
     handler_->remove(status);
     EXPECT_EQ(source0().loadPrimary(), nullptr);
     EXPECT_EQ(source0().loadSecondary(), nullptr);
@@ -270,8 +266,8 @@ TEST_F(tWatchdogHandlerTest, AFailedVectorIsRefusedAtConstruction) {
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         tStatus2 status;
-        tKDX3WatchdogInterruptHandler handler(&wiring_->general(), &*watchdog_, c.observers, c.lineCounts,
-                                              &*strategy_, status);
+        tKDX3WatchdogInterruptHandler handler(&wired_.general(), &*watchdog_, c.observers, c.lineCounts, &*strategy_,
+                                              status);
         expectReport(status, kOutOfMemory, kPath, 40);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "bus/tBusTest.h"
 #include "support/flushEveryWritable.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tRegisterAccess.h"
 
 #include "source/qxkavp/kdx3/cdio/tWatchdogExpirationEntry.h"
@@ -52,6 +53,17 @@ inline tWatchdogExpirationEntry entry(std::uint8_t enabled, std::uint8_t tristat
     return e;
 }
 
+// The board-services, DO and trigger maps of the bus, each writable register flushed once.
+inline void settleWatchdogMaps(nQXKDX3100::tDrevokKDX3Bus& bus, nQXKDX3100::tBrdServices*& brd,
+                               nQXKDX3100::tDO*& dout, nQXKDX3100::tTriggers*& triggers,
+                               nQXHLOG100::tStatus2& status) {
+    brd = bus.getBrdServices(0, status);
+    dout = bus.getDO(0, status);
+    triggers = bus.getTriggers(0, status);
+    if (status.isFatal()) return;
+    flushEveryWritable(*brd, *dout, dout->OutTimer, *triggers);
+}
+
 class tWatchdogTest : public tBusTest {
 protected:
     void SetUp() override {
@@ -59,11 +71,8 @@ protected:
         nQXHLOG100::tStatus2 status;
         bus_ = build(status);
         ASSERT_EQ(status.code, 0);
-        brd_ = bus_->getBrdServices(0, status);
-        do_ = bus_->getDO(0, status);
-        triggers_ = bus_->getTriggers(0, status);
+        settleWatchdogMaps(*bus_, brd_, do_, triggers_, status);
         ASSERT_EQ(status.code, 0);
-        flushEveryWritable(*brd_, *do_, do_->OutTimer, *triggers_);
     }
     void TearDown() override {
         bus_.reset();
@@ -75,6 +84,26 @@ protected:
     tAccessLog log() { return accessesIn(qxbench::stopAccessLog(), board_.kdx3(), 0x20000); }
 
     tBusPointer bus_;
+    nQXKDX3100::tBrdServices* brd_ = nullptr;
+    nQXKDX3100::tDO* do_ = nullptr;
+    nQXKDX3100::tTriggers* triggers_ = nullptr;
+};
+
+// The same maps over the Zenk board device loaded up to its interrupt wiring, for the suites on the
+// watchdog's interrupt path.
+class tWiredWatchdogTest : public tWiredKDX3BusTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTest::SetUp());
+        nQXHLOG100::tStatus2 status;
+        settleWatchdogMaps(*bus_, brd_, do_, triggers_, status);
+        ASSERT_EQ(status.code, 0);
+    }
+
+    void startLog() { qxbench::startAccessLog(); }
+    // The accesses of the KDX3 window since startLog.
+    tAccessLog log() { return accessesIn(qxbench::stopAccessLog(), board_.kdx3(), 0x20000); }
+
     nQXKDX3100::tBrdServices* brd_ = nullptr;
     nQXKDX3100::tDO* do_ = nullptr;
     nQXKDX3100::tTriggers* triggers_ = nullptr;

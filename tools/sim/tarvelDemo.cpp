@@ -1,7 +1,7 @@
 #include "sim/tarvelDemo.h"
 
 #include "support/catalogRecords.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tWiredBoard.h"
 
 #include "qxkavp/tRefCountingStatusPushMemManagerWrapper.h"
 #include "qxkavrlp/vexory/tTarvel.gen.h"
@@ -82,16 +82,15 @@ bool runTarvelDemo() {
         "qxvexork-sim: a Tarvel board's analog-output subsystem: eight DACs in two banks, single-point updates\n");
     bool ok = true;
     {
-        qxhw::tVirtualTarvelBoard board({}, kDacsPerBank);
-        nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts;
-        layouts._insert(0, 1);
-        layouts.data()[0] = &nQXKDX3100::kKDX3Layout;
         tStatus2 status;
         nQXKDX3100::tKDX3PageList chipTable;  // outlives the bus, whose manager points at it
-        std::unique_ptr<nQXKDX3100::tDrevokKDX3Bus> bus(
-            new (status) nQXKDX3100::tDrevokKDX3Bus(0, board.board().node(), &layouts, nQXVUX100::tGUID(), status));
-        if (status.isFatal() || !bus) return false;
-        qxtest::tBoardInterruptWiring wiring(*bus, status);
+        // The Tarvel board device up to its interrupt wiring, on the family board (four DACs a bank).
+        qxtest::tWiredBoard wiring(qxtest::tBoardFamily::kTarvel);
+        wiring.load(status);
+        wiring.attach(status);
+        nQXKDX3100::tDrevokKDX3Bus* const bus = wiring.bus();
+        if (status.isFatal() || bus == nullptr) return false;
+        qxhw::tVirtualTarvelBoard& board = *wiring.board().tarvel();
         // The chip's status-push memory, where the out-timer's group lands.
         if (nQXKDX3100::tStatusPushMemoryManager* chip = bus->getStatusPushManager(0, status)) {
             chipTable.allocate(chip->getTotalBytes(), false, status, 0);
@@ -113,8 +112,8 @@ bool runTarvelDemo() {
         nQXKDX3R100::tPLLPrimitive pll;
         tRow row;
         std::unique_ptr<nQXVEXOP100::tTarvelAOSubsystem, tSubsystemDeleter> ao(
-            new (status) nQXVEXOP100::tTarvelAOSubsystem(&row.row, bus.get(), &wiring.ao(), nullptr, &pll, &map,
-                                                         push.get(), &endpoint, status));
+            new (status) nQXVEXOP100::tTarvelAOSubsystem(&row.row, bus, &wiring.ao(), nullptr, &pll, &map, push.get(),
+                                                         &endpoint, status));
         std::printf(
             "  subsystem built: %u DACs in %u banks, status %d; the first strobe (mask 0x%x) set every DAC:\n",
             ao ? ao->getDACs()->getCount() : 0, ao ? ao->getBankCount() : 0, static_cast<int>(status.getCode()),

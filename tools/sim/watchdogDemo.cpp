@@ -1,6 +1,6 @@
 #include "sim/watchdogDemo.h"
 
-#include "support/tBoardInterruptWiring.h"
+#include "support/tWiredBoard.h"
 
 #include "qxkdx3/platformObject.h"
 #include "qxkdx3/tDrevokKDX3Bus.h"
@@ -56,7 +56,7 @@ struct tWatchdogParts {
 };
 
 // Built as the static digital subsystem builds them: port, PFI lines, strategy, watchdog, handler.
-void build(tWatchdogParts& parts, nQXKDX3100::tDrevokKDX3Bus& bus, qxtest::tBoardInterruptWiring& wiring,
+void build(tWatchdogParts& parts, nQXKDX3100::tDrevokKDX3Bus& bus, const qxtest::tWiredBoard& wiring,
            tStatus2& status) {
     nQXKDX3100::tDI* const di = bus.getDI(0, status);
     nQXKDX3100::tDO* const dout = bus.getDO(0, status);
@@ -149,21 +149,17 @@ bool runWatchdogDemo() {
     std::printf("qxvexork-sim: the watchdog guarding port and PFI lines on the virtual board\n");
     bool ok = false;
     {
-        qxhw::tVirtualKDX3Board board;
-        nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts;
-        layouts._insert(0, 1);
-        layouts.data()[0] = &nQXKDX3100::kKDX3Layout;
+        qxtest::tWiredBoard wiring(qxtest::tBoardFamily::kZenk);
         tStatus2 status;
-        auto* bus = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board.node(), &layouts, nQXVUX100::tGUID(), status);
+        wiring.load(status);
+        wiring.attach(status);
         {
-            qxtest::tBoardInterruptWiring wiring(*bus, status);
             tWatchdogParts parts;
-            build(parts, *bus, wiring, status);
+            if (status.code == 0) build(parts, *wiring.bus(), wiring, status);
             std::printf("  bus, interrupt wiring, port, PFI lines and watchdog built: status %d\n",
                         static_cast<int>(status.code));
-            if (status.code == 0) ok = run(board, parts, status);
+            if (status.code == 0) ok = run(wiring.board().board(), parts, status);
         }
-        delete bus;
     }
     const long long left = qxbench::liveAllocations() - liveAtStart;
     std::printf("  %s, %lld allocation(s) left\n",

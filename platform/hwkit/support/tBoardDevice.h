@@ -49,6 +49,8 @@ struct tBoardDeviceOptions {
     bool catalogRow = false;
     // The FPGA-absent flag as the driver holds it before the load (a simulated bus keeps it).
     std::uint32_t fpgaAbsent = 0;
+    // The identity the device is built with (its bus carries it).
+    nQXVUX100::tGUID guid{};
     qxhw::tFamilyBoardOptions board{};
 };
 
@@ -57,7 +59,7 @@ public:
     using tStatus2 = nQXHLOG100::tStatus2;
 
     explicit tBoardDevice(tBoardFamily family, const tBoardDeviceOptions& options = {})
-        : family_(family), options_(options), fpgaAbsent_(options.fpgaAbsent) {
+        : family_(family), options_(options), guid_(options.guid), fpgaAbsent_(options.fpgaAbsent) {
         options_.board.deviceNumber = options.deviceNumber;
         if (options.simulated)
             simulated_ = std::make_unique<qxhw::tSimulatedFamilyDevice>(
