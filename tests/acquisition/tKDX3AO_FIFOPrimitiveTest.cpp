@@ -358,7 +358,7 @@ TEST_F(tAOFIFO, TheChannelOrderNeedsBothTheTimerAndTheMap) {
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         tStatus2 status;
-        tKDX3AO_FIFOPrimitive fifo(c.timer, c.translator, &wiring_->ao(), status);
+        tKDX3AO_FIFOPrimitive fifo(c.timer, c.translator, &wired_.ao(), status);
         fifo.setSettingsPointer(&settings_, status);
         ASSERT_EQ(status.getCode(), 0);
         qxbench::takeAccessLog();
