@@ -78,5 +78,7 @@ BENCHMARK(BM_Plain2DirectDataWrites);
 
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(
-        argc, argv, {{"2-DAC software-timed update", "BM_TransferWriteOf2DACs", "BM_Plain2DirectDataWrites", 1.5}});
+        argc, argv,
+        {{"2-DAC software-timed update", "BM_TransferWriteOf2DACs", "BM_Plain2DirectDataWrites", 1.3,
+          "the two direct-data register writes through the AO map"}});
 }

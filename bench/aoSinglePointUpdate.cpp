@@ -111,5 +111,6 @@ BENCHMARK(BM_Plain16DirectDataWrites);
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(
         argc, argv,
-        {{"16-channel single-point update", "BM_SinglePointUpdateOf16Channels", "BM_Plain16DirectDataWrites", 1.5}});
+        {{"16-channel single-point update", "BM_SinglePointUpdateOf16Channels", "BM_Plain16DirectDataWrites", 1.3,
+          "sixteen direct-data register writes through the AO map and the pushed value read"}});
 }

@@ -152,5 +152,6 @@ BENCHMARK(BM_SameWordsCopyAndAccesses);
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(
         argc, argv,
-        {{"readSamples of a ready record", "BM_ReadSamplesOfAReadyRecord", "BM_SameWordsCopyAndAccesses", 1.5}});
+        {{"readSamples of a ready record", "BM_ReadSamplesOfAReadyRecord", "BM_SameWordsCopyAndAccesses", 1.3,
+          "the pushed and counter words read, the samples copied, the read's register accesses replayed"}});
 }

@@ -154,9 +154,10 @@ BENCHMARK(BM_PrimitiveWaitDirectly);
 int main(int argc, char** argv) {
     // The subsystem makes broker objects: the module is loaded as the kernel loads it.
     if (yqMain(0) != 0) return 1;
-    const int result = qxbenchgoal::runWithGoals(argc, argv,
-                                                 {{"command 400 through control on a ready sample",
-                                                   "BM_Command400ThroughControl", "BM_PrimitiveWaitDirectly", 1.5}});
+    const int result = qxbenchgoal::runWithGoals(
+        argc, argv,
+        {{"command 400 through control on a ready sample", "BM_Command400ThroughControl", "BM_PrimitiveWaitDirectly",
+          1.3, "the primitive's wait for the next sample clock, called directly"}});
     yqMain(1);
     return result;
 }

@@ -139,7 +139,8 @@ BENCHMARK(BM_Plain64AccessorWrites);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return qxbenchgoal::runWithGoals(argc, argv,
-                                     {{"64-channel Tarvel single-point write",
-                                       "BM_TarvelSinglePointWriteOf64Channels", "BM_Plain64AccessorWrites", 1.5}});
+    return qxbenchgoal::runWithGoals(
+        argc, argv,
+        {{"64-channel Tarvel single-point write", "BM_TarvelSinglePointWriteOf64Channels", "BM_Plain64AccessorWrites",
+          1.3, "64 16-bit accessor writes at the FPGA sample FIFO port"}});
 }
