@@ -112,12 +112,14 @@ void BM_ReadSamplesOfAReadyRecord(benchmark::State& state) {
     tBoard board;
     if (board.status.isFatal()) state.SkipWithError("the board did not come up");
     std::array<std::uint16_t, kSamples> samples{};
+    // The caller's status, as the replay has none to make.
+    nQXHLOG100::tStatus2 status;
     for (auto _ : state) {
         board.nextSample();
-        nQXHLOG100::tStatus2 status;
         benchmark::DoNotOptimize(board.controller->readSamples(samples.data(), 0xFFFFFFFF, status));
         benchmark::DoNotOptimize(samples);
     }
+    if (status.isFatal()) state.SkipWithError("the read failed");
 }
 BENCHMARK(BM_ReadSamplesOfAReadyRecord);
 
