@@ -72,5 +72,7 @@ BENCHMARK(BM_AccessorWrite16Loop4096);
 
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(
-        argc, argv, {{"AO FIFO write of 4096 samples", "BM_AOFIFOWrite4096", "BM_AccessorWrite16Loop4096", 1.2}});
+        argc, argv,
+        {{"AO FIFO write of 4096 samples", "BM_AOFIFOWrite4096", "BM_AccessorWrite16Loop4096", 1.2,
+          "4096 16-bit accessor writes at the FIFO data register and one block flush"}});
 }

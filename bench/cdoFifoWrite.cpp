@@ -75,5 +75,7 @@ BENCHMARK(BM_AccessorWrite32Loop4096);
 
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(
-        argc, argv, {{"CDO FIFO write of 4096 words", "BM_CDOFIFOWrite4096", "BM_AccessorWrite32Loop4096", 1.2}});
+        argc, argv,
+        {{"CDO FIFO write of 4096 words", "BM_CDOFIFOWrite4096", "BM_AccessorWrite32Loop4096", 1.2,
+          "4096 32-bit accessor writes at the FIFO data register and one block flush"}});
 }

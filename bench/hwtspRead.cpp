@@ -1,9 +1,11 @@
 // Cost of handing out one ready record through the input single-point controller (the pushed-word
 // check, the newest record's place, the copy, the transfer credit and the late check), against what
-// any read must do: read the pushed word and the record's counter word, copy the samples and make
-// the register accesses the read makes (the transfer credit) through the raw accessor on the same
-// register file. The read waits without a time-out, so it reads no clock. The bench stands in for
-// the chip between reads, in both: it writes the next record's counter word and the pushed counter.
+// any read must do: pass a wait gate as the read passes the controller's (the owner's changes are
+// kept out of the read), read the pushed word, sync the ring up to the record for the processor, read
+// the record's counter word, copy the samples and make the register accesses the read makes (the
+// transfer credit) through the raw accessor on the same register file. The read waits without a
+// time-out, so it reads no clock. The bench stands in for the chip between reads, in both: it writes
+// the next record's counter word and the pushed counter.
 #include "accessReplay.h"
 #include "goalReport.h"
 
@@ -17,6 +19,7 @@
 #include "qxkdx3/tKdxEndpointRegMap.gen.h"
 #include "qxkdx3/tStatusPushMemoryManager.h"
 #include "qxkdx3/tStreamCircuitRegMap.gen.h"
+#include "qxkdx3/tWaitGate.h"
 
 #include <qx/bench/testbench.h>
 #include <qx/hw/bridgeDMAChannel.h>
@@ -109,16 +112,19 @@ void BM_ReadSamplesOfAReadyRecord(benchmark::State& state) {
     tBoard board;
     if (board.status.isFatal()) state.SkipWithError("the board did not come up");
     std::array<std::uint16_t, kSamples> samples{};
+    // The caller's status, as the replay has none to make.
+    nQXHLOG100::tStatus2 status;
     for (auto _ : state) {
         board.nextSample();
-        nQXHLOG100::tStatus2 status;
         benchmark::DoNotOptimize(board.controller->readSamples(samples.data(), 0xFFFFFFFF, status));
         benchmark::DoNotOptimize(samples);
     }
+    if (status.isFatal()) state.SkipWithError("the read failed");
 }
 BENCHMARK(BM_ReadSamplesOfAReadyRecord);
 
-// The reads, the copy and the register accesses of one read, without the controller.
+// The gate, the reads, the ring's sync, the copy and the register accesses of one read, without the
+// controller.
 void BM_SameWordsCopyAndAccesses(benchmark::State& state) {
     tBoard board;
     std::array<std::uint16_t, kSamples> samples{};
@@ -133,10 +139,14 @@ void BM_SameWordsCopyAndAccesses(benchmark::State& state) {
     state.counters["accesses"] = static_cast<double>(accesses[0].size());
     auto& c = *board.controller;
     const std::uint32_t recordWords = c.recordDataBytes / 4 + 1;
+    nQXKDX3100::tWaitGate gate;
     for (auto _ : state) {
         board.nextSample();
+        const nQXKDX3100::tWaitGate::tPassage passage(gate);
+        if (!passage.entered()) continue;
         const std::uint32_t pushed = *c.pushedWord;
         const std::uint32_t index = (c.readIndex + 1) % c.ringRecords;
+        c.dmaMap.completeDMA(std::uint64_t{index + 1} * recordWords * 4);
         const auto* record = reinterpret_cast<const volatile std::uint32_t*>(c.ring) + index * recordWords;
         if ((record[kSamples] & 0xFFFFFF) == (pushed & 0xFFFFFF)) {
             for (std::uint32_t i = 0; i < kSamples; ++i) samples[i] = static_cast<std::uint16_t>(record[i]);
@@ -152,5 +162,7 @@ BENCHMARK(BM_SameWordsCopyAndAccesses);
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(
         argc, argv,
-        {{"readSamples of a ready record", "BM_ReadSamplesOfAReadyRecord", "BM_SameWordsCopyAndAccesses", 1.5}});
+        {{"readSamples of a ready record", "BM_ReadSamplesOfAReadyRecord", "BM_SameWordsCopyAndAccesses", 1.3,
+          "the wait gate passed, the pushed word read, the ring synced, the counter word read, the samples "
+          "copied, the read's register accesses replayed"}});
 }

@@ -6,11 +6,10 @@
 #include "goalReport.h"
 
 #include "support/catalogRecords.h"
-#include "support/tBoardInterruptWiring.h"
+#include "support/tBoardDevice.h"
 #include "support/tSinkObject.h"
 
 #include "qxkdx3/tDrevokKDX3Bus.h"
-#include "qxkdx3/tKDX3LayoutDescriptor.h"
 #include "source/qxkavp/kdx3/ai/tKDX3AISubsystem.h"
 #include "source/qxkavr/kdx3/input/tInputHWTSPControllerSupervisor.h"
 #include "yqMain/yqMain.h"
@@ -18,7 +17,6 @@
 #include <qx/bench/clock.h>
 #include <qx/bench/resources.h>
 #include <qx/bench/testbench.h>
-#include <qx/hw/tVirtualKDX3Board.h>
 #include <qx/ven/iResourceManager.h>
 #include <qx/ven/tGUIDIdentifier.h>
 
@@ -54,13 +52,12 @@ nQXVUX100::tGUID device() {
     return nQXVUX100::tGUID(bytes);
 }
 
-// A bound virtual Zenk board whose single-point controller a supervisor reserved, committed and
-// started; each move of the hand clock pushes the next sample counter.
+// A Zenk board device, loaded and its interrupts attached, with an analog-input subsystem over its bus
+// and AI dispatcher whose single-point controller a supervisor reserved, committed and started; each
+// move of the hand clock pushes the next sample counter.
 struct tBoard {
-    qxhw::tVirtualKDX3Board board;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts;
+    qxtest::tBoardDevice zenkDevice{qxtest::tBoardFamily::kZenk};
     nQXKDX3100::tDrevokKDX3Bus* bus = nullptr;
-    std::unique_ptr<qxtest::tBoardInterruptWiring> wiring;
     nQXKDX3R100::tPLLPrimitive pll;
     nQXVEXOP100::tKDX3AISubsystem* subsystem = nullptr;
     nQXKDX3100::tKDX3PageList table;
@@ -74,13 +71,13 @@ struct tBoard {
     tStatus2 status;
 
     tBoard() {
-        layouts._insert(0, 1);
-        layouts.data()[0] = &nQXKDX3100::kKDX3Layout;
-        bus = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board.node(), &layouts, nQXVUX100::tGUID(), status);
-        if (status.isFatal()) return;
-        wiring = std::make_unique<qxtest::tBoardInterruptWiring>(*bus, status);
+        zenkDevice.load(status);
+        zenkDevice.attachInterrupts(status);
+        bus = zenkDevice.bus();
+        if (status.isFatal() || bus == nullptr) return;
+        auto& zenk = *static_cast<nQXVEXOP100::tDrevokZenkDevice*>(zenkDevice.device());
         subsystem = new (status)
-            nQXVEXOP100::tKDX3AISubsystem(&qxtest::catalog::zenkRow(), bus, 512, 256, &wiring->ai(), &pll, status);
+            nQXVEXOP100::tKDX3AISubsystem(&qxtest::catalog::zenkRow(), bus, 512, 256, zenk.aiDispatcher, &pll, status);
         nQXKDX3100::tStatusPushMemoryManager* statusPush = bus->getStatusPushManager(0, status);
         if (status.isFatal()) return;
         table.allocate(statusPush->getTotalBytes(), false, status, 0);
@@ -117,8 +114,7 @@ struct tBoard {
             manager->unregisterResource(nQXVEN100::tGUIDIdentifier(device()), down, 0);
         pool.reset();
         delete subsystem;
-        wiring.reset();
-        delete bus;
+        zenkDevice.detachInterrupts(down);
     }
 
     struct tNoMap : nQXVEN100::iPrimitiveSupervisorMap {
@@ -154,9 +150,10 @@ BENCHMARK(BM_PrimitiveWaitDirectly);
 int main(int argc, char** argv) {
     // The subsystem makes broker objects: the module is loaded as the kernel loads it.
     if (yqMain(0) != 0) return 1;
-    const int result = qxbenchgoal::runWithGoals(argc, argv,
-                                                 {{"command 400 through control on a ready sample",
-                                                   "BM_Command400ThroughControl", "BM_PrimitiveWaitDirectly", 1.5}});
+    const int result = qxbenchgoal::runWithGoals(
+        argc, argv,
+        {{"command 400 through control on a ready sample", "BM_Command400ThroughControl", "BM_PrimitiveWaitDirectly",
+          1.3, "the primitive's wait for the next sample clock, called directly"}});
     yqMain(1);
     return result;
 }

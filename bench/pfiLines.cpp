@@ -1,8 +1,9 @@
 // Cost of a static read and a static write of the PFI lines through the PFI digital primitive (lock
 // B, or lock A with the watchdog checks and the latch's half-wise write, and the triggers accessor
-// flush) against a plain read of the PFI input register and a plain write of the PFI output latch
-// through the map, on the same register file; the write also against the plain write followed by
-// the block's flush read, the two accesses any static write of the latch makes.
+// flush) against what any such read or write must do: take and release a lock opened as the
+// primitive opens its two, and refresh the PFI input register, or write the PFI output latch and read
+// the block's flush register, through the map on the same register file. For reference, both also
+// against the bare register access without the lock (and the write without its flush).
 #include "goalReport.h"
 
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
@@ -10,6 +11,7 @@
 #include "source/qxkavp/kdx3/dio/tKDX3PFIImmedDigPrimitive.h"
 
 #include <qx/bench/testbench.h>
+#include <qx/dub/sync.h>
 
 #include <benchmark/benchmark.h>
 
@@ -30,11 +32,16 @@ struct tBoard {
     nQXVUX100::tGUID guid{kGUIDBytes};
     nQXHLOG100::tStatus2 status;
     std::optional<nQXVEXOP100::tKDX3PFIImmedDigPrimitive> pfi;
+    // Opened with the primitive's lock record, for the baselines.
+    iSync* lock = nullptr;
 
     tBoard() {
         pfi.emplace(&triggers, guid, status);
         pfi->setLineDirection(0x00FF, 1, status);
+        std::int32_t code = 0;
+        lock = syncOpen(iSync::tParam{1, iSync::kLock, 0, 0, 0}, &code);
     }
+    ~tBoard() { syncClose(lock, nullptr); }
 };
 
 void BM_PFIReadLines(benchmark::State& state) {
@@ -58,6 +65,21 @@ void BM_PlainPFIInputRead(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainPFIInputRead);
+
+// The refresh under the lock, as the primitive takes its read lock.
+void BM_LockedPFIInputRead(benchmark::State& state) {
+    tBoard board;
+    if (board.lock == nullptr) state.SkipWithError("no lock");
+    std::int32_t code = 0;
+    for (auto _ : state) {
+        nQXHLOG100::tStatus2 status;
+        if (board.lock->lock(kSyncWaitForever, &code) == 0) continue;
+        board.triggers.PFI_DI_Register.refresh(&status);
+        board.lock->unlock(&code);
+        benchmark::DoNotOptimize(board.triggers.PFI_DI_Register.shadow);
+    }
+}
+BENCHMARK(BM_LockedPFIInputRead);
 
 // Each iteration changes the low half's level, so the latch is written every time.
 void BM_PFIWriteLines(benchmark::State& state) {
@@ -84,27 +106,38 @@ void BM_PlainPFILatchWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPFILatchWrite);
 
-// The plain write and the triggers block's flush read, which every static write of the PFI latch
-// issues so that the posted write reaches the pins.
-void BM_PlainPFILatchWriteAndFlush(benchmark::State& state) {
+// Under the lock, as the primitive takes its write lock: the plain write and the triggers block's
+// flush read, which every static write of the PFI latch issues so that the posted write reaches the
+// pins.
+void BM_LockedPFILatchWriteAndFlush(benchmark::State& state) {
     tBoard board;
+    if (board.lock == nullptr) state.SkipWithError("no lock");
+    std::int32_t code = 0;
     std::uint16_t value = 0;
     for (auto _ : state) {
         nQXHLOG100::tStatus2 status;
         value ^= 0x00A5;
+        if (board.lock->lock(kSyncWaitForever, &code) == 0) continue;
         board.triggers.PFI_DO_Register.setRegister(value, &status);
         board.triggers.PFI_DO_Register.flush(&status, false);
         benchmark::DoNotOptimize(board.accessor.flush());
+        board.lock->unlock(&code);
     }
 }
-BENCHMARK(BM_PlainPFILatchWriteAndFlush);
+BENCHMARK(BM_LockedPFILatchWriteAndFlush);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(
         argc, argv,
-        {{"PFI readLines", "BM_PFIReadLines", "BM_PlainPFIInputRead", 2.0},
-         {"PFI writeLines", "BM_PFIWriteLines", "BM_PlainPFILatchWrite", 2.0},
-         {"PFI writeLines against a write and its flush", "BM_PFIWriteLines", "BM_PlainPFILatchWriteAndFlush", 2.0}});
+        {{"PFI readLines", "BM_PFIReadLines", "BM_LockedPFIInputRead", 1.3,
+          "a platform lock taken and released around the PFI input register's refresh through the map"},
+         {"PFI readLines against the bare read", "BM_PFIReadLines", "BM_PlainPFIInputRead", 0,
+          "the PFI input register refreshed through the map"},
+         {"PFI writeLines", "BM_PFIWriteLines", "BM_LockedPFILatchWriteAndFlush", 1.3,
+          "a platform lock taken and released around the PFI output latch's write through the map and the "
+          "block's flush read"},
+         {"PFI writeLines against the bare write", "BM_PFIWriteLines", "BM_PlainPFILatchWrite", 0,
+          "the PFI output latch written through the map"}});
 }

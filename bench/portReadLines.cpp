@@ -1,6 +1,8 @@
 // Cost of a static read of the port's lines (its read lock taken and released, the static input
-// register refreshed into its shadow, the mask applied) against a plain 32-bit accessor read of the
-// same register and the mask. Both run over a simulated device's register space, plain host memory.
+// register refreshed into its shadow, the mask applied) against what any such read must do: take and
+// release a lock opened as the port opens its read lock, and read the register through the block's
+// accessor with the mask; and, for reference, against the bare accessor read and the mask. All run
+// over a simulated device's register space, plain host memory.
 #include "goalReport.h"
 
 #include "qxkdx3/tDI.gen.h"
@@ -9,6 +11,7 @@
 #include "source/qxkavp/kdx3/dio/tKDX3ImmedDigPrimitive.h"
 
 #include <qx/bench/testbench.h>
+#include <qx/dub/sync.h>
 
 #include <benchmark/benchmark.h>
 
@@ -73,9 +76,36 @@ void BM_AccessorRead32(benchmark::State& state) {
 }
 BENCHMARK(BM_AccessorRead32);
 
+// The same read under a platform lock opened with the port's lock record, taken and released as the
+// port takes its read lock.
+void BM_LockedAccessorRead32(benchmark::State& state) {
+    tBlocks blocks;
+    nQXKDX3100::iKDX3BusAccessor* accessor = &blocks.diAccessor;
+    benchmark::DoNotOptimize(accessor);
+    std::int32_t code = 0;
+    iSync* lock = syncOpen(iSync::tParam{1, iSync::kLock, 0, 0, 0}, &code);
+    if (lock == nullptr) state.SkipWithError("no lock");
+    nQXHLOG100::tStatus2 status;
+    std::uint32_t value = 0;
+    for (auto _ : state) {
+        if (lock->lock(kSyncWaitForever, &code) == 0) continue;
+        value = accessor->read32(kStaticInput, &status) & kMask;
+        lock->unlock(&code);
+        benchmark::DoNotOptimize(value);
+    }
+    syncClose(lock, nullptr);
+    if (status.isFatal() || value != (0x12345678u & kMask)) state.SkipWithError("status");
+}
+BENCHMARK(BM_LockedAccessorRead32);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(
-        argc, argv, {{"port readLines, lock included", "BM_PortReadLines", "BM_AccessorRead32", 2.0}});
+        argc, argv,
+        {{"port readLines", "BM_PortReadLines", "BM_LockedAccessorRead32", 1.3,
+          "a platform lock taken and released around a 32-bit accessor read of the static input "
+          "register and the mask"},
+         {"port readLines against the bare read", "BM_PortReadLines", "BM_AccessorRead32", 0,
+          "a 32-bit accessor read of the static input register and the mask"}});
 }

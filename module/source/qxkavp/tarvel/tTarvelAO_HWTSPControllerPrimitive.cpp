@@ -24,9 +24,6 @@ constexpr std::uint32_t kTimedOutLine = 331;
 constexpr std::uint32_t kLateWarningLine = 60;
 constexpr std::uint32_t kLateErrorLine = 64;
 
-// The pushed value's bits of a late and of a missed update.
-constexpr std::uint32_t kLateUpdateBit = 4;
-constexpr std::uint32_t kMissedUpdateBit = 8;
 // The FPGA's update bit in the first entry word of its group 1.
 constexpr std::uint16_t kUpdateBit = 1;
 constexpr std::uint32_t kSampleFifoPort = 0x4000;
@@ -52,8 +49,7 @@ tTarvelAO_HWTSPControllerPrimitive::tTarvelAO_HWTSPControllerPrimitive(
     if (status.isFatal()) return;
     if (statusPushHelper_ == nullptr)
         statusPushHelper_ = new (status) tTarvelStatusPushHelper(tarvelMap_, pushedWord_, status);
-    lateUpdateMask_ = kLateUpdateBit;
-    missedUpdateMask_ = kMissedUpdateBit;
+    watchUpdateBits();
 }
 
 tTarvelAO_HWTSPControllerPrimitive::~tTarvelAO_HWTSPControllerPrimitive() { delete statusPushHelper_; }

@@ -23,16 +23,8 @@ tAOImmedTransferPrimitive::tAOImmedTransferPrimitive() = default;
 
 std::uint32_t tAOImmedTransferPrimitive::write(std::uint32_t n, std::uint32_t, const void* data, const void*,
                                                tStatus2& status) {
-    if (status.isFatal() || n == 0) return 0;
-    if (dacs_ == nullptr || data == nullptr) {
-        kSource.report(status, nCode::kMissingObject, kNoDACsLine);
-        return 0;
-    }
+    if (!canWrite(n, data, false, status)) return 0;
     const bool update = nAOUpdateData::wantsUpdate(config_);
-    if (update && updateSource_ == nullptr) {
-        kSource.report(status, nCode::kMissingObject, kNoUpdateSourceLine);
-        return 0;
-    }
     // The container and the stride stay at hand across the DACs' calls.
     const nQXVEXOP100::tMultiAO_DACPrimitive& dacs = *dacs_;
     const std::uint32_t count = dacs.getCount();

@@ -4,6 +4,8 @@
 // writes its updates itself. tTraits gives the report source and the lines.
 #pragma once
 
+#include "source/qxkavp/aoRefactor/tMultiAO_DACPrimitive.h"
+#include "source/qxkavr/ao/aoUpdateData.h"
 #include "source/qxkavr/ao/iAOImmedTransferPrimitive.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -52,6 +54,23 @@ public:
 protected:
     tBaseAOImmedTransferPrimitive() : config_(), dacs_(nullptr), updateSource_(nullptr) {}
     ~tBaseAOImmedTransferPrimitive() override = default;
+
+    // The checks that open a write: false, with nothing to do, on an error status or for no updates;
+    // -50004 at kNoDACsLine without DACs (or, when the class writes through one, with none in the
+    // container) or without data, then at kNoUpdateSourceLine when the settings ask for updates and
+    // there is no update source.
+    bool canWrite(std::uint32_t n, const void* data, bool needsADAC, tStatus2& status) const {
+        if (status.isFatal() || n == 0) return false;
+        if (dacs_ == nullptr || data == nullptr || (needsADAC && dacs_->getCount() == 0)) {
+            tTraits::kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoDACsLine);
+            return false;
+        }
+        if (nAOUpdateData::wantsUpdate(config_) && updateSource_ == nullptr) {
+            tTraits::kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoUpdateSourceLine);
+            return false;
+        }
+        return true;
+    }
 
     tAOImmedTransferConfig config_;
     nQXVEXOP100::tMultiAO_DACPrimitive* dacs_;  // not owned

@@ -23,18 +23,10 @@ tPolyWriteAOImmedTransferPrimitive::tPolyWriteAOImmedTransferPrimitive() = defau
 
 std::uint32_t tPolyWriteAOImmedTransferPrimitive::write(std::uint32_t n, std::uint32_t, const void* data, const void*,
                                                         tStatus2& status) {
-    if (status.isFatal() || n == 0) return 0;
-    const std::uint32_t count = dacs_ != nullptr ? dacs_->getCount() : 0;
     // The batch goes out through the last DAC: without one there is nothing to write it through.
-    if (count == 0 || data == nullptr) {
-        kSource.report(status, nCode::kMissingObject, kNoDACsLine);
-        return 0;
-    }
+    if (!canWrite(n, data, true, status)) return 0;
+    const std::uint32_t count = dacs_->getCount();
     const bool update = nAOUpdateData::wantsUpdate(config_);
-    if (update && updateSource_ == nullptr) {
-        kSource.report(status, nCode::kMissingObject, kNoUpdateSourceLine);
-        return 0;
-    }
     using tBatch = nQXVEXOP100::iPolyWriteAO_DACPrimitive::tBatch;
     tBatch first;
     tBatch second;

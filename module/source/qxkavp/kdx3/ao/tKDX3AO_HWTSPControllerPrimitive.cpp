@@ -19,10 +19,6 @@ constexpr std::uint32_t kChannelOrderLine = 139;
 constexpr std::uint32_t kNullDataLine = 176;
 constexpr std::uint32_t kCancelledLine = 199;
 
-// The pushed value's bits of a late and of a missed update.
-constexpr std::uint32_t kLateUpdateBit = 4;
-constexpr std::uint32_t kMissedUpdateBit = 8;
-
 }  // namespace
 
 tKDX3AO_HWTSPControllerPrimitive::tKDX3AO_HWTSPControllerPrimitive() : ao_(nullptr), channelCount_(0), channels_{} {}
@@ -32,13 +28,7 @@ tKDX3AO_HWTSPControllerPrimitive::tKDX3AO_HWTSPControllerPrimitive(
     nQXKDX3100::tStatusPushMemoryManager* statusPush, tStatus2& status)
     : tKDX3OutputHWTSPControllerPrimitive(timingController, outTimer, statusPush, kStatusPushGroup, status), ao_(ao),
       channelCount_(0), channels_{} {
-    if (status.isFatal()) return;
-    if (ao == nullptr) {
-        kSource.report(status, nStatusCode::kMissingObject, kMissingMapLine);
-        return;
-    }
-    lateUpdateMask_ = kLateUpdateBit;
-    missedUpdateMask_ = kMissedUpdateBit;
+    takeBlockMap(ao, kSource, kMissingMapLine, status);
 }
 
 void tKDX3AO_HWTSPControllerPrimitive::commit(tStatus2& status) {
@@ -82,23 +72,17 @@ std::uint32_t tKDX3AO_HWTSPControllerPrimitive::write(std::uint32_t count, std::
         return 0;
     }
     const auto* value = static_cast<const std::int16_t*>(data);
-    std::uint32_t written = 0;
-    while (!isCancelled()) {
+    const auto writeUpdate = [&] {
         const std::uint32_t channels = channelCount_.load(std::memory_order_acquire);
-        std::uint32_t j = 0;
-        for (; j < channels && !isCancelled(); ++j) {
+        for (std::uint32_t j = 0; j < channels; ++j) {
+            if (isCancelled()) return false;
             const auto word = static_cast<std::uint32_t>(static_cast<std::int32_t>(value[j]));
             channels_[j].load(std::memory_order_relaxed)->writeRegister(word, &status);
         }
-        if (j < channels) break;  // cancelled inside the update
-        if (status.isFatal()) return written;
         value += channels;
-        checkUpdateStatus(readPushedValue(status), status);
-        ++written;
-        if (written == count || status.isFatal()) return written;
-    }
-    reportCancelled(kSource, kCancelledLine, status);
-    return written;
+        return true;
+    };
+    return writeUpdates(count, kSource, kCancelledLine, writeUpdate, status);
 }
 
 }  // namespace nQXVEXOP100

@@ -19,9 +19,6 @@ constexpr std::uint32_t kMissingMapLine = 44;
 constexpr std::uint32_t kNullDataLine = 131;
 constexpr std::uint32_t kCancelledLine = 152;
 
-constexpr std::uint32_t kLateUpdateBit = 4;
-constexpr std::uint32_t kMissedUpdateBit = 8;
-
 }  // namespace
 
 tKDX3DO_HWTSPControllerPrimitive::tKDX3DO_HWTSPControllerPrimitive() : do_(nullptr) {}
@@ -31,13 +28,7 @@ tKDX3DO_HWTSPControllerPrimitive::tKDX3DO_HWTSPControllerPrimitive(
     nQXKDX3100::tStatusPushMemoryManager* statusPush, tStatus2& status)
     : tKDX3OutputHWTSPControllerPrimitive(timingController, outTimer, statusPush, kStatusPushGroup, status),
       do_(map) {
-    if (status.isFatal()) return;
-    if (map == nullptr) {
-        kSource.report(status, nStatusCode::kMissingObject, kMissingMapLine);
-        return;
-    }
-    lateUpdateMask_ = kLateUpdateBit;
-    missedUpdateMask_ = kMissedUpdateBit;
+    takeBlockMap(map, kSource, kMissingMapLine, status);
 }
 
 std::uint32_t tKDX3DO_HWTSPControllerPrimitive::write(std::uint32_t count, std::uint32_t, const void* data,
@@ -48,19 +39,14 @@ std::uint32_t tKDX3DO_HWTSPControllerPrimitive::write(std::uint32_t count, std::
         return 0;
     }
     const auto* value = static_cast<const unsigned char*>(data);
-    std::uint32_t written = 0;
-    while (!isCancelled()) {
+    const auto writeUpdate = [&] {
         std::uint32_t word = 0;
         std::memcpy(&word, value, sizeof word);
         do_->DO_DirectDataRegister.writeRegister(word, &status);
-        if (status.isFatal()) return written;
         value += sizeof word;
-        checkUpdateStatus(readPushedValue(status), status);
-        ++written;
-        if (written == count || status.isFatal()) return written;
-    }
-    reportCancelled(kSource, kCancelledLine, status);
-    return written;
+        return true;
+    };
+    return writeUpdates(count, kSource, kCancelledLine, writeUpdate, status);
 }
 
 }  // namespace nQXVEXOP100

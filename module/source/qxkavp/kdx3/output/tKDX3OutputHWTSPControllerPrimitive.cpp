@@ -115,6 +115,16 @@ tKDX3OutputHWTSPControllerPrimitive::~tKDX3OutputHWTSPControllerPrimitive() {
     }
 }
 
+void tKDX3OutputHWTSPControllerPrimitive::takeBlockMap(const void* map, const nQXQuarl000::tReportSource& source,
+                                                       std::uint32_t line, tStatus2& status) {
+    if (status.isFatal()) return;
+    if (map == nullptr) {
+        source.report(status, nStatusCode::kMissingObject, line);
+        return;
+    }
+    watchUpdateBits();
+}
+
 bool tKDX3OutputHWTSPControllerPrimitive::hasController(tStatus2& status) const {
     if (status.isFatal()) return false;
     if (controller_ == nullptr) {

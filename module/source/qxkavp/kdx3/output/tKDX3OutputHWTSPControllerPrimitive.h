@@ -109,7 +109,38 @@ protected:
                                         nQXKDX3100::tStatusPushMemoryManager* statusPush, std::uint32_t group,
                                         tStatus2& status);
 
+    // The pushed value's bits of a late and of a missed update, the same on every output block.
+    static constexpr std::uint32_t kLateUpdateBit = 4;
+    static constexpr std::uint32_t kMissedUpdateBit = 8;
+
     bool hasController(tStatus2& status) const;
+    // From then on checkUpdateStatus looks at the late and missed bits.
+    void watchUpdateBits() {
+        lateUpdateMask_ = kLateUpdateBit;
+        missedUpdateMask_ = kMissedUpdateBit;
+    }
+    // A block class's constructor after the base's: with a clean status, a missing block map is
+    // -50004 at the class's own line, and with the map the update bits are watched.
+    void takeBlockMap(const void* map, const nQXQuarl000::tReportSource& source, std::uint32_t line,
+                      tStatus2& status);
+    // Up to count updates, each written by writeUpdate(), which answers false when a cancel ended it
+    // inside the update: after each the pushed value is checked, and an error ends the write. A
+    // cancel before an update, or inside one, which is then not counted, ends it with reportCancelled
+    // at the class's line. Answers the updates written.
+    template <class tWriteUpdate>
+    std::uint32_t writeUpdates(std::uint32_t count, const nQXQuarl000::tReportSource& source,
+                               std::uint32_t cancelledLine, tWriteUpdate writeUpdate, tStatus2& status) {
+        std::uint32_t written = 0;
+        while (!isCancelled()) {
+            if (!writeUpdate()) break;
+            if (status.isFatal()) return written;
+            checkUpdateStatus(readPushedValue(status), status);
+            ++written;
+            if (written == count || status.isFatal()) return written;
+        }
+        reportCancelled(source, cancelledLine, status);
+        return written;
+    }
     bool isCancelled() const { return cancelled_.load(std::memory_order_acquire) != 0; }
     // A write that ends because it was cancelled: the kept hardware error with its line when it is
     // an error, else -88709 from the class's own line.
