@@ -76,8 +76,8 @@ struct tBoard {
         bus = zenkDevice.bus();
         if (status.isFatal() || bus == nullptr) return;
         auto& zenk = *static_cast<nQXVEXOP100::tDrevokZenkDevice*>(zenkDevice.device());
-        subsystem = new (status)
-            nQXVEXOP100::tKDX3AISubsystem(&qxtest::catalog::zenkRow(), bus, 512, 256, zenk.aiDispatcher, &pll, status);
+        subsystem = new (status) nQXVEXOP100::tKDX3AISubsystem(&qxtest::catalog::zenkRow(), bus, 512, 256,
+                                                               zenk.aiDispatcher, &pll, status);
         nQXKDX3100::tStatusPushMemoryManager* statusPush = bus->getStatusPushManager(0, status);
         if (status.isFatal()) return;
         table.allocate(statusPush->getTotalBytes(), false, status, 0);
