@@ -17,7 +17,7 @@ using tQuentaEEPROMContentMapTest = tFlashContentMapTest;
 TEST_F(tQuentaEEPROMContentMapTest, EveryFlashFamilysMapLocatesWhatItsImageHolds) {
     for (const tFlashFamily* family : {&kQuentaFamily, &kMalvoraFamily, &kSolvanderFamily, &kTarvelFamily}) {
         SCOPED_TRACE(family->name);
-        build(*family);
+        ASSERT_NO_FATAL_FAILURE(build(*family));
         const qxhw::tFlashCalibrationImage& image = *image_;
         const std::uint32_t s0 = qxhw::calibrationAreaSize(image.geometry);
         const std::uint32_t sideTwo = 16 + image.geometry.channels * 124;
@@ -69,7 +69,7 @@ TEST_F(tQuentaEEPROMContentMapTest, EveryFlashFamilysMapLocatesWhatItsImageHolds
 }
 
 TEST_F(tQuentaEEPROMContentMapTest, DACWordsMustEndInsideTheTableArea) {
-    build(kQuentaFamily);
+    ASSERT_NO_FATAL_FAILURE(build(kQuentaFamily));
     tStatus2 last;
     dacWord(7, last);  // 14 + 28 + 4 = 46 = X12
     EXPECT_EQ(reportOf(last), kClean);
@@ -95,7 +95,7 @@ TEST_F(tQuentaEEPROMContentMapTest, DACWordsMustEndInsideTheTableArea) {
 }
 
 TEST_F(tQuentaEEPROMContentMapTest, HugeIndexesNeverLeaveTheirArea) {
-    build(kQuentaFamily);
+    ASSERT_NO_FATAL_FAILURE(build(kQuentaFamily));
     for (const std::uint32_t index : {8u, 0x02108422u, 0x05397829u, 0x80000000u, 0xFFFFFFFFu}) {
         expectInsideArea(*map_, 18, 1, index, &k100mV, 0);
         expectInsideArea(*map_, 18, 2, index, &k1V, 0);
@@ -104,7 +104,7 @@ TEST_F(tQuentaEEPROMContentMapTest, HugeIndexesNeverLeaveTheirArea) {
 }
 
 TEST_F(tQuentaEEPROMContentMapTest, TableItemsLieFromTheTableBase) {
-    build(kQuentaFamily);
+    ASSERT_NO_FATAL_FAILURE(build(kQuentaFamily));
     const std::uint32_t s0 = qxhw::calibrationAreaSize(image_->geometry);
     const std::uint32_t t = kImage | (2 * s0 + 48 + 2);
     const tReport refused{-50003, kFile, 160};
@@ -117,7 +117,7 @@ TEST_F(tQuentaEEPROMContentMapTest, TableItemsLieFromTheTableBase) {
 }
 
 TEST_F(tQuentaEEPROMContentMapTest, SectionQueries) {
-    build(kQuentaFamily);
+    ASSERT_NO_FATAL_FAILURE(build(kQuentaFamily));
     tStatus2 status;
     EXPECT_EQ(map_->sectionAddress(0, status), qxhw::kFlashAreaAddress);
     EXPECT_EQ(map_->sectionSize(0, status), qxhw::kFlashAreaSize);
@@ -134,7 +134,7 @@ TEST_F(tQuentaEEPROMContentMapTest, SectionQueries) {
 TEST_F(tQuentaEEPROMContentMapTest, ASimulatedMapKeepsItsConstructionValues) {
     for (const tFlashFamily* family : {&kQuentaFamily, &kTarvelFamily}) {
         SCOPED_TRACE(family->name);
-        build(*family, 1);
+        ASSERT_NO_FATAL_FAILURE(build(*family, 1));
         EXPECT_EQ(board_->chip.transactions(), 0u) << "a simulated memory makes no SPI traffic";
         tStatus2 status;
         EXPECT_EQ(map_->layoutBase(kA, status), 0xFFFFFFFFu);

@@ -14,7 +14,7 @@ constexpr std::uint32_t kImage = 0x80000000;
 using tTarvelEEPROMContentMapTest = tFlashContentMapTest;
 
 TEST_F(tTarvelEEPROMContentMapTest, AreasAndSectionsOfTheTarvelLayout) {
-    build(kTarvelFamily);
+    ASSERT_NO_FATAL_FAILURE(build(kTarvelFamily));
     tStatus2 status;
     // s0 = 3278: area A at 3284, the information items at 6568, the table at 6604, section 4 at 6880.
     EXPECT_EQ(map_->layoutBase(kA, status), kImage | 3286);
@@ -34,7 +34,7 @@ TEST_F(tTarvelEEPROMContentMapTest, AreasAndSectionsOfTheTarvelLayout) {
 }
 
 TEST_F(tTarvelEEPROMContentMapTest, RefusalsCarryTheTarvelSource) {
-    build(kTarvelFamily);
+    ASSERT_NO_FATAL_FAILURE(build(kTarvelFamily));
     tStatus2 last;
     dacWord(63, last);  // 14 + 252 + 4 = 270 = X12
     EXPECT_EQ(reportOf(last), kClean);
