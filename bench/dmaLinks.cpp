@@ -2,7 +2,8 @@
 // DMA map, against walking the page list's runs once; and building and finalising the scatter-gather
 // chain over the map, as a single-point controller does on attaching its buffer, against the work
 // the chain cannot do without: the same link objects and link memory blocks allocated (and those of
-// the build before freed, as the chain's reset frees them) and the same link words written. For
+// the build before freed, as the chain's reset frees them), the same link words written and the
+// blocks committed for the device. For
 // reference, the build against writing the words alone into link memory already mapped.
 #include "goalReport.h"
 
@@ -207,7 +208,8 @@ BENCHMARK(BM_WriteTheSameLinkWords)->Arg(512)->Arg(4096)->Unit(benchmark::kMicro
 
 // The allocations a build from a reset chain must make, and the frees of the reset before it: a
 // link object for every link but the first, which the reset keeps, and a block of link memory for
-// every block but the oldest; then the same link words written as above.
+// every block but the oldest; then the same link words written as above, and the blocks made
+// visible to the device as a finished chain makes them.
 void BM_AllocateAndWriteTheSameLinks(benchmark::State& state) {
     tRing ring;
     tNotingChain chain;
@@ -254,6 +256,7 @@ void BM_AllocateAndWriteTheSameLinks(benchmark::State& state) {
                 std::memcpy(at + 8, &segment.address, 8);
             }
         }
+        for (tDREVOKSGL::tLinkMemory* block : blocks) block->commit();
         std::atomic_thread_fence(std::memory_order_release);
         benchmark::ClobberMemory();
     }
@@ -273,9 +276,10 @@ int main(int argc, char** argv) {
             {"direct DMA map load", "BM_LoadDirectMap", "BM_WalkPageListRunsOnce", 1.3,
              "one page-list question per run, each answer stored as a segment"},
             {"link chain, 512-byte links", "BM_BuildAndFinalizeChain/512", "BM_AllocateAndWriteTheSameLinks/512", 1.3,
-             "the same link objects and link memory blocks allocated and freed, the same link words written"},
+             "the same link objects and link memory blocks allocated, freed and committed, the same words written"},
             {"link chain, 4096-byte links", "BM_BuildAndFinalizeChain/4096", "BM_AllocateAndWriteTheSameLinks/4096",
-             1.3, "the same link objects and link memory blocks allocated and freed, the same link words written"},
+             1.3,
+             "the same link objects and link memory blocks allocated, freed and committed, the same words written"},
             {"link chain, 512-byte links, against the words alone", "BM_BuildAndFinalizeChain/512",
              "BM_WriteTheSameLinkWords/512", 0, "the same link words written into link memory already mapped"},
             {"link chain, 4096-byte links, against the words alone", "BM_BuildAndFinalizeChain/4096",
