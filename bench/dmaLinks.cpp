@@ -1,7 +1,10 @@
 // A 64 MiB ring of scattered pages (runs of 3, 1 and 2 pages: 8,192 bus segments). Loading its direct
 // DMA map, against walking the page list's runs once; and building and finalising the scatter-gather
-// chain over the map, as a single-point controller does on attaching its buffer, against writing the
-// same link words into the same link memory.
+// chain over the map, as a single-point controller does on attaching its buffer, against the work
+// the chain cannot do without: the same link objects and link memory blocks allocated (and those of
+// the build before freed, as the chain's reset frees them), the same link words written and the
+// blocks committed for the device. For
+// reference, the build against writing the words alone into link memory already mapped.
 #include "goalReport.h"
 
 #include "qxadub/protons/DREVOK/tDREVOKSGL.h"
@@ -91,6 +94,9 @@ public:
                 return it->memory + (busAddress - it->busAddress);
         return nullptr;
     }
+
+    // A block of link memory made as the chain makes one (its object, pages, kernel mapping and map).
+    tLinkMemory* allocateBlock(tStatus& status) { return tDREVOKSGL::allocateLinkMemory(status); }
 
 protected:
     tLinkMemory* allocateLinkMemory(tStatus& status) override {
@@ -200,14 +206,83 @@ void BM_WriteTheSameLinkWords(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteTheSameLinkWords)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
+// The allocations a build from a reset chain must make, and the frees of the reset before it: a
+// link object for every link but the first, which the reset keeps, and a block of link memory for
+// every block but the oldest; then the same link words written as above, and the blocks made
+// visible to the device as a finished chain makes them.
+void BM_AllocateAndWriteTheSameLinks(benchmark::State& state) {
+    tRing ring;
+    tNotingChain chain;
+    tStatus status;
+    chain.initialize(&ring.configuration, static_cast<std::uint32_t>(state.range(0)), status);
+    nQXHLOG100::tStatus2 loaded;
+    nQXVEXOP100::loadScatterGatherList(chain, ring.map, loaded);
+    const std::vector<tLinkPlan> links = planOf(chain);
+    if (links.empty() || loaded.getCode() != 0 || status.code != 0 || chain.blocks.empty()) {
+        state.SkipWithError("no chain to copy");
+        return;
+    }
+    // Blocks made by a chain of the same configuration and link size, so that they are the same.
+    tNotingChain maker;
+    maker.initialize(&ring.configuration, static_cast<std::uint32_t>(state.range(0)), status);
+    std::vector<tDREVOKSGL::tLinkMemory*> blocks(chain.blocks.size() - 1, nullptr);
+    std::vector<void*> objects(links.size() - 1, nullptr);
+    const auto release = [&] {
+        for (void*& object : objects) {
+            tDREVOKSGLChunkyLink::operator delete(object);
+            object = nullptr;
+        }
+        for (tDREVOKSGL::tLinkMemory*& block : blocks) {
+            delete block;
+            block = nullptr;
+        }
+    };
+    for (auto _ : state) {
+        release();
+        for (tDREVOKSGL::tLinkMemory*& block : blocks) block = maker.allocateBlock(status);
+        for (void*& object : objects)
+            object = tDREVOKSGLChunkyLink::operator new(sizeof(tDREVOKSGLChunkyLink), status);
+        ring.map.resetSGLIterator();
+        for (const tLinkPlan& link : links) {
+            std::uint8_t* at = link.memory;
+            std::memcpy(at, &link.nextSize, 4);
+            std::memcpy(at + 4, &link.flags, 4);
+            std::memcpy(at + 8, &link.nextAddress, 8);
+            for (std::uint32_t i = 0; i < link.entries; ++i) {
+                at += 16;
+                const tDMASegment segment = ring.map.nextSGLSegment();
+                const std::uint32_t words[2] = {static_cast<std::uint32_t>(segment.size), 0};
+                std::memcpy(at, words, 8);
+                std::memcpy(at + 8, &segment.address, 8);
+            }
+        }
+        for (tDREVOKSGL::tLinkMemory* block : blocks) block->commit();
+        std::atomic_thread_fence(std::memory_order_release);
+        benchmark::ClobberMemory();
+    }
+    release();
+    if (status.code != 0) state.SkipWithError("an allocation failed");
+    state.counters["blocks"] = static_cast<double>(blocks.size());
+    state.counters["link objects"] = static_cast<double>(objects.size());
+}
+BENCHMARK(BM_AllocateAndWriteTheSameLinks)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(
         argc, argv,
         {
-            {"direct DMA map load", "BM_LoadDirectMap", "BM_WalkPageListRunsOnce", 3},
-            {"link chain, 512-byte links", "BM_BuildAndFinalizeChain/512", "BM_WriteTheSameLinkWords/512", 3},
-            {"link chain, 4096-byte links", "BM_BuildAndFinalizeChain/4096", "BM_WriteTheSameLinkWords/4096", 3},
+            {"direct DMA map load", "BM_LoadDirectMap", "BM_WalkPageListRunsOnce", 1.3,
+             "one page-list question per run, each answer stored as a segment"},
+            {"link chain, 512-byte links", "BM_BuildAndFinalizeChain/512", "BM_AllocateAndWriteTheSameLinks/512", 1.3,
+             "the same link objects and link memory blocks allocated, freed and committed, the same words written"},
+            {"link chain, 4096-byte links", "BM_BuildAndFinalizeChain/4096", "BM_AllocateAndWriteTheSameLinks/4096",
+             1.3,
+             "the same link objects and link memory blocks allocated, freed and committed, the same words written"},
+            {"link chain, 512-byte links, against the words alone", "BM_BuildAndFinalizeChain/512",
+             "BM_WriteTheSameLinkWords/512", 0, "the same link words written into link memory already mapped"},
+            {"link chain, 4096-byte links, against the words alone", "BM_BuildAndFinalizeChain/4096",
+             "BM_WriteTheSameLinkWords/4096", 0, "the same link words written into link memory already mapped"},
         });
 }

@@ -58,5 +58,6 @@ BENCHMARK(BM_AccessorRead16);
 
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(argc, argv,
-                                     {{"readData16 per sample", "BM_FIFOReadData16", "BM_AccessorRead16", 1.3}});
+                                     {{"readData16 per sample", "BM_FIFOReadData16", "BM_AccessorRead16", 1.3,
+                                       "one 16-bit read of the data register through the accessor"}});
 }

@@ -132,5 +132,7 @@ BENCHMARK(BM_SameWindowAccessesRaw)->UseManualTime();
 
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(
-        argc, argv, {{"initialize of the flash", "BM_FlashInitialize", "BM_SameWindowAccessesRaw", 1.5}});
+        argc, argv,
+        {{"initialize of the flash", "BM_FlashInitialize", "BM_SameWindowAccessesRaw", 1.3,
+          "the initialisation's window accesses replayed through the raw memory calls"}});
 }

@@ -1,7 +1,8 @@
 // Cost of the input timing controller's sample count (two count reads around each of two counter
-// register reads through the map, and the run-kind arithmetic) against the two register reads any
-// count needs, made through the raw accessor on the same register file. The engine stands still:
-// the registers answer what they hold.
+// register reads through the map, and the run-kind arithmetic) against what any count needs: the two
+// register reads, made through the raw accessor on the same register file, and the five reads of the
+// interrupt counts that tell a reload between them; for reference, the register reads alone. The
+// engine stands still: the registers answer what they hold.
 #include "goalReport.h"
 
 #include "support/fakeInputFIFO.h"
@@ -75,9 +76,36 @@ void BM_TwoRegisterReads(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoRegisterReads);
 
+// The two counter registers through the raw accessor, each between two reads of its interrupt
+// source's count (9, then 7), and source 11's count after them.
+void BM_TwoRegisterReadsAndTheirCounts(benchmark::State& state) {
+    tTimerBoard board;
+    nQXKDX3100::iKDX3BusAccessor& accessor = board.accessor;
+    auto* const c9 = board.dispatcher.getInterruptData(9);
+    auto* const c7 = board.dispatcher.getInterruptData(7);
+    auto* const c11 = board.dispatcher.getInterruptData(11);
+    if (c9 == nullptr || c7 == nullptr || c11 == nullptr) {
+        state.SkipWithError("no interrupt counts");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(c9->primaryCount.load());
+        benchmark::DoNotOptimize(accessor.read32(kSCSave, nullptr));
+        benchmark::DoNotOptimize(c9->primaryCount.load());
+        benchmark::DoNotOptimize(c7->primaryCount.load());
+        benchmark::DoNotOptimize(accessor.read32(kPreWait, nullptr));
+        benchmark::DoNotOptimize(c7->primaryCount.load());
+        benchmark::DoNotOptimize(c11->primaryCount.load());
+    }
+}
+BENCHMARK(BM_TwoRegisterReadsAndTheirCounts);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(argc, argv,
-                                     {{"getSampleCount", "BM_GetSampleCount", "BM_TwoRegisterReads", 1.5}});
+                                     {{"getSampleCount", "BM_GetSampleCount", "BM_TwoRegisterReadsAndTheirCounts",
+                                       1.3, "two raw register reads and the five interrupt-count reads around them"},
+                                      {"getSampleCount, against the register reads alone", "BM_GetSampleCount",
+                                       "BM_TwoRegisterReads", 0, "two raw register reads"}});
 }

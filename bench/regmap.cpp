@@ -1,5 +1,7 @@
 // Cost of the register-map hot path against the accessor's raw write: a field store plus flush of a
 // dirty 32-bit register, a flush of a clean register (no bus access), and one 32-bit accessor write.
+#include "goalReport.h"
+
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 #include "tBenchBlock.gen.h"
 
@@ -57,4 +59,11 @@ BENCHMARK(BM_AccessorWrite32);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return qxbenchgoal::runWithGoals(
+        argc, argv,
+        {{"field store and flush", "BM_FieldStoreAndFlush", "BM_AccessorWrite32", 1.3,
+          "one 32-bit write through the accessor's interface"},
+         {"flush of a clean register, against a write", "BM_CleanFlush", "BM_AccessorWrite32", 0,
+          "one 32-bit write through the accessor's interface"}});
+}

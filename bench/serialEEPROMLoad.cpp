@@ -1,6 +1,7 @@
 // Loading the Zenk boards' serial EEPROM into its RAM image (2048 byte reads through port 0's window
 // of the virtual chip, each stored in the image), beside the same 2048 window reads made raw through
-// the kernel layer on the same board, programmed for reading by the memory itself.
+// the kernel layer on the same board, programmed for reading by the memory itself, each byte stored
+// in an image of the same size.
 #include "goalReport.h"
 
 #include "support/catalogRecords.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -64,10 +66,11 @@ void BM_SameBytesThroughRawWindowReads(benchmark::State& state) {
     tRig rig;
     if (!rig.ready) state.SkipWithError("the memory did not open");
     auto* window = static_cast<const std::uint8_t*>(rig.board->at(qxtest::tSerialEEPROMBoard::kWindowOffset));
+    std::vector<std::uint8_t> image(kSize);
     for (auto _ : state) {
-        std::uint32_t sum = 0;
-        for (std::uint32_t i = 0; i < kSize; ++i) sum += nQXWEP100_memoryRead8(window + i);
-        benchmark::DoNotOptimize(sum);
+        for (std::uint32_t i = 0; i < kSize; ++i) image[i] = nQXWEP100_memoryRead8(window + i);
+        benchmark::DoNotOptimize(image.data());
+        benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kSize);
 }
@@ -77,5 +80,7 @@ BENCHMARK(BM_SameBytesThroughRawWindowReads)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(
-        argc, argv, {{"serial EEPROM load", "BM_SerialEEPROMLoad", "BM_SameBytesThroughRawWindowReads", 1.5}});
+        argc, argv,
+        {{"serial EEPROM load", "BM_SerialEEPROMLoad", "BM_SameBytesThroughRawWindowReads", 1.3,
+          "2048 raw window reads, each byte stored in an image"}});
 }

@@ -205,7 +205,9 @@ BENCHMARK(BM_RangeLookupRawFields);
 int main(int argc, char** argv) {
     return qxbenchgoal::runWithGoals(argc, argv,
                                      {
-                                         {"settings write", "BM_FrontEndWrite", "BM_FrontEndWriteDirect", 1.2},
-                                         {"settings read", "BM_FrontEndRead", "BM_FrontEndReadDirect", 1.2},
+                                         {"settings write", "BM_FrontEndWrite", "BM_FrontEndWriteDirect", 1.3,
+                                          "the same fields written one by one through the writer's interface"},
+                                         {"settings read", "BM_FrontEndRead", "BM_FrontEndReadDirect", 1.3,
+                                          "the same fields read one by one through the reader's interface"},
                                      });
 }

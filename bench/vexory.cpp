@@ -1,6 +1,8 @@
 // Cost of the board FPGA maps against the raw accessor call they end in: a field store and flush of
 // the Solvander acquisition block against one 32-bit write, and a direct write of the Quenta map
 // through the configuration-port accessor against one 8-bit write of the port's window.
+#include "goalReport.h"
+
 #include "qxkavrlp/vexory/tQuenta.gen.h"
 #include "qxkavrlp/vexory/tQuentaFPGARegisterAccessor.h"
 #include "qxkavrlp/vexory/tSolvanderKmioRegMap.gen.h"
@@ -100,4 +102,11 @@ BENCHMARK(BM_QuentaWindowWrite8);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return qxbenchgoal::runWithGoals(
+        argc, argv,
+        {{"acquisition-block field store and flush", "BM_KmioFieldStoreAndFlush", "BM_KmioRawWrite32", 1.3,
+          "one 32-bit write through the accessor's interface"},
+         {"FPGA register write through the configuration port", "BM_QuentaDirectWrite", "BM_QuentaWindowWrite8", 1.3,
+          "one 8-bit write of the port's window through its accessor"}});
+}

@@ -35,22 +35,20 @@ bool tKDX3_DMAChannel::hasBlock(nQXHLOG100::tStatus2& status) const {
 void tKDX3_DMAChannel::handleInterrupt(std::uint32_t interruptWord) {
     if (observer_.load(std::memory_order_acquire) == nullptr) return;
     const std::uint32_t events = interruptWord & channel_.getEventEnables() & nBridge::kEventField;
-    // The observer is read afresh before each call.
-    struct tDispatch {
-        std::uint32_t event;
-        void (iKDX3_DMAEventObserver::*handler)();
-    };
-    static constexpr tDispatch kOrder[] = {
-        {kEvent27, &iKDX3_DMAEventObserver::handleEvent27},
-        {kEvent26, &iKDX3_DMAEventObserver::handleEvent26},
-        {kBoundaryEvent, &iKDX3_DMAEventObserver::handleBoundaryEvent},
-        {kEvent15, &iKDX3_DMAEventObserver::handleEvent15},
-    };
-    for (const tDispatch& dispatch : kOrder) {
-        if ((events & dispatch.event) == 0) continue;
-        iKDX3_DMAEventObserver* const observer = observer_.load(std::memory_order_acquire);
-        if (observer != nullptr) (observer->*dispatch.handler)();
-    }
+    // In this order, the observer read afresh before each call; plain virtual calls, where calls
+    // through member pointers would cost a test and an indirect jump more each.
+    if ((events & kEvent27) != 0)
+        if (iKDX3_DMAEventObserver* const observer = observer_.load(std::memory_order_acquire))
+            observer->handleEvent27();
+    if ((events & kEvent26) != 0)
+        if (iKDX3_DMAEventObserver* const observer = observer_.load(std::memory_order_acquire))
+            observer->handleEvent26();
+    if ((events & kBoundaryEvent) != 0)
+        if (iKDX3_DMAEventObserver* const observer = observer_.load(std::memory_order_acquire))
+            observer->handleBoundaryEvent();
+    if ((events & kEvent15) != 0)
+        if (iKDX3_DMAEventObserver* const observer = observer_.load(std::memory_order_acquire))
+            observer->handleEvent15();
     channel_.handleInterruptStatus(interruptWord);
 }
 

@@ -106,6 +106,30 @@ TEST_F(tChains, FinalizeBalancesTheLastLinksAndClosesTheLoop) {
     }
 }
 
+// Balancing moves whole entries also where register writes put the boundaries off the 16-byte steps.
+TEST_F(tChains, FinalizeBalancesAroundRegisterWritesByWholeEntries) {
+    tStatus status;
+    chain_.initialize(&configuration_, 512, status);
+    chain_.appendRegisterWrite(0x100, 0xA5A5A5A5, 4, status, false);
+    appendBuffers(30, status);
+    chain_.appendRegisterWrite(0x104, 0x5A5A5A5A, 4, status, false);
+    appendBuffers(1, status, 30);  // the first link is full: a second one takes it
+    chain_.finalizeLoop(status);
+    ASSERT_EQ(status.code, 0);
+    const tEntry first{0xA5A5A5A5, 0x100 | 0x80000000 | 0x10000000, 0};
+    const tEntry second{0x5A5A5A5A, 0x104 | 0x80000000 | 0x10000000, 0};
+    std::vector<tEntry> expected{first};
+    for (std::uint32_t i = 0; i < 30; ++i) expected.push_back(nth(i));
+    expected.push_back(second);
+    expected.push_back(nth(30));
+    const auto links = walk();
+    // The last link takes the first link's tail from the first boundary that leaves it at most 240 bytes.
+    EXPECT_EQ(entryCounts(links), (std::vector<std::size_t>{17, 16}));
+    std::vector<tEntry> seen;
+    for (const tLinkSeen& link : links) seen.insert(seen.end(), link.entries.begin(), link.entries.end());
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(tChains, RegisterWritesEncodeWidthAndRepeatNarrowValues) {
     struct tCase {
         std::uint32_t offset;

@@ -88,9 +88,6 @@ void tDREVOKDMAChannel::deactivate() { write32(kCommand, kStop); }
 
 void tDREVOKDMAChannel::reactivate() { reset(); }
 
-void tDREVOKDMAChannel::handleInterruptStatus(std::uint32_t word) {
-    if ((word & kRunEndingEvents) != 0) active_.store(false, std::memory_order_release);
-}
 
 void tDREVOKDMAChannel::setEventEnables(std::uint32_t bits) {
     if (bits == eventEnables_.load(std::memory_order_acquire)) return;

@@ -36,8 +36,10 @@ public:
     // Stop command; the active flag stays until the hardware reports the end of the run.
     virtual void deactivate();
     virtual void reactivate();
-    // Called with each interrupt word of this channel.
-    virtual void handleInterruptStatus(std::uint32_t word);
+    // Called with each interrupt word of this channel; here, so that the drain's call inlines.
+    virtual void handleInterruptStatus(std::uint32_t word) {
+        if ((word & kRunEndingEvents) != 0) active_.store(false, std::memory_order_release);
+    }
 
     // The channel's block from the bridge's capability registers 0x0C (stride) and 0x1C (first block),
     // at first block + index * stride in 64 bits. A block that is not sound (below) or whose registers

@@ -83,11 +83,6 @@ void tDREVOKInterruptManagerISP::synchronizeForProcessor() {
     synced_ = true;
 }
 
-std::uint32_t tDREVOKInterruptManagerISP::dequeueInterrupt() {
-    if (readIndex_ >= wordCount_ || words_ == nullptr) return 0;
-    if (readIndex_ == 0) synchronizeForProcessor();
-    return words_[readIndex_++];
-}
 
 void tDREVOKInterruptManagerISP::rearm() {
     dmaMap_.prepareForDMA();

@@ -25,7 +25,12 @@ public:
     void deactivate() override;
     void reactivate() override;
     bool claimInterrupt() override;
-    std::uint32_t dequeueInterrupt() override;
+    // Here, so that the drain's call for each word inlines.
+    std::uint32_t dequeueInterrupt() override {
+        if (readIndex_ >= wordCount_ || words_ == nullptr) return 0;
+        if (readIndex_ == 0) synchronizeForProcessor();
+        return words_[readIndex_++];
+    }
     void rearm() override;
 
     void stopWordBuffer();

@@ -59,8 +59,8 @@ void tDREVOKSGLChunkyLink::operator delete(void* memory) noexcept { freeKernelMe
 
 tDREVOKSGLChunkyLink::tDREVOKSGLChunkyLink(tDREVOKSGLChunkyLink* previous, const tDMASegment& segment,
                                            std::uint8_t* memory, nQXADUBS100::tStatus& status)
-    : used_(0), previous_(previous), next_(nullptr), busAddress_(segment.address), capacity_(segment.size),
-      memory_(memory) {
+    : used_(0), mayHoldRegisterWrites_(false), previous_(previous), next_(nullptr), busAddress_(segment.address),
+      capacity_(segment.size), memory_(memory) {
     if (status.isFatal()) return;
     if (previous != nullptr) previous->setNext(this);
     used_ = kHeaderBytes;
@@ -136,6 +136,7 @@ std::uint32_t tDREVOKSGLChunkyLink::appendRegisterWrite(std::uint32_t registerOf
         return 0;
     }
     const std::uint32_t at = used_;
+    mayHoldRegisterWrites_ = true;
     store32(memory_ + at, replicated(value, widthCode));
     store32(memory_ + at + kKindAt, registerOffset | kRegisterWrite | widthBits(widthCode));
     used_ += kRegisterWriteBytes;
@@ -167,6 +168,7 @@ void tDREVOKSGLChunkyLink::empty() {
     previous_ = nullptr;
     next_ = nullptr;
     used_ = kHeaderBytes;
+    mayHoldRegisterWrites_ = false;
     nQXWEP240_memSet(memory_, 0, kHeaderBytes);
 }
 
@@ -179,6 +181,7 @@ std::uint32_t tDREVOKSGLChunkyLink::entrySizeAt(std::uint32_t offset) const {
 // end before it: the steps before the first register write are all entry boundaries, so the answer
 // comes from loads that do not wait on each other, instead of a walk from entry to entry.
 bool tDREVOKSGLChunkyLink::bufferEntriesUpTo(std::uint32_t last) const {
+    if (!mayHoldRegisterWrites_) return true;
     const std::uint32_t entries = getEntryBytes();
     std::uint32_t kinds = 0;
     for (std::uint32_t at = 0; at <= last && at < entries; at += kBufferEntryBytes)
@@ -208,6 +211,7 @@ std::uint32_t tDREVOKSGLChunkyLink::copyEntriesTo(std::uint32_t sourceOffset, tD
     // The destination's end lies behind every entry of this link, also when both are one link.
     nQXWEP180_memCpy(destination.memory_ + destination.used_, memory_ + kHeaderBytes + sourceOffset, bytes);
     destination.used_ += bytes;
+    if (mayHoldRegisterWrites_) destination.mayHoldRegisterWrites_ = true;
     return bytes;
 }
 
@@ -242,6 +246,7 @@ void tDREVOKSGLChunkyLink::pullFromPrevious(std::uint32_t targetUsed) {
     nQXWEP180_memMove(memory_ + kHeaderBytes + bytes, memory_ + kHeaderBytes, getEntryBytes());
     nQXWEP180_memCpy(memory_ + kHeaderBytes, previous_->memory_ + kHeaderBytes + from, bytes);
     used_ += bytes;
+    if (previous_->mayHoldRegisterWrites_) mayHoldRegisterWrites_ = true;
     previous_->used_ -= bytes;
 }
 

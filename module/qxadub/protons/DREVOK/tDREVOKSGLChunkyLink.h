@@ -90,6 +90,9 @@ private:
     void removeFront(std::uint32_t bytes);
 
     std::uint32_t used_;
+    // False while no register write has come among the entries, so that the walks over them may take
+    // every entry for a buffer entry without looking; once set it stays until the link is emptied.
+    bool mayHoldRegisterWrites_;
     tDREVOKSGLChunkyLink* previous_;
     tDREVOKSGLChunkyLink* next_;
     std::uint64_t busAddress_;
