@@ -9,6 +9,7 @@
 #include "support/tLoadedModuleTest.h"
 #include "support/tReport.h"
 
+#include "source/qxkavr/kdx3/tDrevokFamilyDriver.h"
 #include "source/qxkavr/kdx3/tDrevokMalvoraDriver.h"
 #include "source/qxkavr/kdx3/tDrevokQuentaDriver.h"
 #include "source/qxkavr/kdx3/tDrevokSolvanderDriver.h"
