@@ -344,6 +344,29 @@ TEST_F(tChangeDetectionOnTheBoard, AChangeDuringAReadIsDeliveredByTheNextRead) {
 }
 
 // Cancel from another thread ends a read blocked on the change event: it returns no sample and no
+// A change error noticed by checkMissedChanges before any read consumes the change counted with it:
+// the next read waits for a new change instead of delivering the old one again.
+TEST_F(tChangeDetectionOnTheBoard, AMissCheckedBeforeAReadConsumesTheChangesCountedSoFar) {
+    board_.lines().driveLines(kWatched, 0);
+    run();
+    tStatus2 status;
+    board_.lines().driveLines(kWatched, 0x1);
+    board_.lines().driveLines(kWatched, 0x3);  // before the acknowledge: a change error
+    qxbench::deliverPendingInterrupts();
+    EXPECT_TRUE(primitive_->checkMissedChanges(status));
+    EXPECT_EQ(readOne(10, status), 0u);
+    expectReport(status, -200474, kPath, 476);
+
+    tStatus2 next;
+    change(0x2);
+    std::uint32_t sample = 0;
+    EXPECT_EQ(readOne(10, next, &sample), 1u);
+    EXPECT_EQ(sample & kWatched, 0x2u);
+    EXPECT_EQ(reportOf(next), kClean);
+    EXPECT_FALSE(primitive_->checkMissedChanges(next));
+    end();
+}
+
 // error.
 TEST_F(tChangeDetectionOnTheBoard, CancelEndsABlockedRead) {
     run();

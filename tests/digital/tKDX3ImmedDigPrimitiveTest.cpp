@@ -302,6 +302,23 @@ TEST_F(tKDX3ImmedDigPrimitiveTest, ExpirySwitchedLinesRefuseWritesUntilTheNextDi
     EXPECT_EQ(other.getCode(), 0);
 }
 
+// The clearing rewrites the static output register even when the value it computes is the one last
+// written: the expiry left the register in the watchdog's states.
+TEST_F(tKDX3ImmedDigPrimitiveTest, AClearingRewritesTheStaticOutputsAlsoWhenTheValueIsUnchanged) {
+    tStatus2 status;
+    direction(0xFF, 1);
+    port_->setWatchdogLineMasks(0x0C, 0x04, status);
+    EXPECT_TRUE(port_->writeLines(0x0F, 0x08, status));
+    port_->onWatchdogExpired(status);
+    levels(0x08);
+    startLog();
+    port_->onWatchdogExpirationCleared(status);
+    const tAccessLog clearing = log();
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_EQ(clearing, (tAccessLog{rd(kStaticIn, 4, 0x08), wr(kStaticOut, 4, 0x08), wr(kDOMask, 4, 0),
+                                    wr(kDirection, 4, 0xF7), rd(kDIFlush, 4, 0), rd(kDOFlush, 4, 0)}));
+}
+
 // Width and lane land in bits 14-15 and 12-13 of the block's mode register; a pair the engine cannot
 // take writes nothing.
 TEST_F(tKDX3ImmedDigPrimitiveTest, SampleWidthAndLane) {

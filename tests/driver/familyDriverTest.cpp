@@ -9,6 +9,7 @@
 #include "support/tLoadedModuleTest.h"
 #include "support/tReport.h"
 
+#include "source/qxkavr/kdx3/tDrevokFamilyDriver.h"
 #include "source/qxkavr/kdx3/tDrevokMalvoraDriver.h"
 #include "source/qxkavr/kdx3/tDrevokQuentaDriver.h"
 #include "source/qxkavr/kdx3/tDrevokSolvanderDriver.h"
@@ -17,6 +18,7 @@
 
 #include <qx/bench/dubBench.h>
 #include <qx/bench/kdx3r.h>
+#include <qx/bench/kernelLayer.h>
 #include <qx/bench/resources.h>
 #include <qx/hw/familyCalibrationImages.h>
 #include <qx/hw/solvanderFpga.h>
@@ -433,6 +435,27 @@ TEST_F(tFamilyDriverTest, HardwareInfoIsTheBoardFpgasRevisionsOrZero) {
         if (c.family == tBoardFamily::kSolvander)
             expected = {solvander.revision, solvander.oldestCompatibleRevision, 0};
         EXPECT_EQ(out.words, expected);
+        destroyDriver();
+        board_.reset();
+        manager_.reset();
+    }
+}
+
+// A load gives the chip's status-push endpoint its table: the bus address of host memory that the
+// board's pushes can reach.
+TEST_F(tFamilyDriverTest, ALoadGivesTheStatusPushEndpointATableInHostMemory) {
+    for (const tGoldenCase& c : kGoldenCases) {
+        SCOPED_TRACE(c.row);
+        plugIn(c.family, c.subsystemId);
+        EXPECT_EQ(board_->board().statusPush().tableAddress(), 0u);
+        createAndBind();
+        tStatus2 status;
+        load(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        const std::uint64_t table = board_->board().statusPush().tableAddress();
+        EXPECT_NE(table, 0u);
+        std::uint32_t word = 0;
+        EXPECT_TRUE(qxbench::dmaRead(table, &word, sizeof word));
         destroyDriver();
         board_.reset();
         manager_.reset();

@@ -69,6 +69,12 @@ const tRangeCase kRangeCases[] = {
     {"Quenta: +/-5 V", catalog::quentaFrontEnd(), &qxtest::kPlusMinus5V, qxtest::kClean, 0, 0, qxtest::kClean},
     {"Solvander: +/-10 V", catalog::solvanderFrontEnd(), &qxtest::kPlusMinus10V, qxtest::kClean, 3, 0,
      qxtest::kClean},
+    // The other ranges of the two four-range tables, whose gain codes run the other way round.
+    {"Quenta: +/-2 V", catalog::quentaFrontEnd(), &qxtest::kPlusMinus2V, qxtest::kClean, 2, 0, qxtest::kClean},
+    {"Quenta: +/-1 V", catalog::quentaFrontEnd(), &qxtest::kPlusMinus1V, qxtest::kClean, 3, 0, qxtest::kClean},
+    {"Solvander: +/-5 V", catalog::solvanderFrontEnd(), &qxtest::kPlusMinus5V, qxtest::kClean, 2, 0, qxtest::kClean},
+    {"Solvander: +/-2 V", catalog::solvanderFrontEnd(), &qxtest::kPlusMinus2V, qxtest::kClean, 1, 0, qxtest::kClean},
+    {"Solvander: +/-1 V", catalog::solvanderFrontEnd(), &qxtest::kPlusMinus1V, qxtest::kClean, 0, 0, qxtest::kClean},
     {"the first equal row wins", kTwiceTenCaps, &qxtest::kPlusMinus10V, qxtest::kClean, 4, 1, qxtest::kClean},
     {"a match keeps an earlier warning", catalog::zenkFrontEnd(), &qxtest::kPlusMinus2V, kEarlierWarning, 3, 0,
      kEarlierWarning},

@@ -419,6 +419,27 @@ TEST_F(tTarvelTaskTest, UnmapFromTheOwnerRemovesTheMappingAndAMapBeforeReserveIs
     EXPECT_EQ(reportOf(tooShort), (tReport{-50150, "qxkavr/tParameterBlockValidateHelper", 61}));
 }
 
+// While reserved, settings with another bank count are refused and change nothing: the supervisor
+// keeps both banks, and unreserve gives both back.
+TEST_F(tTarvelTaskTest, SettingsWithAnotherBankCountWhileReservedAreRefused) {
+    tStatus2 status;
+    banksUp(0, {0, 2}, kBankKey, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    nQXVEXOR100::tAOBankSettings fewer;
+    nQXVEXOR100::tAOBankSettings::tAOBankData entry;
+    entry.identifier = aoIdentifier("AO_Bank", 0);
+    fewer.entries().append(std::move(entry));
+    tStatus2 refused;
+    bankSupervisor(0).setSettings(&fewer, refused);
+    expectReport(refused, -50150, kBankFile, 131);
+    EXPECT_EQ(bankSupervisor(0).getSettings().entries().size(), 2u);
+    EXPECT_TRUE(bankPools_->held(0));
+    EXPECT_TRUE(bankPools_->held(2));
+    down(bankSupervisor(0), bankSupervisor(0).getState());
+    EXPECT_FALSE(bankPools_->held(0));
+    EXPECT_FALSE(bankPools_->held(2));
+}
+
 // With two banks, a commit that fails on the second uncommits the first: group 0 ends unreferenced
 // and disabled, the state stays at 40.
 TEST_F(tTarvelTaskTest, ACommitFailingOnTheSecondBankUncommitsTheFirst) {

@@ -378,6 +378,23 @@ TEST_P(tInputHWTSPSupervisorTest, AWaitEndsAtItsTimeOutOrWhenCancelled) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+
+// 401 without an in block is refused with -50004 before it reads a time-out: no wait, the hand clock
+// stays where it was.
+TEST_P(tInputHWTSPSupervisorTest, ATimeOutWaitWithoutItsBlockIsRefusedWithoutWaiting) {
+    tStatus2 status;
+    reserve(status);
+    run(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const std::uint64_t before = qxbench::clockNanoseconds();
+    tStatus2 refused;
+    supervisor_->control(tSupervisor::kSetTimeoutAndWait, nullptr, nullptr, refused);
+    expectReport(refused, -50004, "qxkavr/tParameterBlockValidateHelper", 30);
+    EXPECT_EQ(qxbench::clockNanoseconds(), before);
+    end(status);
+    supervisor_->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
 // A task stopped (the controller 70 -> 50, its timing controller stopped too) and started again
 // delivers its points exactly as after its first start: each 401 ends at the next sample clock with
 // no code, each read takes that clock's point, and the points are the first run's, the engine
