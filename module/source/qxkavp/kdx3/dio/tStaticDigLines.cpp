@@ -15,8 +15,8 @@ tStaticDigLines::tStaticDigLines(const nQXVUX100::tGUID& deviceGUID, tStatus2& s
     locks_.open(status);
 }
 
-void tStaticDigLines::reportWithDevice(const nQXQuarl000::tReportSource& source, tStatus2& status,
-                                       std::int32_t code, std::uint32_t line) {
+void tStaticDigLines::reportWithDevice(const nQXQuarl000::tReportSource& source, tStatus2& status, std::int32_t code,
+                                       std::uint32_t line) {
     nQXYORREL_1_0::tGenericStatusDescription description;
     description.set(nQXBRUN100::kUsageDeviceGUID, deviceGUID_);
     source.report(status, code, line, description);

@@ -43,8 +43,7 @@ protected:
     // mask) writes it. Inline: every static write of the lines runs through it.
     template <class tWriteLatch>
     bool writeLines(std::uint32_t mask, std::uint32_t value, const nQXQuarl000::tReportSource& source,
-                    std::uint32_t expiredLine, std::uint32_t switchedLine, tStatus2& status,
-                    tWriteLatch writeLatch) {
+                    std::uint32_t expiredLine, std::uint32_t switchedLine, tStatus2& status, tWriteLatch writeLatch) {
         if (status.isFatal()) return false;
         if (!locks_.acquireWrites()) return false;
         bool written = false;
@@ -63,8 +62,7 @@ protected:
 
     // Under both locks: the latch picture takes the levels readInput() answers, when it answers
     // them on a clean status.
-    template <class tReadInput>
-    void captureLevels(tStatus2& status, tReadInput readInput) {
+    template <class tReadInput> void captureLevels(tStatus2& status, tReadInput readInput) {
         if (status.isFatal()) return;
         if (!locks_.acquireBoth()) return;
         const std::uint32_t levels = readInput();
