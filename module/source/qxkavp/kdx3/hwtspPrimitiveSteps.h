@@ -26,8 +26,7 @@ void* openEventAndAllocate(const iSync::tParam& eventParam, std::size_t controll
                            nQXHLOG100::tStatus2& status);
 
 // Deletes the controller, then closes the event; each is null afterwards.
-template <class tController>
-void deleteControllerAndEvent(tController*& controller, iSync*& event) {
+template <class tController> void deleteControllerAndEvent(tController*& controller, iSync*& event) {
     if (controller != nullptr) {
         controller->~tController();
         _memDelete(controller);
