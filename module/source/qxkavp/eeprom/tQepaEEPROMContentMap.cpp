@@ -133,6 +133,16 @@ bool tQepaEEPROMContentMap::resultsGiven(std::uint32_t* address, std::uint32_t* 
     return false;
 }
 
+bool tQepaEEPROMContentMap::locatesDACWord(std::uint32_t itemType, std::uint32_t side, std::uint32_t index,
+                                           const nQXVEXORLP100::tInterval* range, std::uint32_t block,
+                                           std::uint32_t* address, std::uint32_t* size, tStatus2& status) {
+    if (itemType != kDACWordItem) {
+        tQepaEEPROMContentMap::locateCalibrationItem(itemType, side, index, range, block, address, size, status);
+        return false;
+    }
+    return status.isNotFatal() && resultsGiven(address, size, status);
+}
+
 void tQepaEEPROMContentMap::initialize(std::uint32_t baseA, std::uint32_t baseB, std::uint32_t informationBase,
                                        std::uint32_t recordedItemAddress, std::uint32_t sizeA, std::uint32_t sizeB,
                                        std::uint32_t recordedItemOffset, std::uint32_t recordedItemSize,

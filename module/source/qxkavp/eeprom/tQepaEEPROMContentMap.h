@@ -106,6 +106,11 @@ protected:
     void refuse(std::uint32_t* address, std::uint32_t* size, std::uint32_t line, nQXHLOG100::tStatus2& status) const;
     // -50004 and false when either result pointer is null.
     static bool resultsGiven(std::uint32_t* address, std::uint32_t* size, nQXHLOG100::tStatus2& status);
+    // The start of a layout's own calibration-item lookup for the DAC words: another item type is
+    // located as this map does it. True only for a DAC word on a clean status with both results given.
+    bool locatesDACWord(std::uint32_t itemType, std::uint32_t side, std::uint32_t index,
+                        const nQXVEXORLP100::tInterval* range, std::uint32_t block, std::uint32_t* address,
+                        std::uint32_t* size, nQXHLOG100::tStatus2& status);
     // A power-up table's (offset, size) cell of a port, from a layout's table of a kind-2 and a
     // kind-0 column: the results cleared, then -50003 from the layout's source at line for another
     // kind or a port past the rows. False when there is no cell (or on an error status).

@@ -33,6 +33,17 @@ template <typename T> void deleteFrontEnd(T*& frontEnd) {
     frontEnd = nullptr;
 }
 
+// An input chain goes in the reverse of its building: the timing controller lets go of its notifier,
+// then the notifier, the timing controller, the FIFO and the translator are destroyed.
+template <typename tTiming, typename tNotifier, typename tFIFO, typename tTranslator>
+void destroyInputChain(tTiming*& timingController, tNotifier*& notifier, tFIFO*& fifo, tTranslator*& translator) {
+    if (timingController != nullptr) timingController->releaseHardwareEventNotifier();
+    nQXKDX3100::destroyPlatformObject(notifier);
+    nQXKDX3100::destroyPlatformObject(timingController);
+    nQXKDX3100::destroyPlatformObject(fifo);
+    nQXKDX3100::destroyPlatformObject(translator);
+}
+
 // The subsystem's own memory (allocation flags 0): null at once on an error status, null with
 // -50352 when memory is short.
 inline void* allocate(std::size_t size, nQXHLOG100::tStatus2& status, const nQXQuarl000::tReportSource& source,

@@ -94,11 +94,7 @@ template <typename tSubsystem> void releaseQuentaFamily(tSubsystem& self) {
         self.interruptProxy->removeIOHandler(self.overflowResolver, local);
     }
     destroyPlatformObject(self.overflowResolver);
-    if (self.timingController != nullptr) self.timingController->releaseHardwareEventNotifier();
-    destroyPlatformObject(self.notifier);
-    destroyPlatformObject(self.timingController);
-    destroyPlatformObject(self.fifo);
-    destroyPlatformObject(self.translator);
+    destroyInputChain(self.timingController, self.notifier, self.fifo, self.translator);
 }
 
 }  // namespace nQXVEXOP100::nAISubsystemParts

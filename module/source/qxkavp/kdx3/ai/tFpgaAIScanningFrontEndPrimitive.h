@@ -83,6 +83,21 @@ protected:
     // The entry's gain code; -50150 (false) for a range the caps lack or a physical channel beyond the
     // gain table, before anything of the entry is written.
     bool entryGain(const tAIScanningFrontEndConfig& entry, std::uint16_t* gain, tStatus2& status) const;
+    // Each entry of the list in order: its terminals mapped, its gain code looked up, then
+    // programEntry(physical channel, gain code) writes it. False when a gain lookup failed: the list
+    // ends at that entry.
+    template <class tProgramEntry>
+    bool programEntries(std::uint32_t* differential, std::uint8_t* source, tStatus2& status,
+                        tProgramEntry programEntry) {
+        for (const tAIScanningFrontEndConfig& entry : list_.entries) {
+            mapTerminals(entry, differential, source, status);
+            const std::uint32_t channel = entry.physicalChannel;
+            std::uint16_t gain = 0;
+            if (!entryGain(entry, &gain, status)) return false;
+            programEntry(channel, gain);
+        }
+        return true;
+    }
 
     std::uint8_t lastSourceCode_;
     tAIGainTable gains_;

@@ -72,11 +72,7 @@ tKDX3AISubsystem::tKDX3AISubsystem(const nQXVEXORLP100::tDeviceCaps* catalog, nQ
 tKDX3AISubsystem::~tKDX3AISubsystem() {
     deleteFrontEnd(frontEnd);
     nQXKDX3100::destroyPlatformObject(hwtspController);
-    if (timingController != nullptr) timingController->releaseHardwareEventNotifier();
-    nQXKDX3100::destroyPlatformObject(notifier);
-    nQXKDX3100::destroyPlatformObject(timingController);
-    nQXKDX3100::destroyPlatformObject(fifo);
-    nQXKDX3100::destroyPlatformObject(translator);
+    destroyInputChain(timingController, notifier, fifo, translator);
 }
 
 }  // namespace nQXVEXOP100

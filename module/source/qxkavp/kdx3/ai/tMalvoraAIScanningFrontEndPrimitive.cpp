@@ -8,7 +8,7 @@
 namespace nQXVEXOP100 {
 namespace {
 
-using namespace nQXQuarl000::nStatusCode;
+using nQXQuarl000::nStatusCode::kStillBusy;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tMalvoraAIScanningFrontEndPrimitive");
 constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports{.source = &kSource,
@@ -89,18 +89,16 @@ void tMalvoraAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
     gains_.freeAll();
     bool gainChanged = false;
     std::uint32_t bank = 0;
-    for (const tAIScanningFrontEndConfig& entry : list_.entries) {
-        mapTerminals(entry, &differential, &source, status);
-        const std::uint32_t channel = entry.physicalChannel;
-        std::uint16_t gain = 0;
-        if (!entryGain(entry, &gain, status)) return;
-        map_->AISetChannelOrder.writeRegister(static_cast<std::uint8_t>(channel & 0x1F), &status);
-        map_->AIChanConfigCtrlStat.writeRegister(static_cast<std::uint8_t>(gain & 3), &status);
-        waitUntilIdle(status);
-        if (gains_.program(channel, gain)) gainChanged = true;
-        gains_.take(channel);
-        bank = channel >> 3;
-    }
+    const bool programmed =
+        programEntries(&differential, &source, status, [&](std::uint32_t channel, std::uint16_t gain) {
+            map_->AISetChannelOrder.writeRegister(static_cast<std::uint8_t>(channel & 0x1F), &status);
+            map_->AIChanConfigCtrlStat.writeRegister(static_cast<std::uint8_t>(gain & 3), &status);
+            waitUntilIdle(status);
+            if (gains_.program(channel, gain)) gainChanged = true;
+            gains_.take(channel);
+            bank = channel >> 3;
+        });
+    if (!programmed) return;
     std::uint32_t idle = 0;
     if (list_.extraChannel != 0 && !status.isFatal() && gains_.lowestFree(&idle)) {
         map_->AISetChannelOrder.writeRegister(static_cast<std::uint8_t>(idle & 0x1F), &status);

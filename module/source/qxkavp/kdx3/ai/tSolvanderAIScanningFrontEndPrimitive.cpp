@@ -1,14 +1,12 @@
 #include "source/qxkavp/kdx3/ai/tSolvanderAIScanningFrontEndPrimitive.h"
 
 #include "qxkdx3/helperSequences.h"
-#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "source/qxkavp/kdx3/ai/fpgaTerminalTable.h"
 
 namespace nQXVEXOP100 {
 namespace {
 
-using namespace nQXQuarl000::nStatusCode;
 using nQXKDX3100::nHelperSequence::storeBit;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tSolvanderAIScanningFrontEndPrimitive");
@@ -72,17 +70,15 @@ void tSolvanderAIScanningFrontEndPrimitive::programChannelList(tStatus2& status)
 
     nQXVEXORLP100::tSolvanderKmioRegMap& fpga = map_->SolvanderKmioRegMap;
     bool gainChanged = false;
-    for (const tAIScanningFrontEndConfig& entry : list_.entries) {
-        mapTerminals(entry, &differential, &source, status);
-        const std::uint32_t channel = entry.physicalChannel;
-        std::uint16_t gain = 0;
-        if (!entryGain(entry, &gain, status)) return;
-        fpga.AiSetChannelOrder.setAiChannel(channel & 0x1F, &status);
-        fpga.AiSetChannelOrder.flush(&status, true);
-        fpga.AiChanConfigCtrl.setAiGain(nQXVEXORLP100::nSolvanderKmioRegMap::tInputRange_t{gain & 3u}, &status);
-        fpga.AiChanConfigCtrl.flush(&status, true);
-        if (gains_.program(channel, gain)) gainChanged = true;
-    }
+    const bool programmed =
+        programEntries(&differential, &source, status, [&](std::uint32_t channel, std::uint16_t gain) {
+            fpga.AiSetChannelOrder.setAiChannel(channel & 0x1F, &status);
+            fpga.AiSetChannelOrder.flush(&status, true);
+            fpga.AiChanConfigCtrl.setAiGain(nQXVEXORLP100::nSolvanderKmioRegMap::tInputRange_t{gain & 3u}, &status);
+            fpga.AiChanConfigCtrl.flush(&status, true);
+            if (gains_.program(channel, gain)) gainChanged = true;
+        });
+    if (!programmed) return;
     if (gainChanged) noteSettlingTime(settlingDelay(kGainDelay), status);
 
     // Calibration status: bit 2, and bit 0 on a second read.

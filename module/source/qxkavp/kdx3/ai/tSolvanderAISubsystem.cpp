@@ -71,11 +71,7 @@ tSolvanderAISubsystem::~tSolvanderAISubsystem() {
     }
     deleteFrontEnd(frontEnd);
     nQXKDX3100::destroyPlatformObject(overflowResolver);
-    if (timingController != nullptr) timingController->releaseHardwareEventNotifier();
-    nQXKDX3100::destroyPlatformObject(notifier);
-    nQXKDX3100::destroyPlatformObject(timingController);
-    nQXKDX3100::destroyPlatformObject(fifo);
-    nQXKDX3100::destroyPlatformObject(translator);
+    destroyInputChain(timingController, notifier, fifo, translator);
 }
 
 }  // namespace nQXVEXOP100

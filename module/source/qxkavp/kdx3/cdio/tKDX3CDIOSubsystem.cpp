@@ -101,11 +101,7 @@ tKDX3CDIOSubsystem::~tKDX3CDIOSubsystem() {
     nQXKDX3100::destroyPlatformObject(cdoFIFO);
     nQXKDX3100::destroyPlatformObject(doTranslator);
     nQXKDX3100::destroyPlatformObject(diHWTSPController);
-    if (inputTiming != nullptr) inputTiming->releaseHardwareEventNotifier();
-    nQXKDX3100::destroyPlatformObject(inputNotifier);
-    nQXKDX3100::destroyPlatformObject(inputTiming);
-    nQXKDX3100::destroyPlatformObject(cdiFIFO);
-    nQXKDX3100::destroyPlatformObject(diTranslator);
+    destroyInputChain(inputTiming, inputNotifier, cdiFIFO, diTranslator);
 }
 
 tKDX3CDOTimingControllerPrimitive* tKDX3CDIOSubsystem::getOutputTiming(tStatus2&) { return cdoTiming; }

@@ -3,11 +3,7 @@
 #include "qxkdx3/helperSequences.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
-#include "qxyorrel/status/tGenericStatusDescription.h"
 #include "source/qxkavp/kdx3/output/iOutputFIFOPrimitive.h"
-
-#include <qx/brun/tUsageType.h>
-#include <qx/hlog/reportables.h>
 
 namespace nQXVEXOP100 {
 
@@ -40,32 +36,11 @@ bool isOutputUse(std::uint32_t use) { return use == nLineUse::kStaticOutput || u
 
 tKDX3ImmedDigPrimitive::tKDX3ImmedDigPrimitive(nQXKDX3100::tDI* di, nQXKDX3100::tDO* doMap,
                                                const nQXVUX100::tGUID& deviceGUID, tStatus2& status)
-    : deviceGUID_(deviceGUID), outputMask_(0), inputMask_(0xFFFFFFFFu), directionAtLastSet_(0), expirySwitched_(0),
-      outputValue_(0), actionMask_(0), driveMask_(0), expired_(0), di_(di), do_(doMap), correlatedOutput_(0),
-      correlatedInput_(0), cdoController_(nullptr), cdoLineOwner_(nullptr), inputWidth_(0), inputLane_(0),
-      outputWidth_(0), outputLane_(0) {
-    if (status.isFatal()) return;
-    locks_.open(status);
-}
+    : tStaticDigLines(deviceGUID, status), outputMask_(0), inputMask_(0xFFFFFFFFu), di_(di), do_(doMap),
+      correlatedOutput_(0), correlatedInput_(0), cdoController_(nullptr), cdoLineOwner_(nullptr), inputWidth_(0),
+      inputLane_(0), outputWidth_(0), outputLane_(0) {}
 
 tKDX3ImmedDigPrimitive::~tKDX3ImmedDigPrimitive() = default;
-
-// The description names the device; the store keeps its own copy.
-void tKDX3ImmedDigPrimitive::reportWithDevice(tStatus2& status, std::int32_t code, std::uint32_t line) {
-    nQXYORREL_1_0::tGenericStatusDescription description;
-    description.set(nQXBRUN100::kUsageDeviceGUID, deviceGUID_);
-    kSource.report(status, code, line, description);
-}
-
-void tKDX3ImmedDigPrimitive::reportSwitchedLine(tStatus2& status) {
-    if (status.isFatal()) return;
-    nQXHLOG100::tStatus2 own;
-    nQXHLOG100::tStatus2Description description;
-    const nQXHLOG100::tGUIDReportable reportable(deviceGUID_, own);
-    description.addReportable(nQXBRUN100::kUsageDeviceGUID, reportable, own);
-    nQXHLOG100::tStatus2::_setCode(&status, kExpirySwitchedLine, nQXQuarl000::kComponentName, kSource.getPath(),
-                                   kWriteSwitchedLine, &description);
-}
 
 std::uint32_t tKDX3ImmedDigPrimitive::readInputRegister(tStatus2& status) {
     di_->Static_Digital_Input_Register.refresh(&status);
@@ -91,20 +66,9 @@ bool tKDX3ImmedDigPrimitive::readLines(std::uint32_t mask, std::uint32_t* value,
 }
 
 bool tKDX3ImmedDigPrimitive::writeLines(std::uint32_t mask, std::uint32_t value, tStatus2& status) {
-    if (status.isFatal()) return false;
-    if (!locks_.acquireWrites()) return false;
-    bool written = false;
-    if (expired_ != 0 && (mask & actionMask_) != 0) {
-        reportWithDevice(status, kWatchdogExpiredOnLines, kWriteExpiredLine);
-    } else if ((mask & expirySwitched_) != 0) {
-        reportSwitchedLine(status);
-    } else {
-        outputValue_ = (value & mask) | (outputValue_ & ~mask);
-        writeOutputRegister(outputValue_, &status);
-        written = status.isNotFatal();
-    }
-    locks_.releaseWrites();
-    return written;
+    return tStaticDigLines::writeLines(
+        mask, value, kSource, kWriteExpiredLine, kWriteSwitchedLine, status,
+        [&](std::uint32_t latch, std::uint32_t) { writeOutputRegister(latch, &status); });
 }
 
 bool tKDX3ImmedDigPrimitive::maskRegistersDirty() const {
@@ -118,12 +82,12 @@ void tKDX3ImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32_t 
     if (!locks_.acquireBoth()) return;
     if (expired_ != 0) {
         if ((mask & driveMask_) != 0 && isInputUse(lineUse)) {
-            reportWithDevice(status, kWatchdogDriveLineAsInput, kDriveLineAsInputLine);
+            reportWithDevice(kSource, status, kWatchdogDriveLineAsInput, kDriveLineAsInputLine);
         } else if ((mask & actionMask_) != 0 && isOutputUse(lineUse)) {
-            reportWithDevice(status, kWatchdogExpiredOnLines, kActionLineAsOutputLine);
+            reportWithDevice(kSource, status, kWatchdogExpiredOnLines, kActionLineAsOutputLine);
         } else if (((mask & inputMask_) != 0 && isOutputUse(lineUse)) ||
                    ((mask & outputMask_) != 0 && isInputUse(lineUse))) {
-            reportWithDevice(status, kWatchdogLineDirection, kDirectionChangeLine);
+            reportWithDevice(kSource, status, kWatchdogLineDirection, kDirectionChangeLine);
         }
         if (status.isFatal()) {
             locks_.releaseBoth();
@@ -330,16 +294,10 @@ void tKDX3ImmedDigPrimitive::programSampleWidth(std::uint32_t lineUse, std::uint
 }
 
 void tKDX3ImmedDigPrimitive::captureInputs(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (!locks_.acquireBoth()) return;
-    const std::uint32_t levels = readInputRegister(status);
-    if (status.isNotFatal()) outputValue_ = levels;
-    locks_.releaseBoth();
+    captureLevels(status, [&] { return readInputRegister(status); });
 }
 
-void tKDX3ImmedDigPrimitive::onWatchdogExpired(tStatus2& status) {
-    if (status.isNotFatal()) expired_ = 1;
-}
+void tKDX3ImmedDigPrimitive::onWatchdogExpired(tStatus2& status) { recordExpiry(status); }
 
 void tKDX3ImmedDigPrimitive::onWatchdogExpirationCleared(tStatus2& status) {
     if (status.isFatal()) return;
@@ -361,11 +319,7 @@ void tKDX3ImmedDigPrimitive::onWatchdogExpirationCleared(tStatus2& status) {
 
 void tKDX3ImmedDigPrimitive::setWatchdogLineMasks(std::uint32_t actionMask, std::uint32_t driveMask,
                                                   tStatus2& status) {
-    if (status.isFatal()) return;
-    if (!locks_.acquireBoth()) return;
-    actionMask_ = actionMask;
-    driveMask_ = driveMask;
-    locks_.releaseBoth();
+    storeWatchdogLineMasks(actionMask, driveMask, status);
 }
 
 void tKDX3ImmedDigPrimitive::setCDOTimingController(iOutputTimingControllerPrimitive* controller,

@@ -13,7 +13,7 @@
 #include "source/qxkavp/kdx3/cdio/iCorrelatedOutputLineOwner.h"
 #include "source/qxkavp/kdx3/cdio/iKDX3ImmedDigPrim.h"
 #include "source/qxkavp/kdx3/cdio/iKDX3WatchdogObserver.h"
-#include "source/qxkavp/kdx3/dio/tDigLineLockPair.h"
+#include "source/qxkavp/kdx3/dio/tStaticDigLines.h"
 #include "source/qxkavp/kdx3/output/iOutputTimingControllerPrimitive.h"
 
 #include <qx/dub/sync.h>
@@ -23,7 +23,7 @@
 
 namespace nQXVEXOP100 {
 
-class tKDX3ImmedDigPrimitive : public iKDX3ImmedDigPrim, public iKDX3WatchdogObserver {
+class tKDX3ImmedDigPrimitive : public iKDX3ImmedDigPrim, public iKDX3WatchdogObserver, public tStaticDigLines {
 public:
     using tStatus2 = nQXHLOG100::tStatus2;
 
@@ -65,28 +65,15 @@ public:
     // The software picture, for the subsystem and tests.
     std::uint32_t getOutputMask() const { return outputMask_; }
     std::uint32_t getInputMask() const { return inputMask_; }
-    std::uint32_t getOutputValue() const { return outputValue_; }
     std::uint32_t getCorrelatedOutputLines() const { return correlatedOutput_; }
     std::uint32_t getCorrelatedInputLines() const { return correlatedInput_; }
-    std::uint32_t getExpirySwitchedLines() const { return expirySwitched_; }
-    bool isExpired() const { return expired_ != 0; }
 
 private:
-    void reportWithDevice(tStatus2& status, std::int32_t code, std::uint32_t line);
-    void reportSwitchedLine(tStatus2& status);
     void clearCorrelatedOutputFIFO(tStatus2& status);
     bool maskRegistersDirty() const;
 
-    nQXVUX100::tGUID deviceGUID_;
     std::uint32_t outputMask_;
     std::uint32_t inputMask_;
-    std::uint32_t directionAtLastSet_;
-    std::uint32_t expirySwitched_;
-    std::uint32_t outputValue_;
-    std::uint32_t actionMask_;
-    std::uint32_t driveMask_;
-    std::uint32_t expired_;
-    tDigLineLockPair locks_;
     nQXKDX3100::tDI* di_;
     nQXKDX3100::tDO* do_;
     std::uint32_t correlatedOutput_;

@@ -3,11 +3,7 @@
 #include "qxkdx3/helperSequences.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
-#include "qxyorrel/status/tGenericStatusDescription.h"
 #include "source/qxkavp/kdx3/dio/tTriggersPFILockGuard.h"
-
-#include <qx/brun/tUsageType.h>
-#include <qx/hlog/reportables.h>
 
 namespace nQXVEXOP100 {
 
@@ -41,30 +37,9 @@ void storeBytes(tReg& reg, std::uint32_t value, std::uint32_t bytes, nQXHLOG100:
 
 tKDX3PFIImmedDigPrimitive::tKDX3PFIImmedDigPrimitive(tTriggers* triggers, const nQXVUX100::tGUID& deviceGUID,
                                                      tStatus2& status)
-    : deviceGUID_(deviceGUID), outputValue_(0), direction_(0), directionAtLastSet_(0), expirySwitched_(0),
-      actionMask_(0), driveMask_(0), expired_(0), triggers_(triggers) {
-    if (status.isFatal()) return;
-    locks_.open(status);
-}
+    : tStaticDigLines(deviceGUID, status), direction_(0), triggers_(triggers) {}
 
 tKDX3PFIImmedDigPrimitive::~tKDX3PFIImmedDigPrimitive() = default;
-
-// The description names the device; the store keeps its own copy.
-void tKDX3PFIImmedDigPrimitive::reportWithDevice(tStatus2& status, std::int32_t code, std::uint32_t line) {
-    nQXYORREL_1_0::tGenericStatusDescription description;
-    description.set(nQXBRUN100::kUsageDeviceGUID, deviceGUID_);
-    kSource.report(status, code, line, description);
-}
-
-void tKDX3PFIImmedDigPrimitive::reportSwitchedLine(tStatus2& status) {
-    if (status.isFatal()) return;
-    nQXHLOG100::tStatus2 own;
-    nQXHLOG100::tStatus2Description description;
-    const nQXHLOG100::tGUIDReportable reportable(deviceGUID_, own);
-    description.addReportable(nQXBRUN100::kUsageDeviceGUID, reportable, own);
-    nQXHLOG100::tStatus2::_setCode(&status, kExpirySwitchedLine, nQXQuarl000::kComponentName, kSource.getPath(),
-                                   kWriteSwitchedLine, &description);
-}
 
 std::uint32_t tKDX3PFIImmedDigPrimitive::readInputRegister(tStatus2& status) {
     triggers_->PFI_DI_Register.refresh(&status);
@@ -125,20 +100,9 @@ bool tKDX3PFIImmedDigPrimitive::readLines(std::uint32_t mask, std::uint32_t* val
 }
 
 bool tKDX3PFIImmedDigPrimitive::writeLines(std::uint32_t mask, std::uint32_t value, tStatus2& status) {
-    if (status.isFatal()) return false;
-    if (!locks_.acquireWrites()) return false;
-    bool written = false;
-    if (expired_ != 0 && (mask & actionMask_) != 0) {
-        reportWithDevice(status, kWatchdogExpiredOnLines, kWriteExpiredLine);
-    } else if ((mask & expirySwitched_) != 0) {
-        reportSwitchedLine(status);
-    } else {
-        outputValue_ = (value & mask) | (outputValue_ & ~mask);
-        writeOutputBytes(outputValue_, mask, &status);
-        written = status.isNotFatal();
-    }
-    locks_.releaseWrites();
-    return written;
+    return tStaticDigLines::writeLines(
+        mask, value, kSource, kWriteExpiredLine, kWriteSwitchedLine, status,
+        [&](std::uint32_t latch, std::uint32_t bytes) { writeOutputBytes(latch, bytes, &status); });
 }
 
 void tKDX3PFIImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32_t lineUse, tStatus2& status) {
@@ -149,11 +113,11 @@ void tKDX3PFIImmedDigPrimitive::setLineDirection(std::uint32_t mask, std::uint32
     const bool toOutput = lineUse == nLineUse::kStaticOutput;
     if (expired_ != 0) {
         if (!toOutput && (mask & driveMask_) != 0) {
-            reportWithDevice(status, kWatchdogDriveLineAsInput, kDriveLineAsInputLine);
+            reportWithDevice(kSource, status, kWatchdogDriveLineAsInput, kDriveLineAsInputLine);
         } else if (toOutput && (mask & actionMask_) != 0) {
-            reportWithDevice(status, kWatchdogExpiredOnLines, kActionLineAsOutputLine);
+            reportWithDevice(kSource, status, kWatchdogExpiredOnLines, kActionLineAsOutputLine);
         } else if ((toOutput && (mask & ~direction_) != 0) || (!toOutput && (mask & direction_) != 0)) {
-            reportWithDevice(status, kWatchdogLineDirection, kDirectionChangeLine);
+            reportWithDevice(kSource, status, kWatchdogLineDirection, kDirectionChangeLine);
         }
         if (status.isFatal()) {
             locks_.releaseBoth();
@@ -223,16 +187,10 @@ void tKDX3PFIImmedDigPrimitive::selectFullWidthOutput(tStatus2& status) {
 }
 
 void tKDX3PFIImmedDigPrimitive::captureInputs(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (!locks_.acquireBoth()) return;
-    const std::uint32_t levels = readInputRegister(status);
-    if (status.isNotFatal()) outputValue_ = levels;
-    locks_.releaseBoth();
+    captureLevels(status, [&] { return readInputRegister(status); });
 }
 
-void tKDX3PFIImmedDigPrimitive::onWatchdogExpired(tStatus2& status) {
-    if (status.isNotFatal()) expired_ = 1;
-}
+void tKDX3PFIImmedDigPrimitive::onWatchdogExpired(tStatus2& status) { recordExpiry(status); }
 
 void tKDX3PFIImmedDigPrimitive::onWatchdogExpirationCleared(tStatus2& status) {
     if (status.isFatal()) return;
@@ -252,11 +210,7 @@ void tKDX3PFIImmedDigPrimitive::onWatchdogExpirationCleared(tStatus2& status) {
 
 void tKDX3PFIImmedDigPrimitive::setWatchdogLineMasks(std::uint32_t actionMask, std::uint32_t driveMask,
                                                      tStatus2& status) {
-    if (status.isFatal()) return;
-    if (!locks_.acquireBoth()) return;
-    actionMask_ = actionMask;
-    driveMask_ = driveMask;
-    locks_.releaseBoth();
+    storeWatchdogLineMasks(actionMask, driveMask, status);
 }
 
 }  // namespace nQXVEXOP100

@@ -11,7 +11,7 @@
 #include "qxkdx3/tTriggers.gen.h"
 #include "source/qxkavp/kdx3/cdio/iKDX3ImmedDigPrim.h"
 #include "source/qxkavp/kdx3/cdio/iKDX3WatchdogObserver.h"
-#include "source/qxkavp/kdx3/dio/tDigLineLockPair.h"
+#include "source/qxkavp/kdx3/dio/tStaticDigLines.h"
 
 #include <qx/dub/sync.h>
 #include <qx/vux/tGUID.h>
@@ -20,7 +20,7 @@
 
 namespace nQXVEXOP100 {
 
-class tKDX3PFIImmedDigPrimitive : public iKDX3ImmedDigPrim, public iKDX3WatchdogObserver {
+class tKDX3PFIImmedDigPrimitive : public iKDX3ImmedDigPrim, public iKDX3WatchdogObserver, public tStaticDigLines {
 public:
     using tStatus2 = nQXHLOG100::tStatus2;
     using tTriggers = nQXKDX3100::tTriggers;
@@ -74,25 +74,11 @@ public:
     bool applyDirection(std::uint32_t lineUse, std::uint32_t mask, std::uint32_t direction, tStatus2& status);
 
     // The software picture, for the subsystem and tests.
-    std::uint32_t getOutputValue() const { return outputValue_; }
     std::uint32_t getDirection() const { return direction_; }
-    std::uint32_t getExpirySwitchedLines() const { return expirySwitched_; }
-    bool isExpired() const { return expired_ != 0; }
 
 private:
-    void reportWithDevice(tStatus2& status, std::int32_t code, std::uint32_t line);
-    void reportSwitchedLine(tStatus2& status);
-
-    nQXVUX100::tGUID deviceGUID_;
-    std::uint32_t outputValue_;
     std::uint32_t direction_;
-    std::uint32_t directionAtLastSet_;
-    std::uint32_t expirySwitched_;
-    std::uint32_t actionMask_;
-    std::uint32_t driveMask_;
-    std::uint32_t expired_;
     tTriggers* triggers_;
-    tDigLineLockPair locks_;
 };
 
 }  // namespace nQXVEXOP100

@@ -96,11 +96,7 @@ void tQuentaEEPROMContentMap::initialize(std::uint32_t, std::uint32_t, std::uint
 void tQuentaEEPROMContentMap::locateCalibrationItem(std::uint32_t itemType, std::uint32_t side, std::uint32_t index,
                                                     const nQXVEXORLP100::tInterval* range, std::uint32_t block,
                                                     std::uint32_t* address, std::uint32_t* size, tStatus2& status) {
-    if (itemType != kDACWordItem) {
-        tQepaEEPROMContentMap::locateCalibrationItem(itemType, side, index, range, block, address, size, status);
-        return;
-    }
-    if (status.isFatal() || !resultsGiven(address, size, status)) return;
+    if (!locatesDACWord(itemType, side, index, range, block, address, size, status)) return;
     const std::uint64_t offset = std::uint64_t{index} * kDACWordSize + kDACWordOffset;
     if (!insideArea(offset, kDACWordSize, tableSize_)) {
         *address = 0;

@@ -33,7 +33,7 @@ tTarvelCalSubsystem::tTarvelCalSubsystem(const nQXVEXORLP100::tDeviceCaps* catal
                                          nQXKDX3100::tBrdServices* brdServices,
                                          const nQXVEXOR100::tDeviceInfoBlock* deviceInfo,
                                          nQXHLOG100::tStatus2& status)
-    : cachingStrategy_(), flash_(nullptr), contentMap_(nullptr), facade_(nullptr), calibrationPWM_(nullptr) {
+    : cachingStrategy_(), flash_(nullptr) {
     if (status.isFatal() || catalogRecord == nullptr || catalogRecord->eeprom == nullptr ||
         catalogRecord->calibration == nullptr)
         return;
@@ -62,9 +62,7 @@ tTarvelCalSubsystem::tTarvelCalSubsystem(const nQXVEXORLP100::tDeviceCaps* catal
 }
 
 tTarvelCalSubsystem::~tTarvelCalSubsystem() {
-    nCalSubsystemSteps::destroy(calibrationPWM_);
-    nCalSubsystemSteps::destroy(facade_);
-    nCalSubsystemSteps::destroy(contentMap_);
+    destroyObjects();
     nCalSubsystemSteps::destroy(flash_);
 }
 

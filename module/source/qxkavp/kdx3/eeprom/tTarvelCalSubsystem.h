@@ -8,6 +8,7 @@
 #pragma once
 
 #include "source/qxkavp/kdx3/eeprom/tFWUpdatableFlashCachingStrategy.h"
+#include "source/qxkavp/kdx3/eeprom/tCalSubsystemObjects.h"
 #include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
@@ -23,13 +24,9 @@ class tConfigPortHelper;
 
 namespace nQXVEXOP100 {
 
-class iEEPROMContentMap;
-class iReferenceVoltagePrimitive;
-class iTemperatureSensorPrimitive;
-class tEEPROM;
 class tSST25SeriesFlashEEPROM;
 
-class tTarvelCalSubsystem {
+class tTarvelCalSubsystem : public tCalSubsystemObjects {
 public:
     // Nothing given is owned. The simulated flag is the device-info block's (-50004 without one).
     // Ends silently when the record lacks its EEPROM or calibration record; a content-map kind
@@ -45,19 +42,11 @@ public:
     static void* operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept;
     static void operator delete(void* memory) noexcept;
 
-    tEEPROM* getEEPROM() const { return facade_; }
-    iReferenceVoltagePrimitive* getCalibrationPWM() const { return calibrationPWM_; }
-    // The family has none.
-    iTemperatureSensorPrimitive* getTemperatureSensor() const { return nullptr; }
-    iEEPROMContentMap* getContentMap() const { return contentMap_; }
     tSST25SeriesFlashEEPROM* getMemory() const { return flash_; }
 
 private:
     tFWUpdatableFlashCachingStrategy cachingStrategy_;
     tSST25SeriesFlashEEPROM* flash_;
-    iEEPROMContentMap* contentMap_;
-    tEEPROM* facade_;
-    iReferenceVoltagePrimitive* calibrationPWM_;
 };
 
 }  // namespace nQXVEXOP100

@@ -31,7 +31,7 @@ void tZenkCalSubsystem::operator delete(void* memory) noexcept { _memDelete(memo
 tZenkCalSubsystem::tZenkCalSubsystem(const nQXVEXORLP100::tDeviceCaps* catalogRecord,
                                      nQXKDX3100::tConfigPortHelper* configPort, nQXKDX3100::tBrdServices* brdServices,
                                      const nQXVEXOR100::tDeviceInfoBlock* deviceInfo, nQXHLOG100::tStatus2& status)
-    : eeprom_(nullptr), contentMap_(nullptr), facade_(nullptr), calibrationPWM_(nullptr) {
+    : eeprom_(nullptr) {
     if (status.isFatal() || catalogRecord == nullptr || catalogRecord->eeprom == nullptr ||
         catalogRecord->calibration == nullptr)
         return;
@@ -56,9 +56,7 @@ tZenkCalSubsystem::tZenkCalSubsystem(const nQXVEXORLP100::tDeviceCaps* catalogRe
 }
 
 tZenkCalSubsystem::~tZenkCalSubsystem() {
-    nCalSubsystemSteps::destroy(calibrationPWM_);
-    nCalSubsystemSteps::destroy(facade_);
-    nCalSubsystemSteps::destroy(contentMap_);
+    destroyObjects();
     nQXKDX3100::destroyPlatformObject(eeprom_);
 }
 

@@ -7,6 +7,7 @@
 // exactly that.
 #pragma once
 
+#include "source/qxkavp/kdx3/eeprom/tCalSubsystemObjects.h"
 #include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
@@ -22,13 +23,9 @@ class tConfigPortHelper;
 
 namespace nQXVEXOP100 {
 
-class iEEPROMContentMap;
-class iReferenceVoltagePrimitive;
-class iTemperatureSensorPrimitive;
 class tDrevokKDX3EEPROM;
-class tEEPROM;
 
-class tZenkCalSubsystem {
+class tZenkCalSubsystem : public tCalSubsystemObjects {
 public:
     static constexpr std::uint32_t kMemorySize = 2048;
 
@@ -46,18 +43,10 @@ public:
     static void* operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept;
     static void operator delete(void* memory) noexcept;
 
-    tEEPROM* getEEPROM() const { return facade_; }
-    iReferenceVoltagePrimitive* getCalibrationPWM() const { return calibrationPWM_; }
-    // The family has none.
-    iTemperatureSensorPrimitive* getTemperatureSensor() const { return nullptr; }
-    iEEPROMContentMap* getContentMap() const { return contentMap_; }
     tDrevokKDX3EEPROM* getMemory() const { return eeprom_; }
 
 private:
     tDrevokKDX3EEPROM* eeprom_;
-    iEEPROMContentMap* contentMap_;
-    tEEPROM* facade_;
-    iReferenceVoltagePrimitive* calibrationPWM_;
 };
 
 }  // namespace nQXVEXOP100

@@ -106,11 +106,7 @@ std::uint32_t tZenkEEPROMContentMap::findNode(tStatus2& status) {
 void tZenkEEPROMContentMap::locateCalibrationItem(std::uint32_t itemType, std::uint32_t side, std::uint32_t index,
                                                   const nQXVEXORLP100::tInterval* range, std::uint32_t block,
                                                   std::uint32_t* address, std::uint32_t* size, tStatus2& status) {
-    if (itemType != kDACWordItem) {
-        tQepaEEPROMContentMap::locateCalibrationItem(itemType, side, index, range, block, address, size, status);
-        return;
-    }
-    if (status.isFatal() || !resultsGiven(address, size, status)) return;
+    if (!locatesDACWord(itemType, side, index, range, block, address, size, status)) return;
     *address = 0;
     *size = 0;
     if (index >= kDACChannels) {

@@ -3,7 +3,7 @@
 #include "broker/classRegistration.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
-#include "qxquarl/status/tStatusRef.h"
+#include "source/qxkavp/kdx3/hwtspPrimitiveSteps.h"
 #include "source/qxkavp/kdx3/input/sampleTime.h"
 
 #include <qx/dub/memory.h>
@@ -77,19 +77,9 @@ tKDX3InputHWTSPControllerPrimitive::tKDX3InputHWTSPControllerPrimitive(
         kSource.report(status, nStatusCode::kMissingObject, kMissingObjectLine);
         return;
     }
-    std::int32_t code = 0;
-    sampleEvent_ = syncOpen(kSampleEventParam, &code);
-    if (sampleEvent_ == nullptr) {
-        // The controller would wait on and signal an event that is not there.
-        nQXQuarl000::tStatusRef(status).merge(code < 0 ? code : nStatusCode::kOutOfMemory);
-        return;
-    }
-    std::int32_t allocation = 0;
-    void* memory = _memNewUsingCRT(sizeof(tDrevokInputHWTSPController), 4, &allocation);
-    if (memory == nullptr) {
-        nQXQuarl000::tStatusRef(status).merge(allocation < 0 ? allocation : nStatusCode::kOutOfMemory);
-        return;
-    }
+    void* memory = nHWTSPPrimitive::openEventAndAllocate(kSampleEventParam, sizeof(tDrevokInputHWTSPController),
+                                                         sampleEvent_, status);
+    if (memory == nullptr) return;
     controller_ =
         ::new (memory) tDrevokInputHWTSPController(statusPush, group, errorResolver, channel, streamCircuit, linkSize,
                                                    granularity, sampleEvent_, dmaConfiguration, status);
@@ -104,24 +94,11 @@ tKDX3InputHWTSPControllerPrimitive::~tKDX3InputHWTSPControllerPrimitive() {
     tStatus2 local;
     removeObserver(local);
     clearStartHandler(local);
-    if (controller_ != nullptr) {
-        controller_->~tDrevokInputHWTSPController();
-        _memDelete(controller_);
-        controller_ = nullptr;
-    }
-    if (sampleEvent_ != nullptr) {
-        syncClose(sampleEvent_, nullptr);
-        sampleEvent_ = nullptr;
-    }
+    nHWTSPPrimitive::deleteControllerAndEvent(controller_, sampleEvent_);
 }
 
 bool tKDX3InputHWTSPControllerPrimitive::hasController(tStatus2& status) const {
-    if (status.isFatal()) return false;
-    if (controller_ == nullptr) {
-        kSource.report(status, nStatusCode::kMissingObject, kMissingObjectLine);
-        return false;
-    }
-    return true;
+    return nHWTSPPrimitive::hasController(controller_, kSource, kMissingObjectLine, status);
 }
 
 // ---- settings and the supervisor's set-up ----
@@ -206,14 +183,7 @@ void tKDX3InputHWTSPControllerPrimitive::clearStartHandler(tStatus2& status) {
 }
 
 void tKDX3InputHWTSPControllerPrimitive::addObserver(tStatus2& status) {
-    if (status.isFatal()) return;
-    nQXKDX3R100::iHardwareEventNotifier* const notifier = timingController_->getHardwareEventNotifier();
-    if (notifier == nullptr) {
-        kSource.report(status, nStatusCode::kMissingObject, kMissingObjectLine);
-        return;
-    }
-    notifier->addObserver(this, status);
-    if (!status.isFatal()) observedNotifier_ = notifier;
+    nHWTSPPrimitive::addObserver(timingController_, this, observedNotifier_, kSource, kMissingObjectLine, status);
 }
 
 void tKDX3InputHWTSPControllerPrimitive::removeObserver(tStatus2& status) {

@@ -3,7 +3,7 @@
 #include "qxkdx3/helperSequences.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tMergeRule.h"
-#include "qxquarl/status/tStatusRef.h"
+#include "source/qxkavp/kdx3/hwtspPrimitiveSteps.h"
 #include "source/qxkavp/kdx3/output/tOutputHardwareEventNotifier.h"
 
 #include <qx/dub/memory.h>
@@ -83,19 +83,9 @@ tKDX3OutputHWTSPControllerPrimitive::tKDX3OutputHWTSPControllerPrimitive(
         kSource.report(status, nStatusCode::kMissingObject, kMissingObjectLine);
         return;
     }
-    std::int32_t code = 0;
-    updateEvent_ = syncOpen(kUpdateEventParam, &code);
-    if (updateEvent_ == nullptr) {
-        // The event wait would sleep on, and the handlers signal, an event that is not there.
-        nQXQuarl000::tStatusRef(status).merge(code < 0 ? code : nStatusCode::kOutOfMemory);
-        return;
-    }
-    std::int32_t allocation = 0;
-    void* memory = _memNewUsingCRT(sizeof(tDrevokOutputHWTSPController), 4, &allocation);
-    if (memory == nullptr) {
-        nQXQuarl000::tStatusRef(status).merge(allocation < 0 ? allocation : nStatusCode::kOutOfMemory);
-        return;
-    }
+    void* memory = nHWTSPPrimitive::openEventAndAllocate(kUpdateEventParam, sizeof(tDrevokOutputHWTSPController),
+                                                         updateEvent_, status);
+    if (memory == nullptr) return;
     controller_ = ::new (memory) tDrevokOutputHWTSPController(statusPush, group, updateEvent_);
 }
 
@@ -104,15 +94,7 @@ tKDX3OutputHWTSPControllerPrimitive::~tKDX3OutputHWTSPControllerPrimitive() {
     removeObserver(local);
     tStatus2 handlers;
     clearHandlers(handlers);
-    if (controller_ != nullptr) {
-        controller_->~tDrevokOutputHWTSPController();
-        _memDelete(controller_);
-        controller_ = nullptr;
-    }
-    if (updateEvent_ != nullptr) {
-        syncClose(updateEvent_, nullptr);
-        updateEvent_ = nullptr;
-    }
+    nHWTSPPrimitive::deleteControllerAndEvent(controller_, updateEvent_);
 }
 
 void tKDX3OutputHWTSPControllerPrimitive::takeBlockMap(const void* map, const nQXQuarl000::tReportSource& source,
@@ -126,12 +108,7 @@ void tKDX3OutputHWTSPControllerPrimitive::takeBlockMap(const void* map, const nQ
 }
 
 bool tKDX3OutputHWTSPControllerPrimitive::hasController(tStatus2& status) const {
-    if (status.isFatal()) return false;
-    if (controller_ == nullptr) {
-        kSource.report(status, nStatusCode::kMissingObject, kMissingObjectLine);
-        return false;
-    }
-    return true;
+    return nHWTSPPrimitive::hasController(controller_, kSource, kMissingObjectLine, status);
 }
 
 // ---- settings and the supervisor's set-up ----
@@ -197,14 +174,7 @@ void tKDX3OutputHWTSPControllerPrimitive::clearHandlers(tStatus2& status) {
 }
 
 void tKDX3OutputHWTSPControllerPrimitive::addObserver(tStatus2& status) {
-    if (status.isFatal()) return;
-    nQXKDX3R100::iHardwareEventNotifier* const notifier = timingController_->getHardwareEventNotifier();
-    if (notifier == nullptr) {
-        kSource.report(status, nStatusCode::kMissingObject, kMissingObjectLine);
-        return;
-    }
-    notifier->addObserver(this, status);
-    if (!status.isFatal()) observedNotifier_ = notifier;
+    nHWTSPPrimitive::addObserver(timingController_, this, observedNotifier_, kSource, kMissingObjectLine, status);
 }
 
 // Only an observer this object added is removed, and with it the generic error handler its attach
