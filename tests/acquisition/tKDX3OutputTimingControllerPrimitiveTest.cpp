@@ -367,9 +367,12 @@ TEST_F(tOutputTimingControllerTest, TheUpdateCountInEachBranch) {
         if (c.flagTakenBefore) controller_->getUpdateCount(status);
         access_->answer(0x0C, c.u);
         access_->answer(0x14, c.bSave);
+        logFlushes_ = true;
         startLog();
         EXPECT_EQ(*controller_->getUpdateCount(status), c.count);
-        EXPECT_EQ(stopLog(), (tLog{"w32 0x20 0x4000000", "r32 0x0c", "r32 0x14", "w32 0x20 0x0"}));
+        // The hold released, the block is flushed so that the release reaches the chip.
+        EXPECT_EQ(stopLog(), (tLog{"w32 0x20 0x4000000", "r32 0x0c", "r32 0x14", "w32 0x20 0x0", "flush"}));
+        logFlushes_ = false;
         EXPECT_EQ(controller_->hasBufferCountTerminated(), 0u) << "a count clears the terminal flag";
         EXPECT_EQ(status.getCode(), 0);
         controller_->bcCounter()->disableInterrupt(status);

@@ -6,6 +6,7 @@
 //     "r32 0x00"            a 32-bit read
 //     "gie 0x20000"         a write of the global interrupt enable
 //     "select1(0,0,1)"      a translator call
+//     "flush"               a read of the AO block's flush register (only while logFlushes_ is set)
 #pragma once
 
 #include "support/fakeOutputTranslator.h"
@@ -38,6 +39,8 @@ protected:
     static constexpr std::uint64_t kTimer = 0x470;
     static constexpr std::uint64_t kTimerSpan = 0x38;
     static constexpr std::uint64_t kGlobalInterruptEnable = 0x78;
+    // The AO block's flush register (block at 0x400, flush at 0x58 in it).
+    static constexpr std::uint64_t kBlockFlush = 0x458;
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTest::SetUp());
@@ -84,17 +87,23 @@ protected:
     std::unique_ptr<tOutTimerAccess> access_;
     tFakeOutputTranslator translator_;
     nQXVEXOR100::tOutputTimingControllerConfig settings_;
+    // Set: the golden log shows the block's flushes too.
+    bool logFlushes_ = false;
 
 private:
     void drain() {
         if (!qxbench::accessLogActive()) return;
         const auto timer = reinterpret_cast<std::uintptr_t>(board_.kdx3(kTimer));
         const auto gie = reinterpret_cast<std::uintptr_t>(board_.kdx3(kGlobalInterruptEnable));
+        const auto flush = reinterpret_cast<std::uintptr_t>(board_.kdx3(kBlockFlush));
         char text[64];
         for (const qxbench::tAccess& a : qxbench::takeAccessLog()) {
             const bool write = a.kind == qxbench::tAccess::kWrite;
             if (a.address == gie && write) {
                 std::snprintf(text, sizeof text, "gie 0x%llx", static_cast<unsigned long long>(a.value));
+            } else if (a.address == flush && !write) {
+                if (!logFlushes_) continue;
+                std::snprintf(text, sizeof text, "flush");
             } else if (a.address >= timer && a.address - timer < kTimerSpan) {
                 const auto offset = static_cast<unsigned>(a.address - timer);
                 if (write)
