@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -207,6 +210,35 @@ TEST_F(tTarvelFIFO, TheChannelOrderGoesToTheFpgaBetweenItsStrobes) {
     }
 }
 
+// With FIFO use on, the chip's pacing needs both the AO translator's helper and the chip FIFO: either
+// missing is -50004 before anything is written.
+TEST_F(tTarvelFIFO, AChannelOrderWithFifoUseWithoutTheChipsPartsWritesNothing) {
+    tKDX3AOTranslator noHelper(nullptr);
+    struct tCase {
+        const char* name;
+        tKDX3AOTranslator* translator;
+        tKDX3AO_FIFOPrimitive* chip;
+    };
+    for (const tCase& c : {tCase{"no chip FIFO", translator_.get(), nullptr},
+                           tCase{"a translator without its helper", &noHelper, chip_.get()},
+                           tCase{"no translator", nullptr, chip_.get()}}) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        std::unique_ptr<tTarvelAO_FIFOPrimitive> fifo(new (status) tTarvelAO_FIFOPrimitive(
+            &helper_->outTimer, c.translator, &wired_.ao(), c.chip, &fpga_.map(), status));
+        fifo->setSettingsPointer(&settings_, status);
+        ASSERT_EQ(status.getCode(), 0);
+        settings_.fifoStartMode = 1;
+        setOrder({5});
+        take();
+        fifo->programChannelOrder(status);
+        take();
+        expectReport(status, -50004, kFile, 176);
+        EXPECT_TRUE(fpgaLog.empty());
+        EXPECT_TRUE(chipWrites.empty());
+    }
+}
+
 // An entry naming a channel beyond the FPGA's 64 is refused before anything is written (the order
 // and forgetCleared would reach past the DAC registers); a failed order vector likewise.
 TEST_F(tTarvelFIFO, AnOrderEntryOf64OrMoreIsRefusedBeforeAnyWrite) {
@@ -225,6 +257,53 @@ TEST_F(tTarvelFIFO, AnOrderEntryOf64OrMoreIsRefusedBeforeAnyWrite) {
     take();
     expectReport(forget, -50150, kFile, 128);
     EXPECT_EQ(fpgaLog, (tAccessLog{wr(kReset, 4, 0)}));  // only the strobe before the entries
+}
+
+// Without the FPGA's map every operation is -50004 at line 62 and answers nothing; samples without
+// data are -50150 at line 81; an order vector that failed to allocate is -50352 at line 121. None of
+// them writes anything.
+TEST_F(tTarvelFIFO, WhatTheFIFOLacksIsReportedAtItsLine) {
+    tStatus2 unused;
+    tTarvelAO_FIFOPrimitive noMap(&helper_->outTimer, translator_.get(), &wired_.ao(), chip_.get(), nullptr, unused);
+    noMap.setSettingsPointer(&settings_, unused);
+    ASSERT_EQ(unused.getCode(), 0);
+    const std::uint16_t sample = 7;
+    struct tCase {
+        const char* name;
+        std::function<std::uint32_t(tStatus2&)> call;
+        tReport report;
+    };
+    const auto failOrder = [this] {
+        settings_.channelOrder = nQXVEXOR100::tRecordVector<std::uint32_t>();
+        settings_.channelOrder.reserve(SIZE_MAX);
+        ASSERT_TRUE(settings_.channelOrder.allocationFailed());
+    };
+    const tCase cases[] = {
+        {"write", [&](tStatus2& s) { return noMap.write(&sample, 2, s); }, {-50004, kFile, 62}},
+        {"full", [&](tStatus2& s) { return std::uint32_t{noMap.isFIFOFull(s)}; }, {-50004, kFile, 62}},
+        {"bit 26", [&](tStatus2& s) { return std::uint32_t{noMap.readStatusBit26(s)}; }, {-50004, kFile, 62}},
+        {"clear", [&](tStatus2& s) { return noMap.clear(s), 0u; }, {-50004, kFile, 62}},
+        {"order", [&](tStatus2& s) { return noMap.programChannelOrder(s), 0u; }, {-50004, kFile, 62}},
+        {"mode", [&](tStatus2& s) { return noMap.programFIFOMode(s), 0u; }, {-50004, kFile, 62}},
+        {"no data", [&](tStatus2& s) { return fifo_->write(nullptr, 2, s); }, {-50150, kFile, 81}},
+        {"failed order, bit 26",
+         [&](tStatus2& s) { return failOrder(), std::uint32_t{fifo_->readStatusBit26(s)}; },
+         {-50352, kFile, 121}},
+        {"failed order, order",
+         [&](tStatus2& s) { return failOrder(), fifo_->programChannelOrder(s), 0u; },
+         {-50352, kFile, 121}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        take();
+        tStatus2 status;
+        EXPECT_EQ(c.call(status), 0u);
+        EXPECT_EQ(reportOf(status), c.report);
+        take();
+        EXPECT_TRUE(std::none_of(fpgaLog.begin(), fpgaLog.end(),
+                                 [](const tRegisterAccess& a) { return a.kind == qxbench::tAccess::kWrite; }));
+        EXPECT_TRUE(chipWrites.empty());
+    }
 }
 
 // The chip runs mode 0 with its flag on; the FPGA takes bits 7 and 5 from field 18, forgetCleared bit 6.
