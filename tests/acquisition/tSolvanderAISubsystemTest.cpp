@@ -157,9 +157,11 @@ TEST_F(tSolvanderAISubsystemTest, ARefusedResolverIsDestroyedAndTheBuildStops) {
 }
 
 // Each allocation of the build failed in turn: the members built before stay, the rest are null, the
-// resolver is off the proxy once the subsystem is gone, and nothing is left.
+// resolver is off the proxy once the subsystem is gone, and nothing is left. A failure of the
+// subsystem's own allocations is reported at its line.
 TEST_F(tSolvanderAISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
     std::vector<std::size_t> prefixes;
+    std::vector<std::uint32_t> lines;
     for (tAllocationFaultWalk walk(300); walk.next();) {
         SCOPED_TRACE(walk.step());
         const std::int64_t live = qxbench::liveAllocations();
@@ -175,6 +177,12 @@ TEST_F(tSolvanderAISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore)
             resolver = subsystem != nullptr ? subsystem->overflowResolver : nullptr;
             // The timing controller's Start2 event too: no failed allocation leaves a clean build.
             EXPECT_TRUE(status.code == -50352 || status.code == -52000) << reportOf(status);
+            // The subsystem's own memory is reported at line 31, each member's at line 63.
+            const tReport report = reportOf(status);
+            if (report.file == kFile) {
+                EXPECT_EQ(report, (tReport{-50352, kFile, subsystem != nullptr ? 63u : 31u}));
+                lines.push_back(report.line);
+            }
             prefixes.push_back(prefix);
         }
         if (resolver != nullptr) {
@@ -185,6 +193,8 @@ TEST_F(tSolvanderAISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore)
     }
     for (std::size_t step = 0; step < 6; ++step)
         EXPECT_NE(std::find(prefixes.begin(), prefixes.end(), step), prefixes.end()) << "step " << step;
+    for (const std::uint32_t line : {31u, 63u})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "line " << line;
 }
 
 }  // namespace

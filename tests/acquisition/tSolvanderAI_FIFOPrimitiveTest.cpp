@@ -152,6 +152,33 @@ TEST_F(tSolvanderFIFO, TheSlotsWithoutWorkTouchNothing) {
     }
 }
 
+// Without the FPGA's map, arm and disarm are -50004 at line 41; without the stream circuit, emptiness
+// (answering empty) and the sample reads (answering 0) at line 47. Nothing is touched.
+TEST_F(tSolvanderFIFO, WhatTheFIFOLacksIsReportedAtItsLine) {
+    tStatus2 unused;
+    tSolvanderAI_FIFOPrimitive bare(nullptr, nullptr, nullptr, unused);
+    struct {
+        const char* name;
+        std::function<std::uint32_t(tStatus2&)> call;
+        std::uint32_t answer;
+        std::uint32_t line;
+    } const cases[] = {
+        {"arm", [&](tStatus2& s) { return bare.arm(s), 0u; }, 0, 41},
+        {"disarm", [&](tStatus2& s) { return bare.disarm(s), 0u; }, 0, 41},
+        {"isEmpty", [&](tStatus2& s) { return bare.isEmpty(s); }, 1, 47},
+        {"readData16", [&](tStatus2& s) { return std::uint32_t{bare.readData16(s)}; }, 0, 47},
+        {"readData32", [&](tStatus2& s) { return bare.readData32(s); }, 0, 47},
+    };
+    startLog();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        EXPECT_EQ(c.call(status), c.answer);
+        expectReport(status, -50004, kFile, c.line);
+    }
+    EXPECT_TRUE(qxbench::stopAccessLog().empty());
+}
+
 // A notifier over the fake controller on a stopping bus, so that the resolver's calls show as a stop
 // and the report-wait-timeout flag.
 struct tNotified {
