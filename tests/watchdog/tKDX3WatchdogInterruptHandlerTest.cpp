@@ -251,6 +251,52 @@ TEST_F(tWatchdogHandlerTest, AnIncomingErrorLeavesTheExtraListsAsTheyWere) {
     EXPECT_EQ(handler_->getExtraPFIObservers().data()[0], &extraPFI_);
 }
 
+// What the handler lacks is refused at its line: without the dispatcher, install, enable and disable
+// (-50004, line 77); without any one of strategy, observers and line counts, the published masks
+// (line 118, the strategy not called); without the watchdog, the clearing of an expiry (line 131,
+// which stays recorded).
+TEST_F(tWatchdogHandlerTest, WhatTheHandlerLacksIsRefusedAtItsLine) {
+    tStatus2 unused;
+    tKDX3WatchdogInterruptHandler bare(nullptr, nullptr, &observers_, &lineCounts_, &*strategy_, unused);
+    ASSERT_EQ(unused.code, 0);
+    for (void (tKDX3WatchdogInterruptHandler::*operation)(tStatus2&) :
+         {&tKDX3WatchdogInterruptHandler::install, &tKDX3WatchdogInterruptHandler::enable,
+          &tKDX3WatchdogInterruptHandler::disable}) {
+        tStatus2 status;
+        (bare.*operation)(status);
+        expectReport(status, kMissingObject, kPath, 77);
+    }
+    EXPECT_FALSE(bare.isInstalled());
+
+    const std::vector<tWatchdogExpirationEntry> entries(6, entry(0x01, 0, 0x01, 0x01));
+    struct tCase {
+        const char* name;
+        const tObservers* observers;
+        const tLineCounts* lineCounts;
+        bool strategy;
+    } const cases[] = {{"no strategy", &observers_, &lineCounts_, false},
+                       {"no observers", nullptr, &lineCounts_, true},
+                       {"no line counts", &observers_, nullptr, true}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tKDX3WatchdogInterruptHandler lacking(&wired_.general(), &*watchdog_, c.observers, c.lineCounts,
+                                              c.strategy ? &*strategy_ : nullptr, unused);
+        tStatus2 status;
+        lacking.publishLineMasks(entries.data(), 6, status);
+        expectReport(status, kMissingObject, kPath, 118);
+        EXPECT_TRUE(events_.empty());
+    }
+
+    bare.handleSecondary();
+    ASSERT_EQ(events_.size(), 2u);
+    tStatus2 cleared;
+    bare.clearExpiration(cleared);
+    expectReport(cleared, kMissingObject, kPath, 131);
+    EXPECT_EQ(events_.size(), 2u) << "no observer hears of a clearing";
+    tStatus2 still;
+    EXPECT_EQ(bare.isExpired(still), 1u);
+}
+
 // A vector that failed to allocate is refused at construction.
 TEST_F(tWatchdogHandlerTest, AFailedVectorIsRefusedAtConstruction) {
     tObservers failedObservers;
