@@ -1,12 +1,16 @@
 // The one user a supervisor takes of its task's software event sink while it holds its primitive:
-// taken at reserve when done events are wanted, given back at unreserve (or when reserve fails).
+// taken at reserve when done events are wanted, given back at unreserve (or when reserve fails);
+// and the is-done event a supervisor raises through the sink at stop.
 #pragma once
 
 #include "qxlowt/settingsCast.h"
+#include "qxquarl/status/statusCodes.h"
+#include "qxquarl/status/tReportSource.h"
 
 #include <qx/hlog/tStatus2.h>
 #include <qx/ven/iSoftwareEventSink.h>
 #include <qx/ven/iSupervisorOwner.h>
+#include <qx/ven/tSoftwareAction.h>
 
 #include <cstdint>
 
@@ -41,6 +45,17 @@ inline void release(nQXVEN110::iSoftwareEventSink* sink, bool& acquired, nQXHLOG
     sink->release(1, local);
     status.assign(local);
     acquired = false;
+}
+
+// One is-done event through the sink; without a sink -50004 at the supervisor's line.
+inline void raiseIsDone(nQXVEN110::iSoftwareEventSink* sink, const nQXQuarl000::tReportSource& source,
+                        std::uint32_t noSinkLine, nQXHLOG100::tStatus2& status) {
+    if (sink == nullptr) {
+        source.report(status, nQXQuarl000::nStatusCode::kMissingObject, noSinkLine);
+        return;
+    }
+    const nQXVEN110::tSoftwareActionForIsDoneEvent event(status);
+    sink->handleEvent(event, status);
 }
 
 }  // namespace nQXVEXOR100::nSoftwareEventSinkUser

@@ -25,6 +25,33 @@ void store32(std::uint8_t* at, std::uint32_t value) {
 void store64(std::uint8_t* at, std::uint64_t value) {
     for (int i = 0; i < 8; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
+
+// A buffer entry for each segment next(segment) yields, until it yields none (true) or a segment is
+// empty, more than a 32-bit count or does not fit (false, that segment in rest, not appended). The
+// memory, the capacity and the fill stay in registers: the entries' stores and the source's calls
+// could touch the link, for all the compiler knows.
+template <class tNext>
+bool appendEach(std::uint8_t* const memory, const std::uint64_t capacity, std::uint32_t& fill, tDMASegment& rest,
+                tNext next) {
+    constexpr std::uint32_t kEntryBytes = tDREVOKSGLChunkyLink::kBufferEntryBytes;
+    std::uint32_t used = fill;
+    bool ranOut = true;
+    tDMASegment segment{};
+    while (next(segment)) {
+        if (segment.size == 0 || segment.size > UINT32_MAX || capacity < std::uint64_t{used} + kEntryBytes) {
+            rest = segment;
+            ranOut = false;
+            break;
+        }
+        store32(memory + used, static_cast<std::uint32_t>(segment.size));
+        store32(memory + used + kKindAt, 0);
+        store64(memory + used + 8, segment.address);
+        used += kEntryBytes;
+    }
+    fill = used;
+    return ranOut;
+}
+
 // One load of the little-endian word: the walks over a link's entries read one per entry.
 std::uint32_t load32(const std::uint8_t* at) {
     std::uint32_t value = 0;
@@ -82,50 +109,25 @@ std::uint32_t tDREVOKSGLChunkyLink::appendBuffer(std::uint64_t busAddress, std::
 }
 
 bool tDREVOKSGLChunkyLink::appendSegmentsFrom(tDMAMapCore& map, tDMASegment& rest) {
-    // The fill stays in a register: the map's calls could otherwise touch it, for all the compiler knows.
-    std::uint32_t used = used_;
-    bool ranOut = true;
-    while (map.moreSGLSegments()) {
-        const tDMASegment segment = map.nextSGLSegment();
-        if (segment.size == 0 || segment.size > UINT32_MAX || capacity_ < std::uint64_t{used} + kBufferEntryBytes) {
-            rest = segment;
-            ranOut = false;
-            break;
-        }
-        store32(memory_ + used, static_cast<std::uint32_t>(segment.size));
-        store32(memory_ + used + kKindAt, 0);
-        store64(memory_ + used + 8, segment.address);
-        used += kBufferEntryBytes;
-    }
-    used_ = used;
-    return ranOut;
+    return appendEach(memory_, capacity_, used_, rest, [&map](tDMASegment& segment) {
+        if (!map.moreSGLSegments()) return false;
+        segment = map.nextSGLSegment();
+        return true;
+    });
 }
 
 bool tDREVOKSGLChunkyLink::appendSegmentsFrom(tDirectDMAMap& map, tDMASegment& rest) {
-    // The segments and the fill stay in registers: the entries' stores could touch the map or the
-    // link, for all the compiler knows. The map's iterator moves past what was taken at the end, the
-    // segment that ended the run included, as one nextSGLSegment call per segment would have.
+    // The map's iterator moves past what was taken at the end, the segment that ended the run
+    // included, as one nextSGLSegment call per segment would have.
     std::uint64_t count = 0;
     const tDMASegment* const segments = map.remainingSGLSegments(count);
-    std::uint8_t* const memory = memory_;
-    const std::uint64_t capacity = capacity_;
-    std::uint32_t used = used_;
     std::uint64_t taken = 0;
-    bool ranOut = true;
-    while (taken < count) {
-        const tDMASegment segment = segments[taken++];
-        if (segment.size == 0 || segment.size > UINT32_MAX || capacity < std::uint64_t{used} + kBufferEntryBytes) {
-            rest = segment;
-            ranOut = false;
-            break;
-        }
-        store32(memory + used, static_cast<std::uint32_t>(segment.size));
-        store32(memory + used + kKindAt, 0);
-        store64(memory + used + 8, segment.address);
-        used += kBufferEntryBytes;
-    }
+    const bool ranOut = appendEach(memory_, capacity_, used_, rest, [&](tDMASegment& segment) {
+        if (taken >= count) return false;
+        segment = segments[taken++];
+        return true;
+    });
     map.skipSGLSegments(taken);
-    used_ = used;
     return ranOut;
 }
 

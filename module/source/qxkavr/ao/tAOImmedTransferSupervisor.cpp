@@ -10,8 +10,6 @@
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
-#include <qx/ven/tSoftwareAction.h>
-
 QX_REGISTER_BROKER_CLASS(nQXVEXOR100, tAOImmedTransferSupervisor)
 
 namespace nQXVEXOR100 {
@@ -125,13 +123,7 @@ void tAOImmedTransferSupervisor::control(std::uint32_t action, nQXVEN100::iContr
     tActionTransitionScope scope(tracker_, isControlAction(code) ? code : kActionCommand, status);
     if (status.isFatal()) return;
     if (code == kActionStop) {
-        if (doneEventsSuppressed()) return;
-        if (sink_ == nullptr) {
-            kSource.report(status, nCode::kMissingObject, kNoSinkLine);
-            return;
-        }
-        const nQXVEN110::tSoftwareActionForIsDoneEvent event(status);
-        sink_->handleEvent(event, status);
+        if (!doneEventsSuppressed()) nSoftwareEventSinkUser::raiseIsDone(sink_, kSource, kNoSinkLine, status);
         return;
     }
     // Participation first: an action this supervisor takes no part in reaches no primitive (the

@@ -14,8 +14,7 @@ namespace nCode = nQXQuarl000::nStatusCode;
 
 }  // namespace
 
-tCalPWMSupervisor::tCalPWMSupervisor()
-    : tCalibrationAidSupervisor(kSource, {kCopyOutOfMemoryLine, kNothingGivenLine, kNoPrimitiveLine}) {}
+tCalPWMSupervisor::tCalPWMSupervisor() : tCalibrationAidSupervisor(kSource) {}
 
 void tCalPWMSupervisor::control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in,
                                 nQXVEN100::iControlParameterBlock*, nQXHLOG100::tStatus2& status) {

@@ -18,10 +18,7 @@ class tCalPWMSupervisor : public tCalibrationAidSupervisor<tCalPWMSettings, nQXV
 public:
     static constexpr std::uint32_t kSetValueCommand = 256;
 
-    // Report lines of the source "qxkavr/cal/tCalPWMSupervisor".
-    static constexpr std::uint32_t kCopyOutOfMemoryLine = 120;
-    static constexpr std::uint32_t kNothingGivenLine = 170;  // the manager or the pool null without an error
-    static constexpr std::uint32_t kNoPrimitiveLine = 180;   // the pool holds no primitive
+    // Report lines of the source "qxkavr/cal/tCalPWMSupervisor" besides the shared ones.
     static constexpr std::uint32_t kNoBlockOrPrimitiveLine = 245;
     static constexpr std::uint32_t kUnsupportedLine = 261;
 

@@ -21,17 +21,16 @@
 
 namespace nQXVEXOR100 {
 
-struct tCalibrationAidLines {
-    std::uint32_t copyOutOfMemory;  // the settings or identifier copy could not store its text
-    std::uint32_t nothingGiven;     // the manager or the pool null without an error
-    std::uint32_t noPrimitive;      // the pool holds no primitive
-};
-
 template <class tSettings, class tPrimitive>
 class tCalibrationAidSupervisor : public nQXLOWT100::tStateWordSupervisor<nQXVEN100::iPrimitiveSupervisor> {
 public:
     using tStatus2 = nQXHLOG100::tStatus2;
     using tPool = tSingularResourcePool<tPrimitive*>;
+
+    // Report lines of the steps shared, the same in the source of each concrete class.
+    static constexpr std::uint32_t kCopyOutOfMemoryLine = 120;  // the settings or identifier copy lost its text
+    static constexpr std::uint32_t kNothingGivenLine = 170;     // the manager or the pool null without an error
+    static constexpr std::uint32_t kNoPrimitiveLine = 180;      // the pool holds no primitive
 
     // Stores the owner; settings of another class: -89000 (no location) and nothing else changes. A
     // copy that could not store its text reports -50352 and leaves the state.
@@ -65,7 +64,7 @@ public:
     void unreserve(tStatus2& status) override {
         const bool held = primitive_ != nullptr;
         primitive_ = nullptr;
-        if (held) releasePoolReservation(identifier_, owner_, source_, lines_.nothingGiven, status);
+        if (held) releasePoolReservation(identifier_, owner_, source_, kNothingGivenLine, status);
         state_ = kStateLinked;
     }
     void abort(tStatus2&) override {
@@ -78,8 +77,8 @@ public:
     const tSettings& getSettings() const { return settings_; }
 
 protected:
-    tCalibrationAidSupervisor(const nQXQuarl000::tReportSource& source, const tCalibrationAidLines& lines)
-        : primitive_(nullptr), owner_(nullptr), identifier_(), settings_(), source_(source), lines_(lines) {}
+    explicit tCalibrationAidSupervisor(const nQXQuarl000::tReportSource& source)
+        : primitive_(nullptr), owner_(nullptr), identifier_(), settings_(), source_(source) {}
     ~tCalibrationAidSupervisor() override = default;
     tCalibrationAidSupervisor(const tCalibrationAidSupervisor&) = delete;
     tCalibrationAidSupervisor& operator=(const tCalibrationAidSupervisor&) = delete;
@@ -95,17 +94,16 @@ private:
         std::int32_t code = 0;
         settings_.checkAllocation(code);
         if (code >= 0 && !identifier_.hasAllocationFailed()) return true;
-        source_.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, lines_.copyOutOfMemory);
+        source_.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, kCopyOutOfMemoryLine);
         return false;
     }
-    tPoolReservationLines reservationLines() const { return {source_, lines_.nothingGiven, lines_.noPrimitive}; }
+    tPoolReservationLines reservationLines() const { return {source_, kNothingGivenLine, kNoPrimitiveLine}; }
 
     tPrimitive* primitive_;
     nQXVEN100::iSupervisorOwner* owner_;
     nQXVEN100::tGeneralIdentifier identifier_;
     tSettings settings_;
     nQXQuarl000::tReportSource source_;
-    tCalibrationAidLines lines_;
 };
 
 }  // namespace nQXVEXOR100

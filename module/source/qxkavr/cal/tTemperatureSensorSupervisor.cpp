@@ -17,8 +17,7 @@ constexpr std::uint64_t kWordSize = 4;
 
 }  // namespace
 
-tTemperatureSensorSupervisor::tTemperatureSensorSupervisor()
-    : tCalibrationAidSupervisor(kSource, {kCopyOutOfMemoryLine, kNothingGivenLine, kNoPrimitiveLine}) {}
+tTemperatureSensorSupervisor::tTemperatureSensorSupervisor() : tCalibrationAidSupervisor(kSource) {}
 
 void tTemperatureSensorSupervisor::control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in,
                                            nQXVEN100::iControlParameterBlock* out, nQXHLOG100::tStatus2& status) {

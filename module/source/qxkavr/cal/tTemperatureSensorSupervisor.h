@@ -22,10 +22,7 @@ class tTemperatureSensorSupervisor
 public:
     static constexpr std::uint32_t kReadCommand = 256;
 
-    // Report lines of the source "qxkavr/cal/tTemperatureSensorSupervisor".
-    static constexpr std::uint32_t kCopyOutOfMemoryLine = 120;
-    static constexpr std::uint32_t kNothingGivenLine = 170;  // the manager or the pool null without an error
-    static constexpr std::uint32_t kNoPrimitiveLine = 180;   // the pool holds no primitive
+    // Report lines of the source "qxkavr/cal/tTemperatureSensorSupervisor" besides the shared ones.
     static constexpr std::uint32_t kNoBlockOrPrimitiveLine = 243;
     static constexpr std::uint32_t kBadCountLine = 250;  // n = 0, or more readings than the block holds
     static constexpr std::uint32_t kBufferOutOfMemoryLine = 262;

@@ -10,7 +10,7 @@
 //   void setExtraPageLists(status)                and given their memory
 //   void mapExtra(out, block, status)             and mapped, their values written after its own
 // and with the record tTraits: the controller, settings, stream and interface types, the report
-// source and lines, the command codes and how the controller is cancelled.
+// source and lines, the mapping commands and how the controller is cancelled.
 //
 // Every operation that takes a status returns at once when it already holds an error. cancel may
 // come from another thread while a wait blocks.
@@ -46,7 +46,10 @@ public:
     using tPrimitive = typename tTraits::tPrimitive;
     using tReserver = nQXLOWT100::tSingularReserver<tPrimitive, tSingularResourcePool<tPrimitive*>>;
 
-    static constexpr std::uint32_t kSetTimeoutAndWait = tTraits::kSetTimeoutAndWait;
+    // The commands besides the six control actions: the wait, the wait after a new timeout, and the
+    // mapping of the supervisor's memory into the calling process and its release.
+    static constexpr std::uint32_t kWaitCommand = 400;
+    static constexpr std::uint32_t kSetTimeoutAndWait = 401;
     static constexpr std::uint32_t kMapToUser = tTraits::kMapToUser;
     static constexpr std::uint32_t kUnmapFromUser = tTraits::kUnmapFromUser;
     static constexpr std::uint32_t kNoPrimitiveLine = tTraits::kNoPrimitiveLine;
@@ -130,8 +133,7 @@ private:
         tHWTSPControllerSupervisor& supervisor;
         tPrimitive& primitive;
         bool isCommand(nQXLOWT100::tSupervisorAction code) const {
-            return code == tTraits::kWaitCommand || code == kSetTimeoutAndWait || code == kMapToUser ||
-                   code == kUnmapFromUser;
+            return code == kWaitCommand || code == kSetTimeoutAndWait || code == kMapToUser || code == kUnmapFromUser;
         }
         void run(nQXLOWT100::tSupervisorAction code, nQXVEN100::iControlParameterBlock* in,
                  nQXVEN100::iControlParameterBlock* out, tStatus2& status) {
@@ -240,7 +242,7 @@ void tHWTSPControllerSupervisor<tSelf, tTraits>::runCommand(tPrimitive& primitiv
         if (status.isFatal()) return;
         [[fallthrough]];
     }
-    case tTraits::kWaitCommand:
+    case kWaitCommand:
         if (!waitsSuppressed()) primitive.waitForNextSampleClock(status);
         return;
     case kMapToUser: mapToUser(primitive, out, status); return;

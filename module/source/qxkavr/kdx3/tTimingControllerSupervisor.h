@@ -37,14 +37,16 @@ namespace nQXVEXOR100 {
 
 template <class tSelf, class tTraits> class tTimingControllerSupervisor : public tTraits::tInterface {
 public:
+    using tStatus2 = nQXHLOG100::tStatus2;
     using tPrimitive = typename tTraits::tPrimitive;
     using tReserver = nQXLOWT100::tSingularReserver<tPrimitive, tSingularResourcePool<tPrimitive*>>;
 
+    static constexpr const nQXQuarl000::tReportSource& kSource = tTraits::kSource;
     // Report lines of the ladder.
     static constexpr std::uint32_t kCommitRejectedLine = tTraits::kCommitRejectedLine;
     static constexpr std::uint32_t kUnsupportedLine = tTraits::kUnsupportedLine;
-    // The settings copy could not store all it holds.
-    static constexpr std::uint32_t kCopyOutOfMemoryLine = tTraits::kCopyOutOfMemoryLine;
+    // The settings copy could not store all it holds: the same line in the source of either.
+    static constexpr std::uint32_t kCopyOutOfMemoryLine = 120;
 
     tTimingControllerSupervisor(const tTimingControllerSupervisor&) = delete;
     tTimingControllerSupervisor& operator=(const tTimingControllerSupervisor&) = delete;
@@ -131,8 +133,7 @@ template <class tSelf, class tTraits>
 void tTimingControllerSupervisor<tSelf, tTraits>::setSettings(nQXVEN100::iPrimitiveSettings* settings,
                                                               nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    if (!nTimingSupervisorSteps::copySettings(settings, settings_, tTraits::kSource, kCopyOutOfMemoryLine, status))
-        return;
+    if (!nTimingSupervisorSteps::copySettings(settings, settings_, kSource, kCopyOutOfMemoryLine, status)) return;
     self().takeSettings(status);
 }
 
@@ -178,9 +179,8 @@ template <class tSelf, class tTraits>
 void tTimingControllerSupervisor<tSelf, tTraits>::control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in,
                                                           nQXVEN100::iControlParameterBlock* out,
                                                           nQXHLOG100::tStatus2& status) {
-    tTimingControllerActions<tPrimitive> actions(tracker_, schedulerAction_, started_, tTraits::kSource,
-                                                 kCommitRejectedLine, kUnsupportedLine,
-                                                 settings_.params.rejectCommit != 0);
+    tTimingControllerActions<tPrimitive> actions(tracker_, schedulerAction_, started_, kSource, kCommitRejectedLine,
+                                                 kUnsupportedLine, settings_.params.rejectCommit != 0);
     actions.control(
         reserver_.getPrimitive(), code,
         [&](tPrimitive& primitive) { self().runCommand(primitive, code, in, out, status); }, status);

@@ -2,6 +2,7 @@
 
 #include "broker/classRegistration.h"
 #include "qxlowt/tActionTransitionScope.h"
+#include "qxlowt/settingsCast.h"
 #include "qxlowt/tAutoController.h"
 #include "qxlowt/toolboxReports.h"
 #include "source/qxkavr/kdx3/timingSupervisorSteps.h"
@@ -22,18 +23,12 @@ using namespace nQXLOWT100;
 namespace nCode = nQXQuarl000::nStatusCode;
 
 constexpr nQXQuarl000::tReportSource kSource("qxkavr/kdx3/dio/tKDX3ChangeDetectionSupervisor");
-constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
 
 }  // namespace
 
-tKDX3ChangeDetectionSupervisor::tKDX3ChangeDetectionSupervisor()
-    : owner_(nullptr), settings_(), reserver_(), peer_() {}
-
 void tKDX3ChangeDetectionSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
                                                 nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
-    initializeWith(tSupStateTracker::kRunActions, status, [&] {
-        owner_ = owner;
-        if (status.isNotFatal()) reserver_.setOwner(owner);
+    initializeOwned(owner, status, [&] {
         if (status.isNotFatal()) reserver_.setIdentifier(&settings_.params.identifier);
         setSettings(settings, status);
     });
@@ -41,14 +36,9 @@ void tKDX3ChangeDetectionSupervisor::initialize(nQXVEN100::iPrimitiveSettings* s
 
 void tKDX3ChangeDetectionSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
     if (status.isFatal()) return;
-    const void* found =
-        settings != nullptr ? settings->___TEXHUNDynamicCast(&tKDX3ChangeDetectionSettings::___classID) : nullptr;
-    if (found == nullptr) {
-        status.clear();
-        status.code = nCode::kCastFailed;
-        return;
-    }
-    settings_ = *static_cast<const tKDX3ChangeDetectionSettings*>(found);
+    const auto* found = settingsAs<tKDX3ChangeDetectionSettings>(settings, tCastFailure::kReplace, status);
+    if (found == nullptr) return;
+    settings_ = *found;
     std::int32_t copied = 0;
     settings_.checkAllocation(copied);
     if (copied < 0) {

@@ -6,12 +6,7 @@
 #pragma once
 
 #include "broker/brokerClass.h"
-#include "qxlowt/tSingularReserver.h"
-#include "qxlowt/tLadderSupervisor.h"
-#include "source/qxkavp/kdx3/dio/tKDX3ChangeDetectionPrimitive.h"
-#include "source/qxkavr/kdx3/dio/tSchedulerActionChangePeer.h"
-#include "source/qxkavr/pools/tSingularResourcePool.h"
-#include "source/qxkavr/settings/tKDX3ChangeDetectionSettings.h"
+#include "source/qxkavr/kdx3/dio/tKDX3ChangeDetectionSupervisorBase.h"
 
 #include <qx/ven/iPrimitiveSupervisor.h>
 
@@ -19,23 +14,13 @@
 
 namespace nQXVEXOR100 {
 
-class tKDX3ChangeDetectionSupervisor : public nQXLOWT100::tLadderSupervisor<nQXVEN100::iPrimitiveSupervisor> {
+class tKDX3ChangeDetectionSupervisor : public tKDX3ChangeDetectionSupervisorBase<nQXVEN100::iPrimitiveSupervisor> {
     QX_BROKER_CLASS(tKDX3ChangeDetectionSupervisor, ::nQXVEN100::iPrimitiveSupervisor)
 
 public:
-    using tPrimitive = nQXVEXOP100::tKDX3ChangeDetectionPrimitive;
-    using tPool = tSingularResourcePool<tPrimitive*>;
-
     // Report line of the source "qxkavr/kdx3/dio/tKDX3ChangeDetectionSupervisor": a control code
     // that is none of the six actions.
     static constexpr std::uint32_t kUnknownCodeLine = 262;
-
-    // The settings copy could not store its identifier: -50352.
-    static constexpr std::uint32_t kCopyOutOfMemoryLine = 96;
-
-    tKDX3ChangeDetectionSupervisor();
-    // Gives nothing back: unreserve comes first.
-    ~tKDX3ChangeDetectionSupervisor() override = default;
 
     void initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner,
                     nQXHLOG100::tStatus2& status) override;
@@ -50,18 +35,6 @@ public:
     void control(std::uint32_t code, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
                  nQXHLOG100::tStatus2& status) override;
     void cancel(nQXHLOG100::tStatus2& status) override;
-
-    tPrimitive* getPrimitive() const { return reserver_.getPrimitive(); }
-    nQXPOK100::iSchedulerAction* getSchedulerAction() const { return peer_.getAction(); }
-    const tKDX3ChangeDetectionSettings& getSettings() const { return settings_; }
-    nQXLOWT100::tSupStateTracker& getTracker() { return tracker_; }
-
-private:
-    nQXVEN100::iSupervisorOwner* owner_;
-    tKDX3ChangeDetectionSettings settings_;
-    nQXLOWT100::tSingularReserver<tPrimitive, tPool> reserver_;
-    // Holds the scheduler action; the primitive is linked to it.
-    tSchedulerActionChangePeer peer_;
 };
 
 }  // namespace nQXVEXOR100

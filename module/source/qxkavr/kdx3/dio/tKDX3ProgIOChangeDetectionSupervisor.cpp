@@ -23,19 +23,15 @@ using namespace nQXLOWT100;
 namespace nCode = nQXQuarl000::nStatusCode;
 
 constexpr nQXQuarl000::tReportSource kSource("qxkavr/kdx3/dio/tKDX3ProgIOChangeDetectionSupervisor");
-constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
 
 }  // namespace
 
 tKDX3ProgIOChangeDetectionSupervisor::tKDX3ProgIOChangeDetectionSupervisor()
-    : owner_(nullptr), settings_(), reserver_(), peer_(), readable_(nullptr), scheduler_(nullptr), identifier_(),
-      sink_(nullptr), sinkAcquired_(0) {}
+    : readable_(nullptr), scheduler_(nullptr), identifier_(), sink_(nullptr), sinkAcquired_(0) {}
 
 void tKDX3ProgIOChangeDetectionSupervisor::initialize(nQXVEN100::iPrimitiveSettings* settings,
                                                       nQXVEN100::iSupervisorOwner* owner, tStatus2& status) {
-    initializeWith(tSupStateTracker::kRunActions, status, [&] {
-        owner_ = owner;
-        if (status.isNotFatal()) reserver_.setOwner(owner);
+    initializeOwned(owner, status, [&] {
         // A mismatched sink class carries no location.
         sink_ = nSoftwareEventSinkUser::find(owner, tCastFailure::kReplace, status);
         setSettings(settings, status);
@@ -44,13 +40,9 @@ void tKDX3ProgIOChangeDetectionSupervisor::initialize(nQXVEN100::iPrimitiveSetti
 
 void tKDX3ProgIOChangeDetectionSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings, tStatus2& status) {
     if (status.isFatal()) return;
-    const void* found =
-        settings != nullptr ? settings->___TEXHUNDynamicCast(&tKDX3ChangeDetectionSettings::___classID) : nullptr;
-    if (found == nullptr) {
-        reportCastFailure(tCastFailure::kReplace, status);
-    } else {
-        settings_ = *static_cast<const tKDX3ChangeDetectionSettings*>(found);
-    }
+    // Of another class: -89000, and the copy stays.
+    if (const auto* found = settingsAs<tKDX3ChangeDetectionSettings>(settings, tCastFailure::kReplace, status))
+        settings_ = *found;
     identifier_ = settings_.params.identifier;
     std::int32_t copied = 0;
     settings_.checkAllocation(copied);

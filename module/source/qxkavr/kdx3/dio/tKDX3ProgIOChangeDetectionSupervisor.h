@@ -7,12 +7,7 @@
 #pragma once
 
 #include "broker/brokerClass.h"
-#include "qxlowt/tSingularReserver.h"
-#include "qxlowt/tLadderSupervisor.h"
-#include "source/qxkavp/kdx3/dio/tKDX3ChangeDetectionPrimitive.h"
-#include "source/qxkavr/kdx3/dio/tSchedulerActionChangePeer.h"
-#include "source/qxkavr/pools/tSingularResourcePool.h"
-#include "source/qxkavr/settings/tKDX3ChangeDetectionSettings.h"
+#include "source/qxkavr/kdx3/dio/tKDX3ChangeDetectionSupervisorBase.h"
 
 #include <qx/boft/iInputStreamPrimitiveSupervisor.h>
 #include <qx/pok/iSchedulerActionSupervisor.h>
@@ -25,13 +20,10 @@
 namespace nQXVEXOR100 {
 
 class tKDX3ProgIOChangeDetectionSupervisor
-    : public nQXLOWT100::tLadderSupervisor<nQXBOFT100::iInputStreamPrimitiveSupervisor> {
+    : public tKDX3ChangeDetectionSupervisorBase<nQXBOFT100::iInputStreamPrimitiveSupervisor> {
     QX_BROKER_CLASS(tKDX3ProgIOChangeDetectionSupervisor, ::nQXBOFT100::iInputStreamPrimitiveSupervisor)
 
 public:
-    using tPrimitive = nQXVEXOP100::tKDX3ChangeDetectionPrimitive;
-    using tPool = tSingularResourcePool<tPrimitive*>;
-
     // The command: whether changes were missed since the last query, as one u32.
     static constexpr std::uint32_t kMissedChangesCommand = 256;
 
@@ -41,12 +33,7 @@ public:
     static constexpr std::uint32_t kNoReadableAtUnlinkResourcesLine = 219;
     static constexpr std::uint32_t kUnsupportedLine = 314;
 
-    // The settings copy could not store its identifier: -50352.
-    static constexpr std::uint32_t kCopyOutOfMemoryLine = 96;
-
     tKDX3ProgIOChangeDetectionSupervisor();
-    // Gives nothing back: unreserve comes first.
-    ~tKDX3ProgIOChangeDetectionSupervisor() override = default;
 
     // Also finds the owner's event sink (none or of another class: -89000, no sink).
     void initialize(nQXVEN100::iPrimitiveSettings* settings, nQXVEN100::iSupervisorOwner* owner,
@@ -68,24 +55,18 @@ public:
     void cancel(nQXHLOG100::tStatus2& status) override;
     nQXBOFT100::iInputStream* getStreamPrimitive(nQXHLOG100::tStatus2& status) override;
 
+    using tKDX3ChangeDetectionSupervisorBase::getPrimitive;
     tPrimitive* getPrimitive(nQXHLOG100::tStatus2& status) const;
-    tPrimitive* getPrimitive() const { return reserver_.getPrimitive(); }
-    const tKDX3ChangeDetectionSettings& getSettings() const { return settings_; }
-    nQXLOWT100::tSupStateTracker& getTracker() { return tracker_; }
     nQXWOF100::iDigReadablePrimSup* getReadableSupervisor() const { return readable_; }
     nQXPOK100::iSchedulerActionSupervisor* getSchedulerSupervisor() const { return scheduler_; }
-    nQXPOK100::iSchedulerAction* getSchedulerAction() const { return peer_.getAction(); }
     nQXVEN110::iSoftwareEventSink* getEventSink() const { return sink_; }
     bool isSinkAcquired() const { return sinkAcquired_ != 0; }
 
 private:
     void raiseIsDone(nQXHLOG100::tStatus2& status);
 
-    nQXVEN100::iSupervisorOwner* owner_;
-    tKDX3ChangeDetectionSettings settings_;
-    nQXLOWT100::tSingularReserver<tPrimitive, tPool> reserver_;
-    // Holds the scheduler action from link resources to unlink resources.
-    tSchedulerActionChangePeer peer_;
+    // The base's peer_ holds the scheduler action from link resources to unlink resources.
+
     nQXWOF100::iDigReadablePrimSup* readable_;
     nQXPOK100::iSchedulerActionSupervisor* scheduler_;
     nQXVEN100::tGeneralIdentifier identifier_;

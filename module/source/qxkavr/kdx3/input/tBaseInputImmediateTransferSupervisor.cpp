@@ -10,8 +10,6 @@
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatus2.h"
 
-#include <qx/ven/tSoftwareAction.h>
-
 QX_REGISTER_ABSTRACT_BROKER_CLASS(nQXVEXOR100, tBaseInputImmediateTransferSupervisor)
 
 namespace nQXVEXOR100 {
@@ -117,14 +115,7 @@ void tBaseInputImmediateTransferSupervisor::control(std::uint32_t action, nQXVEN
     case kActionStart: primitive->resetTimeStamps(status); break;
     case kActionStop:
         scratch([&](tStatus2& local) { primitive->stop(local); });
-        if (!doneEventsSuppressed()) {
-            if (sink_ == nullptr) {
-                kSource.report(status, nCode::kMissingObject, kNoSinkLine);
-            } else {
-                const nQXVEN110::tSoftwareActionForIsDoneEvent event(status);
-                sink_->handleEvent(event, status);
-            }
-        }
+        if (!doneEventsSuppressed()) nSoftwareEventSinkUser::raiseIsDone(sink_, kSource, kNoSinkLine, status);
         break;
     case kActionDisarm: scratch([&](tStatus2& local) { primitive->disarm(local); }); break;
     case kActionUncommit: scratch([&](tStatus2& local) { primitive->detachFromTimingController(local); }); break;

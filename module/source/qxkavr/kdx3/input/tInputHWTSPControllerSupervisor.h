@@ -29,9 +29,7 @@ struct tInputHWTSPControllerTraits {
     using tStream = nQXBOFT100::iInputStream;
 
     static constexpr nQXQuarl000::tReportSource kSource{"qxkavr/kdx3/input/tInputHWTSPControllerSupervisor"};
-    // The commands besides the six control actions.
-    static constexpr std::uint32_t kWaitCommand = 400;
-    static constexpr std::uint32_t kSetTimeoutAndWait = 401;
+    // The mapping commands.
     static constexpr std::uint32_t kMapToUser = nQXLOWT100::fourCharacterCode("inpv");
     static constexpr std::uint32_t kUnmapFromUser = nQXLOWT100::fourCharacterCode("inpw");
     // Report lines of kSource.
@@ -49,14 +47,12 @@ class tInputHWTSPControllerSupervisor
                     iWaitForNextSampleClockSupervisor)
 
 public:
-    static constexpr std::uint32_t kWaitForNextSample = tInputHWTSPControllerTraits::kWaitCommand;
+    static constexpr std::uint32_t kWaitForNextSample = kWaitCommand;
 
     tInputHWTSPControllerSupervisor();
     // Removes the user mappings still in place, then frees the sample buffer. Gives no reservation
     // back: unreserve comes first.
     ~tInputHWTSPControllerSupervisor() override;
-    tInputHWTSPControllerSupervisor(const tInputHWTSPControllerSupervisor&) = delete;
-    tInputHWTSPControllerSupervisor& operator=(const tInputHWTSPControllerSupervisor&) = delete;
 
     // reserve also takes a stream circuit and the sample buffer; a failed reserve leaves no stream
     // circuit, buffer, reservation or sink user. unreserve gives them back as well, and the pages

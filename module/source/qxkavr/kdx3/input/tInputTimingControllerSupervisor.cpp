@@ -15,12 +15,7 @@ template class tTimingControllerSupervisor<tInputTimingControllerSupervisor, tIn
 
 namespace {
 
-using nQXHLOG100::tStatus2;
-using nQXVEN100::iControlParameterBlock;
-using tCheck = tParameterBlockValidateHelper;
 namespace nCode = nQXQuarl000::nStatusCode;
-
-constexpr const nQXQuarl000::tReportSource& kSource = tInputTimingControllerTraits::kSource;
 
 // The ways a scheduler action is registered with the controller.
 constexpr std::uint32_t kLinkAsStartObserver = 1;
@@ -29,10 +24,6 @@ constexpr std::uint32_t kKindStopObserver = 0;
 constexpr std::uint32_t kKindStartObserver = 1;
 
 }  // namespace
-
-tInputTimingControllerSupervisor::tInputTimingControllerSupervisor() = default;
-
-tInputTimingControllerSupervisor::~tInputTimingControllerSupervisor() = default;
 
 void tInputTimingControllerSupervisor::takeSettings(tStatus2& status) {
     if (tPrimitive* primitive = reserver_.getPrimitive()) primitive->setSettings(settings_.config, status);
@@ -76,8 +67,8 @@ void tInputTimingControllerSupervisor::clearRegistrations(tPrimitive& primitive,
 }
 
 void tInputTimingControllerSupervisor::runCommand(tPrimitive& primitive, std::uint32_t code,
-                                                  iControlParameterBlock* in, iControlParameterBlock* out,
-                                                  tStatus2& status) {
+                                                  nQXVEN100::iControlParameterBlock* in,
+                                                  nQXVEN100::iControlParameterBlock* out, tStatus2& status) {
     std::int32_t block = 0;
     switch (code) {
     case kGetSampleCount:
@@ -92,7 +83,7 @@ void tInputTimingControllerSupervisor::runCommand(tPrimitive& primitive, std::ui
         if (status.isFatal()) return;
         out->writeU32(started == 0 ? 1 : 0, block);
         out->writeU64(count, block);
-        tCheck::checkBlockStatus(block, status);
+        tParameterBlockValidateHelper::checkBlockStatus(block, status);
         return;
     }
     case kClearFIFO: {

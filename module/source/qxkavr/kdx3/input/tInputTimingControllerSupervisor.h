@@ -28,7 +28,6 @@ struct tInputTimingControllerTraits {
     // Report lines of kSource.
     static constexpr std::uint32_t kCommitRejectedLine = 243;
     static constexpr std::uint32_t kUnsupportedLine = 367;
-    static constexpr std::uint32_t kCopyOutOfMemoryLine = 120;
 };
 
 class tInputTimingControllerSupervisor
@@ -47,11 +46,6 @@ public:
     static constexpr std::uint32_t kObserverKindLine = 156;
     static constexpr std::uint32_t kClearWithoutFIFOLine = 338;
     static constexpr std::uint32_t kRestartWithoutFIFOLine = 352;
-
-    tInputTimingControllerSupervisor();
-    ~tInputTimingControllerSupervisor() override;
-    tInputTimingControllerSupervisor(const tInputTimingControllerSupervisor&) = delete;
-    tInputTimingControllerSupervisor& operator=(const tInputTimingControllerSupervisor&) = delete;
 
     // Start is required exactly when the settings ask for a triggered start. unreserve clears both
     // observers.

@@ -26,9 +26,7 @@ struct tOutputHWTSPControllerTraits {
     using tStream = nQXBOFT100::iOutputStream;
 
     static constexpr nQXQuarl000::tReportSource kSource{"qxkavr/kdx3/output/tOutputHWTSPControllerSupervisor"};
-    // The commands besides the six control actions.
-    static constexpr std::uint32_t kWaitCommand = 400;
-    static constexpr std::uint32_t kSetTimeoutAndWait = 401;
+    // The mapping commands.
     static constexpr std::uint32_t kMapToUser = 259;
     static constexpr std::uint32_t kUnmapFromUser = 260;
     // Report lines of kSource.
@@ -49,13 +47,11 @@ class tOutputHWTSPControllerSupervisor
                     iWaitForNextSampleClockSupervisor)
 
 public:
-    static constexpr std::uint32_t kWaitForNextUpdate = tOutputHWTSPControllerTraits::kWaitCommand;
+    static constexpr std::uint32_t kWaitForNextUpdate = kWaitCommand;
 
     tOutputHWTSPControllerSupervisor();
     // Removes the user mapping still in place. Gives no reservation back: unreserve comes first.
     ~tOutputHWTSPControllerSupervisor() override;
-    tOutputHWTSPControllerSupervisor(const tOutputHWTSPControllerSupervisor&) = delete;
-    tOutputHWTSPControllerSupervisor& operator=(const tOutputHWTSPControllerSupervisor&) = delete;
 
 private:
     friend class tHWTSPControllerSupervisor<tOutputHWTSPControllerSupervisor, tOutputHWTSPControllerTraits>;

@@ -16,18 +16,9 @@ template class tTimingControllerSupervisor<tOutputTimingControllerSupervisor, tO
 
 namespace {
 
-using nQXHLOG100::tStatus2;
-using nQXVEN100::iControlParameterBlock;
-using tCheck = tParameterBlockValidateHelper;
 namespace nCode = nQXQuarl000::nStatusCode;
 
-constexpr const nQXQuarl000::tReportSource& kSource = tOutputTimingControllerTraits::kSource;
-
 }  // namespace
-
-tOutputTimingControllerSupervisor::tOutputTimingControllerSupervisor() = default;
-
-tOutputTimingControllerSupervisor::~tOutputTimingControllerSupervisor() = default;
 
 void tOutputTimingControllerSupervisor::takeSettings(tStatus2& status) {
     if (tPrimitive* primitive = reserver_.getPrimitive()) {
@@ -59,8 +50,8 @@ std::uint64_t tOutputTimingControllerSupervisor::readUpdateCount(tPrimitive& pri
 }
 
 void tOutputTimingControllerSupervisor::runCommand(tPrimitive& primitive, std::uint32_t code,
-                                                   iControlParameterBlock* in, iControlParameterBlock* out,
-                                                   tStatus2& status) {
+                                                   nQXVEN100::iControlParameterBlock* in,
+                                                   nQXVEN100::iControlParameterBlock* out, tStatus2& status) {
     std::int32_t block = 0;
     switch (code) {
     case kSetUpdateInterval:
@@ -69,14 +60,14 @@ void tOutputTimingControllerSupervisor::runCommand(tPrimitive& primitive, std::u
             [&](std::uint32_t interval, tStatus2& same) { primitive.setUpdateInterval(interval, same); }, status);
         return;
     case kGetUpdateCountAndStatus: {
-        tCheck::checkNotNull(out, status);
+        tParameterBlockValidateHelper::checkNotNull(out, status);
         if (status.isFatal()) return;
         const std::uint64_t count = readUpdateCount(primitive, status);
         // The code the read left, warning or error, goes out with the count.
         const std::int32_t code = status.code;
         out->writeU64(count, block);
         out->writeU32(static_cast<std::uint32_t>(code), block);
-        tCheck::checkBlockStatus(block, status);
+        tParameterBlockValidateHelper::checkBlockStatus(block, status);
         return;
     }
     case kGetUpdateCount:

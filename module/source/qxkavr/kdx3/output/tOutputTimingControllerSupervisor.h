@@ -28,7 +28,6 @@ struct tOutputTimingControllerTraits {
     // Report lines of kSource.
     static constexpr std::uint32_t kCommitRejectedLine = 219;
     static constexpr std::uint32_t kUnsupportedLine = 325;
-    static constexpr std::uint32_t kCopyOutOfMemoryLine = 120;
 };
 
 class tOutputTimingControllerSupervisor
@@ -44,11 +43,6 @@ public:
 
     // Report lines of "qxkavr/kdx3/output/tOutputTimingControllerSupervisor" besides the ladder's.
     static constexpr std::uint32_t kClearWithoutFIFOLine = 311;
-
-    tOutputTimingControllerSupervisor();
-    ~tOutputTimingControllerSupervisor() override;
-    tOutputTimingControllerSupervisor(const tOutputTimingControllerSupervisor&) = delete;
-    tOutputTimingControllerSupervisor& operator=(const tOutputTimingControllerSupervisor&) = delete;
 
     // link validates the configuration first; unreserve clears the event callback.
     void cancel(nQXHLOG100::tStatus2& status) override;
