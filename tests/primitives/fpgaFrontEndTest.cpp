@@ -669,6 +669,38 @@ TEST_F(tFpgaTerminalTables, ARowWithoutAnalogInputOrNoneIsRefused) {
     }
 }
 
+// Without its FPGA map a front end is not usable, and its commit reports -50004 at the family's line
+// and goes back to state 1.
+TEST_F(tFpgaTerminalTables, WithoutItsMapACommitIsRefused) {
+    const char* files[] = {kQuentaFile, kMalvoraFile, kSolvanderFile};
+    const std::uint32_t lines[] = {142, 139, 131};
+    for (int family = 0; family < 3; ++family) {
+        SCOPED_TRACE(files[family]);
+        tStatus2 status;
+        bool usable = true;
+        std::uint32_t state = 0;
+        auto commit = [&](auto& frontEnd) {
+            usable = frontEnd.isUsable();
+            frontEnd.setConfiguration(listOf({{257, 274}}), status);
+            frontEnd.commit(status, 1);
+            state = frontEnd.getState();
+        };
+        if (family == 0) {
+            tQuentaAIScanningFrontEndPrimitive frontEnd(&catalog::quentaRow(), nullptr, 0, status);
+            commit(frontEnd);
+        } else if (family == 1) {
+            tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::malvoraRow(), nullptr, 0, status);
+            commit(frontEnd);
+        } else {
+            tSolvanderAIScanningFrontEndPrimitive frontEnd(&catalog::solvanderRow(), nullptr, 0, status);
+            commit(frontEnd);
+        }
+        EXPECT_FALSE(usable);
+        EXPECT_EQ(reportOf(status), (tReport{-50004, files[family], lines[family]}));
+        EXPECT_EQ(state, 1u);
+    }
+}
+
 // Each row of a family's table takes only the negative terminals it lists: the listed positive
 // terminal with negative terminal 0, which no row but Quenta's 274 lists, is refused.
 TEST_F(tFpgaTerminalTables, EachRowRefusesANegativeTerminalItDoesNotList) {
