@@ -283,6 +283,13 @@ TEST_F(tSST25TrafficTest, DeletingAWritingMemoryRestoresTheBlockProtection) {
 // bit counts left to each command); an erase aims the window at the sector's page and runs write
 // enable and the erase at the window's first byte, then polls the status there.
 TEST_F(tSST25TrafficTest, SetUpAndEraseProgramThePortAsAGoldenLog) {
+    // The bridge holds the opposite of every bit the set-up writes, so that each field shows.
+    qxhw::tConfigPortContents contents;
+    contents.ports[0][0] = ~0x14044410u;
+    contents.ports[0][1] = ~0x00008008u;
+    contents.ports[0][2] = ~0x00008008u;
+    rebuildBoard(kSmallFlash.storageSize, tFlashBoard::kBarSize, contents);
+    loadChip(smallLayout());
     using tKind = qxbench::tAccess::tKind;
     struct tEntry {
         tKind kind;
@@ -309,10 +316,11 @@ TEST_F(tSST25TrafficTest, SetUpAndEraseProgramThePortAsAGoldenLog) {
     };
     constexpr std::uint32_t kWindow = tFlashBoard::kRegionStart;
     const std::vector<tEntry> setUp = {
-        // The 4 KB window at the region's start, then the bus timing and the two modes.
+        // The 4 KB window at the region's start, then the bus timing (bit 30 kept) and the two modes
+        // (their address and data bit counts kept).
         {tKind::kWrite, 0xC0, 4, kWindow | 0x80 | 12}, {tKind::kRead, 0xC0, 4, kWindow | 0x80 | 12},
-        {tKind::kWrite, 0x580, 4, 0x14044410},         {tKind::kWrite, 0x584, 4, 0x00188008},
-        {tKind::kWrite, 0x588, 4, 0x00008008},
+        {tKind::kWrite, 0x580, 4, 0x54044410},         {tKind::kWrite, 0x584, 4, 0x7F3F8008},
+        {tKind::kWrite, 0x588, 4, 0x7F3F8008},
     };
     const std::vector<tEntry> erase = {
         // The sector's page as target, write enable (no address, no data), the erase (24 address bits).
