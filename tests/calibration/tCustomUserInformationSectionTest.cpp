@@ -120,6 +120,29 @@ TEST_F(tCustomUserInformationSectionTest, WritesByTagAndByOffsetKeepTheByteOrder
     EXPECT_EQ(big->readU16(12, status), 0xFFFFFFFFu);  // the status already holds an error
 }
 
+// A one-byte entry is set and read by tag; a byte range without its buffer is refused before any
+// byte moves, unless the range is empty; the length of an absent tag is 0.
+TEST_F(tCustomUserInformationSectionTest, ByteEntriesEmptyRangesAndAbsentLengths) {
+    // {10 00, 1, 7E}, {20 00, 0}.
+    auto s = section({0x10, 0x00, 0x01, 0x00, 0x7E, 0x20, 0x00, 0x00, 0x00}, 1);
+    nQXHLOG100::tStatus2 status;
+    s->setU8(0x0010, 0x42, status);
+    EXPECT_EQ(s->getU8(0x0010, status), 0x42u);
+    s->getBytes(0x0020, nullptr, 0, status);
+    s->setBytes(0x0020, nullptr, 0, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    nQXHLOG100::tStatus2 get;
+    s->getBytes(0x0010, nullptr, 1, get);
+    expectReport(get, -50150, kSource, 158);
+    nQXHLOG100::tStatus2 set;
+    s->setBytes(0x0010, nullptr, 1, set);
+    expectReport(set, -50150, kSource, 254);
+    EXPECT_EQ(s->data()[4], 0x42u);
+    nQXHLOG100::tStatus2 absent;
+    EXPECT_EQ(s->getEntryLength(0x1234, absent), 0u);
+    expectReport(absent, -50150, kSource, 288);
+}
+
 TEST_F(tCustomUserInformationSectionTest, ABufferThatCannotBeHadIsReported) {
     nQXHLOG100::tStatus2 status;
     qxbench::failNthAllocation(1);
@@ -131,6 +154,8 @@ TEST_F(tCustomUserInformationSectionTest, ABufferThatCannotBeHadIsReported) {
     tCustomUserInformationSection none(0, 1, empty);
     EXPECT_EQ(none.data(), nullptr);
     EXPECT_EQ(reportOf(empty), kClean);
+    tCustomUserInformationSection one(1, 1, empty);
+    EXPECT_NE(one.data(), nullptr);
 }
 
 }  // namespace

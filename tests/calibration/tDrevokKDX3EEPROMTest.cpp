@@ -462,6 +462,9 @@ TEST_F(tDrevokKDX3EEPROMTest, ASimulatedDeviceChangesOnlyItsState) {
     EXPECT_EQ(memory_->getState(), kWriting);
     memory_->writeDirect(0x100, 8, buffer, status, kHost);
     memory_->writeCached(0x100, 8, buffer, status, kHost);
+    // Bytes the image did not hold: the commit still sends nothing.
+    const std::uint8_t changed[4] = {1, 2, 3, 4};
+    memory_->writeCached(0x100, 4, changed, status, kHost);
     memory_->commit(status);
     memory_->close(status);
     EXPECT_EQ(memory_->getState(), kClosed);
@@ -530,6 +533,26 @@ TEST_F(tDrevokKDX3EEPROMTest, APortWithoutAWindowIsGivenBackAndAnOpenMemoryIsClo
     tStatus2 afterwards;
     EXPECT_NE(board_->helper->reserveSPIPort(0, 0, afterwards), nullptr) << "the destructor released port 0";
     board_->helper->releasePort(0, afterwards);
+}
+
+// A window the helper no longer holds: closing reports the helper's refusal to unmap it, and still
+// gives port 0 back.
+TEST_F(tDrevokKDX3EEPROMTest, CloseReportsAWindowTheHelperRefusesToUnmap) {
+    build(qxhw::buildSerialEEPROMImage(layout()));
+    tStatus2 opened;
+    memory_->open(opened);
+    ASSERT_EQ(reportOf(opened), kClean);
+    tStatus2 behind;
+    board_->helper->unmapPortMemory(0, behind);
+    ASSERT_EQ(reportOf(behind), kClean);
+    tStatus2 status;
+    memory_->close(status);
+    expectReportFrom(status, -50150, "qxkdx3/configPort/tConfigPortHelper");
+    EXPECT_EQ(memory_->getState(), kClosed);
+    tStatus2 again;
+    EXPECT_NE(board_->helper->reserveSPIPort(0, 0, again), nullptr) << "port 0 was released";
+    board_->helper->releasePort(0, again);
+    EXPECT_EQ(reportOf(again), kClean);
 }
 
 // Byte orders 1 and 2 move the bytes as they are; any other reverses the buffer, on reads and writes,

@@ -69,8 +69,9 @@ inline std::vector<std::uint8_t> ramp(std::uint32_t n, std::uint8_t first) {
 
 // The flash board of the fixture: its helper must have been built.
 struct tFlashBoard : tSpiFlashBoard {
-    explicit tFlashBoard(std::size_t flashSize, std::uint32_t regionEnd = kBarSize)
-        : tSpiFlashBoard(flashSize, regionEnd) {
+    explicit tFlashBoard(std::size_t flashSize, std::uint32_t regionEnd = kBarSize,
+                         const qxhw::tConfigPortContents& contents = {})
+        : tSpiFlashBoard(flashSize, regionEnd, contents) {
         EXPECT_EQ(helperCode, 0);
     }
 };
@@ -108,10 +109,11 @@ protected:
         return layout;
     }
 
-    // The board again, with a chip of the size.
-    void rebuildBoard(std::size_t flashSize, std::uint32_t regionEnd = tFlashBoard::kBarSize) {
+    // The board again, with a chip of the size (and the configuration ports holding the contents).
+    void rebuildBoard(std::size_t flashSize, std::uint32_t regionEnd = tFlashBoard::kBarSize,
+                      const qxhw::tConfigPortContents& contents = {}) {
         board_.reset();
-        board_ = std::make_unique<tFlashBoard>(flashSize, regionEnd);
+        board_ = std::make_unique<tFlashBoard>(flashSize, regionEnd, contents);
     }
     void loadChip(const qxhw::tFlashLayout& layout) {
         qxhw::tCalibrationImage image = qxhw::buildFlashImage(layout);

@@ -157,6 +157,32 @@ TEST_F(tQuentaEEPROMContentMapTest, ASimulatedMapKeepsItsConstructionValues) {
     }
 }
 
+// A memory without a caching strategy, or whose section table was never built, has no sections: the
+// map's areas are empty, and the custom-user-information queries report -50256 at the map's line.
+TEST_F(tQuentaEEPROMContentMapTest, AMemoryWithoutSectionsGivesEmptyAreas) {
+    for (const bool withStrategy : {false, true}) {
+        SCOPED_TRACE(withStrategy ? "table never built" : "no strategy");
+        ASSERT_NO_FATAL_FAILURE(build(kSolvanderFamily));
+        map_.reset();
+        flash_.reset();
+        tStatus2 status;
+        nQXVEXOP100::iFlashCachingStrategy* strategy = withStrategy ? &updatable_ : nullptr;
+        flash_.reset(new (status) tFlash(board_->helper.get(), &catalog::solvanderRow(), 0, strategy, status));
+        ASSERT_NE(flash_, nullptr);
+        nQXVEXOP100::tQuentaEEPROMContentMap map(flash_.get(), 0, &catalog::solvanderRow(), status);
+        map.initialize(0, 0, 0, 0, 0, 0, 0, 0, status);
+        EXPECT_EQ(map.layoutSize(kA, status), 0u);
+        EXPECT_EQ(map.layoutSize(kB, status), 0u);
+        EXPECT_EQ(reportOf(status), kClean);
+        tStatus2 address;
+        EXPECT_EQ(map.sectionAddress(1, address), 0u);
+        EXPECT_EQ(reportOf(address), (tReport{-50256, kFile, 190}));
+        tStatus2 size;
+        EXPECT_EQ(map.sectionSize(1, size), 0u);
+        EXPECT_EQ(reportOf(size), (tReport{-50256, kFile, 190}));
+    }
+}
+
 TEST_F(tQuentaEEPROMContentMapTest, WithoutMemoryInitialisationIsRefused) {
     tStatus2 status;
     nQXVEXOP100::tQuentaEEPROMContentMap map(nullptr, 0, &catalog::quentaRow(), status);

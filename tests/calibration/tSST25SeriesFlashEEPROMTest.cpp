@@ -266,6 +266,89 @@ TEST_F(tSST25TrafficTest, WritesLiftTheBlockProtectionAndClosingRestoresIt) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// A memory deleted while writing closes first: the block protection is back on the chip.
+TEST_F(tSST25TrafficTest, DeletingAWritingMemoryRestoresTheBlockProtection) {
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    memory->enableWrites(status);
+    ASSERT_EQ(chip().statusRegister(), 0);
+    chip().startLog();
+    memory.reset();
+    EXPECT_EQ(chip().stopLog(), (std::vector<tTransaction>{{true, 0x50, 0, 0}, {true, 0x01, 0, 0x1C}}));
+    EXPECT_EQ(chip().statusRegister(), qxhw::tSpiFlash::kProtectionBits);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+// The port as the bridge sees it: the set-up writes the bus timing and the read and write modes (their
+// bit counts left to each command); an erase aims the window at the sector's page and runs write
+// enable and the erase at the window's first byte, then polls the status there.
+TEST_F(tSST25TrafficTest, SetUpAndEraseProgramThePortAsAGoldenLog) {
+    // The bridge holds the opposite of every bit the set-up writes, so that each field shows.
+    qxhw::tConfigPortContents contents;
+    contents.ports[0][0] = ~0x14044410u;
+    contents.ports[0][1] = ~0x00008008u;
+    contents.ports[0][2] = ~0x00008008u;
+    rebuildBoard(kSmallFlash.storageSize, tFlashBoard::kBarSize, contents);
+    loadChip(smallLayout());
+    using tKind = qxbench::tAccess::tKind;
+    struct tEntry {
+        tKind kind;
+        std::uint32_t offset;
+        std::uint8_t width;
+        std::uint64_t value;
+        bool operator==(const tEntry&) const = default;
+    };
+    const auto base = reinterpret_cast<std::uintptr_t>(bar().base());
+    // Port 0's window and target registers, its four registers, and the window's first bytes.
+    auto ours = [&](std::uint32_t offset) {
+        return offset == qxhw::tConfigPorts::kWindowRegisters || offset == qxhw::tConfigPorts::kTargetRegisters ||
+               (offset >= qxhw::tConfigPorts::kPortBlocks && offset < qxhw::tConfigPorts::kPortBlocks + 16) ||
+               (offset >= tFlashBoard::kRegionStart && offset < tFlashBoard::kRegionStart + 0x10);
+    };
+    auto seen = [&](const std::vector<qxbench::tAccess>& log) {
+        std::vector<tEntry> entries;
+        for (const auto& a : log) {
+            if (a.address < base || a.address >= base + tFlashBoard::kBarSize) continue;
+            const auto offset = static_cast<std::uint32_t>(a.address - base);
+            if (ours(offset)) entries.push_back({a.kind, offset, a.width, a.value});
+        }
+        return entries;
+    };
+    constexpr std::uint32_t kWindow = tFlashBoard::kRegionStart;
+    const std::vector<tEntry> setUp = {
+        // The 4 KB window at the region's start, then the bus timing (bit 30 kept) and the two modes
+        // (their address and data bit counts kept).
+        {tKind::kWrite, 0xC0, 4, kWindow | 0x80 | 12}, {tKind::kRead, 0xC0, 4, kWindow | 0x80 | 12},
+        {tKind::kWrite, 0x580, 4, 0x54044410},         {tKind::kWrite, 0x584, 4, 0x7F3F8008},
+        {tKind::kWrite, 0x588, 4, 0x7F3F8008},
+    };
+    const std::vector<tEntry> erase = {
+        // The sector's page as target, write enable (no address, no data), the erase (24 address bits).
+        {tKind::kRead, 0xC0, 4, kWindow | 0x80 | 12},
+        {tKind::kWrite, 0xE0, 4, 0x3000},
+        {tKind::kWrite, 0x58C, 4, 0x00030006},
+        {tKind::kWrite, 0x588, 4, 0x00008008},
+        {tKind::kWrite, kWindow, 1, 0},
+        {tKind::kWrite, 0x58C, 4, 0x00030020},
+        {tKind::kWrite, 0x588, 4, 0x00188008},
+        {tKind::kWrite, kWindow, 1, 0},
+        // Reading the status register (8 data bits): one poll, and the read after the wait.
+        {tKind::kWrite, 0x58C, 4, 0x00050020},
+        {tKind::kWrite, 0x584, 4, 0x08008008},
+        {tKind::kRead, kWindow, 1, 0},
+        {tKind::kRead, kWindow, 1, 0},
+    };
+    qxbench::startAccessLog();
+    nQXHLOG100::tStatus2 status;
+    auto memory = flash(status, false);
+    EXPECT_EQ(seen(qxbench::stopAccessLog()), setUp);
+    memory->enableWrites(status);
+    qxbench::startAccessLog();
+    memory->eraseSector(0x3000, status);
+    EXPECT_EQ(seen(qxbench::stopAccessLog()), erase);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 TEST_F(tSST25TrafficTest, AChipThatStaysBusyEndsTheWaitAfter450Milliseconds) {
     auto memory = cleanFlash();
     nQXHLOG100::tStatus2 status;

@@ -289,6 +289,38 @@ TEST_F(tQuentaFrontEnd, SettlingDelaysFollowTheChangesOfTheProgramming) {
     }
 }
 
+// The catalog row's own delays, which every FPGA front end shares: 20 ms after a gain change, 100 ms
+// after a source or a pair calibration, 10 ms after a new source. Each case changes one thing only.
+TEST_F(tQuentaFrontEnd, CommitWaitsTheCatalogRowsDelays) {
+    const tChannel special{257, 274, qxtest::kPlusMinus10V, 2};  // source 16
+    const tChannel pair{0, 8, qxtest::kPlusMinus10V, 0};
+    struct tCase {
+        const char* what;
+        tChannel before;  // committed first
+        tChannel channel;
+        std::uint8_t calibrationStatus;
+        std::uint32_t settling;
+    } cases[] = {
+        {"gain changed", special, {257, 274, qxtest::kPlusMinus1V, 2}, 0, 20000},
+        {"source calibration", special, special, 0x02, 100000},
+        {"pair calibration", pair, pair, 0x01, 100000},
+        {"a new source", special, {274, 0, qxtest::kPlusMinus10V, 2}, 0, 10000},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        tStatus2 status;
+        tQuentaAIScanningFrontEndPrimitive frontEnd(&catalog::quentaRow(), &*map_, 0, status);
+        fpga_.setReadSide(0x15, 0);
+        frontEnd.setConfiguration(listOf({c.before}), status);
+        frontEnd.commit(status, 1);
+        fpga_.setReadSide(0x15, c.calibrationStatus);
+        frontEnd.setConfiguration(listOf({c.channel}), status);
+        expectCommitWaits(frontEnd, status, c.settling);
+        EXPECT_EQ(reportOf(status), kClean);
+        frontEnd.uncommit(status);
+    }
+}
+
 // The idle channel: with the list's switch set, the lowest channel the list leaves free is appended
 // with the gain it last had (0xFFFF & 3 before any); a channel listed twice is programmed twice.
 TEST_F(tQuentaFrontEnd, IdleChannelIsTheLowestFreeOneWithItsLastGain) {
@@ -634,6 +666,38 @@ TEST_F(tFpgaTerminalTables, ARowWithoutAnalogInputOrNoneIsRefused) {
             EXPECT_FALSE(usable);
             EXPECT_EQ(state, 5u);
         }
+    }
+}
+
+// Without its FPGA map a front end is not usable, and its commit reports -50004 at the family's line
+// and goes back to state 1.
+TEST_F(tFpgaTerminalTables, WithoutItsMapACommitIsRefused) {
+    const char* files[] = {kQuentaFile, kMalvoraFile, kSolvanderFile};
+    const std::uint32_t lines[] = {142, 139, 131};
+    for (int family = 0; family < 3; ++family) {
+        SCOPED_TRACE(files[family]);
+        tStatus2 status;
+        bool usable = true;
+        std::uint32_t state = 0;
+        auto commit = [&](auto& frontEnd) {
+            usable = frontEnd.isUsable();
+            frontEnd.setConfiguration(listOf({{257, 274}}), status);
+            frontEnd.commit(status, 1);
+            state = frontEnd.getState();
+        };
+        if (family == 0) {
+            tQuentaAIScanningFrontEndPrimitive frontEnd(&catalog::quentaRow(), nullptr, 0, status);
+            commit(frontEnd);
+        } else if (family == 1) {
+            tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::malvoraRow(), nullptr, 0, status);
+            commit(frontEnd);
+        } else {
+            tSolvanderAIScanningFrontEndPrimitive frontEnd(&catalog::solvanderRow(), nullptr, 0, status);
+            commit(frontEnd);
+        }
+        EXPECT_FALSE(usable);
+        EXPECT_EQ(reportOf(status), (tReport{-50004, files[family], lines[family]}));
+        EXPECT_EQ(state, 1u);
     }
 }
 

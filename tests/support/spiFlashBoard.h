@@ -21,8 +21,10 @@ struct tSpiFlashBoard {
     static constexpr std::size_t kBarSize = 0x20000;
     static constexpr std::uint32_t kRegionStart = 0x5000;
 
-    explicit tSpiFlashBoard(std::size_t flashSize, std::uint32_t regionEnd = kBarSize)
-        : device({}, {kBarSize}), bar(device.bar(0)), bridge(bar), block(bar),
+    // contents: what the bridge's configuration ports hold after its reboot.
+    explicit tSpiFlashBoard(std::size_t flashSize, std::uint32_t regionEnd = kBarSize,
+                            const qxhw::tConfigPortContents& contents = {})
+        : device({}, {kBarSize}), bar(device.bar(0)), bridge(bar), block(bar, contents),
           ports(bar), window{bar.base(), kBarSize}, chip(flashSize) {
         ports.attach(0, &chip);
         nQXHLOG100::tStatus2 status;
