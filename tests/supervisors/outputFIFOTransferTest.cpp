@@ -75,7 +75,7 @@ TEST_F(tOutputFIFOTransfer, AFiniteTransferStopsAtItsTotalThenRefusesUntilStart)
     expectReport(status, 0, "", 0);
     EXPECT_EQ(fifo_.written, (std::vector<std::uint16_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(write(5, status), 0u);
-    expectReport(status, nCode::kWriteAfterTransferFinished, kFile, tOutputFIFOTransferPrimitive::kFinishedLine);
+    expectReport(status, nCode::kWriteAfterTransferFinished, kFile, 167);
     tStatus2 again;
     transfer_.start(again);
     EXPECT_EQ(write(1, again), 1u);
@@ -111,7 +111,7 @@ TEST_F(tOutputFIFOTransfer, AnUpdateCutByTheTimeOutCountsAndReports) {
         configure(0, 0);
         tStatus2 status;
         EXPECT_EQ(write(c.n, status), c.counted);
-        expectReport(status, nCode::kWaitTimedOut, kFile, tOutputFIFOTransferPrimitive::kTimedOutLine);
+        expectReport(status, nCode::kWaitTimedOut, kFile, 208);
     }
 }
 
@@ -124,11 +124,11 @@ TEST_F(tOutputFIFOTransfer, CancelEndsTheWriteAndEveryWriteUntilTheNextCommit) {
     tStatus2 cancel;
     transfer_.cancel(cancel);
     writer.join();
-    expectReport(status, nCode::kReadCancelled, kFile, tOutputFIFOTransferPrimitive::kCancelledLine);
+    expectReport(status, nCode::kReadCancelled, kFile, 204);
     fifo_.full.store(false);
     tStatus2 after;
     EXPECT_EQ(write(1, after), 0u);
-    expectReport(after, nCode::kReadCancelled, kFile, tOutputFIFOTransferPrimitive::kCancelledLine);
+    expectReport(after, nCode::kReadCancelled, kFile, 204);
     tStatus2 committed;
     transfer_.commit(committed);
     EXPECT_EQ(write(1, committed), 1u);
@@ -143,14 +143,14 @@ TEST_F(tOutputFIFOTransfer, CommitRefusesSizesTheLoopCannotMove) {
         tStatus2 status;
         transfer_.setSettings(config, status);
         transfer_.commit(status);
-        expectReport(status, nCode::kOutOfRange, kFile, tOutputFIFOTransferPrimitive::kCommitConfigLine);
+        expectReport(status, nCode::kOutOfRange, kFile, 60);
     }
 }
 
 TEST_F(tOutputFIFOTransfer, AWriteWithoutAFIFOMovesNothing) {
     tStatus2 status;
     EXPECT_EQ(write(2, status), 0u);
-    expectReport(status, nCode::kMissingObject, kFile, tOutputFIFOTransferPrimitive::kNoFIFOLine);
+    expectReport(status, nCode::kMissingObject, kFile, 160);
     EXPECT_TRUE(fifo_.calls.empty());
 }
 
@@ -199,8 +199,7 @@ TEST_F(tOutputFIFOTransfer, TheSupervisorLadder) {
     for (std::uint32_t code : {nQXLOWT100::kActionArm, nQXLOWT100::kActionStop, 77u}) {
         tStatus2 refused;
         supervisor.control(code, nullptr, nullptr, refused);
-        expectReport(refused, nCode::kActionNotSupported, "qxkavr/output/tOutputFIFOTransferSupervisor",
-                     nQXVEXOR100::tOutputFIFOTransferSupervisor::kUnsupportedLine);
+        expectReport(refused, nCode::kActionNotSupported, "qxkavr/output/tOutputFIFOTransferSupervisor", 208);
         EXPECT_EQ(state(), 70);
     }
     supervisor.cancel(status);
@@ -250,8 +249,7 @@ TEST_F(tOutputFIFOTransfer, TheSecondWriteMovesNothing) {
     configure(0, 0);
     tStatus2 status;
     EXPECT_EQ(transfer_.writeSecond(2, 5, data_.data(), nullptr, status), 0u);
-    expectReport(status, nCode::kOutputStreamOperationNotSupported, kFile,
-                 tOutputFIFOTransferPrimitive::kSecondWriteLine);
+    expectReport(status, nCode::kOutputStreamOperationNotSupported, kFile, 219);
     tStatus2 failed;
     failed.setCode(-7, "qxvexork", "test", 9);
     EXPECT_EQ(transfer_.writeSecond(2, 5, data_.data(), nullptr, failed), 0u);
