@@ -100,7 +100,7 @@ TEST(tCapsHelpers, Excitation) {
         EXPECT_EQ(reportOf(has), kClean);
         tStatus2 find;
         EXPECT_EQ(cases[i].caps->findEntry(cases[i].wanted, find), cases[i].found);
-        const tReport miss{-50150, kFile, tAIExcitationCaps::kLineNoEntry};
+        const tReport miss{-50150, kFile, 41};
         EXPECT_EQ(reportOf(find), cases[i].found != nullptr ? kClean : miss);
     }
 }
@@ -112,7 +112,6 @@ TEST(tCapsHelpers, ConverterEntries) {
     const tAI_ADCCaps caps{list};
     const tAI_ADCCaps empty{nullptr};
     const char* kFile = "source/qxkavrlp/tAI_ADCCaps";
-    using L = tAI_ADCCaps;
     using tLookup = const tEntry* (*)(const tAI_ADCCaps&, tStatus2&);
     struct {
         const char* what;
@@ -143,15 +142,12 @@ TEST(tCapsHelpers, ConverterEntries) {
         tLookup lookup;
         std::uint32_t line;
     } const misses[] = {
-        {"key", [](const tAI_ADCCaps& c, tStatus2& s) { return c.findByKey(8, s); }, L::kLineNoKey},
-        {"0th", [](const tAI_ADCCaps& c, tStatus2& s) { return c.nth(0, s); }, L::kLineNoNth},
-        {"5th", [](const tAI_ADCCaps& c, tStatus2& s) { return c.nth(5, s); }, L::kLineNoNth},
-        {"below all", [](const tAI_ADCCaps& c, tStatus2& s) { return c.largestNotAbove(99, s); },
-         L::kLineNoneNotAbove},
-        {"empty smallest", [](const tAI_ADCCaps&, tStatus2& s) { return tAI_ADCCaps{nullptr}.smallest(s); },
-         L::kLineNoSmallest},
-        {"empty largest", [](const tAI_ADCCaps&, tStatus2& s) { return tAI_ADCCaps{nullptr}.largest(s); },
-         L::kLineNoLargest},
+        {"key", [](const tAI_ADCCaps& c, tStatus2& s) { return c.findByKey(8, s); }, 38},
+        {"0th", [](const tAI_ADCCaps& c, tStatus2& s) { return c.nth(0, s); }, 66},
+        {"5th", [](const tAI_ADCCaps& c, tStatus2& s) { return c.nth(5, s); }, 66},
+        {"below all", [](const tAI_ADCCaps& c, tStatus2& s) { return c.largestNotAbove(99, s); }, 114},
+        {"empty smallest", [](const tAI_ADCCaps&, tStatus2& s) { return tAI_ADCCaps{nullptr}.smallest(s); }, 81},
+        {"empty largest", [](const tAI_ADCCaps&, tStatus2& s) { return tAI_ADCCaps{nullptr}.largest(s); }, 97},
     };
     for (const auto& m : misses) {
         SCOPED_TRACE(m.what);
@@ -162,7 +158,7 @@ TEST(tCapsHelpers, ConverterEntries) {
     const tEntry stranger{7, 500};
     tStatus2 position;
     EXPECT_EQ(caps.positionOf(&stranger, position), 0u);
-    EXPECT_EQ(reportOf(position), (tReport{-223749, kFile, L::kLineNoPosition}));
+    EXPECT_EQ(reportOf(position), (tReport{-223749, kFile, 52}));
     tStatus2 emptyPosition;
     EXPECT_EQ(empty.positionOf(&e1, emptyPosition), 0u);
     EXPECT_EQ(emptyPosition.getCode(), -223749);
@@ -181,10 +177,10 @@ TEST(tCapsHelpers, ConverterTypesAndCodes) {
         SCOPED_TRACE(other);
         tStatus2 type;
         EXPECT_EQ(tAI_ADCCaps::codeOfType(other, type), 0u);
-        EXPECT_EQ(reportOf(type), (tReport{-223744, kFile, tAI_ADCCaps::kLineNoType}));
+        EXPECT_EQ(reportOf(type), (tReport{-223744, kFile, 131}));
         tStatus2 code;
         EXPECT_EQ(tAI_ADCCaps::typeOfCode(other, code), 0u);
-        EXPECT_EQ(reportOf(code), (tReport{-223744, kFile, tAI_ADCCaps::kLineNoCode}));
+        EXPECT_EQ(reportOf(code), (tReport{-223744, kFile, 146}));
     }
 }
 
@@ -203,7 +199,7 @@ TEST(tCapsHelpers, MultimeterKeysAndRanges) {
     EXPECT_FALSE(caps.hasKey(11, status));
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_FALSE(bare.hasKey(10, status));
-    EXPECT_EQ(reportOf(status), (tReport{-50150, kFile, tDMMCaps::kLineNoKeys}));
+    EXPECT_EQ(reportOf(status), (tReport{-50150, kFile, 29}));
 
     const tInterval tenInMillivolts = volts(10000, -3);
     const tInterval two = volts(2);
@@ -213,11 +209,9 @@ TEST(tCapsHelpers, MultimeterKeysAndRanges) {
         const tDMMCaps::tRange* found;
         tReport report;
     } const cases[] = {
-        {&tenInMillivolts, 1, &tenB, kClean},
-        {&ten, 0, &tenA, kClean},
-        {&one, 1, nullptr, {-50150, kFile, tDMMCaps::kLineRangeAbsent}},
-        {&two, 0, nullptr, {-50150, kFile, tDMMCaps::kLineRangeAbsent}},
-        {nullptr, 0, nullptr, {-223749, kFile, tDMMCaps::kLineNoRange}},
+        {&tenInMillivolts, 1, &tenB, kClean},        {&ten, 0, &tenA, kClean},
+        {&one, 1, nullptr, {-50150, kFile, 58}},     {&two, 0, nullptr, {-50150, kFile, 58}},
+        {nullptr, 0, nullptr, {-223749, kFile, 44}},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);

@@ -144,7 +144,7 @@ TEST_F(tAOImmedTransferWriteTest, TheUpdateSourceIsAskedPerUpdateUnlessSuppresse
         {1, 0, true, 3, 3, kClean, 6},
         {1, 1, true, 3, 0, kClean, 6},
         {0, 0, true, 3, 0, kClean, 6},
-        {1, 0, false, 0, 0, {-50004, kPrimitiveFile, tAOImmedTransferPrimitive::kNoUpdateSourceLine}, 0},
+        {1, 0, false, 0, 0, {-50004, kPrimitiveFile, 80}, 0},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.request << c.suppression << c.source);
@@ -237,7 +237,7 @@ TEST_F(tAOImmedTransferWriteTest, PolyWriteCountsOnlyWrittenBatches) {
     tStatus2 empty;
     transfer.setMultiDACPrimitive(&none, empty);
     EXPECT_EQ(transfer.write(1, 0, data, nullptr, empty), 0u);
-    EXPECT_EQ(reportOf(empty), (tReport{-50004, kPolyFile, tPolyWriteAOImmedTransferPrimitive::kNoDACsLine}));
+    EXPECT_EQ(reportOf(empty), (tReport{-50004, kPolyFile, 89}));
 }
 
 TEST_F(tAOImmedTransferWriteTest, LifeCycleAndTheSecondWriteAreRefusedAtTheirLines) {

@@ -188,7 +188,7 @@ TYPED_TEST(tCalibrationAid, AReservationWithoutAPrimitiveKeepsNothing) {
         {"a pool without a primitive",
          2,
          0,
-         {-1, TestFixture::K::kSource, TypeParam::kNoPrimitiveLine},
+         {-1, TestFixture::K::kSource, 180},
          {"reserve " + pool + "/2 owner", "release " + pool + "/2 owner"}},
         {"no pool", 9, 0, {-50104, "", 0}, {"reserve " + pool + "/9 owner -> -50104"}},
         {"no manager", 0, -50010, {-50010, "", 0}, {}},

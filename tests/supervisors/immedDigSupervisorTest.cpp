@@ -233,7 +233,7 @@ TEST_F(tImmedDigSupervisorTest, OtherControlCodesGoToTheBase) {
     reserved(*plain, nQXWOF100::kImmedDigPrimName, 0x03, tLines{0, 0, 0, 1, 0x03, 0});
     tStatus2 s;
     plain->control(9, nullptr, nullptr, s);
-    EXPECT_EQ(reportOf(s), (tReport{-50256, "wof/tImmedDigSup", nQXWOF110::tImmedDigSup::kUnknownControlLine}));
+    EXPECT_EQ(reportOf(s), (tReport{-50256, "wof/tImmedDigSup", 151}));
     tStatus2 t;
     plain->unreserve(t);
 }

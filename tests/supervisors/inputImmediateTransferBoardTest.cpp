@@ -135,7 +135,7 @@ TEST_F(tInputTransferOnBoardTest, AShortReadReturnsTheThreeScansAndRestartsTheCo
     tStatus2 read;
     EXPECT_EQ(transfer_->read(5, 5, buffer_, nullptr, nullptr, read), 3u);
     const tAccessLog log = accessesIn(qxbench::stopAccessLog(), board_.kdx3(kTimer), 0x40);
-    expectReport(read, nCode::kWaitTimedOut, kFile, tInputImmediateTransferPrimitive::kTimedOutLine);
+    expectReport(read, nCode::kWaitTimedOut, kFile, 241);
     expectScans(buffer_, 0, 3);
     // The restart's commands, after the engine had stopped on its own: a stop with its disarm
     // (0x2000), then an arm (0x100).
@@ -238,7 +238,7 @@ TEST_F(tInputTransferOnBoardTest, ACancelWakesAnInterruptingWait) {
     transfer_->markStopRequested(cancel);
     reader.join();
     EXPECT_EQ(got.load(), 1u);
-    expectReport(read, nCode::kReadCancelled, kFile, tInputImmediateTransferPrimitive::kCancelledLine);
+    expectReport(read, nCode::kReadCancelled, kFile, 229);
     expectScans(buffer_, 0, 1);
     end(status);
     EXPECT_EQ(reportOf(status), kClean);

@@ -81,7 +81,7 @@ TEST_F(tInputImmediateTransfer, AShortReadReturnsTheCompleteScansAndRestartsTheC
     fifo_.available = 7;  // three scans and half of the fourth
     tStatus2 status;
     EXPECT_EQ(transfer_.read(5, 5, buffer_, nullptr, nullptr, status), 3u);
-    expectReport(status, nCode::kWaitTimedOut, kFile, tInputImmediateTransferPrimitive::kTimedOutLine);
+    expectReport(status, nCode::kWaitTimedOut, kFile, 241);
     EXPECT_EQ(buffer_[0], 1);
     EXPECT_EQ(buffer_[6], 7);
     EXPECT_EQ(transfer_.getScanCounter(), 3u);
@@ -123,7 +123,7 @@ TEST_F(tInputImmediateTransfer, ACancelWakesASleepingWait) {
     transfer_.markStopRequested(cancel);
     reader.join();
     EXPECT_TRUE(done.load());
-    expectReport(status, nCode::kReadCancelled, kFile, tInputImmediateTransferPrimitive::kCancelledLine);
+    expectReport(status, nCode::kReadCancelled, kFile, 229);
 }
 
 TEST_F(tInputImmediateTransfer, CommitRefusesAnUnknownWaitModeAndSampleWidth) {
@@ -132,8 +132,7 @@ TEST_F(tInputImmediateTransfer, CommitRefusesAnUnknownWaitModeAndSampleWidth) {
         std::uint32_t width;
         std::uint32_t line;
     };
-    for (const tCase& c : {tCase{3, 2, tInputImmediateTransferPrimitive::kWaitModeLine},
-                           tCase{1, 3, tInputImmediateTransferPrimitive::kSampleWidthLine}}) {
+    for (const tCase& c : {tCase{3, 2, 77}, tCase{1, 3, 78}}) {
         configure(c.mode, c.width);
         tStatus2 status;
         transfer_.attachToTimingController(status);

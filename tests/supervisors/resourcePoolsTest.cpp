@@ -244,7 +244,7 @@ TEST_F(tResourcePoolsTest, AFailedReleaseKeepsTheCountersAndMergesItsError) {
     tMasked noStrategy(&primitive, nullptr, &shared);
     EXPECT_FALSE(noStrategy.reserve(&lines, status));
     EXPECT_EQ(qxtest::reportOf(status),
-              (qxtest::tReport{-50004, "qxkavr/pools/tGenericResourcePoolExtStrategy", tMasked::kNoStrategyLine}));
+              (qxtest::tReport{-50004, "qxkavr/pools/tGenericResourcePoolExtStrategy", 48}));
     EXPECT_FALSE(noStrategy.isPartiallyReserved(status));
 }
 

@@ -247,7 +247,7 @@ TEST_F(tTarvelTaskTest, AnUpdateNeverAcknowledgedTimesOutAfterOneSetOfWrites) {
     qxbench::startAccessLog();
     EXPECT_EQ(transfer_->getStreamPrimitive(status)->write(3, 2, kData, nullptr, status), 0u);
     const auto log = accessesIn(qxbench::stopAccessLog(), board_.fpgaWindow(), tTarvelFpga::kWindowSize);
-    EXPECT_EQ(reportOf(status), (tReport{-200474, kTransferFile, tTarvelAOImmedTransferPrimitive::kTimedOutLine}));
+    EXPECT_EQ(reportOf(status), (tReport{-200474, kTransferFile, 121}));
     EXPECT_GE(qxbench::clockNanoseconds() - start, 2'000'000u);
     tAccessLog writes;
     for (const tRegisterAccess& a : log)
@@ -273,7 +273,7 @@ TEST_F(tTarvelTaskTest, ALateToggleAfterATimeOutDoesNotCountForTheNextWrite) {
     board_.fpga().setBankPushDelay(tTarvelFpga::kNever);
     tStatus2 next;
     EXPECT_EQ(stream->write(1, 1, kData + 4, nullptr, next), 0u);
-    EXPECT_EQ(reportOf(next), (tReport{-200474, kTransferFile, tTarvelAOImmedTransferPrimitive::kTimedOutLine}));
+    EXPECT_EQ(reportOf(next), (tReport{-200474, kTransferFile, 121}));
 }
 
 // Whatever the lag of the acknowledgement against the budget, a write counts its update exactly when
@@ -385,7 +385,7 @@ TEST_F(tTarvelTaskTest, StatusPushMemoryIsMappedForOneProcessAtATime) {
     EXPECT_EQ(bankSupervisor(0).getState(), 20u);
     tPatternBlock out(8);
     bankSupervisor(0).control(tAOBankSupervisor::kMapStatusPushMemory, nullptr, &out, status);
-    EXPECT_EQ(reportOf(status), (tReport{-50004, kBankFile, tAOBankSupervisor::kNoBankLine}));
+    EXPECT_EQ(reportOf(status), (tReport{-50004, kBankFile, 225}));
     EXPECT_EQ(bankSupervisor(0).getState(), 20u);
 }
 
@@ -396,7 +396,7 @@ TEST_F(tTarvelTaskTest, UnmapFromTheOwnerRemovesTheMappingAndAMapBeforeReserveIs
     bankSupervisor(0).initialize(&*bankSettings_[0], &owner_, status);
     tPatternBlock out(8);
     bankSupervisor(0).control(tAOBankSupervisor::kMapStatusPushMemory, nullptr, &out, status);
-    EXPECT_EQ(reportOf(status), (tReport{-50004, kBankFile, tAOBankSupervisor::kNoBankLine}));
+    EXPECT_EQ(reportOf(status), (tReport{-50004, kBankFile, 225}));
     EXPECT_EQ(bankSupervisor(0).getState(), 10u);
     tStatus2 up;
     bankSupervisor(0).link(map_supervisors_, up);

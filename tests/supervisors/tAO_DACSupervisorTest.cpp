@@ -255,7 +255,7 @@ TEST_F(tDACSupervisorTest, SettingsWhileReservedReachTheDACsOrAreRefusedWhole) {
         log_.clear();
         tStatus2 local;
         supervisor_->setSettings(refused, local);
-        expectReport(local, -50150, kFile, tAO_DACSupervisor::kEntryCountLine);
+        expectReport(local, -50150, kFile, 120);
         EXPECT_TRUE(log_.empty());
         EXPECT_EQ(supervisor_->getSettings().entries().size(), 3u);
         EXPECT_EQ(supervisor_->getSettings().entries()[0].config.dacValue0, 100u);

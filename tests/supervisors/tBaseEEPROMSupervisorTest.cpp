@@ -30,8 +30,8 @@ constexpr const char* kSupervisor = "source/qxkavr/eeprom/tBaseEEPROMSupervisor"
 constexpr const char* kHelper = "qxkavr/tParameterBlockValidateHelper";
 const tReport kNullBlock{-50004, kHelper, 30};
 const tReport kBlockEnd{-50150, kHelper, 61};
-const tReport kPastBlock{-50150, kSupervisor, tBaseEEPROMSupervisor::kLengthPastBlockLine};
-const tReport kShortHeader{-50150, kSupervisor, tBaseEEPROMSupervisor::kShortItemHeaderLine};
+const tReport kPastBlock{-50150, kSupervisor, 600};
+const tReport kShortHeader{-50150, kSupervisor, 620};
 const tReport kUnknownCommand{-50150, kSupervisor, 761};
 const tReport kNoFacade{-50004, kSupervisor, 143};
 
@@ -545,7 +545,7 @@ TEST_F(tEEPROMSupervisorLife, ASettingsCopyThatCannotStoreItsTextsIsOutOfMemory)
             EXPECT_TRUE(w.supervisor.getSettings() == settings);
             break;
         }
-        EXPECT_EQ(reportOf(status), (tReport{-50352, kSupervisor, tBaseEEPROMSupervisor::kCopyOutOfMemoryLine}));
+        EXPECT_EQ(reportOf(status), (tReport{-50352, kSupervisor, 120}));
     }
 }
 

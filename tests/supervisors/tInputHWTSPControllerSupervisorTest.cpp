@@ -318,7 +318,7 @@ TEST_P(tInputHWTSPSupervisorTest, TheMapCommandWritesItsFiveValuesInOrderAndOnly
     tPatternBlock other(28);
     tStatus2 refused;
     supervisor_->control(tSupervisor::kMapToUser, nullptr, &other, refused);
-    expectReport(refused, nCode::kInvalidArgument, kSource, tSupervisor::kMappedElsewhereLine);
+    expectReport(refused, nCode::kInvalidArgument, kSource, 309);
     EXPECT_TRUE(other.untouched());
     // Releasing from there leaves the mappings in place, without a report.
     supervisor_->control(tSupervisor::kUnmapFromUser, nullptr, nullptr, status);
@@ -551,7 +551,7 @@ TEST_P(tInputHWTSPSupervisorTest, TheWaitFaceRunsWithinTheOwnersBracket) {
         ASSERT_NE(face, nullptr);
         face->waitForNextSampleClock(status);
         if (c.code != 0) {
-            expectReport(status, c.code, kSource, tSupervisor::kNoPrimitiveLine);
+            expectReport(status, c.code, kSource, 242);
         } else {
             EXPECT_EQ(status.getCode(), 0);
         }

@@ -128,8 +128,7 @@ TEST_F(tOutputFIFOTransferOnBoardTest, TheWholeLadderHandsTheFIFOOverAndBackAndT
     control(*transfer_, {1, 2}, status);
     tStatus2 write;
     EXPECT_EQ(stream->write(1, 5, data.data(), nullptr, write), 0u);
-    expectReport(write, nCode::kMissingObject, "qxkavr/output/tOutputFIFOTransferPrimitive",
-                 nQXVEXOR100::tOutputFIFOTransferPrimitive::kNoFIFOLine);
+    expectReport(write, nCode::kMissingObject, "qxkavr/output/tOutputFIFOTransferPrimitive", 160);
     EXPECT_EQ(board().aoFifo().size(), 0u);
     transfer_->control(4, nullptr, nullptr, status);
 

@@ -176,7 +176,7 @@ TEST_P(tOutputHWTSPSupervisorTest, ControlWithoutAControllerReportsAndLeavesTheS
         tPatternBlock out(16);
         tStatus2 refused;
         supervisor_->control(code, &in, &out, refused);
-        expectReport(refused, nCode::kMissingObject, kSource, tSupervisor::kNoPrimitiveLine);
+        expectReport(refused, nCode::kMissingObject, kSource, 210);
         EXPECT_EQ(supervisor_->getTracker().peekState(), 10u);
         EXPECT_TRUE(out.untouched());
         EXPECT_EQ(in.reads, 0u);
@@ -262,7 +262,7 @@ TEST_P(tOutputHWTSPSupervisorTest, TheLadderRaisesOneIsDoneEventAtStop) {
     EXPECT_EQ(supervisor_->getTracker().peekState(), 50u);
     tStatus2 arm;
     supervisor_->control(4100, nullptr, nullptr, arm);
-    expectReport(arm, nCode::kActionNotSupported, kSource, tSupervisor::kUnsupportedLine);
+    expectReport(arm, nCode::kActionNotSupported, kSource, 317);
     EXPECT_EQ(supervisor_->getTracker().peekState(), 50u);
     supervisor_->control(2, nullptr, nullptr, status);
     EXPECT_EQ(supervisor_->getTracker().peekState(), 70u);
@@ -293,7 +293,7 @@ TEST_P(tOutputHWTSPSupervisorTest, TheMapCommandWritesItsThreeValuesForTheProces
     tPatternBlock other(16);
     tStatus2 refused;
     supervisor_->control(tSupervisor::kMapToUser, nullptr, &other, refused);
-    expectReport(refused, nCode::kInvalidArgument, kSource, tSupervisor::kMappedElsewhereLine);
+    expectReport(refused, nCode::kInvalidArgument, kSource, 276);
     EXPECT_TRUE(other.untouched());
     qxbench::setCurrentProcessId(qxbench::kDefaultProcessId);
     supervisor_->control(tSupervisor::kUnmapFromUser, nullptr, nullptr, status);

@@ -141,11 +141,11 @@ TEST_F(tZenkProgPowerupPrimitiveTest, ACountAboveTheDevicesIsRefusedBeforeAnyWri
     const tProgPowerupState states[4] = {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
     tStatus2 s;
     primitive.writePowerupStates(states, 4, s);
-    expectReport(s, -50150, kFile, tZenkProgPowerupPrimitive::kTooManyStatesLine);
+    expectReport(s, -50150, kFile, 63);
     EXPECT_EQ(stored(0, 0), before);
     tStatus2 t;
     primitive.writePowerupStates(nullptr, 1, t);
-    expectReport(t, -50150, kFile, tZenkProgPowerupPrimitive::kTooManyStatesLine);
+    expectReport(t, -50150, kFile, 63);
 }
 
 // Built over memory that held something else, the records read as no state until the first read.
