@@ -6,9 +6,9 @@
 // the FPGA's order to its DACs; a held-back push keeps the word until it is released.
 #include "support/brokerObject.h"
 #include "support/catalogRecords.h"
-#include "support/tWiredBoard.h"
 #include "support/tByteArrayEEPROM.h"
 #include "support/tFakeContentMap.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tReport.h"
@@ -164,21 +164,17 @@ TEST_F(tTarvelAOEndToEnd, UpdatesFlipTheFollowedBitAndAHeldPushCatchesUpWithoutS
 // out-timer (driven by the analog-output subsystem's timing controller) paces the FPGA, whose group 1
 // the controller follows over the second manager; the test loads the FPGA's order as the Tarvel FIFO
 // would and acts as supervisor.
-class tTarvelSinglePoint : public tLoadedModuleTest {
+class tTarvelSinglePoint : public tWiredKDX3BusTestOn<tLoadedModuleTest, qxhw::tVirtualTarvelBoard> {
 protected:
     static constexpr std::uint32_t kInterval = 1000;  // ticks per update
     static constexpr std::uint32_t kThreshold = 2;    // late-check start
 
-    tTarvelSinglePoint() : memory_(std::vector<std::uint8_t>(64, 0)) {
+    tTarvelSinglePoint() : tWiredKDX3BusTestOn(tBoardFamily::kTarvel), memory_(std::vector<std::uint8_t>(64, 0)) {
         for (std::uint32_t i = 0; i < 2; ++i) contentMap_.calibrationItems[{10, 2, i, 0}] = {4 * i, 4};
     }
     void SetUp() override {
-        tLoadedModuleTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
         tStatus2 status;
-        wired_.load(status);
-        wired_.attach(status);
-        ASSERT_EQ(status.getCode(), 0);
-        bus_ = wired_.bus();
         eeprom_ = new (status) nQXVEXOP100::tEEPROM(&contentMap_, &memory_, status);
         subsystem_ = new (status)
             nQXVEXOP100::tKDX3AOSubsystem(&catalog::zenkRow(), bus_, &wired_.ao(), eeprom_, &pll_, status);
@@ -212,9 +208,9 @@ protected:
         accessor_.reset();
         delete subsystem_;
         delete eeprom_;
-        wired_.release();
+        releaseWiredBoard();
         chipTable_.reset();
-        tLoadedModuleTest::TearDown();
+        tWiredKDX3BusTestOn::TearDown();
     }
     // Timing committed and armed without the FIFO, the FPGA's order loaded, the controller committed
     // and started, the out-timer started.
@@ -260,9 +256,6 @@ protected:
         return codes;
     }
 
-    tWiredBoard wired_{tBoardFamily::kTarvel};
-    qxhw::tVirtualTarvelBoard& board_ = *wired_.board().tarvel();
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
     tFakeContentMap contentMap_;
     tByteArrayEEPROM memory_;
     nQXVEXOP100::tEEPROM* eeprom_ = nullptr;

@@ -1,9 +1,8 @@
 // The Quenta boards' PLL post-flush strategy on a bound virtual Quenta board, registered with a PLL of
 // the library's factory: the clock-manager handshake after a flush, its time-out, and what skips it.
-#include "support/tLeakCheckedTest.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tReport.h"
 
-#include "qxkdx3/tKDX3LayoutDescriptor.h"
 #include "source/qxkavp/kdx3/tDrevokQuentaBus.h"
 #include "source/qxkavp/kdx3/input/iInputImmediateTransferPrimitive.h"
 #include "source/qxkavp/kdx3/tQuentaPLLPostFlushStrategy.h"
@@ -39,17 +38,12 @@ public:
     std::uint32_t clears = 0;
 };
 
-class tQuentaPLLPostFlushStrategyTest : public tLeakCheckedTest {
+class tQuentaPLLPostFlushStrategyTest
+    : public tKDX3BusTestOn<tLeakCheckedTest, qxhw::tVirtualQuentaBoard, nQXVEXOP100::tDrevokQuentaBus> {
 protected:
-    tQuentaPLLPostFlushStrategyTest() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tKDX3BusTestOn::SetUp());
         tStatus2 status;
-        bus_ = new (status)
-            nQXVEXOP100::tDrevokQuentaBus(0, board_.board().node(), &layouts_, nQXVUX100::tGUID(), status);
         fifo_ = new tCountingFIFO(bus_, status);
         pll_ = nQXKDX3R100::makePLLPrimitive({}, status);
         ASSERT_EQ(reportOf(status), kClean);
@@ -58,8 +52,7 @@ protected:
         tStatus2 scratch;
         nQXKDX3R100::releasePLLPrimitive(pll_, scratch);
         delete fifo_;
-        delete bus_;
-        tLeakCheckedTest::TearDown();
+        tKDX3BusTestOn::TearDown();
     }
 
     // A strategy registered with the PLL; the PLL flushes; the strategy goes again.
@@ -75,9 +68,6 @@ protected:
         return report;
     }
 
-    qxhw::tVirtualQuentaBoard board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXVEXOP100::tDrevokQuentaBus* bus_ = nullptr;
     tCountingFIFO* fifo_ = nullptr;
     nQXKDX3R100::tPLLPrimitive* pll_ = nullptr;
 };

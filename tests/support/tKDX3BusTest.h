@@ -3,7 +3,8 @@
 // board's, not the code's).
 //
 // tKDX3BusTest: the board and a bus over it with the KDX3 layout, built in SetUp and deleted in
-// TearDown after the access log stopped.
+// TearDown after the access log stopped; tKDX3BusTestOn takes also a family's FPGA board and the
+// family's bus class over it (the Quenta board and tDrevokQuentaBus).
 // tWiredKDX3BusTest: the Zenk board device (or another family's) loaded up to its interrupt wiring
 // (tWiredBoard), its board (the KDX3 board, or the family's FPGA board) and its bus in the same
 // members, the wiring attached in SetUp unless the test clears attachInSetUp_; the device is deleted
@@ -38,7 +39,12 @@ inline tAccessLog kdx3BlockAccesses(qxhw::tVirtualKDX3Board& board, std::uint64_
     return log;
 }
 
-template <class tBase> class tKDX3BusTestOn : public tBase {
+// The KDX3 board of a board: itself, or the KDX3 part of a family's FPGA board.
+inline qxhw::tVirtualKDX3Board& kdx3BoardOf(qxhw::tVirtualKDX3Board& board) { return board; }
+template <class tBoard> qxhw::tVirtualKDX3Board& kdx3BoardOf(tBoard& board) { return board.board(); }
+
+template <class tBase, class tBoard = qxhw::tVirtualKDX3Board, class tBus = nQXKDX3100::tDrevokKDX3Bus>
+class tKDX3BusTestOn : public tBase {
 protected:
     tKDX3BusTestOn() {
         layouts_._insert(0, 1);
@@ -47,7 +53,7 @@ protected:
     void SetUp() override {
         tBase::SetUp();
         nQXHLOG100::tStatus2 status;
-        bus_ = new (status) nQXKDX3100::tDrevokKDX3Bus(0, board_.node(), &layouts_, nQXVUX100::tGUID(), status);
+        bus_ = new (status) tBus(0, kdx3BoardOf(board_).node(), &layouts_, nQXVUX100::tGUID(), status);
         ASSERT_EQ(status.getCode(), 0);
     }
     void TearDown() override {
@@ -58,12 +64,12 @@ protected:
     }
 
     tAccessLog blockAccesses(std::uint64_t block, std::uint64_t window, std::uint64_t flush) {
-        return kdx3BlockAccesses(board_, block, window, flush);
+        return kdx3BlockAccesses(kdx3BoardOf(board_), block, window, flush);
     }
 
-    qxhw::tVirtualKDX3Board board_;
+    tBoard board_;
     nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
+    tBus* bus_ = nullptr;
 };
 using tKDX3BusTest = tKDX3BusTestOn<tLeakCheckedTest>;
 

@@ -3,9 +3,8 @@
 // the empty subsystem, a calibration read failing at DAC k, and every allocation of its build failed.
 #include "support/catalogRecords.h"
 #include "support/tAllocationFaultWalk.h"
-#include "support/tWiredBoard.h"
 #include "support/tFakeContentMap.h"
-#include "support/tLeakCheckedTest.h"
+#include "support/tKDX3BusTest.h"
 #include "support/tRecordingEEPROM.h"
 #include "support/tReport.h"
 
@@ -52,9 +51,9 @@ struct tRow {
     nQXVEXORLP100::tDeviceCaps row = catalog::quentaRow();
 };
 
-class tTarvelAOSubsystemTest : public tLeakCheckedTest {
+class tTarvelAOSubsystemTest : public tWiredKDX3BusTestOn<tLeakCheckedTest, qxhw::tVirtualTarvelBoard> {
 protected:
-    tTarvelAOSubsystemTest() {
+    tTarvelAOSubsystemTest() : tWiredKDX3BusTestOn(tBoardFamily::kTarvel) {
         for (std::uint32_t i = 0; i < 16; ++i) {
             map_.calibrationItems[{10, 2, i, 0}] = {4 * i, 4};
             const std::uint32_t word = 0xFFFF0000u | static_cast<std::uint16_t>(0x100 * i - 3);
@@ -62,12 +61,8 @@ protected:
         }
     }
     void SetUp() override {
-        tLeakCheckedTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tWiredKDX3BusTestOn::SetUp());
         tStatus2 status;
-        wired_.load(status);
-        wired_.attach(status);
-        ASSERT_EQ(status.getCode(), 0);
-        bus_ = wired_.bus();
         map_fpga_ = std::make_unique<nQXVEXORLP100::tTarvel>(&fpgaAccessor_, &status);
         endpoint_ = std::make_unique<nQXKDX3100::tKdxEndpointRegMap>(&fpgaAccessor_, &status);
         push_.reset(new (status) nQXKDX3100::tStatusPushMemoryManager(true, endpoint_.get(), status));
@@ -81,9 +76,9 @@ protected:
         table_.reset();
         endpoint_.reset();
         map_fpga_.reset();
-        wired_.release();
+        releaseWiredBoard();
         status_.clear();
-        tLeakCheckedTest::TearDown();
+        tWiredKDX3BusTestOn::TearDown();
     }
     tOwnedSubsystem build(tStatus2& status, const nQXVEXORLP100::tDeviceCaps* row,
                           nQXVEXOP100::tEEPROM* eeprom = nullptr) {
@@ -98,9 +93,6 @@ protected:
         return true;
     }
 
-    tWiredBoard wired_{tBoardFamily::kTarvel};
-    qxhw::tVirtualTarvelBoard& board_ = *wired_.board().tarvel();
-    nQXKDX3100::tDrevokKDX3Bus* bus_ = nullptr;
     nQXKDX3100::tDrevokKDX3BusAccessor fpgaAccessor_{board_.fpgaWindow(), qxhw::tTarvelFpga::kWindowSize, 0x1C,
                                                      nullptr};
     std::unique_ptr<nQXVEXORLP100::tTarvel> map_fpga_;

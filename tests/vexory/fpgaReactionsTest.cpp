@@ -2,7 +2,7 @@
 // clock manager's restart and lock, the Quenta overflow on the bridge's I/O line 0, the Solvander
 // acquisition status's busy bit after a control write, and the Solvander overflow in the status word
 // its endpoint pushes.
-#include "support/tLeakCheckedTest.h"
+#include "support/tKDX3BusTest.h"
 
 #include "qxkdx3/tDrevokInterruptProxy.h"
 #include "qxkdx3/tKDX3InterruptManager.h"
@@ -31,29 +31,12 @@ template <typename tBus> struct tDeleter {
     void operator()(tBus* bus) const { delete bus; }
 };
 
-class tQuentaFpgaReactions : public tLeakCheckedTest {
+class tQuentaFpgaReactions : public tKDX3BusTestOn<tLeakCheckedTest, qxhw::tVirtualQuentaBoard, tDrevokQuentaBus> {
 protected:
-    // The layout vector allocates; it exists before the leak count starts.
-    tQuentaFpgaReactions() {
-        layouts_._insert(0, 1);
-        layouts_.data()[0] = &nQXKDX3100::kKDX3Layout;
-    }
-    void SetUp() override {
-        tLeakCheckedTest::SetUp();
-        bus_.reset(new (status_) tDrevokQuentaBus(0, board_.board().node(), &layouts_, {}, status_));
-        ASSERT_EQ(status_.getCode(), 0);
-    }
-    void TearDown() override {
-        bus_.reset();
-        tLeakCheckedTest::TearDown();
-    }
     nQXVEXORLP100::tQuenta& quenta() { return *bus_->quenta; }
     std::uint8_t clockManager() { return quenta().DcmCtrlStat.readRegister(&status_); }
 
-    qxhw::tVirtualQuentaBoard board_;
-    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts_;
     tStatus2 status_;
-    std::unique_ptr<tDrevokQuentaBus, tDeleter<tDrevokQuentaBus>> bus_;
 };
 
 // The clock manager as the FIFO's clear drives it: 1 turns it on, 2 restarts it (bit 3 after the
