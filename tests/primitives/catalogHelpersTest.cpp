@@ -112,7 +112,6 @@ TEST(tCapsHelpers, ConverterEntries) {
     const tAI_ADCCaps caps{list};
     const tAI_ADCCaps empty{nullptr};
     const char* kFile = "source/qxkavrlp/tAI_ADCCaps";
-    using L = tAI_ADCCaps;
     using tLookup = const tEntry* (*)(const tAI_ADCCaps&, tStatus2&);
     struct {
         const char* what;
@@ -138,20 +137,18 @@ TEST(tCapsHelpers, ConverterEntries) {
     EXPECT_EQ(caps.positionOf(&e1, status), 1u);
     EXPECT_EQ(reportOf(status), kClean);
 
+    // Each miss at its own report line, written out here so that a changed line shows.
     struct {
         const char* what;
         tLookup lookup;
         std::uint32_t line;
     } const misses[] = {
-        {"key", [](const tAI_ADCCaps& c, tStatus2& s) { return c.findByKey(8, s); }, L::kLineNoKey},
-        {"0th", [](const tAI_ADCCaps& c, tStatus2& s) { return c.nth(0, s); }, L::kLineNoNth},
-        {"5th", [](const tAI_ADCCaps& c, tStatus2& s) { return c.nth(5, s); }, L::kLineNoNth},
-        {"below all", [](const tAI_ADCCaps& c, tStatus2& s) { return c.largestNotAbove(99, s); },
-         L::kLineNoneNotAbove},
-        {"empty smallest", [](const tAI_ADCCaps&, tStatus2& s) { return tAI_ADCCaps{nullptr}.smallest(s); },
-         L::kLineNoSmallest},
-        {"empty largest", [](const tAI_ADCCaps&, tStatus2& s) { return tAI_ADCCaps{nullptr}.largest(s); },
-         L::kLineNoLargest},
+        {"key", [](const tAI_ADCCaps& c, tStatus2& s) { return c.findByKey(8, s); }, 38},
+        {"0th", [](const tAI_ADCCaps& c, tStatus2& s) { return c.nth(0, s); }, 66},
+        {"5th", [](const tAI_ADCCaps& c, tStatus2& s) { return c.nth(5, s); }, 66},
+        {"below all", [](const tAI_ADCCaps& c, tStatus2& s) { return c.largestNotAbove(99, s); }, 114},
+        {"empty smallest", [](const tAI_ADCCaps&, tStatus2& s) { return tAI_ADCCaps{nullptr}.smallest(s); }, 81},
+        {"empty largest", [](const tAI_ADCCaps&, tStatus2& s) { return tAI_ADCCaps{nullptr}.largest(s); }, 97},
     };
     for (const auto& m : misses) {
         SCOPED_TRACE(m.what);
@@ -162,10 +159,10 @@ TEST(tCapsHelpers, ConverterEntries) {
     const tEntry stranger{7, 500};
     tStatus2 position;
     EXPECT_EQ(caps.positionOf(&stranger, position), 0u);
-    EXPECT_EQ(reportOf(position), (tReport{-223749, kFile, L::kLineNoPosition}));
+    EXPECT_EQ(reportOf(position), (tReport{-223749, kFile, 52}));
     tStatus2 emptyPosition;
     EXPECT_EQ(empty.positionOf(&e1, emptyPosition), 0u);
-    EXPECT_EQ(emptyPosition.getCode(), -223749);
+    EXPECT_EQ(reportOf(emptyPosition), (tReport{-223749, kFile, 52}));
 }
 
 TEST(tCapsHelpers, ConverterTypesAndCodes) {
@@ -181,10 +178,10 @@ TEST(tCapsHelpers, ConverterTypesAndCodes) {
         SCOPED_TRACE(other);
         tStatus2 type;
         EXPECT_EQ(tAI_ADCCaps::codeOfType(other, type), 0u);
-        EXPECT_EQ(reportOf(type), (tReport{-223744, kFile, tAI_ADCCaps::kLineNoType}));
+        EXPECT_EQ(reportOf(type), (tReport{-223744, kFile, 131}));
         tStatus2 code;
         EXPECT_EQ(tAI_ADCCaps::typeOfCode(other, code), 0u);
-        EXPECT_EQ(reportOf(code), (tReport{-223744, kFile, tAI_ADCCaps::kLineNoCode}));
+        EXPECT_EQ(reportOf(code), (tReport{-223744, kFile, 146}));
     }
 }
 
