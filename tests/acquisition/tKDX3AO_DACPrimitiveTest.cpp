@@ -327,12 +327,12 @@ TEST_F(tDACTest, TheContainerHoldsCountSlotsAndRefusesOthers) {
         expectReport(status, -50150, "source/qxkavp/aoRefactor/tMultiAO_DACPrimitive", 64);
     }
     {
-        // A failed allocation leaves it empty.
+        // A failed allocation is reported at its line and leaves it empty.
         tStatus2 status;
         qxbench::failNthAllocation(1);
         nQXVEXOP100::tMultiAO_DACPrimitive failed(4, status);
         qxbench::clearAllocationFaults();
-        EXPECT_EQ(status.getCode(), -50352);
+        expectReport(status, -50352, "source/qxkavp/aoRefactor/tMultiAO_DACPrimitive", 40);
         EXPECT_EQ(failed.getCount(), 0u);
         status.clear();
     }

@@ -667,7 +667,8 @@ TEST_P(tAOHWTSP, MissingCollaboratorsAndFailedAllocations) {
     }
 }
 
-// The correlated-DO class: one 32-bit port value per update into the DO block's direct-data register.
+// The correlated-DO class: one 32-bit port value per update into the DO block's direct-data register;
+// no values to write are refused at its own line, writing nothing.
 TEST_P(tAOHWTSP, TheDOPrimitiveWritesOnePortValuePerUpdate) {
     constexpr std::uint64_t kDOBase = kKdx3Base + 0x4AC;
     nQXKDX3100::tDrevokKDX3BusAccessor accessor(at(kDOBase), 0x84, 0, nullptr);
@@ -685,6 +686,11 @@ TEST_P(tAOHWTSP, TheDOPrimitiveWritesOnePortValuePerUpdate) {
     const tAccessLog log = accessesIn(qxbench::stopAccessLog(), at(kDOBase), 0x84);
     EXPECT_EQ(log, (tAccessLog{W(0x1C, 0xDEADBEEF), W(0x1C, 7)}));
     EXPECT_EQ(status.getCode(), 0);
+    tStatus2 noData;
+    qxbench::startAccessLog();
+    EXPECT_EQ(p->write(1, 0, nullptr, nullptr, noData), 0u);
+    EXPECT_EQ(accessesIn(qxbench::stopAccessLog(), at(kDOBase), 0x84), tAccessLog{});
+    expectReport(noData, -50004, "source/qxkavp/kdx3/cdio/tKDX3DO_HWTSPControllerPrimitive", 131);
     tStatus2 cancel;
     p->cancelWait(cancel);
     EXPECT_EQ(p->write(1, 0, values, nullptr, cancel), 0u);

@@ -58,6 +58,7 @@ TEST_F(tUICounterTest, LoadsIntervalAndParkedSource) {
     settings_.firstUpdateInterval = 2;
     settings_.updateInterval = 40;
     counter.setSettings(&settings_, status);
+    EXPECT_FALSE(counter.isLoaded());
     startLog();
     counter.load(status);
     EXPECT_EQ(stopLog(),

@@ -1,6 +1,7 @@
 // The dual-copy flash memory on the emulated chip: which copy a commit writes and with which
 // counter, what it leaves alone, page rewrites of plain flash addresses, read-through of dirty image
-// bytes, a load that discards uncommitted bytes, and commits cut short by a power loss.
+// bytes, a load that discards uncommitted bytes, a section past the image that a commit leaves alone,
+// and commits cut short by a power loss.
 #include "calibration/tFlashTest.h"
 
 #include <qx/hw/calibrationImage.h>
@@ -145,6 +146,61 @@ TEST_F(tFlashCommitTest, ASectionWhoseCopyKeyIsMissingIsNeverWritten) {
     expectReport(status, -50256, kFlashBaseSource, 655);
     EXPECT_EQ(chip().programs(), programs);
     EXPECT_EQ(chip().erases(), erases);
+}
+
+// The fixture's layout with one more section, whose record the layout puts at an image offset past
+// the image; its copies are those of section 2.
+class tPastTheImageStrategy : public nQXVEXOP100::iFlashCachingStrategy {
+public:
+    tPastTheImageStrategy(nQXVEXOP100::iFlashCachingStrategy& layout, std::uint32_t imageOffset)
+        : layout_(layout), imageOffset_(imageOffset) {}
+    std::uint32_t imageSize(const nQXVEXORLP100::tDeviceCaps* record, nQXHLOG100::tStatus2& status) override {
+        return layout_.imageSize(record, status);
+    }
+    void buildSectionTable(nQXVEXOP100::tCachedSectionTable& sections,
+                           nQXVEXOP100::tKDX3EEPROMDeviceSpecificNode& node, nQXVEXOP100::iBaseEEPROM* memory,
+                           const nQXVEXORLP100::tDeviceCaps* record, nQXHLOG100::tStatus2& status) override {
+        layout_.buildSectionTable(sections, node, memory, record, status);
+        const std::size_t size = sections.size();
+        sections._insert(size, 1);
+        if (sections.size() == size + 1)
+            sections.data()[size] = {imageOffset_, kSection2Size, kSection2A, kSection2B, 1};
+    }
+    void clearSectionTable(nQXVEXOP100::tCachedSectionTable& sections, nQXHLOG100::tStatus2& status) override {
+        layout_.clearSectionTable(sections, status);
+    }
+    std::uint32_t sectionIndex(std::uint32_t kind, nQXHLOG100::tStatus2& status) override {
+        return layout_.sectionIndex(kind, status);
+    }
+
+private:
+    nQXVEXOP100::iFlashCachingStrategy& layout_;
+    std::uint32_t imageOffset_;
+};
+
+// The initialisation refuses a section whose record lies past the image, after loading the others.
+// A commit of that memory finds the section clean, as it holds no image byte, also where its data
+// would begin past 32 bits; bytes outside every section's data are dirty meanwhile.
+TEST_F(tFlashCommitTest, ASectionPastTheImageIsLeftAlone) {
+    loadChip(smallLayout());
+    const auto before = chip().bytes();
+    for (const std::uint32_t imageOffset : {0x10000u, 0xFFFFFFF0u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(imageOffset);
+        tPastTheImageStrategy strategy(quenta_, imageOffset);
+        strategy_ = &strategy;
+        nQXHLOG100::tStatus2 refused;
+        auto memory = flash(refused);
+        strategy_ = &quenta_;
+        ASSERT_NE(memory, nullptr);
+        expectReport(refused, -50152, kSST25Source, 175);
+        nQXHLOG100::tStatus2 status;
+        const std::uint8_t counter[4] = {1, 2, 3, 4};
+        memory->writeCached(kImage0 + 2 + kS0, 4, counter, status, 1);
+        commit(*memory, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_GT(memory->dirtyCount(), 0u);
+        EXPECT_EQ(chip().bytes(), before);
+    }
 }
 
 TEST_F(tFlashCommitTest, APlainWriteAcrossAPageBoundaryRewritesBothPages) {

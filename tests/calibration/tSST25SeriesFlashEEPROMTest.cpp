@@ -121,14 +121,39 @@ TEST_F(tSST25InitializationTest, AreaKeysAreKeptAndAMissingOneIsReported) {
     EXPECT_EQ(memory->getAreaSize(status), 0x80u);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(memory->getKey84Value(), 0xFFFFu);
-
+    // An incoming error: both answer 0 and leave it as it stands.
+    nQXHLOG100::tStatus2 failed;
+    failed.setCode(-1, "qxvexork", "earlier", 1);
+    EXPECT_EQ(memory->getAreaAddress(failed), 0u);
+    EXPECT_EQ(memory->getAreaSize(failed), 0u);
+    EXPECT_EQ(reportOf(failed), (tReport{-1, "earlier", 1}));
     memory.reset();
-    layout.keys.erase(std::remove_if(layout.keys.begin(), layout.keys.end(), [](auto& k) { return k.key == 80; }),
-                      layout.keys.end());
-    loadChip(layout);
-    memory = cleanFlash();
-    EXPECT_EQ(memory->getAreaAddress(status), 0u);
-    expectReport(status, -50256, kSST25Source, 202);
+
+    // A table without the key: its getter answers 0 and reports at its own line; the other answers on.
+    const tReport unsupported202{-50256, kSST25Source, 202}, unsupported215{-50256, kSST25Source, 215};
+    struct {
+        std::uint32_t key;
+        std::uint32_t address;
+        tReport addressReport;
+        std::uint32_t size;
+        tReport sizeReport;
+    } const missing[] = {{80, 0, unsupported202, 0x80, kClean}, {81, 0x100, kClean, 0, unsupported215}};
+    for (const auto& m : missing) {
+        SCOPED_TRACE(m.key);
+        qxhw::tFlashLayout without = layout;
+        without.keys.erase(
+            std::remove_if(without.keys.begin(), without.keys.end(), [&](auto& k) { return k.key == m.key; }),
+            without.keys.end());
+        loadChip(without);
+        memory = cleanFlash();
+        nQXHLOG100::tStatus2 address;
+        EXPECT_EQ(memory->getAreaAddress(address), m.address);
+        EXPECT_EQ(reportOf(address), m.addressReport);
+        nQXHLOG100::tStatus2 size;
+        EXPECT_EQ(memory->getAreaSize(size), m.size);
+        EXPECT_EQ(reportOf(size), m.sizeReport);
+        memory.reset();
+    }
 }
 
 // Key 84, where the table has it, is kept as it stands.

@@ -359,5 +359,29 @@ TEST_F(tCDIOSubsystem, TheRedirectorWritesOneFullWordKeepingTheLinesOutsideTheMa
     EXPECT_TRUE(port.calls.empty());
 }
 
+// A redirector without its port, or without its timing controller, refuses every operation at its
+// line and reaches neither.
+TEST_F(tCDIOSubsystem, TheRedirectorWithoutPortOrControllerRefusesEveryOperation) {
+    build();
+    tStatus2 status;
+    tKDX3ImmedDigWriteRedirector& withoutPort = *subsystem_->getImmedDigWriteRedirector(status);
+    tFakePort port;
+    tKDX3ImmedDigWriteRedirector withoutController(nullptr);
+    withoutController.setImmedDigPrimitive(&port, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const tReport refused{-50004, "source/qxkavp/kdx3/cdio/tKDX3ImmedDigWriteRedirector", 37};
+    for (tKDX3ImmedDigWriteRedirector* redirector : {&withoutPort, &withoutController}) {
+        std::uint32_t value = 0;
+        tStatus2 write, read, direction;
+        EXPECT_FALSE(redirector->writeLines(1, 1, write));
+        EXPECT_FALSE(redirector->readLines(1, &value, read));
+        redirector->setLineDirection(1, 1, direction);
+        EXPECT_EQ(reportOf(write), refused);
+        EXPECT_EQ(reportOf(read), refused);
+        EXPECT_EQ(reportOf(direction), refused);
+    }
+    EXPECT_TRUE(port.calls.empty());
+}
+
 }  // namespace
 }  // namespace qxtest

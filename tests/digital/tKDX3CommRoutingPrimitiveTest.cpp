@@ -1,7 +1,7 @@
 // The accessory routing over board-services, DO and trigger windows in one register file: for each
 // route type, what connecting and disconnecting reserve, tell the port and write, in order; the
-// reservers it needs; the undo of a reservation that fails half way; and a disconnect that goes on
-// past an error.
+// reservers it needs; the undo of a reservation that fails half way; and a disconnect or reset that
+// goes on past an error and hands it to the caller.
 #include "source/qxkavp/kdx3/dio/tKDX3CommRoutingPrimitive.h"
 
 #include "support/awaitBlockedWaiters.h"
@@ -108,6 +108,47 @@ private:
     const char* name_;
 };
 
+// The board-services window's accessor: every access passes through, but the next write at the offset
+// it is told is not made and reports -50400.
+class tFailingWriteAccessor : public nQXKDX3100::iKDX3BusAccessor {
+public:
+    explicit tFailingWriteAccessor(nQXKDX3100::iKDX3BusAccessor& inner) : inner_(inner) {}
+    std::uint8_t read8(std::uint32_t o, tStatus2* s) override { return inner_.read8(o, s); }
+    std::uint16_t read16(std::uint32_t o, tStatus2* s) override { return inner_.read16(o, s); }
+    std::uint32_t read32(std::uint32_t o, tStatus2* s) override { return inner_.read32(o, s); }
+    std::uint64_t read64(std::uint32_t o, tStatus2* s) override { return inner_.read64(o, s); }
+    void write8(std::uint32_t o, std::uint8_t v, tStatus2* s) override {
+        if (!fails(o, s)) inner_.write8(o, v, s);
+    }
+    void write16(std::uint32_t o, std::uint16_t v, tStatus2* s) override {
+        if (!fails(o, s)) inner_.write16(o, v, s);
+    }
+    void write32(std::uint32_t o, std::uint32_t v, tStatus2* s) override {
+        if (!fails(o, s)) inner_.write32(o, v, s);
+    }
+    void write64(std::uint32_t o, std::uint64_t v, tStatus2* s) override {
+        if (!fails(o, s)) inner_.write64(o, v, s);
+    }
+    void runAtomicOperation(nQXKDX3100::iAccessorAtomicOperation& op, tStatus2* s) override {
+        inner_.runAtomicOperation(op, s);
+    }
+    bool lock(tStatus2& s) override { return inner_.lock(s); }
+    void unlock(tStatus2& s) override { inner_.unlock(s); }
+    std::uint32_t flush() override { return inner_.flush(); }
+
+    static constexpr std::int32_t kCode = -50400;
+    std::optional<std::uint32_t> failingOffset;
+
+private:
+    bool fails(std::uint32_t offset, tStatus2* status) {
+        if (failingOffset != offset) return false;
+        failingOffset.reset();
+        if (status != nullptr) status->setCode(kCode, "test", "accessor", 1);
+        return true;
+    }
+    nQXKDX3100::iKDX3BusAccessor& inner_;
+};
+
 class tKDX3CommRoutingPrimitiveTest : public tBenchTest {
 protected:
     void SetUp() override {
@@ -127,7 +168,8 @@ protected:
         brdAccessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(base + kBrd, 0x7D, 0x60, nullptr);
         doAccessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(base + kDO, 0x84, 0x00, nullptr);
         trgAccessor_ = std::make_unique<nQXKDX3100::tDrevokKDX3BusAccessor>(base + kTrg, 0x107, 0xDC, nullptr);
-        brd_ = std::make_unique<nQXKDX3100::tBrdServices>(brdAccessor_.get(), nullptr);
+        brdWrites_ = std::make_unique<tFailingWriteAccessor>(*brdAccessor_);
+        brd_ = std::make_unique<nQXKDX3100::tBrdServices>(brdWrites_.get(), nullptr);
         do_ = std::make_unique<nQXKDX3100::tDO>(doAccessor_.get(), nullptr);
         trg_ = std::make_unique<nQXKDX3100::tTriggers>(trgAccessor_.get(), nullptr);
         flushEveryWritable(*brd_, *do_, do_->OutTimer, *trg_);
@@ -150,6 +192,7 @@ protected:
 
     std::unique_ptr<qxbench::tRegisterFile> file_;
     std::unique_ptr<nQXKDX3100::tDrevokKDX3BusAccessor> brdAccessor_, doAccessor_, trgAccessor_;
+    std::unique_ptr<tFailingWriteAccessor> brdWrites_;
     std::unique_ptr<nQXKDX3100::tBrdServices> brd_;
     std::unique_ptr<nQXKDX3100::tDO> do_;
     std::unique_ptr<nQXKDX3100::tTriggers> trg_;
@@ -290,6 +333,39 @@ TEST_F(tKDX3CommRoutingPrimitiveTest, ADisconnectGoesOnPastAnError) {
     EXPECT_EQ(status.getCode(), -50150);
     EXPECT_EQ(log_->take(), (tEvents{"port 0x17 in", "trg 0xa4 = 0x0", "brd 0x12 = 0x2", "brd 0x14 = 0x0",
                                      "release port 0x17", "release pfi 0x400"}));
+}
+
+// A write of the second route's undo that fails reaches the caller of a disconnect or a reset; the
+// undo of the front panel and the release of the lines still run.
+TEST_F(tKDX3CommRoutingPrimitiveTest, AFailedWriteOfTheSecondRoutesUndoReachesTheCaller) {
+    const tEvents frontPanelUndo = {"port 0x17 in",   "brd 0x12 = 0x2",    "do 0x0 = 0x0",
+                                    "trg 0xa4 = 0x0", "release port 0x17", "release pfi 0x400"};
+    struct tCase {
+        const char* name;
+        std::uint32_t route;
+        bool reset;
+        tEvents undo;
+    } const cases[] = {
+        {"disconnect 2", 2, false, {}},
+        {"disconnect 3", 3, false, frontPanelUndo},
+        {"reset", 3, true, frontPanelUndo},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        withReservers();
+        tStatus2 status;
+        routing_->connect(c.route, status);
+        ASSERT_EQ(status.getCode(), 0);
+        log_->take();
+        brdWrites_->failingOffset = kOutputEnable;
+        if (c.reset) routing_->reset(status);
+        else routing_->disconnect(c.route, status);
+        EXPECT_EQ(status.getCode(), tFailingWriteAccessor::kCode);
+        EXPECT_EQ(log_->take(), c.undo);
+        EXPECT_EQ(routing_->getReservedPortLines(), 0u);
+        EXPECT_EQ(routing_->getReservedPFILines(), 0u);
+    }
 }
 
 // The constructor's reset clears the MISO enable and the output enable and reserves nothing.

@@ -458,6 +458,10 @@ TEST_F(tAITranslators, MissingCollaboratorsAreReported) {
         tStatus2 status;
         t->setSource13Handlers(&handlers.primaries[0], &handlers.secondaries[0], status);
         EXPECT_EQ(reportOf(status), (tReport{-50004, kKDX3File, 55}));
+        // The FIFO reads answer 0 beside their report (checked above).
+        tStatus2 read16, read32;
+        EXPECT_EQ(t->readFIFOData16(read16), 0u);
+        EXPECT_EQ(t->readFIFOData32(read32), 0u);
         t->disableSource13(nullptr);
         t->disableSource8(nullptr);
         t->clearSource13Handlers(nullptr, nullptr, nullptr);

@@ -137,6 +137,7 @@ TEST(tCapsHelpers, ConverterEntries) {
     EXPECT_EQ(caps.positionOf(&e1, status), 1u);
     EXPECT_EQ(reportOf(status), kClean);
 
+    // Each miss at its own report line, written out here so that a changed line shows.
     struct {
         const char* what;
         tLookup lookup;
@@ -161,7 +162,7 @@ TEST(tCapsHelpers, ConverterEntries) {
     EXPECT_EQ(reportOf(position), (tReport{-223749, kFile, 52}));
     tStatus2 emptyPosition;
     EXPECT_EQ(empty.positionOf(&e1, emptyPosition), 0u);
-    EXPECT_EQ(emptyPosition.getCode(), -223749);
+    EXPECT_EQ(reportOf(emptyPosition), (tReport{-223749, kFile, 52}));
 }
 
 TEST(tCapsHelpers, ConverterTypesAndCodes) {

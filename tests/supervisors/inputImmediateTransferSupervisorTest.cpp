@@ -1,6 +1,7 @@
 // The input immediate transfer supervisor with the module loaded: the transfer made through the
 // factory named by the settings, the sink's users balanced under every allocation failure of
-// reserve, one is-done event per stop, and cancel reaching the transfer.
+// reserve, one is-done event per stop, and cancel (the base's) reaching the transfer while there is one.
+#include "source/qxkavr/kdx3/input/tBaseInputImmediateTransferSupervisor.h"
 #include "source/qxkavr/kdx3/input/tInputImmediateTransferPrimitive.h"
 #include "source/qxkavr/kdx3/input/tInputImmediateTransferSupervisor.h"
 
@@ -150,6 +151,10 @@ TEST_F(tInputTransferSupervisor, ArmAndUnknownCodesAreRefused) {
     ASSERT_NE(primitive, nullptr);
     EXPECT_TRUE(primitive->isStopRequested());
     supervisor.unreserve(status);
+    // With no transfer left a cancel has nothing to reach.
+    tStatus2 none;
+    supervisor.cancel(none);
+    EXPECT_EQ(reportOf(none), kClean);
 }
 
 }  // namespace
