@@ -8,12 +8,12 @@
 # Run it from the top of a work tree whose release tree is built (cmake --preset release): it picks random
 # mutation sites in the .cpp/.h files below the folders and applies one at a time. For each it rebuilds
 # build/release (only the test programs that will run, when some are found), runs the test programs whose
-# sources name the mutated file's stem, or for a header the stem of a module file including it (all of
-# ctest when none does), under ctest --timeout 120, and counts the mutant killed (a test failed or timed
-# out), survived, or build-failed (not counted). The file is restored with `git checkout -- <file>` after
-# each mutant, also on Ctrl-C or a kill, so the folders must have no uncommitted change. A survivor may be
-# an equivalent mutant: judge each by hand. It takes a while: run it in a separate work tree of the
-# branch, in the background, and read its output as it goes.
+# sources name the mutated file's stem or the stem of a module file that includes its header, directly or
+# through up to two more includers (all of ctest when none does), under ctest --timeout 120, and counts the
+# mutant killed (a test failed or timed out), survived, or build-failed (not counted). The file is
+# restored with `git checkout -- <file>` after each mutant, also on Ctrl-C or a kill, so the folders must
+# have no uncommitted change. A survivor may be an equivalent mutant: judge each by hand. It takes a
+# while: run it in a separate work tree of the branch, in the background, and read its output as it goes.
 import argparse
 import os
 import random
@@ -125,14 +125,25 @@ def sources(folder):
                     yield name, f.read()
 
 
-def stems_for(path):
-    """The file's stem and, for a header, the stems of the module files that include it: a test reaches
-    a header through the classes built on it (a family driver's header through each family's driver)."""
+def stems_for(path, depth=3):
+    """The file's stem and the stems of the module files that include its header, and theirs in turn (up
+    to `depth` steps): a test reaches a header or a base class through the classes built on it (a family
+    driver's header through each family's driver, a base supervisor's body through its subclasses)."""
     name = os.path.basename(path)
-    stems = {os.path.splitext(name)[0]}
-    if name.endswith(".h"):
-        include = re.compile(r'#include\s+"(?:[^"]*/)?%s"' % re.escape(name))
-        stems |= {os.path.splitext(n)[0] for n, text in sources("module") if include.search(text)}
+    stem = os.path.splitext(name)[0]
+    stems = {stem}
+    module = list(sources("module"))
+    headers = {stem + ".h"}
+    for _ in range(depth):
+        found = set()
+        for header in headers:
+            include = re.compile(r'#include\s+"(?:[^"]*/)?%s"' % re.escape(header))
+            found |= {n for n, text in module if include.search(text)}
+        new = {os.path.splitext(n)[0] for n in found} - stems
+        if not new:
+            break
+        stems |= new
+        headers = {s + ".h" for s in new}
     return stems
 
 
