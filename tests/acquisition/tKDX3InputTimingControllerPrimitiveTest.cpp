@@ -592,10 +592,15 @@ TEST_F(tInputTimingControllerTest, WaitForStartSeesTheStartTimesOutAndEndsOnAbor
     EXPECT_EQ(controller_->waitForStart(5, &index, seen), 1u);
     EXPECT_EQ(seen.getCode(), 0);
 
-    // An arm with Start2 forgets the start seen.
+    // An arm with Start2 forgets the start seen, and the pre-wait rollovers counted before it.
     controller_->disarm(seen);
     controller_->arm(seen);
     EXPECT_EQ(controller_->waitForStart(5, &index, seen), 0u);
+    EXPECT_EQ(seen.getCode(), 0);
+    record(11)->primaryCount.store(1);
+    board_.aiTimer().setPreWaitCount(5);
+    EXPECT_EQ(controller_->waitForStart(5, &index, seen), 1u);
+    EXPECT_EQ(index, 5u + 100);
     EXPECT_EQ(seen.getCode(), 0);
 
     // With the start event routed, the terminal count's resolver is the start.

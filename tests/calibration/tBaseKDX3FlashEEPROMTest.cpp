@@ -14,6 +14,23 @@ namespace {
 using nQXVEXOP100::tBaseKDX3FlashEEPROM;
 constexpr std::uint32_t kImage = tBaseKDX3FlashEEPROM::kImageAddress;
 
+// The chip's driver with the reads of one flash address counted; the read of that address with the
+// given count fails with -7.
+class tFailingReadFlash : public nQXVEXOP100::tSST25SeriesFlashEEPROM {
+public:
+    using tSST25SeriesFlashEEPROM::tSST25SeriesFlashEEPROM;
+    std::uint8_t readByte(std::uint32_t address, nQXHLOG100::tStatus2& status) override {
+        if (address == watched && status.isNotFatal() && ++reads == failingRead) {
+            status.setCode(-7, "qxvexork", "test", 9);
+            return 0;
+        }
+        return tSST25SeriesFlashEEPROM::readByte(address, status);
+    }
+    std::uint32_t watched = 0xFFFFFFFF;
+    std::uint32_t reads = 0;
+    std::uint32_t failingRead = 0;
+};
+
 class tFlashCommitTest : public tFlashTest {
 protected:
     // Changes data byte k of the section whose record starts at the image offset.
@@ -288,6 +305,60 @@ TEST_F(tFlashCommitTest, ADirectImageReadDropsAnUncommittedChangeAndACachedOneKe
     EXPECT_EQ(direct, 0xA2);
     EXPECT_FALSE(memory->isDirty(kImage1 + 4));
     EXPECT_EQ(cached(*memory, kImage1 + 4, 1), std::vector<std::uint8_t>{0xA2});
+}
+
+// A direct image read brings back the dirty bytes of its range only: the byte after it keeps its
+// change and its mark, and the buffer past the length is not written.
+TEST_F(tFlashCommitTest, ADirectImageReadBringsBackOnlyItsRange) {
+    loadChip(smallLayout());
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    change(*memory, kImage1, 2, 0xEE, status);
+    change(*memory, kImage1, 3, 0xED, status);
+    std::uint8_t buffer[2] = {0x11, 0x5A};
+    memory->readDirect(kImage | (kImage1 + 4), 1, buffer, status, 1);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(buffer[0], 0xA2);
+    EXPECT_EQ(buffer[1], 0x5A);
+    EXPECT_FALSE(memory->isDirty(kImage1 + 4));
+    EXPECT_TRUE(memory->isDirty(kImage1 + 5));
+    EXPECT_EQ(cached(*memory, kImage1 + 5, 1), std::vector<std::uint8_t>{0xED});
+}
+
+// A read-through whose flash read fails stops at that byte: nothing reaches the buffer, and the
+// bytes of the range stay dirty.
+TEST_F(tFlashCommitTest, AReadThroughStopsAtAFailingFlashRead) {
+    loadChip(smallLayout());
+    nQXHLOG100::tStatus2 status;
+    std::unique_ptr<tFailingReadFlash> memory(new (status)
+                                                  tFailingReadFlash(&helper(), &kSmallRow, 0, strategy_, status));
+    ASSERT_NE(memory, nullptr);
+    memory->initialize(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    // Data byte 2 of section 1 in copy B, the newest: read while the copies are checked, then as the
+    // read-through's own read, the last one of a run.
+    memory->watched = kSection1B + 4;
+    const auto readThrough = [&](std::uint8_t* buffer, nQXHLOG100::tStatus2& s) {
+        change(*memory, kImage1, 2, 0xEE, s);
+        change(*memory, kImage1, 3, 0xED, s);
+        memory->reads = 0;
+        memory->readDirect(kImage | (kImage1 + 4), 2, buffer, s, 1);
+    };
+    std::uint8_t clean[2] = {};
+    readThrough(clean, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(clean[0], 0xA2);
+    EXPECT_EQ(clean[1], 0xA3);
+
+    memory->failingRead = memory->reads;
+    std::uint8_t buffer[2] = {0x11, 0x22};
+    nQXHLOG100::tStatus2 failed;
+    readThrough(buffer, failed);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 9}));
+    EXPECT_EQ(buffer[0], 0x11);
+    EXPECT_EQ(buffer[1], 0x22);
+    EXPECT_TRUE(memory->isDirty(kImage1 + 4));
+    EXPECT_TRUE(memory->isDirty(kImage1 + 5));
 }
 
 // A load brings every dirty image byte back from the copy that holds the section's newest record:

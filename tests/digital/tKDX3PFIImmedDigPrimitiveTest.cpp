@@ -324,6 +324,25 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, ReadsCaptureAndOtherLineUses) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// A read lock the platform could not make is reported when the primitive is built; a read then
+// answers false and 0 without reaching the window.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, AReadLockThatCannotBeMadeRefusesEveryRead) {
+    pfi_.reset();
+    qxbench::failNthAllocation(2);  // the second lock, which guards reads
+    tStatus2 built;
+    pfi_.emplace(triggers_.get(), guid_, built);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(built.getCode(), -50352);
+    levels_ = 0xBEEF;
+    std::uint32_t value = 7;
+    tStatus2 status;
+    startLog();
+    EXPECT_FALSE(pfi_->readLines(0xFFFF, &value, status));
+    EXPECT_TRUE(log().empty());
+    EXPECT_EQ(value, 0u);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 // Direction and select writes wait for the triggers map's PFI lock: while another thread holds it,
 // none reaches the window.
 TEST_F(tKDX3PFIImmedDigPrimitiveTest, DirectionAndSelectWritesTakeTheTriggersLock) {

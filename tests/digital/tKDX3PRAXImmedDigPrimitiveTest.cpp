@@ -102,6 +102,13 @@ TEST_F(tKDX3PRAXImmedDigPrimitiveTest, InitializeWrites) {
         control(c.before);
         EXPECT_EQ(logOf([&] { build(); }), c.writes);
     }
+    // Built under an incoming error: no line is touched and the error stays.
+    prax_.reset();
+    control(0x18);
+    tStatus2 failed;
+    makeFailed(failed);
+    EXPECT_EQ(logOf([&] { prax_.emplace(services_.get(), *lock_, failed); }), tAccessLog{});
+    EXPECT_EQ(failed.getCode(), kIncomingError);
 }
 
 // In this order: data in (bit 0 -> 0x10), control bit 3 (-> 0x04), control bit 4 (-> 0x02), each

@@ -228,6 +228,22 @@ TEST_F(tRoutables, TheInTimerReportsItsFieldWriteErrors) {
     EXPECT_EQ(status.code, -50003);
 }
 
+// The code both ways: the register id in bits 0-24 (higher bits of it dropped), field bit 6 in bit
+// 25, field bit 5 in bit 26, field bits 0-4 in bits 27-31.
+TEST(tRoutingCode, EachFieldBitHasItsPlace) {
+    struct tCase {
+        std::uint32_t registerId, field, code, readBack;
+    };
+    for (const tCase& c :
+         {tCase{0x1FFFFFF, 0x00, 0x01FFFFFF, 0x1FFFFFF}, tCase{9, 0x40, 0x02000009, 9}, tCase{9, 0x20, 0x04000009, 9},
+          tCase{9, 0x01, 0x08000009, 9}, tCase{9, 0x1F, 0xF8000009, 9}, tCase{0x2000001, 0x7F, 0xFE000001, 1}}) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(nRoutingCode::make(c.registerId, c.field), c.code);
+        EXPECT_EQ(nRoutingCode::fieldId(c.code), c.field);
+        EXPECT_EQ(nRoutingCode::registerId(c.code), c.readBack);
+    }
+}
+
 class tRoutingFace : public nQXVEXOP100::iInputRoutingControllerPrimitive {
 public:
     tKDX3InputTimingConfig* getRoutingConfig() override { return &config; }

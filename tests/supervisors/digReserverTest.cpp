@@ -7,6 +7,11 @@
 #include "source/qxkavr/kdx3/dio/tKDX3FrontConnectorDigReserver.h"
 #include "source/qxkavr/kdx3/dio/tKDX3PFIDigReserver.h"
 
+#include "qxadub/protons/containers/tBasicString.h"
+#include "qxyorrel/status/tGenericStatusDescription.h"
+
+#include <qx/brun/tUsageType.h>
+
 #include <cstring>
 #include <string>
 
@@ -17,6 +22,19 @@ using nQXVEXOR100::tKDX3FrontConnectorDigReserver;
 using nQXVEXOR100::tKDX3PFIDigReserver;
 
 using tDigReserverTest = tImmedDigFixture;
+
+// A PFI refusal's description: the device's GUID, then the refused line's name as text.
+void expectRefusalNames(const tStatus2& status, const nQXVUX100::tGUID& device, const char* line) {
+    ASSERT_NE(status.description, nullptr);
+    EXPECT_EQ(status.description->getReportableCount(), 2u);
+    nQXYORREL_1_0::tGenericStatusDescription expected;
+    expected.set(nQXBRUN100::kUsageDeviceGUID, device);
+    expected.set(nQXBRUN100::kUsageText, nQXVEXOR100::nQXADUB000::tString(line, line + std::strlen(line)));
+    char got[512] = {}, want[512] = {};
+    status.description->describe(got, sizeof got);
+    expected.describe(want, sizeof want);
+    EXPECT_STREQ(got, want);
+}
 
 TEST_F(tDigReserverTest, PFILineNamesCountFromZero) {
     for (std::uint32_t i = 0; i < nQXVEXOR100::kPFILineCount; ++i)
@@ -63,6 +81,24 @@ TEST_F(tDigReserverTest, AnIndexMapEntryPastTheNamesIsRefused) {
     tKDX3PFIDigReserver reserver(deviceGUID(), indexMap, 16, s);
     reserver.reserveLines(0x3, s);
     expectReport(s, -200022, "qxkavr/kdx3/dio/tKDX3PFIDigReserver", 75);
+    expectRefusalNames(s, deviceGUID(), "");
+    EXPECT_EQ(qxbench::reservedTerminals(), 0u);
+}
+
+// A line held elsewhere is refused with the device and the line's name; the lines taken before it
+// go back.
+TEST_F(tDigReserverTest, AHeldPFILineIsRefusedNamingTheDeviceAndTheLine) {
+    tStatus2 other;
+    nQXGOX100::reserveTerminal(deviceGUID(), "PFI2", other);
+    ASSERT_EQ(reportOf(other), kClean);
+    tStatus2 s;
+    tKDX3PFIDigReserver reserver(deviceGUID(), nullptr, 16, s);
+    reserver.reserveLines(0x5, s);
+    expectReport(s, -200022, "qxkavr/kdx3/dio/tKDX3PFIDigReserver", 75);
+    expectRefusalNames(s, deviceGUID(), "PFI2");
+    EXPECT_FALSE(qxbench::isTerminalReserved(deviceGUID(), "PFI0"));
+    nQXGOX100::releaseTerminal(deviceGUID(), "PFI2", other);
+    EXPECT_EQ(reportOf(other), kClean);
     EXPECT_EQ(qxbench::reservedTerminals(), 0u);
 }
 

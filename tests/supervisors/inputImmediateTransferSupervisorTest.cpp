@@ -77,6 +77,23 @@ TEST_F(tInputTransferSupervisor, ReserveMakesTheTransferAndUnreserveGivesAllBack
     EXPECT_EQ(sink_.users(), 0u);
 }
 
+// Initialize without memory for the creator it makes first: -50352 without a location, also over
+// a warning that came in; the state stays, and a later initialize makes the creator.
+TEST_F(tInputTransferSupervisor, InitializeWithoutMemoryForItsCreatorReportsOutOfMemory) {
+    tInputImmediateTransferSupervisor supervisor;
+    tStatus2 status;
+    status.setCode(7, "qxvexork", "test", 9);
+    qxbench::failNthAllocation(1);
+    supervisor.initialize(&settings_, &owner_, status);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(reportOf(status), (tReport{-50352, "", 0}));
+    EXPECT_EQ(supervisor.getTracker().peekState(), 0u);
+    tStatus2 again;
+    supervisor.initialize(&settings_, &owner_, again);
+    EXPECT_EQ(reportOf(again), kClean);
+    EXPECT_EQ(supervisor.getTracker().peekState(), 10u);
+}
+
 // Every allocation of reserve failing in turn: a failed reserve leaves no transfer, no sink user and
 // no allocation. The one failure reserve absorbs is the transfer's wait event, which commit in wait
 // mode 0 then reports.

@@ -181,6 +181,21 @@ TEST_F(tOutputFIFOTransfer, AWriteWithoutAFIFOMovesNothing) {
     EXPECT_TRUE(fifo_.calls.empty());
 }
 
+// A primitive starts out not cancelled: a write before its first commit moves every update.
+TEST_F(tOutputFIFOTransfer, AFreshPrimitiveWritesBeforeItsFirstCommit) {
+    EXPECT_FALSE(transfer_.isCancelled());
+    nQXVEXOR100::tOutputFIFOTransferConfig config;
+    config.writeSize = 2;
+    config.sampleSize = 4;
+    tStatus2 status;
+    transfer_.setSettings(config, status);
+    controller_.fifo = &fifo_;
+    transfer_.setTimingController(&controller_, status);
+    EXPECT_EQ(write(2, status), 2u);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(fifo_.written, (std::vector<std::uint16_t>{1, 2, 3, 4}));
+}
+
 // Reserve under every allocation failure in turn: no primitive is left, nothing leaks; unreserve
 // always gives the primitive back.
 TEST_F(tOutputFIFOTransfer, ReserveAndUnreserveUnderAllocationFailures) {

@@ -5,6 +5,7 @@
 
 #include "support/fakeInputFIFO.h"
 #include "support/fakeInputTimingController.h"
+#include "support/makeFailed.h"
 #include "support/tPatternBlock.h"
 #include "support/tReport.h"
 #include "support/tTimingSupervisorTest.h"
@@ -247,6 +248,24 @@ TEST_F(tInputTimingSupervisorTest, StartThatIsNotRequiredStillRunsAndStopOrUncom
     expectReport(refused, -50256, kFile, 367);
     EXPECT_TRUE(controller_.steps().empty());
     EXPECT_EQ(state(), 70u);
+}
+
+// An incoming error reaches no controller, leaves the state where it is and stays as it came, for
+// each control action and for a command.
+TEST_F(tInputTimingSupervisorTest, AnIncomingErrorLeavesTheControllerAndTheStateAlone) {
+    reserved();
+    up({kCommit, kArm});
+    ASSERT_EQ(state(), 60u);
+    for (const std::uint32_t code :
+         {kCommit, kArm, kStart, kStop, kDisarm, kUncommit, tSupervisor::kGetSampleCount}) {
+        SCOPED_TRACE(code);
+        tStatus2 failed;
+        makeFailed(failed);
+        supervisor_->control(code, nullptr, nullptr, failed);
+        EXPECT_EQ(reportOf(failed), (tReport{-1, "test", 1}));
+        EXPECT_TRUE(controller_.steps().empty());
+        EXPECT_EQ(state(), 60u);
+    }
 }
 
 // ---- scheduler action, reserve and unreserve

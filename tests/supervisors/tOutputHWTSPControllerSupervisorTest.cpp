@@ -302,6 +302,31 @@ TEST_P(tOutputHWTSPSupervisorTest, TheMapCommandWritesItsThreeValuesForTheProces
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// A controller without its status-push memory: the map command reports the missing memory, maps
+// nothing and writes nothing.
+TEST_P(tOutputHWTSPSupervisorTest, TheMapCommandWritesNothingWithoutAStatusPushMemory) {
+    tStatus2 status;
+    auto bare = newObject<nQXVEXOP100::tKDX3AO_HWTSPControllerPrimitive>(&timing_, &ao_->OutTimer, ao_.get(), nullptr,
+                                                                         status);
+    nQXVEXOR100::tSingularResourcePool<tPrimitive*> pool(bare.get());
+    std::int32_t code = 0;
+    const nQXVEN100::tGeneralIdentifier identifier(device(), "OutputHWTSPControllerPrimitive", 1, code);
+    manager_->registerResource(identifier, &pool, status);
+    settings_->params.identifier = identifier;
+    reserve(status);
+    ASSERT_EQ(status.getCode(), 0);
+    ASSERT_EQ(supervisor_->getPrimitive(), bare.get());
+    tPatternBlock out(16);
+    tStatus2 refused;
+    supervisor_->control(tSupervisor::kMapToUser, nullptr, &out, refused);
+    expectReport(refused, nCode::kMissingObject, "qxkdx3/tDrevokOutputHWTSPController", 100);
+    EXPECT_TRUE(out.untouched());
+    EXPECT_EQ(qxbench::userMappings(), tMappings{});
+    supervisor_->unreserve(status);
+    manager_->unregisterResource(identifier, status, 0);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 // 401 with 5 and no update: -200474 once 5 ms (and less than 7) have passed on the hand clock.
 TEST_P(tOutputHWTSPSupervisorTest, AWaitWithoutAnUpdateTimesOutAfterItsMilliseconds) {
     tStatus2 status;
