@@ -56,7 +56,7 @@ tKDX3OutputUpdateSignal::tKDX3OutputUpdateSignal(nQXKDX3100::tKDX3OutTimerHelper
                                                  iKDX3OutputTranslator* translator,
                                                  nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher,
                                                  tStatus2& status)
-    : helper_(helper), translator_(translator), source_(0), polarity_(0), installed_(0), handlerSet_(0), enabled_(0),
+    : helper_(helper), translator_(translator), installed_(0), handlerSet_(0), enabled_(0),
       callbackSet_(0) {
     if (status.isFatal()) return;
     if (dispatcher == nullptr) {
@@ -73,12 +73,6 @@ tKDX3OutputUpdateSignal::~tKDX3OutputUpdateSignal() {
     if (installed_ == 0) return;
     tStatus2 local;
     resolver_.updateRecord->clearHandlers(&resolver_, &resolver_, &local);
-}
-
-void tKDX3OutputUpdateSignal::setTerminal(std::uint32_t source, std::uint32_t polarity, tStatus2& status) {
-    if (status.isFatal()) return;
-    source_ = source;
-    polarity_ = polarity;
 }
 
 void tKDX3OutputUpdateSignal::program(tStatus2& status) {
