@@ -65,11 +65,4 @@ void tMalvoraAnalogTriggerPrimitive::program(tStatus2& status) {
                  [this](tStatus2& s) { programSource(s); });
 }
 
-void tMalvoraAnalogTriggerPrimitive::reset(tStatus2& status) { resetLevels(status); }
-
-void tMalvoraAnalogTriggerPrimitive::unprogram(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (state.isState2()) resetQuietly();
-}
-
 }  // namespace nQXVEXOP100

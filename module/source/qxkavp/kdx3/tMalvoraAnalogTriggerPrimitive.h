@@ -28,8 +28,6 @@ public:
     ~tMalvoraAnalogTriggerPrimitive() override;
 
     void program(tStatus2& status) override;
-    void reset(tStatus2& status) override;
-    void unprogram(tStatus2& status) override;
 
     // The multiplexer's group and index of a source type and channel; false for a type it does not
     // offer (3 among them) or a channel beyond the multiplexer.

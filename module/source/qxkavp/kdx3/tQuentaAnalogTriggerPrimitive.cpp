@@ -62,11 +62,4 @@ void tQuentaAnalogTriggerPrimitive::program(tStatus2& status) {
                  [this](tStatus2& s) { programSource(s); });
 }
 
-void tQuentaAnalogTriggerPrimitive::reset(tStatus2& status) { resetLevels(status); }
-
-void tQuentaAnalogTriggerPrimitive::unprogram(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (state.isState2()) resetQuietly();
-}
-
 }  // namespace nQXVEXOP100

@@ -28,8 +28,6 @@ public:
     ~tQuentaAnalogTriggerPrimitive() override;
 
     void program(tStatus2& status) override;
-    void reset(tStatus2& status) override;
-    void unprogram(tStatus2& status) override;
 
     // The multiplexer code of a source type and channel; false for a type it does not offer or a
     // channel beyond the multiplexer.

@@ -78,11 +78,4 @@ void tSolvanderAnalogTriggerPrimitive::program(tStatus2& status) {
         [this](tStatus2& s) { waitWhileBusy(s); });
 }
 
-void tSolvanderAnalogTriggerPrimitive::reset(tStatus2& status) { resetLevels(status); }
-
-void tSolvanderAnalogTriggerPrimitive::unprogram(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (state.isState2()) resetQuietly();
-}
-
 }  // namespace nQXVEXOP100

@@ -32,8 +32,6 @@ public:
     // As the base, with the busy wait after the settle wait: up to 1 s, yielding between reads; still
     // busy at the last read: -50152 from the chip library's polling wait.
     void program(tStatus2& status) override;
-    void reset(tStatus2& status) override;
-    void unprogram(tStatus2& status) override;
 
     // The multiplexer code of a source type and channel; false for a type it does not offer or a
     // channel beyond the multiplexer.
