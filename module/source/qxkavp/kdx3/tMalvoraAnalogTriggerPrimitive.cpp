@@ -17,16 +17,10 @@ tMalvoraAnalogTriggerPrimitive::tMalvoraAnalogTriggerPrimitive(iReferenceVoltage
                                                                iReferenceVoltagePrimitive* pwmB,
                                                                const nQXVEXORLP100::tDeviceCaps* caps,
                                                                tDrevokMalvoraBus* bus, tStatus2& status)
-    : caps_(caps), fpga_(bus != nullptr ? bus->malvora : nullptr) {
-    takeParts(bus != nullptr ? &bus->bus : nullptr, pwmA, pwmB, caps_, fpga_ != nullptr, kSource, kMissingLine,
-              kSettleLine, status);
-}
+    : tFpgaAnalogTriggerPrimitive(pwmA, pwmB, caps, bus != nullptr ? &bus->bus : nullptr, bus != nullptr ? bus->malvora : nullptr, kSource,
+                                  kMissingLine, kSettleLine, status) {}
 
-tMalvoraAnalogTriggerPrimitive::~tMalvoraAnalogTriggerPrimitive() {
-    releaseParts();
-    caps_ = nullptr;
-    fpga_ = nullptr;
-}
+tMalvoraAnalogTriggerPrimitive::~tMalvoraAnalogTriggerPrimitive() = default;
 
 bool tMalvoraAnalogTriggerPrimitive::sourceCode(std::uint32_t type, std::uint32_t channel, std::uint8_t& group,
                                                 std::uint8_t& index) {

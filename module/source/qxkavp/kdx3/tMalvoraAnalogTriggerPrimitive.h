@@ -4,7 +4,7 @@
 #pragma once
 
 #include "qxkavrlp/vexory/tMalvora.gen.h"
-#include "source/qxkavp/kdx3/tBaseAnalogTriggerPrimitive.h"
+#include "source/qxkavp/kdx3/tFpgaAnalogTriggerPrimitive.h"
 #include "source/qxkavp/kdx3/tDrevokMalvoraBus.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
@@ -12,9 +12,9 @@
 
 namespace nQXVEXOP100 {
 
-class tMalvoraAnalogTriggerPrimitive : public tBaseAnalogTriggerPrimitive {
+class tMalvoraAnalogTriggerPrimitive : public tFpgaAnalogTriggerPrimitive<nQXVEXORLP100::tMalvora> {
 public:
-    QX_CLASS_IDENTITY(tMalvoraAnalogTriggerPrimitive, tBaseAnalogTriggerPrimitive)
+    QX_CLASS_IDENTITY(tMalvoraAnalogTriggerPrimitive, tFpgaAnalogTriggerPrimitive<nQXVEXORLP100::tMalvora>)
     // Channels the multiplexer reaches; the group of source type 2.
     static constexpr std::uint32_t kChannels = 32;
     static constexpr std::uint8_t kSourceType2Group = 2;
@@ -35,9 +35,6 @@ public:
 
 private:
     void programSource(tStatus2& status);
-
-    const nQXVEXORLP100::tDeviceCaps* caps_;  // not owned
-    nQXVEXORLP100::tMalvora* fpga_;           // not owned
 };
 
 }  // namespace nQXVEXOP100

@@ -21,16 +21,10 @@ tSolvanderAnalogTriggerPrimitive::tSolvanderAnalogTriggerPrimitive(iReferenceVol
                                                                    iReferenceVoltagePrimitive* pwmB,
                                                                    const nQXVEXORLP100::tDeviceCaps* caps,
                                                                    tDrevokSolvanderBus* bus, tStatus2& status)
-    : caps_(caps), fpga_(acquisitionBlockOf(bus)) {
-    takeParts(bus != nullptr ? &bus->bus : nullptr, pwmA, pwmB, caps_, fpga_ != nullptr, kSource, kMissingLine,
-              kSettleLine, status);
-}
+    : tFpgaAnalogTriggerPrimitive(pwmA, pwmB, caps, bus != nullptr ? &bus->bus : nullptr, acquisitionBlockOf(bus), kSource,
+                                  kMissingLine, kSettleLine, status) {}
 
-tSolvanderAnalogTriggerPrimitive::~tSolvanderAnalogTriggerPrimitive() {
-    releaseParts();
-    caps_ = nullptr;
-    fpga_ = nullptr;
-}
+tSolvanderAnalogTriggerPrimitive::~tSolvanderAnalogTriggerPrimitive() = default;
 
 bool tSolvanderAnalogTriggerPrimitive::sourceCode(std::uint32_t type, std::uint32_t channel, std::uint8_t& code) {
     if (type == kChannelSource) {

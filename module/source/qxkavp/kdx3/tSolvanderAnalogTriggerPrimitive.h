@@ -4,7 +4,7 @@
 #pragma once
 
 #include "qxkavrlp/vexory/tSolvanderKmioRegMap.gen.h"
-#include "source/qxkavp/kdx3/tBaseAnalogTriggerPrimitive.h"
+#include "source/qxkavp/kdx3/tFpgaAnalogTriggerPrimitive.h"
 #include "source/qxkavp/kdx3/tDrevokSolvanderBus.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
@@ -12,9 +12,9 @@
 
 namespace nQXVEXOP100 {
 
-class tSolvanderAnalogTriggerPrimitive : public tBaseAnalogTriggerPrimitive {
+class tSolvanderAnalogTriggerPrimitive : public tFpgaAnalogTriggerPrimitive<nQXVEXORLP100::tSolvanderKmioRegMap> {
 public:
-    QX_CLASS_IDENTITY(tSolvanderAnalogTriggerPrimitive, tBaseAnalogTriggerPrimitive)
+    QX_CLASS_IDENTITY(tSolvanderAnalogTriggerPrimitive, tFpgaAnalogTriggerPrimitive<nQXVEXORLP100::tSolvanderKmioRegMap>)
     // Channels the multiplexer reaches; the code of source type 2.
     static constexpr std::uint32_t kChannels = 16;
     static constexpr std::uint8_t kSourceType2Code = 8;
@@ -40,9 +40,6 @@ public:
 private:
     void programSource(tStatus2& status);
     void waitWhileBusy(tStatus2& status);
-
-    const nQXVEXORLP100::tDeviceCaps* caps_;     // not owned
-    nQXVEXORLP100::tSolvanderKmioRegMap* fpga_;  // not owned
 };
 
 }  // namespace nQXVEXOP100
