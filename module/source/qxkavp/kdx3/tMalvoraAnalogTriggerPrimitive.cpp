@@ -17,8 +17,9 @@ tMalvoraAnalogTriggerPrimitive::tMalvoraAnalogTriggerPrimitive(iReferenceVoltage
                                                                iReferenceVoltagePrimitive* pwmB,
                                                                const nQXVEXORLP100::tDeviceCaps* caps,
                                                                tDrevokMalvoraBus* bus, tStatus2& status)
-    : tFpgaAnalogTriggerPrimitive(pwmA, pwmB, caps, bus != nullptr ? &bus->bus : nullptr, bus != nullptr ? bus->malvora : nullptr, kSource,
-                                  kMissingLine, kSettleLine, status) {}
+    : tFpgaAnalogTriggerPrimitive(pwmA, pwmB, caps, bus != nullptr ? &bus->bus : nullptr,
+                                  bus != nullptr ? bus->malvora : nullptr, kSource, kMissingLine, kSettleLine,
+                                  status) {}
 
 tMalvoraAnalogTriggerPrimitive::~tMalvoraAnalogTriggerPrimitive() = default;
 

@@ -16,8 +16,9 @@ tQuentaAnalogTriggerPrimitive::tQuentaAnalogTriggerPrimitive(iReferenceVoltagePr
                                                              iReferenceVoltagePrimitive* pwmB,
                                                              const nQXVEXORLP100::tDeviceCaps* caps,
                                                              tDrevokQuentaBus* bus, tStatus2& status)
-    : tFpgaAnalogTriggerPrimitive(pwmA, pwmB, caps, bus != nullptr ? &bus->bus : nullptr, bus != nullptr ? bus->quenta : nullptr, kSource,
-                                  kMissingLine, kSettleLine, status) {}
+    : tFpgaAnalogTriggerPrimitive(pwmA, pwmB, caps, bus != nullptr ? &bus->bus : nullptr,
+                                  bus != nullptr ? bus->quenta : nullptr, kSource, kMissingLine, kSettleLine,
+                                  status) {}
 
 tQuentaAnalogTriggerPrimitive::~tQuentaAnalogTriggerPrimitive() = default;
 

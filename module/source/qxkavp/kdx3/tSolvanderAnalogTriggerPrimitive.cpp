@@ -21,8 +21,8 @@ tSolvanderAnalogTriggerPrimitive::tSolvanderAnalogTriggerPrimitive(iReferenceVol
                                                                    iReferenceVoltagePrimitive* pwmB,
                                                                    const nQXVEXORLP100::tDeviceCaps* caps,
                                                                    tDrevokSolvanderBus* bus, tStatus2& status)
-    : tFpgaAnalogTriggerPrimitive(pwmA, pwmB, caps, bus != nullptr ? &bus->bus : nullptr, acquisitionBlockOf(bus), kSource,
-                                  kMissingLine, kSettleLine, status) {}
+    : tFpgaAnalogTriggerPrimitive(pwmA, pwmB, caps, bus != nullptr ? &bus->bus : nullptr, acquisitionBlockOf(bus),
+                                  kSource, kMissingLine, kSettleLine, status) {}
 
 tSolvanderAnalogTriggerPrimitive::~tSolvanderAnalogTriggerPrimitive() = default;
 

@@ -14,7 +14,8 @@ namespace nQXVEXOP100 {
 
 class tSolvanderAnalogTriggerPrimitive : public tFpgaAnalogTriggerPrimitive<nQXVEXORLP100::tSolvanderKmioRegMap> {
 public:
-    QX_CLASS_IDENTITY(tSolvanderAnalogTriggerPrimitive, tFpgaAnalogTriggerPrimitive<nQXVEXORLP100::tSolvanderKmioRegMap>)
+    QX_CLASS_IDENTITY(tSolvanderAnalogTriggerPrimitive,
+                      tFpgaAnalogTriggerPrimitive<nQXVEXORLP100::tSolvanderKmioRegMap>)
     // Channels the multiplexer reaches; the code of source type 2.
     static constexpr std::uint32_t kChannels = 16;
     static constexpr std::uint8_t kSourceType2Code = 8;
