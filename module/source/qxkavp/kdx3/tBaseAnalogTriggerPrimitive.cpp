@@ -54,6 +54,13 @@ void tBaseAnalogTriggerPrimitive::releaseParts() {
     pwmB_ = nullptr;
 }
 
+void tBaseAnalogTriggerPrimitive::reset(tStatus2& status) { resetLevels(status); }
+
+void tBaseAnalogTriggerPrimitive::unprogram(tStatus2& status) {
+    if (status.isFatal()) return;
+    if (state.isState2()) resetQuietly();
+}
+
 void tBaseAnalogTriggerPrimitive::arm(tStatus2& status) {
     if (status.isFatal() || triggers_ == nullptr) return;
     if (condition < kFirstOneShotCondition || condition > kLastOneShotCondition) return;

@@ -54,14 +54,15 @@ public:
     // Slot 4: programs the trigger from the settings words, then state 2; at a failure it is reset
     // on a scratch status (state 1, both PWMs 0) and the failure stays in the status.
     virtual void program(tStatus2& status) = 0;
-    // Slot 5: both PWMs 0, then state 1.
-    virtual void reset(tStatus2& status) = 0;
+    // Slot 5: both PWMs 0, then state 1 (what resetLevels does; Zenk parks its source first).
+    virtual void reset(tStatus2& status);
     // Slot 6: conditions 3 and 4 write the one-shot bit; the others nothing.
     virtual void arm(tStatus2& status);
     // Slot 7: nothing.
     virtual void disarm(tStatus2& status);
     // Slot 8: a programmed trigger (state 2) is reset on a scratch status; its errors are dropped.
-    virtual void unprogram(tStatus2& status) = 0;
+    // Nothing on an error status (Zenk resets whatever the status holds).
+    virtual void unprogram(tStatus2& status);
     // Slot 9.
     virtual bool isAvailable();
 

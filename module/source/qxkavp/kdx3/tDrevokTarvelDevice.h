@@ -11,21 +11,17 @@
 #include "qxkdx3/tKdxEndpointRegMap.gen.h"
 #include "qxkdx3/tStatusPushMemoryManager.h"
 #include "qxkdx3/tStreamCircuitRegMap.gen.h"
-#include "source/qxkavp/kdx3/ai/tKDX3AISubsystem.h"
 #include "source/qxkavp/kdx3/eeprom/tTarvelCalSubsystem.h"
 #include "source/qxkavp/kdx3/tDrevokBoardDevice.h"
+#include "source/qxkavp/kdx3/tPlainBusDeviceTraits.h"
 #include "source/qxkavp/tarvel/tTarvelAOSubsystem.h"
 
 namespace nQXVEXOP100 {
 
-struct tTarvelDeviceTraits {
-    using tBus = nQXKDX3100::tDrevokKDX3Bus;
-    using tAISubsystem = tKDX3AISubsystem;
+struct tTarvelDeviceTraits : tPlainBusDeviceTraits {
     using tCalSubsystem = tTarvelCalSubsystem;
     using tAOSubsystem = tTarvelAOSubsystem;
     static constexpr nQXQuarl000::tReportSource kSource{"source/qxkavp/kdx3/tDrevokTarvelDevice"};
-    static const nQXKDX3100::tKDX3LayoutDescriptor& layout() { return nQXKDX3100::kKDX3Layout; }
-    static nQXKDX3100::tDrevokKDX3Bus* kdx3Bus(tBus* bus) { return bus; }
 };
 
 class tDrevokTarvelDevice final : public tDrevokBoardDevice<tTarvelDeviceTraits> {

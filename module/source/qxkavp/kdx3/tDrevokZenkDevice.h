@@ -3,21 +3,17 @@
 // input is optional (a row without it builds completely, and then without an analog trigger).
 #pragma once
 
-#include "source/qxkavp/kdx3/ai/tKDX3AISubsystem.h"
 #include "source/qxkavp/kdx3/ao/tKDX3AOSubsystem.h"
 #include "source/qxkavp/kdx3/eeprom/tZenkCalSubsystem.h"
 #include "source/qxkavp/kdx3/tDrevokBoardDevice.h"
+#include "source/qxkavp/kdx3/tPlainBusDeviceTraits.h"
 
 namespace nQXVEXOP100 {
 
-struct tZenkDeviceTraits {
-    using tBus = nQXKDX3100::tDrevokKDX3Bus;
-    using tAISubsystem = tKDX3AISubsystem;
+struct tZenkDeviceTraits : tPlainBusDeviceTraits {
     using tCalSubsystem = tZenkCalSubsystem;
     using tAOSubsystem = tKDX3AOSubsystem;
     static constexpr nQXQuarl000::tReportSource kSource{"source/qxkavp/kdx3/tDrevokZenkDevice"};
-    static const nQXKDX3100::tKDX3LayoutDescriptor& layout() { return nQXKDX3100::kKDX3Layout; }
-    static nQXKDX3100::tDrevokKDX3Bus* kdx3Bus(tBus* bus) { return bus; }
 };
 
 class tDrevokZenkDevice final : public tDrevokBoardDevice<tZenkDeviceTraits> {

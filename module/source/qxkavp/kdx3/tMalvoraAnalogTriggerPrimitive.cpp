@@ -17,16 +17,11 @@ tMalvoraAnalogTriggerPrimitive::tMalvoraAnalogTriggerPrimitive(iReferenceVoltage
                                                                iReferenceVoltagePrimitive* pwmB,
                                                                const nQXVEXORLP100::tDeviceCaps* caps,
                                                                tDrevokMalvoraBus* bus, tStatus2& status)
-    : caps_(caps), fpga_(bus != nullptr ? bus->malvora : nullptr) {
-    takeParts(bus != nullptr ? &bus->bus : nullptr, pwmA, pwmB, caps_, fpga_ != nullptr, kSource, kMissingLine,
-              kSettleLine, status);
-}
+    : tFpgaAnalogTriggerPrimitive(pwmA, pwmB, caps, bus != nullptr ? &bus->bus : nullptr,
+                                  bus != nullptr ? bus->malvora : nullptr, kSource, kMissingLine, kSettleLine,
+                                  status) {}
 
-tMalvoraAnalogTriggerPrimitive::~tMalvoraAnalogTriggerPrimitive() {
-    releaseParts();
-    caps_ = nullptr;
-    fpga_ = nullptr;
-}
+tMalvoraAnalogTriggerPrimitive::~tMalvoraAnalogTriggerPrimitive() = default;
 
 bool tMalvoraAnalogTriggerPrimitive::sourceCode(std::uint32_t type, std::uint32_t channel, std::uint8_t& group,
                                                 std::uint8_t& index) {
@@ -63,13 +58,6 @@ void tMalvoraAnalogTriggerPrimitive::programSource(tStatus2& status) {
 void tMalvoraAnalogTriggerPrimitive::program(tStatus2& status) {
     programFrame(fpga_ != nullptr, kSource, kMissingLine, kSettleLine, status,
                  [this](tStatus2& s) { programSource(s); });
-}
-
-void tMalvoraAnalogTriggerPrimitive::reset(tStatus2& status) { resetLevels(status); }
-
-void tMalvoraAnalogTriggerPrimitive::unprogram(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (state.isState2()) resetQuietly();
 }
 
 }  // namespace nQXVEXOP100

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "qxkavrlp/vexory/tMalvora.gen.h"
-#include "source/qxkavp/kdx3/tBaseAnalogTriggerPrimitive.h"
+#include "source/qxkavp/kdx3/tFpgaAnalogTriggerPrimitive.h"
 #include "source/qxkavp/kdx3/tDrevokMalvoraBus.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
@@ -12,9 +12,9 @@
 
 namespace nQXVEXOP100 {
 
-class tMalvoraAnalogTriggerPrimitive : public tBaseAnalogTriggerPrimitive {
+class tMalvoraAnalogTriggerPrimitive : public tFpgaAnalogTriggerPrimitive<nQXVEXORLP100::tMalvora> {
 public:
-    QX_CLASS_IDENTITY(tMalvoraAnalogTriggerPrimitive, tBaseAnalogTriggerPrimitive)
+    QX_CLASS_IDENTITY(tMalvoraAnalogTriggerPrimitive, tFpgaAnalogTriggerPrimitive<nQXVEXORLP100::tMalvora>)
     // Channels the multiplexer reaches; the group of source type 2.
     static constexpr std::uint32_t kChannels = 32;
     static constexpr std::uint8_t kSourceType2Group = 2;
@@ -28,8 +28,6 @@ public:
     ~tMalvoraAnalogTriggerPrimitive() override;
 
     void program(tStatus2& status) override;
-    void reset(tStatus2& status) override;
-    void unprogram(tStatus2& status) override;
 
     // The multiplexer's group and index of a source type and channel; false for a type it does not
     // offer (3 among them) or a channel beyond the multiplexer.
@@ -37,9 +35,6 @@ public:
 
 private:
     void programSource(tStatus2& status);
-
-    const nQXVEXORLP100::tDeviceCaps* caps_;  // not owned
-    nQXVEXORLP100::tMalvora* fpga_;           // not owned
 };
 
 }  // namespace nQXVEXOP100

@@ -16,16 +16,11 @@ tQuentaAnalogTriggerPrimitive::tQuentaAnalogTriggerPrimitive(iReferenceVoltagePr
                                                              iReferenceVoltagePrimitive* pwmB,
                                                              const nQXVEXORLP100::tDeviceCaps* caps,
                                                              tDrevokQuentaBus* bus, tStatus2& status)
-    : caps_(caps), fpga_(bus != nullptr ? bus->quenta : nullptr) {
-    takeParts(bus != nullptr ? &bus->bus : nullptr, pwmA, pwmB, caps_, fpga_ != nullptr, kSource, kMissingLine,
-              kSettleLine, status);
-}
+    : tFpgaAnalogTriggerPrimitive(pwmA, pwmB, caps, bus != nullptr ? &bus->bus : nullptr,
+                                  bus != nullptr ? bus->quenta : nullptr, kSource, kMissingLine, kSettleLine,
+                                  status) {}
 
-tQuentaAnalogTriggerPrimitive::~tQuentaAnalogTriggerPrimitive() {
-    releaseParts();
-    caps_ = nullptr;
-    fpga_ = nullptr;
-}
+tQuentaAnalogTriggerPrimitive::~tQuentaAnalogTriggerPrimitive() = default;
 
 bool tQuentaAnalogTriggerPrimitive::sourceCode(std::uint32_t type, std::uint32_t channel, std::uint8_t& code) {
     if (type == kChannelSource) {
@@ -60,13 +55,6 @@ void tQuentaAnalogTriggerPrimitive::programSource(tStatus2& status) {
 void tQuentaAnalogTriggerPrimitive::program(tStatus2& status) {
     programFrame(fpga_ != nullptr, kSource, kMissingLine, kSettleLine, status,
                  [this](tStatus2& s) { programSource(s); });
-}
-
-void tQuentaAnalogTriggerPrimitive::reset(tStatus2& status) { resetLevels(status); }
-
-void tQuentaAnalogTriggerPrimitive::unprogram(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (state.isState2()) resetQuietly();
 }
 
 }  // namespace nQXVEXOP100

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "qxkavrlp/vexory/tQuenta.gen.h"
-#include "source/qxkavp/kdx3/tBaseAnalogTriggerPrimitive.h"
+#include "source/qxkavp/kdx3/tFpgaAnalogTriggerPrimitive.h"
 #include "source/qxkavp/kdx3/tDrevokQuentaBus.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
@@ -11,9 +11,9 @@
 
 namespace nQXVEXOP100 {
 
-class tQuentaAnalogTriggerPrimitive : public tBaseAnalogTriggerPrimitive {
+class tQuentaAnalogTriggerPrimitive : public tFpgaAnalogTriggerPrimitive<nQXVEXORLP100::tQuenta> {
 public:
-    QX_CLASS_IDENTITY(tQuentaAnalogTriggerPrimitive, tBaseAnalogTriggerPrimitive)
+    QX_CLASS_IDENTITY(tQuentaAnalogTriggerPrimitive, tFpgaAnalogTriggerPrimitive<nQXVEXORLP100::tQuenta>)
     // Channels the multiplexer reaches, and the codes of source types 2 and 3.
     static constexpr std::uint32_t kChannels = 32;
     static constexpr std::uint8_t kSourceType2Code = 16;
@@ -28,8 +28,6 @@ public:
     ~tQuentaAnalogTriggerPrimitive() override;
 
     void program(tStatus2& status) override;
-    void reset(tStatus2& status) override;
-    void unprogram(tStatus2& status) override;
 
     // The multiplexer code of a source type and channel; false for a type it does not offer or a
     // channel beyond the multiplexer.
@@ -37,9 +35,6 @@ public:
 
 private:
     void programSource(tStatus2& status);
-
-    const nQXVEXORLP100::tDeviceCaps* caps_;  // not owned
-    nQXVEXORLP100::tQuenta* fpga_;            // not owned
 };
 
 }  // namespace nQXVEXOP100

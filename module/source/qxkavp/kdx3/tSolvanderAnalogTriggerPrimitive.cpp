@@ -21,16 +21,10 @@ tSolvanderAnalogTriggerPrimitive::tSolvanderAnalogTriggerPrimitive(iReferenceVol
                                                                    iReferenceVoltagePrimitive* pwmB,
                                                                    const nQXVEXORLP100::tDeviceCaps* caps,
                                                                    tDrevokSolvanderBus* bus, tStatus2& status)
-    : caps_(caps), fpga_(acquisitionBlockOf(bus)) {
-    takeParts(bus != nullptr ? &bus->bus : nullptr, pwmA, pwmB, caps_, fpga_ != nullptr, kSource, kMissingLine,
-              kSettleLine, status);
-}
+    : tFpgaAnalogTriggerPrimitive(pwmA, pwmB, caps, bus != nullptr ? &bus->bus : nullptr, acquisitionBlockOf(bus),
+                                  kSource, kMissingLine, kSettleLine, status) {}
 
-tSolvanderAnalogTriggerPrimitive::~tSolvanderAnalogTriggerPrimitive() {
-    releaseParts();
-    caps_ = nullptr;
-    fpga_ = nullptr;
-}
+tSolvanderAnalogTriggerPrimitive::~tSolvanderAnalogTriggerPrimitive() = default;
 
 bool tSolvanderAnalogTriggerPrimitive::sourceCode(std::uint32_t type, std::uint32_t channel, std::uint8_t& code) {
     if (type == kChannelSource) {
@@ -76,13 +70,6 @@ void tSolvanderAnalogTriggerPrimitive::program(tStatus2& status) {
     programFrame(
         fpga_ != nullptr, kSource, kMissingLine, kSettleLine, status, [this](tStatus2& s) { programSource(s); },
         [this](tStatus2& s) { waitWhileBusy(s); });
-}
-
-void tSolvanderAnalogTriggerPrimitive::reset(tStatus2& status) { resetLevels(status); }
-
-void tSolvanderAnalogTriggerPrimitive::unprogram(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (state.isState2()) resetQuietly();
 }
 
 }  // namespace nQXVEXOP100

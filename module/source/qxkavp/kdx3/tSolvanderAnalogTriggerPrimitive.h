@@ -4,7 +4,7 @@
 #pragma once
 
 #include "qxkavrlp/vexory/tSolvanderKmioRegMap.gen.h"
-#include "source/qxkavp/kdx3/tBaseAnalogTriggerPrimitive.h"
+#include "source/qxkavp/kdx3/tFpgaAnalogTriggerPrimitive.h"
 #include "source/qxkavp/kdx3/tDrevokSolvanderBus.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
@@ -12,9 +12,10 @@
 
 namespace nQXVEXOP100 {
 
-class tSolvanderAnalogTriggerPrimitive : public tBaseAnalogTriggerPrimitive {
+class tSolvanderAnalogTriggerPrimitive : public tFpgaAnalogTriggerPrimitive<nQXVEXORLP100::tSolvanderKmioRegMap> {
 public:
-    QX_CLASS_IDENTITY(tSolvanderAnalogTriggerPrimitive, tBaseAnalogTriggerPrimitive)
+    QX_CLASS_IDENTITY(tSolvanderAnalogTriggerPrimitive,
+                      tFpgaAnalogTriggerPrimitive<nQXVEXORLP100::tSolvanderKmioRegMap>)
     // Channels the multiplexer reaches; the code of source type 2.
     static constexpr std::uint32_t kChannels = 16;
     static constexpr std::uint8_t kSourceType2Code = 8;
@@ -32,8 +33,6 @@ public:
     // As the base, with the busy wait after the settle wait: up to 1 s, yielding between reads; still
     // busy at the last read: -50152 from the chip library's polling wait.
     void program(tStatus2& status) override;
-    void reset(tStatus2& status) override;
-    void unprogram(tStatus2& status) override;
 
     // The multiplexer code of a source type and channel; false for a type it does not offer or a
     // channel beyond the multiplexer.
@@ -42,9 +41,6 @@ public:
 private:
     void programSource(tStatus2& status);
     void waitWhileBusy(tStatus2& status);
-
-    const nQXVEXORLP100::tDeviceCaps* caps_;     // not owned
-    nQXVEXORLP100::tSolvanderKmioRegMap* fpga_;  // not owned
 };
 
 }  // namespace nQXVEXOP100

@@ -1,6 +1,7 @@
-// What the four analog-input subsystems share while they build and tear down their primitives: each
-// primitive lives in memory of the platform allocator, and a primitive whose constructor reported an
-// error is destroyed again at once, so that its member stays null.
+// What the four analog-input subsystems and the correlated-I/O subsystem share while they build and
+// tear down their primitives: each primitive lives in memory of the platform allocator, and a
+// primitive whose constructor reported an error is destroyed again at once, so that its member stays
+// null.
 #pragma once
 
 #include "qxkdx3/platformObject.h"
@@ -25,6 +26,35 @@ T* build(nQXHLOG100::tStatus2& status, const nQXQuarl000::tReportSource& source,
     T* object = nQXKDX3100::makePlatformObject<T>(status, source, line, std::forward<tArgs>(args)...);
     if (object != nullptr && status.isFatal()) nQXKDX3100::destroyPlatformObject(object);
     return object;
+}
+
+// The start of a build: false on an error status, and false with -50004 (at the subsystem's source
+// and line) without the catalog row or the bus.
+template <typename tCatalog, typename tBus>
+bool mayBuild(const tCatalog* catalog, const tBus* bus, const nQXQuarl000::tReportSource& source,
+              std::uint32_t missingLine, nQXHLOG100::tStatus2& status) {
+    if (status.isFatal()) return false;
+    if (catalog == nullptr || bus == nullptr) {
+        source.report(status, nQXQuarl000::nStatusCode::kMissingObject, missingLine);
+        return false;
+    }
+    return true;
+}
+
+// The chip's single-point controller of an input block, built as build() builds: over the bus's
+// status-push manager (taken by the caller) with the block's status-push group, the block's stream
+// circuit and DMA channel, the bus's DMA configuration, and the block's timing controller as both of
+// its timing faces.
+template <typename tController, typename tBus, typename tStatusPush, typename tTiming, typename tResolver>
+tController* buildHWTSPController(tBus* bus, tStatusPush* statusPush, std::uint32_t statusPushGroup,
+                                  std::uint8_t streamCircuit, std::uint32_t dmaChannel, std::uint32_t firstBridgeSize,
+                                  std::uint32_t secondBridgeSize, tTiming* timing, tResolver* errorResolver,
+                                  const nQXQuarl000::tReportSource& source, std::uint32_t line,
+                                  nQXHLOG100::tStatus2& status) {
+    auto* const circuit = bus->getStreamCircuit(streamCircuit, status);
+    auto* const channel = bus->getDMAChannel(dmaChannel, status);
+    return build<tController>(status, source, line, statusPush, statusPushGroup, circuit, channel, firstBridgeSize,
+                              secondBridgeSize, timing, timing, errorResolver, &bus->getDMAConfiguration(), status);
 }
 
 // A front end is a broker object: it goes through its deleting destructor.

@@ -37,11 +37,7 @@ bool buildQuentaFamily(tSubsystem& self, const nQXVEXORLP100::tDeviceCaps* catal
                        nQXKDX3100::tKDX3AIInterruptDispatcher* dispatcher, nQXKDX3R100::tPLLPrimitive* pll,
                        const tQuentaFamilySource& where, nQXHLOG100::tStatus2& status) {
     using namespace nQXKDX3100;
-    if (status.isFatal()) return false;
-    if (catalog == nullptr || bus == nullptr) {
-        where.source.report(status, nQXQuarl000::nStatusCode::kMissingObject, where.missingLine);
-        return false;
-    }
+    if (!mayBuild(catalog, bus, where.source, where.missingLine, status)) return false;
     tDrevokKDX3Bus& chip = bus->bus;
     tKDX3AIHelper* const aiProgrammer = chip.getAIHelper(0, status);
     if (status.isFatal()) return false;

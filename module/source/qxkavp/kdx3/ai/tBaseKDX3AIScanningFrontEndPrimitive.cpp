@@ -4,6 +4,7 @@
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatusRef.h"
+#include "source/qxkavp/kdx3/ai/chipTerminalRows.h"
 
 QX_REGISTER_BROKER_CLASS(nQXVEXOP100, tBaseKDX3AIScanningFrontEndPrimitive)
 
@@ -193,16 +194,12 @@ void tBaseKDX3AIScanningFrontEndPrimitive::mapChannelToConfigEntry(const tAIScan
     *bank = 0;
     const std::int32_t positive = entry.positiveTerminal;
     const std::int32_t negative = entry.negativeTerminal;
-    for (const tTerminalRow& row : kTerminalRows) {
-        if (row.positive != positive) continue;
-        *type = row.type;
-        for (std::uint32_t i = 0; i < row.count; ++i) {
-            if (row.accepted[i].negative != negative) continue;
-            *channel = row.accepted[i].channel;
-            *bank = row.accepted[i].bank;
-            return;
+    const tAccepted* accepted = nullptr;
+    if (nChipTerminalRows::find(kTerminalRows, positive, negative, type, accepted, kSource, kTerminalLine, status)) {
+        if (accepted != nullptr) {
+            *channel = accepted->channel;
+            *bank = accepted->bank;
         }
-        kSource.report(status, kOutOfRange, kTerminalLine);
         return;
     }
 

@@ -7,7 +7,6 @@ namespace nQXVEXOP100 {
 namespace {
 
 using nQXHLOG100::tStatus2;
-using nQXQuarl000::nStatusCode::kMissingObject;
 using namespace nAISubsystemParts;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tKDX3AISubsystem");
@@ -30,11 +29,7 @@ tKDX3AISubsystem::tKDX3AISubsystem(const nQXVEXORLP100::tDeviceCaps* catalog, nQ
                                    nQXKDX3R100::tPLLPrimitive* pll, tStatus2& status)
     : translator(nullptr), fifo(nullptr), timingController(nullptr), notifier(nullptr), hwtspController(nullptr),
       hwtspErrorResolver(), frontEnd(nullptr) {
-    if (status.isFatal()) return;
-    if (catalog == nullptr || bus == nullptr) {
-        kSource.report(status, kMissingObject, kMissingLine);
-        return;
-    }
+    if (!mayBuild(catalog, bus, kSource, kMissingLine, status)) return;
     nQXKDX3100::tKDX3AIHelper* const aiProgrammer = bus->getAIHelper(0, status);
     if (status.isFatal()) return;
 
@@ -49,12 +44,9 @@ tKDX3AISubsystem::tKDX3AISubsystem(const nQXVEXORLP100::tDeviceCaps* catalog, nQ
     timingController->setHardwareEventNotifier(notifier, status);
 
     nQXKDX3100::tStatusPushMemoryManager* const statusPush = bus->getStatusPushManager(0, status);
-    nQXKDX3100::tStreamCircuitRegMap* const streamCircuit = bus->getStreamCircuit(0, status);
-    nQXKDX3100::iKDX3_DMAChannel* const channel = bus->getDMAChannel(0, status);
-    hwtspController = build<tKDX3InputHWTSPControllerPrimitive>(
-        status, kSource, kObjectLine, statusPush, 0u, streamCircuit, channel, firstBridgeSize,
-        std::uint32_t{secondBridgeSize}, timingController, timingController, &hwtspErrorResolver,
-        &bus->getDMAConfiguration(), status);
+    hwtspController = buildHWTSPController<tKDX3InputHWTSPControllerPrimitive>(
+        bus, statusPush, 0, 0, 0, firstBridgeSize, secondBridgeSize, timingController, &hwtspErrorResolver, kSource,
+        kObjectLine, status);
     if (status.isFatal()) return;
 
     const nQXVEXORLP100::tAICaps* const caps = catalog->analogInput;

@@ -4,6 +4,7 @@
 #include "qxkdx3/tKDX3AIHelper.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/ai/chipTerminalRows.h"
 
 QX_REGISTER_BROKER_CLASS(nQXVEXOP100, tManyChannelZenkAIScanningFrontEndPrimitive)
 
@@ -67,15 +68,9 @@ void tManyChannelZenkAIScanningFrontEndPrimitive::mapManyChannelEntry(const tAIS
         return;
     }
     *mode = 0;
-    for (const tTerminalRow& row : kTerminalRows) {
-        if (row.positive != positive) continue;
-        *type = row.type;
-        for (std::uint32_t i = 0; i < row.count; ++i) {
-            if (row.accepted[i].negative != negative) continue;
-            *channel = row.accepted[i].channel;
-            return;
-        }
-        kSource.report(status, kOutOfRange, kTerminalLine);
+    const tAccepted* accepted = nullptr;
+    if (nChipTerminalRows::find(kTerminalRows, positive, negative, type, accepted, kSource, kTerminalLine, status)) {
+        if (accepted != nullptr) *channel = accepted->channel;
         return;
     }
     // A channel number: the type as the chip's common table gives it, the channel code its low byte.

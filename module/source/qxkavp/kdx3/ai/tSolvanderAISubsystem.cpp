@@ -30,11 +30,7 @@ tSolvanderAISubsystem::tSolvanderAISubsystem(const nQXVEXORLP100::tDeviceCaps* c
                                              std::uint32_t simulated, tStatus2& status)
     : translator(nullptr), fifo(nullptr), timingController(nullptr), notifier(nullptr),
       interruptProxy(interruptProxy), overflowResolver(nullptr), frontEnd(nullptr), simulated(simulated) {
-    if (status.isFatal()) return;
-    if (catalog == nullptr || bus == nullptr) {
-        kSource.report(status, kMissingObject, kMissingLine);
-        return;
-    }
+    if (!mayBuild(catalog, bus, kSource, kMissingLine, status)) return;
     nQXKDX3100::tKDX3AIHelper* const aiProgrammer = bus->bus.getAIHelper(0, status);
     if (status.isFatal()) return;
 

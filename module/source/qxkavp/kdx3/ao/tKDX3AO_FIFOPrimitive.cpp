@@ -9,7 +9,6 @@ namespace nQXVEXOP100 {
 
 using namespace nQXKDX3100::nHelperSequence;
 using nQXQuarl000::nStatusCode::kInvalidArgument;
-using nQXQuarl000::nStatusCode::kMissingObject;
 using nQXQuarl000::nStatusCode::kOutOfMemory;
 
 namespace {
@@ -35,13 +34,7 @@ tKDX3AO_FIFOPrimitive::tKDX3AO_FIFOPrimitive(nQXKDX3100::tKDX3OutTimerHelper* he
     : tKDX3OutputFIFOPrimitive(helper, translator, dispatcher, status), aoTranslator_(translator) {}
 
 nQXKDX3100::tAO* tKDX3AO_FIFOPrimitive::aoOrReport(tStatus2& status) const {
-    nQXKDX3100::tKDX3AOHelper* const ao = aoTranslator_ != nullptr ? aoTranslator_->getHelper() : nullptr;
-    nQXKDX3100::tAO* const map = ao != nullptr ? ao->map : nullptr;
-    if (map == nullptr || map->accessor == nullptr) {
-        kSource.report(status, kMissingObject, kNoMapLine);
-        return nullptr;
-    }
-    return map;
+    return blockMapOrReport(aoTranslator_, kSource, kNoMapLine, status);
 }
 
 std::uint32_t tKDX3AO_FIFOPrimitive::write(const void* data, std::uint32_t byteCount, tStatus2& status) {

@@ -5,7 +5,6 @@
 namespace nQXVEXOP100 {
 namespace {
 
-using nQXQuarl000::nStatusCode::kMissingObject;
 using nQXQuarl000::nStatusCode::kOutOfMemory;
 using namespace nAISubsystemParts;
 
@@ -37,11 +36,7 @@ tKDX3CDIOSubsystem::tKDX3CDIOSubsystem(const nQXVEXORLP100::tDeviceCaps* catalog
     : diTranslator(nullptr), cdiFIFO(nullptr), inputTiming(nullptr), inputNotifier(nullptr),
       diHWTSPController(nullptr), diHWTSPErrorResolver(), doTranslator(nullptr), cdoFIFO(nullptr), cdoTiming(nullptr),
       watchdogObservers(), doHWTSPController(nullptr), writeRedirector(nullptr) {
-    if (status.isFatal()) return;
-    if (catalog == nullptr || bus == nullptr) {
-        kSource.report(status, kMissingObject, kMissingLine);
-        return;
-    }
+    if (!mayBuild(catalog, bus, kSource, kMissingLine, status)) return;
     // Steps 1 to 6: the DI side. Each step runs only on a clean status; build() deletes an object
     // whose constructor failed and leaves its member null.
     nQXKDX3100::tKDX3DIHelper* const diHelper = bus->getDIHelper(0, status);
@@ -57,11 +52,9 @@ tKDX3CDIOSubsystem::tKDX3CDIOSubsystem(const nQXVEXORLP100::tDeviceCaps* catalog
     if (status.isFatal()) return;
 
     nQXKDX3100::tStatusPushMemoryManager* const statusPush = bus->getStatusPushManager(0, status);
-    nQXKDX3100::tStreamCircuitRegMap* const streamCircuit = bus->getStreamCircuit(kDIStreamCircuit, status);
-    nQXKDX3100::iKDX3_DMAChannel* const channel = bus->getDMAChannel(kDIDMAChannel, status);
-    diHWTSPController = build<tKDX3InputHWTSPControllerPrimitive>(
-        status, kSource, kObjectLine, statusPush, kDIStatusPushGroup, streamCircuit, channel, firstBridgeSize,
-        secondBridgeSize, inputTiming, inputTiming, &diHWTSPErrorResolver, &bus->getDMAConfiguration(), status);
+    diHWTSPController = buildHWTSPController<tKDX3InputHWTSPControllerPrimitive>(
+        bus, statusPush, kDIStatusPushGroup, kDIStreamCircuit, kDIDMAChannel, firstBridgeSize, secondBridgeSize,
+        inputTiming, &diHWTSPErrorResolver, kSource, kObjectLine, status);
     if (status.isFatal()) return;
 
     // Steps 7 to 13: the DO side.

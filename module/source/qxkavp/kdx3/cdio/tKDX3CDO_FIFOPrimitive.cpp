@@ -29,13 +29,7 @@ tKDX3CDO_FIFOPrimitive::tKDX3CDO_FIFOPrimitive(nQXKDX3100::tKDX3OutTimerHelper* 
     : tKDX3OutputFIFOPrimitive(helper, translator, dispatcher, status), doTranslator_(translator) {}
 
 nQXKDX3100::tDO* tKDX3CDO_FIFOPrimitive::doOrReport(tStatus2& status) const {
-    nQXKDX3100::tKDX3DOHelper* const helper = doTranslator_ != nullptr ? doTranslator_->getDOHelper() : nullptr;
-    nQXKDX3100::tDO* const map = helper != nullptr ? helper->map : nullptr;
-    if (map == nullptr || map->accessor == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoMapLine);
-        return nullptr;
-    }
-    return map;
+    return blockMapOrReport(doTranslator_, kSource, kNoMapLine, status);
 }
 
 std::uint32_t tKDX3CDO_FIFOPrimitive::write(const void* data, std::uint32_t byteCount, tStatus2& status) {

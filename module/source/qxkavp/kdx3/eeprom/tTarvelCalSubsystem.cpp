@@ -51,14 +51,10 @@ tTarvelCalSubsystem::tTarvelCalSubsystem(const nQXVEXORLP100::tDeviceCaps* catal
     flash_->initialize(status);
     if (status.isFatal()) return;
 
-    contentMap_ = nCalSubsystemSteps::buildContentMap(
+    buildObjects(
         catalogRecord->eeprom, nQXVEXORLP100::tEEPROMCaps::kTarvelMap, kSource, kMapKindLine,
-        [&] { return new (status) tTarvelEEPROMContentMap(flash_, simulated, catalogRecord, status); }, status);
-    if (status.isFatal()) return;
-
-    facade_ = nCalSubsystemSteps::buildFacade(contentMap_, flash_, status);
-    if (status.isFatal()) return;
-    calibrationPWM_ = nCalSubsystemSteps::buildCalibrationPWM(brdServices, kSource, kPWMMemoryLine, status);
+        [&] { return new (status) tTarvelEEPROMContentMap(flash_, simulated, catalogRecord, status); }, flash_,
+        brdServices, kPWMMemoryLine, status);
 }
 
 tTarvelCalSubsystem::~tTarvelCalSubsystem() {

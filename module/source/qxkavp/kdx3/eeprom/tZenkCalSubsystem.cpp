@@ -45,14 +45,10 @@ tZenkCalSubsystem::tZenkCalSubsystem(const nQXVEXORLP100::tDeviceCaps* catalogRe
     eeprom_->readHeader(status);
     if (status.isFatal()) return;
 
-    contentMap_ = nCalSubsystemSteps::buildContentMap(
+    buildObjects(
         catalogRecord->eeprom, nQXVEXORLP100::tEEPROMCaps::kZenkMap, kSource, kMapKindLine,
-        [&] { return new (status) tZenkEEPROMContentMap(eeprom_, deviceInfo, catalogRecord, status, 0); }, status);
-    if (status.isFatal()) return;
-
-    facade_ = nCalSubsystemSteps::buildFacade(contentMap_, eeprom_, status);
-    if (status.isFatal()) return;
-    calibrationPWM_ = nCalSubsystemSteps::buildCalibrationPWM(brdServices, kSource, kPWMMemoryLine, status);
+        [&] { return new (status) tZenkEEPROMContentMap(eeprom_, deviceInfo, catalogRecord, status, 0); }, eeprom_,
+        brdServices, kPWMMemoryLine, status);
 }
 
 tZenkCalSubsystem::~tZenkCalSubsystem() {

@@ -1,6 +1,7 @@
 #include "source/qxkavp/kdx3/output/tKDX3OutputBCCounter.h"
 
 #include "qxkdx3/helperSequences.h"
+#include "source/qxkavp/kdx3/output/outputSourceSteps.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
@@ -98,32 +99,11 @@ void tKDX3OutputBCCounter::removeResolver(tStatus2& status) {
 }
 
 void tKDX3OutputBCCounter::enableInterrupt(tStatus2& status) {
-    if (status.isFatal() || enabled_ != 0) return;
-    auto* const data = record();
-    if (data == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoRecordLine);
-        return;
-    }
-    enabled_ = 1;
-    data->getController()->enable(true, &status);
-    if (status.isFatal()) enabled_ = 0;
+    nOutputSourceSteps::enable(record(), enabled_, false, kSource, kNoRecordLine, status);
 }
 
 void tKDX3OutputBCCounter::disableInterrupt(tStatus2& status) {
-    if (status.isFatal()) return;
-    auto* const data = record();
-    if (data == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoRecordLine);
-        return;
-    }
-    if (enabled_ != 0) {
-        enabled_ = 0;
-        data->getController()->enable(false, &status);
-        data->getController()->acknowledge(status);
-        if (status.isFatal()) enabled_ = 1;
-        return;
-    }
-    data->getController()->acknowledge(status);
+    nOutputSourceSteps::disable(record(), enabled_, kSource, kNoRecordLine, status);
 }
 
 }  // namespace nQXVEXOP100

@@ -13,17 +13,11 @@ constexpr std::uint32_t kStartCommand = 1;
 
 tKDX3OutputStartTriggerBlock::tKDX3OutputStartTriggerBlock(nQXKDX3100::tKDX3OutTimerHelper* helper,
                                                            iKDX3OutputTranslator* translator)
-    : helper_(helper), translator_(translator), settings_(nullptr), source_(0), polarity_(0) {}
+    : helper_(helper), translator_(translator), settings_(nullptr) {}
 
 void tKDX3OutputStartTriggerBlock::setSettings(nQXVEXOR100::tOutputTimingControllerConfig* settings,
                                                tStatus2& status) {
     if (!status.isFatal()) settings_ = settings;
-}
-
-void tKDX3OutputStartTriggerBlock::setTerminal(std::uint32_t source, std::uint32_t polarity, tStatus2& status) {
-    if (status.isFatal()) return;
-    source_ = source;
-    polarity_ = polarity;
 }
 
 void tKDX3OutputStartTriggerBlock::program(tStatus2& status) {

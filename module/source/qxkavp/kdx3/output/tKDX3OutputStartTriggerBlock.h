@@ -5,6 +5,7 @@
 
 #include "qxkdx3/tKDX3OutTimerHelper.h"
 #include "source/qxkavp/kdx3/output/iKDX3OutputTranslator.h"
+#include "source/qxkavp/kdx3/output/tKDX3OutputTerminal.h"
 #include "source/qxkavr/settings/tOutputTimingControllerConfig.h"
 
 #include <qx/hlog/tStatus2.h>
@@ -13,17 +14,11 @@
 
 namespace nQXVEXOP100 {
 
-class tKDX3OutputStartTriggerBlock {
+class tKDX3OutputStartTriggerBlock : public tKDX3OutputTerminal {
 public:
-    using tStatus2 = nQXHLOG100::tStatus2;
-
     tKDX3OutputStartTriggerBlock(nQXKDX3100::tKDX3OutTimerHelper* helper, iKDX3OutputTranslator* translator);
-    tKDX3OutputStartTriggerBlock(const tKDX3OutputStartTriggerBlock&) = delete;
-    tKDX3OutputStartTriggerBlock& operator=(const tKDX3OutputStartTriggerBlock&) = delete;
 
     void setSettings(nQXVEXOR100::tOutputTimingControllerConfig* settings, tStatus2& status);
-    // Settings values, taking effect at program.
-    void setTerminal(std::uint32_t source, std::uint32_t polarity, tStatus2& status);
     // Group 1 with settings field 6, then Mode_2 bits 7-8 from field 26.
     void program(tStatus2& status);
     // Command_1 start, only when no start terminal is selected.
@@ -35,8 +30,6 @@ private:
     nQXKDX3100::tKDX3OutTimerHelper* helper_;
     iKDX3OutputTranslator* translator_;
     nQXVEXOR100::tOutputTimingControllerConfig* settings_;
-    std::uint32_t source_;
-    std::uint32_t polarity_;
 };
 
 }  // namespace nQXVEXOP100

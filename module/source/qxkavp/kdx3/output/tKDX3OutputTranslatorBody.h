@@ -95,12 +95,13 @@ public:
 
     std::int32_t getStatusBit25Code() override { return tTraits::kStatusBit25Code; }
 
+    // The block's helper, not owned (null when none was given).
+    tHelper* helper() const { return helper_; }
+
 protected:
     // Stores the helper; an operation that needs it while it (or its map) is null reports -50004.
     explicit tKDX3OutputTranslatorBody(tHelper* helper) : helper_(helper) {}
     ~tKDX3OutputTranslatorBody() override = default;
-
-    tHelper* helper() const { return helper_; }
 
 private:
     // The output-control word takes 12 bits.
@@ -140,5 +141,18 @@ private:
 
     tHelper* helper_;  // not owned
 };
+
+// The block map behind a block translator, as the block's FIFO reaches it: null after -50004 at the
+// FIFO's file and line when the translator, its helper, the helper's map or the map's accessor is
+// missing.
+template <class tTranslator>
+auto blockMapOrReport(const tTranslator* translator, const nQXQuarl000::tReportSource& file, std::uint32_t line,
+                      nQXHLOG100::tStatus2& status) -> decltype(translator->helper()->map) {
+    auto* const helper = translator != nullptr ? translator->helper() : nullptr;
+    auto* const map = helper != nullptr ? helper->map : nullptr;
+    if (map != nullptr && map->accessor != nullptr) return map;
+    file.report(status, nQXQuarl000::nStatusCode::kMissingObject, line);
+    return nullptr;
+}
 
 }  // namespace nQXVEXOP100

@@ -8,13 +8,7 @@ using namespace nQXKDX3100::nHelperSequence;
 
 tKDX3OutputTriggerSelect0Block::tKDX3OutputTriggerSelect0Block(nQXKDX3100::tKDX3OutTimerHelper* helper,
                                                                iKDX3OutputTranslator* translator)
-    : helper_(helper), translator_(translator), source_(0), polarity_(0) {}
-
-void tKDX3OutputTriggerSelect0Block::setTerminal(std::uint32_t source, std::uint32_t polarity, tStatus2& status) {
-    if (status.isFatal()) return;
-    source_ = source;
-    polarity_ = polarity;
-}
+    : helper_(helper), translator_(translator) {}
 
 void tKDX3OutputTriggerSelect0Block::program(tStatus2& status) {
     if (!status.isFatal()) translator_->programTriggerSelect0(source_, polarity_, status);

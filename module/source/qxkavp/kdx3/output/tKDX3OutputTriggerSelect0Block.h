@@ -4,6 +4,7 @@
 
 #include "qxkdx3/tKDX3OutTimerHelper.h"
 #include "source/qxkavp/kdx3/output/iKDX3OutputTranslator.h"
+#include "source/qxkavp/kdx3/output/tKDX3OutputTerminal.h"
 
 #include <qx/hlog/tStatus2.h>
 
@@ -11,16 +12,10 @@
 
 namespace nQXVEXOP100 {
 
-class tKDX3OutputTriggerSelect0Block {
+class tKDX3OutputTriggerSelect0Block : public tKDX3OutputTerminal {
 public:
-    using tStatus2 = nQXHLOG100::tStatus2;
-
     tKDX3OutputTriggerSelect0Block(nQXKDX3100::tKDX3OutTimerHelper* helper, iKDX3OutputTranslator* translator);
-    tKDX3OutputTriggerSelect0Block(const tKDX3OutputTriggerSelect0Block&) = delete;
-    tKDX3OutputTriggerSelect0Block& operator=(const tKDX3OutputTriggerSelect0Block&) = delete;
 
-    // Settings values, taking effect at program.
-    void setTerminal(std::uint32_t source, std::uint32_t polarity, tStatus2& status);
     void program(tStatus2& status);
     // Mode_2 bit 17 = flag & 1, flushed.
     void setModeBit(std::uint32_t flag, tStatus2& status);
@@ -30,8 +25,6 @@ public:
 private:
     nQXKDX3100::tKDX3OutTimerHelper* helper_;
     iKDX3OutputTranslator* translator_;
-    std::uint32_t source_;
-    std::uint32_t polarity_;
 };
 
 }  // namespace nQXVEXOP100

@@ -13,16 +13,10 @@ constexpr std::uint32_t kParkedSource = 28;
 }  // namespace
 
 tKDX3OutputUICounter::tKDX3OutputUICounter(nQXKDX3100::tKDX3OutTimerHelper* helper)
-    : helper_(helper), settings_(nullptr), armed_(0), source_(0), polarity_(0) {}
+    : helper_(helper), settings_(nullptr), armed_(0) {}
 
 void tKDX3OutputUICounter::setSettings(nQXVEXOR100::tOutputTimingControllerConfig* settings, tStatus2& status) {
     if (!status.isFatal()) settings_ = settings;
-}
-
-void tKDX3OutputUICounter::setTerminal(std::uint32_t source, std::uint32_t polarity, tStatus2& status) {
-    if (status.isFatal()) return;
-    source_ = source;
-    polarity_ = polarity;
 }
 
 void tKDX3OutputUICounter::programSource(tStatus2& status) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "qxkdx3/tKDX3OutTimerHelper.h"
+#include "source/qxkavp/kdx3/output/tKDX3OutputTerminal.h"
 #include "source/qxkavr/settings/tOutputTimingControllerConfig.h"
 
 #include <qx/hlog/tStatus2.h>
@@ -12,17 +13,11 @@
 
 namespace nQXVEXOP100 {
 
-class tKDX3OutputUICounter {
+class tKDX3OutputUICounter : public tKDX3OutputTerminal {
 public:
-    using tStatus2 = nQXHLOG100::tStatus2;
-
     explicit tKDX3OutputUICounter(nQXKDX3100::tKDX3OutTimerHelper* helper);
-    tKDX3OutputUICounter(const tKDX3OutputUICounter&) = delete;
-    tKDX3OutputUICounter& operator=(const tKDX3OutputUICounter&) = delete;
 
     void setSettings(nQXVEXOR100::tOutputTimingControllerConfig* settings, tStatus2& status);
-    // Settings values of the terminal, taking effect at programSource.
-    void setTerminal(std::uint32_t source, std::uint32_t polarity, tStatus2& status);
     // The translated source, polarity and kind (settings field 5); a refused value writes nothing.
     void programSource(tStatus2& status);
     // UI_Load_A from settings field 11, UI_Load_B from field 1.
@@ -39,8 +34,6 @@ private:
     nQXKDX3100::tKDX3OutTimerHelper* helper_;
     nQXVEXOR100::tOutputTimingControllerConfig* settings_;
     std::uint32_t armed_;
-    std::uint32_t source_;
-    std::uint32_t polarity_;
 };
 
 }  // namespace nQXVEXOP100

@@ -4,6 +4,7 @@
 #include "qxkdx3/iAccessorAtomicOperation.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/output/outputSourceSteps.h"
 
 namespace nQXVEXOP100 {
 
@@ -56,8 +57,7 @@ tKDX3OutputUpdateSignal::tKDX3OutputUpdateSignal(nQXKDX3100::tKDX3OutTimerHelper
                                                  iKDX3OutputTranslator* translator,
                                                  nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher,
                                                  tStatus2& status)
-    : helper_(helper), translator_(translator), source_(0), polarity_(0), installed_(0), handlerSet_(0), enabled_(0),
-      callbackSet_(0) {
+    : helper_(helper), translator_(translator), installed_(0), handlerSet_(0), enabled_(0), callbackSet_(0) {
     if (status.isFatal()) return;
     if (dispatcher == nullptr) {
         kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoRecordLine);
@@ -73,12 +73,6 @@ tKDX3OutputUpdateSignal::~tKDX3OutputUpdateSignal() {
     if (installed_ == 0) return;
     tStatus2 local;
     resolver_.updateRecord->clearHandlers(&resolver_, &resolver_, &local);
-}
-
-void tKDX3OutputUpdateSignal::setTerminal(std::uint32_t source, std::uint32_t polarity, tStatus2& status) {
-    if (status.isFatal()) return;
-    source_ = source;
-    polarity_ = polarity;
 }
 
 void tKDX3OutputUpdateSignal::program(tStatus2& status) {
@@ -150,33 +144,11 @@ void tKDX3OutputUpdateSignal::setEventCallback(tOutputEventCallback* callback, t
 }
 
 void tKDX3OutputUpdateSignal::enableInterrupt(tStatus2& status) {
-    if (status.isFatal() || enabled_ != 0) return;
-    if (resolver_.updateRecord == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoRecordLine);
-        return;
-    }
-    enabled_ = 1;
-    resolver_.updateRecord->primaryCount.exchange(0);
-    resolver_.updateRecord->secondaryCount.exchange(0);
-    resolver_.updateRecord->getController()->enable(true, &status);
-    if (status.isFatal()) enabled_ = 0;
+    nOutputSourceSteps::enable(resolver_.updateRecord, enabled_, true, kSource, kNoRecordLine, status);
 }
 
 void tKDX3OutputUpdateSignal::disableInterrupt(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (resolver_.updateRecord == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoRecordLine);
-        return;
-    }
-    auto* const controller = resolver_.updateRecord->getController();
-    if (enabled_ != 0) {
-        enabled_ = 0;
-        controller->enable(false, &status);
-        controller->acknowledge(status);
-        if (status.isFatal()) enabled_ = 1;
-        return;
-    }
-    controller->acknowledge(status);
+    nOutputSourceSteps::disable(resolver_.updateRecord, enabled_, kSource, kNoRecordLine, status);
 }
 
 void tKDX3OutputUpdateSignal::acknowledgeInterrupt(tStatus2& status) {

@@ -11,6 +11,7 @@
 #include "qxkdx3/tKDX3OutTimerHelper.h"
 #include "source/qxkavp/kdx3/output/iKDX3OutputTranslator.h"
 #include "source/qxkavp/kdx3/output/iOutputUpdateHandler.h"
+#include "source/qxkavp/kdx3/output/tKDX3OutputTerminal.h"
 #include "source/qxkavp/kdx3/output/tOutputEventCallback.h"
 
 #include <qx/hlog/tStatus2.h>
@@ -20,9 +21,8 @@
 
 namespace nQXVEXOP100 {
 
-class tKDX3OutputUpdateSignal {
+class tKDX3OutputUpdateSignal : public tKDX3OutputTerminal {
 public:
-    using tStatus2 = nQXHLOG100::tStatus2;
     using tData = nQXKDX3100::tKDX3OutTimerInterruptDispatcher::tData;
 
     // Source 12. Runs at deferred level inside the dispatcher: no lock taken, nothing allocated.
@@ -47,11 +47,7 @@ public:
                             nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher, tStatus2& status);
     // Takes the resolver out of the source-12 record when it is still there.
     ~tKDX3OutputUpdateSignal();
-    tKDX3OutputUpdateSignal(const tKDX3OutputUpdateSignal&) = delete;
-    tKDX3OutputUpdateSignal& operator=(const tKDX3OutputUpdateSignal&) = delete;
 
-    // Settings values, taking effect at program.
-    void setTerminal(std::uint32_t source, std::uint32_t polarity, tStatus2& status);
     // Mode_2 bit 30 = a terminal is selected, then trigger-select group 2.
     void program(tStatus2& status);
     // Group 2 cleared in the shadow (flushed later with the trigger-select register).
@@ -81,8 +77,6 @@ private:
 
     nQXKDX3100::tKDX3OutTimerHelper* helper_;
     iKDX3OutputTranslator* translator_;
-    std::uint32_t source_;
-    std::uint32_t polarity_;
     tKDX3OutputUpdateResolver resolver_;
     std::uint32_t installed_;
     std::uint32_t handlerSet_;
