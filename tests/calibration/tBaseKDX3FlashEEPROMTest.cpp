@@ -51,6 +51,26 @@ TEST_F(tFlashCommitTest, ACommitWritesTheOlderCopyWithTheNewerCountPlusOne) {
     EXPECT_EQ(cached(*memory, kImage0 + 2, kS0), expected);
 }
 
+// The section's dirty range runs from its first data byte to its last: a change to either alone is
+// committed.
+TEST_F(tFlashCommitTest, AChangeToOnlyTheFirstOrTheLastDataByteIsCommitted) {
+    for (const std::uint32_t k : {0u, kS0 - 1}) {
+        SCOPED_TRACE(k);
+        loadChip(smallLayout(4, 9));
+        auto memory = cleanFlash();
+        nQXHLOG100::tStatus2 status;
+        change(*memory, kImage0, k, 0xEE, status);
+        commit(*memory, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(memory->dirtyCount(), 0u);
+        std::vector<std::uint8_t> expected = ramp(kS0, 0x40);
+        expected[k] = 0xEE;
+        EXPECT_EQ(chipRange(kSection0A + 2, kS0), expected);
+        EXPECT_EQ(chipU32(kSection0A + 2 + kS0), 10u);
+        EXPECT_TRUE(chipRecordValid(kSection0A, kS0));
+    }
+}
+
 TEST_F(tFlashCommitTest, ChangesOutsideTheDataAloneWriteNothing) {
     loadChip(smallLayout());
     const auto before = chip().bytes();
