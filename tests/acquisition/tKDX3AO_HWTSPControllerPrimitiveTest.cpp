@@ -716,6 +716,13 @@ TEST_F(tOutputHWTSPBroker, MadeByNameWithoutController) {
         tStatus2 status;
         p->commit(status);
         expectReport(status, -50004, kBase, 70);
+        // Start and stop find no controller either and touch nothing.
+        tStatus2 started;
+        p->start(started);
+        expectReport(started, -50004, kBase, 70);
+        tStatus2 stopped;
+        p->stop(stopped);
+        expectReport(stopped, -50004, kBase, 70);
         nQXVUX100::destroyObject(p, code);
         EXPECT_EQ(code, 0);
     }

@@ -3,6 +3,7 @@
 // sample count (also when a terminal count comes between its reads), the wait for the start, the
 // hardware error check, PLL changes through the adapter, the resolvers reached by the sources the
 // chip raises, and a finite scan end to end.
+#include "support/awaitBlockedWaiters.h"
 #include "support/fakeInputFIFO.h"
 #include "support/fakeInputTranslator.h"
 #include "support/makeFailed.h"
@@ -19,6 +20,7 @@
 
 #include <qx/bench/clock.h>
 #include <qx/bench/dubBench.h>
+#include <qx/dub/sync.h>
 #include <qx/hw/tVirtualKDX3Board.h>
 #include <qx/wep/wepMemory.h>
 
@@ -27,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qxtest {
@@ -632,6 +635,26 @@ TEST_F(tInputTimingControllerTest, WaitForStartSeesTheStartTimesOutAndEndsOnAbor
     EXPECT_EQ(controller_->waitForStart(5, &index, next), 0u) << "the abort was no start";
     EXPECT_EQ(next.getCode(), 0);
     controller_->uncommit(next);
+
+    // A wait already asleep on the start event: the abort wakes it, and the wake-up is no start.
+    tStatus2 blocked;
+    commitWith(preStart(0), blocked);
+    controller_->arm(blocked);
+    ASSERT_EQ(blocked.getCode(), 0);
+    tStatus2 waited;
+    std::uint32_t started = 2;
+    std::thread waiter([&] {
+        std::uint64_t at = 0;
+        started = controller_->waitForStart(kSyncWaitForever, &at, waited);
+    });
+    EXPECT_TRUE(awaitBlockedSyncEventWaiters(1)) << "the waiter never slept on the start event";
+    controller_->abortWait(blocked);
+    waiter.join();
+    EXPECT_EQ(started, 0u);
+    expectReport(waited, -88710, kFile, 462);
+    controller_->disarm(blocked);
+    controller_->uncommit(blocked);
+    EXPECT_EQ(blocked.getCode(), 0);
 }
 
 // ---- hardware errors, interval, faces

@@ -245,9 +245,9 @@ TEST_F(tSolvanderAITimingControllerTest, CommitWaitsForTheFpgaToTakeItsControl) 
     board_.fpga().setAcquisitionBusyReads(0);
 }
 
-// Arm hands the FPGA the sample-interval loads and starts the settle time; a start right after arm
-// sleeps it out, a start after it passed does not wait. Each clock read moves the hand clock by the
-// waste step: a small one keeps the reads apart from the sleep.
+// Arm runs the common arm (the FIFO armed), hands the FPGA the sample-interval loads and starts the
+// settle time; a start right after arm sleeps it out, a start after it passed does not wait. Each
+// clock read moves the hand clock by the waste step: a small one keeps the reads apart from the sleep.
 TEST_F(tSolvanderAITimingControllerTest, ArmLoadsTheFpgaIntervalsAndStartWaitsOutTheSettleTime) {
     qxbench::setWasteStep(10);
     build();
@@ -260,8 +260,10 @@ TEST_F(tSolvanderAITimingControllerTest, ArmLoadsTheFpgaIntervalsAndStartWaitsOu
                 s.siReloadCount = 0x5678;
             },
             status);
+        fifo_.calls.clear();
         controller_->arm(status);
         ASSERT_EQ(status.getCode(), 0);
+        EXPECT_EQ(fifo_.calls, std::vector<std::string>{"arm"}) << "the common arm ran";
         EXPECT_EQ(board_.fpga().stored(kLoadA), 0x1234u);
         EXPECT_EQ(board_.fpga().stored(kLoadB), 0x5678u);
         if (settled) qxbench::advanceClock(2'000);

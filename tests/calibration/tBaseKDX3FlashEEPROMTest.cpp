@@ -68,6 +68,26 @@ TEST_F(tFlashCommitTest, ACommitWritesTheOlderCopyWithTheNewerCountPlusOne) {
     EXPECT_EQ(cached(*memory, kImage0 + 2, kS0), expected);
 }
 
+// The section's dirty range runs from its first data byte to its last: a change to either alone is
+// committed.
+TEST_F(tFlashCommitTest, AChangeToOnlyTheFirstOrTheLastDataByteIsCommitted) {
+    for (const std::uint32_t k : {0u, kS0 - 1}) {
+        SCOPED_TRACE(k);
+        loadChip(smallLayout(4, 9));
+        auto memory = cleanFlash();
+        nQXHLOG100::tStatus2 status;
+        change(*memory, kImage0, k, 0xEE, status);
+        commit(*memory, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(memory->dirtyCount(), 0u);
+        std::vector<std::uint8_t> expected = ramp(kS0, 0x40);
+        expected[k] = 0xEE;
+        EXPECT_EQ(chipRange(kSection0A + 2, kS0), expected);
+        EXPECT_EQ(chipU32(kSection0A + 2 + kS0), 10u);
+        EXPECT_TRUE(chipRecordValid(kSection0A, kS0));
+    }
+}
+
 TEST_F(tFlashCommitTest, ChangesOutsideTheDataAloneWriteNothing) {
     loadChip(smallLayout());
     const auto before = chip().bytes();
@@ -390,6 +410,40 @@ TEST_F(tFlashCommitTest, ALoadDiscardsTheUncommittedChangesOfEverySection) {
     memory->close(status);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(chip().programs(), programs);
+}
+
+// A read that fails ends the load at once: the changed bytes after it keep their values and stay
+// dirty. The flash below fails the second read of one address (the first is the copy's CRC check).
+class tFailingReadFlash : public nQXVEXOP100::tSST25SeriesFlashEEPROM {
+public:
+    using tSST25SeriesFlashEEPROM::tSST25SeriesFlashEEPROM;
+    std::uint8_t readByte(std::uint32_t address, nQXHLOG100::tStatus2& status) override {
+        if (address == failAt && ++hits == 2) {
+            status.setCode(-50152, "qxvexork", "failing read", 1);
+            return 0;
+        }
+        return tSST25SeriesFlashEEPROM::readByte(address, status);
+    }
+    std::uint32_t failAt = 0xFFFFFFFF;
+    int hits = 0;
+};
+
+TEST_F(tFlashCommitTest, ALoadStopsAtAFailedRead) {
+    loadChip(smallLayout());
+    nQXHLOG100::tStatus2 status;
+    std::unique_ptr<tFailingReadFlash> memory(
+        new (status) tFailingReadFlash(board_->helper.get(), &kSmallRow, 0u, strategy_, status));
+    ASSERT_NE(memory, nullptr);
+    memory->initialize(status);
+    change(*memory, kImage2, 5, 0xDD, status);
+    change(*memory, kImage2, 6, 0xDC, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    // Section 2 reads copy A (counter 3): data byte 5 fails.
+    memory->failAt = kSection2A + 2 + 5;
+    memory->load(status);
+    EXPECT_EQ(status.getCode(), -50152);
+    EXPECT_EQ(memory->dirtyCount(), 2u);
+    EXPECT_EQ(cached(*memory, kImage2 + 2 + 6, 1), std::vector<std::uint8_t>{0xDC});
 }
 
 TEST_F(tFlashCommitTest, AnImageWriteCommitsOnlyTheSectionsItChanged) {

@@ -178,6 +178,26 @@ TEST_F(tDrevokRootNodeTest, FindNodeTable) {
     }
 }
 
+// The fixed words (selector address and both list heads, up to byte 24) are read from a memory that
+// ends right after them; one byte less and the walk refuses before reading them.
+TEST_F(tDrevokRootNodeTest, TheFixedWordsMayEndAtTheMemorysEnd) {
+    const std::pair<std::uint32_t, tReport> cases[] = {{24, {-50152, kFile, 112}}, {23, {-50152, kFile, 122}}};
+    for (const auto& [size, report] : cases) {
+        SCOPED_TRACE(size);
+        nQXVEXORLP100::tEEPROMCaps storage = *catalog::zenkRow().eeprom;
+        storage.storageSize = size;
+        nQXVEXORLP100::tDeviceCaps row = catalog::zenkRow();
+        row.eeprom = &storage;
+        tCalibrationImage image(24);
+        image.putTree(8, false, 24, 0);  // list head 0 at the memory's end
+        tByteArrayEEPROM memory(image.bytes());
+        tStatus2 status;
+        tDrevokRootNode root(&memory, &row, status, false);
+        EXPECT_EQ(root.findNode(1, status), kFailure);
+        EXPECT_EQ(reportOf(status), report);
+    }
+}
+
 // The bound holds the walk to a few hundred node reads, not one per byte of a long cycle.
 TEST_F(tDrevokRootNodeTest, ACycleEndsAfterTheNodeBound) {
     tCalibrationImage image(kSize);

@@ -1,9 +1,13 @@
 // The board devices' builds: every family over its virtual board and simulated, for each variant of
-// its catalog row, with the members built and the status; the bus kinds; initialize without a row.
+// its catalog row, with the members built and the status; the watchdog wiring of the digital
+// subsystems; the bus kinds; initialize without a row.
 #include "support/tBoardDevice.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tReport.h"
 #include "support/virtualSlot.h"
+
+#include "source/qxkavp/kdx3/cdio/tKDX3CDIOSubsystem.h"
+#include "source/qxkavp/kdx3/dio/tVexorDIOSubsystem.h"
 
 #include <string>
 
@@ -149,6 +153,26 @@ TEST_F(tBoardDeviceBuild, EachFamilyBuildsWhatItsRowHolds) {
             EXPECT_EQ(membersOf(device), expected);
             EXPECT_EQ(reportOf(status), fails ? (tReport{-50150, sourceOf(family), 301}) : (tReport{0, "", 0}));
         }
+    }
+}
+
+// The build hands the correlated subsystem's watchdog observers to the static port's watchdog
+// handler: an expiry it delivers reaches the correlated output engine.
+TEST_F(tBoardDeviceBuild, AWatchdogExpiryReachesTheCorrelatedOutputEngine) {
+    for (tBoardFamily family : kAllFamilies) {
+        SCOPED_TRACE(qxhw::familyName(family));
+        tBoardDevice device(family);
+        tStatus2 status;
+        device.load(status);
+        ASSERT_EQ(reportOf(status), (tReport{0, "", 0}));
+        nQXVEXOP100::tVexorDevice& d = *device.device();
+        ASSERT_NE(d.dioSubsystem, nullptr);
+        ASSERT_NE(d.cdioSubsystem, nullptr);
+        nQXVEXOP100::tKDX3CDOTimingControllerPrimitive* const cdo = d.cdioSubsystem->getOutputTiming(status);
+        ASSERT_NE(cdo, nullptr);
+        EXPECT_EQ(cdo->getWatchdogExpired(), 0u);
+        d.dioSubsystem->getWatchdogHandler()->handleSecondary();
+        EXPECT_EQ(cdo->getWatchdogExpired(), 1u);
     }
 }
 

@@ -431,6 +431,28 @@ TEST_F(tSolvanderFrontEnd, PhysicalChannelBeyondTheGainTableIsRefused) {
     EXPECT_EQ(frontEnd.getState(), 1u);
 }
 
+// Without front-end caps a commit codes no range: -50004 from the KDX3 front end, no channel written
+// and the gain table as it was, so that the first commit with caps still waits the gain delay.
+TEST_F(tQuentaFrontEnd, WithoutCapsACommitProgramsNoChannelAndKeepsTheGainTable) {
+    tRow row(catalog::quentaRow(), 8, catalog::quentaRow().calibration);
+    tStatus2 status;
+    tQuentaAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
+    frontEnd.setFrontEndCaps(nullptr, status);
+    frontEnd.setConfiguration(listOf({{257, 274, qxtest::kPlusMinus5V, 2}}), status);
+    ASSERT_EQ(reportOf(status), kClean);
+    frontEnd.commit(status, 1);
+    EXPECT_EQ(reportOf(status), (tReport{-50004, "source/qxkavp/kdx3/ai/tBaseKDX3AIScanningFrontEndPrimitive", 196}));
+    EXPECT_EQ(fpga_.writesAt(0x0D), tBytes{});
+    EXPECT_EQ(frontEnd.getGainTable().gain(2), 0xFFFFu);
+
+    status.clear();
+    frontEnd.setFrontEndCaps(&row.frontEnd, status);
+    frontEnd.setConfiguration(listOf({{257, 274, qxtest::kPlusMinus5V, 2}}), status);
+    expectCommitWaits(frontEnd, status, kGainDelay);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(fpga_.scanList().channels(), (std::vector<tScanned>{{2, 0}}));
+}
+
 // Without its gain table (memory was short at construction) a front end is not usable, and its commit
 // reports -50352 and programs no channel.
 template <class tFrontEnd, class tMap>

@@ -484,6 +484,34 @@ TEST_F(tRoutingBoard, RoutableCreationUnderAllocationFailures) {
     }
 }
 
+// Without the bus, the device's GUID or the builder source nothing is built: -50004 (no location);
+// after the board FPGA timed out nothing is built and nothing reported.
+TEST_F(tRoutingBoard, RoutablesMissingAPartOrTheirFpgaAreNotBuilt) {
+    enum tMissing { kBus, kDevice, kSource, kFpga };
+    for (const tMissing missing : {kBus, kDevice, kSource, kFpga}) {
+        SCOPED_TRACE(missing);
+        const auto device = guidOf(1);
+        tRoutableSources sources{missing == kSource ? nullptr : &kQuentaRoutableSource,
+                                 missing == kFpga,
+                                 missing == kBus ? nullptr : bus_.get(),
+                                 missing == kDevice ? nullptr : &device,
+                                 &face_,
+                                 false,
+                                 nullptr,
+                                 false,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 4};
+        tRoutableSet set;
+        tStatus2 status;
+        set.create(sources, status);
+        EXPECT_EQ(reportOf(status), missing == kFpga ? kClean : (tReport{-50004, "", 0}));
+        EXPECT_EQ(set.ai, nullptr);
+        EXPECT_EQ(set.triggers, nullptr);
+    }
+}
+
 // Without the device's GUID, its routables or the registrar the registration is -50004 (no location):
 // no node, no reserved terminal, no register written.
 TEST_F(tRoutingBoard, ARegistrationMissingAPartIsRefused) {

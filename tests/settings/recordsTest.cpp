@@ -255,8 +255,10 @@ TEST_F(tRecords, ACountBeyondThirtyTwoBitsIsRefusedBeforeAnythingIsWritten) {
 TEST_F(tRecords, AFailedContainerRefusesStreamingAndCopiesCarryTheFlag) {
     tOutputHWTSPControllerConfig config;
     qxbench::failNthAllocation(1);
-    config.channelOrder.append(1u);
+    // The growth fails: the element is not appended and the caller is told.
+    EXPECT_FALSE(config.channelOrder.append(1u));
     qxbench::clearAllocationFaults();
+    EXPECT_EQ(config.channelOrder.size(), 0u);
     std::int32_t status = 0;
     EXPECT_TRUE(rowsOf(config, status).empty());
     config.checkAllocation(status);

@@ -1,5 +1,6 @@
 // The software-timed input transfer over fakes of the timing controller and its FIFO: short reads
-// and the restart, finite transfers, cancel of a sleeping wait, and what commit refuses.
+// and the restart, finite transfers, reads of nothing, cancel of a sleeping wait, and what commit
+// refuses.
 #include "source/qxkavr/kdx3/input/tInputImmediateTransferPrimitive.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -105,6 +106,22 @@ TEST_F(tInputImmediateTransfer, AFiniteTransferEndsAfterItsScansUntilStart) {
     transfer_.resetTimeStamps(restarted);
     EXPECT_EQ(transfer_.read(1, 1000, buffer_, nullptr, nullptr, restarted), 1u);
     EXPECT_EQ(restarted.getCode(), 0);
+}
+
+// A read of no samples, or on an error status, reads nothing and says so.
+TEST_F(tInputImmediateTransfer, NoSamplesAskedOrAnIncomingErrorReadNothing) {
+    configure(1);
+    commitAndStart();
+    fifo_.available = 4;
+    tStatus2 status;
+    EXPECT_EQ(transfer_.read(0, 1000, buffer_, nullptr, nullptr, status), 0u);
+    EXPECT_EQ(status.getCode(), 0);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "earlier", 1);
+    EXPECT_EQ(transfer_.read(2, 1000, buffer_, nullptr, nullptr, failed), 0u);
+    EXPECT_EQ(failed.getCode(), -7);
+    EXPECT_EQ(fifo_.available.load(), 4u);
+    EXPECT_EQ(transfer_.getScanCounter(), 0u);
 }
 
 TEST_F(tInputImmediateTransfer, ACancelWakesASleepingWait) {

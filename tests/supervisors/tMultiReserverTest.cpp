@@ -143,7 +143,8 @@ TEST(tMultiReserver, AnIncomingErrorCallsNoEntry) {
 }
 
 // The list: a list that could not grow is reported by checkAllocation (the reserver's with its
-// location, the linker's without), a null entry is refused, at answers null beyond the count.
+// location, the linker's without), a null entry is refused, at answers null beyond the count, an
+// error status counts nothing.
 class tCompositeList : public tLeakCheckedTest {};
 
 TEST_F(tCompositeList, AddCountAtClearAndAFailedGrowth) {
@@ -177,6 +178,9 @@ TEST_F(tCompositeList, AddCountAtClearAndAFailedGrowth) {
     EXPECT_EQ(linkers->getCount(status), 1u);
     reservers->checkAllocation(status);
     expectReport(status, -50352, "qxlowt/tMultiReserver", 93);
+    // On an error status the lists count nothing.
+    EXPECT_EQ(reservers->getCount(status), 0u);
+    EXPECT_EQ(linkers->getCount(status), 0u);
     status.clear();
     linkers->checkAllocation(status);
     EXPECT_EQ(reportOf(status), (tReport{-50352, "", 0}));

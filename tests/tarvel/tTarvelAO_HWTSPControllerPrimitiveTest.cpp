@@ -15,7 +15,9 @@
 #include "support/fakeOutputFIFO.h"
 #include "support/fakeOutputTimingController.h"
 #include "support/tHWTSPBoard.h"
+#include "support/tLoadedModuleTest.h"
 #include "support/tRegisterAccess.h"
+#include "support/tReport.h"
 
 #include "qxkavp/tRefCountingStatusPushMemManagerWrapper.h"
 #include "qxkdx3/tKdxEndpointRegMap.gen.h"
@@ -286,6 +288,25 @@ TEST_P(tTarvelHWTSP, TheOtherPushedBitsDoNotMatter) {
         EXPECT_EQ(status.getCode() == -200474, !ready);
         fpga_.fpga().emptyFifo();
     }
+}
+
+// Made by name the primitive has no controller: a write says so at the common primitive's line and
+// writes nothing.
+class tTarvelHWTSPBroker : public tLoadedModuleTest {};
+
+TEST_F(tTarvelHWTSPBroker, AWriteWithoutControllerIsAMissingObject) {
+    std::int32_t code = 0;
+    auto* p = nQXVUX100::createObject<tTarvelAO_HWTSPControllerPrimitive>(
+        "nQXVEXOP100::tTarvelAO_HWTSPControllerPrimitive", code);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->getController(), nullptr);
+    const std::uint16_t values[2] = {1, 2};
+    tStatus2 status;
+    EXPECT_EQ(p->write(1, 50, values, nullptr, status), 0u);
+    EXPECT_EQ(reportOf(status),
+              (tReport{-50004, "source/qxkavp/kdx3/output/tKDX3OutputHWTSPControllerPrimitive", 70}));
+    nQXVUX100::destroyObject(p, code);
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace
