@@ -79,19 +79,35 @@ void awaitStatusBits(tStatusReg& statusReg, std::uint32_t mask, std::int32_t tim
 // A count word N loads N - 1 into its counter.
 constexpr std::uint32_t countLoad(std::uint32_t count) { return count - 1; }
 
+// The setters of one trigger-select group's fields; a group without an edge flag has none.
+template <class tReg> struct tTriggerGroupSetters {
+    using tSetter = void (tReg::*)(std::uint32_t, tStatus2*);
+    tSetter source;
+    tSetter polarity;
+    tSetter edge;
+};
+
 // The four byte-wide groups of an input-side trigger-select register: group k has its source in bits
-// 8k to 8k+5, an edge flag in bit 8k+6 (groups 0 and 1) and a polarity flag in bit 8k+7. The source
-// is stored first; the polarity and edge only while the status is good; then register flush and block
-// flush.
+// 8k to 8k+5, an edge flag in bit 8k+6 (groups 0 and 1) and a polarity flag in bit 8k+7.
+template <class tReg>
+inline constexpr tTriggerGroupSetters<tReg> kInputTriggerGroups[] = {
+    {&tReg::setGroup0Source, &tReg::setGroup0Polarity, &tReg::setGroup0Edge},
+    {&tReg::setGroup1Source, &tReg::setGroup1Polarity, &tReg::setGroup1Edge},
+    {&tReg::setGroup2Source, &tReg::setGroup2Polarity, nullptr},
+    {&tReg::setGroup3Source, &tReg::setGroup3Polarity, nullptr},
+};
+
+// The source is stored first; the polarity and edge only while the status is good; then register
+// flush and block flush.
 template <class tReg>
 void programInputTriggerGroup(tReg& reg, iKDX3BusAccessor* accessor, std::uint32_t group, std::uint32_t source,
                               std::uint32_t polarity, std::uint32_t edge, tStatus2* status) {
     if (holdsError(status)) return;
-    const std::uint32_t low = 8 * group;
-    storeBits(reg, low + 5, low, source & 0x3F, status);
+    const tTriggerGroupSetters<tReg>& fields = kInputTriggerGroups<tReg>[group];
+    (reg.*fields.source)(source & 0x3F, status);
     if (!holdsError(status)) {
-        storeBit(reg, low + 7, polarity, status);
-        if (group < 2) storeBit(reg, low + 6, edge, status);
+        (reg.*fields.polarity)(polarity, status);
+        if (fields.edge != nullptr) (reg.*fields.edge)(edge, status);
     }
     reg.flush(status, false);
     flushBlock(accessor, status);

@@ -29,7 +29,7 @@ public:
     std::uint32_t mode1Bit20;       // 14
     std::uint32_t mode2Bit27;       // 15
     std::uint32_t scCountB;         // 16: SC_Load_B = value - 1, with scMode 1 only
-    std::uint32_t mode2Select;      // 17: Mode_2 bits 20-21
+    std::uint32_t mode2Select;      // 17: Mode_2 StartKind (bits 20-21)
     std::uint32_t mode2Bit18;       // 18
     std::uint32_t mode2Bit17;       // 19
     std::uint32_t mode2Bit19;       // 20

@@ -21,7 +21,7 @@ constexpr std::uint16_t kResetAll = 1;
 constexpr std::uint16_t kConfigurationMemoryReset = 0x10;
 constexpr std::uint32_t kAllInterrupts = 0xFFFFFFFF;
 // Status_1: the timer has taken the arm.
-constexpr std::uint32_t kArmed = 0x10000;
+constexpr std::uint32_t kArmed = tInTimer::tStatus_1_Register::fieldMask(tInTimer::tStatus_1_Register::kArmedField);
 }  // namespace
 
 tKDX3InTimerHelper::tKDX3InTimerHelper(tInTimer* timerMap, std::uint32_t bit0)
@@ -86,7 +86,7 @@ void tKDX3InTimerHelper::applyConfiguration(const tKDX3InTimerConfig& config, nQ
     storeBit(mode2, 18, config.mode2Bit18, &status);
     storeBit(mode2, 17, config.mode2Bit17, &status);
     storeBit(mode2, 19, config.mode2Bit19, &status);
-    storeBits(mode2, 21, 20, config.mode2Select & 3, &status);
+    mode2.setStartKind(config.mode2Select & 3, &status);
     storeBit(mode2, 30, 1, &status);
     mode2.flush(&status, false);
     storeBits(mode1, 26, 22, config.mode1Select & 0x1F, &status);

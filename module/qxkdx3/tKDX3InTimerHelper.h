@@ -27,7 +27,7 @@ public:
     // The status may be null: then every step runs.
     void programSI(const tKDX3InTimerConfig& config, nQXHLOG100::tStatus2* status);
     void programSI2(const tKDX3InTimerConfig& config, nQXHLOG100::tStatus2* status);
-    // Loads the counters, arms, and waits for Status_1 bit 16 (-201417 when it does not come up).
+    // Loads the counters, arms, and waits for Status_1 Armed (-201417 when it does not come up).
     void loadAndArm(const tKDX3InTimerConfig& config, nQXHLOG100::tStatus2& status);
 
     tInTimer* timer;

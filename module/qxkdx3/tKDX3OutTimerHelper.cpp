@@ -19,11 +19,12 @@ constexpr std::uint32_t kArmUI = 0x4000000;
 constexpr std::uint16_t kResetAll = 1;
 constexpr std::uint16_t kConfigurationMemoryReset = 8;
 constexpr std::uint32_t kAllInterrupts = 0xFFFFFFFF;
-// Status_1 bits.
-constexpr std::uint32_t kArmed = 0x1;
+// Status_1 bits: armed, and the FIFO states 1, 2 and 3 (full).
+using tStatus1 = tOutTimer::tStatus_1_Register;
+constexpr std::uint32_t kArmed = tStatus1::fieldMask(tStatus1::kArmedField);
 constexpr std::uint32_t kFIFOState1 = 1u << 28;
 constexpr std::uint32_t kFIFOState2 = 1u << 29;
-constexpr std::uint32_t kFIFOState3 = 1u << 30;
+constexpr std::uint32_t kFIFOState3 = tStatus1::fieldMask(tStatus1::kFIFO_FullField);
 constexpr std::uint32_t kStateOnError = 1;
 }  // namespace
 
@@ -133,7 +134,7 @@ void tKDX3OutTimerHelper::programModeBits(std::uint32_t a, std::uint32_t b, std:
     if (status.isFatal()) return;
     tOutTimer& t = *timer;
     storeBit(t.Mode_1_Register, 16, a, &status);
-    storeBit(t.Mode_1_Register, 17, b, &status);
+    t.Mode_1_Register.setUpdateSourceKind(b, &status);
     t.Mode_1_Register.flush(&status, false);
     storeBit(t.Mode_2_Register, 19, c, &status);
     storeBit(t.Mode_2_Register, 20, d, &status);
@@ -147,7 +148,7 @@ void tKDX3OutTimerHelper::programFIFOMode(std::uint32_t mode2Flag, std::uint32_t
     if (status.isFatal()) return;
     tOutTimer& t = *timer;
     t.Mode_1_Register.setFIFO_Mode(mode1Bits & 3, &status);
-    storeBit(t.Mode_1_Register, 13, mode1Flag, &status);
+    t.Mode_1_Register.setFIFO_ModeFlag(mode1Flag, &status);
     t.Mode_1_Register.flush(&status, false);
     t.Mode_2_Register.setFIFO_ModeFlag(mode2Flag != 0 ? 1 : 0, &status);
     t.Mode_2_Register.flush(&status, false);

@@ -35,7 +35,7 @@ public:
                          nQXHLOG100::tStatus2& status);
     void programFIFOMode(std::uint32_t mode2Flag, std::uint32_t mode1Bits, std::uint32_t mode1Flag,
                          nQXHLOG100::tStatus2& status);
-    // 1 when Status_1 bit 28 is set, else 3 for bit 30, else 2 for bit 29, else 0; each test reads
+    // 1 when Status_1 bit 28 is set, else 3 for FIFO_Full, else 2 for bit 29, else 0; each test reads
     // Status_1 afresh. Entered with an error: 1, nothing read.
     std::uint32_t getFIFOState(nQXHLOG100::tStatus2& status);
 

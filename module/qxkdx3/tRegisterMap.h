@@ -441,6 +441,9 @@ public:
         }
         return kLayout.masks[field];
     }
+    // The same mask as a constant, for a call site that tests a field in a value it read once; a
+    // field number beyond the table does not compile where the mask is a constant expression.
+    static constexpr tValue fieldMask(std::uint32_t field) { return kLayout.masks[field]; }
 
     // One step of the map's reset; it never writes the hardware.
     void applyReset(tStatus2* status) {

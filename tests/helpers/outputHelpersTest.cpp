@@ -183,8 +183,11 @@ TEST_F(tAOHelper, TriggerSelectGroups) {
     helper_.programTriggerSelect0(0x2A, 1, 6, status);
     helper_.programTriggerSelect1(1, 0, 2, status);
     helper_.programTriggerSelect2(0x3F, 1, status);
-    EXPECT_EQ(log(), (tAccessLog{wr(0x48, 4, 0xAB00), rd(kFlush, 4, 0), wr(0x48, 4, 0x4AB00), rd(kFlush, 4, 0),
-                                 wr(0x48, 4, 0xFE04AB00), rd(kFlush, 4, 0)}));
+    // Group 1 again with the polarity set and the edge clear: each flag reaches its own bit.
+    helper_.programTriggerSelect1(1, 1, 0, status);
+    EXPECT_EQ(log(),
+              (tAccessLog{wr(0x48, 4, 0xAB00), rd(kFlush, 4, 0), wr(0x48, 4, 0x4AB00), rd(kFlush, 4, 0),
+                          wr(0x48, 4, 0xFE04AB00), rd(kFlush, 4, 0), wr(0x48, 4, 0xFE06AB00), rd(kFlush, 4, 0)}));
 }
 
 // Banks to 0x80, every other register to 0, the two with non-zero reset values too; each stays dirty

@@ -71,26 +71,28 @@ constexpr std::uint32_t kWindowEnabled = nBridge::kPortWindowEnabled;
 constexpr std::uint32_t kWindowSizeBits = nBridge::kPortWindowSizeMask;
 constexpr std::uint32_t kSmallestWindowLog2 = 8;
 
-// A port's capability field of each mode, and its mode field.
+// A port's capability field of each mode, its mode field, and the active-port fields of the roles.
 using tCapabilities = tDrevokConfigPort::tConfigurationPortsCapabilityRegister;
 using tPortModes = tDrevokConfigPort::tConfigurationPortsModeRegister;
+using tActivePorts = tDrevokConfigPort::tConfigurationActivePortRegister;
 constexpr std::uint32_t kParallelCapability = tCapabilities::kParallelInPort;
 constexpr std::uint32_t kFPGACapability = tCapabilities::kFPGAInPort;
 constexpr std::uint32_t kSPICapability = tCapabilities::kSPIInPort;
 constexpr std::uint32_t kI2CCapability = tCapabilities::kI2CInPort;
 constexpr std::uint32_t kBitBangingCapability = tCapabilities::kBitBangingInPort;
 
-// I2C command bits: the byte, acknowledge of a byte received, transmit; status bits: acknowledge of
-// the byte sent, busy.
-constexpr std::uint32_t kI2CByte = 0xFF;
-constexpr std::uint32_t kI2CAcknowledgeReceived = 0x200;
-constexpr std::uint32_t kI2CTransmit = 0x800;
-constexpr std::uint32_t kI2CAcknowledged = 0x100;
-constexpr std::uint32_t kI2CBusy = 0x10000;
+// The I2C status bits the master's steps test: the byte received, the acknowledge of the byte sent,
+// busy.
+using tI2CReadData = tDrevokConfigPort::tI2CReadDataStatusRegister;
+constexpr std::uint32_t kI2CReceivedByte = tI2CReadData::fieldMask(tI2CReadData::kReceivedByteField);
+constexpr std::uint32_t kI2CAcknowledged = tI2CReadData::fieldMask(tI2CReadData::kAcknowledgedField);
+constexpr std::uint32_t kI2CBusy = tI2CReadData::fieldMask(tI2CReadData::kBusyField);
+// A value sent is split into bytes; the device byte carries the read bit in a read phase.
+constexpr std::uint32_t kByteBits = 0xFF;
 constexpr std::uint32_t kI2CReadBit = 1;
 
+// The load status has no field of its own for its done bit (bit 2 of its field 1).
 constexpr std::uint64_t kFPGALoadDone = 0x4;
-constexpr std::uint32_t kStartFPGALoad = 1;
 
 // Objects of the helper come from the platform allocator, built in place.
 template <typename T, typename... tArgs> T* make(tStatus2& status, std::uint32_t line, tArgs&&... args) {
@@ -118,14 +120,10 @@ template <typename T> void freeArray(T*& entries) {
 struct tConfigPortHelper::tReservation {
     tMode mode;
     std::uint32_t capability;
-    std::int32_t activePortShift;  // -1: the kind has no active-port field
+    void (tActivePorts::*setActivePort)(std::uint32_t, tStatus2*);  // null: the kind has no active port
     tRole role;
     std::uint32_t line;
 };
-
-namespace {
-constexpr std::uint32_t kActivePortBits = 0x7;
-}  // namespace
 
 // The mutex for the duration of a public operation. A helper whose construction failed may have no
 // mutex; it serves no port, so its operations refuse before they touch anything shared.
@@ -300,10 +298,6 @@ void tConfigPortHelper::writeBridge(std::uint32_t offset, std::uint32_t value) c
 
 // ---- Reservation ---------------------------------------------------------------------------------
 
-namespace {
-constexpr std::int32_t kNoActivePort = -1;
-}  // namespace
-
 bool tConfigPortHelper::reserve(std::uint8_t port, const tReservation& kind, std::uint32_t exclusive,
                                 tStatus2& status) {
     const bool exclusiveSPI = kind.mode == kSPI && exclusive != 0;
@@ -317,11 +311,9 @@ bool tConfigPortHelper::reserve(std::uint8_t port, const tReservation& kind, std
 
     configPort_->ConfigurationPortsModeRegister.writeField(tPortModes::portField(port, tPortModes::kModeInPort),
                                                            kind.mode, &status, false);
-    if (kind.activePortShift != kNoActivePort) {
+    if (kind.setActivePort != nullptr) {
         auto& active = configPort_->ConfigurationActivePortRegister;
-        const std::uint32_t shift = static_cast<std::uint32_t>(kind.activePortShift);
-        active.setRegister((active.shadow & ~(kActivePortBits << shift)) | ((port & kActivePortBits) << shift),
-                           &status);
+        (active.*kind.setActivePort)(port, &status);
         active.flush(&status, false);
     }
     configPortAccessor_->flush();
@@ -335,21 +327,23 @@ bool tConfigPortHelper::reserve(std::uint8_t port, const tReservation& kind, std
 }
 
 tDrevokConfigPortParallel* tConfigPortHelper::reserveParallelPort(std::uint8_t port, tStatus2& status) {
-    static constexpr tReservation kKind{kParallel, kParallelCapability, 0, kParallelRole, kReserveParallelLine};
+    static constexpr tReservation kKind{kParallel, kParallelCapability, &tActivePorts::setParallelPort, kParallelRole,
+                                        kReserveParallelLine};
     if (status.isFatal()) return nullptr;
     tHold hold(mutex_);
     return reserve(port, kKind, 0, status) ? parallelMaps_[port] : nullptr;
 }
 
 tDrevokConfigPortFPGA* tConfigPortHelper::reserveFPGAPort(std::uint8_t port, tStatus2& status) {
-    static constexpr tReservation kKind{kFPGA, kFPGACapability, 8, kFPGARole, kReserveFPGALine};
+    static constexpr tReservation kKind{kFPGA, kFPGACapability, &tActivePorts::setFPGAPort, kFPGARole,
+                                        kReserveFPGALine};
     if (status.isFatal()) return nullptr;
     tHold hold(mutex_);
     return reserve(port, kKind, 0, status) ? fpgaMaps_[port] : nullptr;
 }
 
 tDrevokConfigPortI2C* tConfigPortHelper::reserveI2CPort(std::uint8_t port, tStatus2& status) {
-    static constexpr tReservation kKind{kI2C, kI2CCapability, 16, kI2CRole, kReserveI2CLine};
+    static constexpr tReservation kKind{kI2C, kI2CCapability, &tActivePorts::setI2CPort, kI2CRole, kReserveI2CLine};
     if (status.isFatal()) return nullptr;
     tHold hold(mutex_);
     return reserve(port, kKind, 0, status) ? i2cMaps_[port] : nullptr;
@@ -357,15 +351,14 @@ tDrevokConfigPortI2C* tConfigPortHelper::reserveI2CPort(std::uint8_t port, tStat
 
 tDrevokConfigPortSPI* tConfigPortHelper::reserveSPIPort(std::uint8_t port, std::uint32_t exclusive,
                                                         tStatus2& status) {
-    static constexpr tReservation kKind{kSPI, kSPICapability, kNoActivePort, kNoRole, kReserveSPILine};
+    static constexpr tReservation kKind{kSPI, kSPICapability, nullptr, kNoRole, kReserveSPILine};
     if (status.isFatal()) return nullptr;
     tHold hold(mutex_);
     return reserve(port, kKind, exclusive, status) ? spiMaps_[port] : nullptr;
 }
 
 tDrevokConfigPortBitBanging* tConfigPortHelper::reserveBitBangingPort(std::uint8_t port, tStatus2& status) {
-    static constexpr tReservation kKind{kBitBanging, kBitBangingCapability, kNoActivePort, kNoRole,
-                                        kReserveBitBangingLine};
+    static constexpr tReservation kKind{kBitBanging, kBitBangingCapability, nullptr, kNoRole, kReserveBitBangingLine};
     if (status.isFatal()) return nullptr;
     tHold hold(mutex_);
     return reserve(port, kKind, 0, status) ? bitBangingMaps_[port] : nullptr;
@@ -515,7 +508,8 @@ void tConfigPortHelper::startFPGALoad(std::uint8_t port, std::uint32_t serial, s
     map.FPGALoadingModeRegister.flush(&status, false);
     map.FPGALoadingByteCountRegister.setRegister(byteCount, &status);
     map.FPGALoadingByteCountRegister.flush(&status, false);
-    map.FPGALoadingControlRegister.writeRegister(kStartFPGALoad, &status);
+    map.FPGALoadingControlRegister.writeField(tDrevokConfigPort::tFPGALoadingControlRegister::kStartLoadField, 1,
+                                              &status, false);
     if (status.isFatal()) return;
     tHardwarePollingTimer wait;
     wait.waitUntil(
@@ -560,7 +554,8 @@ void tConfigPortHelper::_i2cWaitForNotBusy(tStatus2& status) {
 void tConfigPortHelper::_i2cWriteCommand(std::uint32_t byte, tStatus2& status) {
     if (status.isFatal()) return;
     auto& command = configPort_->I2CCommandRegister;
-    command.setRegister((command.shadow & ~kI2CByte) | kI2CTransmit | (byte & kI2CByte), &status);
+    command.setByte(byte, &status);
+    command.setTransmit(1, &status);
     command.flush(&status, true);
     _i2cWaitForNotBusy(status);
     if (status.isFatal()) return;
@@ -610,10 +605,10 @@ std::uint32_t tConfigPortHelper::i2cTransfer(std::uint32_t port, std::uint32_t l
             // A command without the transmit bit receives a byte.
             command.setRegister(0, &status);
             if (last) command.setSendStop(1, &status);
-            else command.setRegister(kI2CAcknowledgeReceived, &status);
+            else command.setAcknowledgeReceived(1, &status);
             command.flush(&status, true);
             _i2cWaitForNotBusy(status);
-            received = received << 8 | (readData.shadow & kI2CByte);
+            received = received << 8 | (readData.shadow & kI2CReceivedByte);
         }
     }
     if (failedBeforeStop) endFailedTransfer(*this, command, status);
@@ -622,14 +617,14 @@ std::uint32_t tConfigPortHelper::i2cTransfer(std::uint32_t port, std::uint32_t l
 
 void tConfigPortHelper::i2cWrite8(std::uint32_t port, std::uint32_t device, std::uint32_t reg, std::uint32_t value,
                                   tStatus2& status) {
-    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(value & kI2CByte)};
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(value & kByteBits)};
     i2cTransfer(port, kI2CWrite8Line, device, reg, bytes, 1, 0, status);
 }
 
 void tConfigPortHelper::i2cWrite16(std::uint32_t port, std::uint32_t device, std::uint32_t reg, std::uint32_t value,
                                    tStatus2& status) {
-    const std::uint8_t bytes[] = {static_cast<std::uint8_t>((value >> 8) & kI2CByte),
-                                  static_cast<std::uint8_t>(value & kI2CByte)};
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>((value >> 8) & kByteBits),
+                                  static_cast<std::uint8_t>(value & kByteBits)};
     i2cTransfer(port, kI2CWrite16Line, device, reg, bytes, 2, 0, status);
 }
 

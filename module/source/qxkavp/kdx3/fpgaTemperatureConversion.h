@@ -11,11 +11,10 @@
 #include "qxquarl/status/tStatus2.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace nQXVEXOP100::nFpgaTemperature {
 
-inline constexpr std::uint8_t kStartConversion = 0x01;
-inline constexpr std::uint8_t kConversionDone = 0x02;
 inline constexpr std::uint64_t kTimeoutMilliseconds = 10;
 
 // The data bytes' shadows hold the result when this returns true. A time-out reports -50152 at the
@@ -24,14 +23,17 @@ inline constexpr std::uint64_t kTimeoutMilliseconds = 10;
 template <class tFpgaMap>
 bool convert(tFpgaMap& map, const nQXQuarl000::tReportSource& source, std::uint32_t timeoutLine,
              nQXHLOG100::tStatus2& status) {
+    using tControl = std::remove_reference_t<decltype(map.TempSensorCtrlStat)>;
     const bool simulated = map.accessor->disabled != 0;
-    if (!simulated) map.TempSensorCtrlStat.writeRegister(kStartConversion, &status);
+    if (!simulated) map.TempSensorCtrlStat.writeField(tControl::kStartField, 1, &status, false);
     std::int32_t timerCode = 0;
     const tTimerTimeout<tTimerTimeWasterSpin, tTimerTimebaseEfficient> timeout(
         kTimeoutMilliseconds, kTimerTimeUnitMilliseconds, 1, &timerCode);
     for (;;) {
         if (status.isFatal()) break;
-        if (!simulated && (map.TempSensorCtrlStat.readRegister(&status) & kConversionDone) != 0) break;
+        if (!simulated &&
+            (map.TempSensorCtrlStat.readRegister(&status) & tControl::fieldMask(tControl::kDoneField)) != 0)
+            break;
         if (timeout.isTimeout(&timerCode)) {
             source.report(status, nQXQuarl000::nStatusCode::kHardwareTimeout, timeoutLine);
             return false;

@@ -27,7 +27,8 @@ public:
     static constexpr std::uint32_t kDcmCtrlStat = 0x1C;
     static constexpr std::uint8_t kRestartStrobe = 0x10;
     static constexpr std::uint8_t kReleaseStrobe = 0x20;
-    static constexpr std::uint8_t kLocked = 0x80;
+    static constexpr std::uint8_t kLocked =
+        nQXVEXORLP100::tQuenta::tDcmCtrlStat::fieldMask(nQXVEXORLP100::tQuenta::tDcmCtrlStat::kLockedField);
     static constexpr std::uint64_t kLockTimeoutMs = 100;
 
     void* ___TEXHUNDynamicCast(void* const* classID) override {

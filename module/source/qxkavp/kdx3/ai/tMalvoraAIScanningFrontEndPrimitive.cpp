@@ -23,9 +23,13 @@ constexpr tFpgaAIScanningFrontEndPrimitive::tReports kReports{.source = &kSource
                                                               .noMapLine = 139,
                                                               .terminalLine = 186};
 
-// The source the FPGA idles on, its busy bit, and the settling delays of the caps each change needs.
+// The source the FPGA idles on, its busy bit, the bank bits of its AI configuration, and the settling
+// delays of the caps each change needs.
+using tChannelConfig = nQXVEXORLP100::tMalvora::tAIChanConfigCtrlStat;
+using tAIConfig = nQXVEXORLP100::tMalvora::tAiConfig;
 constexpr std::uint32_t kIdleSource = 6;
-constexpr std::uint8_t kBusy = 0x04;
+constexpr std::uint8_t kBusy = tChannelConfig::fieldMask(tChannelConfig::kBusyField);
+constexpr std::uint8_t kBankMask = tAIConfig::fieldMask(tAIConfig::kBankField);
 constexpr std::uint32_t kGainDelay = 0;
 constexpr std::uint32_t kBankDelay = 2;
 constexpr std::uint32_t kSourceSelectionDelay = 3;
@@ -109,7 +113,7 @@ void tMalvoraAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {
 
     if (differential == 1) {
         lastSourceCode_ = kNoSource;
-        if ((configuration & 0xF0) != 0) {
+        if ((configuration & kBankMask) != 0) {
             map_->AiConfig.setBank(0, &status);
             map_->AiConfig.flush(&status, false);
             noteSettlingTime(settlingDelay(kBankDelay), status);

@@ -5,7 +5,6 @@
 
 namespace nQXVEXOP100 {
 
-
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tQuentaAITimingControllerPrimitive");
@@ -13,8 +12,6 @@ constexpr std::uint32_t kNoTimerLine = 64;
 constexpr std::uint32_t kOverrunLine = 71;
 
 constexpr std::int32_t kFinite = 2;
-// What the FPGA's acquisition control takes to end a finite acquisition.
-constexpr std::uint8_t kEndAcquisition = 1;
 
 }  // namespace
 
@@ -51,7 +48,9 @@ void tQuentaAITimingControllerPrimitive::handleSecondary() {
     const nQXVEXORLP100::tQuentaFPGARegisterAccessor* const accessor = fpga_->accessor;
     // A simulated board's accessor is disabled: nothing reaches the FPGA.
     if (accessor == nullptr || accessor->disabled != 0) return;
-    fpga_->AcquisitionCtrl.writeRegister(kEndAcquisition, nullptr);
+    // The scan counter's terminal count ends a finite acquisition in the FPGA too.
+    fpga_->AcquisitionCtrl.writeField(nQXVEXORLP100::tQuenta::tAcquisitionCtrl::kEndAcquisitionField, 1, nullptr,
+                                      false);
 }
 
 }  // namespace nQXVEXOP100

@@ -3,7 +3,8 @@
 namespace nQXVEXOP100 {
 
 namespace {
-constexpr std::uint8_t kOverflowPending = 0x01;
+using tPending = nQXVEXORLP100::tQuenta::tInterruptStatus;
+constexpr std::uint8_t kOverflowPending = tPending::fieldMask(tPending::kFIFO_OverflowField);
 constexpr std::uint8_t kAcknowledge = 0x04;
 }  // namespace
 

@@ -25,18 +25,19 @@ constexpr std::uint32_t kLockLine = 152;
 
 // tAcquisitionCtrl bit 1: the acquisition clock runs from the clock manager.
 constexpr std::uint8_t kClockManagerUsed = 0x02;
-// tDcmCtrlStat: bit 3 shows a clock manager that has (re)started, bit 7 its lock; bits 2 and 6 decide
-// whether the restart and the relock need their first write.
+// tDcmCtrlStat: a clock manager that has (re)started, and its lock; bits 2 and 6 decide whether the
+// restart and the relock need their first write.
+using tDcm = nQXVEXORLP100::tQuenta::tDcmCtrlStat;
 constexpr std::uint8_t kDcmBit2 = 0x04;
-constexpr std::uint8_t kDcmStarted = 0x08;
+constexpr std::uint8_t kDcmStarted = tDcm::fieldMask(tDcm::kRestartedField);
 constexpr std::uint8_t kDcmBit6 = 0x40;
-constexpr std::uint8_t kDcmLocked = 0x80;
+constexpr std::uint8_t kDcmLocked = tDcm::fieldMask(tDcm::kLockedField);
 constexpr std::uint8_t kDcmRestartFirst = 0x01;
 constexpr std::uint8_t kDcmRestart = 0x02;
 constexpr std::uint8_t kDcmRelockFirst = 0x10;
 constexpr std::uint8_t kDcmRelock = 0x20;
-// tAiFifoCtrlStat bit 7: the FPGA FIFO's reset, pulsed.
-constexpr std::uint8_t kFifoReset = 0x80;
+// tAiFifoCtrlStat: the FPGA FIFO's clear, pulsed.
+using tFifoControl = nQXVEXORLP100::tQuenta::tAiFifoCtrlStat;
 // tInterruptControl words.
 constexpr std::uint8_t kOverflowOn = 0x10;
 constexpr std::uint8_t kArmInterrupts = 0x80;
@@ -151,8 +152,8 @@ void tQuentaAI_FIFOPrimitive::clear(tStatus2& status) {
     const bool reachable = fpgaReachable();
     if (simulated_ == 0 && reachable && !checkClockManager(status)) return;
     if (reachable) {
-        fpga_->AiFifoCtrlStat.writeRegister(kFifoReset, &status);
-        fpga_->AiFifoCtrlStat.writeRegister(0, &status);
+        fpga_->AiFifoCtrlStat.writeField(tFifoControl::kFIFO_ClearField, 1, &status, false);
+        fpga_->AiFifoCtrlStat.writeField(tFifoControl::kFIFO_ClearField, 0, &status, false);
     }
     tKDX3InputFIFOPrimitive::clear(status);
 }

@@ -33,7 +33,8 @@ constexpr std::uint32_t kSampleClockBit = 5;
 constexpr std::uint32_t kTakeModeBit = 8;
 constexpr std::uint32_t kTakeControlBit = 24;
 constexpr std::uint32_t kTriggeredStartBit = 25;
-constexpr std::uint32_t kBusyMask = 1u << 0;
+using tAcquisitionStat = nQXVEXORLP100::tSolvanderKmioRegMap::tAcquisitionStat;
+constexpr std::uint32_t kBusyMask = tAcquisitionStat::fieldMask(tAcquisitionStat::kBusyField);
 constexpr std::uint32_t kSampleClockMask = 1u << 5;
 
 // Acquisition modes of the FPGA.

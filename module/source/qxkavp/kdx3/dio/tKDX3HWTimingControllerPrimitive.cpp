@@ -3,7 +3,6 @@
 #include "qxkdx3/helperSequences.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
-#include "source/qxkavp/kdx3/dio/praxControlBits.h"
 
 namespace nQXVEXOP100 {
 
@@ -11,7 +10,6 @@ namespace {
 
 using namespace nQXQuarl000::nStatusCode;
 using nQXKDX3100::nHelperSequence::flushBlock;
-using nQXKDX3100::nHelperSequence::storeBit;
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/dio/tKDX3HWTimingControllerPrimitive");
 constexpr std::uint32_t kStartUnarmedLine = 110;
@@ -48,25 +46,25 @@ void tKDX3HWTimingControllerPrimitive::reset(tStatus2& status) {
     if (status.isNotFatal()) armed_ = 0;
 }
 
-bool tKDX3HWTimingControllerPrimitive::changeControl(std::uint32_t bit, std::uint32_t value, bool force,
-                                                     tStatus2& status) {
+bool tKDX3HWTimingControllerPrimitive::changeControl(void (tControl::*set)(std::uint32_t, tStatus2*),
+                                                     std::uint32_t value, bool force, tStatus2& status) {
     tPRAXControlLock::tGuard guard(controlLock_);
     if (!guard.isHeld()) return false;
-    storeBit(brdServices_->PRAX_Control_Register, bit, value, &status);
+    (brdServices_->PRAX_Control_Register.*set)(value, &status);
     brdServices_->PRAX_Control_Register.flush(&status, force);
     return true;
 }
 
 void tKDX3HWTimingControllerPrimitive::arm(tStatus2& status) {
     if (status.isFatal() || armed_ != 0) return;
-    if (!changeControl(nPRAXControl::kArmedBit, 1, false, status)) return;
+    if (!changeControl(&tControl::setArmed, 1, false, status)) return;
     flushBlock(brdServices_->accessor, &status);
     if (status.isNotFatal()) armed_ = 1;
 }
 
 void tKDX3HWTimingControllerPrimitive::disarm(tStatus2& status) {
     if (status.isFatal() || armed_ == 0) return;
-    if (!changeControl(nPRAXControl::kArmedBit, 0, false, status)) return;
+    if (!changeControl(&tControl::setArmed, 0, false, status)) return;
     flushBlock(brdServices_->accessor, &status);
     if (status.isNotFatal()) armed_ = 0;
 }
@@ -74,7 +72,7 @@ void tKDX3HWTimingControllerPrimitive::disarm(tStatus2& status) {
 // A mode other than 0 and 1 changes no bit but is recorded, so that the next mode 1 or 0 is written.
 void tKDX3HWTimingControllerPrimitive::setMode(std::uint32_t mode, tStatus2& status) {
     if (status.isFatal() || mode == mode_) return;
-    if ((mode == 0 || mode == 1) && !changeControl(nPRAXControl::kModeBit, mode, false, status)) return;
+    if ((mode == 0 || mode == 1) && !changeControl(&tControl::setMode, mode, false, status)) return;
     flushBlock(brdServices_->accessor, &status);
     if (status.isNotFatal()) mode_ = mode;
 }
@@ -86,7 +84,7 @@ void tKDX3HWTimingControllerPrimitive::start(tStatus2& status) {
         kSource.report(status, kPRAXEngineArmState, kStartUnarmedLine);
         return;
     }
-    if (!changeControl(nPRAXControl::kStartBit, 1, true, status)) return;
+    if (!changeControl(&tControl::setStart, 1, true, status)) return;
     flushBlock(brdServices_->accessor, &status);
     if (status.isNotFatal()) started_ = 1;
 }

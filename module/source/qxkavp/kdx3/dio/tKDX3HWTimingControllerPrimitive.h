@@ -1,8 +1,8 @@
 // The accessory's hardware-timed serial engine on the board-services block of KDX3 0: arm, mode,
-// start, a data byte out and in, and a busy test. Its bits of the shared accessory control register
-// are 5 (mode), 6 (start, a strobe the register's flush clears in the shadow) and 7 (armed); the
-// reset also sets the software clock bit 0. Every change of that register runs under the accessory
-// control lock the subsystem hands in.
+// start, a data byte out and in, and a busy test. Its fields of the shared accessory control register
+// are Mode (bit 5), Start (bit 6, a strobe the register's flush clears in the shadow) and Armed (bit
+// 7); the reset also sets SoftwareClock (bit 0). Every change of that register runs under the
+// accessory control lock the subsystem hands in.
 #pragma once
 
 #include "qxkdx3/tBrdServices.gen.h"
@@ -41,8 +41,11 @@ public:
     std::uint32_t getMode() const { return mode_; }
 
 private:
-    // Bit bit of the control register takes value and is flushed; false when the lock was not taken.
-    bool changeControl(std::uint32_t bit, std::uint32_t value, bool force, tStatus2& status);
+    using tControl = nQXKDX3100::tBrdServices::tPRAX_Control_Register;
+    // The control register's field takes value through its setter and the register is flushed; false
+    // when the lock was not taken.
+    bool changeControl(void (tControl::*set)(std::uint32_t, tStatus2*), std::uint32_t value, bool force,
+                       tStatus2& status);
 
     nQXKDX3100::tBrdServices* brdServices_;
     tPRAXControlLock& controlLock_;

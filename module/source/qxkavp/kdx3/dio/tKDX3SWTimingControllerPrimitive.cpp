@@ -3,7 +3,6 @@
 #include "qxkdx3/helperSequences.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
-#include "source/qxkavp/kdx3/dio/praxControlBits.h"
 
 namespace nQXVEXOP100 {
 
@@ -37,7 +36,7 @@ void tKDX3SWTimingControllerPrimitive::setClock(std::uint32_t value, tStatus2& s
         auto& control = brdServices_->PRAX_Control_Register;
         control.refresh(&status);
         if (status.isFatal()) return;
-        if (((control.shadow >> nPRAXControl::kArmedBit) & 1u) != 0) {
+        if (control.getField(nQXKDX3100::tBrdServices::tPRAX_Control_Register::kArmedField, &status) != 0) {
             kSource.report(status, kPRAXEngineArmState, kClockWhileArmedLine);
             return;
         }

@@ -13,7 +13,6 @@ namespace {
 
 using namespace nQXQuarl000::nStatusCode;
 using nQXKDX3100::nHelperSequence::flushBlock;
-using nQXKDX3100::nHelperSequence::storeBits;
 using tControlWords = nQXKDX3R100::tWatchdogControlWords;
 namespace nEntry = nWatchdogEntry;
 
@@ -21,11 +20,8 @@ constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/dio/tVexorWatch
 constexpr std::uint32_t kNotifyArgumentsLine = 61;
 constexpr std::uint32_t kProgramArgumentsLine = 118;
 
-// Configuration bits.
-constexpr std::uint32_t kSelectorHigh = 2;
-constexpr std::uint32_t kSelectorLow = 0;
+// The largest trigger source the configuration's selector takes.
 constexpr std::uint32_t kHighestSelector = 7;
-constexpr std::uint32_t kKickStateMask = 0x7;
 
 // The port and the PFI lines each fit one 32-bit mask: at most 4 entries.
 constexpr std::uint32_t kMaskLines = 32;
@@ -153,7 +149,8 @@ void tVexorWatchdogProgrammingStrategy::kick(tStatus2& status) {
     if (status.isFatal()) return;
     brdServices_->WatchDogStatusRegister.refresh(&status);
     if (status.isFatal()) return;
-    const std::uint32_t state = brdServices_->WatchDogStatusRegister.shadow & kKickStateMask;
+    const std::uint32_t state = brdServices_->WatchDogStatusRegister.getField(
+        nQXKDX3100::tBrdServices::tWatchDogStatusRegister::kStateField, &status);
     if (state == tControlWords::kKickStateA) writeControl(tControlWords::kKickA, status);
     else if (state == tControlWords::kKickStateB) writeControl(tControlWords::kKickB, status);
     flushBlock(brdServices_->accessor, &status);
@@ -168,7 +165,7 @@ void tVexorWatchdogProgrammingStrategy::clear(tStatus2& status) {
 
 void tVexorWatchdogProgrammingStrategy::applySelector(std::uint32_t selector, tStatus2& status) {
     if (status.isFatal() || selector > kHighestSelector) return;
-    storeBits(brdServices_->WatchDogConfiguration, kSelectorHigh, kSelectorLow, selector, &status);
+    brdServices_->WatchDogConfiguration.setSelector(selector, &status);
     brdServices_->WatchDogConfiguration.setSelectorActive(1, &status);
     flushConfiguration(status);
 }

@@ -5,6 +5,8 @@
 #include "qxquarl/status/tReportSource.h"
 #include "vexory/qxkavp/kdx3/input/inputEnumTranslators.gen.h"
 
+#include <bit>
+
 namespace nQXVEXOP100 {
 
 using namespace nQXKDX3100::nHelperSequence;
@@ -23,7 +25,8 @@ constexpr std::uint32_t kUnsupported19Line = 330;
 
 constexpr std::uint32_t kOverflowSource = 6;
 // Status_1 bits the FIFO answers with.
-constexpr std::uint32_t kEmptyBit = 12;
+using tStatus1 = nQXKDX3100::tInTimer::tStatus_1_Register;
+constexpr std::uint32_t kEmptyBit = std::countr_zero(tStatus1::fieldMask(tStatus1::kFIFO_EmptyField));
 // Reset strobe that empties the FIFO.
 constexpr std::uint16_t kFIFOReset = 0x10;
 

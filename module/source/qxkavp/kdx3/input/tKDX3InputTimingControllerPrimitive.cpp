@@ -48,9 +48,10 @@ constexpr std::uint32_t kTriggeredStartCommand = 0x10000;
 constexpr std::uint32_t kStopCommand = 0x2000;
 
 // Status_1 bits.
-constexpr std::uint32_t kEngineOverflowBit = 1u << 10;
-constexpr std::uint32_t kOverrunBit = 1u << 11;
-constexpr std::uint32_t kScanOverrunBit = 1u << 15;
+using tStatus1 = nQXKDX3100::tInTimer::tStatus_1_Register;
+constexpr std::uint32_t kEngineOverflowBit = tStatus1::fieldMask(tStatus1::kFIFO_OverflowField);
+constexpr std::uint32_t kOverrunBit = tStatus1::fieldMask(tStatus1::kOverrunField);
+constexpr std::uint32_t kScanOverrunBit = tStatus1::fieldMask(tStatus1::kScanOverrunField);
 
 // Settings scan modes.
 constexpr std::int32_t kContinuous = 1;
@@ -260,7 +261,6 @@ void tKDX3InputTimingControllerPrimitive::uncommitClearingSC_TCHandler(tStatus2&
 void tKDX3InputTimingControllerPrimitive::checkOverrunOnly(const nQXQuarl000::tReportSource& source,
                                                            std::uint32_t noTimerLine, std::uint32_t overrunLine,
                                                            tStatus2& status) {
-    constexpr std::uint32_t kOverrunBit = 1u << 11;
     if (status.isFatal()) return;
     nQXKDX3100::tInTimer* const inTimer = timer();
     if (inTimer == nullptr) {
