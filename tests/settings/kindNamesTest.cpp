@@ -16,7 +16,7 @@ using nQXVEXOR100::getPrimitiveKindName;
 using nQXVEXOR100::kPrimitiveKindCount;
 using nQXVEXOR100::tPrimitiveKind;
 
-// The names as the documents list them, in their order.
+// The names the user-mode driver knows the kinds by, in the order of their numbers.
 const char* const kExpected[kPrimitiveKindCount] = {
     "AnalogTrigger",
     "CalibrationPWM",

@@ -1,5 +1,5 @@
 // Every settings class as a test case: its registered name, the wire rows of a default object as
-// the documents give them, and the operations the generic tests need (create by name, fill with
+// the user-mode driver streams them, and the operations the generic tests need (create by name, fill with
 // distinct values, compare record by record, stream, clone, assign).
 #pragma once
 

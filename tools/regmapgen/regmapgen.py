@@ -23,7 +23,7 @@ ACCESS = {
 }
 RESETS = {"zero": "kZero", "value": "kValue", "mark": "kMark", "read": "kRead", "none": "kNone"}
 ACCESSORS = ("set", "write")
-# Report lines the documents leave free; a map may fix its own in [map.lines].
+# Report lines of the machinery a map does not fix itself; a map may fix its own in [map.lines].
 DEFAULT_LINES = {"field": 64, "value": 66, "markDirty": 80, "fieldTable": 90, "element": 100, "lock": 110,
                  "lockSet": 115, "lockOpen": 120}
 
