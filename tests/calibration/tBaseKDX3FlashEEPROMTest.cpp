@@ -413,21 +413,7 @@ TEST_F(tFlashCommitTest, ALoadDiscardsTheUncommittedChangesOfEverySection) {
 }
 
 // A read that fails ends the load at once: the changed bytes after it keep their values and stay
-// dirty. The flash below fails the second read of one address (the first is the copy's CRC check).
-class tFailingReadFlash : public nQXVEXOP100::tSST25SeriesFlashEEPROM {
-public:
-    using tSST25SeriesFlashEEPROM::tSST25SeriesFlashEEPROM;
-    std::uint8_t readByte(std::uint32_t address, nQXHLOG100::tStatus2& status) override {
-        if (address == failAt && ++hits == 2) {
-            status.setCode(-50152, "qxvexork", "failing read", 1);
-            return 0;
-        }
-        return tSST25SeriesFlashEEPROM::readByte(address, status);
-    }
-    std::uint32_t failAt = 0xFFFFFFFF;
-    int hits = 0;
-};
-
+// dirty. The flash fails the second read of one address (the first is the copy's CRC check).
 TEST_F(tFlashCommitTest, ALoadStopsAtAFailedRead) {
     loadChip(smallLayout());
     nQXHLOG100::tStatus2 status;
@@ -439,9 +425,10 @@ TEST_F(tFlashCommitTest, ALoadStopsAtAFailedRead) {
     change(*memory, kImage2, 6, 0xDC, status);
     ASSERT_EQ(reportOf(status), kClean);
     // Section 2 reads copy A (counter 3): data byte 5 fails.
-    memory->failAt = kSection2A + 2 + 5;
+    memory->watched = kSection2A + 2 + 5;
+    memory->failingRead = 2;
     memory->load(status);
-    EXPECT_EQ(status.getCode(), -50152);
+    EXPECT_EQ(status.getCode(), -7);
     EXPECT_EQ(memory->dirtyCount(), 2u);
     EXPECT_EQ(cached(*memory, kImage2 + 2 + 6, 1), std::vector<std::uint8_t>{0xDC});
 }
