@@ -737,5 +737,34 @@ TEST_F(tFpgaTerminalTables, EachRowRefusesANegativeTerminalItDoesNotList) {
     }
 }
 
+// The KDX3 configuration-FIFO hooks have no use where the FPGA holds the channel list: each refuses
+// with -50256 at the family's own line.
+TEST_F(tFpgaTerminalTables, TheConfigurationFifoHooksRefuseAtTheFamilysLines) {
+    const char* files[] = {kQuentaFile, kMalvoraFile, kSolvanderFile};
+    // Per family: the lines of the bypass entry, the pushed entry and the end of the program.
+    const std::uint32_t lines[3][3] = {{301, 307, 313}, {311, 317, 323}, {251, 257, 263}};
+    tStatus2 built;
+    tQuentaAIScanningFrontEndPrimitive quenta(&catalog::quentaRow(), nullptr, 1, built);
+    tMalvoraAIScanningFrontEndPrimitive malvora(&catalog::malvoraRow(), nullptr, 1, built);
+    tSolvanderAIScanningFrontEndPrimitive solvander(&catalog::solvanderRow(), nullptr, 1, built);
+    ASSERT_EQ(reportOf(built), kClean);
+    nQXVEXOP100::tBaseKDX3AIScanningFrontEndPrimitive* frontEnds[] = {&quenta, &malvora, &solvander};
+    for (int family = 0; family < 3; ++family) {
+        SCOPED_TRACE(files[family]);
+        auto* const frontEnd = frontEnds[family];
+        const std::function<void(tStatus2&)> hooks[] = {
+            [&](tStatus2& s) { frontEnd->programBypassEntry(0, 0, 0, 0, 0, 0, 0, 0, 0, s); },
+            [&](tStatus2& s) { frontEnd->pushChannelEntry(0, 0, 0, 0, 0, 0, 0, s); },
+            [&](tStatus2& s) { frontEnd->endChannelProgram(s); },
+        };
+        for (int hook = 0; hook < 3; ++hook) {
+            SCOPED_TRACE(testing::Message() << "hook " << hook);
+            tStatus2 status;
+            hooks[hook](status);
+            EXPECT_EQ(reportOf(status), (tReport{-50256, files[family], lines[family][hook]}));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
