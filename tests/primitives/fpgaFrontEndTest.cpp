@@ -510,7 +510,7 @@ TEST_F(tMalvoraFrontEnd, AnFpgaThatStaysBusyTimesOut) {
 
 // The bank of the last entry selects one of bits 4-7 of the AI configuration (16 << bank), and its
 // source goes to the low four bits of the sources register; a channel pair instead clears bits 4-7
-// when they are set, and leaves the sources alone.
+// when they are set, and leaves the sources alone. Then a new gain alone waits the gain delay (20 ms).
 TEST_F(tMalvoraFrontEnd, BankAndSourceOfTheLastEntry) {
     struct tCase {
         tChannel last;
@@ -523,6 +523,7 @@ TEST_F(tMalvoraFrontEnd, BankAndSourceOfTheLastEntry) {
         {{273, 257, qxtest::kPlusMinus10V, 31}, {0x80}, {1}, 100000},
         {{1, 9, qxtest::kPlusMinus10V, 1}, {0x00}, {}, 100000},
         {{1, 9, qxtest::kPlusMinus10V, 1}, {}, {}, 0},
+        {{1, 9, qxtest::kPlusMinus2V, 1}, {}, {}, 20000},
     };
     tStatus2 status;
     tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::malvoraRow(), &*map_, 0, status);
