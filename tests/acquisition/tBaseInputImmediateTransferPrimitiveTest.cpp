@@ -7,6 +7,7 @@
 #include "broker/objectHelpers.h"
 
 #include "support/fakeInputTimingController.h"
+#include "support/makeFailed.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tReport.h"
@@ -186,6 +187,21 @@ TEST_F(tImmediateTransfer, AttachAndDetachNeedTheControllerAndItsNotifier) {
         EXPECT_EQ(notifier.observer, nullptr);
     }
     EXPECT_EQ(notifier.removes, 1);
+}
+
+// A controller handed in with an error is not taken: the transfer keeps the one it had (none here).
+TEST_F(tImmediateTransfer, AControllerHandedInWithAnErrorIsNotTaken) {
+    tFakeInputTimingController controller;
+    tFakeHardwareEventNotifier notifier;
+    controller.notifier = &notifier;
+    tStatus2 earlier;
+    makeFailed(earlier);
+    transfer_.setTimingController(&controller, earlier);
+    EXPECT_EQ(reportOf(earlier), (tReport{kIncomingError, "test", 1}));
+    tStatus2 status;
+    transfer_.attachToTimingController(status);
+    EXPECT_EQ(reportOf(status), (tReport{-50004, kFile, 71}));
+    EXPECT_EQ(notifier.observer, nullptr);
 }
 
 // A transfer destroyed while attached leaves no observer behind.

@@ -686,6 +686,15 @@ TEST_P(tAOHWTSP, TheDOPrimitiveWritesOnePortValuePerUpdate) {
     const tAccessLog log = accessesIn(qxbench::stopAccessLog(), at(kDOBase), 0x84);
     EXPECT_EQ(log, (tAccessLog{W(0x1C, 0xDEADBEEF), W(0x1C, 7)}));
     EXPECT_EQ(status.getCode(), 0);
+    // No update asked, or an error handed in: no update written, and none counted.
+    tStatus2 failed;
+    makeFailed(failed);
+    qxbench::startAccessLog();
+    EXPECT_EQ(p->write(0, 0, values, nullptr, status), 0u);
+    EXPECT_EQ(p->write(1, 0, values, nullptr, failed), 0u);
+    EXPECT_EQ(accessesIn(qxbench::stopAccessLog(), at(kDOBase), 0x84), tAccessLog{});
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(failed.getCode(), kIncomingError);
     tStatus2 noData;
     qxbench::startAccessLog();
     EXPECT_EQ(p->write(1, 0, nullptr, nullptr, noData), 0u);

@@ -1,6 +1,7 @@
 // The SST25 flash driver on the emulated chip: which copy its initialisation loads, the SPI traffic
 // of its device operations and access states, the busy wait, and the simulated device.
 #include "calibration/tFlashTest.h"
+#include "support/makeFailed.h"
 #include "support/tAllocationFaultWalk.h"
 
 #include <qx/bench/clock.h>
@@ -284,6 +285,13 @@ TEST_F(tSST25TrafficTest, WritesLiftTheBlockProtectionAndClosingRestoresIt) {
                                                            {false, 0x05, 0, 0},
                                                            {false, 0x05, 0, 0},
                                                            {false, 0x03, 0x8001, 0x5A}}));
+    // A close handed an error does nothing: the memory still writes, its protection still lifted.
+    nQXHLOG100::tStatus2 failed;
+    makeFailed(failed);
+    chip().startLog();
+    memory->close(failed);
+    EXPECT_TRUE(chip().stopLog().empty());
+    EXPECT_EQ(memory->getState(), tBaseKDX3FlashEEPROM::kWriting);
     chip().startLog();
     memory->close(status);
     EXPECT_EQ(chip().stopLog(), (std::vector<tTransaction>{{true, 0x50, 0, 0}, {true, 0x01, 0, 0x1C}}));

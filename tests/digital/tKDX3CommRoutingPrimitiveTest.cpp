@@ -335,6 +335,22 @@ TEST_F(tKDX3CommRoutingPrimitiveTest, ADisconnectGoesOnPastAnError) {
                                      "release port 0x17", "release pfi 0x400"}));
 }
 
+// A front-panel connect that fails at the port keeps its lines and changes no register; the disconnect
+// then gives the lines back and writes nothing either, PFI 10's direction included.
+TEST_F(tKDX3CommRoutingPrimitiveTest, AConnectFailedAtThePortIsUndoneWithoutWrites) {
+    withReservers();
+    port_->failing = true;
+    tStatus2 status;
+    routing_->connect(1, status);
+    EXPECT_EQ(status.getCode(), -50150);
+    EXPECT_EQ(log_->take(), (tEvents{"reserve port 0x17", "reserve pfi 0x400", "port 0x10 in"}));
+    port_->failing = false;
+    tStatus2 undo;
+    routing_->disconnect(1, undo);
+    EXPECT_EQ(undo.getCode(), 0);
+    EXPECT_EQ(log_->take(), (tEvents{"port 0x17 in", "release port 0x17", "release pfi 0x400"}));
+}
+
 // A write of the second route's undo that fails reaches the caller of a disconnect or a reset; the
 // undo of the front panel and the release of the lines still run.
 TEST_F(tKDX3CommRoutingPrimitiveTest, AFailedWriteOfTheSecondRoutesUndoReachesTheCaller) {

@@ -532,7 +532,7 @@ TEST_F(tMalvoraFrontEnd, AnFpgaThatStaysBusyTimesOut) {
 
 // The bank of the last entry selects one of bits 4-7 of the AI configuration (16 << bank), and its
 // source goes to the low four bits of the sources register; a channel pair instead clears bits 4-7
-// when they are set, and leaves the sources alone.
+// when they are set, and leaves the sources alone. Then a new gain alone waits the gain delay (20 ms).
 TEST_F(tMalvoraFrontEnd, BankAndSourceOfTheLastEntry) {
     struct tCase {
         tChannel last;
@@ -545,6 +545,7 @@ TEST_F(tMalvoraFrontEnd, BankAndSourceOfTheLastEntry) {
         {{273, 257, qxtest::kPlusMinus10V, 31}, {0x80}, {1}, 100000},
         {{1, 9, qxtest::kPlusMinus10V, 1}, {0x00}, {}, 100000},
         {{1, 9, qxtest::kPlusMinus10V, 1}, {}, {}, 0},
+        {{1, 9, qxtest::kPlusMinus2V, 1}, {}, {}, 20000},
     };
     tStatus2 status;
     tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::malvoraRow(), &*map_, 0, status);
@@ -755,6 +756,35 @@ TEST_F(tFpgaTerminalTables, EachRowRefusesANegativeTerminalItDoesNotList) {
             EXPECT_EQ(reportOf(status), (tReport{-50003, files[c.family], lines[c.family]}));
             EXPECT_EQ(differential, 7u);
             EXPECT_EQ(source, 99u);
+        }
+    }
+}
+
+// The KDX3 configuration-FIFO hooks have no use where the FPGA holds the channel list: each refuses
+// with -50256 at the family's own line.
+TEST_F(tFpgaTerminalTables, TheConfigurationFifoHooksRefuseAtTheFamilysLines) {
+    const char* files[] = {kQuentaFile, kMalvoraFile, kSolvanderFile};
+    // Per family: the lines of the bypass entry, the pushed entry and the end of the program.
+    const std::uint32_t lines[3][3] = {{301, 307, 313}, {311, 317, 323}, {251, 257, 263}};
+    tStatus2 built;
+    tQuentaAIScanningFrontEndPrimitive quenta(&catalog::quentaRow(), nullptr, 1, built);
+    tMalvoraAIScanningFrontEndPrimitive malvora(&catalog::malvoraRow(), nullptr, 1, built);
+    tSolvanderAIScanningFrontEndPrimitive solvander(&catalog::solvanderRow(), nullptr, 1, built);
+    ASSERT_EQ(reportOf(built), kClean);
+    nQXVEXOP100::tBaseKDX3AIScanningFrontEndPrimitive* frontEnds[] = {&quenta, &malvora, &solvander};
+    for (int family = 0; family < 3; ++family) {
+        SCOPED_TRACE(files[family]);
+        auto* const frontEnd = frontEnds[family];
+        const std::function<void(tStatus2&)> hooks[] = {
+            [&](tStatus2& s) { frontEnd->programBypassEntry(0, 0, 0, 0, 0, 0, 0, 0, 0, s); },
+            [&](tStatus2& s) { frontEnd->pushChannelEntry(0, 0, 0, 0, 0, 0, 0, s); },
+            [&](tStatus2& s) { frontEnd->endChannelProgram(s); },
+        };
+        for (int hook = 0; hook < 3; ++hook) {
+            SCOPED_TRACE(testing::Message() << "hook " << hook);
+            tStatus2 status;
+            hooks[hook](status);
+            EXPECT_EQ(reportOf(status), (tReport{-50256, files[family], lines[family][hook]}));
         }
     }
 }

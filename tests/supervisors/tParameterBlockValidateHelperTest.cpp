@@ -62,6 +62,7 @@ TEST(tParameterBlockValidateHelper, BlockEndInEitherFormIsAnInvalidArgumentAtLin
         tReport expected;
     } const cases[] = {
         {"clean reads", 0, tEntry::kClean, qxtest::kClean},
+        {"clean reads leave the caller's warning", 0, tEntry::kWarning, kEarlierWarning},
         {"past the end, the block's error", -88800, tEntry::kClean, {-50150, kHelper, 61}},
         {"past the end, as a warning", 88800, tEntry::kClean, {-50150, kHelper, 61}},
         {"past the end replaces a warning", -88800, tEntry::kWarning, {-50150, kHelper, 61}},
