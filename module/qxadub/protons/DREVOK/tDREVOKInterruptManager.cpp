@@ -45,16 +45,4 @@ void tDREVOKInterruptManager::rearm() {
     if (!claimAlways_) writeRegister(kInterruptControl, kInterruptEnable);
 }
 
-std::uint32_t tDREVOKInterruptManager::readRegister(std::uint32_t offset) const {
-    return read32(bridgeWindow_->base, offset);
-}
-
-void tDREVOKInterruptManager::writeRegister(std::uint32_t offset, std::uint32_t value) const {
-    write32(bridgeWindow_->base, offset, value);
-}
-
-void tDREVOKInterruptManager::write64(std::uint32_t offset, std::uint64_t value) const {
-    nDREVOKBridge::write64(bridgeWindow_->base, offset, value);
-}
-
 }  // namespace nQXVEXOR100::nQXADUB000

@@ -2,6 +2,7 @@
 // with the interrupt words read one by one from a bridge register.
 #pragma once
 
+#include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxadub/protons/DREVOK/tDREVOKBridgeWindow.h"
 
 #include <cstdint>
@@ -36,9 +37,16 @@ public:
     const tDREVOKBridgeWindow* getBridgeWindow() const { return bridgeWindow_; }
 
 protected:
-    std::uint32_t readRegister(std::uint32_t offset) const;
-    void writeRegister(std::uint32_t offset, std::uint32_t value) const;
-    void write64(std::uint32_t offset, std::uint64_t value) const;
+    // Here, so that the claim and the re-arm of an interrupt reach the bridge without a call of their own.
+    std::uint32_t readRegister(std::uint32_t offset) const {
+        return nDREVOKBridge::read32(bridgeWindow_->base, offset);
+    }
+    void writeRegister(std::uint32_t offset, std::uint32_t value) const {
+        nDREVOKBridge::write32(bridgeWindow_->base, offset, value);
+    }
+    void write64(std::uint32_t offset, std::uint64_t value) const {
+        nDREVOKBridge::write64(bridgeWindow_->base, offset, value);
+    }
     bool claimsAlways() const { return claimAlways_; }
 
 private:

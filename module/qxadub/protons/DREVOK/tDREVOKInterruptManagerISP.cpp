@@ -5,8 +5,6 @@
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
-#include <atomic>
-
 namespace nQXVEXOR100::nQXADUB000 {
 
 namespace {
@@ -17,7 +15,6 @@ constexpr std::uint32_t kGeometryLine = 58;
 
 constexpr std::uint32_t kBufferFlags = 4;
 constexpr std::uint64_t kBufferAlignment = 8;
-constexpr std::uint64_t kEverything = ~std::uint64_t{0};
 }  // namespace
 
 tDREVOKInterruptManagerISP::tDREVOKInterruptManagerISP(const tDREVOKBridgeWindow* bridgeWindow,
@@ -63,39 +60,6 @@ void tDREVOKInterruptManagerISP::deactivate() {
 void tDREVOKInterruptManagerISP::reactivate() {
     writeRegister(kInterruptControl, kInterruptStart);
     programWordBuffer();
-}
-
-bool tDREVOKInterruptManagerISP::claimInterrupt() {
-    if (claimsAlways()) return true;
-    const std::uint32_t control = readRegister(kInterruptControl);
-    // Bit 0 set means the buffer holds no interrupt of the board's; an all-ones read (a bridge that
-    // no longer answers) has it set too.
-    if ((control & kInterruptEnable) == 0 || (control & kArmWordBuffer) != 0) return false;
-    writeRegister(kInterruptControl, kInterruptMask);
-    return true;
-}
-
-void tDREVOKInterruptManagerISP::synchronizeForProcessor() {
-    if (synced_ || words_ == nullptr) return;
-    dmaMap_.completeDMA(kEverything);
-    // No word may be read before the buffer was synchronised for the processor.
-    std::atomic_thread_fence(std::memory_order_acquire);
-    synced_ = true;
-}
-
-
-void tDREVOKInterruptManagerISP::rearm() {
-    dmaMap_.prepareForDMA();
-    // Every slot the drain read is emptied, also in the memory the bridge writes: a drain that finds
-    // no new word stops at once, and one whose last word says more follow finds no earlier word.
-    if (words_ != nullptr) {
-        const std::uint32_t used = readIndex_ > 1 ? readIndex_ : 1;
-        for (std::uint32_t i = 0; i < used; ++i) words_[i] = 0;
-        dmaMap_.writeThroughToDevice(4 * std::uint64_t{used});
-    }
-    readIndex_ = 0;
-    synced_ = false;
-    writeRegister(kInterruptControl, kInterruptEnable | kArmWordBuffer);
 }
 
 void tDREVOKInterruptManagerISP::stopWordBuffer() {

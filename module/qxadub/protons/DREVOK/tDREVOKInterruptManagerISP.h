@@ -3,11 +3,13 @@
 // from which the driver reads them without register reads.
 #pragma once
 
+#include "qxadub/protons/DREVOK/nDREVOKBridge.h"
 #include "qxadub/protons/DREVOK/tDREVOKInterruptManager.h"
 #include "qxadub/protons/dma/tDMAConfiguration.h"
 #include "qxadub/protons/dma/tDirectDMAMap.h"
 #include "qxadub/protons/status/tStatus.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace nQXVEXOR100::nQXADUB000 {
@@ -24,14 +26,36 @@ public:
 
     void deactivate() override;
     void reactivate() override;
-    bool claimInterrupt() override;
-    // Here, so that the drain's call for each word inlines.
+    // The claim, the dequeue and the re-arm are here, so that the interrupt paths' calls inline.
+    bool claimInterrupt() override {
+        if (claimsAlways()) return true;
+        const std::uint32_t control = readRegister(nDREVOKBridge::kInterruptControl);
+        // Bit 0 set means the buffer holds no interrupt of the board's; an all-ones read (a bridge that
+        // no longer answers) has it set too.
+        if ((control & nDREVOKBridge::kInterruptEnable) == 0 || (control & nDREVOKBridge::kArmWordBuffer) != 0)
+            return false;
+        writeRegister(nDREVOKBridge::kInterruptControl, nDREVOKBridge::kInterruptMask);
+        return true;
+    }
     std::uint32_t dequeueInterrupt() override {
         if (readIndex_ >= wordCount_ || words_ == nullptr) return 0;
         if (readIndex_ == 0) synchronizeForProcessor();
         return words_[readIndex_++];
     }
-    void rearm() override;
+    void rearm() override {
+        dmaMap_.prepareForDMA();
+        // Every slot the drain read is emptied, also in the memory the bridge writes: a drain that finds
+        // no new word stops at once, and one whose last word says more follow finds no earlier word.
+        if (words_ != nullptr) {
+            const std::uint32_t used = readIndex_ > 1 ? readIndex_ : 1;
+            for (std::uint32_t i = 0; i < used; ++i) words_[i] = 0;
+            dmaMap_.writeThroughToDevice(4 * std::uint64_t{used});
+        }
+        readIndex_ = 0;
+        synced_ = false;
+        writeRegister(nDREVOKBridge::kInterruptControl,
+                      nDREVOKBridge::kInterruptEnable | nDREVOKBridge::kArmWordBuffer);
+    }
 
     void stopWordBuffer();
     void programWordBuffer();
@@ -39,7 +63,13 @@ public:
     // Makes what the bridge wrote for the current interrupt (its words and the status area behind
     // them) visible to the processor, once per interrupt; nothing of the buffer may be read before.
     // The first dequeue does it too.
-    void synchronizeForProcessor();
+    void synchronizeForProcessor() {
+        if (synced_ || words_ == nullptr) return;
+        dmaMap_.completeDMA(kEverything);
+        // No word may be read before the buffer was synchronised for the processor.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        synced_ = true;
+    }
 
     // The buffer as the processor sees it (null until mapped), and its number of interrupt words;
     // the status area starts at words + word count.
@@ -50,6 +80,8 @@ public:
     bool isProgrammed() const { return programmed_; }
 
 private:
+    static constexpr std::uint64_t kEverything = ~std::uint64_t{0};
+
     tPageList bufferPages_;
     tDirectDMAMap dmaMap_;
     volatile std::uint32_t* words_;

@@ -185,25 +185,23 @@ void tDirectDMAMap::addSegment(const tRun& run, nQXADUBS100::tStatus& status) {
     segments_[count_++] = tDMASegment{run.address, run.length};
 }
 
-void tDirectDMAMap::prepareForDMA() {
-    if (direction_ != kDMAToDevice) return;
+void tDirectDMAMap::copyAllToBounce() {
     for (std::uint64_t i = 0; i < bounceCount_; ++i) copyBounced(bounceRanges_[i], bounceRanges_[i].length, true);
 }
 
-void tDirectDMAMap::completeDMA(std::uint64_t bytes) {
-    if (direction_ != kDMAFromDevice) return;
-    for (std::uint64_t i = 0; i < bounceCount_; ++i) {
-        const tBounceRange& range = bounceRanges_[i];
-        if (range.start >= bytes) continue;
-        copyBounced(range, std::min(range.length, bytes - range.start), false);
-    }
-}
-
-void tDirectDMAMap::writeThroughToDevice(std::uint64_t bytes) {
+void tDirectDMAMap::copyToBounce(std::uint64_t bytes) {
     for (std::uint64_t i = 0; i < bounceCount_; ++i) {
         const tBounceRange& range = bounceRanges_[i];
         if (range.start >= bytes) continue;
         copyBounced(range, std::min(range.length, bytes - range.start), true);
+    }
+}
+
+void tDirectDMAMap::copyFromBounce(std::uint64_t bytes) {
+    for (std::uint64_t i = 0; i < bounceCount_; ++i) {
+        const tBounceRange& range = bounceRanges_[i];
+        if (range.start >= bytes) continue;
+        copyBounced(range, std::min(range.length, bytes - range.start), false);
     }
 }
 

@@ -28,13 +28,20 @@ public:
     void load(const tPageList& pages, std::uint64_t offset, std::uint64_t size, tDMADirection direction,
               nQXADUBS100::tStatus& status) override;
     void unload() override;
-    // Direction to the device: copies the bounced parts into the bounce pages.
-    void prepareForDMA() override;
+    // Direction to the device: copies the bounced parts into the bounce pages. Here, like the two
+    // below, so that a map without bounced parts costs its caller (an interrupt drain) no call.
+    void prepareForDMA() override {
+        if (direction_ == kDMAToDevice && bounceCount_ != 0) copyAllToBounce();
+    }
     // Direction from the device: copies back the bounced parts below bytes of the range.
-    void completeDMA(std::uint64_t bytes) override;
+    void completeDMA(std::uint64_t bytes) override {
+        if (direction_ == kDMAFromDevice && bounceCount_ != 0) copyFromBounce(bytes);
+    }
     // Either direction: copies the bounced parts below bytes of the range into the bounce pages, so
     // that what the processor wrote there reaches the memory the device sees.
-    void writeThroughToDevice(std::uint64_t bytes);
+    void writeThroughToDevice(std::uint64_t bytes) {
+        if (bounceCount_ != 0) copyToBounce(bytes);
+    }
 
     std::uint64_t numSGLSegments() const override { return count_; }
     void resetSGLIterator() override { iterator_ = 0; }
@@ -73,6 +80,10 @@ private:
     void buildSegments(nQXADUBS100::tStatus& status);
     void addSegment(const tRun& run, nQXADUBS100::tStatus& status);
     void copyBounced(const tBounceRange& range, std::uint64_t length, bool toBounce);
+    // Every bounced part into the bounce pages; those below bytes of the range into them or back out.
+    void copyAllToBounce();
+    void copyToBounce(std::uint64_t bytes);
+    void copyFromBounce(std::uint64_t bytes);
 
     tDMASegment* segments_;
     std::uint64_t capacity_;

@@ -282,34 +282,38 @@ bool tDrevokKDX3ChangeDetectionPrimitive::pollUntilChanged(std::uint32_t remaini
     return changed;
 }
 
-// A wait that ran out: a change error seen meanwhile is flagged and acknowledged before the time-out
-// is reported.
-void tDrevokKDX3ChangeDetectionPrimitive::reportPollTimeout(std::uint32_t mode, tStatus2& status) {
+// A first poll that found no change: the timed wait, and a time-out reported when it ran out (a
+// change error seen meanwhile is flagged and acknowledged first). True when the sample is to be
+// taken.
+bool tDrevokKDX3ChangeDetectionPrimitive::waitAfterMiss(std::uint32_t mode, std::uint32_t remaining,
+                                                        tStatus2& status) {
+    bool changed = false;
+    bool expired = false;
+    if (status.isNotFatal() && cancelled_.load() == 0) changed = pollUntilChanged(remaining, expired, status);
+    if (cancelled_.load() != 0 || status.isFatal()) return false;
+    if (!expired || changed) return true;
     nQXKDX3100::tDI& map = *helper_->map;
     if ((readChangeStatus(map, status) & kChangeErrorBit) != 0 && status.isNotFatal()) {
         changeError_.store(1);
         acknowledge(map, kAcknowledgeError, status);
     }
     kSource.report(status, kWaitTimedOut, kPollTimedOutLines[mode]);
+    return false;
 }
 
 // A change already flagged needs no time-out timer: the first poll comes before it. The timed wait
 // and the time-out report stay out of line, so that a change found at once costs only its accesses.
-bool tDrevokKDX3ChangeDetectionPrimitive::waitByPolling(std::uint8_t* destination, std::uint32_t remaining,
-                                                        const void* mask, tStatus2& status) {
+inline bool tDrevokKDX3ChangeDetectionPrimitive::waitByPolling(std::uint8_t* destination, std::uint32_t remaining,
+                                                               const void* mask, tStatus2& status) {
     const std::uint32_t mode = waitMode_ - 1;
     if (destination == nullptr) {
         kSource.report(status, kInvalidArgument, kPollNullLines[mode]);
         return false;
     }
     nQXKDX3100::tDI& map = *helper_->map;
-    bool changed = status.isNotFatal() && (readChangeStatus(map, status) & kChanged) != 0 && status.isNotFatal();
-    bool expired = false;
-    if (!changed && status.isNotFatal() && cancelled_.load() == 0)
-        changed = pollUntilChanged(remaining, expired, status);
-    if (cancelled_.load() != 0 || status.isFatal()) return false;
-    if (expired && !changed) {
-        reportPollTimeout(mode, status);
+    if (status.isNotFatal() && (readChangeStatus(map, status) & kChanged) != 0 && status.isNotFatal()) {
+        if (cancelled_.load() != 0 || status.isFatal()) return false;
+    } else if (!waitAfterMiss(mode, remaining, status)) {
         return false;
     }
     takeSample(destination, mask, status);

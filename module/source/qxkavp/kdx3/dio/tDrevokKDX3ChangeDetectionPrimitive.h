@@ -18,7 +18,7 @@
 
 namespace nQXVEXOP100 {
 
-class tDrevokKDX3ChangeDetectionPrimitive : public virtual tKDX3ChangeDetectionPrimitive {
+class tDrevokKDX3ChangeDetectionPrimitive final : public virtual tKDX3ChangeDetectionPrimitive {
 public:
     QX_BROKER_CLASS(tDrevokKDX3ChangeDetectionPrimitive, tKDX3ChangeDetectionPrimitive)
 
@@ -83,7 +83,7 @@ private:
                  tStatus2& status);
     bool waitByPolling(std::uint8_t* destination, std::uint32_t remaining, const void* mask, tStatus2& status);
     [[gnu::noinline]] bool pollUntilChanged(std::uint32_t remaining, bool& expired, tStatus2& status);
-    [[gnu::noinline]] void reportPollTimeout(std::uint32_t mode, tStatus2& status);
+    [[gnu::noinline]] bool waitAfterMiss(std::uint32_t mode, std::uint32_t remaining, tStatus2& status);
     void takeSample(std::uint8_t* destination, const void* mask, tStatus2& status);
     static void acknowledge(nQXKDX3100::tDI& map, std::uint32_t value, tStatus2& status);
     static std::uint32_t readChangeStatus(nQXKDX3100::tDI& map, tStatus2& status);
