@@ -2,6 +2,7 @@
 // (zero fill in state 1, Reset 8, the settle) and clearIfNeeded, the bytes a write takes, the channel
 // order with its bound, the FIFO mode, the unsupported slots, and the FIFO-error source 13: handler and
 // callback installation and the callback's event index through the block's dispatcher.
+#include "support/tForwardingAccessor.h"
 #include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
@@ -47,14 +48,9 @@ const char* const kAOFile = "source/qxkavp/kdx3/ao/tKDX3AO_FIFOPrimitive";
 
 // The AO block's accessor, failing its write16 number `failAt` (1 for the first) at the FIFO data
 // register with -50400.
-class tFailingAccessor : public nQXKDX3100::iKDX3BusAccessor {
+class tFailingAccessor : public tForwardingAccessor {
 public:
-    explicit tFailingAccessor(nQXKDX3100::iKDX3BusAccessor& inner) : inner_(inner) {}
-    std::uint8_t read8(std::uint32_t o, tStatus2* s) override { return inner_.read8(o, s); }
-    std::uint16_t read16(std::uint32_t o, tStatus2* s) override { return inner_.read16(o, s); }
-    std::uint32_t read32(std::uint32_t o, tStatus2* s) override { return inner_.read32(o, s); }
-    std::uint64_t read64(std::uint32_t o, tStatus2* s) override { return inner_.read64(o, s); }
-    void write8(std::uint32_t o, std::uint8_t v, tStatus2* s) override { inner_.write8(o, v, s); }
+    explicit tFailingAccessor(nQXKDX3100::iKDX3BusAccessor& inner) : tForwardingAccessor(inner) {}
     void write16(std::uint32_t o, std::uint16_t v, tStatus2* s) override {
         if (o == failOffset && ++writes == failAt) {
             tStatus2::_setCode(s, -50400, "qxvexork", "test/accessor", 1, nullptr);
@@ -62,21 +58,10 @@ public:
         }
         inner_.write16(o, v, s);
     }
-    void write32(std::uint32_t o, std::uint32_t v, tStatus2* s) override { inner_.write32(o, v, s); }
-    void write64(std::uint32_t o, std::uint64_t v, tStatus2* s) override { inner_.write64(o, v, s); }
-    void runAtomicOperation(nQXKDX3100::iAccessorAtomicOperation& op, tStatus2* s) override {
-        inner_.runAtomicOperation(op, s);
-    }
-    bool lock(tStatus2& s) override { return inner_.lock(s); }
-    void unlock(tStatus2& s) override { inner_.unlock(s); }
-    std::uint32_t flush() override { return inner_.flush(); }
 
     std::uint32_t failOffset = kFIFOData;
     std::uint32_t failAt = 0;
     std::uint32_t writes = 0;
-
-private:
-    nQXKDX3100::iKDX3BusAccessor& inner_;
 };
 
 class tCountingHandler : public iOutputFIFOPrimitive::iOutputErrorHandler {

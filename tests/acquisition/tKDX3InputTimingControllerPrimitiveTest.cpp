@@ -3,6 +3,7 @@
 // sample count (also when a terminal count comes between its reads), the wait for the start, the
 // hardware error check, PLL changes through the adapter, the resolvers reached by the sources the
 // chip raises, and a finite scan end to end.
+#include "support/tForwardingAccessor.h"
 #include "support/awaitBlockedWaiters.h"
 #include "support/fakeInputFIFO.h"
 #include "support/fakeInputTranslator.h"
@@ -54,32 +55,16 @@ constexpr std::uint64_t kPreWait = 0x18;
 
 // The block accessor, with a hook run just before a 32-bit read at one offset (the controller's
 // register reads go through it), so that a test can move an interrupt count in the middle of them.
-class tHookedAccessor : public nQXKDX3100::iKDX3BusAccessor {
+class tHookedAccessor : public tForwardingAccessor {
 public:
-    explicit tHookedAccessor(nQXKDX3100::iKDX3BusAccessor& inner) : inner_(inner) {}
-    std::uint8_t read8(std::uint32_t o, tStatus2* s) override { return inner_.read8(o, s); }
-    std::uint16_t read16(std::uint32_t o, tStatus2* s) override { return inner_.read16(o, s); }
+    explicit tHookedAccessor(nQXKDX3100::iKDX3BusAccessor& inner) : tForwardingAccessor(inner) {}
     std::uint32_t read32(std::uint32_t o, tStatus2* s) override {
         if (o == hookOffset && hook) hook();
         return inner_.read32(o, s);
     }
-    std::uint64_t read64(std::uint32_t o, tStatus2* s) override { return inner_.read64(o, s); }
-    void write8(std::uint32_t o, std::uint8_t v, tStatus2* s) override { inner_.write8(o, v, s); }
-    void write16(std::uint32_t o, std::uint16_t v, tStatus2* s) override { inner_.write16(o, v, s); }
-    void write32(std::uint32_t o, std::uint32_t v, tStatus2* s) override { inner_.write32(o, v, s); }
-    void write64(std::uint32_t o, std::uint64_t v, tStatus2* s) override { inner_.write64(o, v, s); }
-    void runAtomicOperation(nQXKDX3100::iAccessorAtomicOperation& op, tStatus2* s) override {
-        inner_.runAtomicOperation(op, s);
-    }
-    bool lock(tStatus2& s) override { return inner_.lock(s); }
-    void unlock(tStatus2& s) override { inner_.unlock(s); }
-    std::uint32_t flush() override { return inner_.flush(); }
 
     std::uint32_t hookOffset = 0xFFFFFFFF;
     std::function<void()> hook;
-
-private:
-    nQXKDX3100::iKDX3BusAccessor& inner_;
 };
 
 // What the notifier's generic-error face received.

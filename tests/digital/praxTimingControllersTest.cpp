@@ -4,6 +4,7 @@
 #include "source/qxkavp/kdx3/dio/tKDX3HWTimingControllerPrimitive.h"
 #include "source/qxkavp/kdx3/dio/tKDX3SWTimingControllerPrimitive.h"
 
+#include "support/tForwardingAccessor.h"
 #include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
 #include "support/tBenchTest.h"
@@ -29,31 +30,17 @@ constexpr std::uint8_t kClock = 0x01, kMode = 0x20, kStart = 0x40, kArmed = 0x80
 
 // The window's accessor with every read of one offset failing with -50400 (the value read still
 // handed back).
-class tFailingReadAccessor : public nQXKDX3100::iKDX3BusAccessor {
+class tFailingReadAccessor : public tForwardingAccessor {
 public:
     tFailingReadAccessor(nQXKDX3100::iKDX3BusAccessor& inner, std::uint32_t failOffset)
-        : inner_(inner), failOffset_(failOffset) {}
+        : tForwardingAccessor(inner), failOffset_(failOffset) {}
     std::uint8_t read8(std::uint32_t o, tStatus2* s) override {
         const std::uint8_t value = inner_.read8(o, s);
         if (o == failOffset_) tStatus2::_setCode(s, -50400, "qxvexork", "test/accessor", 1, nullptr);
         return value;
     }
-    std::uint16_t read16(std::uint32_t o, tStatus2* s) override { return inner_.read16(o, s); }
-    std::uint32_t read32(std::uint32_t o, tStatus2* s) override { return inner_.read32(o, s); }
-    std::uint64_t read64(std::uint32_t o, tStatus2* s) override { return inner_.read64(o, s); }
-    void write8(std::uint32_t o, std::uint8_t v, tStatus2* s) override { inner_.write8(o, v, s); }
-    void write16(std::uint32_t o, std::uint16_t v, tStatus2* s) override { inner_.write16(o, v, s); }
-    void write32(std::uint32_t o, std::uint32_t v, tStatus2* s) override { inner_.write32(o, v, s); }
-    void write64(std::uint32_t o, std::uint64_t v, tStatus2* s) override { inner_.write64(o, v, s); }
-    void runAtomicOperation(nQXKDX3100::iAccessorAtomicOperation& op, tStatus2* s) override {
-        inner_.runAtomicOperation(op, s);
-    }
-    bool lock(tStatus2& s) override { return inner_.lock(s); }
-    void unlock(tStatus2& s) override { inner_.unlock(s); }
-    std::uint32_t flush() override { return inner_.flush(); }
 
 private:
-    nQXKDX3100::iKDX3BusAccessor& inner_;
     std::uint32_t failOffset_;
 };
 

@@ -4,6 +4,7 @@
 // goes on past an error and hands it to the caller.
 #include "source/qxkavp/kdx3/dio/tKDX3CommRoutingPrimitive.h"
 
+#include "support/tForwardingAccessor.h"
 #include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
 #include "support/tBenchTest.h"
@@ -110,13 +111,9 @@ private:
 
 // The board-services window's accessor: every access passes through, but the next write at the offset
 // it is told is not made and reports -50400.
-class tFailingWriteAccessor : public nQXKDX3100::iKDX3BusAccessor {
+class tFailingWriteAccessor : public tForwardingAccessor {
 public:
-    explicit tFailingWriteAccessor(nQXKDX3100::iKDX3BusAccessor& inner) : inner_(inner) {}
-    std::uint8_t read8(std::uint32_t o, tStatus2* s) override { return inner_.read8(o, s); }
-    std::uint16_t read16(std::uint32_t o, tStatus2* s) override { return inner_.read16(o, s); }
-    std::uint32_t read32(std::uint32_t o, tStatus2* s) override { return inner_.read32(o, s); }
-    std::uint64_t read64(std::uint32_t o, tStatus2* s) override { return inner_.read64(o, s); }
+    explicit tFailingWriteAccessor(nQXKDX3100::iKDX3BusAccessor& inner) : tForwardingAccessor(inner) {}
     void write8(std::uint32_t o, std::uint8_t v, tStatus2* s) override {
         if (!fails(o, s)) inner_.write8(o, v, s);
     }
@@ -129,12 +126,6 @@ public:
     void write64(std::uint32_t o, std::uint64_t v, tStatus2* s) override {
         if (!fails(o, s)) inner_.write64(o, v, s);
     }
-    void runAtomicOperation(nQXKDX3100::iAccessorAtomicOperation& op, tStatus2* s) override {
-        inner_.runAtomicOperation(op, s);
-    }
-    bool lock(tStatus2& s) override { return inner_.lock(s); }
-    void unlock(tStatus2& s) override { inner_.unlock(s); }
-    std::uint32_t flush() override { return inner_.flush(); }
 
     static constexpr std::int32_t kCode = -50400;
     std::optional<std::uint32_t> failingOffset;
@@ -146,7 +137,6 @@ private:
         if (status != nullptr) status->setCode(kCode, "test", "accessor", 1);
         return true;
     }
-    nQXKDX3100::iKDX3BusAccessor& inner_;
 };
 
 class tKDX3CommRoutingPrimitiveTest : public tBenchTest {

@@ -4,6 +4,7 @@
 // chosen write, and notes how many spin locks the writing thread held at each 32-bit write.
 #pragma once
 
+#include "support/tForwardingAccessor.h"
 #include "qxkdx3/iKDX3BusAccessor.h"
 #include "qxkdx3/tKDX3OutTimerHelper.h"
 #include "qxquarl/status/tReportSource.h"
@@ -19,14 +20,11 @@
 
 namespace qxtest {
 
-class tOutTimerAccessor : public nQXKDX3100::iKDX3BusAccessor {
+class tOutTimerAccessor : public tForwardingAccessor {
 public:
     using tStatus2 = nQXHLOG100::tStatus2;
 
-    explicit tOutTimerAccessor(nQXKDX3100::iKDX3BusAccessor& inner) : inner_(inner) {}
-
-    std::uint8_t read8(std::uint32_t o, tStatus2* s) override { return inner_.read8(o, s); }
-    std::uint16_t read16(std::uint32_t o, tStatus2* s) override { return inner_.read16(o, s); }
+    explicit tOutTimerAccessor(nQXKDX3100::iKDX3BusAccessor& inner) : tForwardingAccessor(inner) {}
     // The read is made (and logged) as always; an offset with an answer set returns the answer.
     std::uint32_t read32(std::uint32_t o, tStatus2* s) override {
         const std::uint32_t value = inner_.read32(o, s);
@@ -34,8 +32,6 @@ public:
         const auto answer = answers_.find(o);
         return answer != answers_.end() ? answer->second : value;
     }
-    std::uint64_t read64(std::uint32_t o, tStatus2* s) override { return inner_.read64(o, s); }
-    void write8(std::uint32_t o, std::uint8_t v, tStatus2* s) override { inner_.write8(o, v, s); }
     void write16(std::uint32_t o, std::uint16_t v, tStatus2* s) override {
         if (!faults(o, v, s)) inner_.write16(o, v, s);
     }
@@ -46,13 +42,6 @@ public:
         }
         if (!faults(o, v, s)) inner_.write32(o, v, s);
     }
-    void write64(std::uint32_t o, std::uint64_t v, tStatus2* s) override { inner_.write64(o, v, s); }
-    void runAtomicOperation(nQXKDX3100::iAccessorAtomicOperation& op, tStatus2* s) override {
-        inner_.runAtomicOperation(op, s);
-    }
-    bool lock(tStatus2& s) override { return inner_.lock(s); }
-    void unlock(tStatus2& s) override { inner_.unlock(s); }
-    std::uint32_t flush() override { return inner_.flush(); }
 
     // Reads at the window offset answer value from now on.
     void answer(std::uint32_t offset, std::uint32_t value) {
@@ -90,7 +79,6 @@ private:
     }
 
     static constexpr nQXQuarl000::tReportSource kSource{"support/tOutTimerAccess"};
-    nQXKDX3100::iKDX3BusAccessor& inner_;
     mutable std::mutex lock_;
     std::map<std::uint32_t, std::uint32_t> answers_;
     std::vector<tWrite> writes_;
