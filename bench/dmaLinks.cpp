@@ -143,6 +143,25 @@ struct tLinkPlan {
     std::uint32_t entries;
 };
 
+// Writes the links' words as the chain holds them: each header, then one buffer entry a segment of the
+// map, from its first segment on.
+void writeLinkWords(const std::vector<tLinkPlan>& links, tDirectDMAMap& map) {
+    map.resetSGLIterator();
+    for (const tLinkPlan& link : links) {
+        std::uint8_t* at = link.memory;
+        std::memcpy(at, &link.nextSize, 4);
+        std::memcpy(at + 4, &link.flags, 4);
+        std::memcpy(at + 8, &link.nextAddress, 8);
+        for (std::uint32_t i = 0; i < link.entries; ++i) {
+            at += 16;
+            const tDMASegment segment = map.nextSGLSegment();
+            const std::uint32_t words[2] = {static_cast<std::uint32_t>(segment.size), 0};
+            std::memcpy(at, words, 8);
+            std::memcpy(at + 8, &segment.address, 8);
+        }
+    }
+}
+
 // The links of the chain in chain order, read from the headers in link memory; empty when a link
 // cannot be found or holds anything but buffer entries.
 std::vector<tLinkPlan> planOf(const tNotingChain& chain) {
@@ -182,20 +201,7 @@ void BM_WriteTheSameLinkWords(benchmark::State& state) {
         std::memset(link.memory, 0, written.back().size());
     }
     for (auto _ : state) {
-        ring.map.resetSGLIterator();
-        for (const tLinkPlan& link : links) {
-            std::uint8_t* at = link.memory;
-            std::memcpy(at, &link.nextSize, 4);
-            std::memcpy(at + 4, &link.flags, 4);
-            std::memcpy(at + 8, &link.nextAddress, 8);
-            for (std::uint32_t i = 0; i < link.entries; ++i) {
-                at += 16;
-                const tDMASegment segment = ring.map.nextSGLSegment();
-                const std::uint32_t words[2] = {static_cast<std::uint32_t>(segment.size), 0};
-                std::memcpy(at, words, 8);
-                std::memcpy(at + 8, &segment.address, 8);
-            }
-        }
+        writeLinkWords(links, ring.map);
         std::atomic_thread_fence(std::memory_order_release);
         benchmark::ClobberMemory();
     }
@@ -242,20 +248,7 @@ void BM_AllocateAndWriteTheSameLinks(benchmark::State& state) {
         for (tDREVOKSGL::tLinkMemory*& block : blocks) block = maker.allocateBlock(status);
         for (void*& object : objects)
             object = tDREVOKSGLChunkyLink::operator new(sizeof(tDREVOKSGLChunkyLink), status);
-        ring.map.resetSGLIterator();
-        for (const tLinkPlan& link : links) {
-            std::uint8_t* at = link.memory;
-            std::memcpy(at, &link.nextSize, 4);
-            std::memcpy(at + 4, &link.flags, 4);
-            std::memcpy(at + 8, &link.nextAddress, 8);
-            for (std::uint32_t i = 0; i < link.entries; ++i) {
-                at += 16;
-                const tDMASegment segment = ring.map.nextSGLSegment();
-                const std::uint32_t words[2] = {static_cast<std::uint32_t>(segment.size), 0};
-                std::memcpy(at, words, 8);
-                std::memcpy(at + 8, &segment.address, 8);
-            }
-        }
+        writeLinkWords(links, ring.map);
         for (tDREVOKSGL::tLinkMemory* block : blocks) block->commit();
         std::atomic_thread_fence(std::memory_order_release);
         benchmark::ClobberMemory();
