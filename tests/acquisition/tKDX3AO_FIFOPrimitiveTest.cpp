@@ -372,6 +372,20 @@ TEST_F(tAOFIFO, TheFIFOModeComesFromFields15_17_18) {
     EXPECT_TRUE(aoWrites().empty());
 }
 
+// Without the out-timer the FIFO mode is refused at the base's line 64 and nothing is written.
+TEST_F(tAOFIFO, TheFIFOModeNeedsTheTimer) {
+    settings_.fifoMode = 2;
+    nQXKDX3100::tKDX3OutTimerHelper noTimer(nullptr);
+    tStatus2 status;
+    tKDX3AO_FIFOPrimitive fifo(&noTimer, translator_.get(), &wired_.ao(), status);
+    fifo.setSettingsPointer(&settings_, status);
+    ASSERT_EQ(status.getCode(), 0);
+    qxbench::takeAccessLog();
+    fifo.programFIFOMode(status);
+    EXPECT_EQ(reportOf(status), (tReport{-50004, kBaseFile, 64}));
+    EXPECT_TRUE(aoWrites().empty());
+}
+
 // Slots 10 to 16 report -50256 with their lines; 19 answers 0.
 TEST_F(tAOFIFO, TheUnsupportedSlotsReportTheirLines) {
     using tSlot = void (iOutputFIFOPrimitive::*)(tStatus2&);

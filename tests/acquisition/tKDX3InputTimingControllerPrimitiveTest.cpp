@@ -288,6 +288,19 @@ TEST_F(tInputTimingControllerTest, CommitProgramsEachKindOfRun) {
              EXPECT_EQ(c.si2CountB, 4u);
              EXPECT_EQ(c.divCount, 0x2345u);
              EXPECT_EQ(c.mode1Bit14, 1u);
+             EXPECT_EQ(c.siEnable, 0u);  // route 12 set and SI2 in use: SI2 paces
+         },
+         0},
+        {"SI2 unused",
+         [](auto& s, auto& r) {
+             s.si2Use = 0;
+             r.route12 = 2;
+         },
+         {"select3(0,0)", "select2group2(2,0,1)", "select2(0,0)", "select0(31,1,0)", "bit7(0)"},
+         [](const tRecord& c) {
+             EXPECT_EQ(c.siEnable, 1u);  // route 12 set, but without SI2 the SI paces
+             EXPECT_EQ(c.si2Enable, 0u);
+             EXPECT_EQ(c.mode1Bit14, 0u);
          },
          0},
         {"route copy (field 18)",

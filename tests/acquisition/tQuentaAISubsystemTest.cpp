@@ -190,6 +190,27 @@ TEST_F(tQuentaAISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
     }
 }
 
+// The subsystem's own memory short: no subsystem, -50352 at the family's line 33, nothing built or
+// registered.
+TEST_F(tQuentaAISubsystemTest, ASubsystemWithoutMemoryIsReportedAtItsFamilysLine) {
+    for (bool malvora : {false, true}) {
+        SCOPED_TRACE(malvora ? "Malvora" : "Quenta");
+        const std::int64_t live = qxbench::liveAllocations();
+        tStatus2 status;
+        qxbench::failNthAllocation(1);
+        const bool built =
+            malvora ? build<tMalvoraAISubsystem>(status) != nullptr : build<tQuentaAISubsystem>(status) != nullptr;
+        qxbench::clearAllocationFaults();
+        EXPECT_FALSE(built);
+        expectReport(
+            status, -50352,
+            malvora ? "source/qxkavp/kdx3/ai/tMalvoraAISubsystem" : "source/qxkavp/kdx3/ai/tQuentaAISubsystem", 33);
+        EXPECT_EQ(pll_.observerCount(), 0u);
+        status.clear();  // its report's description
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
+}
+
 // A null catalog row or a null bus, each alone, is -50004 at the family's source before anything is
 // built or registered.
 TEST_F(tQuentaAISubsystemTest, ANullRowOrANullBusAloneIsRefused) {

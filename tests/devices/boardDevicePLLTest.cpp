@@ -68,6 +68,22 @@ TEST_F(tBoardDevicePLL, TheFactoryGetsTheBoardsRecordAndTheQuentaBoardsTheirStra
     }
 }
 
+// Each Quenta family device, by its own class, hands the PLL the strategy it owns.
+TEST_F(tBoardDevicePLL, EachQuentaFamilyDeviceRegistersTheStrategyItOwns) {
+    const auto registered = [](tBoardFamily family, auto* typed) {
+        SCOPED_TRACE(qxhw::familyName(family));
+        tBoardDevice device(family);
+        tStatus2 status;
+        device.load(status);
+        ASSERT_EQ(reportOf(status), (tReport{0, "", 0}));
+        auto* const d = static_cast<decltype(typed)>(device.device());
+        ASSERT_NE(d->postFlushStrategy, nullptr);
+        EXPECT_EQ(d->pll->getPostFlushStrategy(), d->postFlushStrategy);
+    };
+    registered(tBoardFamily::kQuenta, static_cast<nQXVEXOP100::tDrevokQuentaDevice*>(nullptr));
+    registered(tBoardFamily::kMalvora, static_cast<nQXVEXOP100::tDrevokMalvoraDevice*>(nullptr));
+}
+
 // A registration the PLL refuses stops the build with its code, the strategy kept; the teardown
 // takes it from the PLL and deletes it, and releases the PLL: nothing is left.
 TEST_F(tBoardDevicePLL, ARefusedRegistrationStopsTheBuildAndTheTeardownReleasesTheStrategy) {

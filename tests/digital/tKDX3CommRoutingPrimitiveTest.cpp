@@ -387,6 +387,30 @@ TEST_F(tKDX3CommRoutingPrimitiveTest, ConstructionClearsTheRouteEnables) {
     EXPECT_EQ(log_->take(), (tEvents{"brd 0x12 = 0x2", "brd 0x14 = 0x0"}));
 }
 
+// Without any one of its three maps or the port the routing is refused at construction, before its
+// reset writes anything.
+TEST_F(tKDX3CommRoutingPrimitiveTest, AMissingCollaboratorIsRefusedAtConstruction) {
+    struct tCase {
+        const char* name;
+        bool brd, doMap, triggers, port;
+    } const cases[] = {
+        {"no board services", false, true, true, true},
+        {"no DO map", true, false, true, true},
+        {"no trigger map", true, true, false, true},
+        {"no port", true, true, true, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        routing_.reset();
+        log_->take();
+        tStatus2 status;
+        routing_.emplace(c.brd ? brd_.get() : nullptr, c.doMap ? do_.get() : nullptr,
+                         c.triggers ? trg_.get() : nullptr, c.port ? &*port_ : nullptr, lock_, status);
+        expectReport(status, -50004, "source/qxkavp/kdx3/dio/tKDX3CommRoutingPrimitive", 70);
+        EXPECT_EQ(log_->take(), tEvents{});
+    }
+}
+
 // Control bit 1 is changed under the accessory control lock it shares with the accessory's lines and
 // timing controllers.
 TEST_F(tKDX3CommRoutingPrimitiveTest, TheSecondRouteWaitsForTheAccessoryLock) {

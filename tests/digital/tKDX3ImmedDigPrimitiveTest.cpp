@@ -421,6 +421,16 @@ TEST_F(tKDX3ImmedDigPrimitiveTest, CaptureInputsAndReads) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// A read with no place for the value is refused: false and -50150, no register read.
+TEST_F(tKDX3ImmedDigPrimitiveTest, AReadWithoutAPlaceForTheValueIsRefused) {
+    tStatus2 status;
+    levels(0x1234);
+    startLog();
+    EXPECT_FALSE(port_->readLines(0xFF, nullptr, status));
+    EXPECT_TRUE(log().empty());
+    expectReport(status, -50150, kPath, 0);
+}
+
 // Under an incoming error a write changes no line and a read reads none; both answer false and keep the
 // error.
 TEST_F(tKDX3ImmedDigPrimitiveTest, AnIncomingErrorWritesAndReadsNothing) {

@@ -513,5 +513,24 @@ TEST_F(tFrontEndBase, StartAndStopAreNotSupported) {
     }
 }
 
+// Operation 16 is no front end's: -50256 at the base's line on every family; an incoming error is
+// left alone.
+TEST_F(tFrontEndBase, AuxOperation16IsNotSupported) {
+    tStatus2 status;
+    nQXVEXOP100::tZenkAIScanningFrontEndPrimitive zenk;
+    nQXVEXOP100::tQuentaAIScanningFrontEndPrimitive quenta(&catalog::quentaRow(), nullptr, 1, status);
+    tRecordingFrontEnd kdx3(&catalog::zenkFrontEnd(), status);
+    for (tBaseAIScanningFrontEndPrimitive* frontEnd :
+         std::initializer_list<tBaseAIScanningFrontEndPrimitive*>{&zenk, &quenta, &kdx3}) {
+        status.clear();
+        frontEnd->auxOperation16(3, status);
+        EXPECT_EQ(reportOf(status), (tReport{-50256, kBaseFile, 190}));
+        status.clear();
+        makeFailed(status);
+        frontEnd->auxOperation16(3, status);
+        EXPECT_EQ(status.getCode(), kIncomingError);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

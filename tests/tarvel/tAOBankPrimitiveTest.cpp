@@ -169,6 +169,32 @@ TEST_F(tBanks, AFailedCommitGivesBackItsReference) {
     EXPECT_EQ(clean.getCode(), 0);
 }
 
+// A commit under an incoming error leaves a committed bank as it was: the software-timed bank keeps
+// its reference (group 0 stays enabled), the hardware-timed one its flag, and nothing is written.
+TEST_F(tBanks, ACommitUnderAnIncomingErrorLeavesTheCommittedBanksAlone) {
+    setMode(1, 1);
+    tStatus2 status;
+    banks_[0]->commit(status);
+    banks_[1]->commit(status);
+    ASSERT_EQ(status.getCode(), 0);
+    ASSERT_TRUE(banks_[0]->holdsReference());
+    fpgaWrites();
+    for (auto& bank : banks_) {
+        tStatus2 failed;
+        makeFailed(failed);
+        bank->commit(failed);
+        EXPECT_EQ(failed.getCode(), kIncomingError);
+    }
+    EXPECT_TRUE(banks_[0]->holdsReference());
+    EXPECT_TRUE(group0Enabled());
+    EXPECT_EQ(fpgaWrites(), tAccessLog{});
+    banks_[0]->uncommit(status);
+    banks_[1]->uncommit(status);
+    EXPECT_EQ(fpgaWrites(), (tAccessLog{wr(hwTimed(1), 4, 0)}));
+    EXPECT_FALSE(group0Enabled());
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 TEST_F(tBanks, TheStrobeTakesTheLow16BitsOfTheMask) {
     tStatus2 status;
     banks_[1]->writeBankMask(0x12345, status);

@@ -259,13 +259,17 @@ TEST_F(tTarvelFIFO, AnOrderEntryOf64OrMoreIsRefusedBeforeAnyWrite) {
     EXPECT_EQ(fpgaLog, (tAccessLog{wr(kReset, 4, 0)}));  // only the strobe before the entries
 }
 
-// Without the FPGA's map every operation is -50004 at line 62 and answers nothing; samples without
-// data are -50150 at line 81; an order vector that failed to allocate is -50352 at line 121. None of
-// them writes anything.
+// Without the FPGA's map every operation is -50004 at line 62 and answers nothing; the FIFO mode
+// without the chip's out-timer is -50004 at the chip FIFO's line 64; samples without data are -50150
+// at line 81; an order vector that failed to allocate is -50352 at line 121. None of them writes
+// anything.
 TEST_F(tTarvelFIFO, WhatTheFIFOLacksIsReportedAtItsLine) {
     tStatus2 unused;
     tTarvelAO_FIFOPrimitive noMap(&helper_->outTimer, translator_.get(), &wired_.ao(), chip_.get(), nullptr, unused);
     noMap.setSettingsPointer(&settings_, unused);
+    nQXKDX3100::tKDX3OutTimerHelper timerless(nullptr);
+    tTarvelAO_FIFOPrimitive noTimer(&timerless, translator_.get(), &wired_.ao(), chip_.get(), &fpga_.map(), unused);
+    noTimer.setSettingsPointer(&settings_, unused);
     ASSERT_EQ(unused.getCode(), 0);
     const std::uint16_t sample = 7;
     struct tCase {
@@ -285,6 +289,9 @@ TEST_F(tTarvelFIFO, WhatTheFIFOLacksIsReportedAtItsLine) {
         {"clear", [&](tStatus2& s) { return noMap.clear(s), 0u; }, {-50004, kFile, 62}},
         {"order", [&](tStatus2& s) { return noMap.programChannelOrder(s), 0u; }, {-50004, kFile, 62}},
         {"mode", [&](tStatus2& s) { return noMap.programFIFOMode(s), 0u; }, {-50004, kFile, 62}},
+        {"mode without a timer",
+         [&](tStatus2& s) { return noTimer.programFIFOMode(s), 0u; },
+         {-50004, "source/qxkavp/kdx3/output/tKDX3OutputFIFOPrimitive", 64}},
         {"no data", [&](tStatus2& s) { return fifo_->write(nullptr, 2, s); }, {-50150, kFile, 81}},
         {"failed order, bit 26",
          [&](tStatus2& s) { return failOrder(), std::uint32_t{fifo_->readStatusBit26(s)}; },
