@@ -15,9 +15,10 @@ using nQXVEXOP100::tBaseKDX3FlashEEPROM;
 constexpr std::uint32_t kImage = tBaseKDX3FlashEEPROM::kImageAddress;
 
 // The chip's driver with the reads of one flash address counted; the read of that address with the
-// given count fails with -7.
+// given count fails with -7. The choice of a section's read copy is open to the tests.
 class tFailingReadFlash : public nQXVEXOP100::tSST25SeriesFlashEEPROM {
 public:
+    using tBaseKDX3FlashEEPROM::chooseReadCopy;
     using tSST25SeriesFlashEEPROM::tSST25SeriesFlashEEPROM;
     std::uint8_t readByte(std::uint32_t address, nQXHLOG100::tStatus2& status) override {
         if (address == watched && status.isNotFatal() && ++reads == failingRead) {
@@ -379,6 +380,35 @@ TEST_F(tFlashCommitTest, AReadThroughStopsAtAFailingFlashRead) {
     EXPECT_EQ(buffer[1], 0x22);
     EXPECT_TRUE(memory->isDirty(kImage1 + 4));
     EXPECT_TRUE(memory->isDirty(kImage1 + 5));
+}
+
+// The read copy of a section is the newest valid one; when its copies cannot be read no copy is chosen:
+// address 0 with the read's error.
+TEST_F(tFlashCommitTest, ACopyThatCannotBeReadLeavesNoReadCopyChosen) {
+    loadChip(smallLayout());
+    nQXHLOG100::tStatus2 status;
+    std::unique_ptr<tFailingReadFlash> memory(new (status)
+                                                  tFailingReadFlash(&helper(), &kSmallRow, 0, strategy_, status));
+    ASSERT_NE(memory, nullptr);
+    memory->initialize(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const nQXVEXOP100::tCachedSection* section = nullptr;
+    const auto& sections = memory->getSections();
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (sections.data()[i].copyA == kSection1A) section = &sections.data()[i];
+    }
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(memory->chooseReadCopy(*section, status), kSection1B);
+    EXPECT_EQ(reportOf(status), kClean);
+    for (const std::uint32_t copy : {kSection1A, kSection1B}) {
+        SCOPED_TRACE(copy);
+        memory->watched = copy + 2;  // the first data byte: the length word is not read again
+        memory->reads = 0;
+        memory->failingRead = 1;
+        nQXHLOG100::tStatus2 failed;
+        EXPECT_EQ(memory->chooseReadCopy(*section, failed), 0u);
+        EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 9}));
+    }
 }
 
 // A load brings every dirty image byte back from the copy that holds the section's newest record:

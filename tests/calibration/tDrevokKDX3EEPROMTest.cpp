@@ -59,6 +59,14 @@ qxhw::tSerialEEPROMLayout layout(bool fixedNode = false) {
     return l;
 }
 
+// The memory with its region checksum helpers open to the tests.
+class tOpenRegionsEEPROM : public tDrevokKDX3EEPROM {
+public:
+    using tBaseKDX3EEPROM::computeRegionChecksum;
+    using tBaseKDX3EEPROM::regionChecksumAddress;
+    using tDrevokKDX3EEPROM::tDrevokKDX3EEPROM;
+};
+
 // The Zenk row's memory over a freshly built chip.
 class tDrevokKDX3EEPROMTest : public tLeakCheckedTest {
 public:
@@ -445,6 +453,50 @@ TEST_F(tDrevokKDX3EEPROMTest, OpenEnableWritesAndOneByteWriteProgramThePortAsAGo
     }
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(chip().bytes()[kAddress], 0xA7);
+}
+
+// enableWrites leaves the write format on the port before any byte goes: the write-mode register
+// with its 8 prefix bits is written there, not with the first byte.
+TEST_F(tDrevokKDX3EEPROMTest, EnableWritesWritesTheWriteFormatBeforeAnyByte) {
+    build(qxhw::buildSerialEEPROMImage(layout()), kNoCalibrationRow);
+    tStatus2 status;
+    memory_->open(status);
+    qxbench::startAccessLog();
+    memory_->enableWrites(status);
+    const auto log = qxbench::stopAccessLog();
+    EXPECT_EQ(reportOf(status), kClean);
+    const auto writeMode = reinterpret_cast<std::uintptr_t>(board_->bar.base()) + 0x588;
+    std::vector<std::uint64_t> written;
+    for (const auto& a : log) {
+        if (a.kind == qxbench::tAccess::kWrite && a.address == writeMode) written.push_back(a.value);
+    }
+    EXPECT_EQ(written, (std::vector<std::uint64_t>{0x0800C008}));
+    memory_->close(status);
+}
+
+// The region checksum helpers know three regions: a fourth is refused with -50003 at each helper's
+// line and answers 0; the three are those of the chip's header.
+TEST_F(tDrevokKDX3EEPROMTest, RegionChecksumHelpersRefuseARegionPastTheThree) {
+    build(qxhw::buildSerialEEPROMImage(layout()));
+    tStatus2 status;
+    tOpenRegionsEEPROM memory(board_->helper.get(), &catalog::zenkRow(), &info_, kSize, 0, status);
+    memory.readHeader(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    for (std::uint32_t region = 0; region < 3; ++region) {
+        SCOPED_TRACE(region);
+        EXPECT_EQ(memory.computeRegionChecksum(region, status), dataChecksum(region));
+        EXPECT_EQ(memory.regionChecksumAddress(region, status), checksumAt(region));
+    }
+    EXPECT_EQ(reportOf(status), kClean);
+    for (const std::uint32_t region : {3u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(region);
+        tStatus2 computed;
+        EXPECT_EQ(memory.computeRegionChecksum(region, computed), 0u);
+        EXPECT_EQ(reportOf(computed), (tReport{-50003, kBaseFile, 305}));
+        tStatus2 address;
+        EXPECT_EQ(memory.regionChecksumAddress(region, address), 0u);
+        EXPECT_EQ(reportOf(address), (tReport{-50003, kBaseFile, 270}));
+    }
 }
 
 TEST_F(tDrevokKDX3EEPROMTest, ASimulatedDeviceChangesOnlyItsState) {

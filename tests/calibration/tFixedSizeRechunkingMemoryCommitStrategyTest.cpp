@@ -17,6 +17,7 @@ namespace {
 using nQXHLOG100::tStatus2;
 using nQXVEXOP100::tFixedSizeRechunkingMemoryCommitStrategy;
 using tCall = tRecordingCommitStrategy::tCall;
+using tStrategyPointer = std::unique_ptr<tFixedSizeRechunkingMemoryCommitStrategy>;
 
 constexpr const char* kFile = "source/qxkavp/tFixedSizeRechunkingMemoryCommitStrategy";
 
@@ -77,6 +78,40 @@ TEST(tFixedSizeRechunkingMemoryCommitStrategy, AFailingChunkEndsTheCommit) {
     strategy.commit(bytes.data(), bytes.data() + bytes.size(), 0, 12, status);
     EXPECT_EQ(target.calls.size(), 2u);
     EXPECT_EQ(status.getCode(), -50152);
+}
+
+// A strategy whose construction was refused (no target, or chunks of 0) refuses every commit and
+// reaches nothing.
+TEST(tFixedSizeRechunkingMemoryCommitStrategy, ARefusedStrategyRefusesEveryCommit) {
+    tRecordingCommitStrategy target;
+    const std::vector<std::uint8_t> bytes = counting(8);
+    const struct {
+        const char* name;
+        tStrategyPointer (*make)(tRecordingCommitStrategy&, tStatus2&);
+    } cases[] = {
+        {"null target",
+         [](tRecordingCommitStrategy&, tStatus2& s) {
+             return std::make_unique<tFixedSizeRechunkingMemoryCommitStrategy>(nullptr, s);
+         }},
+        {"null target with a size",
+         [](tRecordingCommitStrategy&, tStatus2& s) {
+             return std::make_unique<tFixedSizeRechunkingMemoryCommitStrategy>(nullptr, 4, s);
+         }},
+        {"chunk size 0",
+         [](tRecordingCommitStrategy& t, tStatus2& s) {
+             return std::make_unique<tFixedSizeRechunkingMemoryCommitStrategy>(&t, 0u, s);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 construction;
+        const auto strategy = c.make(target, construction);
+        EXPECT_TRUE(construction.isFatal());
+        tStatus2 status;
+        strategy->commit(bytes.data(), bytes.data() + bytes.size(), 0, 8, status);
+        EXPECT_EQ(reportOf(status), (tReport{-50004, kFile, 89}));
+        EXPECT_TRUE(target.calls.empty());
+    }
 }
 
 TEST(tFixedSizeRechunkingMemoryCommitStrategy, RefusalsOfConstructionAndChunkSize) {

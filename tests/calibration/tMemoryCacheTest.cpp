@@ -192,6 +192,22 @@ TEST_F(tMemoryCacheTest, TheLastBytesMarkIsSetSeenCommittedAndCleared) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// isDirty sees a mark on any one byte, the first and the last alike.
+TEST_F(tMemoryCacheTest, IsDirtySeesTheMarkOfAnyOneByte) {
+    constexpr std::uint32_t kSize = 37;
+    for (const std::uint32_t address : {0u, 1u, 18u, kSize - 1}) {
+        SCOPED_TRACE(address);
+        tStatus2 status;
+        tMemoryCache cache(kSize, 0, status);
+        cache.setByte(address, 0x5A, status);
+        EXPECT_EQ(dirtyAddresses(cache), (std::vector<std::uint32_t>{address}));
+        EXPECT_TRUE(cache.isDirty(status));
+        cache.clearDirtyRange(address, address, status);
+        EXPECT_FALSE(cache.isDirty(status));
+        EXPECT_EQ(reportOf(status), kClean);
+    }
+}
+
 TEST_F(tMemoryCacheTest, CommitAllAndCleanHandsOverTheWholeImageOnce) {
     for (const int failAt : {-1, 0}) {
         SCOPED_TRACE(failAt);

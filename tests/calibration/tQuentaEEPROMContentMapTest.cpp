@@ -191,6 +191,16 @@ TEST_F(tQuentaEEPROMContentMapTest, WithoutMemoryInitialisationIsRefused) {
     tStatus2 section;
     EXPECT_EQ(map.sectionAddress(0, section), 0u);
     EXPECT_EQ(reportOf(section), (tReport{-50004, kFile, 88}));
+    // Both section queries of either own kind answer 0 with the missing memory.
+    for (const std::uint32_t kind : {0u, 1u}) {
+        SCOPED_TRACE(kind);
+        tStatus2 address;
+        EXPECT_EQ(map.sectionAddress(kind, address), 0u);
+        EXPECT_EQ(reportOf(address), (tReport{-50004, kFile, 88}));
+        tStatus2 size;
+        EXPECT_EQ(map.sectionSize(kind, size), 0u);
+        EXPECT_EQ(reportOf(size), (tReport{-50004, kFile, 88}));
+    }
 }
 
 }  // namespace

@@ -42,6 +42,12 @@ template <class tDriver> nQXVEXOR100::tKDX3InputTimingConfig* aiRoutingOf(const 
     return bound.as<tDriver>()->getDevice()->aiSubsystem->timingController->getRoutingConfig();
 }
 
+// The correlated digital input timing controller's routing record, which the DI routable fills.
+template <class tDriver> nQXVEXOR100::tKDX3InputTimingConfig* diRoutingOf(const tBoundFamilyDriver& bound) {
+    nQXHLOG100::tStatus2 status;
+    return bound.as<tDriver>()->getDevice()->cdioSubsystem->getInputTiming(status)->getRoutingConfig();
+}
+
 // Whether the static digital subsystem's watchdog handler has the triggers routable as its one extra
 // PFI observer.
 template <class tDriver> bool triggersObserveThePFIWatchdog(const tBoundFamilyDriver& bound) {
@@ -60,6 +66,7 @@ struct tFamilyCase {
     std::uint32_t mask;
     std::vector<const char*> terminals;  // the board's own
     nQXVEXOR100::tKDX3InputTimingConfig* (*aiRouting)(const tBoundFamilyDriver&);
+    nQXVEXOR100::tKDX3InputTimingConfig* (*diRouting)(const tBoundFamilyDriver&);
     bool (*triggersObserve)(const tBoundFamilyDriver&);
 };
 
@@ -74,6 +81,7 @@ const tFamilyCase kFamilies[] = {
      0x3FFF,
      {"InternalTriggerA7"},
      aiRoutingOf<nQXVEXOR100::tDrevokQuentaDriver>,
+     diRoutingOf<nQXVEXOR100::tDrevokQuentaDriver>,
      triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokQuentaDriver>},
     {"ML-5101",
      tBoardFamily::kMalvora,
@@ -83,6 +91,7 @@ const tFamilyCase kFamilies[] = {
      0x3FFF,
      {"InternalTriggerA7"},
      aiRoutingOf<nQXVEXOR100::tDrevokMalvoraDriver>,
+     diRoutingOf<nQXVEXOR100::tDrevokMalvoraDriver>,
      triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokMalvoraDriver>},
     {"ZK-3101",
      tBoardFamily::kZenk,
@@ -92,6 +101,7 @@ const tFamilyCase kFamilies[] = {
      0x3FFF,
      {"InternalTriggerA7"},
      aiRoutingOf<nQXVEXOR100::tDrevokZenkDriver>,
+     diRoutingOf<nQXVEXOR100::tDrevokZenkDriver>,
      triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokZenkDriver>},
     {"TV-6101",
      tBoardFamily::kTarvel,
@@ -101,6 +111,7 @@ const tFamilyCase kFamilies[] = {
      0x3FE3,
      {"InternalTriggerA7"},
      aiRoutingOf<nQXVEXOR100::tDrevokTarvelDriver>,
+     diRoutingOf<nQXVEXOR100::tDrevokTarvelDriver>,
      triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokTarvelDriver>},
     {"SV-7161",
      tBoardFamily::kSolvander,
@@ -110,6 +121,7 @@ const tFamilyCase kFamilies[] = {
      0x1FFF,
      {"DUNQ7", "DUNQ0"},
      aiRoutingOf<nQXVEXOR100::tDrevokSolvanderDriver>,
+     diRoutingOf<nQXVEXOR100::tDrevokSolvanderDriver>,
      triggersObserveThePFIWatchdog<nQXVEXOR100::tDrevokSolvanderDriver>},
 };
 
@@ -190,6 +202,10 @@ TEST_F(tFamilyBind, EachFamilyRoutesFromBindToDelete) {
             nQXGOX210::route(bound.guid(), "PFI0", "ai/StartTrigger", status);
             EXPECT_EQ(reportOf(status), kClean);
             EXPECT_EQ(c.aiRouting(bound)->route1, 1);
+            // Into the correlated digital input engine's record, through the board's DI routable.
+            nQXGOX210::route(bound.guid(), "PFI0", "di/StartTrigger", status);
+            EXPECT_EQ(reportOf(status), kClean);
+            EXPECT_EQ(c.diRouting(bound)->route1, 1);
             const auto bar = reinterpret_cast<std::uintptr_t>(bound.board().board().bar().base());
             qxbench::startAccessLog();
             nQXGOX210::route(bound.guid(), "ctr2/Out", "PFI1", status);

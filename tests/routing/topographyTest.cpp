@@ -319,6 +319,9 @@ TEST(tTopographyRecord, ALockNotMadeAtLoadReachesEveryCaller) {
     tStatus2 status;
     EXPECT_EQ(nTopographyRecord::acquireNodeTable(d, status), nullptr);
     EXPECT_EQ(status.code, -50352);
+    tStatus2 released;
+    nTopographyRecord::releaseNodeTable(d, released);
+    EXPECT_EQ(released.code, -50352);
     EXPECT_EQ(graph.references, 0u);
     EXPECT_EQ(nodes.references, 0u);
 }

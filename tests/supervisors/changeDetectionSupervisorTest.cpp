@@ -339,6 +339,40 @@ TEST_F(tChangeDetection, AFailedConfigurationAtReserveGivesThePrimitiveBack) {
     EXPECT_EQ(calls(), (tCalls{"reserve ChangeDetectionPrim/0 owner", "release ChangeDetectionPrim/0 owner"}));
 }
 
+// A release the manager cannot take (no manager to be had) at unreserve reaches the caller in both
+// supervisors; the action is taken back and the primitive forgotten all the same.
+TEST_F(tChangeDetection, AReleaseThatFailsAtUnreserveIsReportedAndThePrimitiveForgotten) {
+    tKDX3ChangeDetectionSupervisor plain;
+    tKDX3ProgIOChangeDetectionSupervisor progIO;
+    const auto run = [&](auto& supervisor, std::uint32_t readable) {
+        bringUp(supervisor, settingsOf(kScheduler, readable));
+        ASSERT_NE(primitive_.getLinkedPrimitive(), nullptr);
+        tStatus2 status;
+        supervisor.unlinkResources(status);
+        qxbench::failResourceManager(-50352);
+        supervisor.unreserve(status);
+        qxbench::failResourceManager(0);
+        EXPECT_EQ(reportOf(status), (tReport{-50352, "ven/tResourceManager", 190}));
+        EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+        EXPECT_EQ(primitive_.getLinkedPrimitive(), nullptr);
+        // The manager never heard of the release: the reservation is given back here.
+        tStatus2 cleanup;
+        pools_->manager.release(tSupervisorPools::identifier("ChangeDetectionPrim", 0), &owner_, cleanup);
+        EXPECT_EQ(reportOf(cleanup), kClean);
+        EXPECT_EQ(qxbench::resourceReservations(), 0u);
+        supervisor.unlink(cleanup);
+    };
+    {
+        SCOPED_TRACE("plain");
+        run(plain, 0xFFFFFFFF);
+    }
+    {
+        SCOPED_TRACE("programmable I/O");
+        run(progIO, kReadable);
+    }
+    EXPECT_TRUE(sink_.isBalanced());
+}
+
 // The programmable-I/O links: without a readable index link is refused and the state stays; a
 // scheduler index the map does not know is refused with the bare -89000; link resources hands the
 // readable primitive and the action to the primitive, unlink resources takes both back.
@@ -431,6 +465,8 @@ TEST_F(tChangeDetection, TheProgIOControlRaisesIsDoneBeforeStopAndAnswersMissedC
     idle.initialize(&settings, &owner_, status);
     idle.control(3, nullptr, nullptr, status);
     EXPECT_EQ(sink_.isDoneEvents(), 2u);
+    // ... and the stop, with no primitive to reach, is refused.
+    EXPECT_EQ(reportOf(status), (tReport{-50004, "qxlowt/tAutoController", 30}));
 }
 
 // A failed configuration at reserve gives the primitive back but keeps the sink acquired; unreserve

@@ -322,6 +322,30 @@ TEST_F(tImmedDigSupervisorTest, KDX3ReserveOfAnEmptyPoolIsRefusedAndReleased) {
     qxbench::libraryResourceManager().unregisterResource(identifierOf("KDX3ImmedDigPrim"), t, 0);
 }
 
+// A reserve with an error already in the status reaches nothing, also when that error is one of the
+// refusals the reserve translates: the caller's report stays and what is held stays held.
+TEST_F(tImmedDigSupervisorTest, KDX3ReserveWithAnIncomingErrorChangesNothing) {
+    auto kdx3 = make<tKDX3CDIOImmedDigSupervisor>();
+    reserved(*kdx3, "KDX3ImmedDigPrim", 0x0F, tLines{0, 0, 0, 1, 0x0F, 0});
+    for (const std::int32_t incoming : {-50103, -200022, -88708, -7}) {
+        SCOPED_TRACE(incoming);
+        tStatus2 s;
+        s.setCode(incoming, "qxtest", "incoming", 1);
+        kdx3->reserve(s);
+        EXPECT_EQ(reportOf(s), (tReport{incoming, "incoming", 1}));
+        EXPECT_EQ(kdx3->getState(), 2);
+        EXPECT_EQ(kdx3->getKDX3Primitive(), &primitive);
+        EXPECT_EQ(kdx3->getWriteRedirector(), &redirector);
+        EXPECT_EQ(strategy.getLinesHeld(), 0x0Fu);
+        EXPECT_EQ(log, tCallLog{});
+    }
+    tStatus2 s;
+    kdx3->unreserve(s);
+    EXPECT_EQ(reportOf(s), kClean);
+    EXPECT_EQ(strategy.getLinesHeld(), 0u);
+    EXPECT_EQ(qxbench::resourceReservations(), 0u);
+}
+
 // A later failure (here the mode parameters) gives the lines and the redirector back.
 TEST_F(tImmedDigSupervisorTest, KDX3ReserveFailingAfterTheLinesGivesEverythingBack) {
     primitive.failSampleWidth = -50150;

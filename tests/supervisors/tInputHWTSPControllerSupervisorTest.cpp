@@ -293,6 +293,32 @@ TEST_P(tInputHWTSPSupervisorTest, AReserveFailingAtEachStepLeavesNothingHeld) {
     expectNothingHeld();
 }
 
+// A second reserve that the manager refuses (the pool is held already) keeps what the first one
+// took: the controller, its ring and the sink user stay for the unreserve that gives them back.
+TEST_P(tInputHWTSPSupervisorTest, ARefusedSecondReserveKeepsWhatTheFirstTookForUnreserve) {
+    tStatus2 status;
+    reserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    tPrimitive* const held = supervisor_->getPrimitive();
+    ASSERT_NE(held, nullptr);
+    const auto ring = supervisor_->getSampleBuffer().getSize();
+    ASSERT_NE(ring, 0u);
+    {
+        tStatus2 again;
+        supervisor_->reserve(again);
+        EXPECT_EQ(again.getCode(), nCode::kResourceReserved);
+    }
+    EXPECT_EQ(supervisor_->getPrimitive(), held);
+    EXPECT_EQ(supervisor_->getSampleBuffer().getSize(), ring);
+    EXPECT_NE(subsystem_->hwtspController->getController()->ring, nullptr);
+    EXPECT_EQ(sink_.users(), 1u);
+    tStatus2 query;
+    EXPECT_TRUE(pool_->isPartiallyReserved(query));
+    supervisor_->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    expectNothingHeld();
+}
+
 // 'inpv' writes the status-push address, its size, the group's offset, the ring's address and its
 // size; sent again it maps anew; from another process it is refused and writes nothing.
 TEST_P(tInputHWTSPSupervisorTest, TheMapCommandWritesItsFiveValuesInOrderAndOnlyForTheProcessHoldingIt) {

@@ -323,6 +323,7 @@ TEST_F(tInputTimingSupervisorTest, ALinkedActionObservesByLinkModeAndHearsArmOnl
     controller_.failStep = "disarm";
     tStatus2 disarm;
     supervisor_->control(kDisarm, nullptr, nullptr, disarm);
+    EXPECT_EQ(disarm.getCode(), -50150) << "the controller's own disarm failure";
     EXPECT_EQ(scheduler_.action.disarmedCount(), 1u);
     controller_.failStep.clear();
     tStatus2 down;
