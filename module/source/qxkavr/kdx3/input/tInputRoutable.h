@@ -3,19 +3,18 @@
 #pragma once
 
 #include "source/qxkavp/kdx3/input/iInputRoutingControllerPrimitive.h"
+#include "source/qxkavr/kdx3/tEachPairRoutable.h"
 
-#include <qx/gox/iRoutableResource.h>
 
 namespace nQXVEXOR100 {
 
-class tInputRoutable final : public nQXGOX210::iRoutableResource {
+class tInputRoutable final : public tEachPairRoutable {
 public:
     // The controller's routing face may be null (the board has no such engine): connect then reports.
     explicit tInputRoutable(nQXVEXOP100::iInputRoutingControllerPrimitive* controller) : controller_(controller) {}
 
     void connect(std::uint32_t code, std::uint32_t source, tStatus2& status) override;
-    void connectAll(const nQXGOX210::tRoutePair* pairs, std::uint32_t count, tStatus2& status) override;
-    void commit(tStatus2& status) override;
+    // The controller applies its record at its own commit: commit does nothing.
 
 private:
     nQXVEXOP100::iInputRoutingControllerPrimitive* controller_;
