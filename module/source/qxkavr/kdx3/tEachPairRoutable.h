@@ -13,7 +13,8 @@ class tEachPairRoutable : public nQXGOX210::iRoutableResource {
 public:
     void connectAll(const nQXGOX210::tRoutePair* pairs, std::uint32_t count, tStatus2& status) final {
         if (status.isFatal() || pairs == nullptr) return;
-        for (std::uint32_t i = 0; i < count && !status.isFatal(); ++i) connect(pairs[i].code, pairs[i].source, status);
+        for (std::uint32_t i = 0; i < count && !status.isFatal(); ++i)
+            connect(pairs[i].code, pairs[i].source, status);
     }
     void commit(tStatus2&) override {}
 };
