@@ -555,8 +555,15 @@ private:
     tResource* createMappedIOResource(const tMappedIOWindowRecord& record, std::uint32_t offset,
                                       std::uint32_t instance, std::uint32_t streamFlag, nQXHLOG100::tStatus2& status);
     tMappedIOWindowRecord windowRecord(tWindowRecord record) const;
-    static void releaseStream(tResource*& resource, nQXHLOG100::tStatus2& status);
-    static void releaseWindow(tResource*& resource, nQXHLOG100::tStatus2& status);
+    // Each gives the resource back on a fresh status merged afterwards, and forgets it.
+    static void releaseStream(tResource*& resource, nQXHLOG100::tStatus2& status) {
+        releaseResource(resource, &nQXKDX3R100::releaseKernelTransferResource, status);
+    }
+    static void releaseWindow(tResource*& resource, nQXHLOG100::tStatus2& status) {
+        releaseResource(resource, &nQXKDX3R100::releaseMappedIOResource, status);
+    }
+    static void releaseResource(tResource*& resource, void (*release)(tResource*, nQXHLOG100::tStatus2&),
+                                nQXHLOG100::tStatus2& status);
 
     // ---------------------------------------------------------------- board (boardGroup.h)
     void createBoardPools(nQXHLOG100::tStatus2& status);
