@@ -2,7 +2,6 @@
 #pragma once
 
 #include "qxkdx3/tCounter.gen.h"
-
 #include "source/qxkavr/kdx3/tMapRoutable.h"
 
 namespace nQXVEXOR100 {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "qxkdx3/tInTimer.gen.h"
-
 #include "source/qxkavr/kdx3/tEachPairRoutable.h"
 
 namespace nQXVEXOR100 {

@@ -8,7 +8,6 @@
 #include "source/qxkavr/kdx3/tMapRoutable.h"
 #include "source/qxkavr/kdx3/tTriggersRoutableBase.h"
 
-
 namespace nQXVEXOR100 {
 
 class tTriggersRoutable final : public tMapRoutable<nQXKDX3100::tTriggers>, public tTriggersRoutableBase {

@@ -1,10 +1,9 @@
 // The routable of an input timing engine: each route stores a source in the engine's routing record,
-// which the controller programs at its own commit.
+// which the controller programs at its own commit (the routable's commit does nothing).
 #pragma once
 
 #include "source/qxkavp/kdx3/input/iInputRoutingControllerPrimitive.h"
 #include "source/qxkavr/kdx3/tEachPairRoutable.h"
-
 
 namespace nQXVEXOR100 {
 
@@ -14,7 +13,6 @@ public:
     explicit tInputRoutable(nQXVEXOP100::iInputRoutingControllerPrimitive* controller) : controller_(controller) {}
 
     void connect(std::uint32_t code, std::uint32_t source, tStatus2& status) override;
-    // The controller applies its record at its own commit: commit does nothing.
 
 private:
     nQXVEXOP100::iInputRoutingControllerPrimitive* controller_;

@@ -6,7 +6,6 @@
 #include "source/qxkavr/kdx3/tEachPairRoutable.h"
 #include "source/qxkavr/settings/tKDX3CDIOImmedDigConfig.h"
 
-
 namespace nQXVEXOR100 {
 
 class tOutputRoutable final : public tEachPairRoutable {
