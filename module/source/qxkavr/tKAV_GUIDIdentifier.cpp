@@ -1,8 +1,8 @@
 #include "source/qxkavr/tKAV_GUIDIdentifier.h"
 
+#include "source/qxkavr/identifierClone.h"
+
 #include "broker/classRegistration.h"
-#include "broker/objectHelpers.h"
-#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tMergeRule.h"
 
 #include <qx/ven/tGUIDIdentifier.h>
@@ -34,22 +34,8 @@ void tKAV_GUIDIdentifier::words(const nQXVUX100::tGUID& guid, std::uint32_t (&ou
 }
 
 nQXVUX100::iCloneable* tKAV_GUIDIdentifier::clone(std::int32_t& status) const {
-    if (status < 0) return nullptr;
-    nQXVUX100::tClass* cls = getClass(status);
-    nQXVUX100::tObject* instance = cls != nullptr ? cls->newInstance(status) : nullptr;
-    if (instance != nullptr && status >= 0) {
-        if (void* copy = instance->___TEXHUNDynamicCast(&___classID)) {
-            static_cast<tKAV_GUIDIdentifier*>(copy)->device_ = device_;
-            return static_cast<tKAV_GUIDIdentifier*>(copy);
-        }
-    }
-    merge(status, nQXQuarl000::nStatusCode::kCastFailed);
-    if (instance != nullptr) {
-        std::int32_t undo = 0;
-        nQXVUX100::destroyObject(instance, undo);
-        merge(status, undo);
-    }
-    return nullptr;
+    return nIdentifierClone::cloneRegistered(*this, status,
+                                             [&](tKAV_GUIDIdentifier& copy) { copy.device_ = device_; });
 }
 
 std::uint32_t tKAV_GUIDIdentifier::hash() const {

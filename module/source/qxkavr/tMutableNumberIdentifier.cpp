@@ -1,38 +1,14 @@
 #include "source/qxkavr/tMutableNumberIdentifier.h"
 
 #include "broker/classRegistration.h"
-#include "broker/objectHelpers.h"
-#include "qxquarl/status/statusCodes.h"
-#include "qxquarl/status/tMergeRule.h"
+#include "source/qxkavr/identifierClone.h"
 
 namespace nQXVEXOR100 {
-namespace {
-
-void merge(std::int32_t& status, std::int32_t code) {
-    if (nQXQuarl000::mayStoreCode(status, code)) status = code;
-}
-
-}  // namespace
-
 nQXVUX100::iCloneable* tMutableNumberIdentifier::clone(std::int32_t& status) const {
-    if (status < 0) return nullptr;
-    nQXVUX100::tClass* cls = getClass(status);
-    nQXVUX100::tObject* instance = cls != nullptr ? cls->newInstance(status) : nullptr;
-    if (instance != nullptr && status >= 0) {
-        if (void* found = instance->___TEXHUNDynamicCast(&___classID)) {
-            auto* copy = static_cast<tMutableNumberIdentifier*>(found);
-            copy->number_ = number_;
-            copy->chosenIndex_ = chosenIndex_;
-            return copy;
-        }
-    }
-    merge(status, nQXQuarl000::nStatusCode::kCastFailed);
-    if (instance != nullptr) {
-        std::int32_t undo = 0;
-        nQXVUX100::destroyObject(instance, undo);
-        merge(status, undo);
-    }
-    return nullptr;
+    return nIdentifierClone::cloneRegistered(*this, status, [&](tMutableNumberIdentifier& copy) {
+        copy.number_ = number_;
+        copy.chosenIndex_ = chosenIndex_;
+    });
 }
 
 bool tMutableNumberIdentifier::equals(const nQXVEN100::iResourceIdentifier* other) const {

@@ -4,48 +4,44 @@
 // validated once per change (validate), and every stream and clone operation validates first.
 #pragma once
 
-#include "source/qxkavr/settings/settingsFrame.h"
 #include "source/qxkavr/settings/tAO_DACConfig.h"
-#include "source/qxkavr/settings/tValidatedEntries.h"
+#include "source/qxkavr/settings/tEntrySettings.h"
 
 #include <cstdint>
 
 namespace nQXVEXOR100 {
 
-class tAORefactorDACSettings : public nQXVEN100::tPrimitiveSettings {
+class tAORefactorDACSettings : public tEntrySettings<tAORefactorDACSettings, tAO_DACConfig> {
     QX_BROKER_CLASS(tAORefactorDACSettings, ::nQXVEN100::tPrimitiveSettings)
 
-    struct tAO_DACData {
-        tAO_DACConfig config;
-        nQXVEN100::tGeneralIdentifier identifier;
-        friend bool operator==(const tAO_DACData& a, const tAO_DACData& b) {
-            return a.config == b.config && a.identifier == b.identifier;
-        }
-    };
+    using tAO_DACData = tEntry;
+
+    // Reports at lines 182 and 191 (validation) and 90 (the entries read).
+    static constexpr nSettingsFrame::tEntryReports kReports{
+        nQXQuarl000::tReportSource("source/qxkavr/aoRefactor/tAORefactorDACSettings"), 182, 191, 90};
 
     tAORefactorDACSettings() = default;
-    tAORefactorDACSettings(const tAORefactorDACSettings& other) : tAORefactorDACSettings() { *this = other; }
-    // Entries and words, marked for validation, then the base part; the cached outcome stays.
-    tAORefactorDACSettings& operator=(const tAORefactorDACSettings& other);
+    // Entries and words, marked for validation, and the base part; the cached outcome stays.
+    tAORefactorDACSettings(const tAORefactorDACSettings& other) = default;
+    tAORefactorDACSettings& operator=(const tAORefactorDACSettings& other) = default;
     ~tAORefactorDACSettings() override = default;
-
-    // -50352 (lines 182 and 191) when the entry vector or an identifier could not allocate.
-    void validate(nQXHLOG100::tStatus2& status);
-    void checkAllocation(std::int32_t& status) const { entries_.checkAllocation(status); }
-    nQXVUX100::iCloneable* clone(std::int32_t& status) const override;
-    void writeExternal(nQXVUX100::iDataWriter& writer, std::int32_t& status) const override;
-    void readExternal(nQXVUX100::iDataReader& reader, std::int32_t& status) override;
-
-    tRecordVector<tAO_DACData>& entries() { return entries_.entries; }
-    const tRecordVector<tAO_DACData>& entries() const { return entries_.entries; }
 
     std::uint32_t dacWord1 = 0xFFFFFFFF;
     std::uint32_t dacWord2 = 0xFFFFFFFF;
     std::uint32_t dacWord3 = 0xFFFFFFFF;
 
 private:
-    // Validation keeps its cache in objects that the stream and clone operations see as const.
-    mutable nSettingsFrame::tValidatedEntries<tAO_DACData> entries_;
+    friend class tEntrySettings<tAORefactorDACSettings, tAO_DACConfig>;
+
+    // The three words travel after the entries, in their order.
+    struct tWords {
+        std::uint32_t word1;
+        std::uint32_t word2;
+        std::uint32_t word3;
+    };
+    void writeOwn(nQXVUX100::iDataWriter& writer, std::int32_t& status) const;
+    tWords readOwn(nQXVUX100::iDataReader& reader, std::int32_t& status);
+    void takeOwn(const tWords& words);
 };
 
 }  // namespace nQXVEXOR100

@@ -177,8 +177,7 @@ void sizeAndWhere(iControlParameterBlock* in, iControlParameterBlock* out, tSize
 
 }  // namespace
 
-tBaseEEPROMSupervisor::tBaseEEPROMSupervisor()
-    : primitive_(nullptr), state_(kStateConstructed), identifier_(), owner_(nullptr), settings_() {}
+tBaseEEPROMSupervisor::tBaseEEPROMSupervisor() : primitive_(nullptr), identifier_(), owner_(nullptr), settings_() {}
 
 tBaseEEPROMSupervisor::~tBaseEEPROMSupervisor() = default;
 
@@ -202,27 +201,6 @@ void tBaseEEPROMSupervisor::setSettings(nQXVEN100::iPrimitiveSettings* settings,
     if (copied < 0 || identifier_.hasAllocationFailed())
         kSource.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, kCopyOutOfMemoryLine);
 }
-
-void tBaseEEPROMSupervisor::link(nQXVEN100::iPrimitiveSupervisorMap& map, nQXHLOG100::tStatus2& status) {
-    static_cast<void>(map);
-    if (status.isNotFatal()) state_ = kStateLinked;
-}
-
-void tBaseEEPROMSupervisor::linkResources(nQXHLOG100::tStatus2& status) {
-    if (status.isNotFatal()) state_ = kStateResourcesLinked;
-}
-
-void tBaseEEPROMSupervisor::unlinkResources(nQXHLOG100::tStatus2& status) {
-    static_cast<void>(status);
-    state_ = kStateResourcesUnlinked;
-}
-
-void tBaseEEPROMSupervisor::unlink(nQXHLOG100::tStatus2& status) {
-    static_cast<void>(status);
-    state_ = kStateInitialized;
-}
-
-void tBaseEEPROMSupervisor::cancel(nQXHLOG100::tStatus2& status) { static_cast<void>(status); }
 
 void tBaseEEPROMSupervisor::abort(nQXHLOG100::tStatus2& status) {
     static_cast<void>(status);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "broker/brokerClass.h"
+#include "qxlowt/tStateWordSupervisor.h"
 #include "source/qxkavr/settings/tEEPROMSettings.h"
 
 #include "qxquarl/status/tStatus2.h"
@@ -24,16 +25,15 @@ class tEEPROM;
 
 namespace nQXVEXOR100 {
 
-class tBaseEEPROMSupervisor : public nQXVEN100::iPrimitiveSupervisor {
+class tBaseEEPROMSupervisor : public nQXLOWT100::tStateWordSupervisor<nQXVEN100::iPrimitiveSupervisor> {
     QX_BROKER_CLASS(tBaseEEPROMSupervisor, ::nQXVEN100::iPrimitiveSupervisor)
 
 public:
-    static constexpr std::uint32_t kStateConstructed = 0;
-    static constexpr std::uint32_t kStateInitialized = 1;
-    static constexpr std::uint32_t kStateLinked = 2;
-    static constexpr std::uint32_t kStateResourcesUnlinked = 3;
-    static constexpr std::uint32_t kStateResourcesLinked = 4;
-    static constexpr std::uint32_t kStateCommitted = 5;
+    // The state word's ladder (link, link resources, unlink resources and unlink move it as the
+    // state-word supervisor does), under this class's names where they differ, and one state above.
+    static constexpr std::int32_t kStateConstructed = kStateNew;
+    static constexpr std::int32_t kStateResourcesUnlinked = kStateReserved;
+    static constexpr std::int32_t kStateCommitted = 5;
 
     // The commands besides the control actions 1 (commit) and 4 (uncommit).
     enum tCommand : std::uint32_t {
@@ -91,22 +91,13 @@ public:
                     nQXHLOG100::tStatus2& status) override;
     // Null or settings of another class: -89000, stored without location, nothing changes.
     void setSettings(nQXVEN100::iPrimitiveSettings* settings, nQXHLOG100::tStatus2& status) override;
-    // State 2 on a clean status.
-    void link(nQXVEN100::iPrimitiveSupervisorMap& map, nQXHLOG100::tStatus2& status) override;
-    // State 4 on a clean status.
-    void linkResources(nQXHLOG100::tStatus2& status) override;
-    // State 3 and 1, whatever the status.
-    void unlinkResources(nQXHLOG100::tStatus2& status) override;
-    void unlink(nQXHLOG100::tStatus2& status) override;
     // The command dispatcher.
     void control(std::uint32_t command, nQXVEN100::iControlParameterBlock* in, nQXVEN100::iControlParameterBlock* out,
                  nQXHLOG100::tStatus2& status) override;
-    // Nothing blocks: nothing to cancel.
-    void cancel(nQXHLOG100::tStatus2& status) override;
     // A state above 4 becomes 4; nothing else.
     void abort(nQXHLOG100::tStatus2& status) override;
 
-    std::uint32_t getState() const { return state_; }
+    std::uint32_t getState() const { return static_cast<std::uint32_t>(state_); }
     nQXVEXOP100::tEEPROM* getPrimitive() const { return primitive_; }
     const nQXVEN100::tGeneralIdentifier& getIdentifier() const { return identifier_; }
     nQXVEN100::iSupervisorOwner* getOwner() const { return owner_; }
@@ -114,16 +105,13 @@ public:
 
 protected:
     tBaseEEPROMSupervisor();
-    tBaseEEPROMSupervisor(const tBaseEEPROMSupervisor&) = delete;
-    tBaseEEPROMSupervisor& operator=(const tBaseEEPROMSupervisor&) = delete;
 
     // For the concrete class: the reserved facade (null at release) and the state it sets then.
     void setPrimitive(nQXVEXOP100::tEEPROM* primitive) { primitive_ = primitive; }
-    void setState(std::uint32_t state) { state_ = state; }
+    void setState(std::int32_t state) { state_ = state; }
 
 private:
     nQXVEXOP100::tEEPROM* primitive_;
-    std::uint32_t state_;
     nQXVEN100::tGeneralIdentifier identifier_;
     nQXVEN100::iSupervisorOwner* owner_;
     tEEPROMSettings settings_;

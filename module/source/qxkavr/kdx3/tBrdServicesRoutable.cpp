@@ -1,7 +1,5 @@
 #include "source/qxkavr/kdx3/tBrdServicesRoutable.h"
 
-#include "source/qxkavr/kdx3/connectEach.h"
-#include "source/qxkavr/kdx3/mapRoutable.h"
 
 namespace nQXVEXOR100 {
 
@@ -30,20 +28,7 @@ void tBrdServicesRoutable::connect(std::uint32_t code, std::uint32_t source, tSt
         }
         if (status.isFatal()) return;
     }
-    if (map_ == nullptr) {
-        kMapSource.report(status, nQXQuarl000::nStatusCode::kOutOfRange, kNoRegisterLine);
-        return;
-    }
-    writeRoutedField(*map_, code, source, status, kMapSource, kNoRegisterLine);
-}
-
-void tBrdServicesRoutable::connectAll(const nQXGOX210::tRoutePair* pairs, std::uint32_t count, tStatus2& status) {
-    connectEach(*this, pairs, count, status);
-}
-
-void tBrdServicesRoutable::commit(tStatus2& status) {
-    if (status.isFatal() || map_ == nullptr || map_->accessor == nullptr) return;
-    map_->accessor->flush();
+    writeRoutedField(code, source, status, kMapSource, kNoRegisterLine);
 }
 
 }  // namespace nQXVEXOR100

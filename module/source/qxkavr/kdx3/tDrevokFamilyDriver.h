@@ -25,6 +25,7 @@
 
 #include "broker/objectHelpers.h"
 #include "qxadub/protons/containers/tVector.h"
+#include "qxkdx3/platformObject.h"
 #include "qxkdx3/tKDX3PageList.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
@@ -494,12 +495,8 @@ private:
         }
         return ::new (memory) T(std::forward<tArgs>(args)...);
     }
-    template <typename T> static void destroy(T*& object) {
-        if (object == nullptr) return;
-        object->~T();
-        _memDelete(object);
-        object = nullptr;
-    }
+    // Destroys an object make built, if any, and clears the pointer.
+    template <typename T> static void destroy(T*& object) { nQXKDX3100::destroyPlatformObject(object); }
     // Appends an object to a list that owns it; a list that cannot grow keeps its mark, -50352 is
     // stored and the object is destroyed (returns false then). The mark outlives the failure, so the
     // list's size tells whether this append grew it: a later load appends again once memory is back.
@@ -555,8 +552,15 @@ private:
     tResource* createMappedIOResource(const tMappedIOWindowRecord& record, std::uint32_t offset,
                                       std::uint32_t instance, std::uint32_t streamFlag, nQXHLOG100::tStatus2& status);
     tMappedIOWindowRecord windowRecord(tWindowRecord record) const;
-    static void releaseStream(tResource*& resource, nQXHLOG100::tStatus2& status);
-    static void releaseWindow(tResource*& resource, nQXHLOG100::tStatus2& status);
+    // Each gives the resource back on a fresh status merged afterwards, and forgets it.
+    static void releaseStream(tResource*& resource, nQXHLOG100::tStatus2& status) {
+        releaseResource(resource, &nQXKDX3R100::releaseKernelTransferResource, status);
+    }
+    static void releaseWindow(tResource*& resource, nQXHLOG100::tStatus2& status) {
+        releaseResource(resource, &nQXKDX3R100::releaseMappedIOResource, status);
+    }
+    static void releaseResource(tResource*& resource, void (*release)(tResource*, nQXHLOG100::tStatus2&),
+                                nQXHLOG100::tStatus2& status);
 
     // ---------------------------------------------------------------- board (boardGroup.h)
     void createBoardPools(nQXHLOG100::tStatus2& status);

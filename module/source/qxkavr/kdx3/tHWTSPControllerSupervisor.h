@@ -1,7 +1,8 @@
 // The body the input and the output hardware-timed single-point supervisors share: the controller
 // reserved from the pool its settings name, published as the task's stream, the sink user for its
 // waits, commands 400 and 401 and the wait face, and the status-push memory mapped into the calling
-// process. What the two do not share stays with each supervisor (tSelf):
+// process. What the two do not share stays with each supervisor (tSelf), which hides the defaults
+// below (nothing taken besides the controller and the sink user, no mapping besides the status push):
 //   bool extraMappingsConstructed(status)        the mappings besides the status push, checked first
 //   tTaken takeStreamResources(primitive, status) what reserve takes besides the controller and sink
 //   tTaken heldStreamResources()                  what unreserve gives back of those
@@ -126,6 +127,16 @@ protected:
 
     nQXVEN110::iSoftwareEventSink* eventSink() const { return sink_; }
     tReserver& reserver() { return reserver_; }
+
+    // The defaults of tSelf's part.
+    struct tNothingTaken {};
+    bool extraMappingsConstructed(tStatus2&) const { return true; }
+    tNothingTaken takeStreamResources(tPrimitive&, tStatus2&) { return tNothingTaken{}; }
+    tNothingTaken heldStreamResources() { return tNothingTaken{}; }
+    void giveBackStreamResources(tPrimitive*, const tNothingTaken&, tStatus2&) {}
+    void unmapExtra(bool&, tStatus2&) {}
+    void setExtraPageLists(tStatus2&) {}
+    void mapExtra(nQXVEN100::iControlParameterBlock*, std::int32_t&, tStatus2&) {}
 
 private:
     // The class's commands, as the automatic controller runs them.

@@ -1,6 +1,5 @@
 #include "source/qxkavr/kdx3/tInTimerChipRoutable.h"
 
-#include "source/qxkavr/kdx3/connectEach.h"
 #include "source/qxkavr/kdx3/routingCode.h"
 
 namespace nQXVEXOR100 {
@@ -17,11 +16,5 @@ void tInTimerChipRoutable::connect(std::uint32_t code, std::uint32_t source, tSt
     // not counted as made.
     map_->reg[id]->writeField(nRoutingCode::fieldId(code), source, &status, false);
 }
-
-void tInTimerChipRoutable::connectAll(const nQXGOX210::tRoutePair* pairs, std::uint32_t count, tStatus2& status) {
-    connectEach(*this, pairs, count, status);
-}
-
-void tInTimerChipRoutable::commit(tStatus2&) {}
 
 }  // namespace nQXVEXOR100

@@ -3,19 +3,16 @@
 #pragma once
 
 #include "qxkdx3/tInTimer.gen.h"
-
-#include <qx/gox/iRoutableResource.h>
+#include "source/qxkavr/kdx3/tEachPairRoutable.h"
 
 namespace nQXVEXOR100 {
 
-class tInTimerChipRoutable final : public nQXGOX210::iRoutableResource {
+class tInTimerChipRoutable final : public tEachPairRoutable {
 public:
     explicit tInTimerChipRoutable(nQXKDX3100::tInTimer* map) : map_(map) {}
 
     // A field write that fails (a field the register lacks, a value too wide) reports its code.
     void connect(std::uint32_t code, std::uint32_t source, tStatus2& status) override;
-    void connectAll(const nQXGOX210::tRoutePair* pairs, std::uint32_t count, tStatus2& status) override;
-    void commit(tStatus2& status) override;
 
 private:
     nQXKDX3100::tInTimer* map_;

@@ -2,15 +2,15 @@
 // from the pool its settings name, its life cycle driven on the supervisor ladder, and a linked
 // scheduler action registered with it from reserve to unreserve and told of arm and disarm. What the
 // two do not share stays with each supervisor (tSelf):
-//   void takeSettings(status)                     what a new settings copy changes (and a reserved
-//   controller) bool validForLink(status)                     checks of link before the action is looked up
+//   void takeSettings(status)                     what a new settings copy changes (and a reserved controller)
+//   bool validForLink(status)                     checks of link before the action is looked up
 //   bool validForReserve(status)                  checks of reserve before anything is taken
 //   void configureReserved(primitive, status)     the configuration and registrations of reserve
 //   static void clearRegistrations(primitive, status)  undoes those registrations
 //   void runCommand(primitive, code, in, out, status)  the commands besides the six control actions
 //   void cancel(status)
 // and with the record tTraits: the controller, settings and interface types, the report source and
-// the lines of the ladder.
+// the lines of the ladder. The two checks pass unless tSelf hides them with its own.
 //
 // Every operation that takes a status returns at once when it already holds an error, except cancel.
 #pragma once
@@ -99,6 +99,9 @@ public:
 protected:
     tTimingControllerSupervisor() : owner_(nullptr), schedulerAction_(nullptr), started_(0) {}
     ~tTimingControllerSupervisor() override = default;
+
+    bool validForLink(nQXHLOG100::tStatus2&) const { return true; }
+    bool validForReserve(nQXHLOG100::tStatus2&) const { return true; }
 
     nQXLOWT100::tSupStateTracker tracker_;
     nQXVEN100::iSupervisorOwner* owner_;

@@ -1,8 +1,6 @@
 #include "source/qxkavr/kdx3/tTriggersRoutable.h"
 
 #include "qxyorrel/status/tGenericStatusDescription.h"
-#include "source/qxkavr/kdx3/connectEach.h"
-#include "source/qxkavr/kdx3/mapRoutable.h"
 
 #include <qx/brun/tUsageType.h>
 
@@ -47,21 +45,7 @@ void tTriggersRoutable::connect(std::uint32_t code, std::uint32_t source, tStatu
             return;
         }
     }
-    if (status.isFatal()) return;
-    if (map_ == nullptr) {
-        kMapSource.report(status, nQXQuarl000::nStatusCode::kOutOfRange, kNoRegisterLine);
-        return;
-    }
-    writeRoutedField(*map_, code, source, status, kMapSource, kNoRegisterLine);
-}
-
-void tTriggersRoutable::connectAll(const nQXGOX210::tRoutePair* pairs, std::uint32_t count, tStatus2& status) {
-    connectEach(*this, pairs, count, status);
-}
-
-void tTriggersRoutable::commit(tStatus2& status) {
-    if (status.isFatal() || map_ == nullptr || map_->accessor == nullptr) return;
-    map_->accessor->flush();
+    writeRoutedField(code, source, status, kMapSource, kNoRegisterLine);
 }
 
 }  // namespace nQXVEXOR100

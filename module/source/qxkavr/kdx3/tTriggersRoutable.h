@@ -5,30 +5,25 @@
 #pragma once
 
 #include "qxkdx3/tTriggers.gen.h"
+#include "source/qxkavr/kdx3/tMapRoutable.h"
 #include "source/qxkavr/kdx3/tTriggersRoutableBase.h"
-
-#include <qx/gox/iRoutableResource.h>
 
 namespace nQXVEXOR100 {
 
-class tTriggersRoutable final : public nQXGOX210::iRoutableResource, public tTriggersRoutableBase {
+class tTriggersRoutable final : public tMapRoutable<nQXKDX3100::tTriggers>, public tTriggersRoutableBase {
 public:
     using tStatus2 = nQXHLOG100::tStatus2;
 
     tTriggersRoutable(nQXKDX3100::tTriggers* map, const nQXVUX100::tGUID& device)
-        : tTriggersRoutableBase(device), map_(map), refusal_(0) {}
+        : tMapRoutable(map), tTriggersRoutableBase(device), refusal_(0) {}
 
     void connect(std::uint32_t code, std::uint32_t source, tStatus2& status) override;
-    void connectAll(const nQXGOX210::tRoutePair* pairs, std::uint32_t count, tStatus2& status) override;
-    void commit(tStatus2& status) override;
     // The offsets of the sixteen PFI output-select registers and of the PFI direction register.
     bool isReservedTerminal(std::uint32_t key) const override;
 
-    bool hasMap() const { return map_ != nullptr; }
     void setRefusal(std::uint32_t refusal) { refusal_ = refusal; }
 
 private:
-    nQXKDX3100::tTriggers* map_;
     std::uint32_t refusal_;  // kept; nothing reads it
 };
 

@@ -43,6 +43,17 @@ template <class tRecord> bool take(tRecord& record, std::int32_t& code) {
     return true;
 }
 
+// Lets go of the lock take took; what the unlock reports reaches no caller.
+template <class tRecord> void give(tRecord& record) {
+    std::int32_t unlockCode = 0;
+    record.lock->unlock(&unlockCode);
+}
+
+// Counts one reference down: true when it was the last, whose holder frees what the record built.
+template <class tRecord> bool dropReference(tRecord& record) {
+    return record.references != 0 && --record.references == 0;
+}
+
 }  // namespace
 
 void initialise(const tTopographyDescriptor& topography) {
@@ -94,20 +105,18 @@ void addReference(const tTopographyDescriptor& topography, std::int32_t& code) {
             record.references = 0;  // the next caller builds again
         }
     }
-    std::int32_t unlockCode = 0;
-    record.lock->unlock(&unlockCode);
+    give(record);
 }
 
 void releaseReference(const tTopographyDescriptor& topography, std::int32_t& code) {
     tGraphRecord& record = *topography.graph;
     if (!take(record, code)) return;
-    if (record.references != 0 && --record.references == 0) {
+    if (dropReference(record)) {
         nQXGOX210::freeGraph(record.graph, record.auxiliary, code);
         record.graph = nullptr;
         record.auxiliary = nullptr;
     }
-    std::int32_t unlockCode = 0;
-    record.lock->unlock(&unlockCode);
+    give(record);
 }
 
 const nQXGOX210::tNodeRecord* acquireNodeTable(const tTopographyDescriptor& topography,
@@ -130,8 +139,7 @@ const nQXGOX210::tNodeRecord* acquireNodeTable(const tTopographyDescriptor& topo
         }
     }
     const nQXGOX210::tNodeRecord* table = record.table;
-    std::int32_t unlockCode = 0;
-    record.lock->unlock(&unlockCode);
+    give(record);
     return status.isFatal() ? nullptr : table;
 }
 
@@ -143,13 +151,12 @@ void releaseNodeTable(const tTopographyDescriptor& topography, nQXHLOG100::tStat
         nQXQuarl000::tStatusRef(status).merge(code);
         return;
     }
-    if (record.references != 0 && --record.references == 0) {
+    if (dropReference(record)) {
         nQXGOX210::freeNodeTable(record.table, record.auxiliary, status);
         record.table = nullptr;
         record.auxiliary = nullptr;
     }
-    std::int32_t unlockCode = 0;
-    record.lock->unlock(&unlockCode);
+    give(record);
 }
 
 }  // namespace nTopographyRecord

@@ -2,16 +2,14 @@
 // terminals.
 #pragma once
 
-#include "source/qxkavr/settings/settingsFields.h"
-
-#include <qx/gox/iRoutableResource.h>
+#include "source/qxkavr/settings/tRoutingRecord.h"
 
 #include <cstdint>
 #include <tuple>
 
 namespace nQXVEXOR100 {
 
-struct tKDX3CDIOImmedDigConfig : nSettingsField::tRecord<tKDX3CDIOImmedDigConfig> {
+struct tKDX3CDIOImmedDigConfig : tRoutingRecord<tKDX3CDIOImmedDigConfig> {
     std::int32_t route1 = 0;
     std::int32_t route2 = 0;
     std::int32_t route3 = 0;
@@ -23,12 +21,6 @@ struct tKDX3CDIOImmedDigConfig : nSettingsField::tRecord<tKDX3CDIOImmedDigConfig
 
     // Stores the source into the route of terminal codes 0 to 7; other codes change nothing.
     void connect(std::uint32_t terminalCode, std::int32_t source);
-
-    // Each {code, source} pair through connect, in list order.
-    void connectAll(const nQXGOX210::tRoutePair* pairs, std::uint32_t count) {
-        if (pairs == nullptr) return;
-        for (std::uint32_t i = 0; i < count; ++i) connect(pairs[i].code, static_cast<std::int32_t>(pairs[i].source));
-    }
 
     static constexpr auto fields() {
         return std::make_tuple(&tKDX3CDIOImmedDigConfig::route1, &tKDX3CDIOImmedDigConfig::route2,

@@ -2,16 +2,14 @@
 // terminals. Never streamed.
 #pragma once
 
-#include "source/qxkavr/settings/settingsFields.h"
-
-#include <qx/gox/iRoutableResource.h>
+#include "source/qxkavr/settings/tRoutingRecord.h"
 
 #include <cstdint>
 #include <tuple>
 
 namespace nQXVEXOR100 {
 
-struct tKDX3InputTimingConfig : nSettingsField::tRecord<tKDX3InputTimingConfig> {
+struct tKDX3InputTimingConfig : tRoutingRecord<tKDX3InputTimingConfig> {
     std::int32_t route1 = 0;
     std::int32_t route2 = 0;
     std::int32_t route3 = 0;
@@ -31,12 +29,6 @@ struct tKDX3InputTimingConfig : nSettingsField::tRecord<tKDX3InputTimingConfig> 
     void connect(std::uint32_t terminalCode, std::int32_t source);
     // Direct word access, route k at index k - 1 (0 to 13).
     std::int32_t* routeWord(std::uint32_t index);
-
-    // Each {code, source} pair through connect, in list order.
-    void connectAll(const nQXGOX210::tRoutePair* pairs, std::uint32_t count) {
-        if (pairs == nullptr) return;
-        for (std::uint32_t i = 0; i < count; ++i) connect(pairs[i].code, static_cast<std::int32_t>(pairs[i].source));
-    }
 
     static constexpr auto fields() {
         return std::make_tuple(

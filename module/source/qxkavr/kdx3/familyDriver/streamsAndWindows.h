@@ -60,17 +60,11 @@ tMappedIOWindowRecord tDrevokFamilyDriver<tTraits>::windowRecord(tWindowRecord r
 }
 
 template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::releaseStream(tResource*& resource, nQXHLOG100::tStatus2& status) {
+void tDrevokFamilyDriver<tTraits>::releaseResource(tResource*& resource,
+                                                   void (*release)(tResource*, nQXHLOG100::tStatus2&),
+                                                   nQXHLOG100::tStatus2& status) {
     nQXHLOG100::tStatus2 local;
-    nQXKDX3R100::releaseKernelTransferResource(resource, local);
-    status.assign(local);
-    resource = nullptr;
-}
-
-template <class tTraits>
-void tDrevokFamilyDriver<tTraits>::releaseWindow(tResource*& resource, nQXHLOG100::tStatus2& status) {
-    nQXHLOG100::tStatus2 local;
-    nQXKDX3R100::releaseMappedIOResource(resource, local);
+    release(resource, local);
     status.assign(local);
     resource = nullptr;
 }

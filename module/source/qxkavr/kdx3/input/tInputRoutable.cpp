@@ -2,7 +2,6 @@
 
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
-#include "source/qxkavr/kdx3/connectEach.h"
 
 namespace nQXVEXOR100 {
 
@@ -21,12 +20,5 @@ void tInputRoutable::connect(std::uint32_t code, std::uint32_t source, tStatus2&
     // Codes 13, 14 and above 15 name no word of the record; the record's connect leaves them alone.
     if (config != nullptr) config->connect(code, static_cast<std::int32_t>(source));
 }
-
-void tInputRoutable::connectAll(const nQXGOX210::tRoutePair* pairs, std::uint32_t count, tStatus2& status) {
-    connectEach(*this, pairs, count, status);
-}
-
-// The controller applies its record at its own commit.
-void tInputRoutable::commit(tStatus2&) {}
 
 }  // namespace nQXVEXOR100

@@ -57,7 +57,6 @@ private:
     friend class tTimingControllerSupervisor<tInputTimingControllerSupervisor, tInputTimingControllerTraits>;
 
     void takeSettings(nQXHLOG100::tStatus2& status);
-    bool validForLink(nQXHLOG100::tStatus2&) const { return true; }
     bool validForReserve(nQXHLOG100::tStatus2& status) const;
     void configureReserved(tPrimitive& primitive, nQXHLOG100::tStatus2& status);
     void registerObservers(tPrimitive& primitive, nQXHLOG100::tStatus2& status);

@@ -53,18 +53,8 @@ public:
     // Removes the user mapping still in place. Gives no reservation back: unreserve comes first.
     ~tOutputHWTSPControllerSupervisor() override;
 
-private:
-    friend class tHWTSPControllerSupervisor<tOutputHWTSPControllerSupervisor, tOutputHWTSPControllerTraits>;
-
-    // Nothing is taken besides the controller and the sink user, and no mapping besides the status push.
-    struct tTaken {};
-    bool extraMappingsConstructed(tStatus2&) const { return true; }
-    tTaken takeStreamResources(tPrimitive&, tStatus2&) { return tTaken{}; }
-    tTaken heldStreamResources() { return tTaken{}; }
-    void giveBackStreamResources(tPrimitive*, const tTaken&, tStatus2&) {}
-    void unmapExtra(bool&, tStatus2&) {}
-    void setExtraPageLists(tStatus2&) {}
-    void mapExtra(nQXVEN100::iControlParameterBlock*, std::int32_t&, tStatus2&) {}
+    // Nothing is taken besides the controller and the sink user, and nothing mapped besides the
+    // status push: the shared body's defaults.
 };
 
 extern template class tHWTSPControllerSupervisor<tOutputHWTSPControllerSupervisor, tOutputHWTSPControllerTraits>;

@@ -2,7 +2,6 @@
 
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
-#include "source/qxkavr/kdx3/connectEach.h"
 
 namespace nQXVEXOR100 {
 
@@ -14,10 +13,6 @@ constexpr std::uint32_t kNoControllerLine = 61;
 void tOutputRoutable::connect(std::uint32_t code, std::uint32_t source, tStatus2& status) {
     if (status.isFatal()) return;
     record_.connect(code, static_cast<std::int32_t>(source));  // codes above 7 change nothing
-}
-
-void tOutputRoutable::connectAll(const nQXGOX210::tRoutePair* pairs, std::uint32_t count, tStatus2& status) {
-    connectEach(*this, pairs, count, status);
 }
 
 void tOutputRoutable::commit(tStatus2& status) {

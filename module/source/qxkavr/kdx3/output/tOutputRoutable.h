@@ -3,18 +3,16 @@
 #pragma once
 
 #include "source/qxkavp/kdx3/output/iOutputTimingControllerPrimitive.h"
+#include "source/qxkavr/kdx3/tEachPairRoutable.h"
 #include "source/qxkavr/settings/tKDX3CDIOImmedDigConfig.h"
-
-#include <qx/gox/iRoutableResource.h>
 
 namespace nQXVEXOR100 {
 
-class tOutputRoutable final : public nQXGOX210::iRoutableResource {
+class tOutputRoutable final : public tEachPairRoutable {
 public:
     explicit tOutputRoutable(nQXVEXOP100::iOutputTimingControllerPrimitive* controller) : controller_(controller) {}
 
     void connect(std::uint32_t code, std::uint32_t source, tStatus2& status) override;
-    void connectAll(const nQXGOX210::tRoutePair* pairs, std::uint32_t count, tStatus2& status) override;
     // Without a controller: -50004 (the record has nowhere to go).
     void commit(tStatus2& status) override;
 

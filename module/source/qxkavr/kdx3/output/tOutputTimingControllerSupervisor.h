@@ -52,7 +52,6 @@ private:
 
     void takeSettings(nQXHLOG100::tStatus2& status);
     bool validForLink(nQXHLOG100::tStatus2& status);
-    bool validForReserve(nQXHLOG100::tStatus2&) const { return true; }
     void configureReserved(tPrimitive& primitive, nQXHLOG100::tStatus2& status);
     // What reserve registered with the controller goes again.
     static void clearRegistrations(tPrimitive& primitive, nQXHLOG100::tStatus2& status);

@@ -1,11 +1,5 @@
 #include "source/qxkavr/routing/nPXISolvander/tTopography.h"
 
-#include "broker/classRegistration.h"
-
-#include <qx/dub/memory.h>
-
-#include <new>
-
 namespace nPXISolvander {
 
 namespace {
@@ -20,19 +14,8 @@ const ::nQXVEXOR100::tTopographyDescriptor kTopography{"nPXISolvander::tTopograp
                                                        &gGraph,
                                                        &gNodes};
 
-::nQXVUX100::iCloneable* tTopography::clone(std::int32_t& status) const {
-    if (status < 0) return nullptr;
-    void* memory = _memNewUsingCRT(sizeof(tTopography), 0, &status);
-    return memory == nullptr ? nullptr : ::new (memory) tTopography();
-}
-
 }  // namespace nPXISolvander
 
-// The shared records first (their tear-down runs after the class is gone), then the class.
 QX_CLASS_REGISTRATION_FUNCTION(nPXISolvander, tTopography) {
-    ::nQXVEXOR100::nTopographyRecord::initialise(nPXISolvander::kTopography);
-    ::nQXVUX100::registerBrokerClass(nPXISolvander::tTopography::___registration,
-                                     QX_LISTED_CLASS_NAME(nPXISolvander, tTopography),
-                                     &::nQXVUX100::newBrokerObject<nPXISolvander::tTopography>,
-                                     &::nQXVUX100::deleteBrokerObject, &nPXISolvander::tTopography::___classID);
+    nPXISolvander::tTopography::registerClass(QX_LISTED_CLASS_NAME(nPXISolvander, tTopography));
 }

@@ -9,13 +9,9 @@ namespace nVORTQuenta {
 // The topography's class name, node number, tables and shared records.
 extern const ::nQXVEXOR100::tTopographyDescriptor kTopography;
 
-class tTopography final : public ::nQXVEXOR100::tVexorTopography {
+class tTopography final : public ::nQXVEXOR100::tVexorTopography<tTopography, kTopography> {
 public:
     QX_BROKER_CLASS(tTopography, ::nQXGOX230::iReferenceCountingTopography)
-    ::nQXVUX100::iCloneable* clone(std::int32_t& status) const override;
-
-protected:
-    const ::nQXVEXOR100::tTopographyDescriptor& topography() const override { return kTopography; }
 };
 
 }  // namespace nVORTQuenta
