@@ -2,6 +2,7 @@
 
 #include "qxkdx3/helperSequences.h"
 #include "qxquarl/status/statusCodes.h"
+#include "source/qxkavp/kdx3/output/outputSourceSteps.h"
 #include "vexory/qxkavp/output/outputEnumTranslators.gen.h"
 
 namespace nQXVEXOP100 {
@@ -44,12 +45,8 @@ void tKDX3OutputFIFOPrimitive::tKDX3OutputErrorResolver::tPrimary::handleInterru
 
 void tKDX3OutputFIFOPrimitive::tKDX3OutputErrorResolver::tSecondary::handleInterrupt() {
     if (iOutputErrorHandler* const handler = owner.getHandler()) handler->handleSecondary();
-    tOutputEventCallback* const callback = owner.getCallback();
-    if (callback == nullptr) return;
-    const std::uint32_t updates = owner.update_ != nullptr ? owner.update_->primaryCount.load() : 0;
-    const std::uint32_t errors = owner.error_ != nullptr ? owner.error_->primaryCount.load() : 0;
-    std::uint64_t index = static_cast<std::uint32_t>(updates + errors - 1u);
-    callback->call(&index, 0);
+    if (tOutputEventCallback* const callback = owner.getCallback())
+        nOutputSourceSteps::callEventCallback(callback, owner.update_, owner.error_);
 }
 
 tKDX3OutputFIFOPrimitive::tKDX3OutputFIFOPrimitive(nQXKDX3100::tKDX3OutTimerHelper* helper,
@@ -170,18 +167,13 @@ void tKDX3OutputFIFOPrimitive::removeResolver(tStatus2& status) {
 
 void tKDX3OutputFIFOPrimitive::setErrorHandler(iOutputErrorHandler* handler, tStatus2& status) {
     if (status.isFatal()) return;
-    resolver_.setHandler(handler);
-    handlerSet_ = 1;
-    install(status);
-    if (status.isFatal()) {
-        resolver_.setHandler(nullptr);
-        handlerSet_ = 0;
-    }
+    nOutputSourceSteps::setClient(
+        resolver_.handlerSlot(), handler, handlerSet_, [this](tStatus2& s) { install(s); }, status);
 }
 
 void tKDX3OutputFIFOPrimitive::clearErrorHandler(tStatus2& status) {
     if (status.isFatal() || handlerSet_ == 0) return;
-    resolver_.setHandler(nullptr);
+    resolver_.handlerSlot().store(nullptr);
     handlerSet_ = 0;
     if (installed_ == 0 || callbackSet_ != 0) return;
     tStatus2 local;
@@ -192,17 +184,12 @@ void tKDX3OutputFIFOPrimitive::clearErrorHandler(tStatus2& status) {
 void tKDX3OutputFIFOPrimitive::setEventCallback(tOutputEventCallback* callback, tStatus2& status) {
     if (status.isFatal()) return;
     if (callback != nullptr) {
-        resolver_.setCallback(callback);
-        callbackSet_ = 1;
-        install(status);
-        if (status.isFatal()) {
-            resolver_.setCallback(nullptr);
-            callbackSet_ = 0;
-        }
+        nOutputSourceSteps::setClient(
+            resolver_.callbackSlot(), callback, callbackSet_, [this](tStatus2& s) { install(s); }, status);
         return;
     }
     if (callbackSet_ != 0) {
-        resolver_.setCallback(nullptr);
+        resolver_.callbackSlot().store(nullptr);
         callbackSet_ = 0;
     }
     if (installed_ == 0 || handlerSet_ != 0) return;

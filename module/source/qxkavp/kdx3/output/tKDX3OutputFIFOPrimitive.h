@@ -44,9 +44,9 @@ public:
         nQXKDX3100::iSecondaryInterruptHandler* secondaryFace() { return &secondary_; }
 
         // Written on the caller's thread while the dispatcher may read them at deferred level.
-        void setHandler(iOutputErrorHandler* handler) { handler_.store(handler); }
+        std::atomic<iOutputErrorHandler*>& handlerSlot() { return handler_; }
         iOutputErrorHandler* getHandler() const { return handler_.load(); }
-        void setCallback(tOutputEventCallback* callback) { callback_.store(callback); }
+        std::atomic<tOutputEventCallback*>& callbackSlot() { return callback_; }
         tOutputEventCallback* getCallback() const { return callback_.load(); }
         tRecord* updateRecord() const { return update_; }
         tRecord* errorRecord() const { return error_; }
