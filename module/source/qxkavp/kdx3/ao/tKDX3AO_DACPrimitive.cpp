@@ -191,12 +191,6 @@ void tKDX3AO_DACPrimitive::commit(tStatus2& status) {
     uncommit(undo);
 }
 
-void tKDX3AO_DACPrimitive::arm(tStatus2&) {}
-void tKDX3AO_DACPrimitive::start(tStatus2&) {}
-void tKDX3AO_DACPrimitive::stop(tStatus2&) {}
-void tKDX3AO_DACPrimitive::disarm(tStatus2&) {}
-void tKDX3AO_DACPrimitive::cancel(tStatus2&) {}
-
 void tKDX3AO_DACPrimitive::uncommit(tStatus2& status) {
     if (status.isFatal()) return;
     nQXKDX3100::tAO::tAO_Config_Bank_t* const bank = bankOrReport(status);
