@@ -5,6 +5,7 @@
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "source/qxkavp/kdx3/output/outputSourceSteps.h"
+#include "source/qxkavp/kdx3/output/outTimerStatus1.h"
 
 namespace nQXVEXOP100 {
 
@@ -146,9 +147,7 @@ void tKDX3OutputUpdateSignal::acknowledgeInterrupt(tStatus2& status) {
 
 bool tKDX3OutputUpdateSignal::readStatusBit21(tStatus2& status) {
     if (status.isFatal()) return false;
-    auto& status1 = helper_->timer->Status_1_Register;
-    status1.refresh(&status);
-    return !status.isFatal() && (status1.shadow & kUpdateStatusBit) != 0;
+    return status1BitsSet(*helper_->timer, kUpdateStatusBit, status);
 }
 
 void tKDX3OutputUpdateSignal::atomicSoftwareUpdate(tStatus2& status) {
