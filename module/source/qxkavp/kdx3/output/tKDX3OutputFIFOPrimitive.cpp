@@ -4,6 +4,7 @@
 #include "qxquarl/status/statusCodes.h"
 #include "source/qxkavp/kdx3/output/outputSourceSteps.h"
 #include "vexory/qxkavp/output/outputEnumTranslators.gen.h"
+#include "source/qxkavp/kdx3/output/outTimerStatus1.h"
 
 namespace nQXVEXOP100 {
 
@@ -39,14 +40,15 @@ recordOf(nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher, std::uint32_t
 
 }  // namespace
 
-void tKDX3OutputFIFOPrimitive::tKDX3OutputErrorResolver::tPrimary::handleInterrupt() {
-    if (iOutputErrorHandler* const handler = owner.getHandler()) handler->handlePrimary(0);
+std::uint32_t tKDX3OutputFIFOPrimitive::tKDX3OutputErrorResolver::handlePrimary() {
+    iOutputErrorHandler* const handler = getHandler();
+    return handler != nullptr ? handler->handlePrimary(0) : 0;
 }
 
-void tKDX3OutputFIFOPrimitive::tKDX3OutputErrorResolver::tSecondary::handleInterrupt() {
-    if (iOutputErrorHandler* const handler = owner.getHandler()) handler->handleSecondary();
-    if (tOutputEventCallback* const callback = owner.getCallback())
-        nOutputSourceSteps::callEventCallback(callback, owner.update_, owner.error_);
+void tKDX3OutputFIFOPrimitive::tKDX3OutputErrorResolver::handleSecondary() {
+    if (iOutputErrorHandler* const handler = getHandler()) handler->handleSecondary();
+    if (tOutputEventCallback* const callback = getCallback())
+        nOutputSourceSteps::callEventCallback(callback, update_, error_);
 }
 
 tKDX3OutputFIFOPrimitive::tKDX3OutputFIFOPrimitive(nQXKDX3100::tKDX3OutTimerHelper* helper,
@@ -87,8 +89,7 @@ bool tKDX3OutputFIFOPrimitive::statusBit(std::uint32_t bit, tStatus2& status) {
     if (status.isFatal()) return false;
     nQXKDX3100::tOutTimer* const map = timerOrReport(status);
     if (map == nullptr) return false;
-    map->Status_1_Register.refresh(&status);
-    return !status.isFatal() && ((map->Status_1_Register.shadow >> bit) & 1) != 0;
+    return status1BitsSet(*map, 1u << bit, status);
 }
 
 bool tKDX3OutputFIFOPrimitive::fifoStateIs(std::uint32_t state, tStatus2& status) {
