@@ -38,6 +38,11 @@ recordOf(nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher, std::uint32_t
     return dispatcher != nullptr && !status.isFatal() ? dispatcher->getInterruptData(source) : nullptr;
 }
 
+// Slots 10 to 16 are not supported: -50256 at the slot's own line.
+void refuseSlot(std::uint32_t slot, nQXHLOG100::tStatus2& status) {
+    if (!status.isFatal()) kSource.report(status, kActionNotSupported, kUnsupportedLines[slot - 10]);
+}
+
 }  // namespace
 
 std::uint32_t tKDX3OutputFIFOPrimitive::tKDX3OutputErrorResolver::handlePrimary() {
@@ -129,27 +134,13 @@ void tKDX3OutputFIFOPrimitive::clearIfNeeded(tStatus2& status) {
     clear(status);
 }
 
-void tKDX3OutputFIFOPrimitive::unsupported10(tStatus2& s) {
-    if (!s.isFatal()) kSource.report(s, kActionNotSupported, kUnsupportedLines[0]);
-}
-void tKDX3OutputFIFOPrimitive::unsupported11(tStatus2& s) {
-    if (!s.isFatal()) kSource.report(s, kActionNotSupported, kUnsupportedLines[1]);
-}
-void tKDX3OutputFIFOPrimitive::unsupported12(tStatus2& s) {
-    if (!s.isFatal()) kSource.report(s, kActionNotSupported, kUnsupportedLines[2]);
-}
-void tKDX3OutputFIFOPrimitive::unsupported13(tStatus2& s) {
-    if (!s.isFatal()) kSource.report(s, kActionNotSupported, kUnsupportedLines[3]);
-}
-void tKDX3OutputFIFOPrimitive::unsupported14(tStatus2& s) {
-    if (!s.isFatal()) kSource.report(s, kActionNotSupported, kUnsupportedLines[4]);
-}
-void tKDX3OutputFIFOPrimitive::unsupported15(tStatus2& s) {
-    if (!s.isFatal()) kSource.report(s, kActionNotSupported, kUnsupportedLines[5]);
-}
-void tKDX3OutputFIFOPrimitive::unsupported16(tStatus2& s) {
-    if (!s.isFatal()) kSource.report(s, kActionNotSupported, kUnsupportedLines[6]);
-}
+void tKDX3OutputFIFOPrimitive::unsupported10(tStatus2& s) { refuseSlot(10, s); }
+void tKDX3OutputFIFOPrimitive::unsupported11(tStatus2& s) { refuseSlot(11, s); }
+void tKDX3OutputFIFOPrimitive::unsupported12(tStatus2& s) { refuseSlot(12, s); }
+void tKDX3OutputFIFOPrimitive::unsupported13(tStatus2& s) { refuseSlot(13, s); }
+void tKDX3OutputFIFOPrimitive::unsupported14(tStatus2& s) { refuseSlot(14, s); }
+void tKDX3OutputFIFOPrimitive::unsupported15(tStatus2& s) { refuseSlot(15, s); }
+void tKDX3OutputFIFOPrimitive::unsupported16(tStatus2& s) { refuseSlot(16, s); }
 
 void tKDX3OutputFIFOPrimitive::install(tStatus2& status) {
     if (installed_ != 0 || status.isFatal()) return;
