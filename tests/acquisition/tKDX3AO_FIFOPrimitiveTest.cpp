@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -451,6 +452,32 @@ TEST_F(tAOFIFO, TheResolverStaysWhileAHandlerOrACallbackIsSet) {
     fifo_->setErrorHandler(&handler, status);
     fifo_.reset();
     EXPECT_FALSE(installed());
+}
+
+// Without the dispatcher's source-13 record the resolver cannot be installed: a handler or a callback
+// set then reports -50004 and is not kept in the resolver.
+TEST_F(tAOFIFO, AHandlerOrCallbackWhoseInstallFailsIsNotKept) {
+    tCountingHandler handler;
+    tCallback callback;
+    struct tCase {
+        const char* name;
+        std::function<void(tKDX3AO_FIFOPrimitive&, tStatus2&)> set;
+    };
+    const tCase cases[] = {
+        {"handler", [&](auto& fifo, auto& status) { fifo.setErrorHandler(&handler, status); }},
+        {"callback", [&](auto& fifo, auto& status) { fifo.setEventCallback(&callback, status); }},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        tKDX3AO_FIFOPrimitive fifo(&helper_->outTimer, translator_.get(), nullptr, status);
+        ASSERT_EQ(status.getCode(), 0);
+        c.set(fifo, status);
+        EXPECT_EQ(reportOf(status), (tReport{-50004, kBaseFile, 76}));
+        EXPECT_EQ(fifo.getErrorResolver().getHandler(), nullptr);
+        EXPECT_EQ(fifo.getErrorResolver().getCallback(), nullptr);
+        EXPECT_FALSE(fifo.isInstalled());
+    }
 }
 
 // Each FIFO error reaches the handler (primary with 0, then secondary) and then the callback, whose

@@ -2,6 +2,7 @@
 
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 
 #include <qx/dub/memory.h>
 
@@ -18,11 +19,9 @@ constexpr std::uint32_t kAllocationLine = 40;
 tMultiAO_DACPrimitive::tMultiAO_DACPrimitive(std::uint32_t count, nQXHLOG100::tStatus2& status)
     : count_(0), dacs_(nullptr) {
     if (status.isFatal() || count == 0) return;
-    void* const memory = _memNewUsingCRT(std::size_t{count} * sizeof(iAO_DACPrimitive*), 4, nullptr);
-    if (memory == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, kAllocationLine);
-        return;
-    }
+    void* const memory =
+        allocateOrReport(std::size_t{count} * sizeof(iAO_DACPrimitive*), 4, status, kSource, kAllocationLine);
+    if (memory == nullptr) return;
     dacs_ = static_cast<iAO_DACPrimitive**>(memory);
     for (std::uint32_t i = 0; i < count; ++i) dacs_[i] = nullptr;
     count_ = count;

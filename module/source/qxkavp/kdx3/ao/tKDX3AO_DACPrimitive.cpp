@@ -3,6 +3,7 @@
 #include "qxkdx3/helperSequences.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 #include "vexory/qxkavp/output/outputEnumTranslators.gen.h"
 
 #include <qx/dub/memory.h>
@@ -69,10 +70,7 @@ template <class tMap> void reportBeyondMap(const tMap& map, nQXHLOG100::tStatus2
 }  // namespace
 
 void* tKDX3AO_DACPrimitive::operator new(std::size_t size, tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* const memory = _memNewUsingCRT(size, 4, nullptr);
-    if (memory == nullptr) kSource.report(status, nCode::kOutOfMemory, kAllocationLine);
-    return memory;
+    return allocateOrReport(size, 4, status, kSource, kAllocationLine);
 }
 
 void tKDX3AO_DACPrimitive::operator delete(void* memory) noexcept { _memDelete(memory); }
@@ -190,12 +188,6 @@ void tKDX3AO_DACPrimitive::commit(tStatus2& status) {
     tStatus2 undo;
     uncommit(undo);
 }
-
-void tKDX3AO_DACPrimitive::arm(tStatus2&) {}
-void tKDX3AO_DACPrimitive::start(tStatus2&) {}
-void tKDX3AO_DACPrimitive::stop(tStatus2&) {}
-void tKDX3AO_DACPrimitive::disarm(tStatus2&) {}
-void tKDX3AO_DACPrimitive::cancel(tStatus2&) {}
 
 void tKDX3AO_DACPrimitive::uncommit(tStatus2& status) {
     if (status.isFatal()) return;

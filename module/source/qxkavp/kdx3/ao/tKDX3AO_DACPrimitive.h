@@ -6,7 +6,7 @@
 
 #include "qxkdx3/tAI.gen.h"
 #include "qxkdx3/tAO.gen.h"
-#include "source/qxkavp/aoRefactor/iAO_DACPrimitive.h"
+#include "source/qxkavp/aoRefactor/tBaseAO_DACPrimitive.h"
 
 #include <qx/hlog/tStatus2.h>
 
@@ -15,9 +15,9 @@
 
 namespace nQXVEXOP100 {
 
-class tKDX3AO_DACPrimitive : public iAO_DACPrimitive {
+class tKDX3AO_DACPrimitive : public tBaseAO_DACPrimitive {
 public:
-    QX_CLASS_IDENTITY(tKDX3AO_DACPrimitive, iAO_DACPrimitive)
+    QX_CLASS_IDENTITY(tKDX3AO_DACPrimitive, tBaseAO_DACPrimitive)
 
     // Stores its arguments; with a clean status it programs the defaults (bank byte 0x80) and writes
     // the calibration word. A channel beyond the block's bank registers (or, coupled, beyond its
@@ -36,13 +36,8 @@ public:
     void setSettings(const nQXVEXOR100::tAO_DACConfig& settings, tStatus2& status) override;
     // program; a failure is undone by uncommit on a fresh status, so bit 6 ends cleared.
     void commit(tStatus2& status) override;
-    void arm(tStatus2& status) override;
-    void start(tStatus2& status) override;
-    void stop(tStatus2& status) override;
-    void disarm(tStatus2& status) override;
     // Bit 6 of the bank byte cleared, flushed, then the block.
     void uncommit(tStatus2& status) override;
-    void cancel(tStatus2& status) override;
     // The code sign-extended to 32 bits into the channel's direct-data word.
     std::uint32_t writeValue(const std::int16_t* code, tStatus2& status) override;
     // Bit 0 of the block's calibration register (AO_RefGround), flushed, then the block.

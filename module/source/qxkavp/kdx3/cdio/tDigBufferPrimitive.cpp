@@ -2,6 +2,7 @@
 
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 
 #include <qx/dub/memory.h>
 
@@ -15,13 +16,8 @@ constexpr std::uint32_t kNoMemoryLine = 24;
 
 tDigBufferPrimitive::tDigBufferPrimitive(std::uint32_t size, nQXHLOG100::tStatus2& status)
     : buffer_(nullptr), size_(0) {
-    if (status.isFatal()) return;
-    buffer_ = static_cast<std::uint8_t*>(_memNewUsingCRT(size, 4, nullptr));
-    if (buffer_ == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, kNoMemoryLine);
-        return;
-    }
-    size_ = size;
+    buffer_ = static_cast<std::uint8_t*>(allocateOrReport(size, 4, status, kSource, kNoMemoryLine));
+    if (buffer_ != nullptr) size_ = size;
 }
 
 tDigBufferPrimitive::~tDigBufferPrimitive() { _memDelete(buffer_); }

@@ -2,6 +2,7 @@
 
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 
 #include <qx/dub/memory.h>
 
@@ -131,11 +132,9 @@ void tKDX3WatchdogPrimitive::reset(std::uint32_t, tStatus2& status) {
     const std::uint32_t count = strategy_->getEntryCount(status);
     if (status.isFatal()) return;
     const std::size_t bytes = std::size_t{count} * sizeof(tWatchdogExpirationEntry);
-    auto* const entries = static_cast<tWatchdogExpirationEntry*>(_memNewUsingCRT(bytes, 0, nullptr));
-    if (entries == nullptr) {
-        kSource.report(status, kOutOfMemory, kResetEntriesLine);
-        return;
-    }
+    auto* const entries =
+        static_cast<tWatchdogExpirationEntry*>(allocateOrReport(bytes, 0, status, kSource, kResetEntriesLine));
+    if (entries == nullptr) return;
     std::memset(static_cast<void*>(entries), 0, bytes);
     setRunning(false, status);
     deactivate(status);

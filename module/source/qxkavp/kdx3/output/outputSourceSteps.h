@@ -1,15 +1,18 @@
 // What an output engine's counted interrupt sources (the buffer counter's terminal count, the update
-// signal) do in the same way when they are switched on and off, written once for both: the holder's
-// flag says whether the source is enabled; it is set before the enable and taken back when the
-// enable fails, cleared before the disable and set again when the disable fails. Each holder passes
-// its report file and the line that reports a missing record.
+// signal, the FIFO error) do in the same way, written once for all: the holder's flag says whether
+// the source is enabled; it is set before the enable and taken back when the enable fails, cleared
+// before the disable and set again when the disable fails. Each holder passes its report file and
+// the line that reports a missing record. The update signal and the FIFO also share how a handler or
+// callback joins their resolver and the index the event callback is given.
 #pragma once
 
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/output/tOutputEventCallback.h"
 
 #include <qx/hlog/tStatus2.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace nQXVEXOP100::nOutputSourceSteps {
@@ -51,6 +54,29 @@ void disable(tRecord* record, std::uint32_t& enabled, const nQXQuarl000::tReport
         return;
     }
     controller->acknowledge(status);
+}
+
+// A handler or callback for a resolver that is installed while it has one: the client and the
+// holder's flag go in before the install and come out again when the install fails.
+template <class tClient, class tInstall>
+void setClient(std::atomic<tClient*>& slot, tClient* client, std::uint32_t& clientSet, tInstall install,
+               nQXHLOG100::tStatus2& status) {
+    slot.store(client);
+    clientSet = 1;
+    install(status);
+    if (!status.isFatal()) return;
+    slot.store(nullptr);
+    clientSet = 0;
+}
+
+// The event callback with the event's index: the updates plus the FIFO errors the dispatcher counted
+// since they were enabled, minus one, in 32 bits (a missing record counts none).
+template <class tRecord>
+void callEventCallback(tOutputEventCallback* callback, const tRecord* updateRecord, const tRecord* errorRecord) {
+    const std::uint32_t updates = updateRecord != nullptr ? updateRecord->primaryCount.load() : 0;
+    const std::uint32_t errors = errorRecord != nullptr ? errorRecord->primaryCount.load() : 0;
+    std::uint64_t index = static_cast<std::uint32_t>(updates + errors - 1u);
+    callback->call(&index, 0);
 }
 
 }  // namespace nQXVEXOP100::nOutputSourceSteps

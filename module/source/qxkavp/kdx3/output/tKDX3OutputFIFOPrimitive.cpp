@@ -2,7 +2,9 @@
 
 #include "qxkdx3/helperSequences.h"
 #include "qxquarl/status/statusCodes.h"
+#include "source/qxkavp/kdx3/output/outputSourceSteps.h"
 #include "vexory/qxkavp/output/outputEnumTranslators.gen.h"
+#include "source/qxkavp/kdx3/output/outTimerStatus1.h"
 
 namespace nQXVEXOP100 {
 
@@ -36,20 +38,22 @@ recordOf(nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher, std::uint32_t
     return dispatcher != nullptr && !status.isFatal() ? dispatcher->getInterruptData(source) : nullptr;
 }
 
-}  // namespace
-
-void tKDX3OutputFIFOPrimitive::tKDX3OutputErrorResolver::tPrimary::handleInterrupt() {
-    if (iOutputErrorHandler* const handler = owner.getHandler()) handler->handlePrimary(0);
+// Slots 10 to 16 are not supported: -50256 at the slot's own line.
+void refuseSlot(std::uint32_t slot, nQXHLOG100::tStatus2& status) {
+    if (!status.isFatal()) kSource.report(status, kActionNotSupported, kUnsupportedLines[slot - 10]);
 }
 
-void tKDX3OutputFIFOPrimitive::tKDX3OutputErrorResolver::tSecondary::handleInterrupt() {
-    if (iOutputErrorHandler* const handler = owner.getHandler()) handler->handleSecondary();
-    tOutputEventCallback* const callback = owner.getCallback();
-    if (callback == nullptr) return;
-    const std::uint32_t updates = owner.update_ != nullptr ? owner.update_->primaryCount.load() : 0;
-    const std::uint32_t errors = owner.error_ != nullptr ? owner.error_->primaryCount.load() : 0;
-    std::uint64_t index = static_cast<std::uint32_t>(updates + errors - 1u);
-    callback->call(&index, 0);
+}  // namespace
+
+std::uint32_t tKDX3OutputFIFOPrimitive::tKDX3OutputErrorResolver::handlePrimary() {
+    iOutputErrorHandler* const handler = getHandler();
+    return handler != nullptr ? handler->handlePrimary(0) : 0;
+}
+
+void tKDX3OutputFIFOPrimitive::tKDX3OutputErrorResolver::handleSecondary() {
+    if (iOutputErrorHandler* const handler = getHandler()) handler->handleSecondary();
+    if (tOutputEventCallback* const callback = getCallback())
+        nOutputSourceSteps::callEventCallback(callback, update_, error_);
 }
 
 tKDX3OutputFIFOPrimitive::tKDX3OutputFIFOPrimitive(nQXKDX3100::tKDX3OutTimerHelper* helper,
@@ -90,8 +94,7 @@ bool tKDX3OutputFIFOPrimitive::statusBit(std::uint32_t bit, tStatus2& status) {
     if (status.isFatal()) return false;
     nQXKDX3100::tOutTimer* const map = timerOrReport(status);
     if (map == nullptr) return false;
-    map->Status_1_Register.refresh(&status);
-    return !status.isFatal() && ((map->Status_1_Register.shadow >> bit) & 1) != 0;
+    return status1BitsSet(*map, 1u << bit, status);
 }
 
 bool tKDX3OutputFIFOPrimitive::fifoStateIs(std::uint32_t state, tStatus2& status) {
@@ -131,27 +134,13 @@ void tKDX3OutputFIFOPrimitive::clearIfNeeded(tStatus2& status) {
     clear(status);
 }
 
-void tKDX3OutputFIFOPrimitive::unsupported10(tStatus2& s) {
-    if (!s.isFatal()) kSource.report(s, kActionNotSupported, kUnsupportedLines[0]);
-}
-void tKDX3OutputFIFOPrimitive::unsupported11(tStatus2& s) {
-    if (!s.isFatal()) kSource.report(s, kActionNotSupported, kUnsupportedLines[1]);
-}
-void tKDX3OutputFIFOPrimitive::unsupported12(tStatus2& s) {
-    if (!s.isFatal()) kSource.report(s, kActionNotSupported, kUnsupportedLines[2]);
-}
-void tKDX3OutputFIFOPrimitive::unsupported13(tStatus2& s) {
-    if (!s.isFatal()) kSource.report(s, kActionNotSupported, kUnsupportedLines[3]);
-}
-void tKDX3OutputFIFOPrimitive::unsupported14(tStatus2& s) {
-    if (!s.isFatal()) kSource.report(s, kActionNotSupported, kUnsupportedLines[4]);
-}
-void tKDX3OutputFIFOPrimitive::unsupported15(tStatus2& s) {
-    if (!s.isFatal()) kSource.report(s, kActionNotSupported, kUnsupportedLines[5]);
-}
-void tKDX3OutputFIFOPrimitive::unsupported16(tStatus2& s) {
-    if (!s.isFatal()) kSource.report(s, kActionNotSupported, kUnsupportedLines[6]);
-}
+void tKDX3OutputFIFOPrimitive::unsupported10(tStatus2& s) { refuseSlot(10, s); }
+void tKDX3OutputFIFOPrimitive::unsupported11(tStatus2& s) { refuseSlot(11, s); }
+void tKDX3OutputFIFOPrimitive::unsupported12(tStatus2& s) { refuseSlot(12, s); }
+void tKDX3OutputFIFOPrimitive::unsupported13(tStatus2& s) { refuseSlot(13, s); }
+void tKDX3OutputFIFOPrimitive::unsupported14(tStatus2& s) { refuseSlot(14, s); }
+void tKDX3OutputFIFOPrimitive::unsupported15(tStatus2& s) { refuseSlot(15, s); }
+void tKDX3OutputFIFOPrimitive::unsupported16(tStatus2& s) { refuseSlot(16, s); }
 
 void tKDX3OutputFIFOPrimitive::install(tStatus2& status) {
     if (installed_ != 0 || status.isFatal()) return;
@@ -170,18 +159,13 @@ void tKDX3OutputFIFOPrimitive::removeResolver(tStatus2& status) {
 
 void tKDX3OutputFIFOPrimitive::setErrorHandler(iOutputErrorHandler* handler, tStatus2& status) {
     if (status.isFatal()) return;
-    resolver_.setHandler(handler);
-    handlerSet_ = 1;
-    install(status);
-    if (status.isFatal()) {
-        resolver_.setHandler(nullptr);
-        handlerSet_ = 0;
-    }
+    nOutputSourceSteps::setClient(
+        resolver_.handlerSlot(), handler, handlerSet_, [this](tStatus2& s) { install(s); }, status);
 }
 
 void tKDX3OutputFIFOPrimitive::clearErrorHandler(tStatus2& status) {
     if (status.isFatal() || handlerSet_ == 0) return;
-    resolver_.setHandler(nullptr);
+    resolver_.handlerSlot().store(nullptr);
     handlerSet_ = 0;
     if (installed_ == 0 || callbackSet_ != 0) return;
     tStatus2 local;
@@ -192,17 +176,12 @@ void tKDX3OutputFIFOPrimitive::clearErrorHandler(tStatus2& status) {
 void tKDX3OutputFIFOPrimitive::setEventCallback(tOutputEventCallback* callback, tStatus2& status) {
     if (status.isFatal()) return;
     if (callback != nullptr) {
-        resolver_.setCallback(callback);
-        callbackSet_ = 1;
-        install(status);
-        if (status.isFatal()) {
-            resolver_.setCallback(nullptr);
-            callbackSet_ = 0;
-        }
+        nOutputSourceSteps::setClient(
+            resolver_.callbackSlot(), callback, callbackSet_, [this](tStatus2& s) { install(s); }, status);
         return;
     }
     if (callbackSet_ != 0) {
-        resolver_.setCallback(nullptr);
+        resolver_.callbackSlot().store(nullptr);
         callbackSet_ = 0;
     }
     if (installed_ == 0 || handlerSet_ != 0) return;

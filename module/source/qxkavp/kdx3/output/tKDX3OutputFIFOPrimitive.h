@@ -9,9 +9,8 @@
 #pragma once
 
 #include "qxdub/timer/tTimerTimeout.h"
-#include "qxkdx3/iPrimaryInterruptHandler.h"
-#include "qxkdx3/iSecondaryInterruptHandler.h"
 #include "qxkdx3/interruptDispatchers/tKDX3OutTimerInterruptDispatcher.h"
+#include "qxkdx3/tInterruptHandlerFaces.h"
 #include "qxkdx3/tKDX3OutTimerHelper.h"
 #include "qxquarl/status/tReportSource.h"
 #include "source/qxkavp/kdx3/output/iKDX3OutputTranslator.h"
@@ -32,42 +31,32 @@ public:
 
     // The two handler faces installed in the source-13 record. Each calls the error handler and the
     // callback registered now, or does nothing without them.
-    class tKDX3OutputErrorResolver {
+    class tKDX3OutputErrorResolver final : public nQXKDX3100::tPrimaryHandlerFace,
+                                           public nQXKDX3100::tSecondaryHandlerFace {
     public:
         tKDX3OutputErrorResolver(tRecord* update, tRecord* error)
-            : primary_(*this), secondary_(*this), handler_(nullptr), callback_(nullptr), update_(update),
-              error_(error) {}
+            : handler_(nullptr), callback_(nullptr), update_(update), error_(error) {}
         tKDX3OutputErrorResolver(const tKDX3OutputErrorResolver&) = delete;
         tKDX3OutputErrorResolver& operator=(const tKDX3OutputErrorResolver&) = delete;
 
-        nQXKDX3100::iPrimaryInterruptHandler* primaryFace() { return &primary_; }
-        nQXKDX3100::iSecondaryInterruptHandler* secondaryFace() { return &secondary_; }
+        nQXKDX3100::iPrimaryInterruptHandler* primaryFace() { return this; }
+        nQXKDX3100::iSecondaryInterruptHandler* secondaryFace() { return this; }
+
+        // The handler's handlePrimary (0).
+        std::uint32_t handlePrimary() override;
+        // The handler's handleSecondary, then the callback with the event index: update interrupts
+        // plus FIFO-error interrupts counted by the dispatcher, minus one, in 32 bits.
+        void handleSecondary() override;
 
         // Written on the caller's thread while the dispatcher may read them at deferred level.
-        void setHandler(iOutputErrorHandler* handler) { handler_.store(handler); }
+        std::atomic<iOutputErrorHandler*>& handlerSlot() { return handler_; }
         iOutputErrorHandler* getHandler() const { return handler_.load(); }
-        void setCallback(tOutputEventCallback* callback) { callback_.store(callback); }
+        std::atomic<tOutputEventCallback*>& callbackSlot() { return callback_; }
         tOutputEventCallback* getCallback() const { return callback_.load(); }
         tRecord* updateRecord() const { return update_; }
         tRecord* errorRecord() const { return error_; }
 
     private:
-        // The handler's handlePrimary (0).
-        struct tPrimary final : nQXKDX3100::iPrimaryInterruptHandler {
-            explicit tPrimary(tKDX3OutputErrorResolver& resolver) : owner(resolver) {}
-            void handleInterrupt() override;
-            tKDX3OutputErrorResolver& owner;
-        };
-        // The handler's handleSecondary, then the callback with the event index: update interrupts
-        // plus FIFO-error interrupts counted by the dispatcher, minus one, in 32 bits.
-        struct tSecondary final : nQXKDX3100::iSecondaryInterruptHandler {
-            explicit tSecondary(tKDX3OutputErrorResolver& resolver) : owner(resolver) {}
-            void handleInterrupt() override;
-            tKDX3OutputErrorResolver& owner;
-        };
-
-        tPrimary primary_;
-        tSecondary secondary_;
         std::atomic<iOutputErrorHandler*> handler_;
         std::atomic<tOutputEventCallback*> callback_;
         tRecord* update_;

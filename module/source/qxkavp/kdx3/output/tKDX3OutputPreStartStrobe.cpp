@@ -3,6 +3,7 @@
 #include "qxkdx3/helperSequences.h"
 #include "qxkdx3/tHardwarePollingTimer.h"
 #include "qxquarl/status/statusCodes.h"
+#include "source/qxkavp/kdx3/output/outTimerStatus1.h"
 
 namespace nQXVEXOP100 {
 
@@ -32,9 +33,7 @@ void tKDX3OutputPreStartStrobe::pulse(tStatus2& status) {
 
 bool tKDX3OutputPreStartStrobe::isBusy(tStatus2& status) {
     if (status.isFatal()) return false;
-    auto& status1 = helper_->timer->Status_1_Register;
-    status1.refresh(&status);
-    return !status.isFatal() && (status1.shadow & kBusyBit) != 0;
+    return status1BitsSet(*helper_->timer, kBusyBit, status);
 }
 
 void tKDX3OutputPreStartStrobe::waitIdle(tStatus2& status) {

@@ -4,6 +4,7 @@
 #include "qxkdx3/platformObject.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/output/outTimerStatus1.h"
 
 namespace nQXVEXOP100 {
 
@@ -371,9 +372,7 @@ bool tKDX3OutputTimingControllerPrimitive::wantsFIFOErrorEvents() { return setti
 
 bool tKDX3OutputTimingControllerPrimitive::readStatusBit23(tStatus2& status) {
     if (status.isFatal() || !ready(status)) return false;
-    auto& status1 = helper_->timer->Status_1_Register;
-    status1.refresh(&status);
-    return !status.isFatal() && (status1.shadow & kStatusBit23) != 0;
+    return status1BitsSet(*helper_->timer, kStatusBit23, status);
 }
 
 std::uint32_t tKDX3OutputTimingControllerPrimitive::hasBufferCountTerminated() {

@@ -5,6 +5,7 @@
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "source/qxkavp/kdx3/output/outputSourceSteps.h"
+#include "source/qxkavp/kdx3/output/outTimerStatus1.h"
 
 namespace nQXVEXOP100 {
 
@@ -46,11 +47,7 @@ std::uint32_t tKDX3OutputUpdateSignal::tKDX3OutputUpdateResolver::handlePrimary(
 void tKDX3OutputUpdateSignal::tKDX3OutputUpdateResolver::handleSecondary() {
     if (iOutputUpdateHandler* const current = handler.load()) current->handleSecondary();
     tOutputEventCallback* const current = callback.load();
-    if (current == nullptr) return;
-    const std::uint32_t updates = updateRecord != nullptr ? updateRecord->primaryCount.load() : 0;
-    const std::uint32_t errors = fifoErrorRecord != nullptr ? fifoErrorRecord->primaryCount.load() : 0;
-    std::uint64_t index = static_cast<std::uint32_t>(updates + errors - 1u);
-    current->call(&index, 0);
+    if (current != nullptr) nOutputSourceSteps::callEventCallback(current, updateRecord, fifoErrorRecord);
 }
 
 tKDX3OutputUpdateSignal::tKDX3OutputUpdateSignal(nQXKDX3100::tKDX3OutTimerHelper* helper,
@@ -108,13 +105,8 @@ void tKDX3OutputUpdateSignal::removeWhenUnused(tStatus2& status) {
 
 void tKDX3OutputUpdateSignal::setHandler(iOutputUpdateHandler* handler, tStatus2& status) {
     if (status.isFatal()) return;
-    resolver_.handler.store(handler);
-    handlerSet_ = 1;
-    install(status);
-    if (status.isFatal()) {
-        resolver_.handler.store(nullptr);
-        handlerSet_ = 0;
-    }
+    nOutputSourceSteps::setClient(
+        resolver_.handler, handler, handlerSet_, [this](tStatus2& s) { install(s); }, status);
 }
 
 void tKDX3OutputUpdateSignal::clearHandler(tStatus2& status) {
@@ -127,13 +119,8 @@ void tKDX3OutputUpdateSignal::clearHandler(tStatus2& status) {
 void tKDX3OutputUpdateSignal::setEventCallback(tOutputEventCallback* callback, tStatus2& status) {
     if (status.isFatal()) return;
     if (callback != nullptr) {
-        resolver_.callback.store(callback);
-        callbackSet_ = 1;
-        install(status);
-        if (status.isFatal()) {
-            resolver_.callback.store(nullptr);
-            callbackSet_ = 0;
-        }
+        nOutputSourceSteps::setClient(
+            resolver_.callback, callback, callbackSet_, [this](tStatus2& s) { install(s); }, status);
         return;
     }
     if (callbackSet_ != 0) {
@@ -160,9 +147,7 @@ void tKDX3OutputUpdateSignal::acknowledgeInterrupt(tStatus2& status) {
 
 bool tKDX3OutputUpdateSignal::readStatusBit21(tStatus2& status) {
     if (status.isFatal()) return false;
-    auto& status1 = helper_->timer->Status_1_Register;
-    status1.refresh(&status);
-    return !status.isFatal() && (status1.shadow & kUpdateStatusBit) != 0;
+    return status1BitsSet(*helper_->timer, kUpdateStatusBit, status);
 }
 
 void tKDX3OutputUpdateSignal::atomicSoftwareUpdate(tStatus2& status) {
