@@ -47,24 +47,6 @@ constexpr std::uint32_t kCopyMissingLine = 901;
 constexpr std::uint32_t kCopySizeLine = 915;
 constexpr std::uint32_t kCopyBufferLine = 921;
 
-// A typed operation's two reports: a missing collaborator, and a size that breaks the rule. Each key
-// below holds one pair per transfer, in the order read cached, write cached, read direct, write direct.
-struct tTypedLines {
-    std::uint32_t missing;
-    std::uint32_t size;
-};
-
-// An information item's: the two above, and a null buffer with a length (the facade itself walks it).
-struct tInfoLines {
-    std::uint32_t missing;
-    std::uint32_t size;
-    std::uint32_t buffer;
-};
-constexpr tInfoLines kReadInfoItemLines{773, 782, 785};
-constexpr tInfoLines kReadInfoItemDirectLines{800, 809, 812};
-constexpr tInfoLines kWriteInfoItemLines{827, 836, 839};
-constexpr tInfoLines kWriteInfoItemAndCommitLines{860, 869, 872};
-
 constexpr std::uint32_t kUnit = 2;  // information items move in 16-bit units
 
 // Every forwarder's first step: false (after reporting -50004 on a clean status) when the status
@@ -211,6 +193,13 @@ void tEEPROM::getMapValue(std::uint32_t* out, tStatus2& status) {
 
 namespace {
 
+// A typed operation's two reports: a missing collaborator, and a size that breaks the rule. Each key
+// below holds one pair per transfer, in the order read cached, write cached, read direct, write direct.
+struct tTypedLines {
+    std::uint32_t missing;
+    std::uint32_t size;
+};
+
 // The keys of the three kinds of typed item, each with the locator that takes them and its report
 // lines.
 struct tCalibrationKey {
@@ -332,6 +321,18 @@ void tEEPROM::writeTableItemDirect(std::uint32_t kind, std::uint32_t index, cons
 // ---- Information items ----------------------------------------------------------------------------
 
 namespace {
+
+// An information item's reports: a missing collaborator, a size that breaks the rule, and a null
+// buffer with a length (the facade itself walks it).
+struct tInfoLines {
+    std::uint32_t missing;
+    std::uint32_t size;
+    std::uint32_t buffer;
+};
+constexpr tInfoLines kReadInfoItemLines{773, 782, 785};
+constexpr tInfoLines kReadInfoItemDirectLines{800, 809, 812};
+constexpr tInfoLines kWriteInfoItemLines{827, 836, 839};
+constexpr tInfoLines kWriteInfoItemAndCommitLines{860, 869, 872};
 
 // Locates the item and holds the caller's length against it (at most); the located address and size
 // on success. The facade walks the caller's buffer itself, so a null one with a length is refused.
