@@ -12,10 +12,11 @@
 #include <algorithm>
 
 namespace nQXVEXOP100 {
-namespace {
 
 using nQXHLOG100::tStatus2;
 namespace nStatusCode = nQXQuarl000::nStatusCode;
+
+namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/eeprom/tEEPROM");
 
