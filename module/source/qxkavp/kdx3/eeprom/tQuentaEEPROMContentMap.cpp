@@ -106,40 +106,32 @@ void tQuentaEEPROMContentMap::locateTableItem(std::uint32_t kind, std::uint32_t 
         *address += tableBase_;
 }
 
-std::uint32_t tQuentaEEPROMContentMap::sectionAddress(std::uint32_t sectionKind, tStatus2& status) {
-    if (sectionKind > 1) return tQepaEEPROMContentMap::sectionAddress(sectionKind, status);
+std::uint32_t tQuentaEEPROMContentMap::familySection(std::uint32_t sectionKind, tSectionPart part, tStatus2& status) {
     if (status.isFatal()) return 0;
     if (memory_ == nullptr) {
         source_->report(status, nStatusCode::kMissingObject, kNoMemoryLine);
         return 0;
     }
     if (memorySimulated()) return 0;
-    if (sectionKind == 0) return memory_->getAreaAddress(status);
+    if (sectionKind == 0)
+        return part == tSectionPart::kAddress ? memory_->getAreaAddress(status) : memory_->getAreaSize(status);
     std::uint32_t imageOffset = 0;
     std::uint32_t length = 0;
     if (!section(kCustomUserSection, imageOffset, length, status)) {
         source_->report(status, nStatusCode::kActionNotSupported, kNoSectionLine);
         return 0;
     }
-    return imageAddress(imageOffset);
+    return part == tSectionPart::kAddress ? imageAddress(imageOffset) : length;
+}
+
+std::uint32_t tQuentaEEPROMContentMap::sectionAddress(std::uint32_t sectionKind, tStatus2& status) {
+    if (sectionKind > 1) return tQepaEEPROMContentMap::sectionAddress(sectionKind, status);
+    return familySection(sectionKind, tSectionPart::kAddress, status);
 }
 
 std::uint32_t tQuentaEEPROMContentMap::sectionSize(std::uint32_t sectionKind, tStatus2& status) {
     if (sectionKind > 1) return tQepaEEPROMContentMap::sectionSize(sectionKind, status);
-    if (status.isFatal()) return 0;
-    if (memory_ == nullptr) {
-        source_->report(status, nStatusCode::kMissingObject, kNoMemoryLine);
-        return 0;
-    }
-    if (memorySimulated()) return 0;
-    if (sectionKind == 0) return memory_->getAreaSize(status);
-    std::uint32_t imageOffset = 0;
-    std::uint32_t length = 0;
-    if (!section(kCustomUserSection, imageOffset, length, status)) {
-        source_->report(status, nStatusCode::kActionNotSupported, kNoSectionLine);
-        return 0;
-    }
-    return length;
+    return familySection(sectionKind, tSectionPart::kSize, status);
 }
 
 }  // namespace nQXVEXOP100

@@ -52,6 +52,9 @@ private:
     bool section(std::uint32_t kind, std::uint32_t& imageOffset, std::uint32_t& length, nQXHLOG100::tStatus2& status);
     // Whether the memory answers as a simulated one.
     bool memorySimulated() const;
+    // Section kinds 0 and 1 of the two section queries, which differ only in the part they give.
+    enum class tSectionPart { kAddress, kSize };
+    std::uint32_t familySection(std::uint32_t sectionKind, tSectionPart part, nQXHLOG100::tStatus2& status);
 
     const nQXQuarl000::tReportSource* source_;
     tSST25SeriesFlashEEPROM* memory_;
