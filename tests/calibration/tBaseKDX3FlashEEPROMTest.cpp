@@ -44,6 +44,26 @@ protected:
         memory.commit(status);
         memory.close(status);
     }
+
+    // One transfer of a case table: cached or direct, read or write, and the report it must give.
+    struct tTransferCase {
+        const char* name;
+        bool write;
+        bool cachedTransfer;
+        std::uint32_t address;
+        std::uint32_t length;
+        tReport report;
+    };
+    static void transfer(tFlashTest::tFlash& memory, const tTransferCase& c, std::uint8_t* buffer,
+                         nQXHLOG100::tStatus2& status) {
+        if (c.cachedTransfer) {
+            if (c.write) memory.writeCached(c.address, c.length, buffer, status, 1);
+            else memory.readCached(c.address, c.length, buffer, status, 1);
+        } else {
+            if (c.write) memory.writeDirect(c.address, c.length, buffer, status, 1);
+            else memory.readDirect(c.address, c.length, buffer, status, 1);
+        }
+    }
 };
 
 TEST_F(tFlashCommitTest, ACommitWritesTheOlderCopyWithTheNewerCountPlusOne) {
@@ -274,15 +294,7 @@ TEST_F(tFlashCommitTest, RangesEndAtTheImageAndTheFlash) {
     auto memory = cleanFlash();
     const std::uint32_t imageSize = memory->getImageSize();
     const std::uint32_t flashSize = memory->getFlashSize();
-    struct tCase {
-        const char* name;
-        bool write;
-        bool cachedTransfer;
-        std::uint32_t address;
-        std::uint32_t length;
-        tReport report;
-    };
-    const tCase cases[] = {
+    const tTransferCase cases[] = {
         {"cached read to the end", false, true, imageSize - 4, 4, kClean},
         {"cached read past the end", false, true, imageSize - 4, 5, {-50152, kFlashBaseSource, 295}},
         {"cached read of a wrapping range", false, true, 8, 0xFFFFFFFC, {-50152, kFlashBaseSource, 295}},
@@ -293,22 +305,41 @@ TEST_F(tFlashCommitTest, RangesEndAtTheImageAndTheFlash) {
         {"flash read past the end", false, false, flashSize - 4, 5, {-50152, kFlashBaseSource, 136}},
         {"flash write past the end", true, false, flashSize - 1, 2, {-50152, kFlashBaseSource, 212}},
     };
-    for (const tCase& c : cases) {
+    for (const tTransferCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::uint8_t> buffer(16, 0);
         nQXHLOG100::tStatus2 status;
         const std::uint64_t transactions = chip().transactions();
-        if (c.cachedTransfer) {
-            if (c.write) memory->writeCached(c.address, c.length, buffer.data(), status, 1);
-            else memory->readCached(c.address, c.length, buffer.data(), status, 1);
-        } else {
-            if (c.write) memory->writeDirect(c.address, c.length, buffer.data(), status, 1);
-            else memory->readDirect(c.address, c.length, buffer.data(), status, 1);
-        }
+        transfer(*memory, c, buffer.data(), status);
         EXPECT_EQ(reportOf(status), c.report);
         if (!(c.report == kClean)) {
             EXPECT_EQ(chip().transactions(), transactions);
         }
+    }
+    EXPECT_EQ(memory->dirtyCount(), 0u);
+}
+
+TEST_F(tFlashCommitTest, BytesToMoveWithoutABufferAreRefusedAndNoneAreFine) {
+    loadChip(smallLayout());
+    auto memory = cleanFlash();
+    const tTransferCase cases[] = {
+        {"cached read", false, true, 8, 4, {-50152, kFlashBaseSource, 295}},
+        {"cached write", true, true, 8, 4, {-50152, kFlashBaseSource, 330}},
+        {"image read", false, false, kImage | 8, 4, {-50152, kFlashBaseSource, 99}},
+        {"image write", true, false, kImage | 8, 4, {-50152, kFlashBaseSource, 180}},
+        {"flash read", false, false, 8, 4, {-50152, kFlashBaseSource, 136}},
+        {"flash write", true, false, 8, 4, {-50152, kFlashBaseSource, 212}},
+        {"empty cached read", false, true, 8, 0, kClean},
+        {"empty image write", true, false, kImage | 8, 0, kClean},
+        {"empty flash read", false, false, 8, 0, kClean},
+    };
+    for (const tTransferCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        nQXHLOG100::tStatus2 status;
+        const std::uint64_t transactions = chip().transactions();
+        transfer(*memory, c, nullptr, status);
+        EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_EQ(chip().transactions(), transactions);
     }
     EXPECT_EQ(memory->dirtyCount(), 0u);
 }

@@ -12,10 +12,11 @@
 #include <algorithm>
 
 namespace nQXVEXOP100 {
-namespace {
 
 using nQXHLOG100::tStatus2;
 namespace nStatusCode = nQXQuarl000::nStatusCode;
+
+namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/eeprom/tEEPROM");
 
@@ -47,49 +48,7 @@ constexpr std::uint32_t kCopyMissingLine = 901;
 constexpr std::uint32_t kCopySizeLine = 915;
 constexpr std::uint32_t kCopyBufferLine = 921;
 
-// A typed operation's two reports: a missing collaborator, and a size that breaks the rule.
-struct tTypedLines {
-    std::uint32_t missing;
-    std::uint32_t size;
-};
-constexpr tTypedLines kReadCalibrationItemLines{497, 506};
-constexpr tTypedLines kWriteCalibrationItemLines{520, 529};
-constexpr tTypedLines kReadCalibrationItemDirectLines{543, 552};
-constexpr tTypedLines kWriteCalibrationItemDirectLines{566, 575};
-constexpr tTypedLines kReadItemLines{589, 598};
-constexpr tTypedLines kWriteItemLines{612, 621};
-constexpr tTypedLines kReadItemDirectLines{635, 644};
-constexpr tTypedLines kWriteItemDirectLines{658, 667};
-constexpr tTypedLines kReadTableItemDirectLines{681, 690};
-constexpr tTypedLines kWriteTableItemDirectLines{704, 713};
-constexpr tTypedLines kWriteTableItemLines{727, 736};
-constexpr tTypedLines kReadTableItemLines{750, 759};
-
-// An information item's: the two above, and a null buffer with a length (the facade itself walks it).
-struct tInfoLines {
-    std::uint32_t missing;
-    std::uint32_t size;
-    std::uint32_t buffer;
-};
-constexpr tInfoLines kReadInfoItemLines{773, 782, 785};
-constexpr tInfoLines kReadInfoItemDirectLines{800, 809, 812};
-constexpr tInfoLines kWriteInfoItemLines{827, 836, 839};
-constexpr tInfoLines kWriteInfoItemAndCommitLines{860, 869, 872};
-
 constexpr std::uint32_t kUnit = 2;  // information items move in 16-bit units
-
-// The raw transfers a typed operation may end in.
-enum class tTransfer { kReadCached, kWriteCached, kReadDirect, kWriteDirect };
-
-void transfer(iBaseEEPROM& memory, tTransfer kind, std::uint32_t address, std::uint32_t length, std::uint8_t* buffer,
-              const std::uint8_t* data, tStatus2& status, std::uint32_t byteOrder) {
-    switch (kind) {
-    case tTransfer::kReadCached: memory.readCached(address, length, buffer, status, byteOrder); return;
-    case tTransfer::kWriteCached: memory.writeCached(address, length, data, status, byteOrder); return;
-    case tTransfer::kReadDirect: memory.readDirect(address, length, buffer, status, byteOrder); return;
-    case tTransfer::kWriteDirect: memory.writeDirect(address, length, data, status, byteOrder); return;
-    }
-}
 
 // Every forwarder's first step: false (after reporting -50004 on a clean status) when the status
 // holds an error or the collaborator is missing.
@@ -235,34 +194,17 @@ void tEEPROM::getMapValue(std::uint32_t* out, tStatus2& status) {
 
 namespace {
 
-// Locates the item and holds the caller's size against the located one (equal); the bytes move only
-// when both succeed. A locator's own error stays as it reported it.
-template <typename tKey>
-void typedAccess(iEEPROMContentMap* map, iBaseEEPROM* memory, std::uint32_t byteOrder, const tKey& key,
-                 tTransfer kind, std::uint8_t* buffer, const std::uint8_t* data, std::uint32_t size,
-                 tTypedLines lines, tStatus2& status) {
-    if (status.isFatal()) return;
-    if (map == nullptr || memory == nullptr) {
-        kSource.report(status, nStatusCode::kMissingObject, lines.missing);
-        return;
-    }
-    std::uint32_t address = 0;
-    std::uint32_t located = 0;
-    key.locate(*map, &address, &located, status);
-    if (status.isFatal()) return;
-    if (located != size) {
-        kSource.report(status, nStatusCode::kSizeMismatch, lines.size);
-        return;
-    }
-    transfer(*memory, kind, address, located, buffer, data, status, byteOrder);
-}
+// A typed operation's two reports: a missing collaborator, and a size that breaks the rule. Each key
+// below holds one pair per transfer, in the order read cached, write cached, read direct, write direct.
+struct tTypedLines {
+    std::uint32_t missing;
+    std::uint32_t size;
+};
 
-}  // namespace
-
-namespace {
-
-// The keys of the three kinds of typed item, each with the locator that takes them.
+// The keys of the three kinds of typed item, each with the locator that takes them and its report
+// lines.
 struct tCalibrationKey {
+    static constexpr tTypedLines kLines[] = {{497, 506}, {520, 529}, {543, 552}, {566, 575}};
     std::uint32_t itemType;
     std::uint32_t side;
     std::uint32_t index;
@@ -273,12 +215,14 @@ struct tCalibrationKey {
     }
 };
 struct tItemKey {
+    static constexpr tTypedLines kLines[] = {{589, 598}, {612, 621}, {635, 644}, {658, 667}};
     std::uint32_t itemId;
     void locate(iEEPROMContentMap& map, std::uint32_t* address, std::uint32_t* size, tStatus2& status) const {
         map.locateItem(itemId, address, size, status);
     }
 };
 struct tTableKey {
+    static constexpr tTypedLines kLines[] = {{750, 759}, {727, 736}, {681, 690}, {704, 713}};
     std::uint32_t kind;
     std::uint32_t index;
     void locate(iEEPROMContentMap& map, std::uint32_t* address, std::uint32_t* size, tStatus2& status) const {
@@ -288,81 +232,108 @@ struct tTableKey {
 
 }  // namespace
 
+// Locates the item and holds the caller's size against the located one (equal); the bytes move only
+// when both succeed. A locator's own error stays as it reported it.
+template <typename tKey>
+void tEEPROM::typedAccess(const tKey& key, tTransfer transfer, std::uint8_t* buffer, const std::uint8_t* data,
+                          std::uint32_t size, tStatus2& status) {
+    if (status.isFatal()) return;
+    const tTypedLines lines = tKey::kLines[transfer];
+    if (contentMap_ == nullptr || memory_ == nullptr) {
+        kSource.report(status, nStatusCode::kMissingObject, lines.missing);
+        return;
+    }
+    std::uint32_t address = 0;
+    std::uint32_t located = 0;
+    key.locate(*contentMap_, &address, &located, status);
+    if (status.isFatal()) return;
+    if (located != size) {
+        kSource.report(status, nStatusCode::kSizeMismatch, lines.size);
+        return;
+    }
+    switch (transfer) {
+    case kReadCached: memory_->readCached(address, located, buffer, status, byteOrder_); return;
+    case kWriteCached: memory_->writeCached(address, located, data, status, byteOrder_); return;
+    case kReadDirect: memory_->readDirect(address, located, buffer, status, byteOrder_); return;
+    case kWriteDirect: memory_->writeDirect(address, located, data, status, byteOrder_); return;
+    }
+}
+
 void tEEPROM::readCalibrationItem(std::uint32_t itemType, std::uint32_t side, std::uint32_t index,
                                   const nQXVEXORLP100::tInterval* range, std::uint32_t block, std::uint8_t* buffer,
                                   std::uint32_t size, tStatus2& status) {
-    typedAccess(contentMap_, memory_, byteOrder_, tCalibrationKey{itemType, side, index, range, block},
-                tTransfer::kReadCached, buffer, nullptr, size, kReadCalibrationItemLines, status);
+    typedAccess(tCalibrationKey{itemType, side, index, range, block}, kReadCached, buffer, nullptr, size, status);
 }
 
 void tEEPROM::writeCalibrationItem(std::uint32_t itemType, std::uint32_t side, std::uint32_t index,
                                    const nQXVEXORLP100::tInterval* range, std::uint32_t block,
                                    const std::uint8_t* data, std::uint32_t size, tStatus2& status) {
-    typedAccess(contentMap_, memory_, byteOrder_, tCalibrationKey{itemType, side, index, range, block},
-                tTransfer::kWriteCached, nullptr, data, size, kWriteCalibrationItemLines, status);
+    typedAccess(tCalibrationKey{itemType, side, index, range, block}, kWriteCached, nullptr, data, size, status);
 }
 
 void tEEPROM::readCalibrationItemDirect(std::uint32_t itemType, std::uint32_t side, std::uint32_t index,
                                         const nQXVEXORLP100::tInterval* range, std::uint32_t block,
                                         std::uint8_t* buffer, std::uint32_t size, tStatus2& status) {
-    typedAccess(contentMap_, memory_, byteOrder_, tCalibrationKey{itemType, side, index, range, block},
-                tTransfer::kReadDirect, buffer, nullptr, size, kReadCalibrationItemDirectLines, status);
+    typedAccess(tCalibrationKey{itemType, side, index, range, block}, kReadDirect, buffer, nullptr, size, status);
 }
 
 void tEEPROM::writeCalibrationItemDirect(std::uint32_t itemType, std::uint32_t side, std::uint32_t index,
                                          const nQXVEXORLP100::tInterval* range, std::uint32_t block,
                                          const std::uint8_t* data, std::uint32_t size, tStatus2& status) {
-    typedAccess(contentMap_, memory_, byteOrder_, tCalibrationKey{itemType, side, index, range, block},
-                tTransfer::kWriteDirect, nullptr, data, size, kWriteCalibrationItemDirectLines, status);
+    typedAccess(tCalibrationKey{itemType, side, index, range, block}, kWriteDirect, nullptr, data, size, status);
 }
 
 void tEEPROM::readItem(std::uint32_t itemId, std::uint8_t* buffer, std::uint32_t size, tStatus2& status) {
-    typedAccess(contentMap_, memory_, byteOrder_, tItemKey{itemId}, tTransfer::kReadCached, buffer, nullptr, size,
-                kReadItemLines, status);
+    typedAccess(tItemKey{itemId}, kReadCached, buffer, nullptr, size, status);
 }
 
 void tEEPROM::writeItem(std::uint32_t itemId, const std::uint8_t* data, std::uint32_t size, tStatus2& status) {
-    typedAccess(contentMap_, memory_, byteOrder_, tItemKey{itemId}, tTransfer::kWriteCached, nullptr, data, size,
-                kWriteItemLines, status);
+    typedAccess(tItemKey{itemId}, kWriteCached, nullptr, data, size, status);
 }
 
 void tEEPROM::readItemDirect(std::uint32_t itemId, std::uint8_t* buffer, std::uint32_t size, tStatus2& status) {
-    typedAccess(contentMap_, memory_, byteOrder_, tItemKey{itemId}, tTransfer::kReadDirect, buffer, nullptr, size,
-                kReadItemDirectLines, status);
+    typedAccess(tItemKey{itemId}, kReadDirect, buffer, nullptr, size, status);
 }
 
 void tEEPROM::writeItemDirect(std::uint32_t itemId, const std::uint8_t* data, std::uint32_t size, tStatus2& status) {
-    typedAccess(contentMap_, memory_, byteOrder_, tItemKey{itemId}, tTransfer::kWriteDirect, nullptr, data, size,
-                kWriteItemDirectLines, status);
+    typedAccess(tItemKey{itemId}, kWriteDirect, nullptr, data, size, status);
 }
 
 void tEEPROM::readTableItem(std::uint32_t kind, std::uint32_t index, std::uint8_t* buffer, std::uint32_t size,
                             tStatus2& status) {
-    typedAccess(contentMap_, memory_, byteOrder_, tTableKey{kind, index}, tTransfer::kReadCached, buffer, nullptr,
-                size, kReadTableItemLines, status);
+    typedAccess(tTableKey{kind, index}, kReadCached, buffer, nullptr, size, status);
 }
 
 void tEEPROM::writeTableItem(std::uint32_t kind, std::uint32_t index, const std::uint8_t* data, std::uint32_t size,
                              tStatus2& status) {
-    typedAccess(contentMap_, memory_, byteOrder_, tTableKey{kind, index}, tTransfer::kWriteCached, nullptr, data,
-                size, kWriteTableItemLines, status);
+    typedAccess(tTableKey{kind, index}, kWriteCached, nullptr, data, size, status);
 }
 
 void tEEPROM::readTableItemDirect(std::uint32_t kind, std::uint32_t index, std::uint8_t* buffer, std::uint32_t size,
                                   tStatus2& status) {
-    typedAccess(contentMap_, memory_, byteOrder_, tTableKey{kind, index}, tTransfer::kReadDirect, buffer, nullptr,
-                size, kReadTableItemDirectLines, status);
+    typedAccess(tTableKey{kind, index}, kReadDirect, buffer, nullptr, size, status);
 }
 
 void tEEPROM::writeTableItemDirect(std::uint32_t kind, std::uint32_t index, const std::uint8_t* data,
                                    std::uint32_t size, tStatus2& status) {
-    typedAccess(contentMap_, memory_, byteOrder_, tTableKey{kind, index}, tTransfer::kWriteDirect, nullptr, data,
-                size, kWriteTableItemDirectLines, status);
+    typedAccess(tTableKey{kind, index}, kWriteDirect, nullptr, data, size, status);
 }
 
 // ---- Information items ----------------------------------------------------------------------------
 
 namespace {
+
+// An information item's reports: a missing collaborator, a size that breaks the rule, and a null
+// buffer with a length (the facade itself walks it).
+struct tInfoLines {
+    std::uint32_t missing;
+    std::uint32_t size;
+    std::uint32_t buffer;
+};
+constexpr tInfoLines kReadInfoItemLines{773, 782, 785};
+constexpr tInfoLines kReadInfoItemDirectLines{800, 809, 812};
+constexpr tInfoLines kWriteInfoItemLines{827, 836, 839};
+constexpr tInfoLines kWriteInfoItemAndCommitLines{860, 869, 872};
 
 // Locates the item and holds the caller's length against it (at most); the located address and size
 // on success. The facade walks the caller's buffer itself, so a null one with a length is refused.

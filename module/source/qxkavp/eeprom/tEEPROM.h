@@ -127,6 +127,13 @@ public:
     void copyLayout(nQXHLOG100::tStatus2& status);
 
 private:
+    // The raw transfer a typed operation ends in.
+    enum tTransfer : std::uint8_t { kReadCached, kWriteCached, kReadDirect, kWriteDirect };
+    // Every typed operation: the key's item located, the sizes held equal, the bytes moved.
+    template <typename tKey>
+    void typedAccess(const tKey& key, tTransfer transfer, std::uint8_t* buffer, const std::uint8_t* data,
+                     std::uint32_t size, nQXHLOG100::tStatus2& status);
+
     iEEPROMContentMap* contentMap_;
     iBaseEEPROM* memory_;
     std::uint32_t byteOrder_;

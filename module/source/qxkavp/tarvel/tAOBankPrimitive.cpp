@@ -3,6 +3,7 @@
 #include "qxkdx3/helperSequences.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 
 #include <qx/dub/memory.h>
 
@@ -22,10 +23,7 @@ constexpr std::uint32_t kStrobeMask = 0xFFFF;
 }  // namespace
 
 void* tAOBankPrimitive::operator new(std::size_t size, tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* const memory = _memNewUsingCRT(size, 4, nullptr);
-    if (memory == nullptr) kSource.report(status, nCode::kOutOfMemory, kAllocationLine);
-    return memory;
+    return allocateOrReport(size, 4, status, kSource, kAllocationLine);
 }
 
 void tAOBankPrimitive::operator delete(void* memory) noexcept { _memDelete(memory); }
@@ -79,12 +77,6 @@ void tAOBankPrimitive::commit(tStatus2& status) {
         uncommit(local);
     }
 }
-
-void tAOBankPrimitive::arm(tStatus2&) {}
-void tAOBankPrimitive::start(tStatus2&) {}
-void tAOBankPrimitive::stop(tStatus2&) {}
-void tAOBankPrimitive::disarm(tStatus2&) {}
-void tAOBankPrimitive::reserved9(tStatus2&) {}
 
 void tAOBankPrimitive::uncommit(tStatus2& status) {
     if (status.isFatal() || !isUsable(status)) return;

@@ -42,13 +42,14 @@ public:
     // The hardware-timed flag; a software-timed bank takes its group reference and sets the group's
     // control bit. A failure is undone by uncommit on a fresh status.
     virtual void commit(tStatus2& status);
-    virtual void arm(tStatus2& status);
-    virtual void start(tStatus2& status);
-    virtual void stop(tStatus2& status);
-    virtual void disarm(tStatus2& status);
+    // A bank has nothing to do at these steps.
+    virtual void arm(tStatus2&) {}
+    virtual void start(tStatus2&) {}
+    virtual void stop(tStatus2&) {}
+    virtual void disarm(tStatus2&) {}
     // Gives back the reference held (stopping on an error), then the flag 0, written when it was set.
     virtual void uncommit(tStatus2& status);
-    virtual void reserved9(tStatus2& status);
+    virtual void reserved9(tStatus2&) {}
     // mask & 0xFFFF to the bank's software update strobe.
     virtual void writeBankMask(std::uint32_t mask, tStatus2& status);
 

@@ -4,6 +4,7 @@
 #include "qxkdx3/platformObject.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 #include "source/qxkavp/kdx3/ao/tKDX3AOSubsystem.h"
 #include "source/qxkavp/kdx3/ao/tKDX3AO_FIFOPrimitive.h"
 #include "source/qxkavp/kdx3/output/tKDX3OutputTimingControllerPrimitive.h"
@@ -43,10 +44,7 @@ template <typename T, typename... tArgs> T* build(tStatus2& status, tArgs&&... a
 }  // namespace
 
 void* tTarvelAOSubsystem::operator new(std::size_t size, tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* const memory = _memNewUsingCRT(size, 0, nullptr);
-    if (memory == nullptr) kSource.report(status, nCode::kOutOfMemory, kSubsystemLine);
-    return memory;
+    return allocateOrReport(size, 0, status, kSource, kSubsystemLine);
 }
 
 void tTarvelAOSubsystem::operator delete(void* memory) noexcept { _memDelete(memory); }

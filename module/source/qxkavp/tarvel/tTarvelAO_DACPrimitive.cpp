@@ -2,14 +2,13 @@
 
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 
 #include <qx/dub/memory.h>
 
 #include <iterator>
 
 namespace nQXVEXOP100 {
-
-namespace nCode = nQXQuarl000::nStatusCode;
 
 namespace {
 
@@ -21,10 +20,7 @@ constexpr std::uint32_t kBadChannelLine = 48;
 }  // namespace
 
 void* tTarvelAO_DACPrimitive::operator new(std::size_t size, tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* const memory = _memNewUsingCRT(size, 4, nullptr);
-    if (memory == nullptr) kSource.report(status, nCode::kOutOfMemory, kAllocationLine);
-    return memory;
+    return allocateOrReport(size, 4, status, kSource, kAllocationLine);
 }
 
 void tTarvelAO_DACPrimitive::operator delete(void* memory) noexcept { _memDelete(memory); }
@@ -34,25 +30,15 @@ tTarvelAO_DACPrimitive::tTarvelAO_DACPrimitive(nQXVEXORLP100::tTarvel* map, std:
     : map_(map), channel_(channel), settings_() {
     if (status.isFatal()) return;
     if (map_ == nullptr) {
-        kSource.report(status, nCode::kMissingObject, kNoMapLine);
+        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoMapLine);
         return;
     }
     if (channel_ >= std::size(map_->AO_Direct_Data_t)) {
-        kSource.report(status, nCode::kInvalidArgument, kBadChannelLine);
+        kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kBadChannelLine);
         return;
     }
     writeValue(&calibrationWord, status);
 }
-
-void tTarvelAO_DACPrimitive::setSettings(const nQXVEXOR100::tAO_DACConfig&, tStatus2&) {}
-void tTarvelAO_DACPrimitive::commit(tStatus2&) {}
-void tTarvelAO_DACPrimitive::arm(tStatus2&) {}
-void tTarvelAO_DACPrimitive::start(tStatus2&) {}
-void tTarvelAO_DACPrimitive::stop(tStatus2&) {}
-void tTarvelAO_DACPrimitive::disarm(tStatus2&) {}
-void tTarvelAO_DACPrimitive::uncommit(tStatus2&) {}
-void tTarvelAO_DACPrimitive::cancel(tStatus2&) {}
-void tTarvelAO_DACPrimitive::setRefGround(std::uint32_t, tStatus2&) {}
 
 std::uint32_t tTarvelAO_DACPrimitive::writeValue(const std::int16_t* code, tStatus2& status) {
     if (status.isFatal() || code == nullptr) return 0;

@@ -26,18 +26,19 @@ public:
     tTarvelAO_DACPrimitive(const tTarvelAO_DACPrimitive&) = delete;
     tTarvelAO_DACPrimitive& operator=(const tTarvelAO_DACPrimitive&) = delete;
 
-    void setSettings(const nQXVEXOR100::tAO_DACConfig& settings, tStatus2& status) override;
-    void commit(tStatus2& status) override;
-    void arm(tStatus2& status) override;
-    void start(tStatus2& status) override;
-    void stop(tStatus2& status) override;
-    void disarm(tStatus2& status) override;
-    void uncommit(tStatus2& status) override;
-    void cancel(tStatus2& status) override;
+    // Nothing to set, step through or ground: each does nothing.
+    void setSettings(const nQXVEXOR100::tAO_DACConfig&, tStatus2&) override {}
+    void commit(tStatus2&) override {}
+    void arm(tStatus2&) override {}
+    void start(tStatus2&) override {}
+    void stop(tStatus2&) override {}
+    void disarm(tStatus2&) override {}
+    void uncommit(tStatus2&) override {}
+    void cancel(tStatus2&) override {}
     // The code, sign-extended to 32 bits, into the channel's direct-data register; 1 when written, 0
     // without writing on an error status or a null code.
     std::uint32_t writeValue(const std::int16_t* code, tStatus2& status) override;
-    void setRefGround(std::uint32_t flag, tStatus2& status) override;
+    void setRefGround(std::uint32_t, tStatus2&) override {}
 
     std::uint32_t getChannel() const { return channel_; }
 

@@ -2,6 +2,7 @@
 
 #include "qxkdx3/helperSequences.h"
 #include "qxquarl/status/statusCodes.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 #include "vexory/qxkavp/output/outputEnumTranslators.gen.h"
 
 #include <qx/dub/memory.h>
@@ -42,10 +43,7 @@ constexpr std::uint32_t kChipPacingZeros = 2;
 }  // namespace
 
 void* tTarvelAO_FIFOPrimitive::operator new(std::size_t size, tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* const memory = _memNewUsingCRT(size, 4, nullptr);
-    if (memory == nullptr) kSource.report(status, nCode::kOutOfMemory, kAllocationLine);
-    return memory;
+    return allocateOrReport(size, 4, status, kSource, kAllocationLine);
 }
 
 void tTarvelAO_FIFOPrimitive::operator delete(void* memory) noexcept { _memDelete(memory); }

@@ -2,6 +2,7 @@
 
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 
 #include <qx/dub/memory.h>
 
@@ -23,10 +24,7 @@ std::uint8_t lowByte(const std::int32_t* word) { return static_cast<std::uint8_t
 }  // namespace
 
 void* tTarvelStatusPushHelper::operator new(std::size_t size, tStatus2& status) noexcept {
-    if (status.isFatal()) return nullptr;
-    void* const memory = _memNewUsingCRT(size, 4, nullptr);
-    if (memory == nullptr) kSource.report(status, nCode::kOutOfMemory, kAllocationLine);
-    return memory;
+    return allocateOrReport(size, 4, status, kSource, kAllocationLine);
 }
 
 void tTarvelStatusPushHelper::operator delete(void* memory) noexcept { _memDelete(memory); }

@@ -6,6 +6,7 @@
 
 #include "source/qxkavp/eeprom/tEEPROM.h"
 #include "source/qxkavp/kdx3/tKDX3CalibrationPWMPrimitive.h"
+#include "source/qxkavrlp/tDeviceCaps.h"
 #include "source/qxkavrlp/tEEPROMCaps.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -15,6 +16,14 @@
 #include <cstdint>
 
 namespace nQXVEXOP100::nCalSubsystemSteps {
+
+// Whether a subsystem goes on once its memory exists: on a clean status, with a catalog record that
+// has its EEPROM and calibration records. Without them it ends silently.
+inline bool recordKeepsCalibration(const nQXVEXORLP100::tDeviceCaps* catalogRecord,
+                                   const nQXHLOG100::tStatus2& status) {
+    return status.isNotFatal() && catalogRecord != nullptr && catalogRecord->eeprom != nullptr &&
+           catalogRecord->calibration != nullptr;
+}
 
 // The content map that make builds (with new on the status), when the record's content map kind is
 // the family's; else the source reports an invalid argument at the line and nothing is built.

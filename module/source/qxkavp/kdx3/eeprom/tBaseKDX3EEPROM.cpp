@@ -108,22 +108,21 @@ void tBaseKDX3EEPROM::readValue(std::uint32_t address, std::uint32_t length, std
     else readDirect(address, length, buffer, status, byteOrder);
 }
 
-std::uint32_t tBaseKDX3EEPROM::readU32(std::uint32_t address, tStatus2& status) {
-    std::uint8_t bytes[4] = {};
+template <typename tWord> tWord tBaseKDX3EEPROM::readWord(std::uint32_t address, tStatus2& status) {
+    std::uint8_t bytes[sizeof(tWord)] = {};
     readValue(address, sizeof bytes, bytes, status, iBaseEEPROM::kHostByteOrder);
     if (status.isFatal()) return 0;
-    std::uint32_t value = 0;
+    tWord value = 0;
     std::memcpy(&value, bytes, sizeof value);
     return value;
 }
 
+std::uint32_t tBaseKDX3EEPROM::readU32(std::uint32_t address, tStatus2& status) {
+    return readWord<std::uint32_t>(address, status);
+}
+
 std::uint16_t tBaseKDX3EEPROM::readU16(std::uint32_t address, tStatus2& status) {
-    std::uint8_t bytes[2] = {};
-    readValue(address, sizeof bytes, bytes, status, iBaseEEPROM::kHostByteOrder);
-    if (status.isFatal()) return 0;
-    std::uint16_t value = 0;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
+    return readWord<std::uint16_t>(address, status);
 }
 
 // ---- Header ---------------------------------------------------------------------------------------

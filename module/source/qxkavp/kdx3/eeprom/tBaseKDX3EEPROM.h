@@ -97,6 +97,10 @@ protected:
     std::uint32_t state_;
     bool cachedMode_;
     tKDX3EEPROMDeviceSpecificNode* deviceSpecificNode_;
+
+private:
+    // readU32's and readU16's one body: the word's bytes through readValue, in host order.
+    template <typename tWord> tWord readWord(std::uint32_t address, nQXHLOG100::tStatus2& status);
 };
 
 }  // namespace nQXVEXOP100

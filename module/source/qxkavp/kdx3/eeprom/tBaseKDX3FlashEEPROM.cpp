@@ -44,6 +44,11 @@ constexpr bool fits(std::uint64_t offset, std::uint64_t length, std::uint64_t si
     return offset + length <= size;
 }
 
+// A direct transfer's bytes lie inside an area of size bytes, with a buffer when there are any.
+bool transferFits(std::uint32_t offset, std::uint32_t length, const void* bytes, std::uint32_t size) {
+    return fits(offset, length, size) && (length == 0 || bytes != nullptr);
+}
+
 std::uint32_t littleEndian(const std::uint8_t* bytes, std::uint32_t count) {
     std::uint32_t value = 0;
     for (std::uint32_t i = count; i-- > 0;) value = (value << 8) | bytes[i];
@@ -111,7 +116,7 @@ void tBaseKDX3FlashEEPROM::readCached(std::uint32_t address, std::uint32_t lengt
         return;
     }
     const std::uint32_t offset = address & ~kImageAddress;
-    if (!fits(offset, length, imageSize_) || (length != 0 && buffer == nullptr)) {
+    if (!transferFits(offset, length, buffer, imageSize_)) {
         kSource.report(status, nStatusCode::kHardwareTimeout, kCachedReadLine);
         return;
     }
@@ -122,7 +127,7 @@ void tBaseKDX3FlashEEPROM::writeCached(std::uint32_t address, std::uint32_t leng
                                        tStatus2& status, std::uint32_t) {
     if (status.isFatal() || simulated_ != 0) return;
     const std::uint32_t offset = address & ~kImageAddress;
-    if (!fits(offset, length, imageSize_) || (length != 0 && data == nullptr)) {
+    if (!transferFits(offset, length, data, imageSize_)) {
         kSource.report(status, nStatusCode::kHardwareTimeout, kCachedWriteLine);
         return;
     }
@@ -146,7 +151,7 @@ void tBaseKDX3FlashEEPROM::readDirect(std::uint32_t address, std::uint32_t lengt
     if (status.isFatal()) return;
     // A simulated flash ends where a real one would: past it nothing reads, not even zeros.
     const bool flashAddress = (address & kImageAddress) == 0;
-    if (flashAddress && (!fits(address, length, flashSize_) || (length != 0 && buffer == nullptr))) {
+    if (flashAddress && !transferFits(address, length, buffer, flashSize_)) {
         kSource.report(status, nStatusCode::kHardwareTimeout, kFlashReadLine);
         return;
     }
@@ -156,7 +161,7 @@ void tBaseKDX3FlashEEPROM::readDirect(std::uint32_t address, std::uint32_t lengt
     }
     if (!flashAddress) {
         const std::uint32_t offset = address & ~kImageAddress;
-        if (!fits(offset, length, imageSize_) || (length != 0 && buffer == nullptr)) {
+        if (!transferFits(offset, length, buffer, imageSize_)) {
             kSource.report(status, nStatusCode::kHardwareTimeout, kImageReadLine);
             return;
         }
@@ -170,14 +175,14 @@ void tBaseKDX3FlashEEPROM::writeDirect(std::uint32_t address, std::uint32_t leng
                                        tStatus2& status, std::uint32_t) {
     if (status.isFatal()) return;
     const bool flashAddress = (address & kImageAddress) == 0;
-    if (flashAddress && (!fits(address, length, flashSize_) || (length != 0 && data == nullptr))) {
+    if (flashAddress && !transferFits(address, length, data, flashSize_)) {
         kSource.report(status, nStatusCode::kHardwareTimeout, kFlashWriteLine);
         return;
     }
     if (simulated_ != 0) return;
     if (!flashAddress) {
         const std::uint32_t offset = address & ~kImageAddress;
-        if (!fits(offset, length, imageSize_) || (length != 0 && data == nullptr)) {
+        if (!transferFits(offset, length, data, imageSize_)) {
             kSource.report(status, nStatusCode::kHardwareTimeout, kImageWriteLine);
             return;
         }

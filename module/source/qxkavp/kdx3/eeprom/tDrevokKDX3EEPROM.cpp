@@ -143,29 +143,25 @@ void tDrevokKDX3EEPROM::selectWriting(tStatus2& status) {
     write.flush(&status, false);
 }
 
-void tDrevokKDX3EEPROM::open(tStatus2& status) {
-    if (status.isFatal() || state_ == kReading) return;
+void tDrevokKDX3EEPROM::enterState(std::uint32_t state, tStatus2& status) {
+    if (status.isFatal() || state_ == state) return;
     if (isSimulated()) {
-        state_ = kReading;
+        state_ = state;
         return;
     }
     setUpSPIPort(status);
     if (status.isFatal() && state_ == kClosed) return;
-    selectReading(status);
-    state_ = kReading;
+    if (state == kReading) {
+        selectReading(status);
+    } else {
+        selectWriting(status);
+    }
+    state_ = state;
 }
 
-void tDrevokKDX3EEPROM::enableWrites(tStatus2& status) {
-    if (status.isFatal() || state_ == kWriting) return;
-    if (isSimulated()) {
-        state_ = kWriting;
-        return;
-    }
-    setUpSPIPort(status);
-    if (status.isFatal() && state_ == kClosed) return;
-    selectWriting(status);
-    state_ = kWriting;
-}
+void tDrevokKDX3EEPROM::open(tStatus2& status) { enterState(kReading, status); }
+
+void tDrevokKDX3EEPROM::enableWrites(tStatus2& status) { enterState(kWriting, status); }
 
 void tDrevokKDX3EEPROM::close(tStatus2& status) {
     if (status.isFatal() || state_ == kClosed) return;

@@ -63,6 +63,9 @@ private:
     void releaseSPIPort(nQXHLOG100::tStatus2& status);
     void selectReading(nQXHLOG100::tStatus2& status);
     void selectWriting(nQXHLOG100::tStatus2& status);
+    // open's and enableWrites' one body: the port set up unless it is (a simulated memory only
+    // changes state), then the port's mode for reading or writing.
+    void enterState(std::uint32_t state, nQXHLOG100::tStatus2& status);
     std::uint8_t readDeviceByte(std::uint32_t address, nQXHLOG100::tStatus2& status);
     void writeDeviceByte(std::uint32_t address, std::uint8_t value, nQXHLOG100::tStatus2& status);
     void waitWhileBusy(nQXHLOG100::tStatus2& status);

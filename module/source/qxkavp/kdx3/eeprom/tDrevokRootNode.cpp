@@ -1,7 +1,5 @@
 #include "source/qxkavp/kdx3/eeprom/tDrevokRootNode.h"
 
-#include "source/qxkavp/kdx3/eeprom/nodeMemoryReads.h"
-
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
@@ -9,9 +7,6 @@ namespace nQXVEXOP100 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/eeprom/tDrevokRootNode");
-using nQXQuarl000::nStatusCode::kHardwareTimeout;
-using nQXQuarl000::nStatusCode::kMissingObject;
-
 constexpr std::uint32_t kNullMemoryLine = 45;
 constexpr std::uint32_t kHeadBeyondLine = 112;
 constexpr std::uint32_t kNodeBeyondLine = 122;
@@ -28,13 +23,19 @@ bool fits(std::uint32_t address, std::uint32_t length, std::uint32_t size) {
     return std::uint64_t{address} + length <= size;
 }
 
+// Every way a walk fails: -50152 at the line, and the failure value for the caller to return.
+std::uint32_t refuse(std::uint32_t line, nQXHLOG100::tStatus2& status) {
+    kSource.report(status, nQXQuarl000::nStatusCode::kHardwareTimeout, line);
+    return tDrevokRootNode::kFailure;
+}
+
 }  // namespace
 
 tDrevokRootNode::tDrevokRootNode(iBaseEEPROM* memory, const nQXVEXORLP100::tDeviceCaps* catalogRecord,
                                  nQXHLOG100::tStatus2& status, bool cached)
-    : memory_(memory), catalogRecord_(catalogRecord), cached_(cached) {
+    : tEEPROMNodeReader(memory, cached, kSource, kNullMemoryLine), catalogRecord_(catalogRecord) {
     if (status.isFatal()) return;
-    if (memory_ == nullptr) kSource.report(status, kMissingObject, kNullMemoryLine);
+    if (memory == nullptr) kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNullMemoryLine);
 }
 
 tDrevokRootNode::~tDrevokRootNode() = default;
@@ -45,31 +46,13 @@ std::uint32_t tDrevokRootNode::memorySize() const {
     return catalogRecord_->eeprom->storageSize;
 }
 
-void tDrevokRootNode::read(std::uint32_t address, std::uint32_t length, std::uint8_t* buffer,
-                           nQXHLOG100::tStatus2& status, std::uint32_t byteOrder) {
-    nNodeMemoryReads::read(memory_, cached_, address, length, buffer, byteOrder, kSource, kNullMemoryLine, status);
-}
-
-std::uint32_t tDrevokRootNode::readU32(std::uint32_t address, nQXHLOG100::tStatus2& status) {
-    return nNodeMemoryReads::readU32(memory_, cached_, address, kSource, kNullMemoryLine, status);
-}
-
-std::uint16_t tDrevokRootNode::readU16(std::uint32_t address, nQXHLOG100::tStatus2& status) {
-    return nNodeMemoryReads::readU16(memory_, cached_, address, kSource, kNullMemoryLine, status);
-}
-
 std::uint32_t tDrevokRootNode::getListHead(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return kFailure;
     const std::uint32_t size = memorySize();
     // The fixed words and the selector must lie inside the memory before they are read.
-    if (!fits(kListHead1, 4, size)) {
-        kSource.report(status, kHardwareTimeout, kNodeBeyondLine);
-        return kFailure;
-    }
+    if (!fits(kListHead1, 4, size)) return refuse(kNodeBeyondLine, status);
     const std::uint32_t selectorAddress = readU32(kSelectorAddressWord, status);
-    if (status.isNotFatal() && !fits(selectorAddress, 4, size)) {
-        kSource.report(status, kHardwareTimeout, kNodeBeyondLine);
-    }
+    if (status.isNotFatal() && !fits(selectorAddress, 4, size)) refuse(kNodeBeyondLine, status);
     const std::uint32_t selector = readU32(selectorAddress, status);
     const std::uint32_t head = readU32((selector & 1) != 0 ? kListHead1 : kListHead0, status);
     return status.isFatal() ? kFailure : head;
@@ -79,19 +62,9 @@ std::uint32_t tDrevokRootNode::findNode(std::uint32_t id, nQXHLOG100::tStatus2& 
     const std::uint32_t size = memorySize();
     const std::uint32_t start = getListHead(status);
     if (status.isFatal()) return kFailure;
-    if (start >= size) {
-        kSource.report(status, kHardwareTimeout, kHeadBeyondLine);
-        return kFailure;
-    }
-    if (start == 0) {
-        if (id == 0) return 0;
-        kSource.report(status, kHardwareTimeout, kNotFoundLine);
-        return kFailure;
-    }
-    if (!fits(start, kNodeHeaderBytes, size)) {
-        kSource.report(status, kHardwareTimeout, kNodeBeyondLine);
-        return kFailure;
-    }
+    if (start >= size) return refuse(kHeadBeyondLine, status);
+    if (start == 0) return id == 0 ? 0 : refuse(kNotFoundLine, status);
+    if (!fits(start, kNodeHeaderBytes, size)) return refuse(kNodeBeyondLine, status);
     std::uint32_t node = start;
     for (std::uint32_t visited = 0; visited < kMaximumNodes; ++visited) {
         const std::uint16_t link = readU16(node, status);
@@ -103,21 +76,14 @@ std::uint32_t tDrevokRootNode::findNode(std::uint32_t id, nQXHLOG100::tStatus2& 
         switch (link & 3u) {
         case 0: next = value; break;
         case 2: next = node + value; break;  // 32-bit addition, as the format defines it
-        default: kSource.report(status, kHardwareTimeout, kInvalidLinkLine); return kFailure;
+        default: return refuse(kInvalidLinkLine, status);
         }
-        if (next == 0) {
-            kSource.report(status, kHardwareTimeout, kNotFoundLine);
-            return kFailure;
-        }
-        if (!fits(next, kNodeHeaderBytes, size)) {
-            kSource.report(status, kHardwareTimeout, kNodeBeyondLine);
-            return kFailure;
-        }
+        if (next == 0) return refuse(kNotFoundLine, status);
+        if (!fits(next, kNodeHeaderBytes, size)) return refuse(kNodeBeyondLine, status);
         node = next;
     }
     // A list this long holds a cycle without the wanted id: it ends like a missing node.
-    kSource.report(status, kHardwareTimeout, kNotFoundLine);
-    return kFailure;
+    return refuse(kNotFoundLine, status);
 }
 
 }  // namespace nQXVEXOP100

@@ -3,7 +3,7 @@
 // linked list of nodes {u16 link word, u16 id}. Short-lived, built on its user's stack.
 #pragma once
 
-#include "source/qxkavp/kdx3/eeprom/iBaseEEPROM.h"
+#include "source/qxkavp/kdx3/eeprom/tEEPROMNodeReader.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
 #include "qxquarl/status/tStatus2.h"
@@ -12,7 +12,7 @@
 
 namespace nQXVEXOP100 {
 
-class tDrevokRootNode {
+class tDrevokRootNode final : public tEEPROMNodeReader {
 public:
     // What the address-returning operations give on failure.
     static constexpr std::uint32_t kFailure = 0xFFFFFFFF;
@@ -27,12 +27,6 @@ public:
     tDrevokRootNode& operator=(const tDrevokRootNode&) = delete;
     virtual ~tDrevokRootNode();
 
-    void read(std::uint32_t address, std::uint32_t length, std::uint8_t* buffer, nQXHLOG100::tStatus2& status,
-              std::uint32_t byteOrder);
-    // Little-endian words (byte-order type 1), 0 on failure.
-    std::uint32_t readU32(std::uint32_t address, nQXHLOG100::tStatus2& status);
-    std::uint16_t readU16(std::uint32_t address, nQXHLOG100::tStatus2& status);
-
     // The list head the selector picks; kFailure on failure.
     std::uint32_t getListHead(nQXHLOG100::tStatus2& status);
     // The address of the first node with that id: 0 for id 0 on an empty list; kFailure and -50152
@@ -42,9 +36,7 @@ public:
 private:
     std::uint32_t memorySize() const;
 
-    iBaseEEPROM* memory_;
     const nQXVEXORLP100::tDeviceCaps* catalogRecord_;
-    bool cached_;
 };
 
 }  // namespace nQXVEXOP100

@@ -1,6 +1,5 @@
 #include "source/qxkavp/kdx3/eeprom/tKDX3EEPROMDeviceSpecificNode.h"
 
-#include "source/qxkavp/kdx3/eeprom/nodeMemoryReads.h"
 #include "source/qxkavp/tCRC.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -45,7 +44,8 @@ std::uint32_t memorySize(const nQXVEXORLP100::tDeviceCaps* catalogRecord) {
 tKDX3EEPROMDeviceSpecificNode::tKDX3EEPROMDeviceSpecificNode(std::uint32_t nodeAddress, iBaseEEPROM* memory,
                                                              const nQXVEXORLP100::tDeviceCaps* catalogRecord,
                                                              nQXHLOG100::tStatus2& status, bool cached)
-    : nodeAddress_(nodeAddress), memory_(memory), tableLength_(0), tableStart_(0), entryWidth_(0), cached_(cached) {
+    : tEEPROMNodeReader(memory, cached, kSource, kNullMemoryLine), nodeAddress_(nodeAddress), tableLength_(0),
+      tableStart_(0), entryWidth_(0) {
     validate(catalogRecord, status);
 }
 
@@ -54,7 +54,7 @@ tKDX3EEPROMDeviceSpecificNode::~tKDX3EEPROMDeviceSpecificNode() = default;
 void tKDX3EEPROMDeviceSpecificNode::validate(const nQXVEXORLP100::tDeviceCaps* catalogRecord,
                                              nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
-    if (memory_ == nullptr) {
+    if (memory() == nullptr) {
         kSource.report(status, kMissingObject, kNullMemoryLine);
         return;
     }
@@ -107,19 +107,6 @@ void tKDX3EEPROMDeviceSpecificNode::validate(const nQXVEXORLP100::tDeviceCaps* c
     tableStart_ = n + kTableOffset;
     tableLength_ = s - kSizeAndFormatBytes;
     entryWidth_ = width;
-}
-
-void tKDX3EEPROMDeviceSpecificNode::read(std::uint32_t address, std::uint32_t length, std::uint8_t* buffer,
-                                         nQXHLOG100::tStatus2& status, std::uint32_t byteOrder) {
-    nNodeMemoryReads::read(memory_, cached_, address, length, buffer, byteOrder, kSource, kNullMemoryLine, status);
-}
-
-std::uint32_t tKDX3EEPROMDeviceSpecificNode::readU32(std::uint32_t address, nQXHLOG100::tStatus2& status) {
-    return nNodeMemoryReads::readU32(memory_, cached_, address, kSource, kNullMemoryLine, status);
-}
-
-std::uint16_t tKDX3EEPROMDeviceSpecificNode::readU16(std::uint32_t address, nQXHLOG100::tStatus2& status) {
-    return nNodeMemoryReads::readU16(memory_, cached_, address, kSource, kNullMemoryLine, status);
 }
 
 std::uint32_t tKDX3EEPROMDeviceSpecificNode::readEntry(std::uint32_t address, nQXHLOG100::tStatus2& status) {

@@ -3,7 +3,7 @@
 // lookups. Its users allocate it through the platform allocator and own it.
 #pragma once
 
-#include "source/qxkavp/kdx3/eeprom/iBaseEEPROM.h"
+#include "source/qxkavp/kdx3/eeprom/tEEPROMNodeReader.h"
 #include "source/qxkavrlp/tDeviceCaps.h"
 
 #include "qxquarl/status/tStatus2.h"
@@ -12,7 +12,7 @@
 
 namespace nQXVEXOP100 {
 
-class tKDX3EEPROMDeviceSpecificNode {
+class tKDX3EEPROMDeviceSpecificNode final : public tEEPROMNodeReader {
 public:
     // What getValue gives for a key the table lacks.
     static constexpr std::uint32_t kMissingKey = 0xFFFF;
@@ -27,10 +27,6 @@ public:
     tKDX3EEPROMDeviceSpecificNode& operator=(const tKDX3EEPROMDeviceSpecificNode&) = delete;
     virtual ~tKDX3EEPROMDeviceSpecificNode();
 
-    void read(std::uint32_t address, std::uint32_t length, std::uint8_t* buffer, nQXHLOG100::tStatus2& status,
-              std::uint32_t byteOrder);
-    std::uint32_t readU32(std::uint32_t address, nQXHLOG100::tStatus2& status);
-    std::uint16_t readU16(std::uint32_t address, nQXHLOG100::tStatus2& status);
     // One table entry (2 or 4 bytes by format), zero-extended.
     std::uint32_t readEntry(std::uint32_t address, nQXHLOG100::tStatus2& status);
 
@@ -47,11 +43,9 @@ private:
     void validate(const nQXVEXORLP100::tDeviceCaps* catalogRecord, nQXHLOG100::tStatus2& status);
 
     std::uint32_t nodeAddress_;
-    iBaseEEPROM* memory_;
     std::uint32_t tableLength_;
     std::uint32_t tableStart_;
     std::uint32_t entryWidth_;
-    bool cached_;
 };
 
 }  // namespace nQXVEXOP100

@@ -17,9 +17,6 @@ constexpr std::uint32_t kDACWordBoundLine = 131;
 constexpr std::uint32_t kUnknownTableItemLine = 160;
 constexpr std::uint32_t kNoSectionLine = 190;
 
-constexpr std::uint32_t kRecordedItemOffset = 20;
-constexpr std::uint32_t kRecordedItemSize = 10;
-constexpr std::uint32_t kDACWordSize = 4;
 // The section kind of the custom-user information in the caching strategies.
 constexpr std::uint32_t kCustomUserSection = nFlashSectionLayout::kCustomUserInformation;
 
@@ -42,8 +39,8 @@ tQuentaEEPROMContentMap::tQuentaEEPROMContentMap(tSST25SeriesFlashEEPROM* memory
 tQuentaEEPROMContentMap::tQuentaEEPROMContentMap(tSST25SeriesFlashEEPROM* memory, std::uint32_t simulated,
                                                  const nQXVEXORLP100::tDeviceCaps* catalogRecord,
                                                  const nQXQuarl000::tReportSource& source, tStatus2& status)
-    : tQepaEEPROMContentMap(catalogRecord, status), source_(&source), memory_(memory), simulated_(simulated),
-      tableBase_(kUnset), tableSize_(0) {
+    : tFamilyEEPROMContentMap(catalogRecord, kQepaGeometry, status), source_(&source), memory_(memory),
+      simulated_(simulated), tableBase_(kUnset), tableSize_(0) {
     // A simulated device's map keeps what construction gave it and answers as computed.
     if (simulated_ != 0) bounded_ = 0;
 }
@@ -66,8 +63,7 @@ bool tQuentaEEPROMContentMap::section(std::uint32_t kind, std::uint32_t& imageOf
     return true;
 }
 
-void tQuentaEEPROMContentMap::initialize(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                                         std::uint32_t, std::uint32_t, std::uint32_t, tStatus2& status) {
+void tQuentaEEPROMContentMap::readAreas(tStatus2& status) {
     if (status.isFatal() || simulated_ != 0) return;
     if (memory_ == nullptr) {
         source_->report(status, nStatusCode::kMissingObject, kNoMemoryLine);
@@ -84,19 +80,15 @@ void tQuentaEEPROMContentMap::initialize(std::uint32_t, std::uint32_t, std::uint
     section(nFlashSectionLayout::kSecondCalibrationArea, offsetA, sizeA_, status);
     section(nFlashSectionLayout::kInformationItems, offsetInformation, unused, status);
     section(nFlashSectionLayout::kTableArea, offsetTable, tableSize_, status);
-    recordedItemOffset_ = kRecordedItemOffset;
-    recordedItemSize_ = kRecordedItemSize;
     baseA_ = imageAddress(offsetA);
     baseB_ = imageAddress(offsetB);
     informationBase_ = imageAddress(offsetInformation);
-    recordedItemAddress_ = informationBase_ + kRecordedItemOffset;
+    placeRecordedItem();
     tableBase_ = imageAddress(offsetTable);
 }
 
-void tQuentaEEPROMContentMap::locateCalibrationItem(std::uint32_t itemType, std::uint32_t side, std::uint32_t index,
-                                                    const nQXVEXORLP100::tInterval* range, std::uint32_t block,
-                                                    std::uint32_t* address, std::uint32_t* size, tStatus2& status) {
-    if (!locatesDACWord(itemType, side, index, range, block, address, size, status)) return;
+void tQuentaEEPROMContentMap::locateDACWord(std::uint32_t index, std::uint32_t* address, std::uint32_t* size,
+                                            tStatus2& status) {
     const std::uint64_t offset = std::uint64_t{index} * kDACWordSize + kDACWordOffset;
     if (!insideArea(offset, kDACWordSize, tableSize_)) {
         *address = 0;
@@ -114,40 +106,32 @@ void tQuentaEEPROMContentMap::locateTableItem(std::uint32_t kind, std::uint32_t 
         *address += tableBase_;
 }
 
-std::uint32_t tQuentaEEPROMContentMap::sectionAddress(std::uint32_t sectionKind, tStatus2& status) {
-    if (sectionKind > 1) return tQepaEEPROMContentMap::sectionAddress(sectionKind, status);
+std::uint32_t tQuentaEEPROMContentMap::familySection(std::uint32_t sectionKind, tSectionPart part, tStatus2& status) {
     if (status.isFatal()) return 0;
     if (memory_ == nullptr) {
         source_->report(status, nStatusCode::kMissingObject, kNoMemoryLine);
         return 0;
     }
     if (memorySimulated()) return 0;
-    if (sectionKind == 0) return memory_->getAreaAddress(status);
+    if (sectionKind == 0)
+        return part == tSectionPart::kAddress ? memory_->getAreaAddress(status) : memory_->getAreaSize(status);
     std::uint32_t imageOffset = 0;
     std::uint32_t length = 0;
     if (!section(kCustomUserSection, imageOffset, length, status)) {
         source_->report(status, nStatusCode::kActionNotSupported, kNoSectionLine);
         return 0;
     }
-    return imageAddress(imageOffset);
+    return part == tSectionPart::kAddress ? imageAddress(imageOffset) : length;
+}
+
+std::uint32_t tQuentaEEPROMContentMap::sectionAddress(std::uint32_t sectionKind, tStatus2& status) {
+    if (sectionKind > 1) return tQepaEEPROMContentMap::sectionAddress(sectionKind, status);
+    return familySection(sectionKind, tSectionPart::kAddress, status);
 }
 
 std::uint32_t tQuentaEEPROMContentMap::sectionSize(std::uint32_t sectionKind, tStatus2& status) {
     if (sectionKind > 1) return tQepaEEPROMContentMap::sectionSize(sectionKind, status);
-    if (status.isFatal()) return 0;
-    if (memory_ == nullptr) {
-        source_->report(status, nStatusCode::kMissingObject, kNoMemoryLine);
-        return 0;
-    }
-    if (memorySimulated()) return 0;
-    if (sectionKind == 0) return memory_->getAreaSize(status);
-    std::uint32_t imageOffset = 0;
-    std::uint32_t length = 0;
-    if (!section(kCustomUserSection, imageOffset, length, status)) {
-        source_->report(status, nStatusCode::kActionNotSupported, kNoSectionLine);
-        return 0;
-    }
-    return length;
+    return familySection(sectionKind, tSectionPart::kSize, status);
 }
 
 }  // namespace nQXVEXOP100

@@ -5,7 +5,7 @@
 // table base + i * 4 + 14 and must end inside the table area.
 #pragma once
 
-#include "source/qxkavp/eeprom/tQepaEEPROMContentMap.h"
+#include "source/qxkavp/kdx3/eeprom/tFamilyEEPROMContentMap.h"
 
 #include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatus2.h"
@@ -16,7 +16,7 @@ namespace nQXVEXOP100 {
 
 class tSST25SeriesFlashEEPROM;
 
-class tQuentaEEPROMContentMap : public tQepaEEPROMContentMap {
+class tQuentaEEPROMContentMap : public tFamilyEEPROMContentMap {
 public:
     // Where the DAC words start in the table area.
     static constexpr std::uint32_t kDACWordOffset = 14;
@@ -27,16 +27,6 @@ public:
     // Forgets the memory; releases nothing.
     ~tQuentaEEPROMContentMap() override;
 
-    // The eight values are ignored: the areas come from the memory's section table (-50004
-    // without memory). Nothing when simulated.
-    void initialize(std::uint32_t baseA, std::uint32_t baseB, std::uint32_t informationBase,
-                    std::uint32_t recordedItemAddress, std::uint32_t sizeA, std::uint32_t sizeB,
-                    std::uint32_t recordedItemOffset, std::uint32_t recordedItemSize,
-                    nQXHLOG100::tStatus2& status) override;
-    // Item type 10 is the DAC word of channel index in the table area; others as the plain map.
-    void locateCalibrationItem(std::uint32_t itemType, std::uint32_t side, std::uint32_t index,
-                               const nQXVEXORLP100::tInterval* range, std::uint32_t block, std::uint32_t* address,
-                               std::uint32_t* size, nQXHLOG100::tStatus2& status) override;
     // Kinds 2 and 0, ports 0 to 2, from the table base.
     void locateTableItem(std::uint32_t kind, std::uint32_t index, std::uint32_t* address, std::uint32_t* size,
                          nQXHLOG100::tStatus2& status) override;
@@ -52,11 +42,19 @@ protected:
                             nQXHLOG100::tStatus2& status);
 
 private:
+    // The areas from the memory's section table (-50004 without memory). Nothing when simulated.
+    void readAreas(nQXHLOG100::tStatus2& status) override;
+    // The DAC word of channel index in the table area.
+    void locateDACWord(std::uint32_t index, std::uint32_t* address, std::uint32_t* size,
+                       nQXHLOG100::tStatus2& status) override;
     // The memory's section of that kind (image offset and size); false when the memory is simulated
     // or has no such section.
     bool section(std::uint32_t kind, std::uint32_t& imageOffset, std::uint32_t& length, nQXHLOG100::tStatus2& status);
     // Whether the memory answers as a simulated one.
     bool memorySimulated() const;
+    // Section kinds 0 and 1 of the two section queries, which differ only in the part they give.
+    enum class tSectionPart { kAddress, kSize };
+    std::uint32_t familySection(std::uint32_t sectionKind, tSectionPart part, nQXHLOG100::tStatus2& status);
 
     const nQXQuarl000::tReportSource* source_;
     tSST25SeriesFlashEEPROM* memory_;

@@ -58,9 +58,7 @@ public:
           flash_(bus != nullptr ? bus->bus.getConfigPortHelper() : nullptr, catalogRecord, simulated,
                  &cachingStrategy_, status),
           contentMap_(nullptr), facade_(nullptr), calibrationPWM_(nullptr) {
-        if (status.isFatal() || catalogRecord == nullptr || catalogRecord->eeprom == nullptr ||
-            catalogRecord->calibration == nullptr)
-            return;
+        if (!nCalSubsystemSteps::recordKeepsCalibration(catalogRecord, status)) return;
         if (bus == nullptr) {
             tTraits::kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoBusLine);
             return;

@@ -83,6 +83,16 @@ void program(tRegister& reg, const tFieldValue (&fields)[kCount], tStatus2& stat
 std::uint32_t flashSizeOf(const nQXVEXORLP100::tDeviceCaps* record) {
     return record != nullptr && record->eeprom != nullptr ? record->eeprom->storageSize : 0;
 }
+// A value taken from the device-specific node: -50256 at the line, and 0, while the node lacks it.
+std::uint32_t keyValue(std::uint32_t value, std::uint32_t line, tStatus2& status) {
+    if (status.isFatal()) return 0;
+    if (value == tSST25SeriesFlashEEPROM::kMissingValue) {
+        kSource.report(status, nStatusCode::kActionNotSupported, line);
+        return 0;
+    }
+    return value;
+}
+
 }  // namespace
 
 void* tSST25SeriesFlashEEPROM::operator new(std::size_t size, tStatus2& status) noexcept {
@@ -280,21 +290,11 @@ void tSST25SeriesFlashEEPROM::close(tStatus2& status) {
 }
 
 std::uint32_t tSST25SeriesFlashEEPROM::getAreaAddress(tStatus2& status) const {
-    if (status.isFatal()) return 0;
-    if (areaAddress_ == kMissingValue) {
-        kSource.report(status, nStatusCode::kActionNotSupported, kAreaAddressLine);
-        return 0;
-    }
-    return areaAddress_;
+    return keyValue(areaAddress_, kAreaAddressLine, status);
 }
 
 std::uint32_t tSST25SeriesFlashEEPROM::getAreaSize(tStatus2& status) const {
-    if (status.isFatal()) return 0;
-    if (areaSize_ == kMissingValue) {
-        kSource.report(status, nStatusCode::kActionNotSupported, kAreaSizeLine);
-        return 0;
-    }
-    return areaSize_;
+    return keyValue(areaSize_, kAreaSizeLine, status);
 }
 
 // ---- Initialisation ----

@@ -41,9 +41,7 @@ tSolvanderCalSubsystem::tSolvanderCalSubsystem(const nQXVEXORLP100::tDeviceCaps*
     : cachingStrategy_(), temperatureSensor_(),
       flash_(configPortOf(bus), catalogRecord, simulated, &cachingStrategy_, status), contentMap_(nullptr),
       facade_(nullptr), calibrationPWM_(nullptr) {
-    if (status.isFatal() || catalogRecord == nullptr || catalogRecord->eeprom == nullptr ||
-        catalogRecord->calibration == nullptr)
-        return;
+    if (!nCalSubsystemSteps::recordKeepsCalibration(catalogRecord, status)) return;
     if (bus == nullptr) {
         kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoBusLine);
         return;

@@ -34,9 +34,7 @@ tTarvelCalSubsystem::tTarvelCalSubsystem(const nQXVEXORLP100::tDeviceCaps* catal
                                          const nQXVEXOR100::tDeviceInfoBlock* deviceInfo,
                                          nQXHLOG100::tStatus2& status)
     : cachingStrategy_(), flash_(nullptr) {
-    if (status.isFatal() || catalogRecord == nullptr || catalogRecord->eeprom == nullptr ||
-        catalogRecord->calibration == nullptr)
-        return;
+    if (!nCalSubsystemSteps::recordKeepsCalibration(catalogRecord, status)) return;
     if (deviceInfo == nullptr) {
         kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoDeviceInfoLine);
         return;

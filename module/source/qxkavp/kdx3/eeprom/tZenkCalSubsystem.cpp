@@ -32,9 +32,7 @@ tZenkCalSubsystem::tZenkCalSubsystem(const nQXVEXORLP100::tDeviceCaps* catalogRe
                                      nQXKDX3100::tConfigPortHelper* configPort, nQXKDX3100::tBrdServices* brdServices,
                                      const nQXVEXOR100::tDeviceInfoBlock* deviceInfo, nQXHLOG100::tStatus2& status)
     : eeprom_(nullptr) {
-    if (status.isFatal() || catalogRecord == nullptr || catalogRecord->eeprom == nullptr ||
-        catalogRecord->calibration == nullptr)
-        return;
+    if (!nCalSubsystemSteps::recordKeepsCalibration(catalogRecord, status)) return;
     eeprom_ = nQXKDX3100::makePlatformObject<tDrevokKDX3EEPROM>(status, kSource, kEEPROMMemoryLine, configPort,
                                                                 catalogRecord, deviceInfo, kMemorySize, 0u, status);
     if (status.isFatal()) {

@@ -18,9 +18,6 @@ constexpr std::uint32_t kDACChannelLine = 171;
 constexpr std::uint32_t kDACKeyMissingLine = 176;
 constexpr std::uint32_t kUnknownTableItemLine = 199;
 
-constexpr std::uint32_t kRecordedItemOffset = 20;
-constexpr std::uint32_t kRecordedItemSize = 10;
-constexpr std::uint32_t kDACWordSize = 4;
 constexpr std::uint32_t kFixedNodeBusKind = 4;
 constexpr std::uint32_t kFixedNodeAddress = 4;
 constexpr std::uint32_t kDeviceSpecificNodeId = 1;
@@ -44,7 +41,7 @@ tZenkEEPROMContentMap::tZenkEEPROMContentMap(iBaseKDX3EEPROM* memory, const nQXV
                                              const nQXVEXORLP100::tDeviceCaps* catalogRecord,
                                              const tGeometry& geometry, const nQXQuarl000::tReportSource& source,
                                              tStatus2& status, std::uint8_t simulated)
-    : tQepaEEPROMContentMap(catalogRecord, geometry, status), source_(&source), memory_(memory),
+    : tFamilyEEPROMContentMap(catalogRecord, geometry, status), source_(&source), memory_(memory),
       deviceInfo_(deviceInfo), dacWordAddress_{0, 0, 0, 0}, tableBase0_(0), tableBase1_(0), tableBase2_(0),
       simulated_(simulated) {
     // A simulated device's map keeps what construction gave it and answers as computed.
@@ -55,8 +52,7 @@ tZenkEEPROMContentMap::~tZenkEEPROMContentMap() = default;
 
 bool tZenkEEPROMContentMap::deviceSimulated() const { return deviceInfo_ != nullptr && deviceInfo_->simulated != 0; }
 
-void tZenkEEPROMContentMap::initialize(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                                       std::uint32_t, std::uint32_t, std::uint32_t, tStatus2& status) {
+void tZenkEEPROMContentMap::readAreas(tStatus2& status) {
     if (status.isFatal() || deviceSimulated()) return;
     if (memory_ == nullptr) {
         source_->report(status, nStatusCode::kMissingObject, kNoMemoryLine);
@@ -77,12 +73,10 @@ void tZenkEEPROMContentMap::initialize(std::uint32_t, std::uint32_t, std::uint32
 void tZenkEEPROMContentMap::readLayout(tStatus2& status) {
     memory_->initializeChecksums(status);
     if (status.isFatal()) return;
-    recordedItemOffset_ = kRecordedItemOffset;
-    recordedItemSize_ = kRecordedItemSize;
     baseB_ = memory_->getRegion1Start(status);
     baseA_ = memory_->getRegion0Start(status);
     informationBase_ = memory_->getRegion2Start(status);
-    recordedItemAddress_ = informationBase_ + kRecordedItemOffset;
+    placeRecordedItem();
     sizeA_ = memory_->getRegion0Length(status);
     sizeB_ = memory_->getRegion1Length(status);
 
@@ -103,10 +97,8 @@ std::uint32_t tZenkEEPROMContentMap::findNode(tStatus2& status) {
     return root.findNode(kDeviceSpecificNodeId, status);
 }
 
-void tZenkEEPROMContentMap::locateCalibrationItem(std::uint32_t itemType, std::uint32_t side, std::uint32_t index,
-                                                  const nQXVEXORLP100::tInterval* range, std::uint32_t block,
-                                                  std::uint32_t* address, std::uint32_t* size, tStatus2& status) {
-    if (!locatesDACWord(itemType, side, index, range, block, address, size, status)) return;
+void tZenkEEPROMContentMap::locateDACWord(std::uint32_t index, std::uint32_t* address, std::uint32_t* size,
+                                          tStatus2& status) {
     *address = 0;
     *size = 0;
     if (index >= kDACChannels) {

@@ -6,7 +6,7 @@
 // finds the device-specific node and reads its keys, and closes the memory again on every path.
 #pragma once
 
-#include "source/qxkavp/eeprom/tQepaEEPROMContentMap.h"
+#include "source/qxkavp/kdx3/eeprom/tFamilyEEPROMContentMap.h"
 #include "source/qxkavp/kdx3/tDeviceInfoBlock.h"
 
 #include "qxquarl/status/tReportSource.h"
@@ -18,7 +18,7 @@ namespace nQXVEXOP100 {
 
 class iBaseKDX3EEPROM;
 
-class tZenkEEPROMContentMap : public tQepaEEPROMContentMap {
+class tZenkEEPROMContentMap : public tFamilyEEPROMContentMap {
 public:
     static constexpr std::uint32_t kDACChannels = 4;
     // What a key the node lacks reads as.
@@ -31,16 +31,6 @@ public:
                           std::uint8_t simulated = 0);
     ~tZenkEEPROMContentMap() override;
 
-    // The eight values are ignored. Nothing when the device is simulated; -50004 without memory.
-    void initialize(std::uint32_t baseA, std::uint32_t baseB, std::uint32_t informationBase,
-                    std::uint32_t recordedItemAddress, std::uint32_t sizeA, std::uint32_t sizeB,
-                    std::uint32_t recordedItemOffset, std::uint32_t recordedItemSize,
-                    nQXHLOG100::tStatus2& status) override;
-    // Item type 10: the DAC word of channel index (0 to 3, else -50256; a key the node lacks
-    // -50256 with the address stored and size 0); others as the plain map.
-    void locateCalibrationItem(std::uint32_t itemType, std::uint32_t side, std::uint32_t index,
-                               const nQXVEXORLP100::tInterval* range, std::uint32_t block, std::uint32_t* address,
-                               std::uint32_t* size, nQXHLOG100::tStatus2& status) override;
     // Kinds 2 and 0; port 0 from the key-16 base, ports 1 and 2 from the key-17 base.
     void locateTableItem(std::uint32_t kind, std::uint32_t index, std::uint32_t* address, std::uint32_t* size,
                          nQXHLOG100::tStatus2& status) override;
@@ -53,6 +43,11 @@ protected:
                           std::uint8_t simulated);
 
 private:
+    // Nothing when the device is simulated; -50004 without memory.
+    void readAreas(nQXHLOG100::tStatus2& status) override;
+    // Channel index 0 to 3, else -50256; a key the node lacks -50256 with the address stored and size 0.
+    void locateDACWord(std::uint32_t index, std::uint32_t* address, std::uint32_t* size,
+                       nQXHLOG100::tStatus2& status) override;
     bool deviceSimulated() const;
     // Steps of initialize between open and close.
     void readLayout(nQXHLOG100::tStatus2& status);
