@@ -10,19 +10,6 @@
 
 namespace nQXVEXOP100 {
 
-void* tBaseAnalogTriggerPrimitive::operator new(std::size_t size, tStatus2& status,
-                                                const nQXQuarl000::tReportSource& source,
-                                                std::uint32_t line) noexcept {
-    return allocateOrReport(size, 0, status, source, line);
-}
-
-void tBaseAnalogTriggerPrimitive::operator delete(void* memory) noexcept { _memDelete(memory); }
-
-void tBaseAnalogTriggerPrimitive::operator delete(void* memory, tStatus2&, const nQXQuarl000::tReportSource&,
-                                                  std::uint32_t) noexcept {
-    _memDelete(memory);
-}
-
 tBaseAnalogTriggerPrimitive::tBaseAnalogTriggerPrimitive() = default;
 
 tBaseAnalogTriggerPrimitive::~tBaseAnalogTriggerPrimitive() { settleTimer_.stop(nullptr); }

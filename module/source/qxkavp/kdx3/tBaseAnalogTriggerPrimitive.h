@@ -15,6 +15,7 @@
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxtexhun/classIdentity.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 #include "source/qxkavp/kdx3/iReferenceVoltagePrimitive.h"
 #include "source/qxkavp/tPrimitiveState.h"
 
@@ -32,7 +33,7 @@ struct tDeviceCaps;
 
 namespace nQXVEXOP100 {
 
-class tBaseAnalogTriggerPrimitive {
+class tBaseAnalogTriggerPrimitive : public tReportingAllocation<0> {
 public:
     using tStatus2 = nQXHLOG100::tStatus2;
 
@@ -66,12 +67,9 @@ public:
     // Slot 9.
     virtual bool isAvailable();
 
-    // From the platform allocator (flags 0): null without building on an error status; null with
-    // -50352 reported at the creator's source and line when the allocator has no memory.
-    static void* operator new(std::size_t size, tStatus2& status, const nQXQuarl000::tReportSource& source,
-                              std::uint32_t line) noexcept;
-    static void operator delete(void* memory) noexcept;
-    static void operator delete(void* memory, tStatus2&, const nQXQuarl000::tReportSource&, std::uint32_t) noexcept;
+    // new (status, source, line) is from the platform allocator (flags 0): null without building on
+    // an error status; null with -50352 reported at the creator's source and line when the allocator
+    // has no memory.
 
     // 5 when built, 1 once a family constructor succeeded, 2 when programmed.
     tPrimitiveState state;
