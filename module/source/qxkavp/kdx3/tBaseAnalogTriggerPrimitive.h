@@ -28,8 +28,9 @@ namespace nQXKDX3100 {
 class tDrevokKDX3Bus;
 }
 namespace nQXVEXORLP100 {
+struct tAnalogTriggerCaps;
 struct tDeviceCaps;
-}
+}  // namespace nQXVEXORLP100
 
 namespace nQXVEXOP100 {
 
@@ -103,6 +104,13 @@ protected:
                    iReferenceVoltagePrimitive* pwmB, const nQXVEXORLP100::tDeviceCaps* caps, bool multiplexer,
                    const nQXQuarl000::tReportSource& source, std::uint32_t missingLine, std::uint32_t settleLine,
                    tStatus2& status);
+    // What every family constructor takes first: the trigger block of KDX3 0 and the PWMs; any of
+    // them, the trigger record or the multiplexer missing: -50004 at the family's line, false.
+    // Otherwise the settle time-out from the record (its error at the settle line), true.
+    bool takeCommonParts(nQXKDX3100::tDrevokKDX3Bus* bus, iReferenceVoltagePrimitive* pwmA,
+                         iReferenceVoltagePrimitive* pwmB, const nQXVEXORLP100::tAnalogTriggerCaps* triggerCaps,
+                         bool multiplexer, const nQXQuarl000::tReportSource& source, std::uint32_t missingLine,
+                         std::uint32_t settleLine, tStatus2& status);
     // The program frame: -50004 at the family's line without the common parts or the multiplexer;
     // then the family's source, the condition, both levels, the settle wait and what the family waits
     // for after it; state 2. A failure leaves the trigger reset.
