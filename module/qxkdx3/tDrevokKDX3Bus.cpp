@@ -241,15 +241,15 @@ tDrevokKDX3Bus::tDrevokKDX3Bus(std::uint32_t simulated, iDeviceNode* node, tLayo
             return;
         }
         // Every descriptor's blocks lie relative to the first descriptor's KDX3 base.
-        createAISubsystems(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kAI], ai_, status);
-        createAOSubsystems(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kAO], ao_, status);
+        createBlockWithHelper(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kAI], ai_, status);
+        createBlockWithHelper(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kAO], ao_, status);
         if (!status.isFatal()) {
             createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kBrdServices], brdServices_, status);
             createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kBusInterface], busInterface_, status);
             createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kCounter], counter_, status);
         }
-        createDISubsystems(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kDI], di_, status);
-        createDOSubsystems(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kDO], do_, status);
+        createBlockWithHelper(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kDI], di_, status);
+        createBlockWithHelper(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kDO], do_, status);
         if (status.isFatal()) return;
         createBlock(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kKdxEndpoint], kdxEndpoint_, status);
         createBlockWithHelper(kdx3Base_, layout->blocks[tKDX3LayoutDescriptor::kGenericTimer], genericTimer_, status);
@@ -429,22 +429,6 @@ void tDrevokKDX3Bus::createDMAChannels(tStatus2& status) {
     writeBridge(nBridge::kChannelSetup, readBridge(nBridge::kChannelSetup) | nBridge::kChannelSetupBits);
 }
 
-void tDrevokKDX3Bus::createAISubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record,
-                                        tWithHelper<tAI, tKDX3AIHelper>& vector, tStatus2& status) {
-    createBlockWithHelper(kdx3Base, record, vector, status);
-}
-void tDrevokKDX3Bus::createAOSubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record,
-                                        tWithHelper<tAO, tKDX3AOHelper>& vector, tStatus2& status) {
-    createBlockWithHelper(kdx3Base, record, vector, status);
-}
-void tDrevokKDX3Bus::createDISubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record,
-                                        tWithHelper<tDI, tKDX3DIHelper>& vector, tStatus2& status) {
-    createBlockWithHelper(kdx3Base, record, vector, status);
-}
-void tDrevokKDX3Bus::createDOSubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record,
-                                        tWithHelper<tDO, tKDX3DOHelper>& vector, tStatus2& status) {
-    createBlockWithHelper(kdx3Base, record, vector, status);
-}
 
 void tDrevokKDX3Bus::presetSimulatedFifoSizes(tStatus2& status) {
     if (status.isFatal() || simulated_ == 0) return;

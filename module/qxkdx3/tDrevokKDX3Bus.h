@@ -110,14 +110,6 @@ private:
     void initializeBridge(nQXHLOG100::tStatus2& status);
     void writeSimulatedBridgeIdentity(nQXHLOG100::tStatus2& status);
     void createDMAChannels(nQXHLOG100::tStatus2& status);
-    void createAISubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record,
-                            tWithHelper<tAI, tKDX3AIHelper>& vector, nQXHLOG100::tStatus2& status);
-    void createAOSubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record,
-                            tWithHelper<tAO, tKDX3AOHelper>& vector, nQXHLOG100::tStatus2& status);
-    void createDISubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record,
-                            tWithHelper<tDI, tKDX3DIHelper>& vector, nQXHLOG100::tStatus2& status);
-    void createDOSubsystems(void* kdx3Base, const tKDX3BlockDescriptor& record,
-                            tWithHelper<tDO, tKDX3DOHelper>& vector, nQXHLOG100::tStatus2& status);
     void presetSimulatedFifoSizes(nQXHLOG100::tStatus2& status);
     void destroyDMAChannels(nQXHLOG100::tStatus2& status);
     void destroyInterruptManager(nQXHLOG100::tStatus2& status);

@@ -16,40 +16,38 @@ constexpr std::uint32_t kLoadSI2 = 0x800;
 constexpr std::uint32_t kArm = 0x140;
 constexpr std::uint32_t kArmSI = 0x400;
 constexpr std::uint32_t kArmSI2 = 0x1000;
-// Reset strobes.
-constexpr std::uint16_t kResetAll = 1;
+// The reset strobe of the configuration memory.
 constexpr std::uint16_t kConfigurationMemoryReset = 0x10;
-constexpr std::uint32_t kAllInterrupts = 0xFFFFFFFF;
 // Status_1: the timer has taken the arm.
 constexpr std::uint32_t kArmed = tInTimer::tStatus_1_Register::fieldMask(tInTimer::tStatus_1_Register::kArmedField);
+
+// The loads of an interval counter: A written and strobed into the counter, B written for its
+// reload, then Mode_1's bit of the counter, cleared for the loads, set again.
+template <class tLoadA, class tLoadB>
+void loadIntervalCounter(tInTimer& t, tLoadA& loadA, std::uint32_t countA, std::uint32_t loadStrobe, tLoadB& loadB,
+                         std::uint32_t countB, std::uint32_t mode1Bit, tStatus2* status) {
+    loadA.setRegister(countLoad(countA), status);
+    loadA.flush(status, false);
+    t.Command_Register.writeRegister(loadStrobe, status);
+    loadB.setRegister(countLoad(countB), status);
+    loadB.flush(status, false);
+    storeBit(t.Mode_1_Register, mode1Bit, 1, status);
+    t.Mode_1_Register.flush(status, false);
+}
 }  // namespace
 
 tKDX3InTimerHelper::tKDX3InTimerHelper(tInTimer* timerMap, std::uint32_t bit0)
-    : timer(timerMap), mode1Bit0(bit0), configurationNesting(0) {}
-
-void tKDX3InTimerHelper::beginConfiguration(nQXHLOG100::tStatus2& status) {
-    openConfiguration(timer->Reset_Register, configurationNesting, status);
-}
-
-void tKDX3InTimerHelper::endConfiguration() { closeConfiguration(timer->Reset_Register, configurationNesting); }
+    : tKDX3TimerHelperBase(timerMap), mode1Bit0(bit0) {}
 
 void tKDX3InTimerHelper::resetTimer(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     tInTimer& t = *timer;
-    t.Reset_Register.writeRegister(kResetAll, &status);
+    startReset(status);
     storeBit(t.Mode_1_Register, 0, mode1Bit0, &status);
     t.Mode_1_Register.flush(&status, false);
-    t.Mode_2_Register.setRegister(0, &status);
-    t.SI_Load_A_Register.setRegister(0, &status);
-    t.SI_Load_B_Register.setRegister(0, &status);
-    t.SC_Load_A_Register.setRegister(0, &status);
-    t.SC_Load_B_Register.setRegister(0, &status);
-    t.SI2_Load_A_Register.setRegister(0, &status);
-    t.SI2_Load_B_Register.setRegister(0, &status);
-    t.DIV_Load_A_Register.setRegister(0, &status);
-    t.Interrupt2_Register.writeRegister(kAllInterrupts, &status);
-    t.Reset_Register.writeRegister(kConfigurationMemoryReset, &status);
-    flushBlock(t.accessor, &status);
+    clearShadows(status, t.Mode_2_Register, t.SI_Load_A_Register, t.SI_Load_B_Register, t.SC_Load_A_Register,
+                 t.SC_Load_B_Register, t.SI2_Load_A_Register, t.SI2_Load_B_Register, t.DIV_Load_A_Register);
+    finishReset(kConfigurationMemoryReset, status);
 }
 
 void tKDX3InTimerHelper::applyConfiguration(const tKDX3InTimerConfig& config, nQXHLOG100::tStatus2& status) {
@@ -105,13 +103,8 @@ void tKDX3InTimerHelper::programSI(const tKDX3InTimerConfig& config, nQXHLOG100:
     storeBit(mode1, 7, 0, status);
     storeBits(mode1, 6, 4, config.scMode == 2 ? 0 : 6, status);
     mode1.flush(status, false);
-    t.SI_Load_A_Register.setRegister(countLoad(config.siCountA), status);
-    t.SI_Load_A_Register.flush(status, false);
-    t.Command_Register.writeRegister(kLoadSI, status);
-    t.SI_Load_B_Register.setRegister(countLoad(config.siCountB), status);
-    t.SI_Load_B_Register.flush(status, false);
-    storeBit(mode1, 7, 1, status);
-    mode1.flush(status, false);
+    loadIntervalCounter(t, t.SI_Load_A_Register, config.siCountA, kLoadSI, t.SI_Load_B_Register, config.siCountB, 7,
+                        status);
 }
 
 void tKDX3InTimerHelper::programSI2(const tKDX3InTimerConfig& config, nQXHLOG100::tStatus2* status) {
@@ -123,13 +116,8 @@ void tKDX3InTimerHelper::programSI2(const tKDX3InTimerConfig& config, nQXHLOG100
     mode1.flush(status, false);
     storeBit(t.Mode_2_Register, 27, config.mode2Bit27, status);
     t.Mode_2_Register.flush(status, false);
-    t.SI2_Load_A_Register.setRegister(countLoad(config.si2CountA), status);
-    t.SI2_Load_A_Register.flush(status, false);
-    t.Command_Register.writeRegister(kLoadSI2, status);
-    t.SI2_Load_B_Register.setRegister(countLoad(config.si2CountB), status);
-    t.SI2_Load_B_Register.flush(status, false);
-    storeBit(mode1, 9, 1, status);
-    mode1.flush(status, false);
+    loadIntervalCounter(t, t.SI2_Load_A_Register, config.si2CountA, kLoadSI2, t.SI2_Load_B_Register, config.si2CountB,
+                        9, status);
     flushBlock(t.accessor, status);
 }
 

@@ -4,22 +4,19 @@
 
 #include "qxkdx3/tInTimer.gen.h"
 #include "qxkdx3/tKDX3InTimerConfig.h"
+#include "qxkdx3/tKDX3TimerHelperBase.h"
 
 #include <qx/hlog/tStatus2.h>
 
-#include <atomic>
 #include <cstdint>
 
 namespace nQXKDX3100 {
 
-class tKDX3InTimerHelper {
+class tKDX3InTimerHelper : public tKDX3TimerHelperBase<tInTimer> {
 public:
     // mode1Bit0 is what resetTimer puts into Mode_1 bit 0: 1 in an analog-input block, else 0.
     tKDX3InTimerHelper(tInTimer* timer, std::uint32_t mode1Bit0);
 
-    // Bracket of one configuration: Reset strobes 2 and 4. The closing strobe is always written.
-    void beginConfiguration(nQXHLOG100::tStatus2& status);
-    void endConfiguration();
     void resetTimer(nQXHLOG100::tStatus2& status);
     // Mode bits, the divider and the scan counter. The Mode_1 selector and bit 20 stay dirty in the
     // shadow: programSI, which loadAndArm always runs, flushes them.
@@ -30,10 +27,7 @@ public:
     // Loads the counters, arms, and waits for Status_1 Armed (-201417 when it does not come up).
     void loadAndArm(const tKDX3InTimerConfig& config, nQXHLOG100::tStatus2& status);
 
-    tInTimer* timer;
     std::uint32_t mode1Bit0;
-    // Open beginConfiguration calls; changed only atomically, read by nobody.
-    std::atomic<std::uint32_t> configurationNesting;
 };
 
 }  // namespace nQXKDX3100

@@ -15,10 +15,8 @@ constexpr std::uint32_t kReloadUC = 0x800000;
 constexpr std::uint32_t kArmUC = 0x1000000;
 constexpr std::uint32_t kLoadUI = 0x2000000;
 constexpr std::uint32_t kArmUI = 0x4000000;
-// Reset strobes.
-constexpr std::uint16_t kResetAll = 1;
+// The reset strobe of the configuration memory.
 constexpr std::uint16_t kConfigurationMemoryReset = 8;
-constexpr std::uint32_t kAllInterrupts = 0xFFFFFFFF;
 // Status_1 bits: armed, and the FIFO states 1, 2 and 3 (full).
 using tStatus1 = tOutTimer::tStatus_1_Register;
 constexpr std::uint32_t kArmed = tStatus1::fieldMask(tStatus1::kArmedField);
@@ -29,30 +27,17 @@ constexpr std::uint32_t kStateOnError = 1;
 }  // namespace
 
 tKDX3OutTimerHelper::tKDX3OutTimerHelper(tOutTimer* timerMap)
-    : timer(timerMap), armBC(0), armUC(0), armUI(0), configurationNesting(0) {}
-
-void tKDX3OutTimerHelper::beginConfiguration(nQXHLOG100::tStatus2& status) {
-    openConfiguration(timer->Reset_Register, configurationNesting, status);
-}
-
-void tKDX3OutTimerHelper::endConfiguration() { closeConfiguration(timer->Reset_Register, configurationNesting); }
+    : tKDX3TimerHelperBase(timerMap), armBC(0), armUC(0), armUI(0) {}
 
 void tKDX3OutTimerHelper::resetTimer(nQXHLOG100::tStatus2& status) {
     if (status.isFatal()) return;
     tOutTimer& t = *timer;
-    t.Reset_Register.writeRegister(kResetAll, &status);
-    t.Mode_1_Register.setRegister(0, &status);
-    t.Mode_2_Register.setRegister(0, &status);
+    startReset(status);
+    clearShadows(status, t.Mode_1_Register, t.Mode_2_Register);
     storeBit(t.Output_Control_Register, 0, 1, &status);
-    t.UI_Load_A_Register.setRegister(0, &status);
-    t.UI_Load_B_Register.setRegister(0, &status);
-    t.UC_Load_A_Register.setRegister(0, &status);
-    t.UC_Load_B_Register.setRegister(0, &status);
-    t.BC_Load_A_Register.setRegister(0, &status);
-    t.BC_Load_B_Register.setRegister(0, &status);
-    t.Interrupt2_Register.writeRegister(kAllInterrupts, &status);
-    t.Reset_Register.writeRegister(kConfigurationMemoryReset, &status);
-    flushBlock(t.accessor, &status);
+    clearShadows(status, t.UI_Load_A_Register, t.UI_Load_B_Register, t.UC_Load_A_Register, t.UC_Load_B_Register,
+                 t.BC_Load_A_Register, t.BC_Load_B_Register);
+    finishReset(kConfigurationMemoryReset, status);
 }
 
 void tKDX3OutTimerHelper::arm(nQXHLOG100::tStatus2& status) {

@@ -3,22 +3,19 @@
 // the output FIFO's state.
 #pragma once
 
+#include "qxkdx3/tKDX3TimerHelperBase.h"
 #include "qxkdx3/tOutTimer.gen.h"
 
 #include <qx/hlog/tStatus2.h>
 
-#include <atomic>
 #include <cstdint>
 
 namespace nQXKDX3100 {
 
-class tKDX3OutTimerHelper {
+class tKDX3OutTimerHelper : public tKDX3TimerHelperBase<tOutTimer> {
 public:
     explicit tKDX3OutTimerHelper(tOutTimer* timer);
 
-    // Bracket of one configuration: Reset strobes 2 and 4. The closing strobe is always written.
-    void beginConfiguration(nQXHLOG100::tStatus2& status);
-    void endConfiguration();
     void resetTimer(nQXHLOG100::tStatus2& status);
     // Arms the counters whose flags are set (also none) and waits for Status_1 bit 0 (-50152).
     void arm(nQXHLOG100::tStatus2& status);
@@ -39,13 +36,10 @@ public:
     // Status_1 afresh. Entered with an error: 1, nothing read.
     std::uint32_t getFIFOState(nQXHLOG100::tStatus2& status);
 
-    tOutTimer* timer;
     // Counters that arm adds to its strobe; set by the output timing controller's sub-blocks.
     std::uint32_t armBC;
     std::uint32_t armUC;
     std::uint32_t armUI;
-    // Open beginConfiguration calls; changed only atomically, read by nobody.
-    std::atomic<std::uint32_t> configurationNesting;
 };
 
 }  // namespace nQXKDX3100

@@ -209,10 +209,7 @@ void tStatusPushMemoryManager::fillGroup(std::uint32_t group, std::int32_t value
         kSource.report(status, nCode::kGroupActive, kFillBusyLine);
         return;
     }
-    if (tableBase_ == nullptr) {
-        kSource.report(status, nCode::kMissingObject, kNoTableLine);
-        return;
-    }
+    if (!hasTable(status)) return;
     volatile std::uint32_t* record = wordOf(group, 0);
     const std::uint32_t words = entryCount(group) + kRecordWordsBeyondEntries;
     for (std::uint32_t word = 0; word < words; ++word) record[word] = static_cast<std::uint32_t>(value);
@@ -223,10 +220,7 @@ void tStatusPushMemoryManager::enableGroup(std::uint32_t group, tStatus2& status
     tLock guard(*mutex_);
     // Without a table the chip has no bus address to push to (it would write wherever its table
     // address registers point).
-    if (tableBase_ == nullptr) {
-        kSource.report(status, nCode::kMissingObject, kNoTableLine);
-        return;
-    }
+    if (!hasTable(status)) return;
     const std::uint32_t bit = 1u << group;
     const bool first = activeGroups_ == 0;
     if (first) {
@@ -266,35 +260,29 @@ void tStatusPushMemoryManager::disableGroup(std::uint32_t group, tStatus2& statu
     engine_->disable(failed(status) ? &local : &status);
 }
 
+bool tStatusPushMemoryManager::hasTable(tStatus2& status) const {
+    if (tableBase_ != nullptr) return true;
+    kSource.report(status, nCode::kMissingObject, kNoTableLine);
+    return false;
+}
+
 std::uint32_t tStatusPushMemoryManager::getGroupByteOffset(std::uint32_t group, tStatus2& status) const {
     if (!isGroupValid(group, kGroupByteOffsetLine, status)) return 0;
     return group * wordsPerGroup_ * 4;
 }
 
 std::uint32_t* tStatusPushMemoryManager::getGroupBase(std::uint32_t group, tStatus2& status) const {
-    if (!isGroupValid(group, kGroupBaseLine, status)) return nullptr;
-    if (tableBase_ == nullptr) {
-        kSource.report(status, nCode::kMissingObject, kNoTableLine);
-        return nullptr;
-    }
+    if (!isGroupValid(group, kGroupBaseLine, status) || !hasTable(status)) return nullptr;
     return wordOf(group, 0);
 }
 
 std::uint32_t* tStatusPushMemoryManager::getGroupData(std::uint32_t group, tStatus2& status) const {
-    if (!isGroupValid(group, kGroupDataLine, status)) return nullptr;
-    if (tableBase_ == nullptr) {
-        kSource.report(status, nCode::kMissingObject, kNoTableLine);
-        return nullptr;
-    }
+    if (!isGroupValid(group, kGroupDataLine, status) || !hasTable(status)) return nullptr;
     return wordOf(group, 1);
 }
 
 std::uint32_t* tStatusPushMemoryManager::getGroupTrailer(std::uint32_t group, tStatus2& status) const {
-    if (!isGroupValid(group, kGroupTrailerLine, status)) return nullptr;
-    if (tableBase_ == nullptr) {
-        kSource.report(status, nCode::kMissingObject, kNoTableLine);
-        return nullptr;
-    }
+    if (!isGroupValid(group, kGroupTrailerLine, status) || !hasTable(status)) return nullptr;
     return wordOf(group, entryCount(group) + 2);
 }
 
@@ -305,10 +293,7 @@ bool tStatusPushMemoryManager::snapshotGroup(std::uint32_t group, std::uint32_t*
         kSource.report(status, nCode::kMissingObject, kSnapshotBufferLine);
         return false;
     }
-    if (tableBase_ == nullptr) {
-        kSource.report(status, nCode::kMissingObject, kNoTableLine);
-        return false;
-    }
+    if (!hasTable(status)) return false;
     const std::uint32_t last = entryCount(group) + 2;
     if (capacity <= last) {
         kSource.report(status, nCode::kInvalidArgument, kSnapshotCapacityLine);

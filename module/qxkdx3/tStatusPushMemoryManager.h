@@ -89,6 +89,8 @@ private:
     // The group check of every group operation (and a geometry the endpoint cannot hold).
     bool isGroupValid(std::uint32_t group, std::uint32_t line, nQXHLOG100::tStatus2& status) const;
     bool fitsEndpoint() const;
+    // The check of every operation on the table's words: -50004 while there is no table.
+    bool hasTable(nQXHLOG100::tStatus2& status) const;
     std::uint32_t* wordOf(std::uint32_t group, std::uint32_t word) const;
     std::uint32_t entryCount(std::uint32_t group) const;
     void setEntryCount(std::uint32_t group, std::uint32_t count);

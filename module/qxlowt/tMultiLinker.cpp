@@ -9,7 +9,6 @@
 namespace nQXLOWT100 {
 namespace {
 
-namespace nCode = nQXQuarl000::nStatusCode;
 using nQXHLOG100::tStatus2;
 
 constexpr nQXQuarl000::tReportSource kSource("qxlowt/tMultiLinker");
@@ -60,38 +59,11 @@ void tMultiLinker::unlink(tStatus2& status) {
     backward(status, [](iLinker& linker, tStatus2& s) { linker.unlink(s); });
 }
 
-void tMultiLinker::add(iLinker* linker, tStatus2& status) {
-    if (holdsError(status)) return;
-    if (linker == nullptr) {
-        kSource.report(status, nCode::kMissingObject, kNullEntryLine);
-        return;
-    }
-    const std::size_t end = entries_.size();
-    entries_._insert(end, 1);
-    if (entries_.size() == end + 1) entries_.data()[end] = linker;
-}
-
-void tMultiLinker::clear(tStatus2& status) {
-    if (holdsError(status)) return;
-    entries_._erase(0, entries_.size());
-}
-
-std::uint32_t tMultiLinker::getCount(tStatus2& status) const {
-    if (holdsError(status)) return 0;
-    if (entries_.size() > UINT32_MAX) {
-        reportWithoutLocation(status, nCode::kCountTooLarge);
-        return 0;
-    }
-    return static_cast<std::uint32_t>(entries_.size());
-}
-
-iLinker* tMultiLinker::at(std::uint32_t index) const {
-    return index < entries_.size() ? entries_.data()[index] : nullptr;
-}
+void tMultiLinker::add(iLinker* linker, tStatus2& status) { append(linker, kSource, kNullEntryLine, status); }
 
 void tMultiLinker::checkAllocation(tStatus2& status) const {
     if (holdsError(status)) return;
-    if (entries_.allocationFailed()) reportWithoutLocation(status, nCode::kOutOfMemory);
+    if (entries_.allocationFailed()) reportWithoutLocation(status, nQXQuarl000::nStatusCode::kOutOfMemory);
 }
 
 }  // namespace nQXLOWT100

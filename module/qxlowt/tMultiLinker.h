@@ -4,14 +4,14 @@
 // keeps them alive as long as the list.
 #pragma once
 
-#include "qxadub/protons/containers/tVector.h"
 #include "qxlowt/iLinker.h"
+#include "qxlowt/tEntryList.h"
 
 #include <cstdint>
 
 namespace nQXLOWT100 {
 
-class tMultiLinker : public iLinker {
+class tMultiLinker : public iLinker, public tEntryList<iLinker> {
 public:
     tMultiLinker() = default;
     ~tMultiLinker() override = default;
@@ -24,13 +24,8 @@ public:
     void unlink(nQXHLOG100::tStatus2& status) override;
 
     // Appends the entry; a list that cannot grow keeps its failure flag for checkAllocation. A null
-    // entry is -50004.
+    // entry is -50004. (clear, getCount and at are the list's.)
     void add(iLinker* linker, nQXHLOG100::tStatus2& status);
-    void clear(nQXHLOG100::tStatus2& status);
-    // A count beyond 32 bits is -50175.
-    std::uint32_t getCount(nQXHLOG100::tStatus2& status) const;
-    // Null for an index at or beyond the count.
-    iLinker* at(std::uint32_t index) const;
     // -50352, without a location, when an earlier add could not grow the list.
     void checkAllocation(nQXHLOG100::tStatus2& status) const;
 
@@ -39,8 +34,6 @@ private:
     template <class tStep, class tUndo> void forward(nQXHLOG100::tStatus2& status, tStep step, tUndo undo);
     // Runs step over every entry from the last to the first, merging each status.
     template <class tStep> void backward(nQXHLOG100::tStatus2& status, tStep step);
-
-    nQXVEXOR100::nQXADUB000::tVector<iLinker*> entries_;
 };
 
 }  // namespace nQXLOWT100

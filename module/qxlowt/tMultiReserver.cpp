@@ -9,7 +9,6 @@
 namespace nQXLOWT100 {
 namespace {
 
-namespace nCode = nQXQuarl000::nStatusCode;
 using nQXHLOG100::tStatus2;
 
 constexpr nQXQuarl000::tReportSource kSource("qxlowt/tMultiReserver");
@@ -46,38 +45,11 @@ void tMultiReserver::releaseResource(tStatus2& status) {
     }
 }
 
-void tMultiReserver::add(iReserver* reserver, tStatus2& status) {
-    if (holdsError(status)) return;
-    if (reserver == nullptr) {
-        kSource.report(status, nCode::kMissingObject, kNullEntryLine);
-        return;
-    }
-    const std::size_t end = entries_.size();
-    entries_._insert(end, 1);
-    if (entries_.size() == end + 1) entries_.data()[end] = reserver;
-}
-
-void tMultiReserver::clear(tStatus2& status) {
-    if (holdsError(status)) return;
-    entries_._erase(0, entries_.size());
-}
-
-std::uint32_t tMultiReserver::getCount(tStatus2& status) const {
-    if (holdsError(status)) return 0;
-    if (entries_.size() > UINT32_MAX) {
-        reportWithoutLocation(status, nCode::kCountTooLarge);
-        return 0;
-    }
-    return static_cast<std::uint32_t>(entries_.size());
-}
-
-iReserver* tMultiReserver::at(std::uint32_t index) const {
-    return index < entries_.size() ? entries_.data()[index] : nullptr;
-}
+void tMultiReserver::add(iReserver* reserver, tStatus2& status) { append(reserver, kSource, kNullEntryLine, status); }
 
 void tMultiReserver::checkAllocation(tStatus2& status) const {
     if (holdsError(status)) return;
-    if (entries_.allocationFailed()) kSource.report(status, nCode::kOutOfMemory, kAllocationLine);
+    if (entries_.allocationFailed()) kSource.report(status, nQXQuarl000::nStatusCode::kOutOfMemory, kAllocationLine);
 }
 
 }  // namespace nQXLOWT100

@@ -4,14 +4,14 @@
 // alive as long as the list.
 #pragma once
 
-#include "qxadub/protons/containers/tVector.h"
 #include "qxlowt/iReserver.h"
+#include "qxlowt/tEntryList.h"
 
 #include <cstdint>
 
 namespace nQXLOWT100 {
 
-class tMultiReserver : public iReserver {
+class tMultiReserver : public iReserver, public tEntryList<iReserver> {
 public:
     tMultiReserver() = default;
     ~tMultiReserver() override = default;
@@ -22,18 +22,10 @@ public:
     void releaseResource(nQXHLOG100::tStatus2& status) override;
 
     // Appends the entry; a list that cannot grow keeps its failure flag for checkAllocation. A null
-    // entry is -50004.
+    // entry is -50004. (clear, getCount and at are the list's.)
     void add(iReserver* reserver, nQXHLOG100::tStatus2& status);
-    void clear(nQXHLOG100::tStatus2& status);
-    // A count beyond 32 bits is -50175.
-    std::uint32_t getCount(nQXHLOG100::tStatus2& status) const;
-    // Null for an index at or beyond the count.
-    iReserver* at(std::uint32_t index) const;
     // -50352 when an earlier add could not grow the list.
     void checkAllocation(nQXHLOG100::tStatus2& status) const;
-
-private:
-    nQXVEXOR100::nQXADUB000::tVector<iReserver*> entries_;
 };
 
 }  // namespace nQXLOWT100

@@ -298,6 +298,14 @@ void tConfigPortHelper::writeBridge(std::uint32_t offset, std::uint32_t value) c
 
 // ---- Reservation ---------------------------------------------------------------------------------
 
+template <class tMap>
+tMap* tConfigPortHelper::reserveMap(std::uint8_t port, const tReservation& kind, std::uint32_t exclusive,
+                                    tMap** tConfigPortHelper::*maps, tStatus2& status) {
+    if (status.isFatal()) return nullptr;
+    tHold hold(mutex_);
+    return reserve(port, kind, exclusive, status) ? (this->*maps)[port] : nullptr;
+}
+
 bool tConfigPortHelper::reserve(std::uint8_t port, const tReservation& kind, std::uint32_t exclusive,
                                 tStatus2& status) {
     const bool exclusiveSPI = kind.mode == kSPI && exclusive != 0;
@@ -329,39 +337,29 @@ bool tConfigPortHelper::reserve(std::uint8_t port, const tReservation& kind, std
 tDrevokConfigPortParallel* tConfigPortHelper::reserveParallelPort(std::uint8_t port, tStatus2& status) {
     static constexpr tReservation kKind{kParallel, kParallelCapability, &tActivePorts::setParallelPort, kParallelRole,
                                         kReserveParallelLine};
-    if (status.isFatal()) return nullptr;
-    tHold hold(mutex_);
-    return reserve(port, kKind, 0, status) ? parallelMaps_[port] : nullptr;
+    return reserveMap(port, kKind, 0, &tConfigPortHelper::parallelMaps_, status);
 }
 
 tDrevokConfigPortFPGA* tConfigPortHelper::reserveFPGAPort(std::uint8_t port, tStatus2& status) {
     static constexpr tReservation kKind{kFPGA, kFPGACapability, &tActivePorts::setFPGAPort, kFPGARole,
                                         kReserveFPGALine};
-    if (status.isFatal()) return nullptr;
-    tHold hold(mutex_);
-    return reserve(port, kKind, 0, status) ? fpgaMaps_[port] : nullptr;
+    return reserveMap(port, kKind, 0, &tConfigPortHelper::fpgaMaps_, status);
 }
 
 tDrevokConfigPortI2C* tConfigPortHelper::reserveI2CPort(std::uint8_t port, tStatus2& status) {
     static constexpr tReservation kKind{kI2C, kI2CCapability, &tActivePorts::setI2CPort, kI2CRole, kReserveI2CLine};
-    if (status.isFatal()) return nullptr;
-    tHold hold(mutex_);
-    return reserve(port, kKind, 0, status) ? i2cMaps_[port] : nullptr;
+    return reserveMap(port, kKind, 0, &tConfigPortHelper::i2cMaps_, status);
 }
 
 tDrevokConfigPortSPI* tConfigPortHelper::reserveSPIPort(std::uint8_t port, std::uint32_t exclusive,
                                                         tStatus2& status) {
     static constexpr tReservation kKind{kSPI, kSPICapability, nullptr, kNoRole, kReserveSPILine};
-    if (status.isFatal()) return nullptr;
-    tHold hold(mutex_);
-    return reserve(port, kKind, exclusive, status) ? spiMaps_[port] : nullptr;
+    return reserveMap(port, kKind, exclusive, &tConfigPortHelper::spiMaps_, status);
 }
 
 tDrevokConfigPortBitBanging* tConfigPortHelper::reserveBitBangingPort(std::uint8_t port, tStatus2& status) {
     static constexpr tReservation kKind{kBitBanging, kBitBangingCapability, nullptr, kNoRole, kReserveBitBangingLine};
-    if (status.isFatal()) return nullptr;
-    tHold hold(mutex_);
-    return reserve(port, kKind, 0, status) ? bitBangingMaps_[port] : nullptr;
+    return reserveMap(port, kKind, 0, &tConfigPortHelper::bitBangingMaps_, status);
 }
 
 void tConfigPortHelper::releasePort(std::uint8_t port, tStatus2& status) {

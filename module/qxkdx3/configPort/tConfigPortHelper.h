@@ -117,6 +117,11 @@ private:
     };
     class tHold;
     bool reserve(std::uint8_t port, const tReservation& kind, std::uint32_t exclusive, nQXHLOG100::tStatus2& status);
+    // reserve under the lock, then the port's map of that kind (maps names the helper's array of
+    // them); null when refused or entered with an error.
+    template <class tMap>
+    tMap* reserveMap(std::uint8_t port, const tReservation& kind, std::uint32_t exclusive,
+                     tMap** tConfigPortHelper::*maps, nQXHLOG100::tStatus2& status);
     bool isRoleHolder(std::uint32_t port, tRole role) const;
     // The command sequence every I2C operation shares (line: the operation's report of a wrong port).
     std::uint32_t i2cTransfer(std::uint32_t port, std::uint32_t line, std::uint32_t device, std::uint32_t reg,

@@ -8,7 +8,7 @@
 
 namespace nQXVEXORLP100 {
 
-extern const tInterval kFixedRanges[];
+extern const tInterval* const kFixedRanges;
 extern const std::size_t kFixedRangeCount;
 
 // The empty interval of unit 1, what a range lookup answers when nothing matches.

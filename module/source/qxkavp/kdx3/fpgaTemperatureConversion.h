@@ -44,4 +44,19 @@ bool convert(tFpgaMap& map, const nQXQuarl000::tReportSource& source, std::uint3
     return !status.isFatal();
 }
 
+// One conversion, then the reading its data bytes hold: the high byte above the low one. False, with
+// the word untouched, where the conversion gives false.
+template <class tFpgaMap>
+bool read(tFpgaMap& map, const nQXQuarl000::tReportSource& source, std::uint32_t timeoutLine, std::uint32_t& word,
+          nQXHLOG100::tStatus2& status) {
+    if (!convert(map, source, timeoutLine, status)) return false;
+    using tHigh = std::remove_reference_t<decltype(map.TempSensorDataHi)>;
+    using tLow = std::remove_reference_t<decltype(map.TempSensorDataLo)>;
+    // Both data bytes were refreshed without an error: their shadows hold the reading.
+    const std::uint32_t high = map.TempSensorDataHi.getField(tHigh::kWholeField, &status);
+    const std::uint32_t low = map.TempSensorDataLo.getField(tLow::kWholeField, &status);
+    word = (high << 8) | low;
+    return true;
+}
+
 }  // namespace nQXVEXOP100::nFpgaTemperature

@@ -2,15 +2,15 @@
 // conversion to degrees. The family's calibration subsystem creates it, the family driver pools it.
 #pragma once
 
-#include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatus2.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace nQXVEXOP100 {
 
-class iTemperatureSensorPrimitive {
+class iTemperatureSensorPrimitive : public tReportingAllocation<4> {
 public:
     using tStatus2 = nQXHLOG100::tStatus2;
 
@@ -22,12 +22,9 @@ public:
     // incoming error and whenever the read ends with an error in the status.
     virtual bool read(std::int32_t* value, std::uint32_t channel, tStatus2& status) = 0;
 
-    // Sensors live in memory from the platform allocator and are destroyed through this interface:
-    // new (status, source, line) gives null without building on an error status, and null with
-    // -50352 reported at the creator's source and line when the allocator has no memory.
-    static void* operator new(std::size_t size, tStatus2& status, const nQXQuarl000::tReportSource& source,
-                              std::uint32_t line) noexcept;
-    static void operator delete(void* memory) noexcept;
+    // Sensors live in memory from the platform allocator (flags 4) and are destroyed through this
+    // interface: new (status, source, line) gives null without building on an error status, and null
+    // with -50352 reported at the creator's source and line when the allocator has no memory.
 
 protected:
     iTemperatureSensorPrimitive() = default;

@@ -10,19 +10,6 @@
 
 namespace nQXVEXOP100 {
 
-void* tBaseAnalogTriggerPrimitive::operator new(std::size_t size, tStatus2& status,
-                                                const nQXQuarl000::tReportSource& source,
-                                                std::uint32_t line) noexcept {
-    return allocateOrReport(size, 0, status, source, line);
-}
-
-void tBaseAnalogTriggerPrimitive::operator delete(void* memory) noexcept { _memDelete(memory); }
-
-void tBaseAnalogTriggerPrimitive::operator delete(void* memory, tStatus2&, const nQXQuarl000::tReportSource&,
-                                                  std::uint32_t) noexcept {
-    _memDelete(memory);
-}
-
 tBaseAnalogTriggerPrimitive::tBaseAnalogTriggerPrimitive() = default;
 
 tBaseAnalogTriggerPrimitive::~tBaseAnalogTriggerPrimitive() { settleTimer_.stop(nullptr); }
@@ -31,20 +18,30 @@ void tBaseAnalogTriggerPrimitive::takeParts(nQXKDX3100::tDrevokKDX3Bus* bus, iRe
                                             iReferenceVoltagePrimitive* pwmB, const nQXVEXORLP100::tDeviceCaps* caps,
                                             bool multiplexer, const nQXQuarl000::tReportSource& source,
                                             std::uint32_t missingLine, std::uint32_t settleLine, tStatus2& status) {
+    const nQXVEXORLP100::tAnalogTriggerCaps* triggerCaps =
+        caps != nullptr && caps->analogInput != nullptr ? caps->analogInput->analogTrigger : nullptr;
+    if (takeCommonParts(bus, pwmA, pwmB, triggerCaps, multiplexer, source, missingLine, settleLine, status))
+        resetLevels(status);
+}
+
+bool tBaseAnalogTriggerPrimitive::takeCommonParts(nQXKDX3100::tDrevokKDX3Bus* bus, iReferenceVoltagePrimitive* pwmA,
+                                                  iReferenceVoltagePrimitive* pwmB,
+                                                  const nQXVEXORLP100::tAnalogTriggerCaps* triggerCaps,
+                                                  bool multiplexer, const nQXQuarl000::tReportSource& source,
+                                                  std::uint32_t missingLine, std::uint32_t settleLine,
+                                                  tStatus2& status) {
     if (bus != nullptr) triggers_ = bus->getTriggers(0, status);
     pwmA_ = pwmA;
     pwmB_ = pwmB;
-    if (status.isFatal()) return;
-    const nQXVEXORLP100::tAnalogTriggerCaps* triggerCaps =
-        caps != nullptr && caps->analogInput != nullptr ? caps->analogInput->analogTrigger : nullptr;
+    if (status.isFatal()) return false;
     if (triggerCaps == nullptr || !multiplexer || pwmA_ == nullptr || pwmB_ == nullptr || triggers_ == nullptr) {
         source.report(status, nQXQuarl000::nStatusCode::kMissingObject, missingLine);
-        return;
+        return false;
     }
     std::int32_t code = 0;
     settleTimer_.setTimeout(triggerCaps->settleTime, kSettleUnit, &code);
     if (code < 0) source.report(status, code, settleLine);
-    resetLevels(status);
+    return true;
 }
 
 void tBaseAnalogTriggerPrimitive::releaseParts() {

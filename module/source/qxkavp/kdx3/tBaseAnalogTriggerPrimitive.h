@@ -15,6 +15,7 @@
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 #include "qxtexhun/classIdentity.h"
+#include "source/qxkavp/kdx3/allocateOrReport.h"
 #include "source/qxkavp/kdx3/iReferenceVoltagePrimitive.h"
 #include "source/qxkavp/tPrimitiveState.h"
 
@@ -27,12 +28,13 @@ namespace nQXKDX3100 {
 class tDrevokKDX3Bus;
 }
 namespace nQXVEXORLP100 {
+struct tAnalogTriggerCaps;
 struct tDeviceCaps;
-}
+}  // namespace nQXVEXORLP100
 
 namespace nQXVEXOP100 {
 
-class tBaseAnalogTriggerPrimitive {
+class tBaseAnalogTriggerPrimitive : public tReportingAllocation<0> {
 public:
     using tStatus2 = nQXHLOG100::tStatus2;
 
@@ -66,12 +68,9 @@ public:
     // Slot 9.
     virtual bool isAvailable();
 
-    // From the platform allocator (flags 0): null without building on an error status; null with
-    // -50352 reported at the creator's source and line when the allocator has no memory.
-    static void* operator new(std::size_t size, tStatus2& status, const nQXQuarl000::tReportSource& source,
-                              std::uint32_t line) noexcept;
-    static void operator delete(void* memory) noexcept;
-    static void operator delete(void* memory, tStatus2&, const nQXQuarl000::tReportSource&, std::uint32_t) noexcept;
+    // new (status, source, line) is from the platform allocator (flags 0): null without building on
+    // an error status; null with -50352 reported at the creator's source and line when the allocator
+    // has no memory.
 
     // 5 when built, 1 once a family constructor succeeded, 2 when programmed.
     tPrimitiveState state;
@@ -105,6 +104,13 @@ protected:
                    iReferenceVoltagePrimitive* pwmB, const nQXVEXORLP100::tDeviceCaps* caps, bool multiplexer,
                    const nQXQuarl000::tReportSource& source, std::uint32_t missingLine, std::uint32_t settleLine,
                    tStatus2& status);
+    // What every family constructor takes first: the trigger block of KDX3 0 and the PWMs; any of
+    // them, the trigger record or the multiplexer missing: -50004 at the family's line, false.
+    // Otherwise the settle time-out from the record (its error at the settle line), true.
+    bool takeCommonParts(nQXKDX3100::tDrevokKDX3Bus* bus, iReferenceVoltagePrimitive* pwmA,
+                         iReferenceVoltagePrimitive* pwmB, const nQXVEXORLP100::tAnalogTriggerCaps* triggerCaps,
+                         bool multiplexer, const nQXQuarl000::tReportSource& source, std::uint32_t missingLine,
+                         std::uint32_t settleLine, tStatus2& status);
     // The program frame: -50004 at the family's line without the common parts or the multiplexer;
     // then the family's source, the condition, both levels, the settle wait and what the family waits
     // for after it; state 2. A failure leaves the trigger reset.

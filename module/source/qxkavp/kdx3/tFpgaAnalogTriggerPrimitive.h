@@ -6,6 +6,7 @@
 
 #include "source/qxkavp/kdx3/tBaseAnalogTriggerPrimitive.h"
 
+#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
 #include <cstdint>
@@ -28,6 +29,16 @@ protected:
         releaseParts();
         caps_ = nullptr;
         fpga_ = nullptr;
+    }
+
+    // The first step of programming the multiplexer: true to go on when the status is good and the
+    // family's lookup found the source's code (offered); for a source it does not offer, -50003 at
+    // the family's source and line.
+    static bool sourceOffered(bool offered, const nQXQuarl000::tReportSource& source, std::uint32_t line,
+                              tStatus2& status) {
+        if (status.isFatal()) return false;
+        if (!offered) source.report(status, nQXQuarl000::nStatusCode::kOutOfRange, line);
+        return offered;
     }
 
     const nQXVEXORLP100::tDeviceCaps* caps_;  // not owned

@@ -36,13 +36,9 @@ bool tMalvoraADT75TemperatureSensorPrimitive::read(std::int32_t* value, std::uin
         kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kNoMapLine);
         return false;
     }
-    if (!nFpgaTemperature::convert(*map_, kSource, kTimeoutLine, status)) return false;
-    // Both data bytes were refreshed without an error: their shadows hold the reading.
-    const std::uint32_t high =
-        map_->TempSensorDataHi.getField(nQXVEXORLP100::tMalvora::tTempSensorDataHi::kWholeField, &status);
-    const std::uint32_t low =
-        map_->TempSensorDataLo.getField(nQXVEXORLP100::tMalvora::tTempSensorDataLo::kWholeField, &status);
-    *value = static_cast<std::int32_t>(((high << 8) & kTwelveBits) | low);
+    std::uint32_t word = 0;
+    if (!nFpgaTemperature::read(*map_, kSource, kTimeoutLine, word, status)) return false;
+    *value = static_cast<std::int32_t>(word & kTwelveBits);
     return true;
 }
 

@@ -42,12 +42,8 @@ bool tMalvoraAnalogTriggerPrimitive::sourceCode(std::uint32_t type, std::uint32_
 }
 
 void tMalvoraAnalogTriggerPrimitive::programSource(tStatus2& status) {
-    if (status.isFatal()) return;
     std::uint8_t group = 0, index = 0;
-    if (!sourceCode(sourceType, sourceChannel, group, index)) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kOutOfRange, kSourceLine);
-        return;
-    }
+    if (!sourceOffered(sourceCode(sourceType, sourceChannel, group, index), kSource, kSourceLine, status)) return;
     // Group first, then the source within it: two writes, each forced.
     fpga_->AITriggerConfigCtrlStat.setField(tSelect::kGroupField, group, &status);
     fpga_->AITriggerConfigCtrlStat.flush(&status, true);

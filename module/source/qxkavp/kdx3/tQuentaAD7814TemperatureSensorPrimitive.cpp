@@ -28,13 +28,9 @@ bool tQuentaAD7814TemperatureSensorPrimitive::reachesMap() const {
 }
 
 bool tQuentaAD7814TemperatureSensorPrimitive::readSensor(std::int32_t* value, tStatus2& status) {
-    if (!nFpgaTemperature::convert(*map_, kSource, kTimeoutLine, status)) return false;
-    // Both data bytes were refreshed without an error: their shadows hold the reading.
-    const std::uint32_t high =
-        map_->TempSensorDataHi.getField(nQXVEXORLP100::tQuenta::tTempSensorDataHi::kWholeField, &status);
-    const std::uint32_t low =
-        map_->TempSensorDataLo.getField(nQXVEXORLP100::tQuenta::tTempSensorDataLo::kWholeField, &status);
-    *value = static_cast<std::int32_t>((high << 8) | low);
+    std::uint32_t word = 0;
+    if (!nFpgaTemperature::read(*map_, kSource, kTimeoutLine, word, status)) return false;
+    *value = static_cast<std::int32_t>(word);
     return true;
 }
 

@@ -41,12 +41,8 @@ bool tQuentaAnalogTriggerPrimitive::sourceCode(std::uint32_t type, std::uint32_t
 }
 
 void tQuentaAnalogTriggerPrimitive::programSource(tStatus2& status) {
-    if (status.isFatal()) return;
     std::uint8_t code = 0;
-    if (!sourceCode(sourceType, sourceChannel, code)) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kOutOfRange, kSourceLine);
-        return;
-    }
+    if (!sourceOffered(sourceCode(sourceType, sourceChannel, code), kSource, kSourceLine, status)) return;
     fpga_->AITriggerConfigCtrlStat.setField(nQXVEXORLP100::tQuenta::tAITriggerConfigCtrlStat::kAiTrigSelField, code,
                                             &status);
     fpga_->AITriggerConfigCtrlStat.flush(&status, false);

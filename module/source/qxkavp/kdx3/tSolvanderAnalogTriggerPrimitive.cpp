@@ -40,12 +40,8 @@ bool tSolvanderAnalogTriggerPrimitive::sourceCode(std::uint32_t type, std::uint3
 }
 
 void tSolvanderAnalogTriggerPrimitive::programSource(tStatus2& status) {
-    if (status.isFatal()) return;
     std::uint8_t code = 0;
-    if (!sourceCode(sourceType, sourceChannel, code)) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kOutOfRange, kSourceLine);
-        return;
-    }
+    if (!sourceOffered(sourceCode(sourceType, sourceChannel, code), kSource, kSourceLine, status)) return;
     fpga_->AiTriggerConfigCtrl.setField(nQXVEXORLP100::tSolvanderKmioRegMap::tAiTriggerConfigCtrl::kAiTrigSelField,
                                         code, &status);
     fpga_->AiTriggerConfigCtrl.flush(&status, false);

@@ -16,17 +16,8 @@ tZenkAnalogTriggerPrimitive::tZenkAnalogTriggerPrimitive(iReferenceVoltagePrimit
                                                          iReferenceVoltagePrimitive* pwmB,
                                                          const nQXVEXORLP100::tAnalogTriggerCaps* caps,
                                                          nQXKDX3100::tDrevokKDX3Bus* bus, tStatus2& status) {
-    if (bus != nullptr) triggers_ = bus->getTriggers(0, status);
-    pwmA_ = pwmA;
-    pwmB_ = pwmB;
-    if (status.isFatal()) return;
-    if (caps == nullptr || bus == nullptr || pwmA_ == nullptr || pwmB_ == nullptr) {
-        kSource.report(status, nQXQuarl000::nStatusCode::kMissingObject, kMissingLine);
-        return;
-    }
-    std::int32_t code = 0;
-    settleTimer_.setTimeout(caps->settleTime, kSettleUnit, &code);
-    if (code < 0) kSource.report(status, code, kSettleLine);
+    // The source multiplexer is the trigger block's own, so the bus stands for it.
+    if (!takeCommonParts(bus, pwmA, pwmB, caps, bus != nullptr, kSource, kMissingLine, kSettleLine, status)) return;
     parkSource(status);
     resetLevels(status);
 }
