@@ -11,7 +11,6 @@
 namespace nQXVEXOP100 {
 
 using namespace nQXKDX3100::nHelperSequence;
-using nQXQuarl000::nStatusCode::kActionNotSupported;
 using nQXQuarl000::nStatusCode::kClockManagerLockTimeout;
 using nQXQuarl000::nStatusCode::kHardwareTimeout;
 
@@ -107,13 +106,11 @@ bool tQuentaAI_FIFOPrimitive::fpgaReachable() const {
 }
 
 std::uint32_t tQuentaAI_FIFOPrimitive::readStatusBit14(tStatus2& status) {
-    if (!status.isFatal()) kSource.report(status, kActionNotSupported, kBit14Line);
-    return 0;
+    return refuse(kSource, kBit14Line, status);
 }
 
 std::uint32_t tQuentaAI_FIFOPrimitive::readStatusBit13(tStatus2& status) {
-    if (!status.isFatal()) kSource.report(status, kActionNotSupported, kBit13Line);
-    return 0;
+    return refuse(kSource, kBit13Line, status);
 }
 
 bool tQuentaAI_FIFOPrimitive::checkClockManager(tStatus2& status) {
