@@ -27,8 +27,6 @@ public:
                                        nQXKDX3100::tKDX3InTimerInterruptDispatcher* dispatcher,
                                        iInputFIFOPrimitive* fifo, nQXKDX3R100::tPLLPrimitive* pll, tStatus2& status);
     ~tQuentaAITimingControllerPrimitive() override;
-    tQuentaAITimingControllerPrimitive(const tQuentaAITimingControllerPrimitive&) = delete;
-    tQuentaAITimingControllerPrimitive& operator=(const tQuentaAITimingControllerPrimitive&) = delete;
 
     // A finite acquisition makes this controller the terminal-count handler, then the base commits.
     void commit(tStatus2& status) override;

@@ -37,8 +37,6 @@ public:
                                           iInputFIFOPrimitive* fifo, nQXKDX3R100::tPLLPrimitive* pll,
                                           tStatus2& status);
     ~tSolvanderAITimingControllerPrimitive() override;
-    tSolvanderAITimingControllerPrimitive(const tSolvanderAITimingControllerPrimitive&) = delete;
-    tSolvanderAITimingControllerPrimitive& operator=(const tSolvanderAITimingControllerPrimitive&) = delete;
 
     // A finite acquisition makes this controller the terminal-count handler; the base commits; then
     // the FPGA's acquisition control gets the mode, the start and the sample-clock choice, DUNQ0 its
