@@ -5,6 +5,7 @@
 #include "qxkdx3/tKDX3AIHelper.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/ai/fpgaReachable.h"
 
 #include <qx/dub/thread.h>
 
@@ -100,11 +101,6 @@ tQuentaAI_FIFOPrimitive::~tQuentaAI_FIFOPrimitive() { fpga_ = nullptr; }
 
 const nQXQuarl000::tReportSource& tQuentaAI_FIFOPrimitive::reportSource() const { return kSource; }
 
-bool tQuentaAI_FIFOPrimitive::fpgaReachable() const {
-    const nQXVEXORLP100::tQuentaFPGARegisterAccessor* const accessor = fpga_ != nullptr ? fpga_->accessor : nullptr;
-    return accessor != nullptr && accessor->disabled == 0 && accessor->window != nullptr;
-}
-
 std::uint32_t tQuentaAI_FIFOPrimitive::readStatusBit14(tStatus2& status) {
     return refuse(kSource, kBit14Line, status);
 }
@@ -146,7 +142,7 @@ bool tQuentaAI_FIFOPrimitive::checkClockManager(tStatus2& status) {
 
 void tQuentaAI_FIFOPrimitive::clear(tStatus2& status) {
     if (status.isFatal()) return;
-    const bool reachable = fpgaReachable();
+    const bool reachable = fpgaReachable(fpga_);
     if (simulated_ == 0 && reachable && !checkClockManager(status)) return;
     if (reachable) {
         fpga_->AiFifoCtrlStat.writeField(tFifoControl::kFIFO_ClearField, 1, &status, false);
@@ -157,7 +153,7 @@ void tQuentaAI_FIFOPrimitive::clear(tStatus2& status) {
 
 void tQuentaAI_FIFOPrimitive::arm(tStatus2& status) {
     if (status.isFatal()) return;
-    if (fpgaReachable()) {
+    if (fpgaReachable(fpga_)) {
         if (isHandlerSet()) fpga_->InterruptControl.writeRegister(kOverflowOn, &status);
         fpga_->InterruptControl.writeRegister(kArmInterrupts, &status);
     }
@@ -166,7 +162,7 @@ void tQuentaAI_FIFOPrimitive::arm(tStatus2& status) {
 
 void tQuentaAI_FIFOPrimitive::disarm(tStatus2& status) {
     if (status.isFatal()) return;
-    if (fpgaReachable()) {
+    if (fpgaReachable(fpga_)) {
         fpga_->InterruptControl.writeRegister(kAcknowledge, &status);
         if (isHandlerSet()) fpga_->InterruptControl.writeRegister(kOverflowOff, &status);
         fpga_->InterruptControl.writeRegister(kDisarmInterrupts, &status);
