@@ -59,19 +59,15 @@ void tBaseAIScanningFrontEndPrimitive::setFrontEndCaps(const tFrontEndCaps* caps
     state_.setState1();
 }
 
-void tBaseAIScanningFrontEndPrimitive::start(tStatus2& status) {
-    if (status.isFatal()) return;
-    kSource.report(status, kActionNotSupported, kStartLine);
+void tBaseAIScanningFrontEndPrimitive::refuse(const nQXQuarl000::tReportSource& file, std::uint32_t line,
+                                              tStatus2& status) {
+    if (!status.isFatal()) file.report(status, kActionNotSupported, line);
 }
 
-void tBaseAIScanningFrontEndPrimitive::stop(tStatus2& status) {
-    if (status.isFatal()) return;
-    kSource.report(status, kActionNotSupported, kStopLine);
-}
-
+void tBaseAIScanningFrontEndPrimitive::start(tStatus2& status) { refuse(kSource, kStartLine, status); }
+void tBaseAIScanningFrontEndPrimitive::stop(tStatus2& status) { refuse(kSource, kStopLine, status); }
 void tBaseAIScanningFrontEndPrimitive::auxOperation16(std::uint32_t, tStatus2& status) {
-    if (status.isFatal()) return;
-    kSource.report(status, kActionNotSupported, kAux16Line);
+    refuse(kSource, kAux16Line, status);
 }
 
 bool tBaseAIScanningFrontEndPrimitive::isUsable() const {

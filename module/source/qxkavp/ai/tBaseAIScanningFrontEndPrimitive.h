@@ -7,6 +7,7 @@
 // Every operation takes its status last and does nothing when the status already holds an error.
 #pragma once
 
+#include "qxquarl/status/tReportSource.h"
 #include "qxquarl/status/tStatus2.h"
 #include "qxtexhun/classIdentity.h"
 #include "source/qxkavp/tPrimitiveState.h"
@@ -65,6 +66,9 @@ public:
 protected:
     // Whether the stored list, or a storage of one of its entries, failed to allocate.
     bool listLacksStorage() const { return list_.anyAllocationFailed(); }
+    // What every front end reports for an operation it does not support: -50256 from the file at the
+    // line, unless the status already holds an error.
+    static void refuse(const nQXQuarl000::tReportSource& file, std::uint32_t line, tStatus2& status);
 
     const tFrontEndCaps* caps_;
     tChannelList list_;

@@ -81,4 +81,22 @@ inline void* allocate(std::size_t size, nQXHLOG100::tStatus2& status, const nQXQ
     return allocateOrReport(size, 0, status, source, line);
 }
 
+// What every subsystem that derives from it is: an owner of what it builds, never copied, that lives
+// in memory of the platform allocator (flags 0): null at once when the status holds an error, -50352
+// when memory is short, reported under the subsystem's kSource at its kSubsystemLine.
+template <class tSubsystem> class tSubsystemObject {
+public:
+    tSubsystemObject(const tSubsystemObject&) = delete;
+    tSubsystemObject& operator=(const tSubsystemObject&) = delete;
+
+    static void* operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept {
+        return allocate(size, status, tSubsystem::kSource, tSubsystem::kSubsystemLine);
+    }
+    static void operator delete(void* memory) noexcept { _memDelete(memory); }
+
+protected:
+    tSubsystemObject() = default;
+    ~tSubsystemObject() = default;
+};
+
 }  // namespace nQXVEXOP100::nAISubsystemParts

@@ -89,35 +89,33 @@ tBaseKDX3AIScanningFrontEndPrimitive::tBaseKDX3AIScanningFrontEndPrimitive(const
 
 tBaseKDX3AIScanningFrontEndPrimitive::~tBaseKDX3AIScanningFrontEndPrimitive() = default;
 
-namespace {
-void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
-    if (!status.isFatal()) kSource.report(status, kActionNotSupported, line);
+void tBaseKDX3AIScanningFrontEndPrimitive::auxOperation5(tStatus2& status) { refuse(kSource, kAux5Line, status); }
+void tBaseKDX3AIScanningFrontEndPrimitive::commit(tStatus2& status, std::uint32_t) {
+    refuse(kSource, kCommitLine, status);
 }
-}  // namespace
-
-void tBaseKDX3AIScanningFrontEndPrimitive::auxOperation5(tStatus2& status) { refuse(status, kAux5Line); }
-void tBaseKDX3AIScanningFrontEndPrimitive::commit(tStatus2& status, std::uint32_t) { refuse(status, kCommitLine); }
-void tBaseKDX3AIScanningFrontEndPrimitive::auxOperation7(tStatus2& status) { refuse(status, kAux7Line); }
-void tBaseKDX3AIScanningFrontEndPrimitive::arm(tStatus2& status) { refuse(status, kArmLine); }
-void tBaseKDX3AIScanningFrontEndPrimitive::start(tStatus2& status) { refuse(status, kStartLine); }
-void tBaseKDX3AIScanningFrontEndPrimitive::stop(tStatus2& status) { refuse(status, kStopLine); }
-void tBaseKDX3AIScanningFrontEndPrimitive::disarm(tStatus2& status) { refuse(status, kDisarmLine); }
-void tBaseKDX3AIScanningFrontEndPrimitive::auxOperation12(tStatus2& status) { refuse(status, kAux12Line); }
-void tBaseKDX3AIScanningFrontEndPrimitive::uncommit(tStatus2& status) { refuse(status, kUncommitLine); }
-void tBaseKDX3AIScanningFrontEndPrimitive::auxOperation14(tStatus2& status) { refuse(status, kAux14Line); }
-void tBaseKDX3AIScanningFrontEndPrimitive::beginChannelProgram(tStatus2& status) { refuse(status, kBeginLine); }
+void tBaseKDX3AIScanningFrontEndPrimitive::auxOperation7(tStatus2& status) { refuse(kSource, kAux7Line, status); }
+void tBaseKDX3AIScanningFrontEndPrimitive::arm(tStatus2& status) { refuse(kSource, kArmLine, status); }
+void tBaseKDX3AIScanningFrontEndPrimitive::start(tStatus2& status) { refuse(kSource, kStartLine, status); }
+void tBaseKDX3AIScanningFrontEndPrimitive::stop(tStatus2& status) { refuse(kSource, kStopLine, status); }
+void tBaseKDX3AIScanningFrontEndPrimitive::disarm(tStatus2& status) { refuse(kSource, kDisarmLine, status); }
+void tBaseKDX3AIScanningFrontEndPrimitive::auxOperation12(tStatus2& status) { refuse(kSource, kAux12Line, status); }
+void tBaseKDX3AIScanningFrontEndPrimitive::uncommit(tStatus2& status) { refuse(kSource, kUncommitLine, status); }
+void tBaseKDX3AIScanningFrontEndPrimitive::auxOperation14(tStatus2& status) { refuse(kSource, kAux14Line, status); }
+void tBaseKDX3AIScanningFrontEndPrimitive::beginChannelProgram(tStatus2& status) {
+    refuse(kSource, kBeginLine, status);
+}
 void tBaseKDX3AIScanningFrontEndPrimitive::programBypassEntry(std::uint32_t, std::uint32_t, std::uint32_t,
                                                               std::uint32_t, std::uint32_t, std::uint32_t,
                                                               std::uint32_t, std::uint32_t, std::uint32_t,
                                                               tStatus2& status) {
-    refuse(status, kBypassLine);
+    refuse(kSource, kBypassLine, status);
 }
 void tBaseKDX3AIScanningFrontEndPrimitive::pushChannelEntry(std::uint32_t, std::uint32_t, std::uint32_t,
                                                             std::uint32_t, std::uint32_t, std::int32_t, std::uint16_t,
                                                             tStatus2& status) {
-    refuse(status, kPushLine);
+    refuse(kSource, kPushLine, status);
 }
-void tBaseKDX3AIScanningFrontEndPrimitive::endChannelProgram(tStatus2& status) { refuse(status, kEndLine); }
+void tBaseKDX3AIScanningFrontEndPrimitive::endChannelProgram(tStatus2& status) { refuse(kSource, kEndLine, status); }
 
 void tBaseKDX3AIScanningFrontEndPrimitive::setFrontEndCaps(const tFrontEndCaps* caps, tStatus2& status) {
     if (status.isFatal()) return;

@@ -75,21 +75,19 @@ bool tFpgaAIScanningFrontEndPrimitive::entryGain(const tAIScanningFrontEndConfig
     return false;
 }
 
-void tFpgaAIScanningFrontEndPrimitive::refuse(tStatus2& status, std::uint32_t line) const {
-    if (!status.isFatal()) reports_.source->report(status, kActionNotSupported, line);
-}
-
 void tFpgaAIScanningFrontEndPrimitive::programBypassEntry(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
                                                           std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
                                                           std::uint32_t, tStatus2& status) {
-    refuse(status, reports_.bypassLine);
+    refuse(*reports_.source, reports_.bypassLine, status);
 }
 void tFpgaAIScanningFrontEndPrimitive::pushChannelEntry(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
                                                         std::uint32_t, std::int32_t, std::uint16_t,
                                                         tStatus2& status) {
-    refuse(status, reports_.pushLine);
+    refuse(*reports_.source, reports_.pushLine, status);
 }
-void tFpgaAIScanningFrontEndPrimitive::endChannelProgram(tStatus2& status) { refuse(status, reports_.endLine); }
+void tFpgaAIScanningFrontEndPrimitive::endChannelProgram(tStatus2& status) {
+    refuse(*reports_.source, reports_.endLine, status);
+}
 
 bool tFpgaAIScanningFrontEndPrimitive::isUsable() const {
     return tBaseKDX3AIScanningFrontEndPrimitive::isUsable() && hasMap_ && gains_.isAllocated();

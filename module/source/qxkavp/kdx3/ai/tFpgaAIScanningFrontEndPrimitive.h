@@ -105,8 +105,6 @@ protected:
     const nQXVEXORLP100::tDeviceCaps* catalog_;
 
 private:
-    void refuse(tStatus2& status, std::uint32_t line) const;
-
     tReports reports_;
     nFpgaTerminal::tTable terminals_;
     bool hasMap_;

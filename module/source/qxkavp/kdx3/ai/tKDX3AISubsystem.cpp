@@ -9,19 +9,11 @@ namespace {
 using nQXHLOG100::tStatus2;
 using namespace nAISubsystemParts;
 
-constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tKDX3AISubsystem");
-constexpr std::uint32_t kSubsystemLine = 30;
 constexpr std::uint32_t kMissingLine = 52;
 constexpr std::uint32_t kObjectLine = 61;
 constexpr std::uint32_t kFrontEndLine = 118;
 
 }  // namespace
-
-void* tKDX3AISubsystem::operator new(std::size_t size, tStatus2& status) noexcept {
-    return allocate(size, status, kSource, kSubsystemLine);
-}
-
-void tKDX3AISubsystem::operator delete(void* memory) noexcept { _memDelete(memory); }
 
 tKDX3AISubsystem::tKDX3AISubsystem(const nQXVEXORLP100::tDeviceCaps* catalog, nQXKDX3100::tDrevokKDX3Bus* bus,
                                    std::uint32_t firstBridgeSize, std::uint16_t secondBridgeSize,

@@ -7,6 +7,7 @@
 
 #include "qxkdx3/interruptDispatchers/tKDX3AIInterruptDispatcher.h"
 #include "qxkdx3/tDrevokKDX3Bus.h"
+#include "source/qxkavp/kdx3/ai/aiSubsystemParts.h"
 #include "source/qxkavp/kdx3/ai/tKDX3AITranslator.h"
 #include "source/qxkavp/kdx3/ai/tKDX3AI_HWTSPErrorResolver.h"
 #include "source/qxkavp/kdx3/ai/tZenkAIScanningFrontEndPrimitive.h"
@@ -24,7 +25,7 @@
 
 namespace nQXVEXOP100 {
 
-class tKDX3AISubsystem {
+class tKDX3AISubsystem : public nAISubsystemParts::tSubsystemObject<tKDX3AISubsystem> {
 public:
     // Builds the primitives in order; at the first failure the failing one is destroyed, its member
     // and every later one stay null. Nothing when the status holds an error. A null catalog row or
@@ -37,13 +38,10 @@ public:
     // Front end, single-point controller, notifier, timing controller, FIFO, translator; then the
     // embedded error resolver. Reports nothing.
     ~tKDX3AISubsystem();
-    tKDX3AISubsystem(const tKDX3AISubsystem&) = delete;
-    tKDX3AISubsystem& operator=(const tKDX3AISubsystem&) = delete;
 
-    // From the platform allocator (flags 0): null at once when the status holds an error, -50352 when
-    // memory is short.
-    static void* operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept;
-    static void operator delete(void* memory) noexcept;
+    // Its memory's report (tSubsystemObject) and every other report of the subsystem.
+    static constexpr nQXQuarl000::tReportSource kSource{"source/qxkavp/kdx3/ai/tKDX3AISubsystem"};
+    static constexpr std::uint32_t kSubsystemLine = 30;
 
     // Owned, null until built.
     tKDX3AITranslator* translator;

@@ -3,6 +3,7 @@
 #include "qxkdx3/tHardwarePollingTimer.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/ai/fpgaReachable.h"
 #include "source/qxkavp/kdx3/ai/fpgaTerminalTable.h"
 
 namespace nQXVEXOP100 {
@@ -69,9 +70,7 @@ tMalvoraAIScanningFrontEndPrimitive::~tMalvoraAIScanningFrontEndPrimitive() = de
 // An accessor that cannot reach the FPGA (a simulated board's) has nothing to wait for: that counts
 // as idle, not as a time-out.
 void tMalvoraAIScanningFrontEndPrimitive::waitUntilIdle(tStatus2& status) {
-    if (status.isFatal() || map_ == nullptr) return;
-    const nQXVEXORLP100::tQuentaFPGARegisterAccessor* accessor = map_->accessor;
-    if (accessor == nullptr || accessor->disabled != 0 || accessor->window == nullptr) return;
+    if (status.isFatal() || !fpgaReachable(map_)) return;
     nQXKDX3100::tHardwarePollingTimer timer(kStillBusy, 1, nQXKDX3100::tHardwarePollingTimer::kYield);
     timer.waitUntil(
         [&] { return status.isFatal() || (map_->AIChanConfigCtrlStat.readRegister(&status) & kBusy) == 0; }, status);

@@ -1,6 +1,5 @@
 #include "source/qxkavp/kdx3/ai/tQuentaAITimingControllerPrimitive.h"
 
-#include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
 
 namespace nQXVEXOP100 {
@@ -8,10 +7,8 @@ namespace nQXVEXOP100 {
 namespace {
 
 constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tQuentaAITimingControllerPrimitive");
-constexpr std::uint32_t kNoTimerLine = 64;
-constexpr std::uint32_t kOverrunLine = 71;
-
-constexpr std::int32_t kFinite = 2;
+constexpr tFpgaAITimingControllerPrimitive::tReports kReports{
+    .source = &kSource, .noTimerLine = 64, .overrunLine = 71};
 
 }  // namespace
 
@@ -20,7 +17,8 @@ tQuentaAITimingControllerPrimitive::tQuentaAITimingControllerPrimitive(
     nQXKDX3100::tKDX3InTimerHelper* inTimerHelper, iKDX3InputTranslator* translator,
     nQXKDX3100::tKDX3InTimerInterruptDispatcher* dispatcher, iInputFIFOPrimitive* fifo,
     nQXKDX3R100::tPLLPrimitive* pll, tStatus2& status)
-    : tKDX3InputTimingControllerPrimitive(brdServices, inTimerHelper, translator, dispatcher, fifo, pll, status),
+    : tFpgaAITimingControllerPrimitive(brdServices, inTimerHelper, translator, dispatcher, fifo, pll, kReports,
+                                       status),
       fpga_(fpga) {}
 
 tQuentaAITimingControllerPrimitive::~tQuentaAITimingControllerPrimitive() {
@@ -28,20 +26,6 @@ tQuentaAITimingControllerPrimitive::~tQuentaAITimingControllerPrimitive() {
     takeOutResolvers();
     fpga_ = nullptr;
 }
-
-void tQuentaAITimingControllerPrimitive::commit(tStatus2& status) {
-    if (status.isFatal()) return;
-    if (getSettings().scanMode == kFinite) setSC_TCHandler(this, status);
-    tKDX3InputTimingControllerPrimitive::commit(status);
-}
-
-void tQuentaAITimingControllerPrimitive::uncommit(tStatus2& status) { uncommitClearingSC_TCHandler(status); }
-
-void tQuentaAITimingControllerPrimitive::checkHardwareErrors(tStatus2& status) {
-    checkOverrunOnly(kSource, kNoTimerLine, kOverrunLine, status);
-}
-
-std::uint32_t tQuentaAITimingControllerPrimitive::handlePrimary() { return 2; }
 
 void tQuentaAITimingControllerPrimitive::handleSecondary() {
     if (fpga_ == nullptr) return;

@@ -1,4 +1,4 @@
-// The analog-input timing controller of the Quenta and Malvora boards: the KDX3 input timing
+// The analog-input timing controller of the Quenta and Malvora boards: the FPGA boards' input timing
 // controller that, in a finite acquisition, is its own scan-counter terminal-count handler and tells
 // the board FPGA that the acquisition has ended.
 //
@@ -8,14 +8,13 @@
 #pragma once
 
 #include "qxkavrlp/vexory/tQuenta.gen.h"
-#include "source/qxkavp/kdx3/input/iInputSC_TCHandler.h"
-#include "source/qxkavp/kdx3/input/tKDX3InputTimingControllerPrimitive.h"
+#include "source/qxkavp/kdx3/ai/tFpgaAITimingControllerPrimitive.h"
 
 #include <cstdint>
 
 namespace nQXVEXOP100 {
 
-class tQuentaAITimingControllerPrimitive : public tKDX3InputTimingControllerPrimitive, public iInputSC_TCHandler {
+class tQuentaAITimingControllerPrimitive : public tFpgaAITimingControllerPrimitive {
 public:
     QX_CLASS_IDENTITY(tQuentaAITimingControllerPrimitive, tKDX3InputTimingControllerPrimitive)
 
@@ -27,19 +26,7 @@ public:
                                        nQXKDX3100::tKDX3InTimerInterruptDispatcher* dispatcher,
                                        iInputFIFOPrimitive* fifo, nQXKDX3R100::tPLLPrimitive* pll, tStatus2& status);
     ~tQuentaAITimingControllerPrimitive() override;
-    tQuentaAITimingControllerPrimitive(const tQuentaAITimingControllerPrimitive&) = delete;
-    tQuentaAITimingControllerPrimitive& operator=(const tQuentaAITimingControllerPrimitive&) = delete;
 
-    // A finite acquisition makes this controller the terminal-count handler, then the base commits.
-    void commit(tStatus2& status) override;
-    // Clears the terminal-count handler, then the base uncommit, each on a status of its own: an error
-    // of the first does not stop the second; the caller keeps the first error.
-    void uncommit(tStatus2& status) override;
-    // Status_1 bit 11 only: the translator's overrun code; bits 10 and 15 are not examined.
-    void checkHardwareErrors(tStatus2& status) override;
-
-    // The terminal-count handler face (deferred level, under the block accessor's spin lock).
-    std::uint32_t handlePrimary() override;
     // Writes 1 to the FPGA's acquisition control while the FPGA accessor is enabled; reports nothing.
     void handleSecondary() override;
 

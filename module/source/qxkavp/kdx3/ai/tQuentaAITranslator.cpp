@@ -1,6 +1,7 @@
 #include "source/qxkavp/kdx3/ai/tQuentaAITranslator.h"
 
 #include "qxquarl/status/statusCodes.h"
+#include "source/qxkavp/kdx3/ai/fpgaReachable.h"
 
 namespace nQXVEXOP100 {
 
@@ -18,12 +19,6 @@ constexpr std::uint32_t kWidthLine = 57;
 // 4-byte samples.
 constexpr std::uint8_t kFifoControl4 = 4;
 constexpr std::uint8_t kFifoControl8 = 8;
-
-// Whether a direct write reaches the FPGA: the accessor is present, enabled and has its window.
-bool reachable(const nQXVEXORLP100::tQuenta* fpga) {
-    const nQXVEXORLP100::tQuentaFPGARegisterAccessor* const accessor = fpga != nullptr ? fpga->accessor : nullptr;
-    return accessor != nullptr && accessor->disabled == 0 && accessor->window != nullptr;
-}
 
 }  // namespace
 
@@ -53,7 +48,7 @@ void tQuentaAITranslator::programDataWidth(const tDataFormat* format, tStatus2& 
         if (programmer->map->accessor != nullptr) programmer->map->accessor->flush();
         return;
     }
-    if (reachable(fpga_)) fpga_->AiFifoCtrlStat.writeRegister(fpgaWord, &status);
+    if (fpgaReachable(fpga_)) fpga_->AiFifoCtrlStat.writeRegister(fpgaWord, &status);
     programWidthBit(*programmer, wide, status);
 }
 

@@ -1,5 +1,7 @@
 #include "source/qxkavp/kdx3/ai/tQuentaAI_FIFOOverflowIntResolver.h"
 
+#include "source/qxkavp/kdx3/ai/fpgaReachable.h"
+
 namespace nQXVEXOP100 {
 
 namespace {
@@ -18,9 +20,7 @@ tQuentaAI_FIFOOverflowIntResolver::~tQuentaAI_FIFOOverflowIntResolver() {
 }
 
 std::int32_t tQuentaAI_FIFOOverflowIntResolver::resolve(const std::uint16_t*, nQXHLOG100::tStatus2& status) {
-    if (status.isFatal() || fpga_ == nullptr) return 0;
-    const nQXVEXORLP100::tQuentaFPGARegisterAccessor* const accessor = fpga_->accessor;
-    if (accessor == nullptr || accessor->disabled != 0 || accessor->window == nullptr) return 0;
+    if (status.isFatal() || !fpgaReachable(fpga_)) return 0;
     const std::uint8_t pending = fpga_->InterruptStatus.readRegister(&status);
     if (status.isFatal() || (pending & kOverflowPending) == 0) return 0;
     if (notifier_ != nullptr) notifier_->overflowFace()->handleSecondary();

@@ -5,13 +5,13 @@
 #include "qxkdx3/tKDX3AIHelper.h"
 #include "qxquarl/status/statusCodes.h"
 #include "qxquarl/status/tReportSource.h"
+#include "source/qxkavp/kdx3/ai/fpgaReachable.h"
 
 #include <qx/dub/thread.h>
 
 namespace nQXVEXOP100 {
 
 using namespace nQXKDX3100::nHelperSequence;
-using nQXQuarl000::nStatusCode::kActionNotSupported;
 using nQXQuarl000::nStatusCode::kClockManagerLockTimeout;
 using nQXQuarl000::nStatusCode::kHardwareTimeout;
 
@@ -101,19 +101,12 @@ tQuentaAI_FIFOPrimitive::~tQuentaAI_FIFOPrimitive() { fpga_ = nullptr; }
 
 const nQXQuarl000::tReportSource& tQuentaAI_FIFOPrimitive::reportSource() const { return kSource; }
 
-bool tQuentaAI_FIFOPrimitive::fpgaReachable() const {
-    const nQXVEXORLP100::tQuentaFPGARegisterAccessor* const accessor = fpga_ != nullptr ? fpga_->accessor : nullptr;
-    return accessor != nullptr && accessor->disabled == 0 && accessor->window != nullptr;
-}
-
 std::uint32_t tQuentaAI_FIFOPrimitive::readStatusBit14(tStatus2& status) {
-    if (!status.isFatal()) kSource.report(status, kActionNotSupported, kBit14Line);
-    return 0;
+    return refuse(kSource, kBit14Line, status);
 }
 
 std::uint32_t tQuentaAI_FIFOPrimitive::readStatusBit13(tStatus2& status) {
-    if (!status.isFatal()) kSource.report(status, kActionNotSupported, kBit13Line);
-    return 0;
+    return refuse(kSource, kBit13Line, status);
 }
 
 bool tQuentaAI_FIFOPrimitive::checkClockManager(tStatus2& status) {
@@ -149,7 +142,7 @@ bool tQuentaAI_FIFOPrimitive::checkClockManager(tStatus2& status) {
 
 void tQuentaAI_FIFOPrimitive::clear(tStatus2& status) {
     if (status.isFatal()) return;
-    const bool reachable = fpgaReachable();
+    const bool reachable = fpgaReachable(fpga_);
     if (simulated_ == 0 && reachable && !checkClockManager(status)) return;
     if (reachable) {
         fpga_->AiFifoCtrlStat.writeField(tFifoControl::kFIFO_ClearField, 1, &status, false);
@@ -160,7 +153,7 @@ void tQuentaAI_FIFOPrimitive::clear(tStatus2& status) {
 
 void tQuentaAI_FIFOPrimitive::arm(tStatus2& status) {
     if (status.isFatal()) return;
-    if (fpgaReachable()) {
+    if (fpgaReachable(fpga_)) {
         if (isHandlerSet()) fpga_->InterruptControl.writeRegister(kOverflowOn, &status);
         fpga_->InterruptControl.writeRegister(kArmInterrupts, &status);
     }
@@ -169,7 +162,7 @@ void tQuentaAI_FIFOPrimitive::arm(tStatus2& status) {
 
 void tQuentaAI_FIFOPrimitive::disarm(tStatus2& status) {
     if (status.isFatal()) return;
-    if (fpgaReachable()) {
+    if (fpgaReachable(fpga_)) {
         fpga_->InterruptControl.writeRegister(kAcknowledge, &status);
         if (isHandlerSet()) fpga_->InterruptControl.writeRegister(kOverflowOff, &status);
         fpga_->InterruptControl.writeRegister(kDisarmInterrupts, &status);

@@ -52,8 +52,6 @@ protected:
     const nQXQuarl000::tReportSource& reportSource() const override;
 
 private:
-    // Whether direct FPGA accesses reach the FPGA: an enabled accessor with its window.
-    bool fpgaReachable() const;
     // The clock manager locked (or nothing to do); false with the report otherwise.
     bool checkClockManager(tStatus2& status);
 

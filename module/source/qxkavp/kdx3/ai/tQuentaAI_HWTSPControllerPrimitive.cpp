@@ -1,16 +1,8 @@
 #include "source/qxkavp/kdx3/ai/tQuentaAI_HWTSPControllerPrimitive.h"
 
+#include "source/qxkavp/kdx3/ai/fpgaReachable.h"
+
 namespace nQXVEXOP100 {
-
-namespace {
-
-// Whether a direct write reaches the FPGA: its accessor is present, enabled and has its window.
-bool reachable(const nQXVEXORLP100::tQuenta* fpga) {
-    const nQXVEXORLP100::tQuentaFPGARegisterAccessor* const accessor = fpga != nullptr ? fpga->accessor : nullptr;
-    return accessor != nullptr && accessor->disabled == 0 && accessor->window != nullptr;
-}
-
-}  // namespace
 
 tQuentaAI_HWTSPControllerPrimitive::tQuentaAI_HWTSPControllerPrimitive(
     nQXKDX3100::tStatusPushMemoryManager* statusPush, nQXKDX3100::tStreamCircuitRegMap* streamCircuit,
@@ -43,7 +35,7 @@ void tQuentaAI_HWTSPControllerPrimitive::writeEnable(std::uint32_t value, tStatu
 
 void tQuentaAI_HWTSPControllerPrimitive::start(tStatus2& status) {
     if (!hasController(status)) return;
-    if (reachable(fpgaMap_)) {
+    if (fpgaReachable(fpgaMap_)) {
         fpgaMap_->AiHwTimSglPtSampleCount0.writeRegister(0, &status);
         fpgaMap_->AiHwTimSglPtSampleCount1.writeRegister(0, &status);
         fpgaMap_->AiHwTimSglPtSampleCount2.writeRegister(0, &status);

@@ -35,7 +35,8 @@
 
 namespace nQXVEXOP100 {
 
-template <class tTraits> class tQuentaFamilyAISubsystem {
+template <class tTraits>
+class tQuentaFamilyAISubsystem : public nAISubsystemParts::tSubsystemObject<tQuentaFamilyAISubsystem<tTraits>> {
 public:
     using tBus = typename tTraits::tBus;
     using tFrontEnd = typename tTraits::tFrontEnd;
@@ -63,15 +64,10 @@ public:
         nAISubsystemParts::deleteFrontEnd(frontEnd);
         nAISubsystemParts::releaseQuentaFamily(*this);
     }
-    tQuentaFamilyAISubsystem(const tQuentaFamilyAISubsystem&) = delete;
-    tQuentaFamilyAISubsystem& operator=(const tQuentaFamilyAISubsystem&) = delete;
 
-    // From the platform allocator (flags 0): null at once when the status holds an error, -50352 when
-    // memory is short.
-    static void* operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept {
-        return nAISubsystemParts::allocate(size, status, tTraits::kSource, kSubsystemLine);
-    }
-    static void operator delete(void* memory) noexcept { _memDelete(memory); }
+    // Its memory's report (tSubsystemObject): the family's source, a line alike for every family.
+    static constexpr const nQXQuarl000::tReportSource& kSource = tTraits::kSource;
+    static constexpr std::uint32_t kSubsystemLine = 33;
 
     // Owned unless said otherwise, null until built.
     tQuentaAITranslator* translator;
@@ -87,7 +83,6 @@ public:
 
 private:
     // The report lines, alike for every family of the design.
-    static constexpr std::uint32_t kSubsystemLine = 33;
     static constexpr nAISubsystemParts::tQuentaFamilySource kWhere{tTraits::kSource, 58, 66, 97};
     static constexpr std::uint32_t kFrontEndLine = 131;
 };

@@ -9,19 +9,11 @@ using nQXHLOG100::tStatus2;
 using nQXQuarl000::nStatusCode::kMissingObject;
 using namespace nAISubsystemParts;
 
-constexpr nQXQuarl000::tReportSource kSource("source/qxkavp/kdx3/ai/tSolvanderAISubsystem");
-constexpr std::uint32_t kSubsystemLine = 31;
 constexpr std::uint32_t kMissingLine = 55;
 constexpr std::uint32_t kObjectLine = 63;
 constexpr std::uint32_t kNoProxyLine = 88;
 
 }  // namespace
-
-void* tSolvanderAISubsystem::operator new(std::size_t size, tStatus2& status) noexcept {
-    return allocate(size, status, kSource, kSubsystemLine);
-}
-
-void tSolvanderAISubsystem::operator delete(void* memory) noexcept { _memDelete(memory); }
 
 tSolvanderAISubsystem::tSolvanderAISubsystem(const nQXVEXORLP100::tDeviceCaps* catalog, tDrevokSolvanderBus* bus,
                                              nQXKDX3100::tKDX3AIInterruptDispatcher* dispatcher,

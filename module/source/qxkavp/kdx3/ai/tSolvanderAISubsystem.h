@@ -7,6 +7,7 @@
 
 #include "qxkdx3/interruptDispatchers/tKDX3AIInterruptDispatcher.h"
 #include "qxkdx3/tDrevokInterruptProxy.h"
+#include "source/qxkavp/kdx3/ai/aiSubsystemParts.h"
 #include "source/qxkavp/kdx3/ai/tKDX3AITranslator.h"
 #include "source/qxkavp/kdx3/ai/tSolvanderAIScanningFrontEndPrimitive.h"
 #include "source/qxkavp/kdx3/ai/tSolvanderAITimingControllerPrimitive.h"
@@ -24,7 +25,7 @@
 
 namespace nQXVEXOP100 {
 
-class tSolvanderAISubsystem {
+class tSolvanderAISubsystem : public nAISubsystemParts::tSubsystemObject<tSolvanderAISubsystem> {
 public:
     // The size of the FPGA's pushed status that the overflow resolver reads.
     static constexpr std::uint32_t kPushedStatusSize = 2;
@@ -40,13 +41,10 @@ public:
     // The overflow resolver taken from the proxy (which must be detached by then, on a status that is
     // dropped); then front end, overflow resolver, notifier, timing controller, FIFO, translator.
     ~tSolvanderAISubsystem();
-    tSolvanderAISubsystem(const tSolvanderAISubsystem&) = delete;
-    tSolvanderAISubsystem& operator=(const tSolvanderAISubsystem&) = delete;
 
-    // From the platform allocator (flags 0): null at once when the status holds an error, -50352 when
-    // memory is short.
-    static void* operator new(std::size_t size, nQXHLOG100::tStatus2& status) noexcept;
-    static void operator delete(void* memory) noexcept;
+    // Its memory's report (tSubsystemObject) and every other report of the subsystem.
+    static constexpr nQXQuarl000::tReportSource kSource{"source/qxkavp/kdx3/ai/tSolvanderAISubsystem"};
+    static constexpr std::uint32_t kSubsystemLine = 31;
 
     // Owned unless said otherwise, null until built.
     tKDX3AITranslator* translator;

@@ -21,10 +21,8 @@ constexpr std::uint32_t kCommitMapsLine = 96;
 constexpr std::uint32_t kArmMapsLine = 171;
 constexpr std::uint32_t kBusyLine = 162;
 constexpr std::uint32_t kSettleLine = 196;
-constexpr std::uint32_t kNoTimerLine = 221;
-constexpr std::uint32_t kOverrunLine = 228;
-
-constexpr std::int32_t kFinite = 2;
+constexpr tFpgaAITimingControllerPrimitive::tReports kReports{
+    .source = &kSource, .noTimerLine = 221, .overrunLine = 228};
 
 // Acquisition control bits (write side) and acquisition status bits (read side).
 constexpr std::uint32_t kEndBit = 0;
@@ -79,8 +77,8 @@ tSolvanderAITimingControllerPrimitive::tSolvanderAITimingControllerPrimitive(
     const tBlockParts& parts, tDrevokSolvanderBus* bus, iKDX3InputTranslator* translator,
     nQXKDX3100::tKDX3InTimerInterruptDispatcher* dispatcher, iInputFIFOPrimitive* fifo,
     nQXKDX3R100::tPLLPrimitive* pll, tStatus2& status)
-    : tKDX3InputTimingControllerPrimitive(parts.brdServices, parts.inTimerHelper, translator, dispatcher, fifo, pll,
-                                          status),
+    : tFpgaAITimingControllerPrimitive(parts.brdServices, parts.inTimerHelper, translator, dispatcher, fifo, pll,
+                                       kReports, status),
       fpga_(nullptr), triggers_(nullptr) {
     if (bus == nullptr) return;
     fpga_ = bus->fpgaMap;
@@ -102,8 +100,7 @@ bool tSolvanderAITimingControllerPrimitive::haveMaps(std::uint32_t line, tStatus
 
 void tSolvanderAITimingControllerPrimitive::commit(tStatus2& status) {
     if (status.isFatal()) return;
-    if (getSettings().scanMode == kFinite) setSC_TCHandler(this, status);
-    tKDX3InputTimingControllerPrimitive::commit(status);
+    tFpgaAITimingControllerPrimitive::commit(status);
     if (status.isFatal()) return;  // the base commit has undone itself
     programAcquisition(status);
     if (status.isFatal()) {
@@ -213,14 +210,6 @@ void tSolvanderAITimingControllerPrimitive::start(tStatus2& status) {
     settleTimer_ = tSettleTimer();
     tKDX3InputTimingControllerPrimitive::start(status);
 }
-
-void tSolvanderAITimingControllerPrimitive::uncommit(tStatus2& status) { uncommitClearingSC_TCHandler(status); }
-
-void tSolvanderAITimingControllerPrimitive::checkHardwareErrors(tStatus2& status) {
-    checkOverrunOnly(kSource, kNoTimerLine, kOverrunLine, status);
-}
-
-std::uint32_t tSolvanderAITimingControllerPrimitive::handlePrimary() { return 2; }
 
 void tSolvanderAITimingControllerPrimitive::handleSecondary() {
     if (fpga_ == nullptr) return;

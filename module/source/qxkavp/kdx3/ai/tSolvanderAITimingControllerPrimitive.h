@@ -10,8 +10,7 @@
 
 #include "qxkavrlp/vexory/tSolvanderFpgaRegMap.gen.h"
 #include "qxkdx3/tTriggers.gen.h"
-#include "source/qxkavp/kdx3/input/iInputSC_TCHandler.h"
-#include "source/qxkavp/kdx3/input/tKDX3InputTimingControllerPrimitive.h"
+#include "source/qxkavp/kdx3/ai/tFpgaAITimingControllerPrimitive.h"
 #include "source/qxkavp/kdx3/tDrevokSolvanderBus.h"
 
 #include "qxdub/timer/tTimerTimeout.h"
@@ -20,7 +19,7 @@
 
 namespace nQXVEXOP100 {
 
-class tSolvanderAITimingControllerPrimitive : public tKDX3InputTimingControllerPrimitive, public iInputSC_TCHandler {
+class tSolvanderAITimingControllerPrimitive : public tFpgaAITimingControllerPrimitive {
 public:
     QX_CLASS_IDENTITY(tSolvanderAITimingControllerPrimitive, tKDX3InputTimingControllerPrimitive)
 
@@ -37,11 +36,8 @@ public:
                                           iInputFIFOPrimitive* fifo, nQXKDX3R100::tPLLPrimitive* pll,
                                           tStatus2& status);
     ~tSolvanderAITimingControllerPrimitive() override;
-    tSolvanderAITimingControllerPrimitive(const tSolvanderAITimingControllerPrimitive&) = delete;
-    tSolvanderAITimingControllerPrimitive& operator=(const tSolvanderAITimingControllerPrimitive&) = delete;
 
-    // A finite acquisition makes this controller the terminal-count handler; the base commits; then
-    // the FPGA's acquisition control gets the mode, the start and the sample-clock choice, DUNQ0 its
+    // The FPGA boards' commit (the terminal-count handler, then the base's); then the FPGA's acquisition control gets the mode, the start and the sample-clock choice, DUNQ0 its
     // output select, and the wait for the FPGA's busy bit (-50152 after 1 s). A failure after the base
     // commit undoes it with uncommit (fresh status); the caller sees the first error.
     void commit(tStatus2& status) override;
@@ -50,14 +46,6 @@ public:
     void arm(tStatus2& status) override;
     // Sleeps until the settle time has passed, clears it, then starts as the base does.
     void start(tStatus2& status) override;
-    // Clears the terminal-count handler, then the base uncommit, each on a status of its own: an error
-    // of the first does not stop the second; the caller keeps the first error.
-    void uncommit(tStatus2& status) override;
-    // Status_1 bit 11 only: the translator's overrun code; bits 10 and 15 are not examined.
-    void checkHardwareErrors(tStatus2& status) override;
-
-    // The terminal-count handler face (deferred level, under the block accessor's spin lock).
-    std::uint32_t handlePrimary() override;
     // Acquisition control bit 0 = 1, flushed without a status.
     void handleSecondary() override;
 

@@ -5,7 +5,6 @@
 
 namespace nQXVEXOP100 {
 
-using nQXQuarl000::nStatusCode::kActionNotSupported;
 using nQXQuarl000::nStatusCode::kMissingObject;
 
 namespace {
@@ -20,10 +19,6 @@ constexpr std::uint32_t kUnsupported9Line = 96;
 
 // Stream control/status bit 18: the circuit holds no sample.
 constexpr std::uint32_t kEmptyBit = 18;
-
-void unsupported(std::uint32_t line, nQXHLOG100::tStatus2& status) {
-    if (!status.isFatal()) kSource.report(status, kActionNotSupported, line);
-}
 
 }  // namespace
 
@@ -64,19 +59,14 @@ std::uint32_t tSolvanderAI_FIFOPrimitive::isEmpty(tStatus2& status) {
 }
 
 std::uint32_t tSolvanderAI_FIFOPrimitive::readStatusBit14(tStatus2& status) {
-    unsupported(kBit14Line, status);
-    return 0;
+    return refuse(kSource, kBit14Line, status);
 }
 std::uint32_t tSolvanderAI_FIFOPrimitive::readStatusBit13(tStatus2& status) {
-    unsupported(kBit13Line, status);
-    return 0;
+    return refuse(kSource, kBit13Line, status);
 }
 std::uint32_t tSolvanderAI_FIFOPrimitive::readStatusBit1(tStatus2& status) {
-    unsupported(kBit1Line, status);
-    return 0;
+    return refuse(kSource, kBit1Line, status);
 }
-
-void tSolvanderAI_FIFOPrimitive::clear(tStatus2&) {}
 
 std::uint16_t tSolvanderAI_FIFOPrimitive::readData16(tStatus2& status) {
     if (status.isFatal()) return 0;
@@ -90,10 +80,7 @@ std::uint32_t tSolvanderAI_FIFOPrimitive::readData32(tStatus2& status) {
     return accessor != nullptr ? accessor->read32(0, &status) : 0;
 }
 
-void tSolvanderAI_FIFOPrimitive::unsupported9(tStatus2& status) { unsupported(kUnsupported9Line, status); }
-
-void tSolvanderAI_FIFOPrimitive::setDataFormat(const tDataFormat*, tStatus2&) {}
-void tSolvanderAI_FIFOPrimitive::commit(tStatus2&) {}
+void tSolvanderAI_FIFOPrimitive::unsupported9(tStatus2& status) { refuse(kSource, kUnsupported9Line, status); }
 
 void tSolvanderAI_FIFOPrimitive::arm(tStatus2& status) {
     if (status.isFatal()) return;
@@ -114,11 +101,5 @@ void tSolvanderAI_FIFOPrimitive::disarm(tStatus2& status) {
     kmio->InterruptRegister.setOverflowDisable(1, &status);
     kmio->InterruptRegister.flush(&status, false);
 }
-
-void tSolvanderAI_FIFOPrimitive::uncommit(tStatus2&) {}
-void tSolvanderAI_FIFOPrimitive::setOverflowHandler(iInputOverflowHandler*, tStatus2&) {}
-void tSolvanderAI_FIFOPrimitive::clearOverflowHandler(tStatus2&) {}
-void tSolvanderAI_FIFOPrimitive::setGenericErrorHandler(iGenericErrorHandler*, tStatus2&) {}
-void tSolvanderAI_FIFOPrimitive::clearGenericErrorHandler(tStatus2&) {}
 
 }  // namespace nQXVEXOP100

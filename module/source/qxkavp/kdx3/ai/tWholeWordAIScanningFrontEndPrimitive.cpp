@@ -12,26 +12,22 @@ tWholeWordAIScanningFrontEndPrimitive::tWholeWordAIScanningFrontEndPrimitive(con
 
 tWholeWordAIScanningFrontEndPrimitive::~tWholeWordAIScanningFrontEndPrimitive() = default;
 
-void tWholeWordAIScanningFrontEndPrimitive::refuse(tStatus2& status, std::uint32_t line) const {
-    if (!status.isFatal()) reports_.source->report(status, kActionNotSupported, line);
-}
-
 void tWholeWordAIScanningFrontEndPrimitive::programBypassEntry(std::uint32_t, std::uint32_t, std::uint32_t,
                                                                std::uint32_t, std::uint32_t, std::uint32_t,
                                                                std::uint32_t, std::uint32_t, std::uint32_t,
                                                                tStatus2& status) {
-    refuse(status, reports_.bypassLine);
+    refuse(*reports_.source, reports_.bypassLine, status);
 }
 
 void tWholeWordAIScanningFrontEndPrimitive::pushChannelEntry(std::uint32_t, std::uint32_t, std::uint32_t,
                                                              std::uint32_t, std::uint32_t, std::int32_t,
                                                              std::uint16_t, tStatus2& status) {
-    refuse(status, reports_.pushLine);
+    refuse(*reports_.source, reports_.pushLine, status);
 }
 
 void tWholeWordAIScanningFrontEndPrimitive::mapChannelToConfigEntry(const tAIScanningFrontEndConfig&, std::uint32_t*,
                                                                     std::int32_t*, std::uint16_t*, tStatus2& status) {
-    refuse(status, reports_.mapLine);
+    refuse(*reports_.source, reports_.mapLine, status);
 }
 
 void tWholeWordAIScanningFrontEndPrimitive::programChannelList(tStatus2& status) {

@@ -47,8 +47,6 @@ protected:
                            std::uint32_t* word, tStatus2& status) = 0;
 
 private:
-    void refuse(tStatus2& status, std::uint32_t line) const;
-
     tReports reports_;
 };
 

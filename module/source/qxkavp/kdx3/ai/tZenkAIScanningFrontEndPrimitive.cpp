@@ -31,10 +31,6 @@ constexpr std::uint32_t kDisarmLine = 268;
 constexpr std::uint16_t kResetConfiguration = 8;
 constexpr std::uint32_t kTakeConfiguration = 4;
 
-void refuse(nQXHLOG100::tStatus2& status, std::uint32_t line) {
-    if (!status.isFatal()) kSource.report(status, kActionNotSupported, line);
-}
-
 }  // namespace
 
 tZenkAIScanningFrontEndPrimitive::tZenkAIScanningFrontEndPrimitive()
@@ -42,10 +38,10 @@ tZenkAIScanningFrontEndPrimitive::tZenkAIScanningFrontEndPrimitive()
 
 tZenkAIScanningFrontEndPrimitive::~tZenkAIScanningFrontEndPrimitive() = default;
 
-void tZenkAIScanningFrontEndPrimitive::auxOperation5(tStatus2& status) { refuse(status, kAux5Line); }
-void tZenkAIScanningFrontEndPrimitive::auxOperation7(tStatus2& status) { refuse(status, kAux7Line); }
-void tZenkAIScanningFrontEndPrimitive::auxOperation12(tStatus2& status) { refuse(status, kAux12Line); }
-void tZenkAIScanningFrontEndPrimitive::auxOperation14(tStatus2& status) { refuse(status, kAux14Line); }
+void tZenkAIScanningFrontEndPrimitive::auxOperation5(tStatus2& status) { refuse(kSource, kAux5Line, status); }
+void tZenkAIScanningFrontEndPrimitive::auxOperation7(tStatus2& status) { refuse(kSource, kAux7Line, status); }
+void tZenkAIScanningFrontEndPrimitive::auxOperation12(tStatus2& status) { refuse(kSource, kAux12Line, status); }
+void tZenkAIScanningFrontEndPrimitive::auxOperation14(tStatus2& status) { refuse(kSource, kAux14Line, status); }
 
 void tZenkAIScanningFrontEndPrimitive::initialize(const tFrontEndCaps* caps, nQXKDX3100::tDrevokKDX3Bus* bus,
                                                   tStatus2& status) {

@@ -10,7 +10,6 @@
 namespace nQXVEXOP100 {
 
 using namespace nQXKDX3100::nHelperSequence;
-using nQXQuarl000::nStatusCode::kActionNotSupported;
 using nQXQuarl000::nStatusCode::kMissingObject;
 
 namespace {
@@ -108,13 +107,8 @@ std::uint32_t tKDX3InputFIFOPrimitive::readData32(tStatus2& status) {
     return translator_->readFIFOData32(status);
 }
 
-void tKDX3InputFIFOPrimitive::unsupported9(tStatus2& status) {
-    if (!status.isFatal()) reportSource().report(status, kActionNotSupported, kUnsupported9Line);
-}
-
-void tKDX3InputFIFOPrimitive::unsupported19(tStatus2& status) {
-    if (!status.isFatal()) reportSource().report(status, kActionNotSupported, kUnsupported19Line);
-}
+void tKDX3InputFIFOPrimitive::unsupported9(tStatus2& status) { refuse(reportSource(), kUnsupported9Line, status); }
+void tKDX3InputFIFOPrimitive::unsupported19(tStatus2& status) { refuse(reportSource(), kUnsupported19Line, status); }
 
 void tKDX3InputFIFOPrimitive::setDataFormat(const tDataFormat* format, tStatus2& status) {
     if (status.isFatal()) return;
@@ -186,8 +180,5 @@ void tKDX3InputFIFOPrimitive::clearOverflowHandler(tStatus2& status) {
     resolver_.setHandler(nullptr);
     handlerSet_ = 0;
 }
-
-void tKDX3InputFIFOPrimitive::setGenericErrorHandler(iGenericErrorHandler*, tStatus2&) {}
-void tKDX3InputFIFOPrimitive::clearGenericErrorHandler(tStatus2&) {}
 
 }  // namespace nQXVEXOP100

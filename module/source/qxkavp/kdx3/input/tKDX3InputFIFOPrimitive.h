@@ -9,14 +9,14 @@
 #include "qxkdx3/iSecondaryInterruptHandler.h"
 #include "qxkdx3/tKDX3InTimerHelper.h"
 #include "source/qxkavp/kdx3/ai/iKDX3InputTranslator.h"
-#include "source/qxkavp/kdx3/input/iInputFIFOPrimitive.h"
+#include "source/qxkavp/kdx3/input/tBaseInputFIFOPrimitive.h"
 
 #include <atomic>
 #include <cstdint>
 
 namespace nQXVEXOP100 {
 
-class tKDX3InputFIFOPrimitive : public iInputFIFOPrimitive {
+class tKDX3InputFIFOPrimitive : public tBaseInputFIFOPrimitive {
 public:
     // The two handler faces installed in the source-6 record. Each calls the overflow handler
     // registered now, or does nothing without one.
@@ -57,8 +57,6 @@ public:
                             nQXKDX3100::tKDX3InTimerInterruptDispatcher* dispatcher, tStatus2& status);
     // Takes the resolver out of the source-6 record when it is still installed there.
     ~tKDX3InputFIFOPrimitive() override;
-    tKDX3InputFIFOPrimitive(const tKDX3InputFIFOPrimitive&) = delete;
-    tKDX3InputFIFOPrimitive& operator=(const tKDX3InputFIFOPrimitive&) = delete;
 
     std::uint32_t isEmpty(tStatus2& status) override;
     std::uint32_t readStatusBit14(tStatus2& status) override;
@@ -80,8 +78,6 @@ public:
     void uncommit(tStatus2& status) override;
     void setOverflowHandler(iInputOverflowHandler* handler, tStatus2& status) override;
     void clearOverflowHandler(tStatus2& status) override;
-    void setGenericErrorHandler(iGenericErrorHandler* handler, tStatus2& status) override;
-    void clearGenericErrorHandler(tStatus2& status) override;
     // 19
     virtual void unsupported19(tStatus2& status);
 
