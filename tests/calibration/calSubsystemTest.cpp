@@ -378,6 +378,40 @@ TEST_F(tCalSubsystemTest, EveryAllocationFailureLeavesNothingOnceDeleted) {
     }
 }
 
+// The calibration PWM's allocation failing: the build stops after the content map and the facade,
+// with the subsystem's out-of-memory report at the family's own line for that allocation (other
+// allocations on the way, of the memory's port for one, report from their own sources).
+TEST_F(tCalSubsystemTest, AFailedPWMAllocationIsReportedAtItsFamilysLine) {
+    const struct {
+        tCalFamily family;
+        const char* file;
+        std::uint32_t pwmLine;
+    } kCases[] = {{tCalFamily::kQuenta, "source/qxkavp/kdx3/eeprom/tQuentaCalSubsystem", 96},
+                  {tCalFamily::kMalvora, "source/qxkavp/kdx3/eeprom/tMalvoraCalSubsystem", 96},
+                  {tCalFamily::kZenk, "source/qxkavp/kdx3/eeprom/tZenkCalSubsystem", 80},
+                  {tCalFamily::kTarvel, "source/qxkavp/kdx3/eeprom/tTarvelCalSubsystem", 89},
+                  {tCalFamily::kSolvander, "source/qxkavp/kdx3/eeprom/tSolvanderCalSubsystem", 100}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(familyName(c.family));
+        tCalSubsystemBoard board(c.family);
+        bool seen = false;
+        for (tAllocationFaultWalk walk(400); walk.next() && !seen;) {
+            tStatus2 status;
+            board.build(status);
+            if (!walk.struck()) break;
+            const tCalMembers m = board.members();
+            const tReport report = reportOf(status);
+            if (m.contentMap && m.facade && !m.pwm && report.file == c.file) {
+                EXPECT_EQ(report, (tReport{-50352, c.file, c.pwmLine}));
+                seen = true;
+            }
+            board.destroy();
+            status.clear();
+        }
+        EXPECT_TRUE(seen) << "no allocation failure stopped the build at the PWM";
+    }
+}
+
 // Every allocation of each family's DAC calibration reads (channels 0 to 3, as the analog-output
 // subsystems read them through the facade) failed in turn: a read that fails reports it and returns
 // 0, nothing stays live, and the next read of the same channel gives the image's word. The reads

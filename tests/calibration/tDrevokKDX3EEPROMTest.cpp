@@ -7,6 +7,7 @@
 
 #include "support/catalogRecords.h"
 #include "support/serialEEPROMBoard.h"
+#include "support/tAllocationFaultWalk.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
 
@@ -639,6 +640,54 @@ TEST_F(tDrevokKDX3EEPROMTest, ByteOrdersOtherThanOneAndTwoReverseTheBytes) {
     memory_->readCached(kFreeByte, 4, image, status, kHost);
     EXPECT_EQ(tBytes(std::begin(image), std::end(image)), (tBytes{12, 11, 10, 9}));
     EXPECT_EQ(reportOf(status), kClean);
+}
+
+// The memory as its own commit strategy, while writing: a range whose size is not the length given,
+// or no buffer at all, is a missing object and nothing reaches the chip.
+TEST_F(tDrevokKDX3EEPROMTest, ACommitRangeThatDisagreesWithItsLengthIsAMissingObject) {
+    const std::uint8_t data[3] = {1, 2, 3};
+    const struct {
+        const char* name;
+        const std::uint8_t* begin;
+        const std::uint8_t* end;
+        std::uint32_t length;
+    } cases[] = {{"two bytes for a length of three", data, data + 2, 3},
+                 {"three bytes for a length of two", data, data + 3, 2},
+                 {"no buffer", nullptr, nullptr, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(qxhw::buildSerialEEPROMImage(layout()));
+        tStatus2 setUp;
+        memory_->open(setUp);
+        memory_->enableWrites(setUp);
+        ASSERT_EQ(reportOf(setUp), kClean);
+        const std::uint64_t before = chip().transactions();
+        tStatus2 status;
+        memory_->commit(c.begin, c.end, kFreeByte, c.length, status);
+        expectReport(status, -50004, kFile, 645);
+        EXPECT_EQ(chip().transactions(), before);
+        EXPECT_EQ(memory_->getState(), kWriting);
+    }
+}
+
+// The device-specific node's allocation failing while the header is read: an out-of-memory report
+// at its line.
+TEST_F(tDrevokKDX3EEPROMTest, AFailedNodeAllocationOfTheHeaderReadIsReportedAtItsLine) {
+    bool seen = false;
+    build(qxhw::buildSerialEEPROMImage(layout()));
+    for (tAllocationFaultWalk walk(64); walk.next();) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 status;
+        memory_->readHeader(status);
+        if (!walk.struck()) break;
+        const tReport report = reportOf(status);
+        if (report.code == -50352 && report.file == kBaseFile) {
+            EXPECT_EQ(report.line, 462u);
+            seen = true;
+        }
+        build(qxhw::buildSerialEEPROMImage(layout()));
+    }
+    EXPECT_TRUE(seen) << "no failed allocation of the header read was the node's";
 }
 
 }  // namespace

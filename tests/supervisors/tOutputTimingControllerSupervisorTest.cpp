@@ -80,6 +80,23 @@ TEST_F(tOutputTimingSupervisorTest, UpdateCountsAreZeroUntilAStartAfterTheLastRe
     EXPECT_EQ(withCode.u32(8), 200005u);
 }
 
+// The count-and-status command is code 258 as callers send it; the code after it is no command.
+TEST_F(tOutputTimingSupervisorTest, TheCountAndStatusCommandIsCode258) {
+    controller_.updateCount = 0x500000005ull;
+    reserved();
+    up({kCommit, kArm, kStart});
+    tPatternBlock withCode(12);
+    tStatus2 status;
+    supervisor_->control(258, nullptr, &withCode, status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(withCode.u64(0), 0x500000005ull);
+    EXPECT_EQ(withCode.u32(8), 0u);
+    tPatternBlock next(12);
+    tStatus2 unknown;
+    supervisor_->control(259, nullptr, &next, unknown);
+    expectReport(unknown, -50256, kFile, 325);
+}
+
 TEST_F(tOutputTimingSupervisorTest, UpdateIntervalIsAppliedOnlyWhileRunningUnlockedAndSucceeding) {
     struct tCase {
         const char* name;
