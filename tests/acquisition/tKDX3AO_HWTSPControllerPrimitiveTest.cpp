@@ -421,6 +421,29 @@ TEST_P(tAOHWTSP, ACancelledWriteReportsWhy) {
     }
 }
 
+// A cancel that comes while an update's channels are written ends the write inside it: the rest of
+// its channels are not written and the partial update is not counted.
+TEST_P(tAOHWTSP, ACancelInsideAnUpdateLeavesItUncounted) {
+    auto& p = running(settings(1, {15, 0, 7}));
+    // The cancel comes with the write of channel 0, the second of the order (the hook outlives the
+    // test body: it acts only during the write).
+    auto inWrite = std::make_shared<bool>(false);
+    bar_.onWrite(kAOBase + 0x00, [inWrite, &p](std::uint64_t, std::uint8_t, std::uint64_t) {
+        if (!*inWrite) return;
+        tStatus2 cancel;
+        p.cancelWait(cancel);
+    });
+    const std::int16_t values[] = {-1, 2, 3, 4, 5, 6};
+    tStatus2 status;
+    const tAccessLog log = aoAccesses([&] {
+        *inWrite = true;
+        EXPECT_EQ(p.write(2, 0, values, nullptr, status), 0u);
+        *inWrite = false;
+    });
+    EXPECT_EQ(log, (tAccessLog{W(0x3C, 0xFFFFFFFF), W(0x00, 2)}));
+    expectReport(status, -88709, kAOFile, 199);
+}
+
 // Wait mode 0 routes the update and FIFO-error interrupts to the primitive and pushes for an event
 // waiter (2 in both fields); the polling modes push 1 and touch no interrupt. Stop raises the done event.
 TEST_P(tAOHWTSP, TheLifeCycleCouplesTheTimingController) {

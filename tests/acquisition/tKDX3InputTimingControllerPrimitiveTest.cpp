@@ -496,6 +496,34 @@ TEST_F(tInputTimingControllerTest, AFailingCommitUncommitsAndAFailingArmDisarmsK
     controller_->uncommit(undo);
 }
 
+// A start right after arm starts what arm prepared; a start after a stop disarms and arms again
+// first, once: the next start without a stop in between does not.
+TEST_F(tInputTimingControllerTest, AStartRearmsOnlyAfterAStop) {
+    build();
+    tStatus2 status;
+    commitWith(
+        [](auto& s, auto&) {
+            s.alternateStartMode = 0;
+            s.scanMode = 2;
+            s.scanCount = 10;
+        },
+        status);
+    controller_->arm(status);
+    controller_->start(status);
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_EQ(fifo_.calls, (std::vector<std::string>{"commit", "arm"}));
+    controller_->stop(status);
+    controller_->start(status);
+    EXPECT_EQ(fifo_.calls, (std::vector<std::string>{"commit", "arm", "disarm", "arm"}));
+    controller_->start(status);
+    EXPECT_EQ(fifo_.calls, (std::vector<std::string>{"commit", "arm", "disarm", "arm"}));
+    EXPECT_EQ(status.getCode(), 0);
+    controller_->stop(status);
+    controller_->disarm(status);
+    controller_->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 // ---- the sample count
 
 TEST_F(tInputTimingControllerTest, SampleCountFollowsTheRunKindAndTakesARaceAsAJustReloadedCounter) {

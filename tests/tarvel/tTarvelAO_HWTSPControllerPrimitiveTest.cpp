@@ -185,6 +185,25 @@ TEST_P(tTarvelHWTSP, CommitTakesUpTo64ChannelsAndOneReference) {
     EXPECT_TRUE(group1Free());
 }
 
+// Commit waits for its forced push against the header and trailer as they stood before it: once
+// earlier records left both words nonzero, a push that never comes still times out (-200474), and
+// the commit is undone.
+TEST_P(tTarvelHWTSP, ACommitWhoseForcedPushNeverComesTimesOutAndIsUndone) {
+    tStatus2 first;
+    auto& p = committed(settings(2), first);
+    p.uncommit(first);
+    ASSERT_EQ(first.getCode(), 0);
+    ASSERT_EQ(fpga_.fpga().statusPush().pushCount(1), 1u);
+    // From now on the FPGA does not answer a push request.
+    fpga_.fpga().statusPush().onPushRequest(nullptr);
+    tStatus2 status;
+    p.commit(status);
+    expectReport(status, -200474, "source/qxkavp/tarvel/tTarvelStatusPushHelper", 78);
+    EXPECT_FALSE(p.holdsReference());
+    EXPECT_EQ(p.getChannelCount(), 0u);
+    EXPECT_TRUE(group1Free());
+}
+
 // Performed: the 0-write, then the samples. Pending: the samples, the wait for the FPGA's update
 // (which flips the bit), then the 0-write. Each write flips expected.
 TEST_P(tTarvelHWTSP, TheZeroWriteComesFirstWhenReadyAndLastWhenNot) {
