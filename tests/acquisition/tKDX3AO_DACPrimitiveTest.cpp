@@ -185,6 +185,30 @@ TEST_F(tDACTest, AnIncomingErrorWritesNothing) {
     EXPECT_EQ(status.getCode(), kIncoming);
 }
 
+// Without the AO map construction is refused, and so is every later call, each on its own status,
+// without a write to either window.
+TEST_F(tDACTest, WithoutTheAOMapEveryCallIsAMissingObject) {
+    const tReport missing{-50004, kFile, 60};
+    startLog();
+    tStatus2 built;
+    tKDX3AO_DACPrimitive dac(nullptr, ai_.get(), 1, 1, 5, built);
+    EXPECT_EQ(reportOf(built), missing);
+    const std::int16_t code = 3;
+    tStatus2 write;
+    EXPECT_EQ(dac.writeValue(&code, write), 0u);
+    EXPECT_EQ(reportOf(write), missing);
+    tStatus2 ground;
+    dac.setRefGround(1, ground);
+    EXPECT_EQ(reportOf(ground), missing);
+    tStatus2 commit;
+    dac.commit(commit);
+    EXPECT_EQ(reportOf(commit), missing);
+    tStatus2 uncommit;
+    dac.uncommit(uncommit);
+    EXPECT_EQ(reportOf(uncommit), missing);
+    EXPECT_EQ(log(), (std::pair<tAccessLog, tAccessLog>{}));
+}
+
 // A channel without its bank register (8 and above), or, coupled, without its analog-input element
 // (4 and above), is refused by the map it does not fit before anything is written.
 TEST_F(tDACTest, AChannelBeyondTheBlockIsRefusedBeforeAnyWrite) {

@@ -309,6 +309,32 @@ TEST_P(tTarvelHWTSP, TheOtherPushedBitsDoNotMatter) {
     }
 }
 
+// Without the AO map, the FPGA map or the status-push wrapper the primitive is built but refused:
+// nothing of the wrapper is asked for, and commit says so again at the same line.
+TEST_P(tTarvelHWTSP, AMissingCollaboratorIsRefusedAtConstruction) {
+    struct tCase {
+        const char* name;
+        bool ao, fpga, wrapper;
+    };
+    const tCase cases[] = {{"no AO map", false, true, true},
+                           {"no FPGA map", true, false, true},
+                           {"no status-push wrapper", true, true, false}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        auto p = newObject<tTarvelAO_HWTSPControllerPrimitive>(&timing_, &ao_->OutTimer, c.ao ? ao_.get() : nullptr,
+                                                               statusPush_.get(), c.fpga ? &fpga_.map() : nullptr,
+                                                               c.wrapper ? wrapper_.get() : nullptr, status);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(reportOf(status), (tReport{-50004, kFile, 150}));
+        tStatus2 commit;
+        p->setSettings(settings(2), commit);
+        p->commit(commit);
+        EXPECT_EQ(reportOf(commit), (tReport{-50004, kFile, 150}));
+        EXPECT_TRUE(group1Free());
+    }
+}
+
 // Made by name the primitive has no controller: a write says so at the common primitive's line and
 // writes nothing.
 class tTarvelHWTSPBroker : public tLoadedModuleTest {};
