@@ -211,6 +211,33 @@ TEST_F(tQuentaAISubsystemTest, ASubsystemWithoutMemoryIsReportedAtItsFamilysLine
     }
 }
 
+// A member's allocation short (the translator's, the first after the subsystem's own): -50352 at the
+// family's line of the member allocations, nothing built and nothing left.
+TEST_F(tQuentaAISubsystemTest, AMemberWithoutMemoryIsReportedAtItsFamilysMemberLine) {
+    for (bool malvora : {false, true}) {
+        SCOPED_TRACE(malvora ? "Malvora" : "Quenta");
+        const std::int64_t live = qxbench::liveAllocations();
+        {
+            tStatus2 status;
+            std::size_t built = 0;
+            qxbench::failNthAllocation(2);
+            if (malvora) {
+                built = builtPrefix(members(*build<tMalvoraAISubsystem>(status)));
+            } else {
+                built = builtPrefix(members(*build<tQuentaAISubsystem>(status)));
+            }
+            qxbench::clearAllocationFaults();
+            EXPECT_EQ(built, 0u);
+            expectReport(status, -50352,
+                         malvora ? "source/qxkavp/kdx3/ai/tMalvoraAISubsystem"
+                                 : "source/qxkavp/kdx3/ai/tQuentaAISubsystem",
+                         66);
+            status.clear();  // its report's description
+        }
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
+}
+
 // A null catalog row or a null bus, each alone, is -50004 at the family's source before anything is
 // built or registered.
 TEST_F(tQuentaAISubsystemTest, ANullRowOrANullBusAloneIsRefused) {

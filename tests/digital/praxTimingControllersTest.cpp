@@ -119,6 +119,35 @@ TEST_F(tPRAXTimingTest, EachOperationWritesItsBitsOfTheControlRegister) {
     EXPECT_FALSE(hw_->isArmed());
 }
 
+// Every change of the control register reaches the board before the operation returns: its write is
+// followed by a read of the window's flush register.
+TEST_F(tPRAXTimingTest, EachControlChangeIsFollowedByTheFlushRead) {
+    build(0);
+    struct tStep {
+        const char* name;
+        void (*run)(tKDX3HWTimingControllerPrimitive&, tStatus2&);
+    };
+    const tStep steps[] = {
+        {"arm", [](auto& hw, tStatus2& s) { hw.arm(s); }},
+        {"start", [](auto& hw, tStatus2& s) { hw.start(s); }},
+        {"mode 0", [](auto& hw, tStatus2& s) { hw.setMode(0, s); }},
+        {"disarm", [](auto& hw, tStatus2& s) { hw.disarm(s); }},
+    };
+    for (const tStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        qxbench::startAccessLog();
+        tStatus2 status;
+        step.run(*hw_, status);
+        EXPECT_EQ(status.getCode(), 0);
+        const tAccessLog log = accessesIn(qxbench::stopAccessLog(), file_->base(), file_->size());
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[0].kind, qxbench::tAccess::kWrite);
+        EXPECT_EQ(log[0].offset, kControl);
+        EXPECT_EQ(log[1].kind, qxbench::tAccess::kRead);
+        EXPECT_EQ(log[1].offset, kFlush);
+    }
+}
+
 TEST_F(tPRAXTimingTest, StartBeforeArmIsRefusedAndWritesNothing) {
     build(0);
     qxbench::startAccessLog();

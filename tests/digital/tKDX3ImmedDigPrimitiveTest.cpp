@@ -319,6 +319,23 @@ TEST_F(tKDX3ImmedDigPrimitiveTest, AClearingRewritesTheStaticOutputsAlsoWhenTheV
                                     wr(kDirection, 4, 0xF7), rd(kDIFlush, 4, 0), rd(kDOFlush, 4, 0)}));
 }
 
+// The clearing rewrites the direction register even when every action line was driven and the
+// directions it computes are the ones last written: the expiry left the register in the watchdog's.
+TEST_F(tKDX3ImmedDigPrimitiveTest, AClearingRewritesTheDirectionsAlsoWhenTheyAreUnchanged) {
+    tStatus2 status;
+    direction(0xFF, 1);
+    port_->setWatchdogLineMasks(0x0C, 0x0C, status);  // lines 2 and 3 driven, none tristated
+    port_->onWatchdogExpired(status);
+    levels(0x08);
+    startLog();
+    port_->onWatchdogExpirationCleared(status);
+    const tAccessLog clearing = log();
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_EQ(port_->getOutputMask(), 0xFFu);
+    EXPECT_EQ(clearing, (tAccessLog{rd(kStaticIn, 4, 0x08), wr(kStaticOut, 4, 0x08), wr(kDOMask, 4, 0),
+                                    wr(kDirection, 4, 0xFF), rd(kDIFlush, 4, 0), rd(kDOFlush, 4, 0)}));
+}
+
 // Width and lane land in bits 14-15 and 12-13 of the block's mode register; a pair the engine cannot
 // take writes nothing.
 TEST_F(tKDX3ImmedDigPrimitiveTest, SampleWidthAndLane) {

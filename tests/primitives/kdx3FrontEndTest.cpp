@@ -331,6 +331,36 @@ TEST_F(tKDX3FrontEnd, UnusedHooksOfTheWholeWordLayoutsRefuse) {
     }
 }
 
+// Each refused hook of the whole-word layouts names its own line of its layout's file.
+TEST_F(tKDX3FrontEnd, RefusedHooksOfTheWholeWordLayoutsReportTheirOwnLines) {
+    tManyChannelZenkAIScanningFrontEndPrimitive manyChannel;
+    tTarvelAIScanningFrontEndPrimitive tarvel;
+    struct tLayout {
+        nQXVEXOP100::tBaseKDX3AIScanningFrontEndPrimitive* frontEnd;
+        const char* file;
+        std::uint32_t bypassLine, pushLine, mapLine;
+    };
+    const tLayout layouts[] = {
+        {&manyChannel, "source/qxkavp/kdx3/ai/tManyChannelZenkAIScanningFrontEndPrimitive", 121, 127, 133},
+        {&tarvel, "source/qxkavp/kdx3/ai/tTarvelAIScanningFrontEndPrimitive", 111, 117, 123},
+    };
+    for (const tLayout& l : layouts) {
+        SCOPED_TRACE(l.file);
+        tStatus2 status;
+        l.frontEnd->programBypassEntry(0, 0, 0, 0, 0, 0, 0, 0, 0, status);
+        expectReport(status, -50256, l.file, l.bypassLine);
+        status.clear();
+        l.frontEnd->pushChannelEntry(0, 0, 0, 0, 0, 0, 0, status);
+        expectReport(status, -50256, l.file, l.pushLine);
+        status.clear();
+        std::uint32_t type = 0;
+        std::int32_t bank = 0;
+        std::uint16_t channel = 0;
+        l.frontEnd->mapChannelToConfigEntry(entryOf({5, 257}), &type, &bank, &channel, status);
+        expectReport(status, -50256, l.file, l.mapLine);
+    }
+}
+
 // Disarm keeps the program when the FIFO's status word is as the commit left it, and arm then writes
 // nothing; when another user changed it, arm programs the list again and settles anew.
 TEST_F(tKDX3FrontEnd, ArmReprogramsOnlyWhenAnotherUserChangedTheFifo) {
