@@ -98,7 +98,8 @@ bool gMemOver4G = false;
 std::optional<std::uint64_t> gPlaceNextAt;
 std::uint64_t gNextLow = kLowStart;
 std::uint64_t gNextHigh = kHighStart;
-std::vector<nQXWEP_tPageList*> gKeptLists;
+// The kept lists; never destroyed, so that they stay reachable to the end of the process.
+std::vector<nQXWEP_tPageList*>& gKeptLists = *new std::vector<nQXWEP_tPageList*>();
 std::map<const void*, nQXWEP_tPageList*> gAliasViews;  // an alias view's base → the list it shows
 
 std::uint64_t runEnd(const tRunRef& ref) {

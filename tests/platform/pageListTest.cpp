@@ -233,10 +233,9 @@ TEST_F(tPageLists, AListMadeOnTheKeptRecordsOfAnotherIsItsOwn) {
 }
 
 // Placement goes on behind the list made last, yet steps over a live page that lies right behind
-// it, also once a large list (whose registry entries are dropped, not kept) came and went.
+// it; and it goes on rightly once a large list (whose registry entries are dropped, not kept) came
+// and went while a live page lies far ahead.
 TEST_F(tPageLists, PlacementBehindTheLastListStepsOverALivePageRightBehindIt) {
-    qxbench::setPageRuns({});
-    nQXWEP220_tPageList_destroy(nQXWEP220_tPageList_createFromAllocation(40, 4));
     qxbench::setPageRuns({1});
     nQXWEP_tPageList* probe = nQXWEP220_tPageList_createFromAllocation(1, 4);
     const std::uint64_t start = busAddressOf(probe, 0);  // the next list goes two pages on
@@ -248,7 +247,14 @@ TEST_F(tPageLists, PlacementBehindTheLastListStepsOverALivePageRightBehindIt) {
     EXPECT_EQ(busAddressOf(ahead, 0), start + 4 * kPage);
     EXPECT_EQ(busAddressOf(last, 0), start + 2 * kPage);
     EXPECT_EQ(busAddressOf(next, 0), start + 6 * kPage);  // not on the live page at start + 4 pages
-    for (auto* list : {ahead, last, next}) nQXWEP220_tPageList_destroy(list);
+
+    qxbench::placeNextPagesAt(start + 1000 * kPage);
+    nQXWEP_tPageList* far = nQXWEP220_tPageList_createFromAllocation(1, 4);
+    qxbench::setPageRuns({});
+    nQXWEP220_tPageList_destroy(nQXWEP220_tPageList_createFromAllocation(40, 4));  // at start + 8 pages
+    nQXWEP_tPageList* after = nQXWEP220_tPageList_createFromAllocation(1, 4);
+    EXPECT_EQ(busAddressOf(after, 0), start + 49 * kPage);
+    for (auto* list : {ahead, last, next, far, after}) nQXWEP220_tPageList_destroy(list);
 }
 
 TEST_F(tPageLists, KernelMappingIsARegionOfThePagesWhileMapped) {
