@@ -2,8 +2,9 @@
 // the change status that finds bit 0, the sample taken from its source, the acknowledge and the
 // change-error check) against a plain status read, sample copy and acknowledge, and against the
 // same with the change-error check's second status read, which the read's protocol makes after each
-// acknowledge. All run over a simulated device's register space, plain host memory, whose change
-// status always shows a change.
+// acknowledge. Every side copies the sample as the source does: as many bytes as asked for, a count
+// known only at run time. All run over a simulated device's register space, plain host memory,
+// whose change status always shows a change.
 #include "goalReport.h"
 
 #include "qxkdx3/tDI.gen.h"
@@ -25,16 +26,30 @@ constexpr std::uint32_t kChangeStatus = 0x10;
 constexpr std::uint32_t kChangeIRQ = 0x24;
 constexpr std::uint32_t kWord = 0x12345678;
 
+// The copy of a sample from its source: size bytes, as many as the read asks for, which the source
+// learns only at run time (the primitive's sample size from its settings). The source and the
+// baselines make it alike, so that neither side gets a copy of a size the compiler knows.
+inline void copySample(void* destination, std::uint32_t offset, const std::uint32_t& word, std::uint32_t size) {
+    std::memcpy(static_cast<std::uint8_t*>(destination) + offset, &word, size);
+}
+
 // The port word as the resource layer's source hands it over.
 class tWordSource : public nQXVEXOP100::iChangeSampleSource {
 public:
     void readSample(std::uint32_t offset, void* destination, std::uint32_t size, std::uint32_t, std::uint32_t* count,
                     nQXHLOG100::tStatus2&) override {
-        std::memcpy(static_cast<std::uint8_t*>(destination) + offset, &word, size);
+        copySample(destination, offset, word, size);
         *count = size;
     }
     std::uint32_t word = kWord;
 };
+
+// The sample size the baselines copy, hidden from the compiler as the read's is from the source.
+std::uint32_t sampleSize() {
+    std::uint32_t size = sizeof(std::uint32_t);
+    benchmark::DoNotOptimize(size);
+    return size;
+}
 
 // The DI block's window with its map and helper, and the primitive committed and started in spin mode.
 struct tBlock {
@@ -85,9 +100,10 @@ void BM_StatusReadCopyAcknowledge(benchmark::State& state) {
     benchmark::DoNotOptimize(accessor);
     nQXHLOG100::tStatus2 status;
     std::uint32_t sample = 0;
+    const std::uint32_t size = sampleSize();
     for (auto _ : state) {
         if ((accessor->read32(kChangeStatus, &status) & 1) != 0) {
-            std::memcpy(&sample, &block.source.word, sizeof sample);
+            copySample(&sample, 0, block.source.word, size);
             accessor->write32(kChangeIRQ, 1, &status);
         }
         benchmark::DoNotOptimize(sample);
@@ -102,9 +118,10 @@ void BM_StatusReadCopyAcknowledgeCheck(benchmark::State& state) {
     benchmark::DoNotOptimize(accessor);
     nQXHLOG100::tStatus2 status;
     std::uint32_t sample = 0;
+    const std::uint32_t size = sampleSize();
     for (auto _ : state) {
         if ((accessor->read32(kChangeStatus, &status) & 1) != 0) {
-            std::memcpy(&sample, &block.source.word, sizeof sample);
+            copySample(&sample, 0, block.source.word, size);
             accessor->write32(kChangeIRQ, 1, &status);
             if ((accessor->read32(kChangeStatus, &status) & 2) != 0) accessor->write32(kChangeIRQ, 2, &status);
         }
@@ -121,7 +138,8 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"spin-mode change-detection read per sample", "BM_ChangeDetectionSpinRead",
           "BM_StatusReadCopyAcknowledgeCheck", 1.3,
-          "status read, sample copy, acknowledge, change-error status read"},
+          "status read, sample copy of a run-time size, acknowledge, change-error status read"},
          {"the same against a bare status read, copy and acknowledge", "BM_ChangeDetectionSpinRead",
-          "BM_StatusReadCopyAcknowledge", 0, "status read, sample copy, acknowledge, no error check"}});
+          "BM_StatusReadCopyAcknowledge", 0,
+          "status read, sample copy of a run-time size, acknowledge, no error check"}});
 }

@@ -107,9 +107,10 @@ protected:
     }
 };
 
+// A plain chain: noting its blocks, which only the baselines' set-up needs, is no work of the build.
 void BM_BuildAndFinalizeChain(benchmark::State& state) {
     tRing ring;
-    tNotingChain chain;
+    tDREVOKSGL chain;
     tStatus status;
     chain.initialize(&ring.configuration, static_cast<std::uint32_t>(state.range(0)), status);
     for (auto _ : state) {

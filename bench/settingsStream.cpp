@@ -1,5 +1,6 @@
 // Cost of the settings stream against the same wire operations made directly: writing and reading
-// a 64-channel analog-input front-end settings object; and a range-table lookup by interval
+// a 64-channel analog-input front-end settings object (the read also against one that allocates
+// what the settings' read must: a fresh entry array); and a range-table lookup by interval
 // equality against a loop over the raw fields.
 #include "goalReport.h"
 
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -20,6 +22,7 @@ using nQXVEXORLP100::kFixedRangeCount;
 using nQXVEXORLP100::kFixedRanges;
 using nQXVEXORLP100::tInterval;
 using nQXVEXORLP100::tPhysicalValue;
+using tEntries = nQXVEXOR100::tRecordVector<nQXVEXOP100::tAIScanningFrontEndConfig>;
 
 constexpr std::uint32_t kChannels = 64;
 
@@ -66,39 +69,66 @@ __attribute__((noinline)) void writeDirect(nQXVUX100::iDataWriter& w, const tAIS
     w.writeU32(settings.getFrameworkOptions(), s);
 }
 
-// The same stream, read field by field straight into the object through the reader's interface,
-// as a hand-written reader would.
-__attribute__((noinline)) void readDirect(nQXVUX100::iDataReader& r, tAIScanningFrontEndSettings& settings,
-                                          std::int32_t& s) {
+// One channel entry read field by field straight into it, through the reader's interface.
+__attribute__((always_inline)) inline void readEntry(nQXVUX100::iDataReader& r,
+                                                     nQXVEXOP100::tAIScanningFrontEndConfig& e, std::int32_t& s) {
     const auto readValue = [&](tPhysicalValue& v) {
         v.mantissa = r.readI32(s);
         v.exponent = r.readI16(s);
         v.unit = static_cast<std::uint16_t>(r.readI16(s));
     };
-    auto& list = settings.channelList;
-    list.entries.clear();
+    e.entryFlag1 = r.readU32(s), e.entryValue2 = r.readU32(s), e.entryFlag3 = r.readU32(s);
+    readValue(e.inputRange.low), readValue(e.inputRange.high);
+    e.negativeTerminal = r.readI32(s), e.positiveTerminal = r.readI32(s), e.entryValue7 = r.readI32(s);
+    e.physicalChannel = r.readU32(s), e.entryValue9 = r.readU32(s), e.entryValue10 = r.readU32(s);
+    e.entryValue11 = r.readU32(s), e.entryValue12 = r.readI32(s), e.entryValue13 = r.readU32(s);
+    e.entryValue14 = r.readU32(s), e.entryValue15 = r.readU32(s), e.excitation.kind = r.readI32(s);
+    readValue(e.excitation.value);
+    e.entryValue17 = r.readI32(s), e.entryValue18 = r.readI32(s);
+    const std::uint32_t values = r.readU32(s);
+    e.valueList.reserve(values);
+    for (std::uint32_t k = 0; k < values; ++k) e.valueList.append(r.readU32(s));
+}
+
+// The count, then each entry appended to entries, which hold none.
+__attribute__((always_inline)) inline void readEntries(nQXVUX100::iDataReader& r, tEntries& entries,
+                                                       std::int32_t& s) {
     const std::uint32_t count = r.readU32(s);
-    list.entries.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        auto& e = *list.entries.appendDefault();
-        e.entryFlag1 = r.readU32(s), e.entryValue2 = r.readU32(s), e.entryFlag3 = r.readU32(s);
-        readValue(e.inputRange.low), readValue(e.inputRange.high);
-        e.negativeTerminal = r.readI32(s), e.positiveTerminal = r.readI32(s), e.entryValue7 = r.readI32(s);
-        e.physicalChannel = r.readU32(s), e.entryValue9 = r.readU32(s), e.entryValue10 = r.readU32(s);
-        e.entryValue11 = r.readU32(s), e.entryValue12 = r.readI32(s), e.entryValue13 = r.readU32(s);
-        e.entryValue14 = r.readU32(s), e.entryValue15 = r.readU32(s), e.excitation.kind = r.readI32(s);
-        readValue(e.excitation.value);
-        e.entryValue17 = r.readI32(s), e.entryValue18 = r.readI32(s);
-        const std::uint32_t values = r.readU32(s);
-        e.valueList.reserve(values);
-        for (std::uint32_t k = 0; k < values; ++k) e.valueList.append(r.readU32(s));
-    }
+    entries.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) readEntry(r, *entries.appendDefault(), s);
+}
+
+// What follows the entries: the list's four values, the parameters and the framework options.
+__attribute__((always_inline)) inline void readRest(nQXVUX100::iDataReader& r, tAIScanningFrontEndSettings& settings,
+                                                    std::int32_t& s) {
+    auto& list = settings.channelList;
     list.listValue1 = r.readI32(s), list.settlingTime = r.readU32(s), list.listValue3 = r.readU32(s);
     list.extraChannel = r.readU32(s);
     settings.params.frontEndIdentifier.readExternal(r, s);
     settings.params.actionsRequired = r.readU32(s), settings.params.paramsValue2 = r.readU32(s);
     settings.params.paramsValue3 = r.readU32(s);
     settings.setFrameworkOptions(r.readU32(s));
+}
+
+// The same stream, read field by field straight into the object through the reader's interface,
+// as a hand-written reader would, into the entry array the object has: after the first read it
+// allocates only each entry's value list.
+__attribute__((noinline)) void readDirect(nQXVUX100::iDataReader& r, tAIScanningFrontEndSettings& settings,
+                                          std::int32_t& s) {
+    settings.channelList.entries.clear();
+    readEntries(r, settings.channelList.entries, s);
+    readRest(r, settings, s);
+}
+
+// The same, with the allocation the settings' read must make: a read that fails leaves the object
+// as it was, so the entries go into a fresh array (64 entries, 8 KiB, from the platform allocator,
+// _memNewUsingCRT) that replaces the object's, whose storage is freed, once all is read.
+__attribute__((noinline)) void readDirectIntoFreshEntries(nQXVUX100::iDataReader& r,
+                                                          tAIScanningFrontEndSettings& settings, std::int32_t& s) {
+    tEntries fresh;
+    readEntries(r, fresh, s);
+    readRest(r, settings, s);
+    settings.channelList.entries = std::move(fresh);
 }
 
 void BM_FrontEndWrite(benchmark::State& state) {
@@ -163,6 +193,24 @@ void BM_FrontEndReadDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_FrontEndReadDirect);
 
+void BM_FrontEndReadDirectIntoFreshEntries(benchmark::State& state) {
+    tAIScanningFrontEndSettings settings;
+    fill(settings);
+    nQXVUX100::tByteStreamWriter writer;
+    std::int32_t status = 0;
+    settings.writeExternal(writer, status);
+    tAIScanningFrontEndSettings target;
+    for (auto _ : state) {
+        nQXVUX100::tByteStreamReader reader(writer.getBytes().data(), writer.getBytes().size());
+        // Through the interface, as above.
+        nQXVUX100::iDataReader* through = &reader;
+        benchmark::DoNotOptimize(through);
+        readDirectIntoFreshEntries(*through, target, status);
+    }
+    if (status != 0 || !(target.channelList == settings.channelList)) state.SkipWithError("read back");
+}
+BENCHMARK(BM_FrontEndReadDirectIntoFreshEntries);
+
 // The last entry of the table, ten written as 10000e-3 to make the comparison align.
 const tInterval kWanted{{-7812500, -9, 0xFFFE}, {7812500, -9, 0xFFFE}};
 
@@ -203,11 +251,18 @@ BENCHMARK(BM_RangeLookupRawFields);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return qxbenchgoal::runWithGoals(argc, argv,
-                                     {
-                                         {"settings write", "BM_FrontEndWrite", "BM_FrontEndWriteDirect", 1.3,
-                                          "the same fields written one by one through the writer's interface"},
-                                         {"settings read", "BM_FrontEndRead", "BM_FrontEndReadDirect", 1.3,
-                                          "the same fields read one by one through the reader's interface"},
-                                     });
+    return qxbenchgoal::runWithGoals(
+        argc, argv,
+        {
+            {"settings write", "BM_FrontEndWrite", "BM_FrontEndWriteDirect", 1.3,
+             "the same fields written one by one through the writer's interface"},
+            {"settings read", "BM_FrontEndRead", "BM_FrontEndReadDirectIntoFreshEntries", 1.3,
+             "the same fields read one by one through the reader's interface into a "
+             "fresh 8 KiB entry array from the platform allocator (_memNewUsingCRT) "
+             "that replaces the old one"},
+            {"settings read, against reading into the entries in place", "BM_FrontEndRead", "BM_FrontEndReadDirect",
+             0,
+             "the same fields read one by one through the reader's interface into the "
+             "object's own entry array, no array allocated"},
+        });
 }

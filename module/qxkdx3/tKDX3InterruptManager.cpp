@@ -41,9 +41,9 @@ tKDX3InterruptManager::tKDX3InterruptManager(const nQXVEXOR100::nQXADUB000::tDRE
                                              nQXVEXOR100::nQXADUB000::tDMAConfiguration& configuration,
                                              std::uint32_t a, std::uint32_t b, bool claimAlways,
                                              std::uint32_t channelCount, nQXHLOG100::tStatus2& status)
-    : constructionStatus_(), statusPushHandler_(nullptr), ioHandlers_{nullptr, nullptr}, dmaHandlers_(),
-      bridge_(bridgeWindow, configuration, a, b, claimAlways, constructionStatus_), ioSourceMask_(0),
-      registrationMutex_(constructionStatus_), spinLock_(nullptr), sourceMask_(0) {
+    : dmaHandlers_(), spinLock_(nullptr), constructionStatus_(), statusPushHandler_(nullptr),
+      bridge_(bridgeWindow, configuration, a, b, claimAlways, constructionStatus_), ioHandlers_{nullptr, nullptr},
+      ioSourceMask_(0), sourceMask_(0), registrationMutex_(constructionStatus_) {
     if (!constructionStatus_.isFatal()) {
         spinLock_ = nQXWEP100_createSpinLock();
         if (spinLock_ == nullptr) constructionStatus_.setCode(nStatusCode::kALResourceFailure, "", "", 0);

@@ -77,15 +77,19 @@ private:
     void writeControlLocked(std::uint32_t value);
     template <typename tHandler> void store(tHandler*& field, tHandler* handler);
 
+    // What the drain reads lies in two groups of less than a cache line each, since the drain finds
+    // the manager's lines cold after the interrupt: the handler table, the lock and the construction
+    // outcome (of the code-only form, whose record uses only its first 16 bytes) at the start; the
+    // status-push handler and the front of the bridge's interrupt control behind the record.
+    nQXVEXOR100::nQXADUB000::tVector<iDREVOKDMAInterruptHandler*> dmaHandlers_;
+    nQXWEP_tSpinLock* spinLock_;
     nQXVEXOR100::nQXADUBS100::tStatus constructionStatus_;
     iDREVOKStatusPushInterruptHandler* statusPushHandler_;
-    iDREVOKIOInterruptHandler* ioHandlers_[2];
-    nQXVEXOR100::nQXADUB000::tVector<iDREVOKDMAInterruptHandler*> dmaHandlers_;
     nQXVEXOR100::nQXADUB000::tDREVOKInterruptManagerISP bridge_;
+    iDREVOKIOInterruptHandler* ioHandlers_[2];
     std::uint32_t ioSourceMask_;
-    tADUBMutex registrationMutex_;
-    nQXWEP_tSpinLock* spinLock_;
     std::uint32_t sourceMask_;
+    tADUBMutex registrationMutex_;
 };
 
 }  // namespace nQXKDX3100

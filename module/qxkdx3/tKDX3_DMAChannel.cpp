@@ -17,7 +17,7 @@ namespace nBridge = nQXVEXOR100::nQXADUB000::nDREVOKBridge;
 tKDX3_DMAChannel::tKDX3_DMAChannel(iKDX3InterruptManager* manager,
                                    const nQXVEXOR100::nQXADUB000::tDREVOKBridgeWindow* bridgeWindow,
                                    std::uint32_t channel)
-    : manager_(manager), observer_(nullptr), channel_(bridgeWindow, channel), channelNumber_(channel),
+    : observer_(nullptr), channel_(bridgeWindow, channel), manager_(manager), channelNumber_(channel),
       registered_(false) {}
 
 tKDX3_DMAChannel::~tKDX3_DMAChannel() {

@@ -54,10 +54,11 @@ public:
 private:
     bool hasBlock(nQXHLOG100::tStatus2& status) const;
 
-    iKDX3InterruptManager* manager_;
-    // Written on the caller's thread, read by the drain.
+    // Written on the caller's thread, read by the drain; beside the channel's own fields that the
+    // drain reads, at the object's start.
     std::atomic<iKDX3_DMAEventObserver*> observer_;
     nQXVEXOR100::nQXADUB000::tDREVOKDMAChannel channel_;
+    iKDX3InterruptManager* manager_;
     std::uint32_t channelNumber_;
     // Set while the manager holds this channel as the handler of its words.
     bool registered_;

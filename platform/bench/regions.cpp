@@ -8,12 +8,13 @@
 namespace qxbench {
 namespace {
 
+// The name a region is registered with is not kept: nothing reads it, and a kernel mapping of a page
+// list is registered and dropped with every small DMA block.
 struct tRegion {
     std::uintptr_t base;
     std::size_t size;
     iRegionHandler* handler;
     std::uint64_t token;
-    std::string name;
 };
 
 std::mutex gRegionLock;
@@ -32,19 +33,20 @@ std::vector<tAccess>& accessLog() {
 
 }  // namespace
 
-std::uint64_t registerRegion(void* base, std::size_t size, iRegionHandler* handler, const char* name) {
+std::uint64_t registerRegion(void* base, std::size_t size, iRegionHandler* handler, const char*) {
     std::lock_guard<std::mutex> guard(gRegionLock);
     const std::uint64_t token = gNextToken++;
-    regions().push_back({reinterpret_cast<std::uintptr_t>(base), size, handler, token, name ? name : ""});
+    regions().push_back({reinterpret_cast<std::uintptr_t>(base), size, handler, token});
     return token;
 }
 
 void unregisterRegion(std::uint64_t token) {
     std::lock_guard<std::mutex> guard(gRegionLock);
     auto& list = regions();
-    for (auto it = list.begin(); it != list.end(); ++it) {
+    // Newest first: the regions that come and go (kernel mappings) are the recent ones.
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (it->token == token) {
-            list.erase(it);
+            list.erase(std::next(it).base());
             return;
         }
     }

@@ -3,9 +3,10 @@
 // mapping has its own address and an access after its unmap cannot pass unnoticed. Bus addresses are
 // made up: runs of pages that are contiguous on the bus, with gaps, in a pattern the bench steers.
 // Small lists are made and torn down often (a scatter-gather chain takes a block per few links), so
-// the host memory of a destroyed small list, with a kernel mapping of all its pages, is kept for the
-// next list of that size: the pages are zeroed again, and the kept mapping is poisoned for the
-// address sanitizer while nobody holds it, so an access after its unmap is still caught there.
+// a destroyed small list is kept whole for the next list of that size, as a kernel keeps its page
+// descriptors: its host memory with a kernel mapping of all its pages, the room of its records and
+// its entries in the bus registry. The pages are zeroed again, and the kept mapping is poisoned for
+// the address sanitizer while nobody holds it, so an access after its unmap is still caught there.
 // A list destroyed while a user mapping of its pages is in place leaves the bus at once but keeps
 // its pages, as kernel page references do, until the last such mapping is released.
 #include "../bench/allocationFaults.h"
@@ -43,10 +44,17 @@ constexpr std::size_t kKeptLists = 64;
 
 std::uint64_t pageBytes() { return nQXWEP100_getPageSize(); }
 
+struct tRunRef {
+    nQXWEP_tPageList* list;
+    std::size_t run;
+};
+using tRunsByBus = std::map<std::uint64_t, tRunRef>;  // keyed by a run's first bus address
+
 struct tRun {
     std::uint64_t firstPage;
     std::uint64_t pages;
     std::uint64_t busAddress;
+    tRunsByBus::iterator entry;  // the run's entry in the bus registry, for its removal
 };
 
 struct tMapping {
@@ -76,36 +84,50 @@ struct nQXWEP_tPageList {
     std::vector<tMapping> mappings;
     std::size_t userViews = 0;  // alias views (user mappings) of the pages in place
     bool destroyed = false;     // destroyed while user views were in place: freed at the last one
+    // A small list's registry entries, taken out at its destroy, for its runs when it is used again.
+    std::vector<tRunsByBus::node_type> spareEntries;
 };
 
 namespace {
 
-struct tRunRef {
-    nQXWEP_tPageList* list;
-    std::size_t run;
-};
-
 std::mutex gLock;
-std::map<std::uint64_t, tRunRef> gRunsByBus;  // keyed by a run's first bus address
+tRunsByBus gRunsByBus;
 std::vector<std::uint32_t> gRunPattern = kDefaultRuns;
 bool gAbove4G = false;
 bool gMemOver4G = false;
 std::optional<std::uint64_t> gPlaceNextAt;
 std::uint64_t gNextLow = kLowStart;
 std::uint64_t gNextHigh = kHighStart;
-std::vector<tBacking> gKeptBackings;
+// The kept lists; never destroyed, so that they stay reachable to the end of the process.
+std::vector<nQXWEP_tPageList*>& gKeptLists = *new std::vector<nQXWEP_tPageList*>();
 std::map<const void*, nQXWEP_tPageList*> gAliasViews;  // an alias view's base → the list it shows
 
-// The end of a live run that overlaps [start, start + bytes), or 0 when none does. Runs never
-// overlap, so only the last run that starts before the range's end can.
 std::uint64_t runEnd(const tRunRef& ref) {
     const tRun& run = ref.list->runs[ref.run];
     return run.busAddress + run.pages * pageBytes();
 }
 
+// The registry entry of the run placed last, while no entry has been taken out since: placement goes
+// on behind it, so the run after it tells at once whether the next place is free, with no look-up
+// in the registry.
+tRunsByBus::iterator gLastPlaced;
+bool gLastPlacedValid = false;
+
+// The entry behind the last placed run when that run lies wholly before start and the entry (a run
+// or the end) starts at or beyond end; none when the registry must be looked up.
+std::optional<tRunsByBus::iterator> freeBehindLastPlaced(std::uint64_t start, std::uint64_t end) {
+    if (!gLastPlacedValid || gLastPlaced->first >= start || runEnd(gLastPlaced->second) > start) return std::nullopt;
+    const auto next = std::next(gLastPlaced);
+    if (next != gRunsByBus.end() && next->first < end) return std::nullopt;
+    return next;
+}
+
+// The end of a live run that overlaps [start, start + bytes), or 0 when none does. Runs never
+// overlap, so only the last run that starts before the range's end can.
 std::uint64_t overlappingRunEnd(std::uint64_t start, std::uint64_t bytes) {
-    // Placement mostly goes on behind the last live run.
+    // Placement mostly goes on behind the last live run, or behind the run placed last.
     if (gRunsByBus.empty() || runEnd(gRunsByBus.rbegin()->second) <= start) return 0;
+    if (freeBehindLastPlaced(start, start + bytes)) return 0;
     auto it = gRunsByBus.lower_bound(start + bytes);
     if (it == gRunsByBus.begin()) return 0;
     const std::uint64_t end = runEnd(std::prev(it)->second);
@@ -126,10 +148,25 @@ std::uint64_t placeRuns(nQXWEP_tPageList* list, std::uint64_t cursor, std::uint6
             if (cursor + bytes <= limit) break;
             cursor = kLowStart;
         }
-        list->runs.push_back({page, length, cursor});
-        const bool last = gRunsByBus.empty() || gRunsByBus.rbegin()->first < cursor;
-        gRunsByBus.emplace_hint(last ? gRunsByBus.end() : gRunsByBus.lower_bound(cursor), cursor,
-                                tRunRef{list, list->runs.size() - 1});
+        // The entry goes in front of the first run that starts behind the cursor.
+        tRunsByBus::iterator hint;
+        if (gRunsByBus.empty() || gRunsByBus.rbegin()->first < cursor) hint = gRunsByBus.end();
+        else if (const auto behind = freeBehindLastPlaced(cursor, cursor + 1)) hint = *behind;
+        else hint = gRunsByBus.lower_bound(cursor);
+        const tRunRef ref{list, list->runs.size()};
+        tRunsByBus::iterator entry;
+        if (list->spareEntries.empty()) {
+            entry = gRunsByBus.emplace_hint(hint, cursor, ref);
+        } else {
+            tRunsByBus::node_type spare = std::move(list->spareEntries.back());
+            list->spareEntries.pop_back();
+            spare.key() = cursor;
+            spare.mapped() = ref;
+            entry = gRunsByBus.insert(hint, std::move(spare));
+        }
+        gLastPlaced = entry;
+        gLastPlacedValid = true;
+        list->runs.push_back({page, length, cursor, entry});
         page += length;
         cursor += bytes + pageBytes();
     }
@@ -188,23 +225,9 @@ bool pagesInList(const nQXWEP_tPageList* list, std::uint64_t firstPage, std::uin
     return false;
 }
 
-// Kept host memory of that many pages, zeroed, or a fresh file and view of them.
-bool takeBacking(std::uint64_t pages, tBacking& backing) {
+// A fresh file of that many pages, with a view of all of them.
+bool makeBacking(std::uint64_t pages, tBacking& backing) {
     const std::uint64_t bytes = pages * pageBytes();
-    {
-        std::lock_guard<std::mutex> guard(gLock);
-        auto kept = std::find_if(gKeptBackings.begin(), gKeptBackings.end(),
-                                 [&](const tBacking& b) { return b.pages == pages; });
-        if (kept != gKeptBackings.end()) {
-            backing = *kept;
-            *kept = gKeptBackings.back();
-            gKeptBackings.pop_back();
-        }
-    }
-    if (backing.file >= 0) {
-        std::memset(backing.memory, 0, bytes);
-        return true;
-    }
     backing.pages = pages;
     backing.file = memfd_create("qx-pages", MFD_CLOEXEC);
     void* memory = MAP_FAILED;
@@ -219,13 +242,7 @@ bool takeBacking(std::uint64_t pages, tBacking& backing) {
     return true;
 }
 
-// Keeps a small list's host memory for the next list of its size, or gives it back to the host.
-// Call with gLock held.
-void giveBackBacking(const tBacking& backing) {
-    if (backing.pages <= kKeptPagesPerList && gKeptBackings.size() < kKeptLists) {
-        gKeptBackings.push_back(backing);
-        return;
-    }
+void releaseBacking(const tBacking& backing) {
     if (backing.spareView != nullptr) {
         unpoison(backing.spareView, backing.pages);
         munmap(backing.spareView, backing.pages * pageBytes());
@@ -234,17 +251,37 @@ void giveBackBacking(const tBacking& backing) {
     close(backing.file);
 }
 
+// A kept list of that many pages, taken out of the keep; null when there is none. Call with gLock held.
+nQXWEP_tPageList* takeKeptList(std::uint64_t pages) {
+    const auto kept = std::find_if(gKeptLists.begin(), gKeptLists.end(),
+                                   [&](const nQXWEP_tPageList* list) { return list->pages == pages; });
+    if (kept == gKeptLists.end()) return nullptr;
+    nQXWEP_tPageList* list = *kept;
+    *kept = gKeptLists.back();
+    gKeptLists.pop_back();
+    return list;
+}
+
 nQXWEP_tPageList* createList(std::uint64_t pages, std::uint32_t flags, std::int64_t numaNode) {
     if (pages == 0 || pages > kMaxPages) return nullptr;
     if (!qxbench::detail::allocationMayProceed()) return nullptr;
-    auto* list = new (std::nothrow) nQXWEP_tPageList{pages, flags, numaNode, {}, {}, {}, 0, false};
-    if (list == nullptr) return nullptr;
-    if (!takeBacking(pages, list->backing)) {
-        delete list;
-        return nullptr;
+    std::unique_lock<std::mutex> guard(gLock);
+    nQXWEP_tPageList* list = takeKeptList(pages);
+    const bool kept = list != nullptr;
+    if (kept) {
+        list->flags = flags;
+        list->numaNode = numaNode;
+    } else {
+        // The host's file and mapping are made without the lock.
+        guard.unlock();
+        list = new (std::nothrow) nQXWEP_tPageList{pages, flags, numaNode, {}, {}, {}, 0, false, {}};
+        if (list == nullptr) return nullptr;
+        if (!makeBacking(pages, list->backing)) {
+            delete list;
+            return nullptr;
+        }
+        guard.lock();
     }
-
-    std::lock_guard<std::mutex> guard(gLock);
     if (gPlaceNextAt) {
         placeRuns(list, *gPlaceNextAt, ~std::uint64_t{0});
         gPlaceNextAt.reset();
@@ -254,6 +291,9 @@ nQXWEP_tPageList* createList(std::uint64_t pages, std::uint32_t flags, std::int6
         gNextLow = placeRuns(list, gNextLow, kHighStart);
     }
     qxbench::detail::allocationMade();
+    guard.unlock();
+    // Kept pages are zeroed again without the lock: nobody knows the list before it is returned.
+    if (kept) std::memset(list->backing.memory, 0, pages * pageBytes());
     return list;
 }
 
@@ -286,11 +326,18 @@ template <typename tCopy> bool walkBus(std::uint64_t busAddress, std::size_t byt
     return true;
 }
 
-// Gives the pages of a list back and deletes it. Call with gLock held.
+// Keeps a small list whole for the next list of its size, while there is room, or gives its pages
+// back to the host and deletes it. Its runs and mappings are gone by then. Call with gLock held.
 void freeList(nQXWEP_tPageList* list) {
-    giveBackBacking(list->backing);
-    delete list;
     qxbench::detail::allocationFreed();
+    if (list->pages <= kKeptPagesPerList && gKeptLists.size() < kKeptLists) {
+        list->userViews = 0;
+        list->destroyed = false;
+        gKeptLists.push_back(list);
+        return;
+    }
+    releaseBacking(list->backing);
+    delete list;
 }
 
 }  // namespace
@@ -313,7 +360,12 @@ void nQXWEP220_tPageList_destroy(nQXWEP_tPageList* list) {
         qxbench::reportFailure("page list destroyed with %zu kernel mappings in place", list->mappings.size());
     for (const tMapping& mapping : list->mappings) dropMapping(mapping);
     list->mappings.clear();
-    for (const tRun& run : list->runs) gRunsByBus.erase(run.busAddress);
+    // A small list keeps its entries for its next use.
+    gLastPlacedValid = false;
+    for (const tRun& run : list->runs) {
+        if (list->pages <= kKeptPagesPerList) list->spareEntries.push_back(gRunsByBus.extract(run.entry));
+        else gRunsByBus.erase(run.entry);
+    }
     list->runs.clear();
     if (list->userViews != 0) {
         // A process still maps the pages: they stay until its last mapping goes.

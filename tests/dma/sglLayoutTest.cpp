@@ -254,6 +254,27 @@ TEST_F(tChains, AChainWithoutEntriesIsNotFinalized) {
 }
 
 // Links emptied by compaction are freed, and no link that has a next keeps the end mark.
+// A finalized chain that takes more entries into its last link is balanced again from the links the
+// first finalize left part-filled: the earlier links are filled up before the last one is topped up.
+TEST_F(tChains, FinalizingAgainCompactsTheLinksTheFirstFinalizeLeftPartFilled) {
+    tStatus status;
+    chain_.initialize(&configuration_, 128, status);
+    appendBuffers(15, status);
+    chain_.finalizeLoop(status);
+    ASSERT_EQ(status.code, 0);
+    ASSERT_EQ(entryCounts(walk()), (std::vector<std::size_t>{5, 5, 5}));
+    appendBuffers(2, status, 15);
+    chain_.finalizeLoop(status);
+    ASSERT_EQ(status.code, 0);
+    const auto links = walk();
+    EXPECT_EQ(entryCounts(links), (std::vector<std::size_t>{5, 6, 6}));
+    std::uint32_t i = 0;
+    for (const tLinkSeen& link : links)
+        for (const tEntry& entry : link.entries) EXPECT_EQ(entry, nth(i++));
+    EXPECT_EQ(i, 17u);
+    EXPECT_EQ(links.back().nextAddress, chain_.getFirstLinkAddress());
+}
+
 TEST_F(tChains, CompactedAndReopenedChainsEndOnlyAtTheirLastLink) {
     tStatus status;
     chain_.initialize(&configuration_, 512, status);

@@ -184,6 +184,79 @@ TEST_F(tPageLists, PagesOfAListMadeAfterAnotherOfItsSizeStartZeroed) {
     }
 }
 
+// A small list is kept whole at its destroy for the next list of its size: that list is made as a
+// fresh one, with its own flags, node and runs (more or fewer than the one before), found at their
+// new bus addresses, while the old ones lie in no page list.
+TEST_F(tPageLists, AListMadeOnTheKeptRecordsOfAnotherIsItsOwn) {
+    struct tCase {
+        std::vector<std::uint32_t> pattern;
+        std::uint32_t flags;
+        std::int64_t node;  // -1: the plain form
+        std::vector<std::uint64_t> runs;
+    };
+    const tCase cases[] = {
+        {{}, 6, 3, {3}},
+        {{1}, 4, -1, {1, 1, 1}},
+        {{2}, 5, 1, {2, 1}},
+        {{}, 4, -1, {3}},
+    };
+    std::vector<std::uint64_t> before;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flags << " " << c.node);
+        qxbench::setPageRuns(c.pattern);
+        nQXWEP_tPageList* list =
+            c.node < 0 ? nQXWEP220_tPageList_createFromAllocation(3, c.flags)
+                       : nQXWEP1_tPageList_createFromAllocationNUMA(3, c.flags, static_cast<std::uint32_t>(c.node));
+        ASSERT_NE(list, nullptr);
+        qxbench::tPageListInfo info{};
+        ASSERT_TRUE(qxbench::describePageList(list, info));
+        EXPECT_EQ(info.flags, c.flags);
+        EXPECT_EQ(info.numaNode, c.node);
+        EXPECT_EQ(info.kernelMappings, 0u);
+        const auto runs = runsOf(list, 3);
+        ASSERT_EQ(runs.size(), c.runs.size());
+        std::uint32_t seen = 1;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].pages, c.runs[i]);
+            const std::uint32_t word = 0x5A000000u + static_cast<std::uint32_t>(i);
+            EXPECT_TRUE(qxbench::dmaWrite(runs[i].address + runs[i].pages * kPage - 4, &word, sizeof word));
+            EXPECT_TRUE(qxbench::dmaRead(runs[i].address + runs[i].pages * kPage - 4, &seen, sizeof seen));
+            EXPECT_EQ(seen, word);
+        }
+        EXPECT_TRUE(qxbench::takeFailures().empty());
+        for (const std::uint64_t gone : before) EXPECT_FALSE(qxbench::dmaRead(gone, &seen, sizeof seen));
+        EXPECT_EQ(qxbench::takeFailures().size(), before.size());
+        before.clear();
+        for (const tRunSeen& run : runs) before.push_back(run.address);
+        nQXWEP220_tPageList_destroy(list);
+    }
+}
+
+// Placement goes on behind the list made last, yet steps over a live page that lies right behind
+// it; and it goes on rightly once a large list (whose registry entries are dropped, not kept) came
+// and went while a live page lies far ahead.
+TEST_F(tPageLists, PlacementBehindTheLastListStepsOverALivePageRightBehindIt) {
+    qxbench::setPageRuns({1});
+    nQXWEP_tPageList* probe = nQXWEP220_tPageList_createFromAllocation(1, 4);
+    const std::uint64_t start = busAddressOf(probe, 0);  // the next list goes two pages on
+    nQXWEP220_tPageList_destroy(probe);
+    qxbench::placeNextPagesAt(start + 4 * kPage);
+    nQXWEP_tPageList* ahead = nQXWEP220_tPageList_createFromAllocation(1, 4);
+    nQXWEP_tPageList* last = nQXWEP220_tPageList_createFromAllocation(1, 4);
+    nQXWEP_tPageList* next = nQXWEP220_tPageList_createFromAllocation(1, 4);
+    EXPECT_EQ(busAddressOf(ahead, 0), start + 4 * kPage);
+    EXPECT_EQ(busAddressOf(last, 0), start + 2 * kPage);
+    EXPECT_EQ(busAddressOf(next, 0), start + 6 * kPage);  // not on the live page at start + 4 pages
+
+    qxbench::placeNextPagesAt(start + 1000 * kPage);
+    nQXWEP_tPageList* far = nQXWEP220_tPageList_createFromAllocation(1, 4);
+    qxbench::setPageRuns({});
+    nQXWEP220_tPageList_destroy(nQXWEP220_tPageList_createFromAllocation(40, 4));  // at start + 8 pages
+    nQXWEP_tPageList* after = nQXWEP220_tPageList_createFromAllocation(1, 4);
+    EXPECT_EQ(busAddressOf(after, 0), start + 49 * kPage);
+    for (auto* list : {ahead, last, next, far, after}) nQXWEP220_tPageList_destroy(list);
+}
+
 TEST_F(tPageLists, KernelMappingIsARegionOfThePagesWhileMapped) {
     nQXWEP_tPageList* list = nQXWEP220_tPageList_createFromAllocation(4, 4);
     auto* mapped = static_cast<std::uint8_t*>(nQXWEP220_tPageList_mapToKernel(list, 1, 2));

@@ -17,14 +17,14 @@ using nDREVOKBridge::kFirstChannelBlock;
 }  // namespace
 
 tDREVOKDMAChannel::tDREVOKDMAChannel(const tDREVOKBridgeWindow* bridgeWindow, std::uint32_t channelIndex)
-    : block_(nullptr), stride_(0), active_(false), channelIndex_(channelIndex), eventEnables_(0) {
+    : active_(false), eventEnables_(0), channelIndex_(channelIndex), block_(nullptr), stride_(0) {
     locateChannelBlock(bridgeWindow, channelIndex, block_, stride_);
     reset();
 }
 
 tDREVOKDMAChannel::tDREVOKDMAChannel(const tDREVOKBridgeWindow* bridgeWindow, std::uint32_t channelIndex,
                                      nQXADUBS100::tStatus& status)
-    : block_(nullptr), stride_(0), active_(false), channelIndex_(channelIndex), eventEnables_(0) {
+    : active_(false), eventEnables_(0), channelIndex_(channelIndex), block_(nullptr), stride_(0) {
     if (status.isFatal()) return;
     if (!locateChannelBlock(bridgeWindow, channelIndex, block_, stride_))
         kSource.report(status, nQXQuarl000::nStatusCode::kInvalidArgument, kBlockOutsideWindowLine);
@@ -32,7 +32,7 @@ tDREVOKDMAChannel::tDREVOKDMAChannel(const tDREVOKBridgeWindow* bridgeWindow, st
 }
 
 tDREVOKDMAChannel::tDREVOKDMAChannel(void* block, std::uint64_t stride, std::uint32_t channelIndex)
-    : block_(block), stride_(stride), active_(false), channelIndex_(channelIndex), eventEnables_(0) {
+    : active_(false), eventEnables_(0), channelIndex_(channelIndex), block_(block), stride_(stride) {
     reset();
 }
 

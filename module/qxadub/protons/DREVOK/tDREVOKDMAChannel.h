@@ -71,13 +71,14 @@ private:
     std::uint32_t read32(std::uint32_t offset) const;
     void write64(std::uint32_t offset, std::uint64_t value);
 
-    void* block_;
-    std::uint64_t stride_;
+    // What the drain reads and writes for each interrupt word comes first, next to the object's start.
     // Set on the caller's thread, cleared at deferred level; readers poll it.
     std::atomic<bool> active_;
-    std::uint32_t channelIndex_;
     // Written on the caller's thread, read by the drain for each interrupt word.
     std::atomic<std::uint32_t> eventEnables_;
+    std::uint32_t channelIndex_;
+    void* block_;
+    std::uint64_t stride_;
 };
 
 }  // namespace nQXVEXOR100::nQXADUB000

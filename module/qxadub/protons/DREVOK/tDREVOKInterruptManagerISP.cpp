@@ -21,9 +21,9 @@ tDREVOKInterruptManagerISP::tDREVOKInterruptManagerISP(const tDREVOKBridgeWindow
                                                        tDMAConfiguration& configuration, std::uint32_t a,
                                                        std::uint32_t b, bool claimAlways,
                                                        nQXADUBS100::tStatus& status)
-    : tDREVOKInterruptManager(bridgeWindow, claimAlways), bufferPages_(), dmaMap_(&configuration, status),
-      words_(nullptr), wordCount_(2 * b), statusAreaBytes_(static_cast<std::uint32_t>(8 * std::uint64_t{a})),
-      readIndex_(0), programmed_(false), synced_(false) {
+    : tDREVOKInterruptManager(bridgeWindow, claimAlways), words_(nullptr), wordCount_(2 * b),
+      statusAreaBytes_(static_cast<std::uint32_t>(8 * std::uint64_t{a})), readIndex_(0), programmed_(false),
+      synced_(false), bounced_(false), bufferPages_(), dmaMap_(&configuration, status) {
     if (status.isFatal()) return;
     // The control word's fields must hold the word count and the status bytes.
     if (2 * std::uint64_t{b} > kWordBufferCountMask || 8 * std::uint64_t{a} > kWordBufferStatusBytesMask) {
@@ -39,6 +39,7 @@ tDREVOKInterruptManagerISP::tDREVOKInterruptManagerISP(const tDREVOKBridgeWindow
 
     dmaMap_.load(bufferPages_, 0, bytes, kDMAFromDevice, status);
     if (status.isFatal()) return;
+    bounced_ = dmaMap_.getBounceCount() != 0;
     dmaMap_.prepareForDMA();
     programWordBuffer();
 }

@@ -43,13 +43,13 @@ public:
         return words_[readIndex_++];
     }
     void rearm() override {
-        dmaMap_.prepareForDMA();
+        if (bounced_) dmaMap_.prepareForDMA();
         // Every slot the drain read is emptied, also in the memory the bridge writes: a drain that finds
         // no new word stops at once, and one whose last word says more follow finds no earlier word.
         if (words_ != nullptr) {
             const std::uint32_t used = readIndex_ > 1 ? readIndex_ : 1;
             for (std::uint32_t i = 0; i < used; ++i) words_[i] = 0;
-            dmaMap_.writeThroughToDevice(4 * std::uint64_t{used});
+            if (bounced_) dmaMap_.writeThroughToDevice(4 * std::uint64_t{used});
         }
         readIndex_ = 0;
         synced_ = false;
@@ -65,7 +65,7 @@ public:
     // The first dequeue does it too.
     void synchronizeForProcessor() {
         if (synced_ || words_ == nullptr) return;
-        dmaMap_.completeDMA(kEverything);
+        if (bounced_) dmaMap_.completeDMA(kEverything);
         // No word may be read before the buffer was synchronised for the processor.
         std::atomic_thread_fence(std::memory_order_acquire);
         synced_ = true;
@@ -82,8 +82,7 @@ public:
 private:
     static constexpr std::uint64_t kEverything = ~std::uint64_t{0};
 
-    tPageList bufferPages_;
-    tDirectDMAMap dmaMap_;
+    // What the claim, the drain and the re-arm read lies together, ahead of the buffer's records.
     volatile std::uint32_t* words_;
     std::uint32_t wordCount_;
     std::uint32_t statusAreaBytes_;
@@ -91,6 +90,11 @@ private:
     bool programmed_;
     // The buffer was synced for the processor since it was last handed to the bridge.
     bool synced_;
+    // The map, loaded once by the constructor, has bounced parts: only then has a sync or a re-arm
+    // anything to copy.
+    bool bounced_;
+    tPageList bufferPages_;
+    tDirectDMAMap dmaMap_;
 };
 
 }  // namespace nQXVEXOR100::nQXADUB000

@@ -88,7 +88,8 @@ private:
 // ---- The chain -----------------------------------------------------------------------------------
 
 tDREVOKSGL::tDREVOKSGL()
-    : linkSize_(0), first_(nullptr), current_(nullptr), configuration_(nullptr), linkMemory_(nullptr) {}
+    : linkSize_(0), first_(nullptr), current_(nullptr), configuration_(nullptr), linkMemory_(nullptr), linkCount_(0),
+      unsettledLinks_(0) {}
 
 tDREVOKSGL::~tDREVOKSGL() { releaseAll(); }
 
@@ -134,7 +135,9 @@ tDREVOKSGLChunkyLink* tDREVOKSGL::allocateLink(nQXADUBS100::tStatus& status) {
     if (link == nullptr) return nullptr;
     linkMemory_->consume(linkSize_);
     if (first_ == nullptr) first_ = link;
+    if (current_ != nullptr && !isSettled(*current_)) ++unsettledLinks_;
     current_ = link;
+    ++linkCount_;
     return link;
 }
 
@@ -227,7 +230,7 @@ void tDREVOKSGL::finalize(bool loop, nQXADUBS100::tStatus& status) {
         while (second->getFreeBytes() >= n) first.copyEntriesTo(0, *second, n);
     }
     current_->setNext(first_);
-    if (loop && countLinks() == 2) current_->setLoopMark();
+    if (loop && linkCount_ == 2) current_->setLoopMark();
     commit();
 }
 
@@ -245,17 +248,13 @@ void tDREVOKSGL::freeLinksFrom(tDREVOKSGLChunkyLink* link) {
     while (link != nullptr) {
         tDREVOKSGLChunkyLink* next = link != current_ ? link->getNext() : nullptr;
         delete link;
+        --linkCount_;
         link = next;
     }
 }
 
-std::uint32_t tDREVOKSGL::countLinks() const {
-    std::uint32_t count = 0;
-    for (const tDREVOKSGLChunkyLink* link = first_; link != nullptr; link = link->getNext()) {
-        ++count;
-        if (link == current_) break;
-    }
-    return count;
+bool tDREVOKSGL::isSettled(const tDREVOKSGLChunkyLink& link) const {
+    return link.getUsed() >= linkSize_ && !link.isEmpty();
 }
 
 bool tDREVOKSGL::hasEntries() const {
@@ -272,6 +271,7 @@ void tDREVOKSGL::reset() {
         first_->empty();
         current_ = first_;
     }
+    unsettledLinks_ = 0;
     if (linkMemory_ == nullptr) return;
     while (linkMemory_->getNext() != nullptr) {
         tLinkMemory* older = linkMemory_->getNext();
@@ -289,14 +289,17 @@ void tDREVOKSGL::releaseAll() {
     first_ = nullptr;
     current_ = nullptr;
     linkMemory_ = nullptr;
+    linkCount_ = 0;
 }
 
 // Moves entries forward into the earlier links and frees the links left empty at the end.
-// Returns the number of links that hold entries.
+// Returns the number of links that hold entries. Settled links take nothing and keep their entries:
+// with all links before the current one settled, only the current link is looked at.
 std::uint32_t tDREVOKSGL::compactLinks() {
     tDREVOKSGLChunkyLink* const stop = current_->getNext();
-    std::uint32_t filled = 0;
-    for (tDREVOKSGLChunkyLink* link = first_;; link = link->getNext()) {
+    const bool walk = unsettledLinks_ != 0;
+    std::uint32_t filled = walk ? 0 : linkCount_ - 1;
+    for (tDREVOKSGLChunkyLink* link = walk ? first_ : current_;; link = link->getNext()) {
         // A full link takes nothing from the following ones.
         if (link->getUsed() < linkSize_) link->fillFromFollowing(linkSize_, stop);
         if (link->isEmpty() && link != first_) {
@@ -314,7 +317,7 @@ std::uint32_t tDREVOKSGL::compactLinks() {
 
 // Spreads the entries of the end of the chain so that the last link is not nearly empty.
 void tDREVOKSGL::rebalance() {
-    const std::uint32_t links = countLinks();
+    const std::uint32_t links = linkCount_;
     if (links == 1 || (links == 2 && current_->isLoopMarked())) return;
     const std::uint32_t filled = compactLinks();
     const std::uint32_t used = current_->getUsed();
@@ -330,9 +333,11 @@ void tDREVOKSGL::rebalance() {
 }
 
 void tDREVOKSGL::commit() {
+    unsettledLinks_ = 0;
     for (tDREVOKSGLChunkyLink* link = first_; link != nullptr; link = link->getNext()) {
         link->writeHeader();
         if (link == current_) break;
+        if (!isSettled(*link)) ++unsettledLinks_;
     }
     for (tLinkMemory* block = linkMemory_; block != nullptr; block = block->getNext()) block->commit();
 }

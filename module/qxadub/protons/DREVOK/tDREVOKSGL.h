@@ -106,8 +106,9 @@ private:
     tDREVOKSGLChunkyLink* linkForEntry(bool startNewLink, nQXADUBS100::tStatus& status);
     // Frees link and every link after it up to the current link.
     void freeLinksFrom(tDREVOKSGLChunkyLink* link);
-    std::uint32_t countLinks() const;
     bool hasEntries() const;
+    // A link that compaction leaves as it is: full, and holding entries.
+    bool isSettled(const tDREVOKSGLChunkyLink& link) const;
     std::uint32_t compactLinks();
     void rebalance();
     void commit();
@@ -117,6 +118,13 @@ private:
     tDREVOKSGLChunkyLink* current_;  // the last link, where entries are appended
     tDMAConfiguration* configuration_;
     tLinkMemory* linkMemory_;  // the newest block
+    // The links from the first to the current one, which are all the chain holds.
+    std::uint32_t linkCount_;
+    // At least the number of links before the current one that are not settled: entries go only
+    // into the current link, so a link is counted as the next one takes its place, and the count is
+    // made exact again by each commit. While it is 0 compaction has nothing to do before the
+    // current link and need not walk there.
+    std::uint32_t unsettledLinks_;
 };
 
 }  // namespace nQXVEXOR100::nQXADUB000

@@ -58,7 +58,8 @@ public:
     virtual void write(std::uint64_t offset, std::uint8_t width, std::uint64_t value) = 0;
 };
 
-// Returns a token for unregisterRegion. handler may be null (plain memory).
+// Returns a token for unregisterRegion. handler may be null (plain memory). name tells the reader of
+// the call what the region is; it is not kept.
 std::uint64_t registerRegion(void* base, std::size_t size, iRegionHandler* handler, const char* name);
 void unregisterRegion(std::uint64_t token);
 
