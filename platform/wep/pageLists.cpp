@@ -84,6 +84,7 @@ struct nQXWEP_tPageList {
     std::vector<tMapping> mappings;
     std::size_t userViews = 0;  // alias views (user mappings) of the pages in place
     bool destroyed = false;     // destroyed while user views were in place: freed at the last one
+    bool inKeep = false;        // freed and kept for the next list of its size: no caller holds it
     // A small list's registry entries, taken out at its destroy, for its runs when it is used again.
     std::vector<tRunsByBus::node_type> spareEntries;
 };
@@ -259,6 +260,7 @@ nQXWEP_tPageList* takeKeptList(std::uint64_t pages) {
     nQXWEP_tPageList* list = *kept;
     *kept = gKeptLists.back();
     gKeptLists.pop_back();
+    list->inKeep = false;
     return list;
 }
 
@@ -274,7 +276,7 @@ nQXWEP_tPageList* createList(std::uint64_t pages, std::uint32_t flags, std::int6
     } else {
         // The host's file and mapping are made without the lock.
         guard.unlock();
-        list = new (std::nothrow) nQXWEP_tPageList{pages, flags, numaNode, {}, {}, {}, 0, false, {}};
+        list = new (std::nothrow) nQXWEP_tPageList{pages, flags, numaNode, {}, {}, {}, 0, false, false, {}};
         if (list == nullptr) return nullptr;
         if (!makeBacking(pages, list->backing)) {
             delete list;
@@ -333,6 +335,7 @@ void freeList(nQXWEP_tPageList* list) {
     if (list->pages <= kKeptPagesPerList && gKeptLists.size() < kKeptLists) {
         list->userViews = 0;
         list->destroyed = false;
+        list->inKeep = true;
         gKeptLists.push_back(list);
         return;
     }
@@ -356,6 +359,11 @@ nQXWEP_tPageList* nQXWEP1_tPageList_createFromAllocationNUMA(std::uint64_t pages
 void nQXWEP220_tPageList_destroy(nQXWEP_tPageList* list) {
     if (list == nullptr) return;
     std::lock_guard<std::mutex> guard(gLock);
+    // A kept list is no caller's: a second destroy would put it into the keep twice.
+    if (list->inKeep) {
+        qxbench::reportFailure("page list destroyed twice");
+        return;
+    }
     if (!list->mappings.empty())
         qxbench::reportFailure("page list destroyed with %zu kernel mappings in place", list->mappings.size());
     for (const tMapping& mapping : list->mappings) dropMapping(mapping);

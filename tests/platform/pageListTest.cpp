@@ -232,6 +232,26 @@ TEST_F(tPageLists, AListMadeOnTheKeptRecordsOfAnotherIsItsOwn) {
     }
 }
 
+// A second destroy of a small list is reported and leaves the keep as it was: the next two lists of
+// that size are two lists, not one handed out twice.
+TEST_F(tPageLists, ASecondDestroyIsReportedAndTheKeptListIsHandedOutOnce) {
+    nQXWEP_tPageList* list = nQXWEP220_tPageList_createFromAllocation(2, 4);
+    ASSERT_NE(list, nullptr);
+    nQXWEP220_tPageList_destroy(list);
+    EXPECT_TRUE(qxbench::takeFailures().empty());
+    nQXWEP220_tPageList_destroy(list);
+    EXPECT_EQ(qxbench::takeFailures().size(), 1u);
+    nQXWEP_tPageList* first = nQXWEP220_tPageList_createFromAllocation(2, 4);
+    nQXWEP_tPageList* second = nQXWEP220_tPageList_createFromAllocation(2, 4);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_NE(busAddressOf(first, 0), busAddressOf(second, 0));
+    nQXWEP220_tPageList_destroy(first);
+    nQXWEP220_tPageList_destroy(second);
+    EXPECT_TRUE(qxbench::takeFailures().empty());
+}
+
 // Placement goes on behind the list made last, yet steps over a live page that lies right behind
 // it; and it goes on rightly once a large list (whose registry entries are dropped, not kept) came
 // and went while a live page lies far ahead.
