@@ -177,14 +177,17 @@ void tKDX3InterruptManager::handleSecondaryInterrupt() {
     bridge_.synchronizeForProcessor();
     if (statusPushHandler_ != nullptr)
         statusPushHandler_->handleStatusPush(bridge_.getWords() + bridge_.getWordCount());
+    // The table is sized once by the constructor; its entries change only under the lock held here.
+    iDREVOKDMAInterruptHandler* const* const handlers = dmaHandlers_.data();
+    const std::size_t channels = dmaHandlers_.size();
     std::uint32_t word = 0;
     do {
         word = bridge_.dequeueInterrupt();
         if ((word & nBridge::kDMAWord) != 0) {
             const std::uint32_t channel = word & nBridge::kWordChannelField;
             // A word of a channel outside the table or without a handler is dropped.
-            if (channel < dmaHandlers_.size() && dmaHandlers_.data()[channel] != nullptr)
-                dmaHandlers_.data()[channel]->handleInterrupt(word);
+            if (channel < channels)
+                if (iDREVOKDMAInterruptHandler* const handler = handlers[channel]) handler->handleInterrupt(word);
         } else {
             for (std::uint32_t line = 0; line < 2; ++line)
                 if ((word & kLineSources[line]) != 0 && ioHandlers_[line] != nullptr)

@@ -7,7 +7,7 @@ namespace nQXVEXOR100::nQXADUB000 {
 using namespace nDREVOKBridge;
 
 tDREVOKInterruptManager::tDREVOKInterruptManager(const tDREVOKBridgeWindow* bridgeWindow, bool claimAlways)
-    : bridgeWindow_(bridgeWindow), claimAlways_(claimAlways) {
+    : registers_(bridgeWindow->base), claimAlways_(claimAlways), bridgeWindow_(bridgeWindow) {
     writeRegister(kInterruptControl, kInterruptStart);
 }
 

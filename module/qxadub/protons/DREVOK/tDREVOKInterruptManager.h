@@ -38,20 +38,21 @@ public:
 
 protected:
     // Here, so that the claim and the re-arm of an interrupt reach the bridge without a call of their own.
-    std::uint32_t readRegister(std::uint32_t offset) const {
-        return nDREVOKBridge::read32(bridgeWindow_->base, offset);
-    }
+    std::uint32_t readRegister(std::uint32_t offset) const { return nDREVOKBridge::read32(registers_, offset); }
     void writeRegister(std::uint32_t offset, std::uint32_t value) const {
-        nDREVOKBridge::write32(bridgeWindow_->base, offset, value);
+        nDREVOKBridge::write32(registers_, offset, value);
     }
     void write64(std::uint32_t offset, std::uint64_t value) const {
-        nDREVOKBridge::write64(bridgeWindow_->base, offset, value);
+        nDREVOKBridge::write64(registers_, offset, value);
     }
     bool claimsAlways() const { return claimAlways_; }
 
 private:
-    const tDREVOKBridgeWindow* bridgeWindow_;
+    // The window's base, taken once: the bus sets its window before it makes the manager and keeps it
+    // until the manager is gone, and the interrupt paths need not reach the window's record.
+    void* registers_;
     bool claimAlways_;
+    const tDREVOKBridgeWindow* bridgeWindow_;
 };
 
 }  // namespace nQXVEXOR100::nQXADUB000
