@@ -175,7 +175,10 @@ void BM_FrontEndRead(benchmark::State& state) {
 }
 BENCHMARK(BM_FrontEndRead);
 
-void BM_FrontEndReadDirect(benchmark::State& state) {
+// A hand-written reader of the stream, through the reader's interface as the settings read.
+using tDirectRead = void (*)(nQXVUX100::iDataReader&, tAIScanningFrontEndSettings&, std::int32_t&);
+
+template <tDirectRead read> void readDirectly(benchmark::State& state) {
     tAIScanningFrontEndSettings settings;
     fill(settings);
     nQXVUX100::tByteStreamWriter writer;
@@ -187,27 +190,16 @@ void BM_FrontEndReadDirect(benchmark::State& state) {
         // Through the interface, as above.
         nQXVUX100::iDataReader* through = &reader;
         benchmark::DoNotOptimize(through);
-        readDirect(*through, target, status);
+        read(*through, target, status);
     }
     if (status != 0 || !(target.channelList == settings.channelList)) state.SkipWithError("read back");
 }
+
+void BM_FrontEndReadDirect(benchmark::State& state) { readDirectly<readDirect>(state); }
 BENCHMARK(BM_FrontEndReadDirect);
 
 void BM_FrontEndReadDirectIntoFreshEntries(benchmark::State& state) {
-    tAIScanningFrontEndSettings settings;
-    fill(settings);
-    nQXVUX100::tByteStreamWriter writer;
-    std::int32_t status = 0;
-    settings.writeExternal(writer, status);
-    tAIScanningFrontEndSettings target;
-    for (auto _ : state) {
-        nQXVUX100::tByteStreamReader reader(writer.getBytes().data(), writer.getBytes().size());
-        // Through the interface, as above.
-        nQXVUX100::iDataReader* through = &reader;
-        benchmark::DoNotOptimize(through);
-        readDirectIntoFreshEntries(*through, target, status);
-    }
-    if (status != 0 || !(target.channelList == settings.channelList)) state.SkipWithError("read back");
+    readDirectly<readDirectIntoFreshEntries>(state);
 }
 BENCHMARK(BM_FrontEndReadDirectIntoFreshEntries);
 

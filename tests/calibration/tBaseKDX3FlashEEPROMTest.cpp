@@ -39,6 +39,14 @@ protected:
                        nQXHLOG100::tStatus2& status) {
         memory.writeCached(imageOffset + 2 + k, 1, &value, status, 1);
     }
+    // The small layout's chip driven by a driver whose reads can fail, initialized.
+    std::unique_ptr<tFailingReadFlash> initializedFailingReadFlash(nQXHLOG100::tStatus2& status) {
+        loadChip(smallLayout());
+        std::unique_ptr<tFailingReadFlash> memory(new (status)
+                                                      tFailingReadFlash(&helper(), &kSmallRow, 0, strategy_, status));
+        if (memory != nullptr) memory->initialize(status);
+        return memory;
+    }
     void commit(tFlashTest::tFlash& memory, nQXHLOG100::tStatus2& status) {
         memory.enableWrites(status);
         memory.commit(status);
@@ -380,12 +388,9 @@ TEST_F(tFlashCommitTest, ADirectImageReadBringsBackOnlyItsRange) {
 // A read-through whose flash read fails stops at that byte: nothing reaches the buffer, and the
 // bytes of the range stay dirty.
 TEST_F(tFlashCommitTest, AReadThroughStopsAtAFailingFlashRead) {
-    loadChip(smallLayout());
     nQXHLOG100::tStatus2 status;
-    std::unique_ptr<tFailingReadFlash> memory(new (status)
-                                                  tFailingReadFlash(&helper(), &kSmallRow, 0, strategy_, status));
+    std::unique_ptr<tFailingReadFlash> memory = initializedFailingReadFlash(status);
     ASSERT_NE(memory, nullptr);
-    memory->initialize(status);
     ASSERT_EQ(reportOf(status), kClean);
     // Data byte 2 of section 1 in copy B, the newest: read while the copies are checked, then as the
     // read-through's own read, the last one of a run.
@@ -416,12 +421,9 @@ TEST_F(tFlashCommitTest, AReadThroughStopsAtAFailingFlashRead) {
 // The read copy of a section is the newest valid one; when its copies cannot be read no copy is chosen:
 // address 0 with the read's error.
 TEST_F(tFlashCommitTest, ACopyThatCannotBeReadLeavesNoReadCopyChosen) {
-    loadChip(smallLayout());
     nQXHLOG100::tStatus2 status;
-    std::unique_ptr<tFailingReadFlash> memory(new (status)
-                                                  tFailingReadFlash(&helper(), &kSmallRow, 0, strategy_, status));
+    std::unique_ptr<tFailingReadFlash> memory = initializedFailingReadFlash(status);
     ASSERT_NE(memory, nullptr);
-    memory->initialize(status);
     ASSERT_EQ(reportOf(status), kClean);
     const nQXVEXOP100::tCachedSection* section = nullptr;
     const auto& sections = memory->getSections();
