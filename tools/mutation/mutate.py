@@ -4,17 +4,20 @@
 #   tools/mutation/mutate.py --seed 7 --count 120 module/source/qxkavp module/broker ...
 #   tools/mutation/mutate.py --list module/qxlowt                    # the sites only, nothing applied
 #   tools/mutation/mutate.py --site module/qxlowt/tX.cpp:42:17:cmp   # one mutant again (from a summary)
+#   tools/mutation/mutate.py --map build/coverage/testMap.json ...   # also the tests that ran the line
 #
 # Run it from the top of a work tree whose release tree is built (cmake --preset release): it picks random
 # mutation sites in the .cpp/.h files below the folders and applies one at a time. For each it rebuilds
 # build/release (only the test programs that will run, when some are found), runs the test programs whose
 # sources name the mutated file's stem or the stem of a module file that includes its header, directly or
-# through up to two more includers (all of ctest when none does), under ctest --timeout 120, and counts the
+# through up to two more includers, and those that ran the mutated line by the map of tools/mutation/testMap.py
+# when one is given with --map (all of ctest when none does), under ctest --timeout 120, and counts the
 # mutant killed (a test failed or timed out), survived, or build-failed (not counted). The file is
 # restored with `git checkout -- <file>` after each mutant, also on Ctrl-C or a kill, so the folders must
 # have no uncommitted change. A survivor may be an equivalent mutant: judge each by hand. It takes a
 # while: run it in a separate work tree of the branch, in the background, and read its output as it goes.
 import argparse
+import json
 import os
 import random
 import re
@@ -147,17 +150,32 @@ def stems_for(path, depth=3):
     return stems
 
 
-def labels_for(path):
-    """Test folders whose sources name one of the stems; empty when none does (then all tests run)."""
+def labels_for(path, line, coverage):
+    """Test folders whose sources name one of the stems, and those the map says ran the line; empty when
+    none does (then all tests run)."""
     stems = stems_for(path)
-    found = []
+    found = set(coverage.get(path, {}).get(str(line), []))
     for folder in sorted(os.listdir("tests")):
         full = os.path.join("tests", folder)
         if folder == "support" or not os.path.isdir(full):
             continue
         if any(stem in text for _, text in sources(full) for stem in stems):
-            found.append(folder)
-    return found
+            found.add(folder)
+    return sorted(found)
+
+
+def load_map(path):
+    """The line -> test folders map, or {} when it was made from another module tree than this one."""
+    if not path:
+        return {}
+    with open(path, encoding="utf-8") as f:
+        made = json.load(f)
+    diff = subprocess.run(["git", "diff", "--name-only", made["commit"], "--", "module"], capture_output=True,
+                          text=True)
+    if diff.returncode != 0 or any(name.endswith((".cpp", ".h")) for name in diff.stdout.split()):
+        print("the map %s was made from %s, and module/ sources have changed since: not used" % (path, made["commit"]))
+        return {}
+    return made["lines"]
 
 
 def run(cmd, timeout):
@@ -167,12 +185,12 @@ def run(cmd, timeout):
         return None
 
 
-def test_one(site, args):
+def test_one(site, args, coverage):
     """'killed', 'survived' or 'build-failed'; the file is always restored."""
     path = site[0]
     try:
         apply(site)
-        labels = labels_for(path)
+        labels = labels_for(path, site[1], coverage)
         # Only the test programs that will run are rebuilt (with the module under them): much faster.
         targets = ["--target"] + ["qxtest-" + label for label in labels] if labels else []
         if run(["cmake", "--build", args.build, "-j", str(args.jobs)] + targets, 3600) != 0:
@@ -198,6 +216,7 @@ def main():
     p.add_argument("--skip", type=int, default=0, help="go on after the first SKIP mutants of the seed")
     p.add_argument("--list", action="store_true", help="print the sites and apply nothing")
     p.add_argument("--site", action="append", default=[], help="run only this site (path:line:column:kind)")
+    p.add_argument("--map", help="the line -> test folders map written by tools/mutation/testMap.py")
     args = p.parse_args()
     folders = args.folders or sorted({s.split(":")[0].rsplit("/", 1)[0] for s in args.site})
     sites = all_sites(folders)
@@ -215,6 +234,7 @@ def main():
         return 2
     # Ctrl-C and a plain kill both end the run through the finally blocks that restore the file (a run
     # started in the background of a script would otherwise ignore SIGINT).
+    coverage = load_map(args.map)
     signal.signal(signal.SIGINT, signal.default_int_handler)
     signal.signal(signal.SIGTERM, signal.default_int_handler)
     print("seed %d: %d of %d sites" % (args.seed, len(chosen), len(sites)), flush=True)
@@ -222,7 +242,7 @@ def main():
     try:
         for i, site in enumerate(chosen, 1):
             start = time.time()
-            verdict = test_one(site, args)
+            verdict = test_one(site, args, coverage)
             results[verdict].append(site)
             print("[%d/%d] %-12s %4.0fs  %s" % (i, len(chosen), verdict, time.time() - start, describe(site)),
                   flush=True)
