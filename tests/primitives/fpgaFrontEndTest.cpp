@@ -394,6 +394,23 @@ TEST_F(tQuentaFrontEnd, RangeGroupOfTheList) {
     EXPECT_EQ(reportOf(status), (tReport{-50150, kQuentaFile, 248}));
 }
 
+// The life-cycle steps the FPGA does not need are taken silently by the FPGA front ends (where the
+// KDX3 base refuses them): no report, no FPGA access, the state kept.
+TEST_F(tQuentaFrontEnd, UnusedLifeCycleStepsDoNothing) {
+    tStatus2 status;
+    tQuentaAIScanningFrontEndPrimitive frontEnd(&catalog::quentaRow(), &*map_, 0, status);
+    frontEnd.setConfiguration(listOf({{257, 274}}), status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const std::uint64_t transfers = fpga_.transfers();
+    frontEnd.auxOperation5(status);
+    frontEnd.auxOperation7(status);
+    frontEnd.auxOperation12(status);
+    frontEnd.auxOperation14(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(fpga_.transfers(), transfers);
+    EXPECT_EQ(frontEnd.getState(), 1u);
+}
+
 // ---- all three: a physical channel beyond the gain table, and no gain table --------------------------
 
 // The entry is refused with -50150 before its writes (those before it stay); the commit fails, the
@@ -514,6 +531,35 @@ TEST_F(tMalvoraFrontEnd, WaitsForTheFpgaAfterEachChannel) {
     EXPECT_EQ(fpga_.writesAt(0x16).back(), 6u);
     EXPECT_EQ(fpga_.writesAt(0x0F), (tBytes{1, 1, 1}));
     EXPECT_EQ(reportOf(status), kClean);
+}
+
+// The idle channel: with the list's switch set, the lowest channel the list leaves free goes last with
+// the gain it last had (0xFFFF & 3 before any), and the front end waits for the FPGA after it too.
+TEST_F(tMalvoraFrontEnd, IdleChannelIsTheLowestFreeOneWithItsLastGainAndIsWaitedFor) {
+    fpga_.setBusyReads(2);
+    tStatus2 status;
+    tMalvoraAIScanningFrontEndPrimitive frontEnd(&catalog::malvoraRow(), &*map_, 0, status);
+    struct tCase {
+        tList list;
+        std::vector<tScanned> scanned;
+        std::uint32_t writes;  // channel-list writes the FPGA is busy after (the clear among them)
+    } cases[] = {
+        {listOf({{257, 274, qxtest::kPlusMinus10V, 0}, {257, 274, qxtest::kPlusMinus10V, 2}}, 0, 1),
+         {{0, 1}, {2, 1}, {1, 3}},
+         4},
+        {listOf({{257, 274, qxtest::kPlusMinus2V, 1}}), {{1, 2}}, 2},
+        {listOf({{257, 274, qxtest::kPlusMinus10V, 0}}, 0, 1), {{0, 1}, {1, 2}}, 3},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const std::uint64_t busyBefore = fpga_.busyReads();
+        frontEnd.setConfiguration(cases[i].list, status);
+        frontEnd.commit(status, 1);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(fpga_.scanList().channels(), cases[i].scanned);
+        EXPECT_EQ(fpga_.busyReads() - busyBefore, 2u * cases[i].writes);
+        frontEnd.uncommit(status);
+    }
 }
 
 // An FPGA that stays busy: the wait ends after its second with -200621, the commit fails (state 1).

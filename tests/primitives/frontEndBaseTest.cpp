@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <set>
 #include <utility>
@@ -510,6 +511,42 @@ TEST_F(tFrontEndBase, StartAndStopAreNotSupported) {
             start ? frontEnd->start(status) : frontEnd->stop(status);
             EXPECT_EQ(status.getCode(), kIncomingError);
         }
+    }
+}
+
+// The KDX3 base itself takes no life-cycle step and programs nothing: each operation reports -50256 at
+// its own line and leaves the front end as it was; an incoming error is left alone.
+TEST_F(tFrontEndBase, TheKDX3BaseRefusesEveryOperationAtItsOwnLine) {
+    using tOperation = std::function<void(tBaseKDX3AIScanningFrontEndPrimitive&, tStatus2&)>;
+    const std::pair<tOperation, std::uint32_t> cases[] = {
+        {[](auto& f, auto& s) { f.auxOperation5(s); }, 120},
+        {[](auto& f, auto& s) { f.commit(s, 1); }, 126},
+        {[](auto& f, auto& s) { f.auxOperation7(s); }, 132},
+        {[](auto& f, auto& s) { f.arm(s); }, 138},
+        {[](auto& f, auto& s) { f.disarm(s); }, 156},
+        {[](auto& f, auto& s) { f.auxOperation12(s); }, 162},
+        {[](auto& f, auto& s) { f.uncommit(s); }, 168},
+        {[](auto& f, auto& s) { f.auxOperation14(s); }, 174},
+        {[](auto& f, auto& s) { f.beginChannelProgram(s); }, 240},
+        {[](auto& f, auto& s) { f.programBypassEntry(1, 2, 3, 4, 5, 6, 7, 8, 9, s); }, 246},
+        {[](auto& f, auto& s) { f.pushChannelEntry(1, 1, 1, 2, 3, 0, 5, s); }, 252},
+        {[](auto& f, auto& s) { f.endChannelProgram(s); }, 258},
+    };
+    tStatus2 built;
+    tBaseKDX3AIScanningFrontEndPrimitive frontEnd(&catalog::zenkFrontEnd(), built);
+    frontEnd.setConfiguration(listOf({{1, 274}}), built);
+    ASSERT_EQ(reportOf(built), kClean);
+    for (const auto& [operation, line] : cases) {
+        SCOPED_TRACE(line);
+        tStatus2 status;
+        operation(frontEnd, status);
+        expectReport(status, -50256, kKDX3File, line);
+        EXPECT_EQ(frontEnd.getState(), 1u);
+        EXPECT_TRUE(frontEnd.isUsable());
+        tStatus2 failed;
+        makeFailed(failed);
+        operation(frontEnd, failed);
+        EXPECT_EQ(failed.getCode(), kIncomingError);
     }
 }
 

@@ -361,6 +361,80 @@ TEST_F(tKDX3FrontEnd, RefusedHooksOfTheWholeWordLayoutsReportTheirOwnLines) {
     }
 }
 
+// The four auxiliary operations are no chip-selected front end's: -50256 at the Zenk file's lines, on
+// the whole-word layouts too; an incoming error is left alone.
+TEST_F(tKDX3FrontEnd, AuxiliaryOperationsAreRefusedAtTheZenkLines) {
+    using tOperation = std::function<void(tZenkAIScanningFrontEndPrimitive&, tStatus2&)>;
+    const std::pair<tOperation, std::uint32_t> cases[] = {
+        {[](auto& f, auto& s) { f.auxOperation5(s); }, 97},
+        {[](auto& f, auto& s) { f.auxOperation7(s); }, 103},
+        {[](auto& f, auto& s) { f.auxOperation12(s); }, 109},
+        {[](auto& f, auto& s) { f.auxOperation14(s); }, 115},
+    };
+    tZenkAIScanningFrontEndPrimitive zenk;
+    tManyChannelZenkAIScanningFrontEndPrimitive manyChannel;
+    tTarvelAIScanningFrontEndPrimitive tarvel;
+    for (tZenkAIScanningFrontEndPrimitive* frontEnd :
+         std::initializer_list<tZenkAIScanningFrontEndPrimitive*>{&zenk, &manyChannel, &tarvel}) {
+        for (const auto& [operation, line] : cases) {
+            SCOPED_TRACE(line);
+            tStatus2 status;
+            startLog();
+            operation(*frontEnd, status);
+            EXPECT_TRUE(blockLog().empty());
+            expectReport(status, -50256, kZenkFile, line);
+            tStatus2 failed;
+            makeFailed(failed);
+            operation(*frontEnd, failed);
+            EXPECT_EQ(failed.getCode(), kIncomingError);
+        }
+    }
+}
+
+// Initialize without a bus takes the caps and reports -50004: no programming helper, still unusable.
+TEST_F(tKDX3FrontEnd, InitializeWithoutABusIsAMissingObject) {
+    tZenkAIScanningFrontEndPrimitive frontEnd;
+    tStatus2 status;
+    frontEnd.initialize(&catalog::zenkFrontEnd(), nullptr, status);
+    expectReport(status, -50004, kZenkFile, 131);
+    EXPECT_EQ(frontEnd.getFrontEndCaps(), &catalog::zenkFrontEnd());
+    EXPECT_EQ(frontEnd.getAIProgrammer(), nullptr);
+    EXPECT_FALSE(frontEnd.isUsable());
+}
+
+// A whole-word layout's list whose copy lacked storage: -50352 at the layout's own line, and nothing
+// reaches the block.
+TEST_F(tKDX3FrontEnd, WholeWordListsWithoutStorageProgramNothing) {
+    tList list = listOf({{5, 257}, {6, 274}});
+    qxbench::failNthAllocation(1);
+    const tList failed(list);
+    qxbench::clearAllocationFaults();
+    struct tCase {
+        tObjectPointer<tZenkAIScanningFrontEndPrimitive> frontEnd;
+        const char* file;
+        std::uint32_t line;
+    } cases[] = {
+        {tObjectPointer<tZenkAIScanningFrontEndPrimitive>(
+             makeFrontEnd<tManyChannelZenkAIScanningFrontEndPrimitive>(listOf({})).release()),
+         "source/qxkavp/kdx3/ai/tManyChannelZenkAIScanningFrontEndPrimitive", 74},
+        {tObjectPointer<tZenkAIScanningFrontEndPrimitive>(
+             makeFrontEnd<tTarvelAIScanningFrontEndPrimitive>(listOf({})).release()),
+         "source/qxkavp/kdx3/ai/tTarvelAIScanningFrontEndPrimitive", 71},
+    };
+    for (tCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        tStatus2 status;
+        c.frontEnd->setConfiguration(failed, status);
+        status.clear();
+        const std::size_t before = fifo().writes().size();
+        startLog();
+        c.frontEnd->programChannelList(status);
+        expectReport(status, -50352, c.file, c.line);
+        EXPECT_TRUE(blockLog().empty());
+        EXPECT_EQ(fifo().writes().size(), before);
+    }
+}
+
 // Disarm keeps the program when the FIFO's status word is as the commit left it, and arm then writes
 // nothing; when another user changed it, arm programs the list again and settles anew.
 TEST_F(tKDX3FrontEnd, ArmReprogramsOnlyWhenAnotherUserChangedTheFifo) {
