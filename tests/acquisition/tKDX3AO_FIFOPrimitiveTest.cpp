@@ -5,6 +5,7 @@
 #include "support/tForwardingAccessor.h"
 #include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
+#include "support/tOutTimerAccess.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
 
@@ -169,6 +170,28 @@ TEST_F(tAOFIFO, TheFIFOStateFollowsStatus1Bits28_30_29) {
     EXPECT_FALSE(fifo_->isFIFOState1(failed));
     EXPECT_FALSE(fifo_->readStatusBit26(failed));
     EXPECT_TRUE(aoAccesses().empty());
+}
+
+// Status bits 17 and 26 are each read afresh from Status_1, over a timer whose status word the test
+// chooses (the virtual engine shows neither at will).
+TEST_F(tAOFIFO, StatusBits17And26AreEachTheirOwnBitOfStatus1) {
+    tStatus2 status;
+    tOutTimerAccess access(helper_->map->OutTimer, status);
+    tKDX3AO_FIFOPrimitive fifo(&access.helper, translator_.get(), &wired_.ao(), status);
+    ASSERT_EQ(status.getCode(), 0);
+    const std::pair<std::uint32_t, std::pair<bool, bool>> cases[] = {
+        {0, {false, false}},
+        {1u << 17, {true, false}},
+        {1u << 26, {false, true}},
+        {(1u << 16) | (1u << 18) | (1u << 25) | (1u << 27), {false, false}},
+    };
+    for (const auto& [word, bits] : cases) {
+        SCOPED_TRACE(word);
+        access.answer(0x00, word);
+        EXPECT_EQ(fifo.readStatusBit17(status), bits.first);
+        EXPECT_EQ(fifo.readStatusBit26(status), bits.second);
+    }
+    EXPECT_EQ(status.getCode(), 0);
 }
 
 // A clear in state 1 first writes 16 zero samples; in any other state none. Then Reset 8 and the

@@ -309,6 +309,61 @@ TEST_P(tAOHWTSP, KeptHardwareErrors) {
     }
 }
 
+// A start that waits on update events needs the timing controller's FIFO: without it start reports
+// -50004 after the controller started, and enables neither the update nor the FIFO-error interrupt.
+TEST_P(tAOHWTSP, AnEventStartWithoutTheFIFOIsAMissingObject) {
+    tStatus2 status;
+    auto& p = build(status);
+    p.setSettings(settings(0), status);
+    p.setTimeout(20, status);
+    p.setEventSink(&events_, status);
+    p.commit(status);
+    ASSERT_EQ(status.getCode(), 0);
+    timing_.fifo = nullptr;
+    clearCalls();
+    p.start(status);
+    expectReport(status, -50004, kBase, 70);
+    EXPECT_EQ(ownCalls(), tCalls{});
+    timing_.fifo = &fifo_;
+}
+
+// What an observer slot keeps comes with that slot's line, by the same merge rule as the code; a
+// primitive that observed nothing keeps neither.
+TEST_P(tAOHWTSP, AKeptHardwareErrorCarriesTheLineOfItsObserverSlot) {
+    struct tCase {
+        const char* name;
+        std::function<void(tKDX3AO_HWTSPControllerPrimitive&)> observe;
+        std::int32_t code;
+        std::uint32_t line;
+    };
+    const tCase cases[] = {
+        {"nothing observed", [](auto&) {}, 0, 0},
+        {"error", [](auto& p) { p.notifyError(-200018); }, -200018, 451},
+        {"status", [](auto& p) { p.notifyStatus(-200716); }, -200716, 465},
+        {"error over warning",
+         [](auto& p) {
+             p.notifyStatus(3);
+             p.notifyError(-2);
+         },
+         -2, 451},
+        {"first error kept",
+         [](auto& p) {
+             p.notifyStatus(-1);
+             p.notifyError(-2);
+         },
+         -1, 465},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        auto& p = build(status);
+        ASSERT_EQ(status.getCode(), 0);
+        c.observe(p);
+        EXPECT_EQ(p.getHardwareError(), c.code);
+        EXPECT_EQ(p.getHardwareErrorLine(), c.line);
+    }
+}
+
 // The commit's channel table: up to 16 entries, each a channel below 16; a refused order registers
 // nothing and writes nothing.
 TEST_P(tAOHWTSP, CommitRefusesChannelsWithoutARegister) {

@@ -2,6 +2,7 @@
 // life-cycle step with and without an overflow handler, the source-6 record it installs and leaves,
 // a data mode the translator refuses, the unsupported slots, the data reads, and an overflow raised
 // in the chip that reaches the handler through the board's interrupt path.
+#include "support/makeFailed.h"
 #include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
@@ -255,6 +256,59 @@ TEST_F(tKDX3FIFO, DataReadsTakeTheOldestSampleOffTheChipsFIFO) {
         expectReport(missing, -50004, kFile, 84);
     }
     EXPECT_TRUE(aiAccesses().empty());
+}
+
+// The status-bit reads answer Status_1 bits 14, 13 and 1 each, from a fresh read of the register;
+// nothing is read under an incoming error. The engine keeps the bits it is given, so they add up.
+TEST_F(tKDX3FIFO, StatusBitReadsAnswerTheirOwnBitOfStatus1) {
+    constexpr std::uint64_t kStatus1 = 0x40;  // shares the command register's offset
+    struct tCase {
+        std::uint32_t added;
+        std::uint32_t bit14, bit13, bit1;
+    } cases[] = {{0, 0, 0, 0}, {1u << 1, 0, 0, 1}, {1u << 13, 0, 1, 1}, {1u << 14, 1, 1, 1}};
+    std::uint32_t shown = 0;
+    for (const tCase& c : cases) {
+        shown |= c.added;
+        SCOPED_TRACE(shown);
+        board_.aiTimer().setStatusBits(shown);
+        tStatus2 status;
+        const std::uint32_t read[] = {fifo_->readStatusBit14(status), fifo_->readStatusBit13(status),
+                                      fifo_->readStatusBit1(status)};
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(read[0], c.bit14);
+        EXPECT_EQ(read[1], c.bit13);
+        EXPECT_EQ(read[2], c.bit1);
+        std::size_t statusReads = 0;
+        for (const tRegisterAccess& a : aiAccesses())
+            statusReads += a.offset == kStatus1 && a.kind == qxbench::tAccess::kRead ? 1 : 0;
+        EXPECT_EQ(statusReads, 3u);
+    }
+    tStatus2 failed;
+    makeFailed(failed);
+    EXPECT_EQ(fifo_->readStatusBit14(failed) + fifo_->readStatusBit13(failed) + fifo_->readStatusBit1(failed), 0u);
+    EXPECT_TRUE(aiAccesses().empty());
+}
+
+// Commit needs the data-format record and the translator: without either it reports -50004 at its
+// line, writes nothing and installs nothing.
+TEST_F(tKDX3FIFO, CommitWithoutFormatOrTranslatorIsAMissingObject) {
+    tStatus2 built;
+    nQXKDX3100::tKDX3AIHelper* const helper = bus_->getAIHelper(0, built);
+    tKDX3InputFIFOPrimitive noFormat(&helper->inTimer, translator_.get(), &wired_.ai(), built);
+    tKDX3InputFIFOPrimitive noTranslator(&helper->inTimer, nullptr, &wired_.ai(), built);
+    noTranslator.setDataFormat(&format_, built);
+    ASSERT_EQ(built.getCode(), 0);
+    const std::pair<tKDX3InputFIFOPrimitive*, std::uint32_t> cases[] = {{&noFormat, 181}, {&noTranslator, 84}};
+    for (const auto& [fifo, line] : cases) {
+        SCOPED_TRACE(line);
+        tStatus2 status;
+        fifo->setOverflowHandler(&handler_, status);
+        aiAccesses();
+        fifo->commit(status);
+        expectReport(status, -50004, kFile, line);
+        EXPECT_TRUE(aiAccesses().empty());
+        EXPECT_EQ(record6()->loadPrimary(), nullptr);
+    }
 }
 
 // An overflow the chip raises in source 6 reaches the registered handler through the board's

@@ -524,6 +524,80 @@ TEST_F(tInputTimingControllerTest, AStartRearmsOnlyAfterAStop) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// What start writes into the command register for each kind of start: a direct start its start word
+// (with the second interval's polarity while SI2 is used); a start on a trigger route loads and arms
+// the engine only now, which arm left alone; a triggered start without a route its own word.
+TEST_F(tInputTimingControllerTest, StartWritesTheCommandOfItsKindOfStart) {
+    // What loading and arming the engine writes: SI, SI2 (while used), SC, then the arm word (with SI,
+    // and SI2 while used).
+    constexpr std::uint32_t kLoadSI = 0x200, kLoadSI2 = 0x800, kArm = 0x140 | 0x400, kArmSI2 = 0x1000;
+    const std::vector<std::uint64_t> loadAndArm = {kLoadSI, kLoadSI2, tInputTimer::kLoadSC, kArm | kArmSI2};
+    const std::vector<std::uint64_t> loadAndArmWithoutSI2 = {kLoadSI, tInputTimer::kLoadSC, kArm};
+    struct tCase {
+        const char* name;
+        std::uint32_t directStart, si2Use;
+        std::int32_t route3;
+        std::vector<std::uint64_t> armCommands, startCommands;
+    };
+    const tCase cases[] = {
+        {"direct start, SI2 used", 1, 1, 0, loadAndArm, {0x40000}},
+        {"direct start, SI2 unused", 1, 0, 0, loadAndArmWithoutSI2, {0x1}},
+        {"start on a trigger route", 0, 1, 4, {}, loadAndArm},
+        {"triggered start", 0, 1, 0, loadAndArm, {0x10000}},
+    };
+    const auto commands = [&](const std::function<void()>& step) {
+        qxbench::startAccessLog();
+        step();
+        std::vector<std::uint64_t> words;
+        for (const tRegisterAccess& a : accessesIn(qxbench::stopAccessLog(), board_.kdx3(kTimer), 0x40))
+            if (a.kind == qxbench::tAccess::kWrite && a.offset == tInputTimer::kCommand) words.push_back(a.value);
+        return words;
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        tStatus2 status;
+        commitWith(
+            [&c](auto& s, auto& r) {
+                s.alternateStartMode = c.directStart;
+                s.si2Use = c.si2Use;
+                s.scanMode = 1;
+                r.route3 = c.route3;
+            },
+            status);
+        EXPECT_EQ(commands([&] { controller_->arm(status); }), c.armCommands);
+        EXPECT_EQ(commands([&] { controller_->start(status); }), c.startCommands);
+        EXPECT_EQ(status.getCode(), 0);
+        EXPECT_TRUE(board_.aiTimer().armed());
+        controller_->stop(status);
+        controller_->disarm(status);
+        controller_->uncommit(status);
+        EXPECT_EQ(status.getCode(), 0);
+    }
+}
+
+// A finite scan without the second mode option is a one-shot; a continuous one, or one with the
+// option, is not.
+TEST_F(tInputTimingControllerTest, OnlyAFiniteScanWithoutTheModeOptionIsAOneShot) {
+    struct tCase {
+        std::int32_t scanMode;
+        std::uint32_t mode2Option;
+        bool oneShot;
+    };
+    const tCase cases[] = {{2, 0, true}, {2, 1, false}, {1, 0, false}, {0, 0, false}, {3, 0, false}};
+    build();
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scanMode << " " << c.mode2Option);
+        tInputTimingControllerConfig settings;
+        settings.scanMode = c.scanMode;
+        settings.mode2Option = c.mode2Option;
+        tStatus2 status;
+        controller_->setSettings(settings, status);
+        ASSERT_EQ(status.getCode(), 0);
+        EXPECT_EQ(controller_->isFiniteOneShot(), c.oneShot);
+    }
+}
+
 // ---- the sample count
 
 TEST_F(tInputTimingControllerTest, SampleCountFollowsTheRunKindAndTakesARaceAsAJustReloadedCounter) {

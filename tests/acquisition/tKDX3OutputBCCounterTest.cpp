@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,32 @@ TEST_F(tBCCounterTest, LoadInstallsTheResolverOnceAndRemoveTakesItOut) {
     other.load(failed);
     EXPECT_EQ(stopLog(), tLog{});
     EXPECT_FALSE(installed(10));
+}
+
+// Without a dispatcher there is no terminal-count record: load still loads the counter, then each
+// step that needs the record reports -50004 at its line; the source is neither enabled nor installed.
+TEST_F(tBCCounterTest, WithoutTheRecordLoadEnableAndDisableAreAMissingObject) {
+    tKDX3OutputBCCounter counter(&helper(), nullptr);
+    tStatus2 status;
+    counter.setSettings(&settings_, status);
+    settings_.bufferCount = 3;
+    startLog();
+    counter.load(status);
+    EXPECT_EQ(stopLog(), (tLog{"w32 0x1c 0x0", "w32 0x14 0x2", "w32 0x00 0x200000"}));
+    expectReport(status, -50004, "source/qxkavp/kdx3/output/tKDX3OutputBCCounter", 40);
+    EXPECT_FALSE(counter.isInstalled());
+    const std::function<void(tStatus2&)> steps[] = {
+        [&](tStatus2& s) { counter.enableInterrupt(s); },
+        [&](tStatus2& s) { counter.disableInterrupt(s); },
+    };
+    for (const auto& step : steps) {
+        tStatus2 stepStatus;
+        startLog();
+        step(stepStatus);
+        EXPECT_EQ(stopLog(), tLog{});
+        expectReport(stepStatus, -50004, "source/qxkavp/kdx3/output/tKDX3OutputBCCounter", 40);
+    }
+    EXPECT_FALSE(enabled(10));
 }
 
 TEST_F(tBCCounterTest, TerminalCountsReachTheHandlerAndAreCountedUntilPrepareStart) {

@@ -146,6 +146,39 @@ TEST_F(tOutputTimingControllerTest, InitializeResetsBlockAndTimerInOneBracketAnd
     EXPECT_EQ(pll_.observerCount(), 0u);
 }
 
+// Initialize needs the collaborators and a dispatcher, and runs once: -50004 without either, -50150
+// for a second one; none of them makes a sub-block or touches the timer.
+TEST_F(tOutputTimingControllerTest, InitializeIsRefusedWithoutItsPartsAndAfterTheFirst) {
+    build();
+    tStatus2 missing;
+    tController broken(&caps_, &helper(), &translator_, nullptr, &guid_, busInterface_, &pll_, missing);
+    tController undispatched(&caps_, &helper(), &translator_, fifo_.get(), &guid_, busInterface_, &pll_, missing);
+    struct tCase {
+        const char* name;
+        tController* controller;
+        nQXKDX3100::tKDX3OutTimerInterruptDispatcher* dispatcher;
+        std::int32_t code;
+    } cases[] = {
+        {"no collaborators", &broken, &dispatcher(), -50004},
+        {"no dispatcher", &undispatched, nullptr, -50004},
+        {"a second time", controller_.get(), &dispatcher(), -50150},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        startLog();
+        const std::int64_t live = qxbench::liveAllocations();
+        c.controller->initialize(c.dispatcher, status);
+        EXPECT_EQ(stopLog(), tLog{});
+        expectReport(status, c.code, kFile, 120);
+        status.clear();  // the report's own description
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
+    tStatus2 later;
+    undispatched.commit(later);
+    expectReport(later, -50004, kFile, 240);
+}
+
 TEST_F(tOutputTimingControllerTest, EveryFailedAllocationOfConstructionAndInitializeLeavesNothingLive) {
     std::uint64_t steps = 0;
     for (tAllocationFaultWalk walk; walk.next();) {
@@ -605,6 +638,42 @@ TEST_F(tOutputTimingControllerTest, TheEventCallbackGoesToTheFIFOOnlyWithoutFIFO
         controller_->uncommit(status);
         EXPECT_EQ(status.getCode(), 0);
         controller_.reset();
+    }
+}
+
+// A controller destroyed while the FIFO holds its event callback takes it out of the FIFO first.
+TEST_F(tOutputTimingControllerTest, DestructionTakesTheEventCallbackOutOfTheFIFO) {
+    build();
+    tCallback callback;
+    tStatus2 status;
+    commitWith([](auto& s) { s.fifoStartMode = 0; }, status);
+    controller_->setEventCallback(&callback, status);
+    ASSERT_EQ(status.getCode(), 0);
+    ASSERT_TRUE(fifo_->isInstalled());
+    controller_->uncommit(status);
+    controller_.reset();
+    EXPECT_FALSE(fifo_->isInstalled());
+    EXPECT_EQ(fifo_->getErrorResolver().getCallback(), nullptr);
+}
+
+// Output control goes through the bus interface's interrupt enable: without the bus interface both
+// steps report -50004 and write nothing.
+TEST_F(tOutputTimingControllerTest, OutputControlWithoutTheBusInterfaceIsAMissingObject) {
+    tStatus2 status;
+    controller_ =
+        std::make_unique<tController>(&caps_, &helper(), &translator_, fifo_.get(), &guid_, nullptr, &pll_, status);
+    controller_->initialize(&dispatcher(), status);
+    ASSERT_EQ(status.getCode(), 0);
+    const std::function<void(tStatus2&)> steps[] = {
+        [&](tStatus2& s) { controller_->programOutputControl(4, s); },
+        [&](tStatus2& s) { controller_->restoreOutputControl(s); },
+    };
+    for (const auto& step : steps) {
+        tStatus2 refused;
+        startLog();
+        step(refused);
+        EXPECT_EQ(stopLog(), tLog{});
+        expectReport(refused, -50004, kFile, 120);
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,34 @@ protected:
     }
     std::unique_ptr<tKDX3OutputUpdateSignal> signal_;
 };
+
+// Built without a dispatcher the signal reports -50004, and so does each step that needs the update
+// record: joining a handler or a callback (nothing installed), enabling and disabling the source.
+TEST_F(tUpdateSignalTest, WithoutTheDispatcherEveryRecordStepIsAMissingObject) {
+    constexpr char kFile[] = "source/qxkavp/kdx3/output/tKDX3OutputUpdateSignal";
+    tStatus2 built;
+    tKDX3OutputUpdateSignal signal(&helper(), &translator_, nullptr, built);
+    expectReport(built, -50004, kFile, 48);
+    tUpdateHandler handler;
+    tCallback callback;
+    const std::function<void(tStatus2&)> steps[] = {
+        [&](tStatus2& s) { signal.setHandler(&handler, s); },
+        [&](tStatus2& s) { signal.setEventCallback(&callback, s); },
+        [&](tStatus2& s) { signal.enableInterrupt(s); },
+        [&](tStatus2& s) { signal.disableInterrupt(s); },
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        tStatus2 status;
+        startLog();
+        steps[i](status);
+        EXPECT_EQ(stopLog(), tLog{});
+        expectReport(status, -50004, kFile, 48);
+    }
+    EXPECT_FALSE(signal.isInstalled());
+    EXPECT_FALSE(signal.isEnabled());
+    EXPECT_FALSE(enabled(12));
+}
 
 TEST_F(tUpdateSignalTest, TheCallbackCountsUpdatesAndFIFOErrorsFromZeroSinceTheSourceWasEnabled) {
     tErrorPair errors;

@@ -252,6 +252,49 @@ TEST(tOutputHardwareEventNotifier, AFailingAttachTakesItsStepsBack) {
     rig.notifier.removeObserver(retry);
 }
 
+// FIFO-error events wanted from a controller without a FIFO: -50004, and the two error handlers
+// attach had set are taken back; no observer is kept.
+TEST(tOutputHardwareEventNotifier, AnAttachThatFindsNoFIFOTakesItsHandlersBack) {
+    tRig rig;
+    rig.controller.fifo = nullptr;
+    rig.controller.fifoErrorEvents = true;
+    tStatus2 status;
+    rig.notifier.addObserver(&rig.observer, status);
+    EXPECT_EQ(reportOf(status), (tReport{-50004, "source/qxkavp/kdx3/output/tOutputHardwareEventNotifier", 71}));
+    EXPECT_EQ(rig.controller.calls(),
+              (std::vector<std::string>{"setSecondErrorHandler", "setGenericErrorHandler", "clearSecondErrorHandler",
+                                        "clearGenericErrorHandler"}));
+    EXPECT_EQ(rig.notifier.getObserver(), nullptr);
+    EXPECT_EQ(rig.controller.genericErrorHandler.load(), nullptr);
+    EXPECT_EQ(rig.controller.secondErrorHandler.load(), nullptr);
+    EXPECT_TRUE(rig.fifo.recorded().empty());
+}
+
+// A notifier without a controller only holds its observer: attach keeps it (a second one is refused),
+// detach lets it go, and no handler is set anywhere.
+TEST(tOutputHardwareEventNotifier, WithoutAControllerAttachOnlyKeepsTheObserver) {
+    tOutputHardwareEventNotifier notifier(nullptr, nullptr);
+    tRecordingObserver observer;
+    tStatus2 status;
+    notifier.addObserver(&observer, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(notifier.getObserver(), &observer);
+    tRecordingObserver second;
+    tStatus2 again;
+    notifier.addObserver(&second, again);
+    EXPECT_EQ(reportOf(again), kSecondAttach);
+    EXPECT_EQ(notifier.getObserver(), &observer);
+    notifier.terminalCountFace()->handleSecondary();
+    EXPECT_EQ(observer.events(), std::vector<std::string>{"terminal count"});
+    notifier.removeObserver(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(notifier.getObserver(), nullptr);
+    tStatus2 retry;
+    notifier.addObserver(&second, retry);
+    EXPECT_EQ(reportOf(retry), kClean) << "detached: a new attach goes ahead";
+    notifier.removeObserver(retry);
+}
+
 // The terminal count and a generic error (a PLL change passes a fresh status: code 0) reach the
 // observer as they are and stop nothing; without an observer they do nothing at all.
 TEST(tOutputHardwareEventNotifier, TerminalCountAndGenericErrorsReachTheObserverOnly) {

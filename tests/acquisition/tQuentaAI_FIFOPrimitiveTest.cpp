@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -235,6 +237,31 @@ TEST_F(tQuentaFIFO, ArmAndDisarmWriteTheFPGAInterruptControlAsTheHandlerAsks) {
         fifo_->readStatusBit13(bit13);
         expectReport(bit13, -50256, kFile, 58);
     }
+}
+
+// What the Quenta FIFO takes from the chip's FIFO reports under its own file: the unsupported slots,
+// and a commit without the data-format record (nothing written).
+TEST_F(tQuentaFIFO, TheChipsFIFOReportsCarryTheQuentaFile) {
+    tStatus2 status;
+    buildFifo(1, status);
+    ASSERT_EQ(status.getCode(), 0);
+    chipAccesses();
+    struct tCase {
+        std::function<void(tStatus2&)> operation;
+        std::int32_t code;
+        std::uint32_t line;
+    } cases[] = {
+        {[&](tStatus2& s) { fifo_->unsupported9(s); }, -50256, 160},
+        {[&](tStatus2& s) { fifo_->unsupported19(s); }, -50256, 330},
+        {[&](tStatus2& s) { fifo_->commit(s); }, -50004, 181},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        tStatus2 reported;
+        c.operation(reported);
+        expectReport(reported, c.code, kFile, c.line);
+    }
+    EXPECT_TRUE(chipAccesses().empty());
 }
 
 struct tResolverCase {

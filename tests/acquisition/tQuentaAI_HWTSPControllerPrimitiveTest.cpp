@@ -102,5 +102,30 @@ TEST_P(tQuentaHWTSPPrimitive, TheLifeCycleLeavesOutTheEngineBitAndTheObserver) {
     }
 }
 
+// A commit the controller refuses (a data wait mode it has no routine for) takes back the start
+// handler it registered; the caller keeps the controller's report.
+TEST_P(tQuentaHWTSPPrimitive, AFailedCommitClearsTheStartHandlerItSet) {
+    tStatus2 status;
+    primitive_ = newObject<nQXVEXOP100::tQuentaAI_HWTSPControllerPrimitive>(
+        statusPush_.get(), circuitMap_.get(), channel_.get(), 512, 64, &timing_, &timing_, &resolver_, fpga_.get(),
+        &configuration_, status);
+    ASSERT_NE(primitive_, nullptr);
+    nQXVEXOR100::tInputHWTSPControllerConfig config;
+    config.samplesPerPoint = 3;
+    config.sampleWaitMode = 0;
+    config.dmaWaitMode = 3;
+    primitive_->setSettings(config, status);
+    primitive_->acquireStream(status);
+    ASSERT_EQ(status.getCode(), 0);
+    timing_.calls.clear();
+    primitive_->commit(status);
+    EXPECT_EQ(status.getCode(), -50003);
+    EXPECT_STREQ(status.description->getFileName(), "qxkdx3/tDrevokInputHWTSPController");
+    EXPECT_EQ(timing_.calls, (tCalls{"startHandler", "clearStartHandler"}));
+    tStatus2 rest;
+    primitive_->releaseStream(rest);
+    EXPECT_EQ(rest.getCode(), 0);
+}
+
 }  // namespace
 }  // namespace qxtest

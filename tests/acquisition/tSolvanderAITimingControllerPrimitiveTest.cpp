@@ -333,6 +333,29 @@ TEST_F(tSolvanderAITimingControllerTest, HardwareErrorsAreTheOverrunOnly) {
     }
 }
 
+// A bus without its FPGA map: commit and arm each report -50004 at their own line after the common
+// part ran, and undo it (the FIFO uncommitted, disarmed); the FPGA gets nothing.
+TEST_F(tSolvanderAITimingControllerTest, WithoutTheFpgaMapCommitAndArmFailAndUndoThemselves) {
+    nQXVEXORLP100::tSolvanderFpgaRegMap* const map = bus_->fpgaMap;
+    bus_->fpgaMap = nullptr;
+    build();
+    bus_->fpgaMap = map;
+    const std::size_t writes = controlWrites().size();
+    tStatus2 status;
+    commitWith([](auto&, auto&) {}, status);
+    expectReport(status, -50004, kFile, 96);
+    EXPECT_EQ(fifo_.calls, (std::vector<std::string>{"commit", "uncommit"}));
+    EXPECT_EQ(record(9)->loadPrimary(), nullptr);
+
+    fifo_.calls.clear();
+    tStatus2 armed;
+    controller_->arm(armed);
+    expectReport(armed, -50004, kFile, 171);
+    EXPECT_EQ(fifo_.calls, (std::vector<std::string>{"arm", "disarm"}));
+    EXPECT_EQ(controlWrites().size(), writes);
+    EXPECT_EQ(board_.fpga().stored(kLoadA), 0u);
+}
+
 TEST_F(tSolvanderAITimingControllerTest, ANullBusIsAMissingObject) {
     tStatus2 status;
     tController controller(nullptr, &translator_, &wired_.ai(), &fifo_, &pll_, status);
