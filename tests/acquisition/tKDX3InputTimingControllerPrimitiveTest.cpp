@@ -567,6 +567,18 @@ TEST_F(tInputTimingControllerTest, StartWritesTheCommandOfItsKindOfStart) {
             status);
         EXPECT_EQ(commands([&] { controller_->arm(status); }), c.armCommands);
         EXPECT_EQ(commands([&] { controller_->start(status); }), c.startCommands);
+        if (c.route3 == 0) {
+            // A start word alone goes out at once: the block's flush read follows it.
+            qxbench::startAccessLog();
+            controller_->stop(status);
+            controller_->start(status);
+            const tAccessLog log =
+                accessesIn(qxbench::stopAccessLog(), board_.kdx3(qxhw::tVirtualKDX3Board::kAIBlock), 0x90);
+            ASSERT_GE(log.size(), 2u);
+            EXPECT_EQ(log[log.size() - 2], wr(0x40 + tInputTimer::kCommand, 4, c.startCommands.back()));
+            EXPECT_EQ(log.back().kind, qxbench::tAccess::kRead);
+            EXPECT_EQ(log.back().offset, 0x04u) << "the block's flush register";
+        }
         EXPECT_EQ(status.getCode(), 0);
         EXPECT_TRUE(board_.aiTimer().armed());
         controller_->stop(status);
