@@ -20,20 +20,57 @@ import tempfile
 from collections import defaultdict
 
 
+def object_directories(build):
+    """The directories the compiler ran in for the instrumented objects of the build tree: each CMake
+    directory whose targets left notes (.gcno) under its CMakeFiles/."""
+    found = set()
+    for top, _, files in os.walk(build):
+        if any(name.endswith(".gcno") for name in files):
+            parts = top.split(os.sep)
+            if "CMakeFiles" in parts:
+                found.add(os.sep.join(parts[:len(parts) - 1 - parts[::-1].index("CMakeFiles")]))
+    return sorted(found)
+
+
+def merge(reports):
+    """One report of several gcovr reports: lines by file and line number, their counts added (code
+    where any report has code), the functions of all of them (summarise() takes them by line).
+    Branches stay as the first report has them: nothing here reads them."""
+    files = {}
+    for report in reports:
+        for entry in report["files"]:
+            merged = files.setdefault(entry["file"], {"file": entry["file"], "lines": {}, "functions": []})
+            for line in entry["lines"]:
+                have = merged["lines"].setdefault(line["line_number"], dict(line, count=0))
+                have["count"] += line["count"]
+                have["gcovr/noncode"] = have.get("gcovr/noncode", False) and line.get("gcovr/noncode", False)
+                have["gcovr/excluded"] = have.get("gcovr/excluded", False) or line.get("gcovr/excluded", False)
+            merged["functions"].extend(entry.get("functions", []))
+    for merged in files.values():
+        merged["lines"] = [merged["lines"][n] for n in sorted(merged["lines"])]
+    return {"files": [files[path] for path in sorted(files)]}
+
+
 def run_gcovr(gcovr, root, build, jobs):
-    # The module's objects are compiled in <build>/module: the notes name their sources relative to
-    # it when a compiler launcher (ccache with a base directory) made the paths relative.
-    objects = os.path.join(build, "module")
+    # The module's objects are compiled in <build>/module, the test programs' in <build>/tests and the
+    # demo's in <build>/tools; the latter two hold their own copies of the module's inline functions and
+    # templates. The notes name their sources relative to the directory the compiler ran in when a
+    # compiler launcher (ccache with a base directory) made the paths relative, and gcovr takes one
+    # object directory: it reads each directory on its own and the reports are merged.
+    reports = []
     with tempfile.TemporaryDirectory() as scratch:
-        out = os.path.join(scratch, "coverage.json")
-        command = [gcovr, "--root", root, "--filter", os.path.join(root, "module") + "/",
-                   "--object-directory", objects, "--json", out, "-j", str(jobs), objects]
-        done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        if done.returncode != 0:
-            sys.stderr.write(done.stderr)
-            sys.exit("gcovr could not read the counters in %s" % build)
-        with open(out, encoding="utf-8") as f:
-            return json.load(f)
+        for number, objects in enumerate(object_directories(build)):
+            out = os.path.join(scratch, "coverage%d.json" % number)
+            command = [gcovr, "--root", root, "--filter", os.path.join(root, "module") + "/",
+                       "--object-directory", objects, "--json", out, "-j", str(jobs),
+                       os.path.join(objects, "CMakeFiles")]
+            done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            if done.returncode != 0:
+                sys.stderr.write(done.stderr)
+                sys.exit("gcovr could not read the counters in %s" % objects)
+            with open(out, encoding="utf-8") as f:
+                reports.append(json.load(f))
+    return merge(reports)
 
 
 class Tally:
