@@ -20,16 +20,19 @@ import tempfile
 from collections import defaultdict
 
 
-def object_directories(build):
-    """The directories the compiler ran in for the instrumented objects of the build tree: each CMake
-    directory whose targets left notes (.gcno) under its CMakeFiles/."""
-    found = set()
+def object_directories(build, ran_only):
+    """The instrumented objects of the build tree, by the directory the compiler ran in (each CMake
+    directory): {directory: its targets' object directories that hold notes (.gcno), or with ran_only
+    counters (.gcda)}."""
+    found = defaultdict(set)
+    suffix = ".gcda" if ran_only else ".gcno"
     for top, _, files in os.walk(build):
-        if any(name.endswith(".gcno") for name in files):
+        if any(name.endswith(suffix) for name in files):
             parts = top.split(os.sep)
             if "CMakeFiles" in parts:
-                found.add(os.sep.join(parts[:len(parts) - 1 - parts[::-1].index("CMakeFiles")]))
-    return sorted(found)
+                at = len(parts) - 1 - parts[::-1].index("CMakeFiles")
+                found[os.sep.join(parts[:at])].add(os.sep.join(parts[:at + 2]))
+    return found
 
 
 def merge(reports):
@@ -51,7 +54,10 @@ def merge(reports):
     return {"files": [files[path] for path in sorted(files)]}
 
 
-def run_gcovr(gcovr, root, build, jobs):
+def run_gcovr(gcovr, root, build, jobs, ran_only=False):
+    """The coverage of module/ as gcovr's JSON report. With ran_only it reads only the programs' objects
+    that left counters: the lines that ran are the same, the lines of programs that did not run are left
+    out (a map of what ran needs no more, and reading them all is the longest part)."""
     # The module's objects are compiled in <build>/module, the test programs' in <build>/tests and the
     # demo's in <build>/tools; the latter two hold their own copies of the module's inline functions and
     # templates. The notes name their sources relative to the directory the compiler ran in when a
@@ -59,11 +65,10 @@ def run_gcovr(gcovr, root, build, jobs):
     # object directory: it reads each directory on its own and the reports are merged.
     reports = []
     with tempfile.TemporaryDirectory() as scratch:
-        for number, objects in enumerate(object_directories(build)):
+        for number, (objects, targets) in enumerate(sorted(object_directories(build, ran_only).items())):
             out = os.path.join(scratch, "coverage%d.json" % number)
             command = [gcovr, "--root", root, "--filter", os.path.join(root, "module") + "/",
-                       "--object-directory", objects, "--json", out, "-j", str(jobs),
-                       os.path.join(objects, "CMakeFiles")]
+                       "--object-directory", objects, "--json", out, "-j", str(jobs)] + sorted(targets)
             done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
             if done.returncode != 0:
                 sys.stderr.write(done.stderr)
