@@ -20,20 +20,62 @@ import tempfile
 from collections import defaultdict
 
 
-def run_gcovr(gcovr, root, build, jobs):
-    # The module's objects are compiled in <build>/module: the notes name their sources relative to
-    # it when a compiler launcher (ccache with a base directory) made the paths relative.
-    objects = os.path.join(build, "module")
+def object_directories(build, ran_only):
+    """The instrumented objects of the build tree, by the directory the compiler ran in (each CMake
+    directory): {directory: its targets' object directories that hold notes (.gcno), or with ran_only
+    counters (.gcda)}."""
+    found = defaultdict(set)
+    suffix = ".gcda" if ran_only else ".gcno"
+    for top, _, files in os.walk(build):
+        if any(name.endswith(suffix) for name in files):
+            parts = top.split(os.sep)
+            if "CMakeFiles" in parts:
+                at = len(parts) - 1 - parts[::-1].index("CMakeFiles")
+                found[os.sep.join(parts[:at])].add(os.sep.join(parts[:at + 2]))
+    return found
+
+
+def merge(reports):
+    """One report of several gcovr reports: lines by file and line number, their counts added (code
+    where any report has code), the functions of all of them (summarise() takes them by line).
+    Branches stay as the first report has them: nothing here reads them."""
+    files = {}
+    for report in reports:
+        for entry in report["files"]:
+            merged = files.setdefault(entry["file"], {"file": entry["file"], "lines": {}, "functions": []})
+            for line in entry["lines"]:
+                have = merged["lines"].setdefault(line["line_number"], dict(line, count=0))
+                have["count"] += line["count"]
+                have["gcovr/noncode"] = have.get("gcovr/noncode", False) and line.get("gcovr/noncode", False)
+                have["gcovr/excluded"] = have.get("gcovr/excluded", False) or line.get("gcovr/excluded", False)
+            merged["functions"].extend(entry.get("functions", []))
+    for merged in files.values():
+        merged["lines"] = [merged["lines"][n] for n in sorted(merged["lines"])]
+    return {"files": [files[path] for path in sorted(files)]}
+
+
+def run_gcovr(gcovr, root, build, jobs, ran_only=False):
+    """The coverage of module/ as gcovr's JSON report. With ran_only it reads only the programs' objects
+    that left counters: the lines that ran are the same, the lines of programs that did not run are left
+    out (a map of what ran needs no more, and reading them all is the longest part)."""
+    # The module's objects are compiled in <build>/module, the test programs' in <build>/tests and the
+    # demo's in <build>/tools; the latter two hold their own copies of the module's inline functions and
+    # templates. The notes name their sources relative to the directory the compiler ran in when a
+    # compiler launcher (ccache with a base directory) made the paths relative, and gcovr takes one
+    # object directory: it reads each directory on its own and the reports are merged.
+    reports = []
     with tempfile.TemporaryDirectory() as scratch:
-        out = os.path.join(scratch, "coverage.json")
-        command = [gcovr, "--root", root, "--filter", os.path.join(root, "module") + "/",
-                   "--object-directory", objects, "--json", out, "-j", str(jobs), objects]
-        done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        if done.returncode != 0:
-            sys.stderr.write(done.stderr)
-            sys.exit("gcovr could not read the counters in %s" % build)
-        with open(out, encoding="utf-8") as f:
-            return json.load(f)
+        for number, (objects, targets) in enumerate(sorted(object_directories(build, ran_only).items())):
+            out = os.path.join(scratch, "coverage%d.json" % number)
+            command = [gcovr, "--root", root, "--filter", os.path.join(root, "module") + "/",
+                       "--object-directory", objects, "--json", out, "-j", str(jobs)] + sorted(targets)
+            done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            if done.returncode != 0:
+                sys.stderr.write(done.stderr)
+                sys.exit("gcovr could not read the counters in %s" % objects)
+            with open(out, encoding="utf-8") as f:
+                reports.append(json.load(f))
+    return merge(reports)
 
 
 class Tally:

@@ -47,7 +47,7 @@ def main():
         code = subprocess.run(["ctest", "--test-dir", build, "-L", "^%s$" % label, "-j", str(args.jobs),
                                "--timeout", str(args.timeout)],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
-        report = run_gcovr(args.gcovr, root, build, args.jobs)
+        report = run_gcovr(args.gcovr, root, build, args.jobs, ran_only=True)
         ran = 0
         for entry in report["files"]:
             path = entry["file"]
