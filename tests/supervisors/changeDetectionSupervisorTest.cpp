@@ -417,6 +417,33 @@ TEST_F(tChangeDetection, TheProgIOSupervisorLinksItsReadableAndSchedulerPeers) {
     EXPECT_TRUE(sink_.isBalanced());
 }
 
+// A readable index that names no readable supervisor leaves none linked: linking and unlinking the
+// resources is refused at each one's line, and no sample source reaches the primitive.
+TEST_F(tChangeDetection, TheProgIOResourcesWithoutAReadableAreRefusedAtEachLine) {
+    tKDX3ProgIOChangeDetectionSupervisor supervisor;
+    auto settings = settingsOf(0xFFFFFFFF, kScheduler);
+    tStatus2 status;
+    supervisor.initialize(&settings, &owner_, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    tStatus2 link;
+    supervisor.link(map_, link);
+    EXPECT_EQ(link.getCode(), -89000);
+    EXPECT_EQ(supervisor.getReadableSupervisor(), nullptr);
+    supervisor.reserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    tStatus2 linked;
+    supervisor.linkResources(linked);
+    expectReport(linked, -50150, kProgIO, 188);
+    EXPECT_EQ(primitive_.source, nullptr);
+    tStatus2 unlinked;
+    supervisor.unlinkResources(unlinked);
+    expectReport(unlinked, -50150, kProgIO, 219);
+    tStatus2 down;
+    supervisor.unreserve(down);
+    supervisor.unlink(down);
+    EXPECT_EQ(qxbench::resourceReservations(), 0u);
+}
+
 // The programmable-I/O control: stop raises one is-done event before the primitive stops, also
 // when the stop fails; arm, disarm and unknown codes are refused before any primitive; command 256
 // answers 1 once after missed changes, then 0, and without an output block writes nothing.
