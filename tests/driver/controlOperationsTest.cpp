@@ -297,6 +297,63 @@ TEST_F(tControlOperations, ADeviceWithoutNodeOrRowIsNotBound) {
     EXPECT_EQ(driver_->getCaps(), nullptr);
 }
 
+// A family that adds none of the optional hooks: no self test, hardware words of 0, no EEPROM.
+class tBareFamilyDriver : public nQXVEXOR100::tVexorDriver {
+    QX_CLASS_IDENTITY(tBareFamilyDriver, nQXVEXOR100::tVexorDriver)
+
+public:
+    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
+    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
+    std::int32_t loadCode = 0;
+
+protected:
+    void load(nQXHLOG100::tStatus2& status) override {
+        if (status.isFatal()) return;
+        if (loadCode != 0) status.setCode(loadCode, "qxvexork", "tests/bare", 1);
+        else setLoaded(1);
+    }
+    void registerPools(nQXHLOG100::tStatus2&) override {}
+    void unregister(nQXHLOG100::tStatus2*) override {}
+    void unload(nQXHLOG100::tStatus2*) override { setLoaded(0); }
+    void registerRoutes(nQXHLOG100::tStatus2&) override {}
+};
+
+TEST_F(tControlOperations, AFamilyWithoutTheOptionalHooksAnswersTheirDefaults) {
+    auto bare = newObject<tBareFamilyDriver>();
+    ASSERT_NE(bare, nullptr);
+    const auto run = [&](std::uint32_t op, tBlock* in, tBlock* out, tStatus2& status) {
+        bare->control(op, in != nullptr ? &in->block : nullptr, out != nullptr ? &out->block : nullptr, status);
+    };
+    tStatus2 status;
+    bare->initialize(deviceGUID(), kDeviceNumber, status);
+    tBlock load(words({1}));
+    run(8, &load, nullptr, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_FALSE(bare->holdsBoard());
+    tBlock words3(words({1, 1, 1}));
+    run(61, nullptr, &words3, status);
+    run(16, nullptr, nullptr, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(words3.bytes, words({0, 0, 0}));
+
+    // A failed load leaves its pool; with no EEPROM the section query writes nothing and reports only
+    // what the load state says (nothing, for a pool of the load's own code).
+    bare.reset();
+    bare = newObject<tBareFamilyDriver>();
+    bare->loadCode = -50152;
+    tStatus2 failed;
+    bare->initialize(deviceGUID(), kDeviceNumber, failed);
+    tBlock again(words({1}));
+    run(8, &again, nullptr, failed);
+    EXPECT_EQ(failed.getCode(), -50152);
+    tBlock in(words({0}));
+    tBlock out(words({7, 7}));
+    tStatus2 info;
+    run(64, &in, &out, info);
+    EXPECT_EQ(reportOf(info), kClean);
+    EXPECT_EQ(out.bytes, words({7, 7}));
+}
+
 TEST_F(tControlOperations, LoadWordZeroRegistersTheFailureAndEveryReservationReportsIt) {
     bind();
     tBlock in(words({0}));
