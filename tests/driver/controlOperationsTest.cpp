@@ -354,6 +354,25 @@ TEST_F(tControlOperations, AFamilyWithoutTheOptionalHooksAnswersTheirDefaults) {
     EXPECT_EQ(out.bytes, words({7, 7}));
 }
 
+// A driver initialised again while the resource library is down keeps no manager: a failed load
+// then makes no load-failure pool, and the load's own report stands.
+TEST_F(tControlOperations, WithoutAManagerAFailedLoadMakesNoPool) {
+    bind();
+    qxbench::failResourceManager(-50001);
+    tStatus2 again;
+    driver_->initialize(deviceGUID(), kDeviceNumber, again);
+    qxbench::failResourceManager(0);
+    EXPECT_EQ(again.getCode(), -50001);
+    EXPECT_EQ(driver_->getResourceManager(), nullptr);
+    driver_->loadCode = -50152;
+    tBlock in(words({1}));
+    tStatus2 status;
+    control(8, &in, nullptr, status);
+    EXPECT_EQ(reportOf(status), (tReport{-50152, "tests/support/tTestFamilyDriver", 1}));
+    EXPECT_EQ(driver_->getLoadFailurePool(), nullptr);
+    EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
+}
+
 TEST_F(tControlOperations, LoadWordZeroRegistersTheFailureAndEveryReservationReportsIt) {
     bind();
     tBlock in(words({0}));
