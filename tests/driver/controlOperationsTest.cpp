@@ -5,6 +5,7 @@
 
 #include "support/tByteArrayEEPROM.h"
 #include "support/tFakeContentMap.h"
+#include "support/tFrameworkSide.h"
 #include "support/tRecordingEEPROM.h"
 
 #include "source/qxkavp/eeprom/tEEPROM.h"
@@ -731,6 +732,39 @@ protected:
     std::unique_ptr<qxhw::tConfigAccessPath> path_;
     std::unique_ptr<qxhw::tBridgeReboot> reboot_;
 };
+
+// A load-failure pool that the tear-down could not take off the manager (its unregister was lost)
+// is removed again before the reboot, so that the bring-up after it registers the family's pools.
+TEST_F(tRebootingReset, APoolTheTearDownCouldNotRemoveIsRemovedBeforeTheBringUp) {
+    class tLosingManager : public tRecordingResourceManager {
+    public:
+        void unregisterResource(const nQXVEN100::iResourceIdentifier& identifier, nQXHLOG100::tStatus2& status,
+                                std::uint32_t flags) override {
+            if (lose > 0) --lose;
+            else tRecordingResourceManager::unregisterResource(identifier, status, flags);
+        }
+        int lose = 0;
+    };
+    tLosingManager manager;
+    bind();
+    driver_->loadCode = -50152;
+    tBlock in(words({1}));
+    tStatus2 failed;
+    control(8, &in, nullptr, failed);
+    ASSERT_EQ(poolCode(), -50152);
+    driver_->loadCode = 0;
+    manager.lose = 1;
+    driver_->takeLog();
+    tStatus2 status;
+    control(60, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(reboot_->rebootsStarted(), 1u);
+    EXPECT_EQ(poolCode(), 0);
+    EXPECT_TRUE(driver_->hasPool());
+    EXPECT_EQ(driver_->takeLog(), "unregister unload load registerPools");
+    tStatus2 down;
+    control(2, down);
+}
 
 TEST_F(tRebootingReset, RebootsTheVirtualBridgeAndClearsTheMark) {
     bind();
