@@ -63,7 +63,7 @@ TEST_F(tDigReserverTest, FrontConnectorLinesAreTakenFromThePortsMaskedPool) {
 
 TEST_F(tDigReserverTest, BothReserversAreMadeOnThePlatformAllocator) {
     const std::uint32_t indexMap[16] = {};
-    expectStatusNew([this](tStatus2& s) { return new (s) tKDX3FrontConnectorDigReserver(deviceGUID(), s); });
+    expectStatusNew([](tStatus2& s) { return new (s) tKDX3FrontConnectorDigReserver(deviceGUID(), s); });
     expectStatusNew([&](tStatus2& s) { return new (s) tKDX3PFIDigReserver(deviceGUID(), indexMap, 16, s); });
 }
 
