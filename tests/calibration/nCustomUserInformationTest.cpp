@@ -3,6 +3,7 @@
 #include "calibration/tFlashTest.h"
 
 #include "source/qxkavr/kdx3/cal/nCustomUserInformation.h"
+#include "support/tAllocationFaultWalk.h"
 
 namespace qxtest {
 namespace {
@@ -103,6 +104,40 @@ TEST_F(tCustomUserDefaultsTest, APowerCutBetweenTheCopiesLeavesCopyAValid) {
     writeDefaultsOnce(again);
     EXPECT_EQ(reportOf(again), kClean);
     EXPECT_EQ(chip().bytes(), after);
+}
+
+// Each allocation of the defaults' write failing in turn: -50352 and the memory closed again; up to
+// the record's own buffer (refused with the code only) neither copy is written. Once none fails both
+// copies hold the record.
+TEST_F(tCustomUserDefaultsTest, AFailedAllocationIsReportedAndUpToTheRecordWritesNeitherCopy) {
+    const std::vector<std::uint8_t> erased(kRecordSize, 0xFF);
+    const tReport recordRefused{-50352, "source/qxkavr/kdx3/cal/nCustomUserInformation", 0};
+    bool pastRecord = false;
+    tAllocationFaultWalk walk;
+    while (walk.next()) {
+        SCOPED_TRACE(walk.step());
+        qxbench::clearAllocationFaults();
+        loadWithCopies(0, 0);
+        nQXHLOG100::tStatus2 status;
+        auto memory = flash(status, false);
+        ASSERT_EQ(reportOf(status), kClean);
+        qxbench::failNthAllocation(walk.step());
+        writeDefaults(*memory, &kSmallRow, 0, status);
+        const bool struck = walk.struck();
+        EXPECT_EQ(memory->getState(), nQXVEXOP100::tBaseKDX3FlashEEPROM::kClosed);
+        if (!struck) {
+            EXPECT_EQ(reportOf(status), kClean);
+            EXPECT_TRUE(chipRecordValid(kCopyA, 14));
+            EXPECT_TRUE(chipRecordValid(kCopyB, 14));
+            break;
+        }
+        EXPECT_EQ(status.getCode(), -50352);
+        if (pastRecord) continue;
+        EXPECT_EQ(chipRange(kCopyA, kRecordSize), erased);
+        EXPECT_EQ(chipRange(kCopyB, kRecordSize), erased);
+        pastRecord = reportOf(status) == recordRefused;
+    }
+    EXPECT_TRUE(pastRecord) << "no step reached the record's buffer";
 }
 
 }  // namespace

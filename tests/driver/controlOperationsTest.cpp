@@ -5,6 +5,7 @@
 
 #include "support/tByteArrayEEPROM.h"
 #include "support/tFakeContentMap.h"
+#include "support/tFrameworkSide.h"
 #include "support/tRecordingEEPROM.h"
 
 #include "source/qxkavp/eeprom/tEEPROM.h"
@@ -295,6 +296,82 @@ TEST_F(tControlOperations, ADeviceWithoutNodeOrRowIsNotBound) {
     driver_->initialize(deviceGUID(), kDeviceNumber, noRow);
     EXPECT_EQ(reportOf(noRow), (tReport{-223747, "qxkavrlp/tCapsList", 65}));
     EXPECT_EQ(driver_->getCaps(), nullptr);
+}
+
+// A family that adds none of the optional hooks: no self test, hardware words of 0, no EEPROM.
+class tBareFamilyDriver : public nQXVEXOR100::tVexorDriver {
+    QX_CLASS_IDENTITY(tBareFamilyDriver, nQXVEXOR100::tVexorDriver)
+
+public:
+    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
+    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
+    std::int32_t loadCode = 0;
+
+protected:
+    void load(nQXHLOG100::tStatus2& status) override {
+        if (status.isFatal()) return;
+        if (loadCode != 0) status.setCode(loadCode, "qxvexork", "tests/bare", 1);
+        else setLoaded(1);
+    }
+    void registerPools(nQXHLOG100::tStatus2&) override {}
+    void unregister(nQXHLOG100::tStatus2*) override {}
+    void unload(nQXHLOG100::tStatus2*) override { setLoaded(0); }
+    void registerRoutes(nQXHLOG100::tStatus2&) override {}
+};
+
+TEST_F(tControlOperations, AFamilyWithoutTheOptionalHooksAnswersTheirDefaults) {
+    auto bare = newObject<tBareFamilyDriver>();
+    ASSERT_NE(bare, nullptr);
+    const auto run = [&](std::uint32_t op, tBlock* in, tBlock* out, tStatus2& status) {
+        bare->control(op, in != nullptr ? &in->block : nullptr, out != nullptr ? &out->block : nullptr, status);
+    };
+    tStatus2 status;
+    bare->initialize(deviceGUID(), kDeviceNumber, status);
+    tBlock load(words({1}));
+    run(8, &load, nullptr, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_FALSE(bare->holdsBoard());
+    tBlock words3(words({1, 1, 1}));
+    run(61, nullptr, &words3, status);
+    run(16, nullptr, nullptr, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(words3.bytes, words({0, 0, 0}));
+
+    // A failed load leaves its pool; with no EEPROM the section query writes nothing and reports only
+    // what the load state says (nothing, for a pool of the load's own code).
+    bare.reset();
+    bare = newObject<tBareFamilyDriver>();
+    bare->loadCode = -50152;
+    tStatus2 failed;
+    bare->initialize(deviceGUID(), kDeviceNumber, failed);
+    tBlock again(words({1}));
+    run(8, &again, nullptr, failed);
+    EXPECT_EQ(failed.getCode(), -50152);
+    tBlock in(words({0}));
+    tBlock out(words({7, 7}));
+    tStatus2 info;
+    run(64, &in, &out, info);
+    EXPECT_EQ(reportOf(info), kClean);
+    EXPECT_EQ(out.bytes, words({7, 7}));
+}
+
+// A driver initialised again while the resource library is down keeps no manager: a failed load
+// then makes no load-failure pool, and the load's own report stands.
+TEST_F(tControlOperations, WithoutAManagerAFailedLoadMakesNoPool) {
+    bind();
+    qxbench::failResourceManager(-50001);
+    tStatus2 again;
+    driver_->initialize(deviceGUID(), kDeviceNumber, again);
+    qxbench::failResourceManager(0);
+    EXPECT_EQ(again.getCode(), -50001);
+    EXPECT_EQ(driver_->getResourceManager(), nullptr);
+    driver_->loadCode = -50152;
+    tBlock in(words({1}));
+    tStatus2 status;
+    control(8, &in, nullptr, status);
+    EXPECT_EQ(reportOf(status), (tReport{-50152, "tests/support/tTestFamilyDriver", 1}));
+    EXPECT_EQ(driver_->getLoadFailurePool(), nullptr);
+    EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
 }
 
 TEST_F(tControlOperations, LoadWordZeroRegistersTheFailureAndEveryReservationReportsIt) {
@@ -655,6 +732,39 @@ protected:
     std::unique_ptr<qxhw::tConfigAccessPath> path_;
     std::unique_ptr<qxhw::tBridgeReboot> reboot_;
 };
+
+// A load-failure pool that the tear-down could not take off the manager (its unregister was lost)
+// is removed again before the reboot, so that the bring-up after it registers the family's pools.
+TEST_F(tRebootingReset, APoolTheTearDownCouldNotRemoveIsRemovedBeforeTheBringUp) {
+    class tLosingManager : public tRecordingResourceManager {
+    public:
+        void unregisterResource(const nQXVEN100::iResourceIdentifier& identifier, nQXHLOG100::tStatus2& status,
+                                std::uint32_t flags) override {
+            if (lose > 0) --lose;
+            else tRecordingResourceManager::unregisterResource(identifier, status, flags);
+        }
+        int lose = 0;
+    };
+    tLosingManager manager;
+    bind();
+    driver_->loadCode = -50152;
+    tBlock in(words({1}));
+    tStatus2 failed;
+    control(8, &in, nullptr, failed);
+    ASSERT_EQ(poolCode(), -50152);
+    driver_->loadCode = 0;
+    manager.lose = 1;
+    driver_->takeLog();
+    tStatus2 status;
+    control(60, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(reboot_->rebootsStarted(), 1u);
+    EXPECT_EQ(poolCode(), 0);
+    EXPECT_TRUE(driver_->hasPool());
+    EXPECT_EQ(driver_->takeLog(), "unregister unload load registerPools");
+    tStatus2 down;
+    control(2, down);
+}
 
 TEST_F(tRebootingReset, RebootsTheVirtualBridgeAndClearsTheMark) {
     bind();

@@ -465,6 +465,30 @@ TEST_F(tFamilyDriverTest, ALoadGivesTheStatusPushEndpointATableInHostMemory) {
 // A Tarvel or Solvander device marked failed keeps its board, and operations 64 to 66 reach its
 // calibration flash: the area's size and address as the content map gives them, a read of the
 // chip's bytes there, and a write that the chip then holds and a read gives back.
+// The families whose calibration storage the driver does not reach: the section query of a device
+// marked failed writes nothing and reports the mark.
+TEST_F(tFamilyDriverTest, TheEEPROMInfoOfAFamilyWithoutTheHookWritesNothing) {
+    for (const auto& [family, subsystemId] :
+         {std::pair{tBoardFamily::kZenk, 0x7410u}, std::pair{tBoardFamily::kQuenta, 0x7420u},
+          std::pair{tBoardFamily::kMalvora, 0x7430u}}) {
+        SCOPED_TRACE(qxhw::familyName(family));
+        plugIn(family, subsystemId);
+        createAndBind();
+        tStatus2 status;
+        load(status);
+        operation(tVexorDriver::kOpMarkFailed, status);
+        ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
+        ASSERT_EQ(reportOf(status), kClean);
+        tWords selector({0});
+        tWords info({0xEEEEEEEE, 0xEEEEEEEE});
+        tStatus2 query;
+        driver_->control(tVexorDriver::kOpEEPROMInfo, &selector.block, &info.block, query);
+        EXPECT_EQ(reportOf(query), (tReport{-201377, "qxkavr/kdx3/tVexorDriver", 706}));
+        EXPECT_EQ(info.words, (std::vector<std::uint32_t>{0xEEEEEEEE, 0xEEEEEEEE}));
+        destroyDriver();
+    }
+}
+
 TEST_F(tFamilyDriverTest, TheEEPROMOperationsOfAFailedTarvelOrSolvanderReachItsFlash) {
     for (const auto& [family, subsystemId] :
          {std::pair{tBoardFamily::kTarvel, 0x7440u}, std::pair{tBoardFamily::kSolvander, 0x7450u}}) {

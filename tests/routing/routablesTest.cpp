@@ -303,6 +303,39 @@ TEST(tOutputRoutable, IndexTableAndCommit) {
     expectReport(failed, -50004, "qxkavr/kdx3/input/tInputRoutable", 54);
 }
 
+// The watchdog part alone holds no terminal reserved: only the triggers routable knows its own.
+TEST(tTriggersRoutableBase, HoldsNoTerminalReserved) {
+    const nQXVUX100::tGUID device{};
+    const tTriggersRoutableBase base(device);
+    for (const std::uint32_t key : {0u, 0x29u, 0x08000029u}) EXPECT_FALSE(base.isReservedTerminal(key)) << key;
+}
+
+// Without a controller the commit is refused; a pair list that is not there changes no word.
+TEST(tOutputRoutable, ACommitWithoutControllerIsRefusedAndNoPairsChangeNothing) {
+    tOutputRoutable orphan(nullptr);
+    tStatus2 refused;
+    orphan.connect(0, 5, refused);
+    orphan.commit(refused);
+    expectReport(refused, -50004, "qxkavr/kdx3/output/tOutputRoutable", 61);
+
+    tFakeOutputTimingController controller, fresh;
+    tOutputRoutable routable(&controller), untouched(&fresh);
+    tStatus2 status;
+    routable.connect(0, 21, status);
+    routable.connectAll(nullptr, 4, status);
+    routable.commit(status);
+    untouched.connect(0, 21, status);
+    untouched.commit(status);
+    EXPECT_EQ(status.code, 0);
+    const auto words = [](const nQXVEXOP100::tOutputTimingControllerTerminals& t) {
+        return std::vector<std::uint32_t>{
+            t.triggerSelect0Source, t.triggerSelect0Polarity, t.startSource,   t.startPolarity, t.uiSource,
+            t.uiPolarity,           t.updateSource,           t.updatePolarity};
+    };
+    EXPECT_EQ(words(controller.terminals), words(fresh.terminals));
+    EXPECT_EQ(controller.terminals.updateSource, 21u);
+}
+
 // While the watchdog has expired, the output select of a guarded PFI line is refused with the
 // device's GUID, through its field 1 or the whole register; other lines and other fields pass.
 TEST_F(tRoutables, TheExpiredWatchdogGuardsItsPFILines) {

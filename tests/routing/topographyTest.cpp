@@ -487,6 +487,74 @@ TEST_F(tRoutingBoard, RoutableCreationUnderAllocationFailures) {
     }
 }
 
+// A board without analog-output or correlated-digital parts gets placeholder routables for them;
+// each of their allocations failing is reported, and what was built is deleted with the set.
+TEST_F(tRoutingBoard, PlaceholderRoutablesUnderAllocationFailures) {
+    const std::int64_t live = qxbench::liveAllocations();
+    tAllocationFaultWalk walk;
+    while (walk.next()) {
+        SCOPED_TRACE(walk.step());
+        {
+            tStatus2 status;
+            tRoutableSet set;
+            const auto device = guidOf(1);
+            tRoutableSources sources{&kQuentaRoutableSource,
+                                     false,
+                                     bus_.get(),
+                                     &device,
+                                     &face_,
+                                     false,
+                                     nullptr,
+                                     false,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     1};
+            set.create(sources, status);
+            if (!walk.struck()) {
+                EXPECT_EQ(status.code, 0);
+                EXPECT_NE(set.ao, nullptr);
+                EXPECT_NE(set.dout, nullptr);
+                EXPECT_NE(set.triggers, nullptr);
+                break;
+            }
+            EXPECT_EQ(status.code, -50352);
+        }
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
+    EXPECT_GT(walk.failures(), 3u);
+}
+
+// More counters asked for than the bus has: the builder stops at the first missing one, with the
+// bus's report, and builds nothing after it.
+TEST_F(tRoutingBoard, ACounterTheBusLacksStopsTheBuild) {
+    tRoutableSet set;
+    const auto device = guidOf(1);
+    tStatus2 status;
+    tStatus2 probe;
+    std::uint32_t count = 0;
+    while (bus_->getCounter(static_cast<std::uint8_t>(count), probe) != nullptr) ++count;
+    tRoutableSources sources{&kQuentaRoutableSource,
+                             false,
+                             bus_.get(),
+                             &device,
+                             &face_,
+                             false,
+                             nullptr,
+                             false,
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             count + 1};
+    set.create(sources, status);
+    EXPECT_EQ(status.code, -50150);
+    EXPECT_NE(set.brdServices, nullptr);
+    EXPECT_EQ(set.counters.size(), count);
+    EXPECT_EQ(set.di, nullptr);
+    EXPECT_EQ(set.inTimer, nullptr);
+    EXPECT_EQ(set.triggers, nullptr);
+}
+
 // Without the bus, the device's GUID or the builder source nothing is built: -50004 (no location);
 // after the board FPGA timed out nothing is built and nothing reported.
 TEST_F(tRoutingBoard, RoutablesMissingAPartOrTheirFpgaAreNotBuilt) {
@@ -536,6 +604,23 @@ TEST_F(tRoutingBoard, ARegistrationMissingAPartIsRefused) {
         EXPECT_EQ(nQXGOX210::registeredNodeCount(), 0u);
         EXPECT_EQ(nQXGOX210::terminalRegistry().reservedCount(a), 0u);
     }
+}
+
+// Without a board device the registration is refused at the family driver's line, before any
+// node, terminal or register.
+TEST_F(tRoutingBoard, ARegistrationWithoutABoardDeviceIsRefusedAtTheDriversLine) {
+    tStatus2 status;
+    iVexorRoutableRegistrar* r = registrar("nQXVEXOR100::tQuentaPXIRoutableRegistrar");
+    const auto a = guidOf(1);
+    nReg::tRegistration reg = registration(routables(a, status), a, r);
+    ASSERT_EQ(status.code, 0);
+    reg.hasBoardDevice = false;
+    qxbench::startAccessLog();
+    nReg::registerRoutes(reg, status);
+    EXPECT_EQ(accessesIn(qxbench::stopAccessLog(), board_.kdx3(), 0x20000), tAccessLog{});
+    expectReport(status, -50150, "qxkavr/kdx3/tDrevokQuentaDriver", 1410);
+    EXPECT_EQ(nQXGOX210::registeredNodeCount(), 0u);
+    EXPECT_EQ(nQXGOX210::terminalRegistry().reservedCount(a), 0u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // every failure; abort in both. Both under every allocation failing once.
 #include "source/qxkavr/kdx3/dio/tKDX3ChangeDetectionSupervisor.h"
 #include "source/qxkavr/kdx3/dio/tKDX3ProgIOChangeDetectionSupervisor.h"
+#include "source/qxkavr/kdx3/dio/tSchedulerActionChangePeer.h"
 
 #include "support/tAllocationFaultWalk.h"
 #include "support/tFakeReadableSupervisor.h"
@@ -415,6 +416,58 @@ TEST_F(tChangeDetection, TheProgIOSupervisorLinksItsReadableAndSchedulerPeers) {
     supervisor.unlink(status);
     EXPECT_EQ(supervisor.getReadableSupervisor(), nullptr);
     EXPECT_TRUE(sink_.isBalanced());
+}
+
+// The peer passes changes, starts and stops on only while it holds an action (a change without the
+// counter as a count of 0), and is handed out only then.
+TEST_F(tChangeDetection, ThePeerPassesOnOnlyToItsAction) {
+    nQXVEXOR100::tSchedulerActionChangePeer peer;
+    EXPECT_EQ(peer.asPeer(), nullptr);
+    peer.setAction(&scheduler_.action);
+    nQXVEXOP100::iChangeDetectionPeer* face = peer.asPeer();
+    ASSERT_EQ(face, &peer);
+    const std::uint64_t before = 9;
+    face->notifyStarted();
+    face->notifyChange(&before, 0);
+    EXPECT_EQ(scheduler_.action.lastEventCount(), 9u);
+    face->notifyChange(nullptr, 0);
+    EXPECT_EQ(scheduler_.action.lastEventCount(), 0u);
+    face->notifyStopped();
+    peer.setAction(nullptr);
+    face->notifyStarted();
+    face->notifyChange(&before, 0);
+    face->notifyStopped();
+    EXPECT_EQ(scheduler_.action.armedCount(), 1u);
+    EXPECT_EQ(scheduler_.action.events(), 2u);
+    EXPECT_EQ(scheduler_.action.lastEventCount(), 0u);
+    EXPECT_EQ(scheduler_.action.disarmedCount(), 1u);
+}
+
+// A readable index that names no readable supervisor leaves none linked: linking and unlinking the
+// resources is refused at each one's line, and no sample source reaches the primitive.
+TEST_F(tChangeDetection, TheProgIOResourcesWithoutAReadableAreRefusedAtEachLine) {
+    tKDX3ProgIOChangeDetectionSupervisor supervisor;
+    auto settings = settingsOf(0xFFFFFFFF, kScheduler);
+    tStatus2 status;
+    supervisor.initialize(&settings, &owner_, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    tStatus2 link;
+    supervisor.link(map_, link);
+    EXPECT_EQ(link.getCode(), -89000);
+    EXPECT_EQ(supervisor.getReadableSupervisor(), nullptr);
+    supervisor.reserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    tStatus2 linked;
+    supervisor.linkResources(linked);
+    expectReport(linked, -50150, kProgIO, 188);
+    EXPECT_EQ(primitive_.source, nullptr);
+    tStatus2 unlinked;
+    supervisor.unlinkResources(unlinked);
+    expectReport(unlinked, -50150, kProgIO, 219);
+    tStatus2 down;
+    supervisor.unreserve(down);
+    supervisor.unlink(down);
+    EXPECT_EQ(qxbench::resourceReservations(), 0u);
 }
 
 // The programmable-I/O control: stop raises one is-done event before the primitive stops, also

@@ -9,6 +9,8 @@
 
 #include "qxadub/protons/containers/tBasicString.h"
 #include "qxyorrel/status/tGenericStatusDescription.h"
+#include "support/expectStatusNew.h"
+#include "support/tAllocationFaultWalk.h"
 
 #include <qx/brun/tUsageType.h>
 
@@ -55,6 +57,45 @@ TEST_F(tDigReserverTest, FrontConnectorLinesAreTakenFromThePortsMaskedPool) {
     EXPECT_EQ(t.getCode(), -200587);
     reserver.releaseLines(0x30, s);
     EXPECT_EQ(reportOf(s), kClean);
+    EXPECT_EQ(strategy.getLinesHeld(), 0u);
+    EXPECT_EQ(qxbench::resourceReservations(), 0u);
+}
+
+TEST_F(tDigReserverTest, BothReserversAreMadeOnThePlatformAllocator) {
+    const std::uint32_t indexMap[16] = {};
+    expectStatusNew([](tStatus2& s) { return new (s) tKDX3FrontConnectorDigReserver(deviceGUID(), s); });
+    expectStatusNew([&](tStatus2& s) { return new (s) tKDX3PFIDigReserver(deviceGUID(), indexMap, 16, s); });
+}
+
+// A failed allocation of a reservation takes no line and reports -50352; a release whose identifier
+// cannot be made keeps the lines held.
+TEST_F(tDigReserverTest, FailedAllocationsOfFrontConnectorLinesChangeNoLine) {
+    tStatus2 s;
+    tKDX3FrontConnectorDigReserver reserver(deviceGUID(), s);
+    tAllocationFaultWalk walk;
+    while (walk.next()) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 t;
+        reserver.reserveLines(0x30, t);
+        if (!walk.struck()) {
+            EXPECT_EQ(reportOf(t), kClean);
+            break;
+        }
+        EXPECT_EQ(t.getCode(), -50352);
+        EXPECT_EQ(strategy.getLinesHeld(), 0u);
+        EXPECT_EQ(qxbench::resourceReservations(), 0u);
+    }
+    EXPECT_GT(walk.failures(), 0u);
+    ASSERT_EQ(strategy.getLinesHeld(), 0x30u);
+    qxbench::failNthAllocation(1);
+    tStatus2 t;
+    reserver.releaseLines(0x30, t);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(t.getCode(), -50352);
+    EXPECT_EQ(strategy.getLinesHeld(), 0x30u);
+    tStatus2 u;
+    reserver.releaseLines(0x30, u);
+    EXPECT_EQ(reportOf(u), kClean);
     EXPECT_EQ(strategy.getLinesHeld(), 0u);
     EXPECT_EQ(qxbench::resourceReservations(), 0u);
 }

@@ -322,6 +322,51 @@ TEST_F(tImmedDigSupervisorTest, KDX3ReserveOfAnEmptyPoolIsRefusedAndReleased) {
     qxbench::libraryResourceManager().unregisterResource(identifierOf("KDX3ImmedDigPrim"), t, 0);
 }
 
+// A manager that answers no pool without a report, and a pool whose resource is no KDX3 port
+// primitive: each is refused with its own code, and nothing stays held.
+TEST_F(tImmedDigSupervisorTest, KDX3ReserveOfNoPoolOrAForeignPrimitiveIsRefusedAndGivesTheLinesBack) {
+    class tNoPoolManager : public tRecordingResourceManager {
+    public:
+        nQXVEN100::iLeafResourcePool* reserve(const nQXVEN100::iResourceIdentifier&, nQXVEN100::iSupervisorOwner*,
+                                              tStatus2&) override {
+            return nullptr;
+        }
+    };
+    // Its class identity answers no cast, the port primitive's included.
+    class tForeignPrimitive : public tRecordingPortPrimitive {
+    public:
+        using tRecordingPortPrimitive::tRecordingPortPrimitive;
+        void* ___TEXHUNDynamicCast(void* const*) override { return nullptr; }
+        const void* ___TEXHUNDynamicCast(void* const*) const override { return nullptr; }
+    };
+    tForeignPrimitive foreign{log};
+    tPortPool foreignPool{&foreign, &strategy, nullptr};
+    for (const bool noPool : {true, false}) {
+        SCOPED_TRACE(noPool ? "no pool" : "foreign primitive");
+        std::unique_ptr<tNoPoolManager> manager;
+        tStatus2 s;
+        if (noPool) {
+            manager = std::make_unique<tNoPoolManager>();
+        } else {
+            qxbench::libraryResourceManager().unregisterResource(identifierOf("KDX3ImmedDigPrim"), s, 0);
+            qxbench::libraryResourceManager().registerResource(identifierOf("KDX3ImmedDigPrim"), &foreignPool, s);
+        }
+        auto kdx3 = make<tKDX3CDIOImmedDigSupervisor>();
+        prepare(*kdx3, "KDX3ImmedDigPrim", 0x0F, tLines{0, 0, 0, 1, 0x0F, 0});
+        kdx3->reserve(s);
+        if (noPool) expectReport(s, -50004, kKDX3File, 104);
+        else EXPECT_EQ(s.getCode(), -89000);
+        EXPECT_NE(kdx3->getState(), 3);
+        EXPECT_EQ(kdx3->getKDX3Primitive(), nullptr);
+        EXPECT_EQ(kdx3->getPrimitive(), nullptr);
+        EXPECT_EQ(kdx3->getWriteRedirector(), nullptr);
+        EXPECT_EQ(qxbench::resourceReservations(), 0u);
+        EXPECT_EQ(strategy.getLinesHeld(), 0u);
+    }
+    tStatus2 t;
+    qxbench::libraryResourceManager().unregisterResource(identifierOf("KDX3ImmedDigPrim"), t, 0);
+}
+
 // A reserve with an error already in the status reaches nothing, also when that error is one of the
 // refusals the reserve translates: the caller's report stays and what is held stays held.
 TEST_F(tImmedDigSupervisorTest, KDX3ReserveWithAnIncomingErrorChangesNothing) {

@@ -174,5 +174,75 @@ TEST_F(tInputTransferSupervisor, ArmAndUnknownCodesAreRefused) {
     EXPECT_EQ(reportOf(none), kClean);
 }
 
+// Disarm reaches the transfer, whose refusal is the one the user sees; without a transfer every
+// control is refused as the automatic controller refuses it, and reaches nothing.
+TEST_F(tInputTransferSupervisor, DisarmReachesTheTransferAndNoTransferRefusesEveryControl) {
+    tInputImmediateTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings_, &owner_, status);
+    ASSERT_EQ(status.getCode(), 0);
+    for (std::uint32_t code : {nQXLOWT100::kActionCommit, nQXLOWT100::kActionStop, 77u}) {
+        SCOPED_TRACE(code);
+        const std::uint32_t before = sink_.isDoneEvents();
+        tStatus2 refused;
+        supervisor.control(code, nullptr, nullptr, refused);
+        expectReport(refused, nCode::kMissingObject, "qxlowt/tAutoController", 30);
+        EXPECT_EQ(sink_.isDoneEvents(), before);
+    }
+    supervisor.reserve(status);
+    ASSERT_EQ(status.getCode(), 0);
+    tStatus2 disarm;
+    supervisor.control(nQXLOWT100::kActionDisarm, nullptr, nullptr, disarm);
+    expectReport(disarm, nCode::kActionNotSupported, "source/qxkavp/kdx3/input/tBaseInputImmediateTransferPrimitive",
+                 126);
+    supervisor.unreserve(status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+// A supervisor whose concrete class made no creator: reserve is refused, nothing is taken.
+TEST_F(tInputTransferSupervisor, AReserveWithoutCreatorIsRefusedAndTakesNoSink) {
+    class tCreatorless : public nQXVEXOR100::tBaseInputImmediateTransferSupervisor {
+    public:
+        nQXVEXOP100::iInputImmediateTransferPrimitive* getTransferPrimitive(tStatus2&) override { return nullptr; }
+    };
+    tCreatorless supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings_, &owner_, status);
+    ASSERT_EQ(status.getCode(), 0);
+    supervisor.reserve(status);
+    expectReport(status, nCode::kMissingObject, "qxlowt/tAutoController", 30);
+    EXPECT_EQ(sink_.users(), 0u);
+    EXPECT_FALSE(supervisor.holdsSink());
+}
+
+// A settings copy whose factory name cannot be allocated: -50352 without a location, over what the
+// status held; the copy is not taken into use: the transfer is made by the name before, and done
+// events stay on.
+TEST_F(tInputTransferSupervisor, SettingsWhoseNameCannotBeCopiedReportOutOfMemory) {
+    tInputImmediateTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings_, &owner_, status);
+    ASSERT_EQ(status.getCode(), 0);
+    {
+        nQXVEXOR100::tInputImmediateTransferSettings longer;
+        longer.config = settings_.config;
+        longer.params.ownerEventsOff = 1;
+        const std::string name(200, 'x');
+        ASSERT_TRUE(longer.params.factoryClassName.assign(name.c_str(), name.size()));
+        tStatus2 failed;
+        failed.setCode(7, "qxvexork", "test", 9);
+        qxbench::failNthAllocation(1);
+        supervisor.setSettings(&longer, failed);
+        qxbench::clearAllocationFaults();
+        EXPECT_EQ(reportOf(failed), (tReport{-50352, "", 0}));
+    }
+    supervisor.reserve(status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_NE(transferOf(supervisor), nullptr);
+    EXPECT_EQ(sink_.users(), 1u);
+    supervisor.unreserve(status);
+    EXPECT_EQ(sink_.users(), 0u);
+}
+
 }  // namespace
 }  // namespace qxtest

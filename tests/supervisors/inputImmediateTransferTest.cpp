@@ -11,6 +11,8 @@
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
 
+#include <qx/bench/clock.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -183,6 +185,124 @@ TEST_F(tInputImmediateTransfer, GoingAttachedItTakesBackTheControllersStopHandle
         EXPECT_EQ(status.getCode(), 0);
         EXPECT_EQ(controller_.stopHandler.load(), nullptr);
         EXPECT_EQ(notifier_.observer, nullptr);
+    }
+}
+
+// A controller that answers "within the time-out" a set number of times and keeps what each pacing
+// time-out was started with.
+class tPacedController : public tFakeInputTimingController {
+public:
+    bool isWithinTimeout(tStatus2& status) override {
+        tFakeInputTimingController::isWithinTimeout(status);
+        ++polls;
+        if (within == 0) return false;
+        --within;
+        return true;
+    }
+    void startTimeout(std::uint64_t interval, tTimerTimeUnit unit, tStatus2& status) override {
+        tFakeInputTimingController::startTimeout(interval, unit, status);
+        timeouts.push_back({interval, unit});
+    }
+    std::uint32_t within = 0;
+    std::uint32_t polls = 0;
+    std::vector<std::pair<std::uint64_t, std::int32_t>> timeouts;
+};
+
+// Software-timed, each scan starts the controller; paced, each scan first waits out the time-out
+// of the scan before and then starts the next one, in microseconds.
+TEST_F(tInputImmediateTransfer, ASoftwareTimedReadStartsEachScanAndPacesItWhenAsked) {
+    struct tCase {
+        std::int32_t mode;
+        std::uint32_t pacing;
+        std::uint32_t polls;
+        std::vector<std::pair<std::uint64_t, std::int32_t>> timeouts;
+    };
+    const std::vector<std::pair<std::uint64_t, std::int32_t>> paced = {{7, 2}, {7, 2}, {7, 2}};
+    // Each scan polls once more than it waits: the three waits are all the first scan's.
+    const tCase cases[] = {{1, 0, 0, {}}, {1, 1, 3 + 3, paced}, {2, 1, 3 + 3, paced}};
+    std::vector<std::uint64_t> elapsed;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " pacing " << c.pacing);
+        tPacedController controller;
+        controller.within = 3;  // the first scan waits three polls, the others none
+        tInputImmediateTransferPrimitive transfer;
+        nQXVEXOR100::tInputImmediateTransferConfig config;
+        config.waitStrategy = c.mode;
+        config.samplesPerScan = 2;
+        config.sampleWidth = 2;
+        config.hardwareTimed = 0;
+        config.pacing = c.pacing;
+        config.pacingInterval = 7;
+        tStatus2 status;
+        transfer.setSettings(config, status);
+        controller.fifo = &fifo_;
+        controller.notifier = &notifier_;
+        transfer.setTimingController(&controller, status);
+        transfer.attachToTimingController(status);
+        transfer.resetTimeStamps(status);
+        ASSERT_EQ(status.getCode(), 0);
+        fifo_.available = 6;
+        fifo_.next = 0;
+        const std::uint64_t before = qxbench::clockNanoseconds();
+        EXPECT_EQ(transfer.read(3, 1000, buffer_, nullptr, nullptr, status), 3u);
+        elapsed.push_back(qxbench::clockNanoseconds() - before);
+        EXPECT_EQ(status.getCode(), 0);
+        EXPECT_EQ(buffer_[5], 6);
+        EXPECT_EQ(controller.steps(), (std::vector<std::string>{"start", "start", "start"}));
+        EXPECT_EQ(controller.polls, c.pacing != 0 ? c.polls : 0u);
+        EXPECT_EQ(controller.timeouts, c.timeouts);
+        transfer.detachFromTimingController(status);
+    }
+    // Only the yielding wait gives the processor away, once per poll that waits.
+    EXPECT_EQ(elapsed[2] - elapsed[1], 3 * qxbench::wasteStep());
+}
+
+// Refusals of a read: before the transfer is attached nothing is read; a hardware event that
+// stopped the transfer is reported with its own code; a sleeping wait that runs out reports at
+// the wait.
+TEST_F(tInputImmediateTransfer, ReadsRefusedUnattachedStoppedByAnEventOrOutOfTime) {
+    {
+        SCOPED_TRACE("not attached");
+        configure(1);
+        fifo_.available = 4;
+        tStatus2 status;
+        EXPECT_EQ(transfer_.read(2, 1000, buffer_, nullptr, nullptr, status), 0u);
+        expectReport(status, nCode::kMissingObject, kFile, 150);
+        EXPECT_EQ(fifo_.available.load(), 4u);
+    }
+    {
+        SCOPED_TRACE("hardware event");
+        commitAndStart();
+        ASSERT_NE(notifier_.observer, nullptr);
+        tStatus2 event;
+        event.code = -200279;
+        notifier_.handleError(event);
+        tStatus2 status;
+        EXPECT_EQ(transfer_.read(2, 1000, buffer_, nullptr, nullptr, status), 0u);
+        expectReport(status, -200279, kFile, 225);
+        EXPECT_EQ(fifo_.available.load(), 4u);
+        transfer_.detachFromTimingController(status);
+    }
+    {
+        SCOPED_TRACE("the wait runs out");
+        tInputImmediateTransferPrimitive transfer;
+        nQXVEXOR100::tInputImmediateTransferConfig config;
+        config.waitStrategy = 0;
+        config.samplesPerScan = 2;
+        config.sampleWidth = 2;
+        config.hardwareTimed = 1;
+        tStatus2 status;
+        transfer.setSettings(config, status);
+        transfer.setTimingController(&controller_, status);
+        transfer.attachToTimingController(status);
+        ASSERT_EQ(status.getCode(), 0);
+        // The claim of the stop interrupt hands its work to the deferred level.
+        ASSERT_EQ(controller_.stopHandler.load(), &transfer.getInterruptingStrategy());
+        EXPECT_EQ(controller_.stopHandler.load()->handlePrimary(), 2u);
+        fifo_.available = 0;
+        EXPECT_EQ(transfer.read(1, 5, buffer_, nullptr, nullptr, status), 0u);
+        expectReport(status, nCode::kWaitTimedOut, kFile, 354);
+        transfer.detachFromTimingController(status);
     }
 }
 

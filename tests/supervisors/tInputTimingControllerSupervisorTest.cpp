@@ -183,6 +183,20 @@ TEST_F(tInputTimingSupervisorTest, RestartStopsDisarmsClearsAndArmsInOrderAndSto
     EXPECT_TRUE(controller_.steps().empty());
 }
 
+// Clear FIFO empties the controller's FIFO in any running state and leaves its life cycle alone.
+TEST_F(tInputTimingSupervisorTest, ClearFIFOClearsTheControllersFIFOOnly) {
+    reserved();
+    up({kCommit, kArm, kStart});
+    fifo_.calls.clear();
+    controller_.clearSteps();
+    tStatus2 status;
+    supervisor_->control(tSupervisor::kClearFIFO, nullptr, nullptr, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(fifo_.calls, (tSteps{"clear"}));
+    EXPECT_TRUE(controller_.steps().empty());
+    EXPECT_EQ(state(), 70u);
+}
+
 TEST_F(tInputTimingSupervisorTest, CommandsWithoutAControllerOrABlockOrOfAnotherCodeAreRefused) {
     tStatus2 status;
     supervisor_->initialize(&*settings_, &owner_, status);
@@ -248,6 +262,20 @@ TEST_F(tInputTimingSupervisorTest, StartThatIsNotRequiredStillRunsAndStopOrUncom
     expectReport(refused, -50256, kFile, 367);
     EXPECT_TRUE(controller_.steps().empty());
     EXPECT_EQ(state(), 70u);
+}
+
+TEST_F(tInputTimingSupervisorTest, AnUncommitThatIsNotRequiredIsRefusedAndReachesNoController) {
+    reserved();
+    up({kCommit});
+    const auto committed = state();
+    tStatus2 flags;
+    supervisor_->getTracker().setUncommitRequired(false, flags);
+    controller_.clearSteps();
+    tStatus2 refused;
+    supervisor_->control(kUncommit, nullptr, nullptr, refused);
+    expectReport(refused, -50256, kFile, 367);
+    EXPECT_TRUE(controller_.steps().empty());
+    EXPECT_EQ(state(), committed);
 }
 
 // An incoming error reaches no controller, leaves the state where it is and stays as it came, for

@@ -167,6 +167,27 @@ TEST_F(tOutputTimingSupervisorTest, ClearFIFOClearsTheControllersFIFOAndWithoutO
     expectReport(unknown, -50256, kFile, 325);
 }
 
+// A settings change reaches a reserved controller at once; the controller's refusal is the user's,
+// and the copy taken stays the supervisor's.
+TEST_F(tOutputTimingSupervisorTest, NewSettingsReachAReservedControllerAndItsRefusalReachesTheUser) {
+    reserved();
+    settings_->config.updateInterval = 99;
+    tStatus2 status;
+    supervisor_->setSettings(&*settings_, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(controller_.calls(), (tSteps{"setSettings"}));
+    EXPECT_EQ(controller_.settings.updateInterval, 99u);
+    controller_.clearCalls();
+    controller_.failStep = "setSettings";
+    settings_->config.updateInterval = 7;
+    tStatus2 refused;
+    supervisor_->setSettings(&*settings_, refused);
+    EXPECT_EQ(reportOf(refused), (tReport{-50150, "fakeOutputTimingController", 1}));
+    EXPECT_EQ(controller_.settings.updateInterval, 99u);
+    EXPECT_EQ(supervisor_->getSettings().config.updateInterval, 7u);
+    controller_.failStep.clear();
+}
+
 TEST_F(tOutputTimingSupervisorTest, ALinkedActionIsTheEventCallbackAndHearsArmOnlyAfterASuccessfulArm) {
     settings_->config.schedulerSupervisorIndex = kSchedulerKey;
     tStatus2 status;

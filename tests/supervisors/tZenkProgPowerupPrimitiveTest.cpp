@@ -4,6 +4,7 @@
 #include "source/qxkavr/kdx3/dio/tZenkProgPowerupPrimitive.h"
 
 #include "support/catalogRecords.h"
+#include "support/expectStatusNew.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -146,6 +148,18 @@ TEST_F(tZenkProgPowerupPrimitiveTest, ACountAboveTheDevicesIsRefusedBeforeAnyWri
     tStatus2 t;
     primitive.writePowerupStates(nullptr, 1, t);
     expectReport(t, -50150, kFile, 63);
+}
+
+// A count outside 0 to 3 is taken as the nearest bound.
+TEST_F(tZenkProgPowerupPrimitiveTest, TheCountIsBoundedAndThePrimitiveIsMadeOnThePlatformAllocator) {
+    tPortRow row(32);
+    const std::pair<std::int32_t, std::uint32_t> cases[] = {{-1, 0}, {0, 0}, {2, 2}, {3, 3}, {4, 3}};
+    for (const auto& [given, kept] : cases) {
+        SCOPED_TRACE(given);
+        EXPECT_EQ(tZenkProgPowerupPrimitive(storage.eeprom.get(), &row.row, given).getCount(), kept);
+    }
+    expectStatusNew(
+        [&](tStatus2& s) { return new (s) tZenkProgPowerupPrimitive(storage.eeprom.get(), &row.row, 3); });
 }
 
 // Built over memory that held something else, the records read as no state until the first read.
