@@ -1,7 +1,8 @@
 // The static digital subsystem over one register file holding the board-services, DO, DI and
 // trigger windows: what it builds for a catalog record with and without the accessory flag, the
-// watchdog's entry count per port size, the extra watchdog observers, and a failed allocation at
-// every step of the build keeping what came before and leaking nothing.
+// watchdog's entry count per port size, the watchdog left stopped and cleared by the build, the extra
+// watchdog observers, and a failed allocation at every step of the build keeping what came before
+// and leaking nothing.
 #include "source/qxkavp/kdx3/dio/tVexorDIOSubsystem.h"
 
 #include "support/builtPrefix.h"
@@ -9,6 +10,9 @@
 #include "support/tLeakCheckedTest.h"
 
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
+
+#include <qx/bench/testbench.h>
+#include <qx/kdx3r/tWatchdogControlWords.h>
 
 #include <memory>
 #include <set>
@@ -207,6 +211,27 @@ TEST_F(tVexorDIOSubsystemTest, ExtraWatchdogObserversReachTheHandler) {
     subsystem->setPortWatchdogObservers(pfi, failed);
     EXPECT_EQ(subsystem->getWatchdogHandler()->getExtraPortObservers().size(), 1u);
     failed.clear();
+}
+
+// The build ends with the watchdog reset: the timer stopped, then the expiration disabled and
+// cleared, each a command word to the board-services control register.
+TEST_F(tVexorDIOSubsystemTest, TheBuildLeavesTheWatchdogStoppedAndCleared) {
+    using tWords = nQXKDX3R100::tWatchdogControlWords;
+    tCatalogRow row(8, 0);
+    tStatus2 status;
+    qxbench::startAccessLog();
+    tOwnedSubsystem subsystem = build(row, status);
+    const std::vector<qxbench::tAccess> log = qxbench::stopAccessLog();
+    ASSERT_EQ(status.getCode(), 0);
+    const std::uintptr_t control = reinterpret_cast<std::uintptr_t>(file_->base()) + kBrd + 0x6E;
+    std::vector<std::uint64_t> commands;
+    for (const qxbench::tAccess& access : log) {
+        if (access.kind == qxbench::tAccess::kWrite && access.address == control) {
+            EXPECT_EQ(access.width, 2u);
+            commands.push_back(access.value);
+        }
+    }
+    EXPECT_EQ(commands, (std::vector<std::uint64_t>{tWords::kDisable, tWords::kDisable, tWords::kClear}));
 }
 
 // A failed allocation anywhere in the build: the members before the failing step stay, none after

@@ -1,0 +1,43 @@
+// The memory cache's dirty queries under a status that already holds an error: each answers false,
+// however many bytes are marked, and leaves the error as it was.
+#include "source/qxkavp/tMemoryCache.h"
+
+#include "support/makeFailed.h"
+#include "support/tLeakCheckedTest.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qxtest {
+namespace {
+
+using nQXHLOG100::tStatus2;
+using nQXVEXOP100::tMemoryCache;
+
+class tMemoryCacheIncomingErrorTest : public tLeakCheckedTest {};
+
+TEST_F(tMemoryCacheIncomingErrorTest, DirtyQueriesAnswerFalse) {
+    const struct {
+        const char* name;
+        std::function<bool(const tMemoryCache&, tStatus2&)> query;
+    } cases[] = {
+        {"isDirty", [](const tMemoryCache& c, tStatus2& s) { return c.isDirty(s); }},
+        {"isRangeDirty", [](const tMemoryCache& c, tStatus2& s) { return c.isRangeDirty(0, 15, s); }},
+        {"isRangeAllDirty", [](const tMemoryCache& c, tStatus2& s) { return c.isRangeAllDirty(0, 15, s); }},
+    };
+    tStatus2 clean;
+    tMemoryCache cache(16, 0, clean);
+    for (std::uint32_t a = 0; a < 16; ++a) cache.setByte(a, 0x5A, clean);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.query(cache, clean));
+        tStatus2 failed;
+        makeFailed(failed);
+        EXPECT_FALSE(c.query(cache, failed));
+        EXPECT_EQ(failed.getCode(), kIncomingError);
+    }
+}
+
+}  // namespace
+}  // namespace qxtest
