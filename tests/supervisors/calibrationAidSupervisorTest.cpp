@@ -78,6 +78,21 @@ template <> struct tKind<tTemperatureSensorSupervisor> {
 
 struct tOtherPrimitive {};
 
+// A manager that answers every reservation with no pool and a clean status.
+class tEmptyHandedManager : public nQXVEN100::iResourceManager {
+public:
+    void registerResource(const nQXVEN100::iResourceIdentifier&, nQXVEN100::iLeafResourcePool*, tStatus2&) override {}
+    void unregisterResource(const nQXVEN100::iResourceIdentifier&, tStatus2&, std::uint32_t) override {}
+    nQXVEN100::iLeafResourcePool* reserve(const nQXVEN100::iResourceIdentifier&, nQXVEN100::iSupervisorOwner*,
+                                          tStatus2&) override {
+        return nullptr;
+    }
+    void release(const nQXVEN100::iResourceIdentifier&, nQXVEN100::iSupervisorOwner*, tStatus2&) override {
+        ++releases;
+    }
+    std::uint32_t releases = 0;
+};
+
 template <class tSupervisor> class tCalibrationAid : public tLeakCheckedTest {
 protected:
     using K = tKind<tSupervisor>;
@@ -192,6 +207,7 @@ TYPED_TEST(tCalibrationAid, AReservationWithoutAPrimitiveKeepsNothing) {
          {"reserve " + pool + "/2 owner", "release " + pool + "/2 owner"}},
         {"no pool", 9, 0, {-50104, "", 0}, {"reserve " + pool + "/9 owner -> -50104"}},
         {"no manager", 0, -50010, {-50010, "", 0}, {}},
+        {"a manager that gives no pool and no error", 0, 0, {-50004, TestFixture::K::kSource, 170}, {}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,8 +217,12 @@ TYPED_TEST(tCalibrationAid, AReservationWithoutAPrimitiveKeepsNothing) {
         supervisor.link(this->map_, status);
         this->pools_->manager.clearCalls();
         qxbench::failResourceManager(c.managerFailure);
+        tEmptyHandedManager emptyHanded;
+        if (c.report.code == -50004) qxbench::setResourceManager(&emptyHanded);
         supervisor.reserve(status);
+        qxbench::setResourceManager(&this->pools_->manager);
         qxbench::failResourceManager(0);
+        EXPECT_EQ(emptyHanded.releases, 0u) << "nothing was reserved to give back";
         EXPECT_EQ(reportOf(status).code, c.report.code);
         if (c.report.line != 0) expectReport(status, c.report.code, c.report.file.c_str(), c.report.line);
         EXPECT_EQ(supervisor.getState(), 2);
