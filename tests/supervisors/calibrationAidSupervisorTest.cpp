@@ -237,8 +237,36 @@ TYPED_TEST(tCalibrationAid, AReservationWithoutAPrimitiveKeepsNothing) {
     }
 }
 
+// Unreserve gives the reservation back on a clean status; a manager that cannot be had is reported,
+// and the primitive is forgotten and the state steps down all the same.
+TYPED_TEST(tCalibrationAid, UnreserveReportsAMissingManagerAndStillStepsDown) {
+    for (const std::int32_t failure : {0, -50010}) {
+        SCOPED_TRACE(failure);
+        TypeParam supervisor;
+        this->bringUp(supervisor);
+        tStatus2 status;
+        supervisor.unlinkResources(status);
+        this->pools_->manager.clearCalls();
+        qxbench::failResourceManager(failure);
+        supervisor.unreserve(status);
+        qxbench::failResourceManager(0);
+        EXPECT_EQ(status.getCode(), failure);
+        EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+        EXPECT_EQ(supervisor.getState(), 2);
+        const std::string pool = TestFixture::K::kPool;
+        EXPECT_EQ(this->calls(), failure == 0 ? tCalls{"release " + pool + "/0 owner"} : tCalls{});
+        if (failure != 0) {
+            tStatus2 cleanup;
+            this->pools_->manager.release(tSupervisorPools::identifier(TestFixture::K::kPool, 0), &this->owner_,
+                                          cleanup);
+        }
+        EXPECT_EQ(qxbench::resourceReservations(), 0u);
+    }
+}
+
 // The settings: initialize takes the identifier, a later setSettings replaces only the copy; a
-// settings object of another class or none is refused with the bare -89000 and changes nothing.
+// settings object of another class or none is refused with the bare -89000, in place of what the
+// status held, and changes nothing.
 TYPED_TEST(tCalibrationAid, TheIdentifierComesFromInitializeAlone) {
     TypeParam supervisor;
     tStatus2 status;
@@ -260,6 +288,11 @@ TYPED_TEST(tCalibrationAid, TheIdentifierComesFromInitializeAlone) {
         EXPECT_EQ(reportOf(refused), (tReport{-89000, "", 0}));
         EXPECT_EQ(supervisor.getSettings().primitiveIdentifier.getNumber(), 2u);
     }
+    // The refusal takes the place of a warning the status held, location and all.
+    tStatus2 warned;
+    warned.setCode(+7, "qxtest", "warning", 3);
+    supervisor.setSettings(&this->otherSettings_, warned);
+    EXPECT_EQ(reportOf(warned), (tReport{-89000, "", 0}));
     tStatus2 teardown;
     supervisor.unreserve(teardown);
 }
