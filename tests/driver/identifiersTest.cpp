@@ -9,8 +9,11 @@
 #include "source/qxkavr/tKAV_GUIDIdentifier.h"
 #include "source/qxkavr/tMutableNumberIdentifier.h"
 
+#include "broker/classRegistration.h"
 #include "broker/objectHelpers.h"
+#include "support/testBrokerClass.h"
 
+#include <qx/bench/testbench.h>
 #include <qx/ven/tGUIDIdentifier.h>
 #include <qx/ven/tGeneralIdentifier.h>
 #include <qx/vux/tByteStreamReader.h>
@@ -224,6 +227,42 @@ TEST(tIdentifiersUnregistered, ACloneWithoutItsClassFailsTheCast) {
     EXPECT_EQ(numberStatus, -89000);
 }
 
+// A broker class that is no identifier: what a class registered under an identifier's name might
+// make instead; its instances count themselves.
+class tDecoy : public nQXVUX100::tObject {
+    QX_BROKER_CLASS(tDecoy, ::nQXVUX100::tObject)
+
+public:
+    tDecoy() { ++made, ++live; }
+    ~tDecoy() override { --live; }
+    static inline int made = 0;
+    static inline int live = 0;
+};
+
+// The class registered under each identifier's name makes a decoy: the clone fails the cast, and the
+// decoy it was given is deleted again, so nothing is left.
+TEST(tIdentifiersUnregistered, ACloneOfTheWrongClassIsDeletedAgain) {
+    const std::int64_t before = qxbench::liveAllocations();
+    qxtest::registerTestBrokerClass<tDecoy>("nQXTEST100::tDecoy");
+    nQXVUX100::registerBrokerClass(tKAV_GUIDIdentifier::___registration, "nQXVEXOR100::tKAV_GUIDIdentifier",
+                                   &nQXVUX100::newBrokerObject<tDecoy>, &nQXVUX100::deleteBrokerObject,
+                                   &tKAV_GUIDIdentifier::___classID);
+    nQXVUX100::registerBrokerClass(tMutableNumberIdentifier::___registration, "nQXVEXOR100::tMutableNumberIdentifier",
+                                   &nQXVUX100::newBrokerObject<tDecoy>, &nQXVUX100::deleteBrokerObject,
+                                   &tMutableNumberIdentifier::___classID);
+    std::int32_t status = 0;
+    const tKAV_GUIDIdentifier kav(deviceGUID());
+    EXPECT_EQ(kav.clone(status), nullptr);
+    EXPECT_EQ(status, -89000);
+    std::int32_t numberStatus = 0;
+    EXPECT_EQ(tMutableNumberIdentifier(1, 1).clone(numberStatus), nullptr);
+    EXPECT_EQ(numberStatus, -89000);
+    EXPECT_EQ(tDecoy::made, 2);
+    EXPECT_EQ(tDecoy::live, 0) << "each decoy made was deleted";
+    runExitList(moduleExitList());
+    EXPECT_EQ(qxbench::liveAllocations(), before);
+}
+
 // ---- Pools --------------------------------------------------------------------------------------
 
 class tPools : public tLoadedModuleTest {
@@ -236,6 +275,8 @@ protected:
 TEST_F(tPools, TheInterchangeablePoolGrantsInOrderAndRecordsItsChoice) {
     tInterchangeableResourcePool pool(subPools_, 3);
     const char* const kFile = "qxkavr/pools/tInterchangeableResourcePool";
+    tStatus2 fresh;
+    EXPECT_FALSE(pool.isPartiallyReserved(fresh)) << "no sub-pool holds anything yet";
     for (std::int32_t expected = 0; expected < 3; ++expected) {
         const tMutableNumberIdentifier id(1, -1);
         tStatus2 status;

@@ -326,6 +326,20 @@ TEST(tTopographyRecord, ALockNotMadeAtLoadReachesEveryCaller) {
     EXPECT_EQ(nodes.references, 0u);
 }
 
+// Unloading while a graph is still referenced frees the graph.
+TEST_F(tRoutingBoard, UnloadFreesAGraphStillReferenced) {
+    nQXVUX100::tObject* object = nullptr;
+    nQXGOX230::iReferenceCountingTopography* topography = topographyObject(object);
+    ASSERT_NE(topography, nullptr);
+    std::int32_t code = 0;
+    topography->addReference(code);
+    ASSERT_EQ(code, 0);
+    object->getClass(code)->deleteInstance(object, code);
+    ASSERT_EQ(nQXGOX210::liveGraphs(), 1u) << "the reference outlives the object";
+    yqMain(1);
+    EXPECT_EQ(nQXGOX210::liveGraphs(), 0u);
+}
+
 // Unloading with a board still bound frees the node table (the node itself is the library's).
 TEST_F(tRoutingBoard, UnloadFreesTheTableOfABoundBoard) {
     tStatus2 status;
@@ -374,6 +388,47 @@ TEST_F(tRoutingBoard, MasksAndTerminalsPerFamily) {
         EXPECT_FALSE(reg.routables->triggers->isRegistering());
         r->unregisterRoutes(device, status);
         EXPECT_EQ(nQXGOX210::terminalRegistry().reservedCount(device), 0u);
+    }
+}
+
+// Each registrar builds its board's node over its own topography (class name and node number), and
+// passes its two pass-throughs to the routing library's.
+TEST_F(tRoutingBoard, EachRegistrarNamesItsTopographyAndForwardsToTheLibrary) {
+    struct tCase {
+        const char* registrar;
+        const char* topography;
+        std::uint32_t nodeNumber;
+    };
+    const tCase cases[] = {
+        {"nQXVEXOR100::tQuentaPXIRoutableRegistrar", "nPXIQuenta::tTopography", 236},
+        {"nQXVEXOR100::tQuentaVORTRoutableRegistrar", "nVORTQuenta::tTopography", 262},
+        {"nQXVEXOR100::tSolvanderPXIRoutableRegistrar", "nPXISolvander::tTopography", 260},
+        {"nQXVEXOR100::tTarvelSinglePFIPortPXIRoutableRegistrar", "nPXITarvelSinglePFIPort::tTopography", 292},
+        {"nQXVEXOR100::tTarvelSinglePFIPortVORTRoutableRegistrar", "nVORTTarvelSinglePFIPort::tTopography", 318},
+        {"nQXVEXOR100::tTarvelTwoPFIPortPXIRoutableRegistrar", "nPXITarvelTwoPFIPort::tTopography", 228},
+        {"nQXVEXOR100::tZenkPXIRoutableRegistrar", "nPXIZenk::tTopography", 228},
+        {"nQXVEXOR100::tZenkVORTRoutableRegistrar", "nVORTZenk::tTopography", 254},
+        {"nQXVEXOR100::tZenkNoVORTRoutableRegistrar", "nnovortZenk::tTopography", 255},
+    };
+    std::uint8_t n = 1;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.registrar);
+        tStatus2 status;
+        const auto device = guidOf(n++);
+        iVexorRoutableRegistrar* r = registrar(c.registrar);
+        ASSERT_NE(r, nullptr);
+        nReg::registerRoutes(registration(routables(device, status), device, r), status);
+        EXPECT_EQ(reportOf(status), kClean);
+        const nQXGOX210::tRoutingDeviceNode* node = nQXGOX210::findNode(device);
+        ASSERT_NE(node, nullptr);
+        EXPECT_STREQ(node->className(), c.topography);
+        EXPECT_EQ(node->nodeNumber(), c.nodeNumber);
+        EXPECT_EQ(r->forwardA(0x1200, 0x34), nQXGOX210::passThroughA(0x1200, 0x34));
+        EXPECT_EQ(r->forwardB(0x1200, 0x34), nQXGOX210::passThroughB(0x1200, 0x34));
+        EXPECT_NE(r->forwardA(6, 3), r->forwardB(6, 3)) << "each goes to its own pass-through";
+        r->unregisterRoutes(device, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(nQXGOX210::findNode(device), nullptr);
     }
 }
 

@@ -130,6 +130,29 @@ TEST_F(tAOImmedTransferWriteTest, ADACFailingInTheSecondUpdateEndsTheWriteAfterO
     EXPECT_EQ(log, (tCallLog{"w1 1", "w2 2", "w3 3", "w1 4", "w2 5"}));
 }
 
+// A slot of the container that holds no DAC ends the write at that slot: the DACs before it took
+// their codes, the update is not counted and the update source is not asked.
+TEST_F(tAOImmedTransferWriteTest, AnEmptySlotInTheContainerEndsTheWriteWithAMissingObject) {
+    tCallLog log;
+    tRecordingDAC first(1, log);
+    tStatus2 status;
+    nQXVEXOP100::tMultiAO_DACPrimitive multi(2, status);
+    multi.setDAC(0, &first, status);
+    tCountingUpdateSource source;
+    tAOImmedTransferPrimitive transfer;
+    nQXVEXOR100::tAOImmedTransferConfig config;
+    config.valueStride = 2;
+    config.updateAfterWrite = 1;
+    transfer.setSettings(config, status);
+    transfer.setMultiDACPrimitive(&multi, status);
+    transfer.setUpdateSource(&source, status);
+    const std::int16_t data[4] = {5, 6, 7, 8};
+    EXPECT_EQ(transfer.write(2, 0, data, nullptr, status), 0u);
+    expectReport(status, -50004, kPrimitiveFile, 85);
+    EXPECT_EQ(log, (tCallLog{"w1 5"}));
+    EXPECT_EQ(source.updates, 0u);
+}
+
 // The update source is asked once per update when requested and not suppressed; asked for with none
 // set, the write writes nothing.
 TEST_F(tAOImmedTransferWriteTest, TheUpdateSourceIsAskedPerUpdateUnlessSuppressed) {
@@ -187,8 +210,9 @@ public:
     std::uint32_t writeValue(const std::int16_t*, tStatus2&) override { return 0; }
     void setRefGround(std::uint32_t, tStatus2&) override {}
     void queueValue(const std::int16_t* code, tBatch& first, tBatch&, tStatus2&) override {
-        first._insert(first.size(), 1);
-        first.data()[first.size() - 1] = static_cast<std::uint32_t>(*code);
+        const std::size_t end = first.size();
+        first._insert(end, 1);
+        if (first.size() == end + 1) first.data()[end] = static_cast<std::uint32_t>(*code);
     }
     void writeBatch(tBatch& first, tBatch&, tStatus2& status) override {
         std::ostringstream line;
@@ -238,6 +262,28 @@ TEST_F(tAOImmedTransferWriteTest, PolyWriteCountsOnlyWrittenBatches) {
     transfer.setMultiDACPrimitive(&none, empty);
     EXPECT_EQ(transfer.write(1, 0, data, nullptr, empty), 0u);
     EXPECT_EQ(reportOf(empty), (tReport{-50004, kPolyFile, 89}));
+}
+
+// A batch that could not grow is -50352 at the batch line: the batch is never written, the update
+// not counted, and nothing of the batches is left.
+TEST_F(tAOImmedTransferWriteTest, PolyWriteWithABatchThatCannotGrowWritesNothing) {
+    tCallLog log;
+    tBatchingDAC a(log), b(log);
+    tStatus2 status;
+    nQXVEXOP100::tMultiAO_DACPrimitive multi(2, status);
+    multi.setDAC(0, &a, status);
+    multi.setDAC(1, &b, status);
+    tPolyWriteAOImmedTransferPrimitive transfer;
+    nQXVEXOR100::tAOImmedTransferConfig config;
+    config.valueStride = 2;
+    transfer.setSettings(config, status);
+    transfer.setMultiDACPrimitive(&multi, status);
+    const std::int16_t data[] = {1, 2};
+    qxbench::failNthAllocation(1);
+    EXPECT_EQ(transfer.write(1, 0, data, nullptr, status), 0u);
+    qxbench::clearAllocationFaults();
+    expectReport(status, -50352, kPolyFile, 96);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(tAOImmedTransferWriteTest, LifeCycleAndTheSecondWriteAreRefusedAtTheirLines) {
@@ -355,6 +401,22 @@ TEST_F(tAOImmedTransferSupervisorTest, TheStreamWritesTheDACsOfTheLinkedDACSuper
     EXPECT_EQ(static_cast<tAOImmedTransferPrimitive*>(supervisor_->getPrimitive())->getDACs(), nullptr);
 }
 
+// Settings given while a transfer is reserved reach it at once: the next write takes the new stride.
+TEST_F(tAOImmedTransferSupervisorTest, SettingsGivenWhileReservedReachTheTransfer) {
+    tStatus2 status;
+    up(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    settings_->config.valueStride = 4;
+    supervisor_->setSettings(&*settings_, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    auto* transfer = static_cast<tAOImmedTransferPrimitive*>(supervisor_->getPrimitive());
+    EXPECT_EQ(transfer->getConfig().valueStride, 4u);
+    log_.clear();
+    const std::int16_t data[] = {11, 12, 21, 22};
+    EXPECT_EQ(supervisor_->getStreamPrimitive(status)->write(1, 0, data, nullptr, status), 1u);
+    EXPECT_EQ(log_, (tCallLog{"w1 11", "w2 21"}));
+}
+
 // Only the three analog-output factory names make a factory: one the broker does not know keeps the
 // broker's code, a known class of another kind is -89000 and is never made. The sink sees one acquire
 // and its release, none with done events suppressed, and an unreserve after the failed reserve
@@ -393,13 +455,19 @@ TEST_F(tAOImmedTransferSupervisorTest, AReserveByAnotherNameTakesNothingAndBalan
     }
 }
 
-// Without a sink (the owner has none) initialize fails; no sink call is ever made.
+// Without a sink (the owner has none) initialize fails, and a stop after it reports the missing sink;
+// no sink call is ever made.
 TEST_F(tAOImmedTransferSupervisorTest, WithoutASinkInitializeFailsAndNoSinkIsCalled) {
     tRecordingOwner lonely;
     supervisor_.emplace();
     tStatus2 status;
     supervisor_->initialize(&*settings_, &lonely, status);
     EXPECT_EQ(reportOf(status), (tReport{-89000, "", 0}));
+    EXPECT_TRUE(sink_.calls().empty());
+    // A stop then has no sink to raise its event through.
+    tStatus2 stop;
+    supervisor_->control(kStop, nullptr, nullptr, stop);
+    EXPECT_EQ(reportOf(stop), (tReport{-50004, kSupervisorFile, 271}));
     EXPECT_TRUE(sink_.calls().empty());
 }
 
@@ -567,6 +635,28 @@ TEST_F(tAOImmedTransferParticipationTest, AnActionThatTakesNoPartNeverReachesThe
         EXPECT_EQ(reportOf(status), kClean);
     }
     EXPECT_TRUE(sink_.isBalanced());
+}
+
+// With a bank, commit and uncommit take part; before reserve there is no transfer to carry them:
+// -50004 as the automatic controller reports it, and a commit leaves the state where it was.
+TEST_F(tAOImmedTransferParticipationTest, CommitAndUncommitBeforeReserveFindNoTransfer) {
+    nQXVEXOR100::tAOImmedTransferSettings settings;
+    settings.params.factoryClassName.assign("nQXVEXOR100::tAOImmedTransferPrimitiveFactory", 45);
+    settings.params.bankSupervisorKey = 9;
+    tAOImmedTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings, &owner_, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    for (const std::uint32_t action : {kCommit, kUncommit}) {
+        SCOPED_TRACE(action);
+        tStatus2 control;
+        supervisor.control(action, nullptr, nullptr, control);
+        expectReport(control, -50004, "qxlowt/tAutoController", 30);
+        if (action == kCommit) {
+            EXPECT_EQ(supervisor.getState(), 10u);
+        }
+    }
+    EXPECT_TRUE(log_.empty());
 }
 
 }  // namespace

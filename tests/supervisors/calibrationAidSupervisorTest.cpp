@@ -78,6 +78,21 @@ template <> struct tKind<tTemperatureSensorSupervisor> {
 
 struct tOtherPrimitive {};
 
+// A manager that answers every reservation with no pool and a clean status.
+class tEmptyHandedManager : public nQXVEN100::iResourceManager {
+public:
+    void registerResource(const nQXVEN100::iResourceIdentifier&, nQXVEN100::iLeafResourcePool*, tStatus2&) override {}
+    void unregisterResource(const nQXVEN100::iResourceIdentifier&, tStatus2&, std::uint32_t) override {}
+    nQXVEN100::iLeafResourcePool* reserve(const nQXVEN100::iResourceIdentifier&, nQXVEN100::iSupervisorOwner*,
+                                          tStatus2&) override {
+        return nullptr;
+    }
+    void release(const nQXVEN100::iResourceIdentifier&, nQXVEN100::iSupervisorOwner*, tStatus2&) override {
+        ++releases;
+    }
+    std::uint32_t releases = 0;
+};
+
 template <class tSupervisor> class tCalibrationAid : public tLeakCheckedTest {
 protected:
     using K = tKind<tSupervisor>;
@@ -192,6 +207,7 @@ TYPED_TEST(tCalibrationAid, AReservationWithoutAPrimitiveKeepsNothing) {
          {"reserve " + pool + "/2 owner", "release " + pool + "/2 owner"}},
         {"no pool", 9, 0, {-50104, "", 0}, {"reserve " + pool + "/9 owner -> -50104"}},
         {"no manager", 0, -50010, {-50010, "", 0}, {}},
+        {"a manager that gives no pool and no error", 0, 0, {-50004, TestFixture::K::kSource, 170}, {}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,8 +217,12 @@ TYPED_TEST(tCalibrationAid, AReservationWithoutAPrimitiveKeepsNothing) {
         supervisor.link(this->map_, status);
         this->pools_->manager.clearCalls();
         qxbench::failResourceManager(c.managerFailure);
+        tEmptyHandedManager emptyHanded;
+        if (c.report.code == -50004) qxbench::setResourceManager(&emptyHanded);
         supervisor.reserve(status);
+        qxbench::setResourceManager(&this->pools_->manager);
         qxbench::failResourceManager(0);
+        EXPECT_EQ(emptyHanded.releases, 0u) << "nothing was reserved to give back";
         EXPECT_EQ(reportOf(status).code, c.report.code);
         if (c.report.line != 0) expectReport(status, c.report.code, c.report.file.c_str(), c.report.line);
         EXPECT_EQ(supervisor.getState(), 2);
@@ -217,8 +237,36 @@ TYPED_TEST(tCalibrationAid, AReservationWithoutAPrimitiveKeepsNothing) {
     }
 }
 
+// Unreserve gives the reservation back on a clean status; a manager that cannot be had is reported,
+// and the primitive is forgotten and the state steps down all the same.
+TYPED_TEST(tCalibrationAid, UnreserveReportsAMissingManagerAndStillStepsDown) {
+    for (const std::int32_t failure : {0, -50010}) {
+        SCOPED_TRACE(failure);
+        TypeParam supervisor;
+        this->bringUp(supervisor);
+        tStatus2 status;
+        supervisor.unlinkResources(status);
+        this->pools_->manager.clearCalls();
+        qxbench::failResourceManager(failure);
+        supervisor.unreserve(status);
+        qxbench::failResourceManager(0);
+        EXPECT_EQ(status.getCode(), failure);
+        EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+        EXPECT_EQ(supervisor.getState(), 2);
+        const std::string pool = TestFixture::K::kPool;
+        EXPECT_EQ(this->calls(), failure == 0 ? tCalls{"release " + pool + "/0 owner"} : tCalls{});
+        if (failure != 0) {
+            tStatus2 cleanup;
+            this->pools_->manager.release(tSupervisorPools::identifier(TestFixture::K::kPool, 0), &this->owner_,
+                                          cleanup);
+        }
+        EXPECT_EQ(qxbench::resourceReservations(), 0u);
+    }
+}
+
 // The settings: initialize takes the identifier, a later setSettings replaces only the copy; a
-// settings object of another class or none is refused with the bare -89000 and changes nothing.
+// settings object of another class or none is refused with the bare -89000, in place of what the
+// status held, and changes nothing.
 TYPED_TEST(tCalibrationAid, TheIdentifierComesFromInitializeAlone) {
     TypeParam supervisor;
     tStatus2 status;
@@ -240,6 +288,11 @@ TYPED_TEST(tCalibrationAid, TheIdentifierComesFromInitializeAlone) {
         EXPECT_EQ(reportOf(refused), (tReport{-89000, "", 0}));
         EXPECT_EQ(supervisor.getSettings().primitiveIdentifier.getNumber(), 2u);
     }
+    // The refusal takes the place of a warning the status held, location and all.
+    tStatus2 warned;
+    warned.setCode(+7, "qxtest", "warning", 3);
+    supervisor.setSettings(&this->otherSettings_, warned);
+    EXPECT_EQ(reportOf(warned), (tReport{-89000, "", 0}));
     tStatus2 teardown;
     supervisor.unreserve(teardown);
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -194,6 +195,39 @@ TEST_F(tOutputFIFOTransfer, AFreshPrimitiveWritesBeforeItsFirstCommit) {
     EXPECT_EQ(write(2, status), 2u);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(fifo_.written, (std::vector<std::uint16_t>{1, 2, 3, 4}));
+}
+
+// A FIFO write that fails ends the write at once: the FIFO's report stays, no later chunk goes out,
+// and the update it cut is counted as a time-out's would be.
+TEST_F(tOutputFIFOTransfer, AFailingFIFOWriteEndsTheWriteWithTheFIFOsReport) {
+    configure(0, 0);
+    fifo_.failOn("write", -7300);
+    tStatus2 status;
+    EXPECT_EQ(write(3, status), 1u);
+    expectReport(status, -7300, "support/fakeOutputFIFO", 1);
+    EXPECT_TRUE(fifo_.written.empty());
+    const auto calls = fifo_.recorded();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "write"), 1);
+}
+
+// Settings given to a reserved supervisor reach its primitive at once.
+TEST_F(tOutputFIFOTransfer, SettingsGivenWhileReservedReachThePrimitive) {
+    nQXVEXOR100::tOutputFIFOTransferSettings settings;
+    settings.config.sampleSize = 4;
+    settings.config.writeSize = 2;
+    nQXVEXOR100::tOutputFIFOTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings, nullptr, status);
+    supervisor.reserve(status);
+    ASSERT_EQ(status.getCode(), 0);
+    settings.config.sampleSize = 8;
+    settings.config.writeSize = 4;
+    supervisor.setSettings(&settings, status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(supervisor.getPrimitive()->getConfig().sampleSize, 8u);
+    EXPECT_EQ(supervisor.getPrimitive()->getConfig().writeSize, 4u);
+    supervisor.unreserve(status);
+    EXPECT_EQ(status.getCode(), 0);
 }
 
 // Reserve under every allocation failure in turn: no primitive is left, nothing leaks; unreserve

@@ -246,6 +246,11 @@ TEST_F(tResourcePoolsTest, AFailedReleaseKeepsTheCountersAndMergesItsError) {
     EXPECT_EQ(qxtest::reportOf(status),
               (qxtest::tReport{-50004, "qxkavr/pools/tGenericResourcePoolExtStrategy", 48}));
     EXPECT_FALSE(noStrategy.isPartiallyReserved(status));
+    tStatus2 release;
+    noStrategy.release(&lines, release);
+    EXPECT_EQ(qxtest::reportOf(release),
+              (qxtest::tReport{-50004, "qxkavr/pools/tGenericResourcePoolExtStrategy", 48}));
+    EXPECT_EQ(shared.load(), 0u);
 }
 
 TEST_F(tResourcePoolsTest, APoolOverAMissingPrimitiveIsReservableAndHoldsNull) {

@@ -11,6 +11,7 @@
 
 #include "aoSupervisorFixture.h"
 #include "support/tAllocationFaultWalk.h"
+#include "support/makeFailed.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tPatternBlock.h"
 #include "support/tRegisterAccess.h"
@@ -517,6 +518,58 @@ TEST_F(tTarvelTaskTest, AllocationFailuresInTheTaskBuildUpLeaveNothingHeld) {
     }
     EXPECT_GT(walk.failures(), 5u);
     EXPECT_EQ(lockFailures, 1u);
+}
+
+// The Tarvel transfer on its own, without a task: the operations it has no use for are refused at
+// their lines, a write before its DACs, bank and first commit are all there writes nothing, a commit
+// without a bank makes no watcher; an incoming error is left as it was by each.
+TEST(tTarvelAOImmedTransferPrimitiveTest, UnsupportedAndUnlinkedOperationsReportAtTheirLines) {
+    using tOperation = void (*)(tTarvelAOImmedTransferPrimitive&, tStatus2&);
+    struct tCase {
+        const char* name;
+        tOperation operation;
+        tReport report;
+    };
+    const tCase cases[] = {
+        {"arm", [](tTarvelAOImmedTransferPrimitive& t, tStatus2& s) { t.arm(s); }, {-50256, kTransferFile, 184}},
+        {"start", [](tTarvelAOImmedTransferPrimitive& t, tStatus2& s) { t.start(s); }, {-50256, kTransferFile, 193}},
+        {"stop", [](tTarvelAOImmedTransferPrimitive& t, tStatus2& s) { t.stop(s); }, {-50256, kTransferFile, 202}},
+        {"disarm",
+         [](tTarvelAOImmedTransferPrimitive& t, tStatus2& s) { t.disarm(s); },
+         {-50256, kTransferFile, 211}},
+        {"second write",
+         [](tTarvelAOImmedTransferPrimitive& t, tStatus2& s) {
+             EXPECT_EQ(t.writeSecond(1, 0, kData, nullptr, s), 0u);
+         },
+         {-200454, kTransferFile, 133}},
+        {"commit without a bank",
+         [](tTarvelAOImmedTransferPrimitive& t, tStatus2& s) { t.commit(s); },
+         {-50004, kTransferFile, 150}},
+        {"write before anything is linked",
+         [](tTarvelAOImmedTransferPrimitive& t, tStatus2& s) { EXPECT_EQ(t.write(1, 10, kData, nullptr, s), 0u); },
+         {-50004, kTransferFile, 100}},
+        {"write with DACs but no bank",
+         [](tTarvelAOImmedTransferPrimitive& t, tStatus2& s) {
+             tStatus2 clean;
+             nQXVEXOP100::tMultiAO_DACPrimitive dacs(1, clean);
+             t.setMultiDACPrimitive(&dacs, clean);
+             EXPECT_EQ(t.write(1, 10, kData, nullptr, s), 0u);
+             t.setMultiDACPrimitive(nullptr, clean);
+         },
+         {-50004, kTransferFile, 100}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tTarvelAOImmedTransferPrimitive transfer;
+        tStatus2 status;
+        c.operation(transfer, status);
+        expectReport(status, c.report.code, c.report.file.c_str(), c.report.line);
+        EXPECT_EQ(transfer.getWatcher(), nullptr);
+        tStatus2 failed;
+        makeFailed(failed);
+        c.operation(transfer, failed);
+        EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    }
 }
 
 }  // namespace
