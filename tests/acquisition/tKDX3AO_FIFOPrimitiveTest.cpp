@@ -2,6 +2,7 @@
 // (zero fill in state 1, Reset 8, the settle) and clearIfNeeded, the bytes a write takes, the channel
 // order with its bound, the FIFO mode, the unsupported slots, and the FIFO-error source 13: handler and
 // callback installation and the callback's event index through the block's dispatcher.
+#include "support/makeFailed.h"
 #include "support/tForwardingAccessor.h"
 #include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qxtest {
@@ -443,6 +445,29 @@ TEST_F(tAOFIFO, TheErrorSourceIsAcknowledgedEnabledAndDisabledAt13) {
     EXPECT_EQ(aoWrites(), (tAccessLog{W(kInterrupt1, 0x20000000), W(kInterrupt1, 0x20000020), W(kInterrupt2, 0x20)}));
     EXPECT_EQ(record(13)->primaryCount.load(), 0u);
     EXPECT_EQ(record(13)->secondaryCount.load(), 0u);
+}
+
+// Under an incoming error source 13 is neither acknowledged, enabled nor disabled, its counts stay,
+// and the error is left as it was.
+TEST_F(tAOFIFO, AnIncomingErrorLeavesTheErrorSourceAndItsCounts) {
+    record(13)->primaryCount.store(5);
+    record(13)->secondaryCount.store(5);
+    const std::pair<const char*, void (iOutputFIFOPrimitive::*)(tStatus2&)> steps[] = {
+        {"acknowledge", &iOutputFIFOPrimitive::acknowledgeErrorInterrupt},
+        {"enable", &iOutputFIFOPrimitive::enableErrorInterrupt},
+        {"disable", &iOutputFIFOPrimitive::disableErrorInterrupt},
+    };
+    iOutputFIFOPrimitive& fifo = *fifo_;
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        tStatus2 status;
+        makeFailed(status);
+        (fifo.*step)(status);
+        EXPECT_EQ(reportOf(status), (tReport{kIncomingError, "test", 1}));
+        EXPECT_EQ(aoWrites(), tAccessLog{});
+        EXPECT_EQ(record(13)->primaryCount.load(), 5u);
+        EXPECT_EQ(record(13)->secondaryCount.load(), 5u);
+    }
 }
 
 // The resolver sits in source 13 while a handler or a callback needs it: clearing one of them while

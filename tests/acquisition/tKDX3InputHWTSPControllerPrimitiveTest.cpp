@@ -9,6 +9,7 @@
 #include "support/brokerObject.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/fakeInputTimingController.h"
+#include "support/makeFailed.h"
 #include "support/tHWTSPBoard.h"
 #include "support/tLoadedModuleTest.h"
 
@@ -266,6 +267,13 @@ TEST_P(tHWTSPPrimitive, ReadEndCodes) {
          },
          0,
          {-88709, kFile, 475}},
+        {"cancel under an error: nothing cancelled", 20,
+         [](auto& p) {
+             tStatus2 s;
+             makeFailed(s);
+             p.cancel(s);
+         },
+         5, kClean},
         {"overflow observed", 20, [](auto& p) { p.notifyError(-200361); }, 0, {-200714, kFile, 470}},
         {"stopped acquisition", 20, [](auto& p) { p.notifyError(-200010); }, 0, {-200714, kFile, 470}},
         {"other error", 20, [](auto& p) { p.notifyError(-201319); }, 0, {-201319, kFile, 470}},

@@ -424,6 +424,42 @@ TEST_F(tInputTimingControllerTest, TheLifeCycleInstallsEnablesAndRemovesTheResol
     }
 }
 
+// Arm starts the counts of every source it enables (terminal count, start, and the Start2 pair) from
+// 0 again, the primary and the secondary count alike.
+TEST_F(tInputTimingControllerTest, ArmZeroesBothCountsOfEachSourceItEnables) {
+    build();
+    tStartHandler startHandler;
+    tStatus2 status;
+    controller_->setStartHandler(&startHandler, status);
+    commitWith(
+        [](auto& s, auto&) {
+            s.alternateStartMode = 0;
+            s.scanMode = 2;
+            s.scanCount = 10;
+            s.secondScanCount = 10;
+            s.startKind = 1;
+        },
+        status);
+    ASSERT_EQ(status.getCode(), 0);
+    const std::uint32_t sources[] = {tInputTimer::kPreWaitRolloverSource, tInputTimer::kTerminalCountSource,
+                                     tInputTimer::kStart2Source, tInputTimer::kStartSource};
+    for (std::uint32_t s : sources) {
+        record(s)->primaryCount.store(5);
+        record(s)->secondaryCount.store(5);
+    }
+    controller_->arm(status);
+    ASSERT_EQ(status.getCode(), 0);
+    for (std::uint32_t s : sources) {
+        SCOPED_TRACE(s);
+        EXPECT_TRUE(enabled(s));
+        EXPECT_EQ(record(s)->primaryCount.load(), 0u);
+        EXPECT_EQ(record(s)->secondaryCount.load(), 0u);
+    }
+    controller_->disarm(status);
+    controller_->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 TEST_F(tInputTimingControllerTest, TheTerminalCountResolverStaysInstalledOverCommitsAndUncommitClearsIt) {
     build();
     tCountingHandler handler;

@@ -7,6 +7,7 @@
 #include "support/tForwardingAccessor.h"
 #include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
+#include "support/makeFailed.h"
 #include "support/tBenchTest.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace qxtest {
 namespace {
@@ -199,6 +201,39 @@ TEST_F(tPRAXTimingTest, ReadDataAnswersTheSerialInput) {
     tStatus2 failed;
     EXPECT_EQ(hw.readData(failed), 0);
     EXPECT_EQ(reportOf(failed), (tReport{-50400, "test/accessor", 1}));
+}
+
+// Under an incoming error no operation reads or writes the window and the error stays: a read answers
+// 0 and the busy test false whatever the registers hold, and the engine stays armed and started.
+TEST_F(tPRAXTimingTest, AnIncomingErrorTouchesNoRegister) {
+    build(0);
+    tStatus2 ready;
+    hw_->arm(ready);
+    hw_->start(ready);
+    ASSERT_EQ(ready.getCode(), 0);
+    file_->poke(kDataOut, 1, 0xC3);
+    busy_ = 1;
+    const std::pair<const char*, void (*)(tKDX3HWTimingControllerPrimitive&, tStatus2&)> steps[] = {
+        {"read data", [](auto& hw, tStatus2& s) { EXPECT_EQ(hw.readData(s), 0); }},
+        {"busy", [](auto& hw, tStatus2& s) { EXPECT_FALSE(hw.isBusy(s)); }},
+        {"write data", [](auto& hw, tStatus2& s) { hw.writeData(0x5A, s); }},
+        {"mode 0", [](auto& hw, tStatus2& s) { hw.setMode(0, s); }},
+        {"start", [](auto& hw, tStatus2& s) { hw.start(s); }},
+        {"disarm", [](auto& hw, tStatus2& s) { hw.disarm(s); }},
+        {"reset", [](auto& hw, tStatus2& s) { hw.reset(s); }},
+    };
+    for (const auto& [name, run] : steps) {
+        SCOPED_TRACE(name);
+        tStatus2 status;
+        makeFailed(status);
+        qxbench::startAccessLog();
+        run(*hw_, status);
+        EXPECT_EQ(accessesIn(qxbench::stopAccessLog(), file_->base(), file_->size()), tAccessLog{});
+        EXPECT_EQ(reportOf(status), (tReport{kIncomingError, "test", 1}));
+    }
+    EXPECT_TRUE(hw_->isArmed());
+    tStatus2 status;
+    EXPECT_TRUE(hw_->isBusy(status));
 }
 
 // The clock bit follows value == 1 while the engine is disarmed; the armed bit is read from the

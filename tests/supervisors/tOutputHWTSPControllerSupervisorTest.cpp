@@ -302,6 +302,28 @@ TEST_P(tOutputHWTSPSupervisorTest, TheMapCommandWritesItsThreeValuesForTheProces
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// A block too short for the three values: the command ends with the block's refusal as an invalid
+// argument, after writing what fits.
+TEST_P(tOutputHWTSPSupervisorTest, TheMapCommandIntoAShortBlockIsAnInvalidArgument) {
+    tStatus2 status;
+    reserve(status);
+    ASSERT_EQ(status.getCode(), 0);
+    for (const std::size_t size : {0u, 12u}) {
+        SCOPED_TRACE(size);
+        tPatternBlock out(size);
+        tStatus2 refused;
+        supervisor_->control(tSupervisor::kMapToUser, nullptr, &out, refused);
+        expectReport(refused, nCode::kInvalidArgument, "qxkavr/tParameterBlockValidateHelper", 61);
+        if (size == 12) {
+            EXPECT_EQ(out.u32(8), table_->getSize());
+        }
+        supervisor_->control(tSupervisor::kUnmapFromUser, nullptr, nullptr, status);
+    }
+    EXPECT_EQ(qxbench::userMappings(), tMappings{});
+    supervisor_->unreserve(status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 // A controller without its status-push memory: the map command reports the missing memory, maps
 // nothing and writes nothing.
 TEST_P(tOutputHWTSPSupervisorTest, TheMapCommandWritesNothingWithoutAStatusPushMemory) {
