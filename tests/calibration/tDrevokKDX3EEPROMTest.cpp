@@ -533,6 +533,28 @@ TEST_F(tDrevokKDX3EEPROMTest, AWordIsReadFromTheChipInHostOrder) {
     memory.close(status);
 }
 
+// A port another user holds is not taken: the open keeps the port's own report, leaves the memory
+// closed without reaching the chip, and leaves the port to its holder.
+TEST_F(tDrevokKDX3EEPROMTest, AnOpenWhileThePortIsHeldElsewhereStaysClosed) {
+    build(qxhw::buildSerialEEPROMImage(layout()));
+    tStatus2 held;
+    ASSERT_NE(board_->helper->reserveSPIPort(0, 0, held), nullptr);
+    const std::uint64_t before = chip().transactions();
+    tStatus2 status;
+    memory_->open(status);
+    EXPECT_TRUE(status.isFatal());
+    EXPECT_EQ(memory_->getState(), tDrevokKDX3EEPROM::kClosed);
+    EXPECT_EQ(chip().transactions(), before);
+    // The holder keeps it: the refused open gave back nothing it did not take.
+    tStatus2 probe;
+    EXPECT_EQ(board_->helper->reserveSPIPort(0, 0, probe), nullptr);
+    board_->helper->releasePort(0, held);
+    tStatus2 again;
+    memory_->open(again);
+    EXPECT_EQ(reportOf(again), kClean);
+    memory_->close(again);
+}
+
 // A memory without its configuration port cannot open; one of the refused size has no image.
 TEST_F(tDrevokKDX3EEPROMTest, WithoutAPortOrWithTheRefusedSizeNothingOpens) {
     tStatus2 built;
