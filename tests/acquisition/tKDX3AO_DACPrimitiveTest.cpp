@@ -209,6 +209,19 @@ TEST_F(tDACTest, WithoutTheAOMapEveryCallIsAMissingObject) {
     EXPECT_EQ(log(), (std::pair<tAccessLog, tAccessLog>{}));
 }
 
+// A coupled DAC without the analog-input map is refused before either window is written; an uncoupled
+// one does not need that map.
+TEST_F(tDACTest, ACoupledDACWithoutTheAIMapIsAMissingObject) {
+    startLog();
+    tStatus2 coupled;
+    tKDX3AO_DACPrimitive refused(ao_.get(), nullptr, 1, 1, 5, coupled);
+    EXPECT_EQ(log(), (std::pair<tAccessLog, tAccessLog>{}));
+    EXPECT_EQ(reportOf(coupled), (tReport{-50004, kFile, 60}));
+    tStatus2 uncoupled;
+    tKDX3AO_DACPrimitive taken(ao_.get(), nullptr, 1, 0, 5, uncoupled);
+    EXPECT_EQ(reportOf(uncoupled), kClean);
+}
+
 // A channel without its bank register (8 and above), or, coupled, without its analog-input element
 // (4 and above), is refused by the map it does not fit before anything is written.
 TEST_F(tDACTest, AChannelBeyondTheBlockIsRefusedBeforeAnyWrite) {
@@ -224,6 +237,13 @@ TEST_F(tDACTest, AChannelBeyondTheBlockIsRefusedBeforeAnyWrite) {
         tStatus2 status;
         startLog();
         const tOwnedDAC dac = make(c.channel, c.coupling, 1, status);
+        // A channel past the sixteen direct data registers has no value to write either.
+        if (c.channel >= 16) {
+            const std::int16_t code = 3;
+            tStatus2 write;
+            EXPECT_EQ(dac->writeValue(&code, write), 0u);
+            expectReport(write, -50003, "qxkdx3/tAO", 80);
+        }
         EXPECT_EQ(log(), (std::pair<tAccessLog, tAccessLog>{}));
         expectReport(status, -50003, c.map, 80);
     }

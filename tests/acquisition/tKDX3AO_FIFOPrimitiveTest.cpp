@@ -350,6 +350,19 @@ TEST_F(tAOFIFO, TheChannelOrderTakesSixteenDACsAndRefusesAnEntryAbove15) {
     }
 }
 
+// An order whose storage failed to allocate is refused with -50352 before anything is written.
+TEST_F(tAOFIFO, AChannelOrderWithoutItsStorageIsRefused) {
+    qxbench::failNthAllocation(1);
+    settings_.channelOrder.append(2);
+    qxbench::clearAllocationFaults();
+    ASSERT_TRUE(settings_.channelOrder.allocationFailed());
+    qxbench::takeAccessLog();
+    tStatus2 status;
+    fifo_->programChannelOrder(status);
+    EXPECT_EQ(reportOf(status), (tReport{-50352, kAOFile, 121}));
+    EXPECT_TRUE(aoWrites().empty());
+}
+
 // With only the out-timer or only the AO map the channel order is refused at the missing one's line and
 // nothing is written, neither the channel count nor the order.
 TEST_F(tAOFIFO, TheChannelOrderNeedsBothTheTimerAndTheMap) {

@@ -473,6 +473,15 @@ TEST_F(tAnalogTriggerTest, ZenkParksItsSourceAtConstruction) {
 
 // A missing collaborator: -50004 at the family's line, state 5, nothing written; program then refuses
 // the same way instead of reaching through null.
+// The FPGA families' triggers are always there: the base answers available.
+TEST_F(tAnalogTriggerTest, TheFPGAFamiliesTriggersAreAvailable) {
+    for (tFamily family : {tFamily::kQuenta, tFamily::kMalvora, tFamily::kSolvander}) {
+        SCOPED_TRACE(nameOf(family));
+        build(family);
+        EXPECT_TRUE(trigger_->isAvailable());
+    }
+}
+
 TEST_F(tAnalogTriggerTest, AConstructorWithoutItsPartsLeavesAnUnusableTrigger) {
     struct tCase {
         tFamily family;

@@ -239,8 +239,8 @@ TEST_F(tCalSubsystemTest, WhatEachFamilyBuildsForItsCatalogRow) {
     }
 }
 
-// A missing collaborator is a report, never a crash: a Quenta bus that is not there, a Zenk or Tarvel
-// driver without its device-info block.
+// A missing collaborator is a report, never a crash: a Quenta or Solvander bus that is not there, a
+// Zenk or Tarvel driver without its device-info block.
 TEST_F(tCalSubsystemTest, AMissingCollaboratorIsReported) {
     {
         SCOPED_TRACE("Quenta without bus");
@@ -255,6 +255,14 @@ TEST_F(tCalSubsystemTest, AMissingCollaboratorIsReported) {
         tStatus2 status;
         nQXVEXOP100::tQuentaCalSubsystem subsystem(&catalog::quentaRow(), nullptr, 1, status);
         expectReport(status, -50004, "source/qxkavp/kdx3/eeprom/tQuentaCalSubsystem", 71);
+        EXPECT_EQ(subsystem.getEEPROM(), nullptr);
+    }
+    {
+        SCOPED_TRACE("simulated Solvander without bus");
+        tStatus2 status;
+        nQXVEXOP100::tSolvanderCalSubsystem subsystem(&catalog::solvanderRow(), nullptr, 1, status);
+        expectReport(status, -50004, "source/qxkavp/kdx3/eeprom/tSolvanderCalSubsystem", 73);
+        EXPECT_EQ(subsystem.getContentMap(), nullptr);
         EXPECT_EQ(subsystem.getEEPROM(), nullptr);
     }
     {

@@ -244,6 +244,26 @@ private:
     std::uint32_t imageOffset_;
 };
 
+// The fixture's layout without its last section: the image bytes from kImage3 on belong to none,
+// unless a section like section 2 is placed there (at `appended`; 0: none).
+class tWithoutLastSectionStrategy : public tPastTheImageStrategy {
+public:
+    explicit tWithoutLastSectionStrategy(nQXVEXOP100::iFlashCachingStrategy& layout, std::uint32_t appended = 0)
+        : tPastTheImageStrategy(layout, appended), layout_(layout), appended_(appended) {}
+    void buildSectionTable(nQXVEXOP100::tCachedSectionTable& sections,
+                           nQXVEXOP100::tKDX3EEPROMDeviceSpecificNode& node, nQXVEXOP100::iBaseEEPROM* memory,
+                           const nQXVEXORLP100::tDeviceCaps* record, nQXHLOG100::tStatus2& status) override {
+        if (appended_ != 0) tPastTheImageStrategy::buildSectionTable(sections, node, memory, record, status);
+        else layout_.buildSectionTable(sections, node, memory, record, status);
+        for (std::size_t i = 0; i < sections.size(); ++i)
+            if (sections.data()[i].imageOffset == kImage3) sections._erase(i, 1);
+    }
+
+private:
+    nQXVEXOP100::iFlashCachingStrategy& layout_;
+    std::uint32_t appended_;
+};
+
 // The initialisation refuses a section whose record lies past the image, after loading the others.
 // A commit of that memory finds the section clean, as it holds no image byte, also where its data
 // would begin past 32 bits; bytes outside every section's data are dirty meanwhile.
@@ -267,6 +287,30 @@ TEST_F(tFlashCommitTest, ASectionPastTheImageIsLeftAlone) {
         EXPECT_GT(memory->dirtyCount(), 0u);
         EXPECT_EQ(chip().bytes(), before);
     }
+}
+
+// A section whose record begins inside the image but ends past it is refused by the commit once one
+// of its bytes inside the image changed: -50152, and its copies on the chip stay as they were.
+TEST_F(tFlashCommitTest, ACommitOfASectionReachingPastTheImageIsRefused) {
+    loadChip(smallLayout());
+    const std::uint32_t straddling = kImage3 + 6;
+    tWithoutLastSectionStrategy strategy(quenta_, straddling);
+    strategy_ = &strategy;
+    nQXHLOG100::tStatus2 refused;
+    auto memory = flash(refused);
+    strategy_ = &quenta_;
+    ASSERT_NE(memory, nullptr);
+    expectReport(refused, -50152, kSST25Source, 175);
+    const auto copyA = std::vector<std::uint8_t>(chip().bytes().begin() + kSection2A,
+                                                 chip().bytes().begin() + kSection2A + kSection2Size + 6);
+    nQXHLOG100::tStatus2 status;
+    const std::uint8_t value = 0x3C;
+    memory->writeCached(straddling + 2, 1, &value, status, 1);
+    commit(*memory, status);
+    expectReport(status, -50152, kFlashBaseSource, 180);
+    EXPECT_EQ(std::vector<std::uint8_t>(chip().bytes().begin() + kSection2A,
+                                        chip().bytes().begin() + kSection2A + kSection2Size + 6),
+              copyA);
 }
 
 TEST_F(tFlashCommitTest, APlainWriteAcrossAPageBoundaryRewritesBothPages) {
@@ -365,6 +409,28 @@ TEST_F(tFlashCommitTest, ADirectImageReadDropsAnUncommittedChangeAndACachedOneKe
     EXPECT_EQ(direct, 0xA2);
     EXPECT_FALSE(memory->isDirty(kImage1 + 4));
     EXPECT_EQ(cached(*memory, kImage1 + 4, 1), std::vector<std::uint8_t>{0xA2});
+}
+
+// A changed image byte outside every section has no flash copy to read back: a direct image read
+// answers the change, leaves its mark and reads nothing from the chip.
+TEST_F(tFlashCommitTest, ADirectImageReadKeepsAChangeOutsideEverySection) {
+    loadChip(smallLayout());
+    tWithoutLastSectionStrategy strategy(quenta_);
+    strategy_ = &strategy;
+    auto memory = cleanFlash();
+    strategy_ = &quenta_;
+    nQXHLOG100::tStatus2 status;
+    const std::uint32_t unowned = kImage3 + 4;
+    const std::uint8_t value = 0x77;
+    memory->writeCached(unowned, 1, &value, status, 1);
+    ASSERT_TRUE(memory->isDirty(unowned));
+    const std::uint64_t before = chip().transactions();
+    std::uint8_t direct = 0;
+    memory->readDirect(kImage | unowned, 1, &direct, status, 1);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(direct, value);
+    EXPECT_TRUE(memory->isDirty(unowned));
+    EXPECT_EQ(chip().transactions(), before);
 }
 
 // A direct image read brings back the dirty bytes of its range only: the byte after it keeps its

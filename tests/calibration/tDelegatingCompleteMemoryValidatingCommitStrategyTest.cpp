@@ -50,6 +50,11 @@ TEST(tDelegatingCompleteMemoryValidatingCommitStrategy, ConstructionRefusals) {
     tStatus2 noTarget;
     tDelegatingCompleteMemoryValidatingCommitStrategy a(nullptr, 2048, noTarget);
     EXPECT_EQ(reportOf(noTarget), (tReport{-50004, kFile, 55}));
+    // A whole-memory commit through it still has nowhere to go: the same report, on its own status.
+    const std::vector<std::uint8_t> bytes(2048, 0x3C);
+    tStatus2 commit;
+    a.commit(bytes.data(), bytes.data() + bytes.size(), 0, 2048, commit);
+    EXPECT_EQ(reportOf(commit), (tReport{-50004, kFile, 55}));
     tStatus2 noSize;
     tDelegatingCompleteMemoryValidatingCommitStrategy b(&target, 0, noSize);
     EXPECT_EQ(reportOf(noSize), (tReport{-50005, kFile, 65}));

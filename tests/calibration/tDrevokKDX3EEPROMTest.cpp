@@ -64,7 +64,9 @@ qxhw::tSerialEEPROMLayout layout(bool fixedNode = false) {
 class tOpenRegionsEEPROM : public tDrevokKDX3EEPROM {
 public:
     using tBaseKDX3EEPROM::computeRegionChecksum;
+    using tBaseKDX3EEPROM::readU32;
     using tBaseKDX3EEPROM::regionChecksumAddress;
+    using tBaseKDX3EEPROM::verifyRegionChecksum;
     using tDrevokKDX3EEPROM::tDrevokKDX3EEPROM;
 };
 
@@ -305,6 +307,10 @@ TEST_F(tDrevokKDX3EEPROMTest, TransfersInEachState) {
     const tOperation writeNothing = [&](auto& m, auto& s) { m.writeDirect(kFreeByte, 0, one, s, kHost); };
     const tOperation readCachedNothing = [&](auto& m, auto& s) { m.readCached(kFreeByte, 0, buffer, s, kHost); };
     const tOperation writeCachedNothing = [&](auto& m, auto& s) { m.writeCached(0, 0, one, s, kHost); };
+    const tOperation readNowhere = [](auto& m, auto& s) { m.readDirect(kFreeByte, 4, nullptr, s, kHost); };
+    const tOperation writeNothingGiven = [](auto& m, auto& s) { m.writeDirect(kFreeByte, 1, nullptr, s, kHost); };
+    const tOperation readIntoCache = [](auto& m, auto& s) { m.readIntoCache(kFreeByte, 4, s); };
+    const tOperation commitBytes = [&](auto& m, auto& s) { m.commit(one, one + 1, kFreeByte, 1, s); };
     struct tCase {
         const char* name;
         std::uint32_t state;
@@ -329,6 +335,12 @@ TEST_F(tDrevokKDX3EEPROMTest, TransfersInEachState) {
         {"writeDirect of no bytes", kWriting, writeNothing, kClean, false},
         {"readCached of no bytes", kClosed, readCachedNothing, {-50007, kCacheFile, 403}, false},
         {"writeCached of no bytes at 0", kClosed, writeCachedNothing, {-50007, kCacheFile, 375}, false},
+        {"readDirect without a buffer", kReading, readNowhere, {-50004, kFile, 119}, false},
+        {"writeDirect without data", kWriting, writeNothingGiven, {-50004, kFile, 158}, false},
+        {"readIntoCache closed", kClosed, readIntoCache, {-50009, kFile, 684}, false},
+        {"readIntoCache reading", kReading, readIntoCache, kClean, true},
+        {"commit of bytes closed", kClosed, commitBytes, {-50012, kFile, 218}, false},
+        {"commit of bytes reading", kReading, commitBytes, {-50012, kFile, 218}, false},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -497,7 +509,65 @@ TEST_F(tDrevokKDX3EEPROMTest, RegionChecksumHelpersRefuseARegionPastTheThree) {
         tStatus2 address;
         EXPECT_EQ(memory.regionChecksumAddress(region, address), 0u);
         EXPECT_EQ(reportOf(address), (tReport{-50003, kBaseFile, 270}));
+        tStatus2 verified;
+        memory.verifyRegionChecksum(region, verified);
+        EXPECT_EQ(reportOf(verified), (tReport{-50003, kBaseFile, 357}));
     }
+}
+
+// A word of the memory, read from the chip in host order; a failed read answers 0 with its report.
+TEST_F(tDrevokKDX3EEPROMTest, AWordIsReadFromTheChipInHostOrder) {
+    build(qxhw::buildSerialEEPROMImage(layout()));
+    chip().bytes()[kFreeByte] = 0x78;
+    chip().bytes()[kFreeByte + 1] = 0x56;
+    chip().bytes()[kFreeByte + 2] = 0x34;
+    chip().bytes()[kFreeByte + 3] = 0x12;
+    tStatus2 status;
+    tOpenRegionsEEPROM memory(board_->helper.get(), &catalog::zenkRow(), &info_, kSize, 0, status);
+    tStatus2 closed;
+    EXPECT_EQ(memory.readU32(kFreeByte, closed), 0u);
+    EXPECT_EQ(reportOf(closed), (tReport{-50009, kFile, 116}));
+    memory.open(status);
+    EXPECT_EQ(memory.readU32(kFreeByte, status), 0x12345678u);
+    EXPECT_EQ(reportOf(status), kClean);
+    memory.close(status);
+}
+
+// A port another user holds is not taken: the open keeps the port's own report, leaves the memory
+// closed without reaching the chip, and leaves the port to its holder.
+TEST_F(tDrevokKDX3EEPROMTest, AnOpenWhileThePortIsHeldElsewhereStaysClosed) {
+    build(qxhw::buildSerialEEPROMImage(layout()));
+    tStatus2 held;
+    ASSERT_NE(board_->helper->reserveSPIPort(0, 0, held), nullptr);
+    const std::uint64_t before = chip().transactions();
+    tStatus2 status;
+    memory_->open(status);
+    EXPECT_TRUE(status.isFatal());
+    EXPECT_EQ(memory_->getState(), tDrevokKDX3EEPROM::kClosed);
+    EXPECT_EQ(chip().transactions(), before);
+    // The holder keeps it: the refused open gave back nothing it did not take.
+    tStatus2 probe;
+    EXPECT_EQ(board_->helper->reserveSPIPort(0, 0, probe), nullptr);
+    board_->helper->releasePort(0, held);
+    tStatus2 again;
+    memory_->open(again);
+    EXPECT_EQ(reportOf(again), kClean);
+    memory_->close(again);
+}
+
+// A memory without its configuration port cannot open; one of the refused size has no image.
+TEST_F(tDrevokKDX3EEPROMTest, WithoutAPortOrWithTheRefusedSizeNothingOpens) {
+    tStatus2 built;
+    tDrevokKDX3EEPROM withoutPort(nullptr, &catalog::zenkRow(), &info_, kSize, 0, built);
+    ASSERT_EQ(reportOf(built), kClean);
+    tStatus2 status;
+    withoutPort.open(status);
+    EXPECT_EQ(reportOf(status), (tReport{-50004, kFile, 380}));
+    EXPECT_EQ(withoutPort.getState(), tDrevokKDX3EEPROM::kClosed);
+    tStatus2 refused;
+    tDrevokKDX3EEPROM refusedSize(nullptr, &catalog::zenkRow(), &info_, 0xFFFFFFFF, 0, refused);
+    EXPECT_EQ(reportOf(refused), (tReport{-50150, kBaseFile, 59}));
+    EXPECT_EQ(refusedSize.getMemorySize(), 0u);
 }
 
 TEST_F(tDrevokKDX3EEPROMTest, ASimulatedDeviceChangesOnlyItsState) {

@@ -232,6 +232,10 @@ TEST_F(tDrevokRootNodeTest, ANullMemoryAndAnIncomingError) {
     tDrevokRootNode root(nullptr, &catalog::zenkRow(), status, false);
     EXPECT_EQ(reportOf(status), (tReport{-50004, kFile, 45}));
     EXPECT_EQ(root.findNode(0, status), kFailure);
+    // A walk on a fresh status reaches the first read, which reports the missing memory.
+    tStatus2 walk;
+    EXPECT_EQ(root.findNode(1, walk), kFailure);
+    EXPECT_EQ(reportOf(walk), (tReport{-50004, kFile, 45}));
 
     tCalibrationImage image(kSize);
     image.putTree(0x18, false, 0x40, 0);

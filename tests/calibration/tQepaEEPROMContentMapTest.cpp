@@ -223,6 +223,10 @@ TEST_F(tQepaEEPROMContentMapTest, ServesNoSectionsAndAnswersTheHostByteOrder) {
     EXPECT_EQ(m->sectionAddress(0, failed), 0xFFFFFFFFu);
     EXPECT_EQ(reportOf(failed), (tReport{-50001, "here", 1}));
     EXPECT_EQ(m->byteOrderType(), 1u);
+    // No word either: 0 without a report.
+    tStatus2 word;
+    EXPECT_EQ(m->getWord(word), 0u);
+    EXPECT_EQ(reportOf(word), kClean);
 }
 
 TEST_F(tQepaEEPROMContentMapTest, AnErrorOnEntryLeavesEverythingAsItWas) {

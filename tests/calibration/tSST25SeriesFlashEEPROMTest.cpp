@@ -194,6 +194,22 @@ TEST_F(tSST25InitializationTest, ASimulatedMemoryMakesNoTrafficAndZeroesItsImage
     expectReport(written, -50152, kFlashBaseSource, 212);
 }
 
+// Without a caching strategy there is no image to build: the initialisation is refused at its line
+// before it reads the chip.
+TEST_F(tSST25InitializationTest, WithoutACachingStrategyNothingIsInitialized) {
+    loadChip(smallLayout());
+    strategy_ = nullptr;
+    nQXHLOG100::tStatus2 status;
+    auto memory = flash(status, false);
+    ASSERT_EQ(reportOf(status), kClean);
+    const std::uint64_t before = chip().transactions();
+    memory->initialize(status);
+    expectReport(status, -50004, kSST25Source, 140);
+    EXPECT_EQ(chip().transactions(), before);
+    EXPECT_EQ(memory->getImageSize(), 0u);
+    EXPECT_EQ(memory->getSections().size(), 0u);
+}
+
 TEST_F(tSST25InitializationTest, WithoutAWindowThePortGoesBackAndNothingReachesTheChip) {
     // A page region of 2 KB holds no 4 KB window.
     rebuildBoard(kSmallFlash.storageSize, tFlashBoard::kRegionStart + 0x800);

@@ -217,6 +217,22 @@ TEST_F(tZenkEEPROMContentMapTest, ASimulatedDeviceKeepsTheConstructionValues) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// A map built with its own simulated flag reads the layout from a memory its caller keeps open, and
+// leaves it open.
+TEST_F(tZenkEEPROMContentMapTest, AMapOverAMemoryKeptOpenLeavesItOpen) {
+    build(qxhw::zenkCalibrationImage());
+    tStatus2 status;
+    memory_->open(status);
+    tZenkEEPROMContentMap map(memory_.get(), &info_, &catalog::zenkRow(), status, 1);
+    map.initialize(0, 0, 0, 0, 0, 0, 0, 0, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(memory_->getState(), tDrevokKDX3EEPROM::kReading);
+    EXPECT_EQ(map.layoutBase(kA, status), start(0));
+    EXPECT_EQ(map.layoutBase(kB, status), start(1));
+    memory_->close(status);
+    expectMemoryClosed();
+}
+
 TEST_F(tZenkEEPROMContentMapTest, WithoutMemoryInitialisationIsRefused) {
     tStatus2 status;
     tZenkEEPROMContentMap map(nullptr, &info_, &catalog::zenkRow(), status);

@@ -202,6 +202,26 @@ TEST_F(tBoardDeviceBuild, AnUnsupportedBusKindOrAMissingRowBuildsNothing) {
     }
 }
 
+// Without the device tree no family device is built: -50352 at the base's line, and the half-built
+// device is deleted.
+TEST_F(tBoardDeviceBuild, WithoutTheDeviceTreeNoDeviceIsBuilt) {
+    struct tTreeAbsent {
+        tTreeAbsent() { qxbench::setDeviceTreePresent(false); }
+        ~tTreeAbsent() { qxbench::setDeviceTreePresent(true); }
+    };
+    for (tBoardFamily family : kAllFamilies) {
+        SCOPED_TRACE(qxhw::familyName(family));
+        tBoardDevice device(family);
+        tStatus2 status;
+        {
+            const tTreeAbsent absent;
+            device.construct(status);
+        }
+        EXPECT_EQ(reportOf(status), (tReport{-50352, "source/qxkavp/kdx3/tVexorDevice", 67}));
+        EXPECT_EQ(device.device(), nullptr);
+    }
+}
+
 // The PLL step checks the bus kind itself, for a row that changed after initialize: Zenk and Solvander
 // report -50150 at line 262 of their source and build nothing from the PLL on.
 TEST_F(tBoardDeviceBuild, ThePLLStepRefusesABusKindOfItsOwn) {

@@ -116,5 +116,52 @@ TEST_F(tBoardDeviceScratch, TheSolvanderFpgaTestWalksTheFpgaScratchRegister) {
     EXPECT_EQ(writesAt(device, qxbench::stopAccessLog(), 0x4000C), walkingValues());
 }
 
+// A device constructed but not initialised has no bus: both self tests report -50004 at their
+// family's line and touch nothing.
+TEST_F(tBoardDeviceScratch, WithoutABusTheSelfTestsAreRefused) {
+    struct tCase {
+        tBoardFamily family;
+        std::uint32_t boardLine, fpgaLine;  // 0: no FPGA test
+    };
+    const tCase cases[] = {{tBoardFamily::kZenk, 405, 0},
+                           {tBoardFamily::kQuenta, 405, 455},
+                           {tBoardFamily::kMalvora, 405, 455},
+                           {tBoardFamily::kSolvander, 171, 171},
+                           {tBoardFamily::kTarvel, 405, 0}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(qxhw::familyName(c.family));
+        tBoardDevice device(c.family);
+        tStatus2 status;
+        device.construct(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        tStatus2 board, fpga;
+        qxbench::startAccessLog();
+        device.testBoardScratchRegister(board);
+        device.testFpgaScratchRegister(fpga);
+        EXPECT_TRUE(qxbench::stopAccessLog().empty());
+        EXPECT_EQ(reportOf(board), (tReport{-50004, sourceOf(c.family), c.boardLine}));
+        if (c.fpgaLine != 0) EXPECT_EQ(reportOf(fpga), (tReport{-50004, sourceOf(c.family), c.fpgaLine}));
+        else EXPECT_EQ(reportOf(fpga), kClean);
+    }
+}
+
+// The Quenta-family FPGA test without its pattern list: -50352 and no write of the scratch register.
+TEST_F(tBoardDeviceScratch, TheQuentaFamilyFpgaTestWithoutItsPatternsWritesNothing) {
+    for (tBoardFamily family : {tBoardFamily::kQuenta, tBoardFamily::kMalvora}) {
+        SCOPED_TRACE(qxhw::familyName(family));
+        tBoardDevice device(family);
+        tStatus2 status;
+        device.load(status);
+        ASSERT_EQ(status.code, 0);
+        qxhw::tQuentaFpga& fpga = device.board()->quenta()->fpga();
+        const std::size_t before = fpga.writesAt(0x0C).size();
+        qxbench::failNthAllocation(1);
+        device.testFpgaScratchRegister(status);
+        qxbench::clearAllocationFaults();
+        EXPECT_EQ(reportOf(status), (tReport{-50352, sourceOf(family), 462}));
+        EXPECT_EQ(fpga.writesAt(0x0C).size(), before);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

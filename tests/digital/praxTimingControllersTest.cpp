@@ -291,6 +291,15 @@ TEST_F(tPRAXTimingTest, ControlChangesWaitForTheAccessoryLock) {
     }
 }
 
+// A controller without its board-services map reports -50004 at construction and writes nothing.
+TEST_F(tPRAXTimingTest, AControllerWithoutItsMapIsRefused) {
+    tStatus2 status;
+    qxbench::startAccessLog();
+    tKDX3HWTimingControllerPrimitive hw(nullptr, lock_, 0, status);
+    EXPECT_TRUE(qxbench::stopAccessLog().empty());
+    expectReport(status, -50004, "source/qxkavp/kdx3/dio/tKDX3HWTimingControllerPrimitive", 61);
+}
+
 // A clock without its board-services map reports -50004 and writes nothing.
 TEST_F(tPRAXTimingTest, AClockWithoutItsMapIsRefused) {
     tKDX3SWTimingControllerPrimitive clock(nullptr, lock_);

@@ -8,6 +8,7 @@
 #include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
 #include "support/tBenchTest.h"
+#include "support/tClockHook.h"
 #include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
@@ -145,6 +146,84 @@ TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, PollingModes) {
             EXPECT_FALSE(primitive_->checkMissedChanges(check));
         }
     }
+}
+
+// A change the first poll misses is found by a later one, in every polling mode: it lands while the
+// read waits (on the first move of the hand clock), and gives one sample and its acknowledge.
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, ALaterPollFindsTheChange) {
+    for (const std::int32_t mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        TearDown();
+        SetUp();
+        run(mode);
+        changeStatus = 0;
+        const tClockHook lands([] { return true; }, [this] { changeStatus = 1; });
+        std::uint32_t sample = 0;
+        tStatus2 status;
+        const std::uint64_t start = qxbench::clockNanoseconds();
+        qxbench::startAccessLog();
+        EXPECT_EQ(primitive_->read(1, 100, &sample, nullptr, nullptr, status), 1u);
+        EXPECT_EQ(irqWrites(qxbench::stopAccessLog()), (std::vector<std::uint64_t>{1}));
+        EXPECT_TRUE(lands.done());
+        // The poll that found it ended the wait, long before the time-out.
+        EXPECT_LT(qxbench::clockNanoseconds() - start, 100'000'000u);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(sample, 0x11223344u);
+    }
+}
+
+// A read without a buffer, and a change with no source for its sample, are refused at their lines.
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, AReadNeedsItsBufferAndItsSampleSource) {
+    run(1);
+    changeStatus = 1;
+    tStatus2 noBuffer;
+    EXPECT_EQ(primitive_->read(1, 20, nullptr, nullptr, nullptr, noBuffer), 0u);
+    expectReport(noBuffer, -50150, kPath, 193);
+    tStatus2 status;
+    primitive_->setSampleSource(nullptr, status);
+    std::uint32_t sample = 7;
+    EXPECT_EQ(primitive_->read(1, 20, &sample, nullptr, nullptr, status), 0u);
+    expectReport(status, -50150, kPath, 563);
+    EXPECT_EQ(sample, 7u);
+}
+
+// One sample read for a sink: the sink gets the read's start time and a zero period.
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, ASingleSampleReachesTheTimingSink) {
+    run(1);
+    changeStatus = 1;
+    qxbench::advanceClock(3'000'000);
+    const tDUBTime128 before = tDUBSysInfo::getTime(nullptr);
+    std::uint32_t sample = 0;
+    nQXBOFT100::tTimeStampSink sink;
+    tStatus2 status;
+    EXPECT_EQ(primitive_->read(1, 100, &sample, nullptr, &sink, status), 1u);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(sample, 0x11223344u);
+    EXPECT_EQ(sink.getFirstSampleTime(), before);
+    EXPECT_EQ(sink.intervalCalls(), 1u);
+}
+
+// Several samples share the read's time-out: once it has run out between two samples the read ends
+// with a time-out and keeps the samples taken.
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, SeveralSamplesShareTheReadTimeOut) {
+    class tSlowSource : public iChangeSampleSource {
+    public:
+        void readSample(std::uint32_t offset, void* destination, std::uint32_t size, std::uint32_t,
+                        std::uint32_t* count, tStatus2&) override {
+            std::memset(static_cast<std::uint8_t*>(destination) + offset, 0x5A, size);
+            *count = size;
+            qxbench::advanceClock(30'000'000);
+        }
+    } slow;
+    run(1);
+    changeStatus = 1;
+    tStatus2 status;
+    primitive_->setSampleSource(&slow, status);
+    std::uint32_t samples[3] = {};
+    EXPECT_EQ(primitive_->read(3, 20, samples, nullptr, nullptr, status), 1u);
+    expectReport(status, -200474, kPath, 222);
+    EXPECT_EQ(samples[0], 0x5A5A5A5Au);
+    EXPECT_EQ(samples[1], 0u);
 }
 
 TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, StopsAfterTheSampleLimit) {

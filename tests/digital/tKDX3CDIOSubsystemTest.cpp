@@ -383,5 +383,20 @@ TEST_F(tCDIOSubsystem, TheRedirectorWithoutPortOrControllerRefusesEveryOperation
     EXPECT_TRUE(port.calls.empty());
 }
 
+// A controller without its output FIFO leaves the redirector no way to the lines: after the full-width
+// request the write is refused at its line, and the present lines are not read.
+TEST_F(tCDIOSubsystem, TheRedirectorWithoutAnOutputFIFOWritesNothing) {
+    tStatus2 built;
+    tKDX3CDOTimingControllerPrimitive controller(&caps_, nullptr, nullptr, nullptr, &guid_, nullptr, nullptr, built);
+    ASSERT_EQ(built.getCode(), -50004);
+    tKDX3ImmedDigWriteRedirector redirector(&controller);
+    tFakePort port;
+    tStatus2 status;
+    redirector.setImmedDigPrimitive(&port, status);
+    EXPECT_FALSE(redirector.writeLines(1, 1, status));
+    expectReport(status, -50004, "source/qxkavp/kdx3/cdio/tKDX3ImmedDigWriteRedirector", 61);
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"full width"}));
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -392,6 +392,62 @@ TEST_F(tKDX3ImmedDigPrimitiveTest, CorrelatedOutputFormatNeedsTheEngine) {
     EXPECT_EQ(fifo_.recorded(), (std::vector<std::string>{"clear"}));
 }
 
+// A correlated use whose sample format the engine cannot take leaves the lines as they were, writes
+// nothing and gives both locks back: the next change of direction goes through.
+TEST_F(tKDX3ImmedDigPrimitiveTest, ARefusedSampleFormatLeavesTheLinesAndTheLocks) {
+    for (const std::uint32_t use : {6u, 7u}) {
+        SCOPED_TRACE(use);
+        TearDown();
+        SetUp();
+        withEngine();
+        tStatus2 status;
+        port_->setSampleWidth(3, 0, use, status);
+        startLog();
+        port_->setLineDirection(0x0F, use, status);
+        EXPECT_TRUE(log().empty());
+        EXPECT_EQ(reportOf(status), (tReport{-50003, kPath, 669}));
+        EXPECT_EQ(port_->getOutputMask(), 0u);
+        EXPECT_EQ(port_->getInputMask(), ~0u);
+        EXPECT_EQ(port_->getCorrelatedInputLines(), 0u);
+        EXPECT_EQ(port_->getCorrelatedOutputLines(), 0u);
+        direction(0x0F, 1);
+        EXPECT_EQ(port_->getOutputMask(), 0x0Fu);
+    }
+}
+
+// A use that is neither input nor output changes no line and no register: only the blocks' flush
+// reads follow.
+TEST_F(tKDX3ImmedDigPrimitiveTest, AnUnknownUseChangesNoLine) {
+    withEngine();
+    direction(0xF0, 1);
+    startLog();
+    direction(0x0F, 9);
+    EXPECT_EQ(log(), (tAccessLog{rd(kDIFlush, 4, 0), rd(kDOFlush, 4, 0)}));
+    EXPECT_EQ(port_->getOutputMask(), 0xF0u);
+    EXPECT_EQ(port_->getInputMask(), ~0xF0u);
+}
+
+// A reset that asks for the record but gives none is refused at line 0 and touches no register.
+TEST_F(tKDX3ImmedDigPrimitiveTest, ALineStateResetWithoutItsRecordIsRefused) {
+    direction(0x0F, 1);
+    tStatus2 status;
+    startLog();
+    port_->applyLineStates(nullptr, true, status);
+    EXPECT_TRUE(log().empty());
+    expectReport(status, -50150, kPath, 0);
+    EXPECT_EQ(port_->getOutputMask(), 0x0Fu);
+}
+
+// An engine without its FIFO: the full-width mode is written, then the missing FIFO is reported.
+TEST_F(tKDX3ImmedDigPrimitiveTest, FullWidthOutputWithoutTheEngineFIFOIsReported) {
+    withEngine();
+    controller_.fifo = nullptr;
+    tStatus2 status;
+    port_->selectFullWidthOutput(status);
+    expectReport(status, -50004, kPath, 676);
+    EXPECT_EQ(stored(kDOMode), 0x8000u);
+}
+
 TEST_F(tKDX3ImmedDigPrimitiveTest, ApplyLineStates) {
     struct tCase {
         const char* name;

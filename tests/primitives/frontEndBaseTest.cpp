@@ -550,6 +550,34 @@ TEST_F(tFrontEndBase, TheKDX3BaseRefusesEveryOperationAtItsOwnLine) {
     }
 }
 
+// A front end over the base alone: the life-cycle slots every family overrides do nothing here.
+class tPlainFrontEnd : public tBaseAIScanningFrontEndPrimitive {
+public:
+    void auxOperation5(tStatus2&) override {}
+    void commit(tStatus2&, std::uint32_t) override {}
+    void auxOperation7(tStatus2&) override {}
+    void arm(tStatus2&) override {}
+    void disarm(tStatus2&) override {}
+    void auxOperation12(tStatus2&) override {}
+    void uncommit(tStatus2&) override {}
+    void auxOperation14(tStatus2&) override {}
+};
+
+// The base's own start and stop report -50256 at its lines; an incoming error is left alone.
+TEST_F(tFrontEndBase, TheBaseRefusesStartAndStopAtItsOwnLines) {
+    tPlainFrontEnd frontEnd;
+    for (const bool start : {true, false}) {
+        SCOPED_TRACE(start ? "start" : "stop");
+        tStatus2 status;
+        start ? frontEnd.start(status) : frontEnd.stop(status);
+        EXPECT_EQ(reportOf(status), (tReport{-50256, kBaseFile, start ? 170u : 176u}));
+        tStatus2 failed;
+        makeFailed(failed);
+        start ? frontEnd.start(failed) : frontEnd.stop(failed);
+        EXPECT_EQ(failed.getCode(), kIncomingError);
+    }
+}
+
 // Operation 16 is no front end's: -50256 at the base's line on every family; an incoming error is
 // left alone.
 TEST_F(tFrontEndBase, AuxOperation16IsNotSupported) {

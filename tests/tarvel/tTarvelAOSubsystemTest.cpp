@@ -184,6 +184,31 @@ TEST_F(tTarvelAOSubsystemTest, EmptySubsystemAndCalibrationFailure) {
     }
 }
 
+// Without the catalog row, the bus or the FPGA map nothing is built (the fixture sees nothing leak).
+TEST_F(tTarvelAOSubsystemTest, WithoutRowBusOrFPGAMapNothingIsBuilt) {
+    tRow row(16, 4);
+    struct tCase {
+        const char* name;
+        const nQXVEXORLP100::tDeviceCaps* row;
+        nQXKDX3100::tDrevokKDX3Bus* bus;
+        nQXVEXORLP100::tTarvel* map;
+    };
+    const tCase cases[] = {{"no row", nullptr, bus_, map_fpga_.get()},
+                           {"no bus", &row.row, nullptr, map_fpga_.get()},
+                           {"no FPGA map", &row.row, bus_, nullptr}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        tOwnedSubsystem s(new (status) tTarvelAOSubsystem(c.row, c.bus, &wired_.ao(), &eeprom_, &pll_, c.map,
+                                                          push_.get(), endpoint_.get(), status));
+        ASSERT_NE(s, nullptr);
+        expectReport(status, -50004, kFile, 52);
+        EXPECT_EQ(s->getTimingController(), nullptr);
+        EXPECT_EQ(s->getStatusPushWrapper(), nullptr);
+        EXPECT_EQ(s->getBankCount(), 0u);
+    }
+}
+
 // Each allocation of the build failed in turn: nothing leaks, no group is left enabled, the PLL keeps
 // no observer.
 TEST_F(tTarvelAOSubsystemTest, EveryAllocationFailureLeavesNothingBehind) {

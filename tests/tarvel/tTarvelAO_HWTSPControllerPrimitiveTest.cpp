@@ -185,6 +185,24 @@ TEST_P(tTarvelHWTSP, CommitTakesUpTo64ChannelsAndOneReference) {
     EXPECT_TRUE(group1Free());
 }
 
+// A channel order whose copy could not be stored is refused by the commit before the group is
+// referenced or the base commit runs.
+TEST_P(tTarvelHWTSP, ACommitOfAnOrderWithoutStorageIsRefused) {
+    tStatus2 status;
+    auto& p = build(status);
+    const tConfig config = settings(2);
+    tStatus2 set;
+    qxbench::failNthAllocation(1);
+    p.setSettings(config, set);
+    qxbench::clearAllocationFaults();
+    ASSERT_TRUE(p.getConfig().channelOrder.allocationFailed());
+    p.commit(status);
+    expectReport(status, -50352, kFile, 162);
+    EXPECT_FALSE(p.holdsReference());
+    EXPECT_TRUE(group1Free());
+    EXPECT_EQ(fpga_.fpga().statusPush().pushCount(1), 0u);
+}
+
 // Commit waits for its forced push against the header and trailer as they stood before it: once
 // earlier records left both words nonzero, a push that never comes still times out (-200474), and
 // the commit is undone.
@@ -256,6 +274,17 @@ TEST_P(tTarvelHWTSP, AnUpdateGoesInWholeOrNotAtAll) {
     EXPECT_EQ(answer, 0u);
     expectReport(status, -88709, kFile, 326);
     EXPECT_EQ(p.getStatusPushHelper()->expected, before);
+    EXPECT_TRUE(fpga_.fpga().fifoSamples().empty());
+}
+
+// A write without its values is refused before any access.
+TEST_P(tTarvelHWTSP, AWriteWithoutValuesIsAMissingObject) {
+    auto& p = running(settings(2));
+    tStatus2 status;
+    std::uint32_t answer = 1;
+    EXPECT_EQ(steps([&] { answer = p.write(1, 50, nullptr, nullptr, status); }), std::vector<tStep>{});
+    EXPECT_EQ(answer, 0u);
+    expectReport(status, -50004, kFile, 255);
     EXPECT_TRUE(fpga_.fpga().fifoSamples().empty());
 }
 
