@@ -38,8 +38,8 @@ protected:
         info_.simulated = 1;
         info_.caps = &catalog::zenkRow();
         tStatus2 status;
-        memory_ = std::make_unique<tDrevokKDX3EEPROM>(board_->helper.get(), &catalog::zenkRow(), &info_, kSize, 0,
-                                                      status);
+        memory_ =
+            std::make_unique<tDrevokKDX3EEPROM>(board_->helper.get(), &catalog::zenkRow(), &info_, kSize, 0, status);
         if (writing) memory_->enableWrites(status);
         else memory_->open(status);
         ASSERT_EQ(status.getCode(), 0);
