@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -104,6 +105,11 @@ struct tBusCase {
     bool stops;
     std::int32_t code;
 };
+
+// The case as a name ctest and a failure can show; printed as bytes it would carry the padding.
+void PrintTo(const tBusCase& c, std::ostream* out) {
+    *out << "bus kind " << c.busKind << ", event " << static_cast<int>(c.event);
+}
 
 class tNotifierBusKinds : public ::testing::TestWithParam<tBusCase> {};
 

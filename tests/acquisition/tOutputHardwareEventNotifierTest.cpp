@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +80,12 @@ struct tCodeCase {
     std::uint32_t busKind;
     std::int32_t expected;
 };
+
+// The case as a name ctest and a failure can show; printed as bytes it would carry the padding.
+void PrintTo(const tCodeCase& c, std::ostream* out) {
+    *out << "bit 26 " << c.bit26 << ", bit 25 " << c.bit25 << ", block code " << c.blockCode << ", bus kind "
+         << c.busKind;
+}
 
 class tNotifierCodes : public ::testing::TestWithParam<tCodeCase> {};
 

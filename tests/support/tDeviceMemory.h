@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace qxtest {
@@ -12,6 +13,11 @@ enum class tDeviceMemory { kDirect, kBounced };
 
 inline std::string deviceMemoryName(const testing::TestParamInfo<tDeviceMemory>& info) {
     return info.param == tDeviceMemory::kDirect ? "Direct" : "Bounced";
+}
+
+// The memory by its name where a test and its failures print the parameter.
+inline void PrintTo(tDeviceMemory memory, std::ostream* out) {
+    *out << (memory == tDeviceMemory::kDirect ? "direct" : "bounced");
 }
 
 }  // namespace qxtest
