@@ -225,6 +225,41 @@ TEST_F(tFamilyDigitalPoolsTest, TheLibraryPoolsHoldTheLinePrimitives) {
     }
 }
 
+// Each library pool's masked pool reserves by a strategy made with the values of its lines: the
+// port's, the PFI lines' and each latched line group's.
+TEST_F(tFamilyDigitalPoolsTest, EachMaskedStrategyCarriesTheValuesOfItsLines) {
+    loadBoard(tBoardFamily::kQuenta, kQuentaPRAX);
+    using tDriver = tDrevokQuentaDriver;
+    struct tCase {
+        const char* name;
+        std::uint32_t number;
+        bool port;
+        std::uint32_t values[5];
+    };
+    const tCase cases[] = {
+        {nQXWOF100::kImmedDigPrimName, 0, true, {0, 32, 1, 0, 0}},
+        {nQXWOF100::kImmedDigPrimName, 1, false, {1, 8, 2, 1, 0}},
+        {"ImmedDigLatchedPrim", 0, false, {0, 0, 0, 1, 1}},
+        {"ImmedDigLatchedPrim", 1, false, {1, 1, 0, 1, 1}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "/" + std::to_string(c.number));
+        tStatus2 status;
+        nQXVEN100::iLeafResourcePool* const pool = reserve(c.name, c.number, status);
+        ASSERT_NE(pool, nullptr);
+        release(c.name, c.number, status);
+        using tLibraryPool = nQXWOF100::tImmedDigResourcePool;
+        auto* const library = static_cast<tLibraryPool*>(pool->___TEXHUNDynamicCast(&tLibraryPool::___classID));
+        ASSERT_NE(library, nullptr);
+        ASSERT_NE(library->getMaskedPool(), nullptr);
+        const tDriver::tMaskedStrategy* strategy =
+            c.port ? static_cast<tDriver::tPortPool*>(library->getMaskedPool())->getStrategy()
+                   : static_cast<tDriver::tLinePool*>(library->getMaskedPool())->getStrategy();
+        ASSERT_NE(strategy, nullptr);
+        for (std::uint32_t i = 0; i < 5; ++i) EXPECT_EQ(strategy->getValue(i), c.values[i]) << "value " << i;
+    }
+}
+
 // The digital library's port pool and the driver's own decide by one set of held lines.
 TEST_F(tFamilyDigitalPoolsTest, OverlappingPortReservationsAreRefusedThroughEitherPool) {
     loadBoard(tBoardFamily::kQuenta, kQuentaPRAX);

@@ -542,6 +542,43 @@ TEST_F(tRoutingBoard, RoutableCreationUnderAllocationFailures) {
     }
 }
 
+// A counter routable that could not be allocated is reported at its family's own line; every other
+// failed allocation carries the allocator's code without a location.
+TEST_F(tRoutingBoard, ACounterRoutableThatCouldNotBeAllocatedIsReportedAtItsFamilysLine) {
+    struct tCase {
+        const tRoutableBuilderSource* source;
+        tReport counter;
+    };
+    const tCase cases[] = {
+        {&kQuentaRoutableSource, {-50352, "qxkavr/kdx3/tDrevokQuentaDriver", 961}},
+        {&kZenkRoutableSource, {-50352, "qxkavr/kdx3/tDrevokZenkDriver", 932}},
+        {&kTarvelRoutableSource, {-50352, "qxkavr/kdx3/tDrevokTarvelDriver", 973}},
+        {&kSolvanderRoutableSource, {-50352, "qxkavr/kdx3/tDrevokSolvanderDriver", 960}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.source->file);
+        std::uint32_t located = 0;
+        for (tAllocationFaultWalk walk; walk.next();) {
+            SCOPED_TRACE(walk.step());
+            tStatus2 status;
+            tRoutableSet set;
+            const auto device = guidOf(1);
+            tRoutableSources sources{c.source, false, bus_.get(), &device, &face_,  false,
+                                     nullptr,  false, nullptr,    nullptr, nullptr, 2};
+            set.create(sources, status);
+            if (!walk.struck()) break;
+            const tReport report = reportOf(status);
+            if (report.line == 0) {
+                EXPECT_EQ(report, (tReport{-50352, "", 0}));
+                continue;
+            }
+            EXPECT_EQ(report, c.counter);
+            ++located;
+        }
+        EXPECT_EQ(located, 2u);  // one for each counter
+    }
+}
+
 // A board without analog-output or correlated-digital parts gets placeholder routables for them;
 // each of their allocations failing is reported, and what was built is deleted with the set.
 TEST_F(tRoutingBoard, PlaceholderRoutablesUnderAllocationFailures) {

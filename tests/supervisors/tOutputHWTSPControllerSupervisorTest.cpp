@@ -3,6 +3,7 @@
 // the sink traffic the wait suppression allows, the ladder with its one is-done event, the
 // status-push mapping and the wait's time-out.
 #include "source/qxkavr/kdx3/output/tOutputHWTSPControllerSupervisor.h"
+#include "source/qxkavr/settings/tInputHWTSPControllerSettings.h"
 
 #include "source/qxkavp/kdx3/ao/tKDX3AO_HWTSPControllerPrimitive.h"
 #include "source/qxkavp/kdx3/output/tOutputHardwareEventNotifier.h"
@@ -212,6 +213,32 @@ TEST_P(tOutputHWTSPSupervisorTest, SettingsUnderAnIncomingErrorAreNotTaken) {
     supervisor_->unreserve(status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(sink_.calls(), (tCalls{"acquire 1", "release 1"})) << "the wait suppression of initialize";
+}
+
+// Settings that are missing or of another class are refused with -89000 without a location; the
+// reserve after it configures the controller from the settings of initialize.
+TEST_P(tOutputHWTSPSupervisorTest, SettingsOfNoneOrAnotherClassAreRefused) {
+    nQXVEXOR100::tInputHWTSPControllerSettings otherClass;
+    for (nQXVEN100::iPrimitiveSettings* offered : {static_cast<nQXVEN100::iPrimitiveSettings*>(nullptr),
+                                                   static_cast<nQXVEN100::iPrimitiveSettings*>(&otherClass)}) {
+        SCOPED_TRACE(offered == nullptr ? "none" : "another class");
+        supervisor_.emplace();
+        tStatus2 status;
+        supervisor_->initialize(&*settings_, &owner_, status);
+        supervisor_->link(map_, status);
+        ASSERT_EQ(status.getCode(), 0);
+        tStatus2 refused;
+        supervisor_->setSettings(offered, refused);
+        EXPECT_EQ(reportOf(refused), (tReport{nCode::kCastFailed, "", 0}));
+        supervisor_->reserve(status);
+        ASSERT_EQ(status.getCode(), 0);
+        ASSERT_NE(supervisor_->getPrimitive(), nullptr);
+        EXPECT_EQ(primitive_->getConfig().channelOrder.size(), 2u);
+        EXPECT_EQ(primitive_->getConfig().updateWaitMode, 2);
+        supervisor_->unreserve(status);
+        EXPECT_EQ(status.getCode(), 0);
+        supervisor_.reset();
+    }
 }
 
 // A reserve that fails gives the controller back and leaves the sink balanced; with the wait
