@@ -80,22 +80,18 @@ protected:
         r->getClass(code)->deleteInstance(object, code);
     }
 
+    // What a board with an AI routing face and no subsystems hands the routable builder.
+    tRoutableSources plainSources(const tRoutableBuilderSource* source, const nQXVUX100::tGUID* device,
+                                  std::uint32_t counters) {
+        return {source,  false, bus_.get(), device,  &face_,  false,
+                nullptr, false, nullptr,    nullptr, nullptr, counters};
+    }
+
     // The routables of a board with an AI routing face and no subsystems.
     tRoutableSet& routables(const nQXVUX100::tGUID& device, tStatus2& status) {
         sets_.emplace_back();
         devices_.push_back(device);
-        tRoutableSources sources{&kQuentaRoutableSource,
-                                 false,
-                                 bus_.get(),
-                                 &devices_.back(),
-                                 &face_,
-                                 false,
-                                 nullptr,
-                                 false,
-                                 nullptr,
-                                 nullptr,
-                                 nullptr,
-                                 4};
+        const tRoutableSources sources = plainSources(&kQuentaRoutableSource, &devices_.back(), 4);
         sets_.back().create(sources, status);
         return sets_.back();
     }
@@ -563,8 +559,7 @@ TEST_F(tRoutingBoard, ACounterRoutableThatCouldNotBeAllocatedIsReportedAtItsFami
             tStatus2 status;
             tRoutableSet set;
             const auto device = guidOf(1);
-            tRoutableSources sources{c.source, false, bus_.get(), &device, &face_,  false,
-                                     nullptr,  false, nullptr,    nullptr, nullptr, 2};
+            const tRoutableSources sources = plainSources(c.source, &device, 2);
             set.create(sources, status);
             if (!walk.struck()) break;
             const tReport report = reportOf(status);
@@ -590,18 +585,7 @@ TEST_F(tRoutingBoard, PlaceholderRoutablesUnderAllocationFailures) {
             tStatus2 status;
             tRoutableSet set;
             const auto device = guidOf(1);
-            tRoutableSources sources{&kQuentaRoutableSource,
-                                     false,
-                                     bus_.get(),
-                                     &device,
-                                     &face_,
-                                     false,
-                                     nullptr,
-                                     false,
-                                     nullptr,
-                                     nullptr,
-                                     nullptr,
-                                     1};
+            const tRoutableSources sources = plainSources(&kQuentaRoutableSource, &device, 1);
             set.create(sources, status);
             if (!walk.struck()) {
                 EXPECT_EQ(status.code, 0);
@@ -626,18 +610,7 @@ TEST_F(tRoutingBoard, ACounterTheBusLacksStopsTheBuild) {
     tStatus2 probe;
     std::uint32_t count = 0;
     while (bus_->getCounter(static_cast<std::uint8_t>(count), probe) != nullptr) ++count;
-    tRoutableSources sources{&kQuentaRoutableSource,
-                             false,
-                             bus_.get(),
-                             &device,
-                             &face_,
-                             false,
-                             nullptr,
-                             false,
-                             nullptr,
-                             nullptr,
-                             nullptr,
-                             count + 1};
+    const tRoutableSources sources = plainSources(&kQuentaRoutableSource, &device, count + 1);
     set.create(sources, status);
     EXPECT_EQ(status.code, -50150);
     EXPECT_NE(set.brdServices, nullptr);
