@@ -374,6 +374,30 @@ TEST_F(tControlOperations, WithoutAManagerAFailedLoadMakesNoPool) {
     EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
 }
 
+// Without a manager, marking the device failed and a load of word zero have nowhere to put their
+// load-failure pool: each reports the missing manager at the driver's line and leaves no pool.
+TEST_F(tControlOperations, WithoutAManagerAPoolOfItsOwnCodeReportsTheMissingManager) {
+    bind();
+    qxbench::failResourceManager(-50001);
+    tStatus2 again;
+    driver_->initialize(deviceGUID(), kDeviceNumber, again);
+    qxbench::failResourceManager(0);
+    ASSERT_EQ(driver_->getResourceManager(), nullptr);
+    struct tCase {
+        std::uint32_t op;
+        std::vector<std::uint8_t> in;
+    };
+    for (const tCase& c : {tCase{67, {}}, tCase{8, words({0})}}) {
+        SCOPED_TRACE(c.op);
+        tBlock in(c.in);
+        tStatus2 status;
+        control(c.op, c.in.empty() ? nullptr : &in, nullptr, status);
+        EXPECT_EQ(reportOf(status), driverReport(-50004, 598));
+        EXPECT_EQ(driver_->getLoadFailurePool(), nullptr);
+    }
+    EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
+}
+
 TEST_F(tControlOperations, LoadWordZeroRegistersTheFailureAndEveryReservationReportsIt) {
     bind();
     tBlock in(words({0}));
