@@ -397,6 +397,29 @@ TEST_F(tFrontEndSupervisor, SettingsOfAnotherClassOrNoneChangeNothing) {
     destroy(supervisor);
 }
 
+// A reserve the manager refuses while a reservation is held reports the refusal and gives back
+// nothing it did not take: the front end stays held until the unreserve.
+TEST_F(tFrontEndSupervisor, ARefusedReserveKeepsTheReservationHeld) {
+    auto s = settings(1);
+    tStatus2 status;
+    auto* supervisor = ready(s, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    manager_.clearCalls();
+    manager_.refuseReserve = -50103;
+    tStatus2 refused;
+    supervisor->reserve(refused);
+    manager_.refuseReserve = 0;
+    EXPECT_EQ(reportOf(refused), (tReport{-50103, "test/refusal", 1}));
+    EXPECT_EQ(supervisor->getPrimitive(), frontEnd_.get());
+    EXPECT_TRUE(pool_->isPartiallyReserved(status));
+    EXPECT_EQ(supervisor->getState(), 40);
+    supervisor->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(manager_.calls(), (std::vector<std::string>{"reserve AIScanningFrontEnd/0 owner -> -50103",
+                                                          "release AIScanningFrontEnd/0 owner"}));
+    destroy(supervisor);
+}
+
 TEST_F(tFrontEndSupervisor, WithoutAPrimitiveControlReportsAMissingObject) {
     auto s = settings(1);
     tStatus2 status;
