@@ -388,6 +388,24 @@ TEST_F(tFamilyBind, AnUnloadWithoutUnregisterLeavesTheRoutingPrimitiveNoReserver
     EXPECT_EQ(connects, std::vector<tReport>{kNoReserver});
 }
 
+// A pool registration the manager refuses ends the registration there: the driver takes no
+// registrar, and the board gets no routing node or terminal.
+TEST_F(tFamilyBind, ARefusedPoolRegistrationTakesNoRegistrarAndMakesNoNode) {
+    tBoundFamilyDriver bound(tBoardFamily::kQuenta, 0x7420);
+    tRecordingResourceManager manager;
+    auto open = newObject<tOpenQuentaDriver>();
+    ASSERT_NE(open, nullptr);
+    tStatus2 status;
+    open->initialize(bound.guid(), static_cast<std::int32_t>(tBoundFamilyDriver::kDeviceNumber), status);
+    open->load(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    manager.refuseRegister = -50103;
+    open->registerPools(status);
+    EXPECT_EQ(reportOf(status), (tReport{-50103, "test/refusal", 1}));
+    EXPECT_EQ(open->getRoutingRegistrar(), nullptr);
+    expectNothingFor(bound);
+}
+
 // A registrar class the broker cannot create: -89000 without location, no registrar and no routing
 // node or terminal, the pools registered all the same; through operation 8 the load-failure pool
 // holds the code.
