@@ -867,6 +867,24 @@ TEST_F(tInputTimingControllerTest, IntervalBitTenAndStatusPushingEnablesReachThe
               static_cast<void*>(routing));
 }
 
+// Each sample interval goes out at once: the block's flush read follows its load word.
+TEST_F(tInputTimingControllerTest, ASampleIntervalIsFlushedToTheBlock) {
+    build();
+    for (const std::uint32_t interval : {0u, 200u}) {
+        SCOPED_TRACE(interval);
+        tStatus2 status;
+        qxbench::startAccessLog();
+        controller_->setSampleInterval(interval, status);
+        const tAccessLog log =
+            accessesIn(qxbench::stopAccessLog(), board_.kdx3(qxhw::tVirtualKDX3Board::kAIBlock), 0x90);
+        EXPECT_EQ(status.getCode(), 0);
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[0], wr(0x40 + tInputTimer::kSILoadB, 4, interval - 1));
+        EXPECT_EQ(log[1].kind, qxbench::tAccess::kRead);
+        EXPECT_EQ(log[1].offset, 0x04u) << "the block's flush register";
+    }
+}
+
 // ---- the caller's time-out
 
 TEST_F(tInputTimingControllerTest, TheCallersTimeOutRunsOnThePreciseClockAndRefusesASecondStart) {

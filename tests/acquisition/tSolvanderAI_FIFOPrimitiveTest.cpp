@@ -5,6 +5,7 @@
 #include "vexory/tBoardFpgaFixture.h"
 
 #include "support/fakeInputTimingController.h"
+#include "support/tForwardingAccessor.h"
 #include "support/tReport.h"
 
 #include "qxkavrlp/vexory/tSolvanderFpgaRegMap.gen.h"
@@ -118,6 +119,33 @@ TEST_F(tSolvanderFIFO, EmptinessAndSamplesComeFromTheStreamCircuit) {
     EXPECT_EQ(fifo_->isEmpty(failed), 1u);
     EXPECT_EQ(fifo_->readData16(failed), 0u);
     EXPECT_TRUE(streamLog(qxbench::stopAccessLog()).empty());
+}
+
+// The stream circuit's accessor, reporting -50400 at every 32-bit read while still making it.
+class tReportingReadAccessor : public tForwardingAccessor {
+public:
+    explicit tReportingReadAccessor(nQXKDX3100::iKDX3BusAccessor& inner) : tForwardingAccessor(inner) {}
+    std::uint32_t read32(std::uint32_t o, tStatus2* s) override {
+        const std::uint32_t value = inner_.read32(o, s);
+        tStatus2::_setCode(s, -50400, "qxvexork", "test/accessor", 1, nullptr);
+        return value;
+    }
+};
+
+// A read of the control/status word that reports answers empty, whatever word it brought, and
+// the accessor's report is kept.
+TEST_F(tSolvanderFIFO, AFailedControlStatusReadAnswersEmpty) {
+    tReportingReadAccessor reporting(streamAccessor_);
+    tStatus2 built;
+    nQXKDX3100::tStreamCircuitRegMap circuit(&reporting, &built);
+    tSolvanderAI_FIFOPrimitive fifo(&*map_, &reporting, &circuit, built);
+    ASSERT_EQ(reportOf(built), kClean);
+    for (const std::uint32_t word : {0x00000000u, 0xFFFBFFFFu}) {
+        bar_.poke32(kStreamControlStatus, word);
+        tStatus2 status;
+        EXPECT_EQ(fifo.isEmpty(status), 1u) << std::hex << word;
+        expectReport(status, -50400, "test/accessor", 1);
+    }
 }
 
 // Clear, commit, uncommit, the data format and the handler slots touch nothing; the status slots and
