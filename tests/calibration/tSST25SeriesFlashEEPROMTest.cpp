@@ -262,6 +262,22 @@ TEST_F(tSST25TrafficTest, ReadingAcrossAPageBoundaryRetargetsTheWindowOnce) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// A read whose page the window cannot be aimed at (the bridge no longer has the window enabled) answers
+// 0 and sends the chip nothing.
+TEST_F(tSST25TrafficTest, AReadWhoseWindowCannotBeAimedAnswersZeroAndSendsNothing) {
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    memory->readByte(0x0FFE, status);  // the window shows page 0, the read command is set
+    ASSERT_EQ(reportOf(status), kClean);
+    const std::uint32_t window = bar().peek32(qxhw::tConfigPorts::kWindowRegisters);
+    bar().poke32(qxhw::tConfigPorts::kWindowRegisters, window & ~qxhw::tConfigPorts::kWindowEnabled);
+    chip().startLog();
+    EXPECT_EQ(memory->readByte(0x1000, status), 0);
+    EXPECT_TRUE(chip().stopLog().empty());
+    expectReportFrom(status, -50150, "qxkdx3/configPort/tConfigPortHelper");
+    bar().poke32(qxhw::tConfigPorts::kWindowRegisters, window);
+}
+
 TEST_F(tSST25TrafficTest, ProgrammingOrErasingWhileNotWritingSendsNothing) {
     auto memory = cleanFlash();
     for (const bool open : {false, true}) {

@@ -8,6 +8,7 @@
 #include "support/fakeOutputTimingController.h"
 #include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
+#include "support/makeFailed.h"
 #include "support/tBenchTest.h"
 #include "support/tDeviceReport.h"
 #include "support/tRegisterAccess.h"
@@ -390,6 +391,23 @@ TEST_F(tKDX3ImmedDigPrimitiveTest, CorrelatedOutputFormatNeedsTheEngine) {
     EXPECT_EQ(clean.getCode(), 0);
     EXPECT_EQ(stored(kDOMode), 0x8000u);
     EXPECT_EQ(fifo_.recorded(), (std::vector<std::string>{"clear"}));
+}
+
+// An engine handed over with an error is not taken: the full-width mode still finds none, and a change
+// of direction tells no line owner.
+TEST_F(tKDX3ImmedDigPrimitiveTest, AnEngineHandedOverWithAnErrorIsNotTaken) {
+    tStatus2 failed;
+    makeFailed(failed);
+    port_->setCDOTimingController(&controller_, &owner_, failed);
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    tStatus2 status;
+    startLog();
+    port_->selectFullWidthOutput(status);
+    EXPECT_TRUE(log().empty());
+    EXPECT_EQ(status.getCode(), -50004);
+    EXPECT_TRUE(fifo_.recorded().empty());
+    direction(0x0F, 1);
+    EXPECT_TRUE(owner_.told.empty());
 }
 
 // A correlated use whose sample format the engine cannot take leaves the lines as they were, writes

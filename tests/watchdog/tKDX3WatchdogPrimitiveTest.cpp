@@ -4,6 +4,7 @@
 // lock.
 #include "watchdog/tWatchdogTest.h"
 
+#include "support/makeFailed.h"
 #include "support/tReport.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -89,6 +90,36 @@ TEST_F(tWatchdogPrimitiveTest, TheSelectorOperationsWriteTheirConfigurationBits)
         EXPECT_EQ(log(), step.expected);
         EXPECT_EQ(watchdog_->isSelectorActive(), step.active);
     }
+}
+
+// Handed an error, the selector operations keep it and change nothing: not the stored selector (the
+// next activation still applies the one chosen before) and not whether it is active.
+TEST_F(tWatchdogPrimitiveTest, SelectorOperationsUnderAnIncomingErrorChangeNothing) {
+    tStatus2 status;
+    watchdog_->setSelector(2, status);
+    const std::function<void(tKDX3WatchdogPrimitive&, tStatus2&)> refused[] = {
+        [](auto& w, tStatus2& s) { w.setSelector(6, s); },
+        [](auto& w, tStatus2& s) { w.activateSelector(s); },
+        [](auto& w, tStatus2& s) { w.deactivate(s); },
+    };
+    for (const std::uint32_t active : {0u, 1u}) {
+        SCOPED_TRACE(active);
+        for (const auto& operation : refused) {
+            tStatus2 failed;
+            makeFailed(failed);
+            startLog();
+            operation(*watchdog_, failed);
+            EXPECT_TRUE(log().empty());
+            EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+            EXPECT_EQ(watchdog_->isSelectorActive(), active);
+        }
+        startLog();
+        if (active == 0) watchdog_->activateSelector(status);
+        else watchdog_->deactivate(status);
+        EXPECT_EQ(log(), active == 0 ? (tAccessLog{wr(kConfiguration, 2, 0x102), R(kBrdFlush, 0)})
+                                     : (tAccessLog{wr(kConfiguration, 2, 0x002), R(kBrdFlush, 0), R(kBrdFlush, 0)}));
+    }
+    EXPECT_EQ(status.code, 0);
 }
 
 // While expired the timer does not start: setRunning(true) reports -200678 and writes nothing, as does
