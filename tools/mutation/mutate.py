@@ -86,13 +86,14 @@ def sites_of(path):
 
 
 def all_sites(folders):
-    sites = []
+    # A file below two of the folders (one nested in the other) is read once.
+    paths = set()
     for folder in folders:
         for root, _, files in os.walk(folder):
-            for name in sorted(files):
+            for name in files:
                 if name.endswith((".cpp", ".h")) and not name.endswith((".gen.cpp", ".gen.h")):
-                    sites.extend(sites_of(os.path.join(root, name)))
-    return sorted(sites)
+                    paths.add(os.path.normpath(os.path.join(root, name)))
+    return sorted(site for path in sorted(paths) for site in sites_of(path))
 
 
 def key(site):
