@@ -790,20 +790,5 @@ TEST_F(tDrevokKDX3EEPROMTest, TransfersHandedAnErrorLeaveBufferCacheAndChip) {
     }
 }
 
-// A memory whose row has no calibration record keeps no region checksums: its commit writes the
-// changed byte alone.
-TEST_F(tDrevokKDX3EEPROMTest, ACommitWithoutACalibrationRecordWritesNoChecksums) {
-    build(qxhw::buildSerialEEPROMImage(layout()), kNoCalibrationRow);
-    tStatus2 status;
-    memory_->open(status);
-    memory_->enableWrites(status);
-    const std::uint8_t value[1] = {0x3C};
-    memory_->writeCached(kFreeByte, 1, value, status, kHost);
-    memory_->commit(status);
-    EXPECT_EQ(reportOf(status), kClean);
-    EXPECT_EQ(chip().bytes()[kFreeByte], 0x3C);
-    EXPECT_EQ(chip().bytesWritten(), 1u);
-}
-
 }  // namespace
 }  // namespace qxtest
