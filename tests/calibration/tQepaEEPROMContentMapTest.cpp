@@ -246,6 +246,24 @@ TEST_F(tQepaEEPROMContentMapTest, AnErrorOnEntryLeavesEverythingAsItWas) {
     EXPECT_EQ(reportOf(failed), (tReport{-50001, "here", 1}));
 }
 
+// Set-up steps handed an error change nothing: the bases, the sizes and the layout-base choice stay,
+// and a size asked for with an error is 0.
+TEST_F(tQepaEEPROMContentMapTest, SetUpHandedAnErrorChangesNothing) {
+    auto m = map();
+    tStatus2 failed;
+    failed.setCode(-50001, "test", "here", 1);
+    m->initialize(1, 2, 3, 4, 5, 6, 7, 8, failed);
+    m->setLayoutBaseApplied(0, failed);
+    EXPECT_EQ(m->layoutSize(kA, failed), 0u);
+    tStatus2 status;
+    EXPECT_EQ(m->layoutBase(kA, status), kBaseA);
+    EXPECT_EQ(m->layoutBase(kB, status), kBaseB);
+    EXPECT_EQ(m->layoutSize(kA, status), kAreaSize);
+    EXPECT_EQ(m->getLayoutBaseApplied(), 1u);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(reportOf(failed), (tReport{-50001, "here", 1}));
+}
+
 TEST_F(tQepaEEPROMContentMapTest, MissingResultPointersAreRefused) {
     auto m = map();
     std::uint32_t size = 0;
