@@ -261,5 +261,17 @@ TEST_F(tQuentaAITimingControllerTest, HardwareErrorsWithoutTheInTimerAreRefused)
     expectReport(status, -50004, kFile, 64);
 }
 
+// Without its FPGA map a terminal count's secondary part touches nothing.
+TEST_F(tQuentaAITimingControllerTest, WithoutTheFpgaTheTerminalCountSecondaryDoesNothing) {
+    tStatus2 built;
+    tQuentaAITimingControllerPrimitive controller(nullptr, brdServices_, &ai_->inTimer, &translator_, &wired_.ai(),
+                                                  &fifo_, &pll_, built);
+    const std::uint64_t transfers = board_.fpga().transfers();
+    qxbench::startAccessLog();
+    controller.handleSecondary();
+    EXPECT_TRUE(qxbench::stopAccessLog().empty());
+    EXPECT_EQ(board_.fpga().transfers(), transfers);
+}
+
 }  // namespace
 }  // namespace qxtest

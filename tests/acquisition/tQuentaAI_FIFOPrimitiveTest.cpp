@@ -140,6 +140,15 @@ TEST_F(tQuentaFIFO, ConstructionProgramsTheADCConfigurationOnlyForRealHardware) 
     }
 }
 
+// Built over no bus (and so no FPGA) the FIFO programs nothing and reports nothing.
+TEST_F(tQuentaFIFO, ConstructionOverNoBusProgramsNothing) {
+    tStatus2 status;
+    fifo_ = std::make_unique<tQuentaAI_FIFOPrimitive>(static_cast<nQXVEXOP100::tDrevokQuentaBus*>(nullptr),
+                                                      translator_.get(), &wired_.ai(), 0, nullptr, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(chipAccesses(), tAccessLog{});
+}
+
 // The FPGA's clock manager as a case finds it: the acquisition control, the clock manager's state,
 // and the reads of 0x1C after a restart (write 2) and after a lock release (write 0x20) before bit 3
 // and bit 7 rise (kForever: never).

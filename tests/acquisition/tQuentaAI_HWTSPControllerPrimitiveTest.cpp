@@ -9,6 +9,8 @@
 #include "support/fakeInputTimingController.h"
 #include "support/tHWTSPBoard.h"
 
+#include <qx/bench/testbench.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +127,48 @@ TEST_P(tQuentaHWTSPPrimitive, AFailedCommitClearsTheStartHandlerItSet) {
     tStatus2 rest;
     primitive_->releaseStream(rest);
     EXPECT_EQ(rest.getCode(), 0);
+}
+
+// On a committed primitive (start handler registered), a commit or uncommit handed an error reaches
+// neither the timing controller nor any register; without its FPGA map a stop touches no FPGA register.
+TEST_P(tQuentaHWTSPPrimitive, StepsHandedAnErrorAndAStopWithoutTheFpgaTouchNothing) {
+    for (nQXVEXORLP100::tQuenta* fpga : {fpga_.get(), static_cast<nQXVEXORLP100::tQuenta*>(nullptr)}) {
+        SCOPED_TRACE(fpga != nullptr ? "with the FPGA map" : "without the FPGA map");
+        tStatus2 status;
+        primitive_ = newObject<nQXVEXOP100::tQuentaAI_HWTSPControllerPrimitive>(
+            statusPush_.get(), circuitMap_.get(), channel_.get(), 512, 64, &timing_, &timing_, &resolver_, fpga,
+            &configuration_, status);
+        ASSERT_NE(primitive_, nullptr);
+        auto& p = *primitive_;
+        nQXVEXOR100::tInputHWTSPControllerConfig config;
+        config.samplesPerPoint = 3;
+        config.sampleWaitMode = 0;
+        p.setSettings(config, status);
+        p.acquireStream(status);
+        ring_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
+        ring_->allocate(p.getTransferSize(status), false, status, 0);
+        p.attachBuffer(ring_.get(), status);
+        p.commit(status);
+        ASSERT_EQ(status.getCode(), 0);
+        timing_.calls.clear();
+        qxbench::startAccessLog();
+        tStatus2 failed;
+        failed.setCode(-1, "test", "test", 1);
+        p.commit(failed);
+        p.uncommit(failed);
+        EXPECT_TRUE(qxbench::stopAccessLog().empty());
+        EXPECT_TRUE(timing_.calls.empty());
+        EXPECT_EQ(failed.getCode(), -1);
+        const std::uint32_t enable = fpga_->AiHwTimSglPtCtrlStat.shadow;
+        tStatus2 stopping;
+        p.stop(stopping);
+        EXPECT_EQ(fpga_->AiHwTimSglPtCtrlStat.shadow, enable);
+        p.uncommit(status);
+        p.detachBuffer(status);
+        p.releaseStream(status);
+        EXPECT_EQ(status.getCode(), 0);
+        primitive_.reset();
+    }
 }
 
 }  // namespace

@@ -356,6 +356,44 @@ TEST_F(tSolvanderAITimingControllerTest, WithoutTheFpgaMapCommitAndArmFailAndUnd
     EXPECT_EQ(board_.fpga().stored(kLoadA), 0u);
 }
 
+// A common arm that fails has undone itself: the FIFO is disarmed once, no interval is loaded, and a
+// start after a stop whose re-arm fails sleeps out no settle time.
+TEST_F(tSolvanderAITimingControllerTest, AFailedCommonArmIsUndoneOnceAndItsStartDoesNotSettle) {
+    qxbench::setWasteStep(10);
+    build();
+    tStatus2 status;
+    commitWith([](auto& s, auto&) { s.siFirstCount = 0x1234; }, status);
+    ASSERT_EQ(status.getCode(), 0);
+    fifo_.calls.clear();
+    fifo_.failOn("arm", -7);
+    tStatus2 armed;
+    controller_->arm(armed);
+    EXPECT_EQ(reportOf(armed), (tReport{-7, "support/fakeInputFIFO", 1}));
+    EXPECT_EQ(fifo_.calls, (std::vector<std::string>{"arm", "disarm"}));
+    EXPECT_EQ(board_.fpga().stored(kLoadA), 0u);
+
+    // Armed (the settle time runs) and stopped without a start: the start re-arms, and that fails.
+    fifo_.failOn("", 0);
+    controller_->arm(status);
+    controller_->stop(status);
+    ASSERT_EQ(status.getCode(), 0);
+    fifo_.failOn("arm", -7);
+    const std::uint64_t before = qxbench::clockNanoseconds();
+    tStatus2 started;
+    controller_->start(started);
+    EXPECT_EQ(reportOf(started), (tReport{-7, "support/fakeInputFIFO", 1}));
+    EXPECT_LT(qxbench::clockNanoseconds() - before, 500u) << "no sleep";
+}
+
+// Without a bus there is no FPGA: a terminal count's secondary part touches nothing.
+TEST_F(tSolvanderAITimingControllerTest, WithoutABusTheTerminalCountSecondaryDoesNothing) {
+    tStatus2 status;
+    tController controller(nullptr, &translator_, &wired_.ai(), &fifo_, &pll_, status);
+    const std::size_t writes = controlWrites().size();
+    controller.handleSecondary();
+    EXPECT_EQ(controlWrites().size(), writes);
+}
+
 TEST_F(tSolvanderAITimingControllerTest, ANullBusIsAMissingObject) {
     tStatus2 status;
     tController controller(nullptr, &translator_, &wired_.ai(), &fifo_, &pll_, status);

@@ -148,6 +148,17 @@ TEST_F(tSolvanderFIFO, AFailedControlStatusReadAnswersEmpty) {
     }
 }
 
+// A 32-bit sample read handed an error reads nothing from the stream and gives 0.
+TEST_F(tSolvanderFIFO, AWordReadHandedAnErrorReadsNothing) {
+    bar_.poke32(0, 0x12345678);
+    tStatus2 failed;
+    failed.code = -5;
+    startLog();
+    EXPECT_EQ(fifo_->readData32(failed), 0u);
+    EXPECT_TRUE(streamLog(qxbench::stopAccessLog()).empty());
+    EXPECT_EQ(failed.code, -5);
+}
+
 // Clear, commit, uncommit, the data format and the handler slots touch nothing; the status slots and
 // slot 9 report -50256.
 TEST_F(tSolvanderFIFO, TheSlotsWithoutWorkTouchNothing) {

@@ -471,6 +471,21 @@ TEST_F(tAnalogTriggerTest, ZenkParksItsSourceAtConstruction) {
     EXPECT_EQ(writes, (std::vector<std::uint64_t>{0x300}));
 }
 
+// Built without a bus, the Zenk trigger has no block: a reset sets its levels back and parks nothing.
+TEST_F(tAnalogTriggerTest, ZenkWithoutItsBlockResetsOnlyItsLevels) {
+    tStatus2 built;
+    nQXVEXOP100::tZenkAnalogTriggerPrimitive trigger(&pwmA_, &pwmB_, catalog::zenkRow().analogInput->analogTrigger,
+                                                     nullptr, built);
+    EXPECT_FALSE(trigger.isAvailable());
+    qxbench::startAccessLog();
+    tStatus2 status;
+    trigger.reset(status);
+    EXPECT_TRUE(qxbench::stopAccessLog().empty());
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(pwmA_.values, std::vector<std::uint32_t>{0});
+    EXPECT_EQ(pwmB_.values, std::vector<std::uint32_t>{0});
+}
+
 // A missing collaborator: -50004 at the family's line, state 5, nothing written; program then refuses
 // the same way instead of reaching through null.
 // The FPGA families' triggers are always there: the base answers available.

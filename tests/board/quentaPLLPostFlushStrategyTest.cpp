@@ -113,6 +113,17 @@ TEST_F(tQuentaPLLPostFlushStrategyTest, SimulatedOrUnprogrammedMakesNoAccess) {
     EXPECT_TRUE(board_.fpga().writesAt(0x1C).empty());
 }
 
+// An FPGA accessor disabled on real hardware leaves no path to the clock manager: no handshake is
+// written, and the target is still cleared.
+TEST_F(tQuentaPLLPostFlushStrategyTest, ADisabledFpgaAccessorTakesNoHandshake) {
+    bus_->fpgaAccessor->disabled = 1;
+    const tReport report = flushWith(0, true, fifo_);
+    bus_->fpgaAccessor->disabled = 0;
+    EXPECT_EQ(report, kClean);
+    EXPECT_TRUE(board_.fpga().writesAt(0x1C).empty());
+    EXPECT_EQ(fifo_->clears, 1u);
+}
+
 TEST_F(tQuentaPLLPostFlushStrategyTest, AnEarlierErrorStops) {
     tStatus2 status;
     status.setCode(-1, "test", "test", 1);

@@ -3,6 +3,7 @@
 // bytes, a load that discards uncommitted bytes, a section past the image that a commit leaves alone,
 // and commits cut short by a power loss.
 #include "calibration/tFlashTest.h"
+#include "support/makeFailed.h"
 
 #include <qx/hw/calibrationImage.h>
 
@@ -560,6 +561,89 @@ TEST_F(tFlashCommitTest, ALoadStopsAtAFailedRead) {
     EXPECT_EQ(status.getCode(), -7);
     EXPECT_EQ(memory->dirtyCount(), 2u);
     EXPECT_EQ(cached(*memory, kImage2 + 2 + 6, 1), std::vector<std::uint8_t>{0xDC});
+}
+
+// A read-through whose section's copies cannot be read stops before it touches the image: the
+// changed byte keeps its value and stays dirty.
+TEST_F(tFlashCommitTest, AReadThroughWhoseCopyChoiceFailsKeepsTheChangedByte) {
+    nQXHLOG100::tStatus2 status;
+    std::unique_ptr<tFailingReadFlash> memory = initializedFailingReadFlash(status);
+    ASSERT_NE(memory, nullptr);
+    change(*memory, kImage1, 2, 0xEE, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    memory->watched = kSection1A + 2;  // copy A's first data byte, read by its CRC check
+    memory->reads = 0;
+    memory->failingRead = 1;
+    std::uint8_t buffer = 0x11;
+    nQXHLOG100::tStatus2 failed;
+    memory->readDirect(kImage | (kImage1 + 4), 1, &buffer, failed, 1);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 9}));
+    EXPECT_EQ(buffer, 0x11);
+    EXPECT_TRUE(memory->isDirty(kImage1 + 4));
+    EXPECT_EQ(cached(*memory, kImage1 + 4, 1), std::vector<std::uint8_t>{0xEE});
+}
+
+// A record header whose counter cannot be read is no header: the caller's length and counter stay.
+TEST_F(tFlashCommitTest, ARecordHeaderWhoseCounterCannotBeReadLeavesLengthAndCounter) {
+    nQXHLOG100::tStatus2 status;
+    std::unique_ptr<tFailingReadFlash> memory = initializedFailingReadFlash(status);
+    ASSERT_NE(memory, nullptr);
+    std::uint32_t length = 0;
+    std::uint32_t counter = 0;
+    EXPECT_TRUE(memory->readRecordHeader(kSection1A, length, counter, status));
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(length, kS0);
+    EXPECT_EQ(counter, 1u);
+    // The counter's first byte: read once by the CRC check, then as the counter.
+    memory->watched = kSection1A + 2 + kS0;
+    memory->reads = 0;
+    memory->failingRead = 2;
+    length = 7;
+    counter = 8;
+    nQXHLOG100::tStatus2 failed;
+    EXPECT_FALSE(memory->readRecordHeader(kSection1A, length, counter, failed));
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 9}));
+    EXPECT_EQ(length, 7u);
+    EXPECT_EQ(counter, 8u);
+}
+
+// A direct image write whose dirty set cannot grow stops at that byte: the bytes after it keep their
+// values and nothing is marked or committed.
+TEST_F(tFlashCommitTest, AnImageWriteWhoseDirtySetCannotGrowStopsAtThatByte) {
+    loadChip(smallLayout());
+    auto memory = cleanFlash();
+    const auto before = cached(*memory, kImage1 + 4, 2);
+    const std::uint8_t data[2] = {static_cast<std::uint8_t>(~before[0]), static_cast<std::uint8_t>(~before[1])};
+    nQXHLOG100::tStatus2 status;
+    memory->enableWrites(status);
+    const std::uint64_t programs = chip().programs();
+    qxbench::failNthAllocation(1);
+    memory->writeDirect(kImage | (kImage1 + 4), 2, data, status, 1);
+    qxbench::clearAllocationFaults();
+    expectReport(status, -50352, kFlashBaseSource, 0);
+    EXPECT_EQ(cached(*memory, kImage1 + 5, 1), std::vector<std::uint8_t>{before[1]});
+    EXPECT_EQ(memory->dirtyCount(), 0u);
+    EXPECT_EQ(chip().programs(), programs);
+    nQXHLOG100::tStatus2 closing;
+    memory->close(closing);
+}
+
+// A cached read handed an error leaves the caller's buffer as it is, simulated memory or not.
+TEST_F(tFlashCommitTest, ACachedReadHandedAnErrorLeavesTheBuffer) {
+    loadChip(smallLayout());
+    for (const std::uint32_t simulated : {0u, 1u}) {
+        SCOPED_TRACE(simulated);
+        nQXHLOG100::tStatus2 status;
+        auto memory = flash(status, true, &kSmallRow, simulated);
+        ASSERT_EQ(reportOf(status), kClean);
+        std::uint8_t buffer[2] = {0x11, 0x22};
+        nQXHLOG100::tStatus2 failed;
+        makeFailed(failed);
+        memory->readCached(kImage1 + 2, 2, buffer, failed, 1);
+        EXPECT_EQ(buffer[0], 0x11);
+        EXPECT_EQ(buffer[1], 0x22);
+        EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    }
 }
 
 TEST_F(tFlashCommitTest, AnImageWriteCommitsOnlyTheSectionsItChanged) {

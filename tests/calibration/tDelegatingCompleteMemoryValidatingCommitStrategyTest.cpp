@@ -60,5 +60,29 @@ TEST(tDelegatingCompleteMemoryValidatingCommitStrategy, ConstructionRefusals) {
     EXPECT_EQ(reportOf(noSize), (tReport{-50005, kFile, 65}));
 }
 
+// A target that notes every call, even one handed an error.
+class tCallNotingTarget : public nQXVEXOP100::iMemoryCommitStrategy {
+public:
+    void commit(const std::uint8_t*, const std::uint8_t*, std::uint32_t, std::uint32_t,
+                nQXQuarl000::tStatusRef) override {
+        ++calls;
+    }
+    int calls = 0;
+};
+
+// A whole-memory commit handed an error never reaches the target.
+TEST(tDelegatingCompleteMemoryValidatingCommitStrategy, ACommitHandedAnErrorDoesNotReachTheTarget) {
+    tCallNotingTarget target;
+    tStatus2 status;
+    tDelegatingCompleteMemoryValidatingCommitStrategy strategy(&target, 2048, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const std::vector<std::uint8_t> bytes(2048, 0x3C);
+    tStatus2 failed;
+    failed.setCode(-1, "test", "test", 1);
+    strategy.commit(bytes.data(), bytes.data() + bytes.size(), 0, 2048, failed);
+    EXPECT_EQ(target.calls, 0);
+    EXPECT_EQ(reportOf(failed), (tReport{-1, "test", 1}));
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -6,6 +6,7 @@
 #include "source/qxkavp/kdx3/eeprom/tKDX3EEPROMDeviceSpecificNode.h"
 
 #include "support/catalogRecords.h"
+#include "support/makeFailed.h"
 #include "support/serialEEPROMBoard.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tLeakCheckedTest.h"
@@ -758,6 +759,35 @@ TEST_F(tDrevokKDX3EEPROMTest, AFailedNodeAllocationOfTheHeaderReadIsReportedAtIt
         build(qxhw::buildSerialEEPROMImage(layout()));
     }
     EXPECT_TRUE(seen) << "no failed allocation of the header read was the node's";
+}
+
+
+// Transfers handed an error leave the caller's buffer, the cache and the chip as they are, on a real
+// device and on a simulated one.
+TEST_F(tDrevokKDX3EEPROMTest, TransfersHandedAnErrorLeaveBufferCacheAndChip) {
+    for (const std::uint32_t simulated : {0u, 1u}) {
+        SCOPED_TRACE(simulated);
+        build(qxhw::buildSerialEEPROMImage(layout()), catalog::zenkRow(), simulated);
+        tStatus2 status;
+        memory_->open(status);
+        memory_->enableWrites(status);
+        ASSERT_EQ(status.getCode(), 0);
+        const std::uint64_t transactions = chip().transactions();
+        tStatus2 failed;
+        makeFailed(failed);
+        std::uint8_t buffer[2] = {0x11, 0x22};
+        memory_->readDirect(kFreeByte, 2, buffer, failed, kHost);
+        EXPECT_EQ(buffer[0], 0x11);
+        EXPECT_EQ(buffer[1], 0x22);
+        const std::uint8_t data[2] = {0x5A, 0xA5};
+        memory_->writeDirect(kFreeByte, 2, data, failed, kHost);
+        EXPECT_EQ(chip().transactions(), transactions);
+        EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+        std::uint8_t cached[2] = {};
+        memory_->readCached(kFreeByte, 2, cached, status, kHost);
+        EXPECT_NE(cached[0], 0x5A);
+        EXPECT_NE(cached[1], 0xA5);
+    }
 }
 
 }  // namespace

@@ -249,5 +249,26 @@ TEST_F(tDrevokRootNodeTest, ANullMemoryAndAnIncomingError) {
     EXPECT_EQ(failed.getCode(), -1);
 }
 
+
+// Without a catalog row the memory has no size: the walk refuses before it reads. A node header that
+// cannot be read ends the walk with kFailure, even for id 0.
+TEST_F(tDrevokRootNodeTest, AMemoryWithoutSizeOrAnUnreadableNodeFindsNothing) {
+    tCalibrationImage image(kSize);
+    image.putTree(0x18, false, 0x40, 0);
+    image.putNodeHeader(0x40, 0, 1);
+    tByteArrayEEPROM memory(image.bytes());
+    tStatus2 status;
+    tDrevokRootNode sizeless(&memory, nullptr, status, false);
+    EXPECT_EQ(sizeless.findNode(1, status), kFailure);
+    EXPECT_EQ(reportOf(status), (tReport{-50152, kFile, 122}));
+    EXPECT_EQ(memory.directReads, 0);
+
+    memory.bytes().resize(0x41);  // the header's link word is cut
+    tStatus2 walk;
+    tDrevokRootNode root(&memory, &catalog::zenkRow(), walk, false);
+    EXPECT_EQ(root.findNode(0, walk), kFailure);
+    EXPECT_EQ(reportOf(walk), (tReport{-50007, "tests/support/tByteArrayEEPROM", 1}));
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -353,6 +353,16 @@ TEST_F(tEEPROMTest, InitializeNeedsBothCollaboratorsAndKeepsTheMapsError) {
     EXPECT_EQ(eeprom.isInitialized(), 1u);
 }
 
+// An initialisation handed an error reaches no map and leaves the facade uninitialised.
+TEST_F(tEEPROMTest, InitializeHandedAnErrorLeavesTheFacadeUninitialised) {
+    tStatus2 failed;
+    failed.setCode(-1, "test", "test", 1);
+    eeprom.initialize(failed);
+    EXPECT_EQ(eeprom.isInitialized(), 0u);
+    EXPECT_EQ(map.initializations, 0u);
+    EXPECT_EQ(failed.getCode(), -1);
+}
+
 // ---- Information items ----------------------------------------------------------------------------
 
 // The caller's bytes in 16-bit units, then zeros to the item's end; an odd length or item size moves
@@ -600,6 +610,17 @@ TEST_F(tCopyLayoutTest, RefusesASourceLongerThanTheDestination) {
     eeprom.copyLayout(s);
     EXPECT_EQ(qxtest::reportOf(s), qxtest::kClean);
     EXPECT_EQ(memory.transfers, (tTransfers{{'r', kSource, kLength - 2}, {'W', kDestination, kLength - 2}}));
+}
+
+// Empty areas (a simulated memory's) have nothing to copy: nothing is read, written or committed.
+TEST_F(tCopyLayoutTest, EmptyAreasCopyNothing) {
+    map.areaA.size = 0;
+    map.areaB.size = 0;
+    eeprom.copyLayout(status);
+    EXPECT_EQ(qxtest::reportOf(status), qxtest::kClean);
+    EXPECT_TRUE(memory.transfers.empty());
+    EXPECT_TRUE(memory.commits.empty());
+    EXPECT_EQ(map.layout, tEEPROM::kLayoutB);
 }
 
 TEST_F(tCopyLayoutTest, NeedsBothCollaborators) {

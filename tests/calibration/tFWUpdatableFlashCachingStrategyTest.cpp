@@ -55,5 +55,43 @@ TEST_F(tFWUpdatableFlashCachingStrategyTest, BeforeAnyTableTheImageHoldsTheTable
     expectReport(status, -50256, "source/qxkavp/kdx3/eeprom/tFWUpdatableFlashCachingStrategy", 141);
 }
 
+
+// Handed an error, the strategy neither fills a table (nor takes the main section's size) nor empties one.
+TEST_F(tFWUpdatableFlashCachingStrategyTest, AnIncomingErrorLeavesTheTableAlone) {
+    tStrategyNode node(kSectionKeys, &catalog::tarvelRow());
+    nQXVEXOP100::tCachedSectionTable table;
+    nQXHLOG100::tStatus2 failed;
+    failed.setCode(-1, "test", "test", 1);
+    strategy_.buildSectionTable(table, *node.node, &node.memory, &catalog::tarvelRow(), failed);
+    EXPECT_EQ(table.size(), 0u);
+    nQXHLOG100::tStatus2 status;
+    EXPECT_EQ(strategy_.imageSize(&catalog::tarvelRow(), status), 270u + 74);
+    strategy_.buildSectionTable(table, *node.node, &node.memory, &catalog::tarvelRow(), status);
+    ASSERT_EQ(table.size(), 5u);
+    strategy_.clearSectionTable(table, failed);
+    EXPECT_EQ(table.size(), 5u);
+    EXPECT_EQ(reportOf(failed), (tReport{-1, "test", 1}));
+    strategy_.clearSectionTable(table, status);
+}
+
+// A key that cannot be read ends the table after the section that asked for it.
+TEST_F(tFWUpdatableFlashCachingStrategyTest, AKeyThatCannotBeReadEndsTheTable) {
+    // Pairs in key order 64, 65, 66, 67, 68, 69, 15: the memory ends inside the given pair.
+    const std::pair<std::uint32_t, std::size_t> cases[] = {{0, 1}, {2, 2}, {4, 3}, {6, 4}};
+    for (const auto& [pair, sections] : cases) {
+        SCOPED_TRACE(pair);
+        tStrategyNode node(kSectionKeys, &catalog::tarvelRow());
+        const std::uint32_t width = node.node->getEntryWidth();
+        node.memory.bytes().resize(node.node->getTableStart() + pair * 2 * width + 1);
+        nQXVEXOP100::tCachedSectionTable table;
+        nQXHLOG100::tStatus2 status;
+        strategy_.buildSectionTable(table, *node.node, &node.memory, &catalog::tarvelRow(), status);
+        EXPECT_EQ(reportOf(status), (tReport{-50007, "tests/support/tByteArrayEEPROM", 1}));
+        EXPECT_EQ(table.size(), sections);
+        nQXHLOG100::tStatus2 clearing;
+        strategy_.clearSectionTable(table, clearing);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

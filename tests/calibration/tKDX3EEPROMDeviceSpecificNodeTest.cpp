@@ -201,5 +201,30 @@ TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, FailuresOfMemoryStatusAndBuffer) {
     EXPECT_EQ(reportOf(cut), (tReport{-50007, "tests/support/tByteArrayEEPROM", 1}));
 }
 
+
+// Without a catalog row the memory has no size: no node fits in it.
+TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, WithoutACatalogRowNoNodeFits) {
+    tCalibrationImage image(kSize);
+    image.putDeviceSpecificNode(kNode, 0, 3, {{64, 3}});
+    tByteArrayEEPROM memory(image.bytes());
+    tStatus2 status;
+    tKDX3EEPROMDeviceSpecificNode node(kNode, &memory, nullptr, status, false);
+    EXPECT_EQ(reportOf(status), (tReport{-200152, kFile, 75}));
+    EXPECT_EQ(node.getEntryWidth(), 0u);
+}
+
+// A pair that cannot be read ends the lookup with 0 and the read's report, not as a missing key.
+TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, AnUnreadablePairGivesZero) {
+    tCalibrationImage image(kSize);
+    image.putDeviceSpecificNode(kNode, 0, 3, {{64, 3}, {66, 4}});
+    tByteArrayEEPROM memory(image.bytes());
+    tStatus2 status;
+    tKDX3EEPROMDeviceSpecificNode node(kNode, &memory, &catalog::zenkRow(), status, false);
+    ASSERT_EQ(reportOf(status), kClean);
+    memory.bytes().resize(kNode + 14);  // the first pair's value is gone
+    EXPECT_EQ(node.getValue(66, status), 0u);
+    EXPECT_EQ(reportOf(status), (tReport{-50007, "tests/support/tByteArrayEEPROM", 1}));
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -246,6 +246,40 @@ TEST_F(tQepaEEPROMContentMapTest, AnErrorOnEntryLeavesEverythingAsItWas) {
     EXPECT_EQ(reportOf(failed), (tReport{-50001, "here", 1}));
 }
 
+// Set-up steps handed an error change nothing: the bases, the sizes and the layout-base choice stay,
+// and a size asked for with an error is 0.
+TEST_F(tQepaEEPROMContentMapTest, SetUpHandedAnErrorChangesNothing) {
+    auto m = map();
+    tStatus2 failed;
+    failed.setCode(-50001, "test", "here", 1);
+    m->initialize(1, 2, 3, 4, 5, 6, 7, 8, failed);
+    m->setLayoutBaseApplied(0, failed);
+    EXPECT_EQ(m->layoutSize(kA, failed), 0u);
+    tStatus2 status;
+    EXPECT_EQ(m->layoutBase(kA, status), kBaseA);
+    EXPECT_EQ(m->layoutBase(kB, status), kBaseB);
+    EXPECT_EQ(m->layoutSize(kA, status), kAreaSize);
+    EXPECT_EQ(m->getLayoutBaseApplied(), 1u);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(reportOf(failed), (tReport{-50001, "here", 1}));
+}
+
+// Built under an error the map takes none of its geometry: without side-1 records its side-2 area
+// follows the area's 16-byte header (a cleanly built Quenta map has it at 1008).
+TEST_F(tQepaEEPROMContentMapTest, BuiltUnderAnErrorItTakesNoGeometry) {
+    tStatus2 failed;
+    failed.setCode(-50001, "test", "here", 1);
+    std::unique_ptr<tQepaEEPROMContentMap> m(new (failed) tQepaEEPROMContentMap(&catalog::quentaRow(), failed));
+    ASSERT_EQ(m, nullptr) << "no memory is taken under an error either";
+    tQepaEEPROMContentMap built(&catalog::quentaRow(), failed);
+    tStatus2 status;
+    built.initialize(kBaseA, kBaseB, kInfo, kInfo + 20, kAreaSize, kAreaSize, 20, 10, status);
+    std::uint32_t address = 0, size = 0;
+    built.locateItem(tMap::kItemChannelWords, &address, &size, status);
+    EXPECT_EQ(address, kBaseA + 16);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 TEST_F(tQepaEEPROMContentMapTest, MissingResultPointersAreRefused) {
     auto m = map();
     std::uint32_t size = 0;

@@ -131,6 +131,14 @@ TEST_F(tQuentaEEPROMContentMapTest, SectionQueries) {
     EXPECT_EQ(reportOf(other), (tReport{-50256, kQepaFile, 372}));
 }
 
+// Sections beyond the family's two are the shared layout's: the address of one is refused there too.
+TEST_F(tQuentaEEPROMContentMapTest, TheAddressOfAnotherSectionIsTheSharedLayoutsRefusal) {
+    ASSERT_NO_FATAL_FAILURE(build(kQuentaFamily));
+    tStatus2 other;
+    EXPECT_EQ(map_->sectionAddress(2, other), 0xFFFFFFFFu);
+    EXPECT_EQ(reportOf(other), (tReport{-50256, kQepaFile, 372}));
+}
+
 TEST_F(tQuentaEEPROMContentMapTest, ASimulatedMapKeepsItsConstructionValues) {
     for (const tFlashFamily* family : {&kQuentaFamily, &kTarvelFamily}) {
         SCOPED_TRACE(family->name);

@@ -194,6 +194,24 @@ TEST_F(tSST25InitializationTest, ASimulatedMemoryMakesNoTrafficAndZeroesItsImage
     expectReport(written, -50152, kFlashBaseSource, 212);
 }
 
+// A simulated memory that writes: its erases and plain writes reach nothing and report nothing, and
+// an image write leaves nothing dirty.
+TEST_F(tSST25InitializationTest, ASimulatedMemoryErasesAndWritesNothing) {
+    nQXHLOG100::tStatus2 status;
+    auto memory = flash(status, true, &kSmallRow, 1);
+    memory->enableWrites(status);
+    ASSERT_EQ(memory->getState(), tBaseKDX3FlashEEPROM::kWriting);
+    const std::uint8_t data[2] = {0x12, 0x34};
+    qxbench::startAccessLog();
+    memory->eraseSector(0x3000, status);
+    memory->writeDirect(0x3000, 2, data, status, 1);
+    memory->writeDirect(tBaseKDX3FlashEEPROM::kImageAddress | 4, 2, data, status, 1);
+    EXPECT_TRUE(qxbench::stopAccessLog().empty());
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(memory->dirtyCount(), 0u);
+    EXPECT_EQ(chip().transactions(), 0u);
+}
+
 // Without a caching strategy there is no image to build: the initialisation is refused at its line
 // before it reads the chip.
 TEST_F(tSST25InitializationTest, WithoutACachingStrategyNothingIsInitialized) {
@@ -276,6 +294,17 @@ TEST_F(tSST25TrafficTest, AReadWhoseWindowCannotBeAimedAnswersZeroAndSendsNothin
     EXPECT_TRUE(chip().stopLog().empty());
     expectReportFrom(status, -50150, "qxkdx3/configPort/tConfigPortHelper");
     bar().poke32(qxhw::tConfigPorts::kWindowRegisters, window);
+}
+
+// An open handed an error leaves the memory closed.
+TEST_F(tSST25TrafficTest, AnOpenHandedAnErrorLeavesTheMemoryClosed) {
+    auto memory = cleanFlash();
+    ASSERT_EQ(memory->getState(), tBaseKDX3FlashEEPROM::kClosed);
+    nQXHLOG100::tStatus2 failed;
+    makeFailed(failed);
+    memory->open(failed);
+    EXPECT_EQ(memory->getState(), tBaseKDX3FlashEEPROM::kClosed);
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
 }
 
 TEST_F(tSST25TrafficTest, ProgrammingOrErasingWhileNotWritingSendsNothing) {

@@ -7,8 +7,11 @@
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
 
+#include "source/qxkavp/kdx3/waitForBoardFpga.h"
+
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace qxtest {
 namespace {
@@ -166,6 +169,22 @@ TEST_F(tBoardDeviceFpga, ASimulatedSolvanderBuildsItsFpgaPartWhenTheFlagIsClear)
     EXPECT_EQ(device.fpgaAbsent(), 0u);
     EXPECT_NE(device.solvander()->bus->fpgaMap, nullptr);
     EXPECT_NE(device.solvander()->aiSubsystem, nullptr);
+}
+
+
+// The wait itself, handed an error or no bridge: false at once, and no bridge register is read or
+// written.
+TEST_F(tBoardDeviceFpga, TheWaitHandedAnErrorOrNoBridgeReadsNothing) {
+    std::vector<std::uint32_t> bridge(0x400, 0);  // a bridge window whose FPGA is never ready
+    qxbench::startAccessLog();
+    tStatus2 failed;
+    failed.setCode(-1, "test", "test", 1);
+    EXPECT_FALSE(nQXVEXOP100::waitForBoardFpga(bridge.data(), failed));
+    tStatus2 status;
+    EXPECT_FALSE(nQXVEXOP100::waitForBoardFpga(nullptr, status));
+    EXPECT_TRUE(qxbench::stopAccessLog().empty());
+    EXPECT_EQ(failed.getCode(), -1);
+    EXPECT_EQ(reportOf(status), kClean);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "support/brokerObject.h"
 #include "support/catalogRecords.h"
+#include "support/makeFailed.h"
 #include "support/frontEndChannels.h"
 #include "support/tReport.h"
 #include "support/voltRanges.h"
@@ -506,6 +507,58 @@ TEST_F(tMalvoraFrontEnd, WithoutAGainTableNothingIsProgrammed) {
 TEST_F(tSolvanderFrontEnd, WithoutAGainTableNothingIsProgrammed) {
     expectNothingWithoutAGainTable<tSolvanderAIScanningFrontEndPrimitive>(
         catalog::solvanderRow(), &*map_, kSolvanderFile, 64, 147, [&] { return fpga_.scanList().channels().size(); });
+}
+
+// Handed an error, a front end changes nothing: a commit leaves the configured state and the last
+// source, and an uncommit or a change of caps leaves a committed front end committed.
+template <class tFrontEnd, class tMap> void expectStepsHandedAnErrorChangeNothing(const tDeviceCaps& row, tMap* map) {
+    tStatus2 failed;
+    makeFailed(failed);
+    tStatus2 status;
+    tFrontEnd clean(&row, map, 0, status);
+
+    clean.setConfiguration(listOf({{257, 274}}), status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const std::uint32_t unprogrammed = clean.getLastSourceCode();
+    clean.commit(failed, 1);
+    EXPECT_EQ(clean.getState(), 1u);
+    EXPECT_EQ(clean.getLastSourceCode(), unprogrammed);
+
+    clean.commit(status, 1);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(clean.getState(), 2u);
+    const std::uint32_t source = clean.getLastSourceCode();
+    clean.uncommit(failed);
+    EXPECT_EQ(clean.getState(), 2u);
+    EXPECT_EQ(clean.getLastSourceCode(), source);
+    clean.setFrontEndCaps(nullptr, failed);
+    EXPECT_EQ(clean.getState(), 2u);
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    clean.uncommit(status);
+}
+
+TEST_F(tQuentaFrontEnd, StepsHandedAnErrorChangeNothing) {
+    expectStepsHandedAnErrorChangeNothing<tQuentaAIScanningFrontEndPrimitive>(catalog::quentaRow(), &*map_);
+}
+
+TEST_F(tMalvoraFrontEnd, StepsHandedAnErrorChangeNothing) {
+    expectStepsHandedAnErrorChangeNothing<tMalvoraAIScanningFrontEndPrimitive>(catalog::malvoraRow(), &*map_);
+}
+
+TEST_F(tSolvanderFrontEnd, StepsHandedAnErrorChangeNothing) {
+    expectStepsHandedAnErrorChangeNothing<tSolvanderAIScanningFrontEndPrimitive>(catalog::solvanderRow(), &*map_);
+}
+
+// Front-end caps without settling delays ask for none: a commit waits nothing.
+TEST_F(tQuentaFrontEnd, CapsWithoutSettlingDelaysWaitNothing) {
+    tRow row(catalog::quentaRow(), 8, catalog::quentaRow().calibration);
+    row.frontEnd.settlingDelays = nullptr;
+    tStatus2 status;
+    tQuentaAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
+    frontEnd.setConfiguration(listOf({{257, 274, qxtest::kPlusMinus5V, 2}}), status);
+    expectCommitWaits(frontEnd, status, 0);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(frontEnd.getState(), 2u);
 }
 
 // ---- Malvora --------------------------------------------------------------------------------------

@@ -578,6 +578,18 @@ TEST_F(tFrontEndBase, TheBaseRefusesStartAndStopAtItsOwnLines) {
     }
 }
 
+// Caps handed in with an error are not taken: the plain front end stays without caps, not usable.
+TEST_F(tFrontEndBase, CapsHandedAnErrorAreNotTaken) {
+    tPlainFrontEnd frontEnd;
+    const std::uint32_t state = frontEnd.getState();
+    tStatus2 failed;
+    makeFailed(failed);
+    frontEnd.setFrontEndCaps(&catalog::zenkFrontEnd(), failed);
+    EXPECT_EQ(frontEnd.getState(), state);
+    EXPECT_FALSE(frontEnd.isUsable());
+    EXPECT_EQ(failed.getCode(), kIncomingError);
+}
+
 // Operation 16 is no front end's: -50256 at the base's line on every family; an incoming error is
 // left alone.
 TEST_F(tFrontEndBase, AuxOperation16IsNotSupported) {

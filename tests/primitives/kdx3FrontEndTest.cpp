@@ -402,6 +402,18 @@ TEST_F(tKDX3FrontEnd, InitializeWithoutABusIsAMissingObject) {
     EXPECT_FALSE(frontEnd.isUsable());
 }
 
+// Never initialized, the front end has no block to program: its commit refuses at the programming's
+// first step.
+TEST_F(tKDX3FrontEnd, ACommitWithoutTheBlockIsAMissingObject) {
+    tZenkAIScanningFrontEndPrimitive frontEnd;
+    tStatus2 status;
+    frontEnd.setConfiguration(listOf({{20, 274}}), status);
+    ASSERT_EQ(reportOf(status), kClean);
+    frontEnd.commit(status, 1);
+    expectReport(status, -50004, kZenkFile, 160);
+    EXPECT_FALSE(frontEnd.isProgrammed());
+}
+
 // A whole-word layout's list whose copy lacked storage: -50352 at the layout's own line, and nothing
 // reaches the block.
 TEST_F(tKDX3FrontEnd, WholeWordListsWithoutStorageProgramNothing) {
