@@ -692,7 +692,8 @@ TEST_P(tInputHWTSPSupervisorTest, AbortStopsAndUncommitsFromRunningAndRunsNothin
 }
 
 // On a status that already holds an error the undo steps of the ladder leave the state where it is:
-// unlinkResources and unlink from 40 stay at 40 and the incoming code stays.
+// unlinkResources and unlink from 40 stay at 40 and the incoming code stays; a wait opens no bracket
+// of the owner.
 TEST_P(tInputHWTSPSupervisorTest, AnIncomingErrorLeavesTheStateOfTheUndoSteps) {
     tStatus2 status;
     reserve(status);
@@ -703,7 +704,9 @@ TEST_P(tInputHWTSPSupervisorTest, AnIncomingErrorLeavesTheStateOfTheUndoSteps) {
         const char* name;
         std::function<void(tStatus2&)> call;
     } cases[] = {{"unlinkResources", [&](tStatus2& s) { supervisor_->unlinkResources(s); }},
-                 {"unlink", [&](tStatus2& s) { supervisor_->unlink(s); }}};
+                 {"unlink", [&](tStatus2& s) { supervisor_->unlink(s); }},
+                 {"wait", [&](tStatus2& s) { supervisor_->waitForNextSampleClock(s); }}};
+    const std::size_t ownerCalls = owner_.calls().size();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         tStatus2 failed;
@@ -711,6 +714,7 @@ TEST_P(tInputHWTSPSupervisorTest, AnIncomingErrorLeavesTheStateOfTheUndoSteps) {
         c.call(failed);
         EXPECT_EQ(failed.getCode(), kIncomingError);
         EXPECT_EQ(supervisor_->getTracker().peekState(), 40u);
+        EXPECT_EQ(owner_.calls().size(), ownerCalls) << "the owner's wait bracket is not opened";
     }
     supervisor_->unlinkResources(status);
     supervisor_->unreserve(status);
