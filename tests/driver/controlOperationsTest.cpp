@@ -585,6 +585,17 @@ TEST_F(tControlOperations, PropertyThreeOfTheNode) {
     EXPECT_EQ(wordAt(out.bytes, 0), kPropertyThreeValue);
 }
 
+// A property three the node cannot read hands its code on and leaves the out block as it was.
+TEST_F(tControlOperations, PropertyThreeUnreadableLeavesTheOutBlock) {
+    bind();
+    qxbench::failPropertyRead(device_->node(), qxhw::kPropertyThree, -50400);
+    tBlock out(words({0xFFFFFFFF}));
+    tStatus2 status;
+    control(62, nullptr, &out, status);
+    EXPECT_EQ(status.getCode(), -50400);
+    EXPECT_EQ(wordAt(out.bytes, 0), 0xFFFFFFFFu);
+}
+
 TEST_F(tControlOperations, TheOwnNodeNotFoundByItsGUID) {
     bind();
     const std::uint8_t otherGUID[16] = {9, 9, 9};
@@ -654,6 +665,39 @@ TEST_F(tEEPROMOperations, SectionInfoReadAndWrite) {
     EXPECT_EQ(wordAt(data.bytes, 0), 0x04030201u);
     EXPECT_EQ(memory_.accesses,
               (std::vector<std::string>{"open", "close", "enableWrites", "close", "open", "close"}));
+}
+
+// A memory that does not open (or take writes) is left there: no transfer, no close, the out block
+// untouched, and the memory's code goes to the caller.
+TEST_F(tEEPROMOperations, AMemoryThatDoesNotOpenIsNotClosed) {
+    struct tCase {
+        std::uint32_t op;
+        const char* failing;
+        std::vector<std::uint8_t> in;
+        std::size_t outWords;
+    };
+    const tCase cases[] = {
+        {64, "open", words({2}), 2},
+        {65, "open", words({kStorage - 4, 4}), 1},
+        {66, "enableWrites", words({kStorage - 4, 4, 0x04030201}), 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.op);
+        memory_.fault = tOperationFault();
+        memory_.fault.arm(c.failing, 1, -50400);
+        memory_.accesses.clear();
+        memory_.transfers.clear();
+        tBlock in(c.in);
+        tBlock out(std::vector<std::uint8_t>(4 * c.outWords, 0xEE));
+        tStatus2 status;
+        control(c.op, &in, c.outWords != 0 ? &out : nullptr, status);
+        EXPECT_EQ(reportOf(status), (tReport{-50400, "tests/support/tRecordingEEPROM", 1}));
+        EXPECT_TRUE(memory_.accesses.empty());
+        EXPECT_TRUE(memory_.transfers.empty());
+        EXPECT_EQ(memory_.fault.calls("close"), 0u);
+        EXPECT_EQ(out.bytes, std::vector<std::uint8_t>(4 * c.outWords, 0xEE));
+    }
+    memory_.fault = tOperationFault();
 }
 
 TEST_F(tEEPROMOperations, LengthsAndAddressesBeyondTheirBoundsAreRefused) {

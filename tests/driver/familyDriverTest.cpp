@@ -489,6 +489,32 @@ TEST_F(tFamilyDriverTest, TheEEPROMInfoOfAFamilyWithoutTheHookWritesNothing) {
     }
 }
 
+// A Tarvel driver torn down holds no board: its hardware words are 0 and, marked failed, its EEPROM
+// info finds no memory and reports the mark, leaving the block as it was.
+TEST_F(tFamilyDriverTest, ATornDownTarvelAnswersWithoutItsBoard) {
+    plugIn(tBoardFamily::kTarvel, 0x7440);
+    createAndBind();
+    tStatus2 status;
+    load(status);
+    operation(tVexorDriver::kOpTearDown, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_FALSE(driver_->holdsBoard());
+    tWords out({7, 7, 7});
+    driver_->control(tVexorDriver::kOpHardwareInfo, nullptr, &out.block, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(out.words[0], 0u);
+    EXPECT_EQ(out.words[1], 0u);
+
+    operation(tVexorDriver::kOpMarkFailed, status);
+    ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
+    tWords selector({0});
+    tWords info({0xEEEEEEEE, 0xEEEEEEEE});
+    tStatus2 refused;
+    driver_->control(tVexorDriver::kOpEEPROMInfo, &selector.block, &info.block, refused);
+    EXPECT_TRUE(refused.isFatal());
+    EXPECT_EQ(info.words, (std::vector<std::uint32_t>{0xEEEEEEEE, 0xEEEEEEEE}));
+}
+
 TEST_F(tFamilyDriverTest, TheEEPROMOperationsOfAFailedTarvelOrSolvanderReachItsFlash) {
     for (const auto& [family, subsystemId] :
          {std::pair{tBoardFamily::kTarvel, 0x7440u}, std::pair{tBoardFamily::kSolvander, 0x7450u}}) {

@@ -5,6 +5,7 @@
 // the virtual registers.
 #include "bus/tBusTest.h"
 #include "support/flushEveryWritable.h"
+#include "support/makeFailed.h"
 #include "support/tAllocationFaultWalk.h"
 
 #include "source/qxkavr/kdx3/routeRegistration.h"
@@ -437,6 +438,16 @@ TEST(tRoutingSubsystemNames, FullListInOrder) {
     for (std::size_t i = 0; i + 1 < list.size(); ++i) joined += std::string(list.data()[i]) + " ";
     EXPECT_EQ(joined, "AI AO TRIGBUS CTR0 CTR1 CTR2 CTR3 DI DO IT0 IT1 ATRIG APFI0 APFI1 ");
     EXPECT_EQ(list.data()[list.size() - 1], nullptr);
+}
+
+// On a status that already holds an error the list stays empty and the error stays.
+TEST(tRoutingSubsystemNames, AnIncomingErrorListsNothing) {
+    nReg::tNameList list;
+    tStatus2 failed;
+    makeFailed(failed);
+    nReg::getRoutingSubsystemNames({true, true, true, true}, list, failed);
+    EXPECT_EQ(list.size(), 0u);
+    EXPECT_EQ(failed.getCode(), kIncomingError);
 }
 
 // Unbind then bind again: the board's terminals left with its node, so the second registration

@@ -265,6 +265,37 @@ TEST_F(tImmedDigSupervisorTest, KDX3ReserveTakesTheTaskLinesAndSetsTheModeParame
     EXPECT_EQ(kdx3->getWriteRedirector(), nullptr);
 }
 
+// New settings on an error status are not taken; those the primitive refuses keep the identifier.
+TEST_F(tImmedDigSupervisorTest, KDX3SettingsRefusedOrOnAnErrorKeepTheModeAndTheIdentifier) {
+    auto kdx3 = make<tKDX3CDIOImmedDigSupervisor>();
+    settings.modeKind = 2;
+    settings.modeValue = 5;
+    settings.identifierKind = 9;
+    reserved(*kdx3, "KDX3ImmedDigPrim", 0x0F, tLines{0, 0, 0, 7, 0x0F, 0});
+    auto changed = settings;
+    changed.modeKind = 3;
+    changed.modeValue = 6;
+    changed.identifierKind = 4;
+    tStatus2 failed;
+    failed.setCode(-7, "qxtest", "incoming", 1);
+    kdx3->setSettings(&changed, failed);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "incoming", 1}));
+    EXPECT_EQ(kdx3->getModeKind(), 2u);
+    EXPECT_EQ(kdx3->getModeValue(), 5u);
+    EXPECT_EQ(kdx3->getStaticIdentifier().word1, 9u);
+    EXPECT_EQ(log, tCallLog{});
+
+    primitive.failSampleWidth = -50150;
+    tStatus2 refused;
+    kdx3->setSettings(&changed, refused);
+    EXPECT_EQ(refused.getCode(), -50150);
+    EXPECT_EQ(kdx3->getStaticIdentifier().word1, 9u);
+    primitive.failSampleWidth = 0;
+    tStatus2 s;
+    kdx3->unreserve(s);
+    EXPECT_EQ(reportOf(s), kClean);
+}
+
 TEST_F(tImmedDigSupervisorTest, KDX3ReserveRefusalsReachTheUserAsTheirCodesAndLeaveNothingHeld) {
     struct tCase {
         std::int32_t refusal;

@@ -7,6 +7,7 @@
 #include "support/awaitBlockedWaiters.h"
 #include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
+#include "support/makeFailed.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tDeviceMemory.h"
 #include "support/tKDX3BusTest.h"
@@ -685,6 +686,36 @@ TEST_P(tInputHWTSPSupervisorTest, AbortStopsAndUncommitsFromRunningAndRunsNothin
     frontEnd.disarm(status);
     timing.uncommit(status);
     frontEnd.uncommit(status);
+    supervisor_->unlinkResources(status);
+    supervisor_->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+// On a status that already holds an error the undo steps of the ladder leave the state where it is:
+// unlinkResources and unlink from 40 stay at 40 and the incoming code stays; a wait opens no bracket
+// of the owner.
+TEST_P(tInputHWTSPSupervisorTest, AnIncomingErrorLeavesTheStateOfTheUndoSteps) {
+    tStatus2 status;
+    reserve(status);
+    supervisor_->linkResources(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(supervisor_->getTracker().peekState(), 40u);
+    const struct {
+        const char* name;
+        std::function<void(tStatus2&)> call;
+    } cases[] = {{"unlinkResources", [&](tStatus2& s) { supervisor_->unlinkResources(s); }},
+                 {"unlink", [&](tStatus2& s) { supervisor_->unlink(s); }},
+                 {"wait", [&](tStatus2& s) { supervisor_->waitForNextSampleClock(s); }}};
+    const std::size_t ownerCalls = owner_.calls().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 failed;
+        makeFailed(failed);
+        c.call(failed);
+        EXPECT_EQ(failed.getCode(), kIncomingError);
+        EXPECT_EQ(supervisor_->getTracker().peekState(), 40u);
+        EXPECT_EQ(owner_.calls().size(), ownerCalls) << "the owner's wait bracket is not opened";
+    }
     supervisor_->unlinkResources(status);
     supervisor_->unreserve(status);
     EXPECT_EQ(reportOf(status), kClean);

@@ -6,10 +6,12 @@
 
 #include "support/fakeOutputFIFO.h"
 #include "support/fakeOutputTimingController.h"
+#include "support/makeFailed.h"
 #include "support/tPatternBlock.h"
 #include "support/tReport.h"
 #include "support/tTimingSupervisorTest.h"
 
+#include <functional>
 #include <optional>
 
 namespace qxtest {
@@ -273,6 +275,65 @@ TEST_F(tOutputTimingSupervisorTest, EveryFailedAllocationOfReserveAndUnreserveLe
     settings_->config.schedulerSupervisorIndex = kSchedulerKey;
     everyFailedReserveAllocationReleases(
         [](const auto& controller) { EXPECT_EQ(controller.callback.load(), nullptr); });
+}
+
+// The count-and-status command without an out block is refused before the count is read.
+TEST_F(tOutputTimingSupervisorTest, TheCountAndStatusCommandWithoutAnOutBlockReadsNothing) {
+    reserved();
+    up({kCommit, kArm, kStart});
+    tStatus2 status;
+    supervisor_->control(258, nullptr, nullptr, status);
+    EXPECT_TRUE(status.isFatal());
+    EXPECT_TRUE(controller_.calls().empty());
+}
+
+// On a status that already holds an error the undo steps and new settings leave a reserved supervisor
+// as it is: the state stays at 40, the controller stays held and linked to the action, its settings
+// stay, and no one is called.
+TEST_F(tOutputTimingSupervisorTest, AnIncomingErrorLeavesAReservedSupervisorAsItIs) {
+    settings_->config.schedulerSupervisorIndex = kSchedulerKey;
+    settings_->config.updateInterval = 5;
+    reserved();
+    ASSERT_EQ(state(), 40u);
+    ASSERT_EQ(supervisor_->getSchedulerAction(), &scheduler_.action);
+    auto changed = *settings_;
+    changed.config.updateInterval = 99;
+    const struct {
+        const char* name;
+        std::function<void(tStatus2&)> call;
+    } cases[] = {
+        {"unlinkResources", [&](tStatus2& s) { supervisor_->unlinkResources(s); }},
+        {"unreserve", [&](tStatus2& s) { supervisor_->unreserve(s); }},
+        {"unlink", [&](tStatus2& s) { supervisor_->unlink(s); }},
+        {"setSettings", [&](tStatus2& s) { supervisor_->setSettings(&changed, s); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 failed;
+        makeFailed(failed);
+        c.call(failed);
+        EXPECT_EQ(failed.getCode(), kIncomingError);
+        EXPECT_EQ(state(), 40u);
+        EXPECT_TRUE(held());
+        EXPECT_NE(supervisor_->getTimingControllerPrimitive(), nullptr);
+        EXPECT_EQ(supervisor_->getSchedulerAction(), &scheduler_.action);
+        EXPECT_EQ(supervisor_->getSettings().config.updateInterval, 5u);
+        EXPECT_TRUE(controller_.calls().empty());
+        EXPECT_TRUE(manager_->calls().empty());
+    }
+    down();
+}
+
+// Settings missing are refused without a location; the copy stays and the controller hears nothing.
+TEST_F(tOutputTimingSupervisorTest, MissingSettingsLeaveTheCopy) {
+    settings_->config.updateInterval = 5;
+    reserved();
+    tStatus2 status;
+    supervisor_->setSettings(nullptr, status);
+    EXPECT_TRUE(status.isFatal());
+    EXPECT_EQ(supervisor_->getSettings().config.updateInterval, 5u);
+    EXPECT_TRUE(controller_.calls().empty());
+    down();
 }
 
 // Built without its collaborators (never initialised) it refuses every operation that needs one and

@@ -230,6 +230,35 @@ TEST_F(tBanks, TheStatusPushGettersNameGroup0) {
     EXPECT_FALSE(group0Enabled());
 }
 
+// Settings handed in on an error status are not taken: the bank commits by the ones it had.
+TEST_F(tBanks, SettingsOnAnErrorStatusAreNotTaken) {
+    nQXVEXOR100::tAOBankConfig hardwareTimed;
+    hardwareTimed.updateMode = 1;
+    tStatus2 failed;
+    makeFailed(failed);
+    banks_[0]->setSettings(hardwareTimed, failed);
+    EXPECT_EQ(failed.getCode(), kIncomingError);
+    EXPECT_EQ(banks_[0]->getSettings().updateMode, 0);
+    tStatus2 status;
+    banks_[0]->commit(status);
+    EXPECT_TRUE(banks_[0]->holdsReference());
+    EXPECT_EQ(fpgaWrites(), tAccessLog{});
+    banks_[0]->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+// Over a wrapper without its manager the status-push memory is -50004 and null; the offset is left.
+TEST_F(tBanks, WithoutTheWrappersManagerTheOffsetIsLeftAlone) {
+    tStatus2 unused;
+    tRefCountingStatusPushMemManagerWrapper unbuilt(nullptr, map_.get(), unused);
+    tAOBankPrimitive bank(&fpga_.map(), 2, &unbuilt, unused);
+    tStatus2 status;
+    std::uint32_t offset = 77;
+    EXPECT_EQ(bank.getStatusPushMemory(&offset, status), nullptr);
+    EXPECT_EQ(status.getCode(), -50004);
+    EXPECT_EQ(offset, 77u);
+}
+
 // The FPGA has 16 banks; a bank needs its map and the wrapper.
 TEST_F(tBanks, ConstructionRefusesABankBeyond15AndMissingCollaborators) {
     qxbench::takeAccessLog();

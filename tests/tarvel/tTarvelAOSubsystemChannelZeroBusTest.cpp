@@ -31,9 +31,14 @@ TEST_F(tTarvelAOSubsystemChannelZeroBusTest, WithoutABusNothingIsWrittenAndTheOb
         tReport report;
         bool writes;
     };
+    // A bus refused for want of layouts holds no block: its AO is -50150 at the bus's line.
+    tStatus2 refused;
+    nQXKDX3100::tDrevokKDX3Bus blockless(0, nullptr, nullptr, nQXVUX100::tGUID(), refused);
+    ASSERT_TRUE(refused.isFatal());
     const tCase cases[] = {
         {"the board's bus", tarvel.kdx3Bus(), kClean, true},
         {"no bus", nullptr, {-50004, "source/qxkavp/tarvel/tTarvelAOSubsystem", 52}, false},
+        {"a bus without an AO block", &blockless, {-50150, "qxkdx3/tDrevokKDX3Bus", 120}, false},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);

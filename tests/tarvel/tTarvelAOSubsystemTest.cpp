@@ -2,6 +2,7 @@
 // memory: what it builds and hands out, the banks and their first strobe, the refused bank layouts,
 // the empty subsystem, a calibration read failing at DAC k, and every allocation of its build failed.
 #include "support/catalogRecords.h"
+#include "support/makeFailed.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tFakeContentMap.h"
 #include "support/tKDX3BusTest.h"
@@ -139,6 +140,19 @@ TEST_F(tTarvelAOSubsystemTest, SixteenDACsInBanksOfFour) {
     EXPECT_TRUE(noGroupEnabled());
     s.reset();
     EXPECT_EQ(pll_.observerCount(), 0u);
+}
+
+// On an error status the subsystem hands out no DAC and no bank, and the incoming code stays.
+TEST_F(tTarvelAOSubsystemTest, AnIncomingErrorGetsNoDACOrBank) {
+    tRow row(16, 4);
+    tStatus2 status;
+    auto s = build(status, &row.row, &eeprom_);
+    ASSERT_EQ(status.getCode(), 0);
+    tStatus2 failed;
+    makeFailed(failed);
+    EXPECT_EQ(s->getDAC(0, failed), nullptr);
+    EXPECT_EQ(s->getAOBankPrimitive(0, failed), nullptr);
+    EXPECT_EQ(failed.getCode(), kIncomingError);
 }
 
 // No bank at all, more than the FPGA's 16, or 0 DACs per bank: refused before any bank; the DACs stay.

@@ -4,6 +4,8 @@
 // against the order, and forgetCleared handing every channel its last value again.
 #include "tarvel/tTarvelFpgaWindow.h"
 
+#include "support/makeFailed.h"
+#include "support/tForwardingAccessor.h"
 #include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
@@ -47,6 +49,24 @@ constexpr std::uint64_t kPort = 0x4000;
 constexpr std::uint64_t dac(std::uint32_t channel) { return 0x30 + 4 * channel; }
 
 const char* const kFile = "source/qxkavp/tarvel/tTarvelAO_FIFOPrimitive";
+const char* const kBaseFile = "source/qxkavp/kdx3/output/tKDX3OutputFIFOPrimitive";
+
+// The FPGA's accessor, failing every 32-bit write at one offset with -50400.
+class tFailingWrite32 : public tForwardingAccessor {
+public:
+    tFailingWrite32(nQXKDX3100::iKDX3BusAccessor& inner, std::uint32_t offset)
+        : tForwardingAccessor(inner), offset_(offset) {}
+    void write32(std::uint32_t o, std::uint32_t v, tStatus2* s) override {
+        if (o == offset_) {
+            tStatus2::_setCode(s, -50400, "qxvexork", "test/accessor", 1, nullptr);
+            return;
+        }
+        inner_.write32(o, v, s);
+    }
+
+private:
+    std::uint32_t offset_;
+};
 
 class tTarvelFIFO : public tWiredKDX3BusTest {
 protected:
@@ -288,6 +308,7 @@ TEST_F(tTarvelFIFO, WhatTheFIFOLacksIsReportedAtItsLine) {
         {"bit 26", [&](tStatus2& s) { return std::uint32_t{noMap.readStatusBit26(s)}; }, {-50004, kFile, 62}},
         {"clear", [&](tStatus2& s) { return noMap.clear(s), 0u; }, {-50004, kFile, 62}},
         {"order", [&](tStatus2& s) { return noMap.programChannelOrder(s), 0u; }, {-50004, kFile, 62}},
+        {"forget", [&](tStatus2& s) { return noMap.forgetCleared(s), 0u; }, {-50004, kFile, 62}},
         {"mode", [&](tStatus2& s) { return noMap.programFIFOMode(s), 0u; }, {-50004, kFile, 62}},
         {"mode without a timer",
          [&](tStatus2& s) { return noTimer.programFIFOMode(s), 0u; },
@@ -311,6 +332,90 @@ TEST_F(tTarvelFIFO, WhatTheFIFOLacksIsReportedAtItsLine) {
                                  [](const tRegisterAccess& a) { return a.kind == qxbench::tAccess::kWrite; }));
         EXPECT_TRUE(chipWrites.empty());
     }
+}
+
+// Without settings the order and forgetCleared are -50004 at the base's line and write nothing; the
+// cleared mark stays as it was.
+TEST_F(tTarvelFIFO, WithoutSettingsTheOrderAndForgetClearedWriteNothing) {
+    tStatus2 unused;
+    tTarvelAO_FIFOPrimitive bare(&helper_->outTimer, translator_.get(), &wired_.ao(), chip_.get(), &fpga_.map(),
+                                 unused);
+    bare.clear(unused);
+    ASSERT_EQ(unused.getCode(), 0);
+    ASSERT_TRUE(bare.isCleared());
+    const struct {
+        const char* name;
+        std::function<void(tStatus2&)> call;
+    } cases[] = {{"order", [&](tStatus2& s) { bare.programChannelOrder(s); }},
+                 {"forget", [&](tStatus2& s) { bare.forgetCleared(s); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        take();
+        tStatus2 status;
+        c.call(status);
+        take();
+        expectReport(status, -50004, kBaseFile, 88);
+        EXPECT_TRUE(fpgaLog.empty());
+        EXPECT_TRUE(chipWrites.empty());
+        EXPECT_TRUE(bare.isCleared());
+    }
+}
+
+// On a status that already holds an error no operation touches the FPGA or the chip, the error stays
+// and the cleared mark keeps its state.
+TEST_F(tTarvelFIFO, AnIncomingErrorTouchesNothing) {
+    settings_.fifoStartMode = 1;
+    setOrder({5, 0});
+    tStatus2 status;
+    fifo_->clear(status);
+    ASSERT_TRUE(fifo_->isCleared());
+    const std::uint16_t sample = 7;
+    const struct {
+        const char* name;
+        std::function<std::uint32_t(tStatus2&)> call;
+    } cases[] = {
+        {"write", [&](tStatus2& s) { return fifo_->write(&sample, 2, s); }},
+        {"state 1", [&](tStatus2& s) { return std::uint32_t{fifo_->isFIFOState1(s)}; }},
+        {"bit 26", [&](tStatus2& s) { return std::uint32_t{fifo_->readStatusBit26(s)}; }},
+        {"clear", [&](tStatus2& s) { return fifo_->clear(s), 0u; }},
+        {"order", [&](tStatus2& s) { return fifo_->programChannelOrder(s), 0u; }},
+        {"mode", [&](tStatus2& s) { return fifo_->programFIFOMode(s), 0u; }},
+        {"forget", [&](tStatus2& s) { return fifo_->forgetCleared(s), 0u; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        take();
+        tStatus2 failed;
+        makeFailed(failed);
+        EXPECT_EQ(c.call(failed), 0u);
+        take();
+        EXPECT_EQ(failed.getCode(), kIncomingError);
+        EXPECT_TRUE(fpgaLog.empty());
+        EXPECT_TRUE(chipWrites.empty());
+        EXPECT_TRUE(fifo_->isCleared());
+    }
+}
+
+// A clear whose bit 24 did not reach the FPGA leaves the mark down: the next clearIfNeeded clears.
+TEST_F(tTarvelFIFO, AFailedClearLeavesTheFifoToBeCleared) {
+    tStatus2 status;
+    const std::uint16_t sample = 7;
+    fifo_->write(&sample, 2, status);  // not in state 1: no zero fill
+    fifo_->forgetCleared(status);
+    ASSERT_EQ(status.getCode(), 0);
+    nQXKDX3100::iKDX3BusAccessor* const original = fpga_.map().accessor;
+    tFailingWrite32 failing(*original, kFifoStatus);
+    fpga_.map().accessor = &failing;
+    tStatus2 failed;
+    fifo_->clear(failed);
+    fpga_.map().accessor = original;
+    EXPECT_EQ(failed.getCode(), -50400);
+    EXPECT_FALSE(fifo_->isCleared());
+    take();
+    fifo_->clearIfNeeded(status);
+    take();
+    EXPECT_EQ(fpgaLog, (tAccessLog{rd(kFifoStatus, 4, 1), wr(kFifoStatus, 4, 0x1000000)}));
+    EXPECT_TRUE(fifo_->isCleared());
 }
 
 // The chip runs mode 0 with its flag on; the FPGA takes bits 7 and 5 from field 18, forgetCleared bit 6.

@@ -17,6 +17,7 @@
 #include "support/tHWTSPBoard.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tRegisterAccess.h"
+#include "support/makeFailed.h"
 #include "support/tReport.h"
 
 #include "qxkavp/tRefCountingStatusPushMemManagerWrapper.h"
@@ -182,6 +183,25 @@ TEST_P(tTarvelHWTSP, CommitTakesUpTo64ChannelsAndOneReference) {
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_FALSE(p.holdsReference());
     EXPECT_EQ(p.getChannelCount(), 0u);
+    EXPECT_TRUE(group1Free());
+}
+
+// An uncommit on a status that already holds an error keeps the reference on group 1: the next
+// uncommit gives it back.
+TEST_P(tTarvelHWTSP, AnUncommitUnderAnIncomingErrorKeepsTheReference) {
+    tStatus2 status;
+    auto& p = committed(settings(2), status);
+    ASSERT_EQ(status.getCode(), 0);
+    ASSERT_TRUE(p.holdsReference());
+    tStatus2 failed;
+    makeFailed(failed);
+    p.uncommit(failed);
+    EXPECT_EQ(failed.getCode(), kIncomingError);
+    EXPECT_TRUE(p.holdsReference());
+    EXPECT_FALSE(group1Free());
+    p.uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_FALSE(p.holdsReference());
     EXPECT_TRUE(group1Free());
 }
 

@@ -39,5 +39,12 @@ TEST_F(tFreshStatusPushHelper, FollowsNoBitUntilItsMaskIsSet) {
     }
 }
 
+// Without a pushed word there is nothing to compare: never as expected.
+TEST_F(tFreshStatusPushHelper, WithoutAPushedWordNothingIsExpected) {
+    tStatus2 built;
+    tTarvelStatusPushHelper helper(nullptr, nullptr, built);
+    EXPECT_FALSE(helper.isExpected());
+}
+
 }  // namespace
 }  // namespace qxtest
