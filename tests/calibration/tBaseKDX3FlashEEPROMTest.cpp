@@ -607,25 +607,32 @@ TEST_F(tFlashCommitTest, ARecordHeaderWhoseCounterCannotBeReadLeavesLengthAndCou
     EXPECT_EQ(counter, 8u);
 }
 
-// A direct image write whose dirty set cannot grow stops at that byte: the bytes after it keep their
-// values and nothing is marked or committed.
+// An image write, direct or cached, whose dirty set cannot grow stops at that byte: the byte the set
+// could not take and the bytes after it keep the flash's values, and nothing is marked or committed.
 TEST_F(tFlashCommitTest, AnImageWriteWhoseDirtySetCannotGrowStopsAtThatByte) {
     loadChip(smallLayout());
-    auto memory = cleanFlash();
-    const auto before = cached(*memory, kImage1 + 4, 2);
-    const std::uint8_t data[2] = {static_cast<std::uint8_t>(~before[0]), static_cast<std::uint8_t>(~before[1])};
-    nQXHLOG100::tStatus2 status;
-    memory->enableWrites(status);
-    const std::uint64_t programs = chip().programs();
-    qxbench::failNthAllocation(1);
-    memory->writeDirect(kImage | (kImage1 + 4), 2, data, status, 1);
-    qxbench::clearAllocationFaults();
-    expectReport(status, -50352, kFlashBaseSource, 0);
-    EXPECT_EQ(cached(*memory, kImage1 + 5, 1), std::vector<std::uint8_t>{before[1]});
-    EXPECT_EQ(memory->dirtyCount(), 0u);
-    EXPECT_EQ(chip().programs(), programs);
-    nQXHLOG100::tStatus2 closing;
-    memory->close(closing);
+    for (const bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "direct" : "cached");
+        auto memory = cleanFlash();
+        const auto before = cached(*memory, kImage1 + 4, 2);
+        const std::uint8_t data[2] = {static_cast<std::uint8_t>(~before[0]), static_cast<std::uint8_t>(~before[1])};
+        nQXHLOG100::tStatus2 status;
+        memory->enableWrites(status);
+        const std::uint64_t programs = chip().programs();
+        qxbench::failNthAllocation(1);
+        if (direct) {
+            memory->writeDirect(kImage | (kImage1 + 4), 2, data, status, 1);
+        } else {
+            memory->writeCached(kImage1 + 4, 2, data, status, 1);
+        }
+        qxbench::clearAllocationFaults();
+        expectReport(status, -50352, kFlashBaseSource, 0);
+        EXPECT_EQ(cached(*memory, kImage1 + 4, 2), before);
+        EXPECT_EQ(memory->dirtyCount(), 0u);
+        EXPECT_EQ(chip().programs(), programs);
+        nQXHLOG100::tStatus2 closing;
+        memory->close(closing);
+    }
 }
 
 // A cached read handed an error leaves the caller's buffer as it is, simulated memory or not.

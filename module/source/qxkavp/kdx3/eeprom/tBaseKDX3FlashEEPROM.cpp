@@ -131,10 +131,11 @@ void tBaseKDX3FlashEEPROM::writeCached(std::uint32_t address, std::uint32_t leng
         kSource.report(status, nStatusCode::kHardwareTimeout, kCachedWriteLine);
         return;
     }
-    // Unchanged bytes are marked as well: the section is rewritten at the next commit.
+    // Unchanged bytes are marked as well: the section is rewritten at the next commit. A byte is
+    // stored only once it is marked, so a byte the set cannot take keeps the value of the flash.
     for (std::uint32_t i = 0; i < length; ++i) {
-        image_[offset + i] = data[i];
         if (!markDirty(offset + i, status)) return;
+        image_[offset + i] = data[i];
     }
 }
 
@@ -233,8 +234,8 @@ void tBaseKDX3FlashEEPROM::writeImageThrough(std::uint32_t offset, std::uint32_t
                                              tStatus2& status) {
     for (std::uint32_t i = 0; i < length; ++i) {
         if (image_[offset + i] == data[i]) continue;
-        image_[offset + i] = data[i];
         if (!markDirty(offset + i, status)) return;
+        image_[offset + i] = data[i];
     }
     if (length == 0) return;
     const std::uint64_t last = std::uint64_t{offset} + length - 1;
