@@ -166,17 +166,22 @@ def labels_for(path, line, coverage):
 
 
 def load_map(path):
-    """The line -> test folders map, or {} when it was made from another module tree than this one."""
+    """The line -> test folders map, without the files changed since it was made (their lines may have
+    moved); {} when the commit it was made from is unknown here."""
     if not path:
         return {}
     with open(path, encoding="utf-8") as f:
         made = json.load(f)
     diff = subprocess.run(["git", "diff", "--name-only", made["commit"], "--", "module"], capture_output=True,
                           text=True)
-    if diff.returncode != 0 or any(name.endswith((".cpp", ".h")) for name in diff.stdout.split()):
-        print("the map %s was made from %s, and module/ sources have changed since: not used" % (path, made["commit"]))
+    if diff.returncode != 0:
+        print("the map %s was made from %s, which this tree does not know: not used" % (path, made["commit"]))
         return {}
-    return made["lines"]
+    changed = {name for name in diff.stdout.split() if name.endswith((".cpp", ".h"))}
+    if changed:
+        print("the map %s was made from %s: not used for the %d module sources changed since" %
+              (path, made["commit"], len(changed)))
+    return {name: lines for name, lines in made["lines"].items() if name not in changed}
 
 
 def run(cmd, timeout):

@@ -8,7 +8,7 @@ Run it from the top of a work tree whose coverage tree is built (cmake --preset 
 ctest and reads through gcovr which module lines ran. A test reaches many classes only through fixtures
 and the board devices (a family's analog input through a board fixture, the calibration store through a
 driver), so the names in a test's sources miss them; the counters do not. The map records the commit it
-was made from: mutate.py ignores it when the module has changed since.
+was made from: mutate.py leaves out the entries of the module sources changed since.
 """
 
 import argparse
