@@ -688,6 +688,17 @@ TEST_F(tAOImmedTransferParticipationTest, CommitAndUncommitBeforeReserveFindNoTr
     EXPECT_TRUE(log_.empty());
 }
 
+// A factory asked on an error status makes and allocates nothing.
+TEST_F(tAOImmedTransferParticipationTest, AFactoryAskedOnAnErrorMakesNothing) {
+    tRecordingTransferFactory factory;
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    const std::int64_t live = qxbench::liveAllocations();
+    EXPECT_EQ(factory.createPrimitive(failed), nullptr);
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+}
+
 // An abort entered with an error leaves a committed transfer where it stands; a clean one lowers it.
 TEST_F(tAOImmedTransferParticipationTest, AnAbortEnteredWithAnErrorLeavesTheState) {
     nQXVEXOR100::tAOImmedTransferSettings settings;
