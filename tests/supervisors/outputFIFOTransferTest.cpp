@@ -84,6 +84,32 @@ TEST_F(tOutputFIFOTransfer, AFiniteTransferStopsAtItsTotalThenRefusesUntilStart)
     EXPECT_EQ(again.getCode(), 0);
 }
 
+// Entered with an error, settings, timing controller, start, cancel and commit change nothing: the
+// finished transfer stays finished, a cancel stays, an uncancelled transfer stays uncancelled.
+TEST_F(tOutputFIFOTransfer, TheLifeCycleEnteredWithAnErrorChangesNothing) {
+    configure(1, 2);
+    tStatus2 status;
+    EXPECT_EQ(write(2, status), 2u);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 9);
+    nQXVEXOR100::tOutputFIFOTransferConfig other;
+    other.sampleSize = 8;
+    transfer_.setSettings(other, failed);
+    transfer_.setTimingController(nullptr, failed);
+    transfer_.start(failed);
+    transfer_.cancel(failed);
+    EXPECT_EQ(transfer_.getConfig().sampleSize, 4u);
+    EXPECT_EQ(transfer_.getFIFO(), &fifo_);
+    EXPECT_FALSE(transfer_.isCancelled());
+    EXPECT_EQ(write(1, status), 0u);
+    expectReport(status, nCode::kWriteAfterTransferFinished, kFile, 167);
+    tStatus2 clean;
+    transfer_.cancel(clean);
+    transfer_.commit(failed);
+    EXPECT_TRUE(transfer_.isCancelled());
+    expectReport(failed, -7, "test", 9);
+}
+
 // A write of no update, or under an incoming error, counts none and writes nothing.
 TEST_F(tOutputFIFOTransfer, NoUpdateOrAnIncomingErrorWritesNothing) {
     configure(0, 0);
