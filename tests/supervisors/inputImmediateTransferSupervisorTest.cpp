@@ -128,6 +128,24 @@ TEST_F(tInputTransferSupervisor, AnErrorOnEntryAndOtherSettingsChangeNothing) {
     EXPECT_EQ(sink_.users(), 0u);
 }
 
+// Initialized again by an owner without a sink: refused, and the sink found first stays the one
+// reserve takes a user of.
+TEST_F(tInputTransferSupervisor, AnOwnerWithoutASinkLeavesTheSinkFoundBefore) {
+    tInputImmediateTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings_, &owner_, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    tRecordingOwner lonely;
+    tStatus2 refused;
+    supervisor.initialize(&settings_, &lonely, refused);
+    EXPECT_EQ(reportOf(refused), (tReport{-89000, "", 0}));
+    supervisor.reserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(sink_.users(), 1u);
+    supervisor.unreserve(status);
+    EXPECT_EQ(sink_.users(), 0u);
+}
+
 // Every allocation of reserve failing in turn: a failed reserve leaves no transfer, no sink user and
 // no allocation. The one failure reserve absorbs is the transfer's wait event, which commit in wait
 // mode 0 then reports.
