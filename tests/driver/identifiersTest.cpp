@@ -159,6 +159,21 @@ TEST_F(tIdentifiers, StreamRoundTripsAndSkips) {
     EXPECT_EQ(numberRead.getChosenIndex(), 3);
 }
 
+// A read entered with an error keeps the number and the chosen index.
+TEST_F(tIdentifiers, ANumberReadEnteredWithAnErrorKeepsItsValues) {
+    const tMutableNumberIdentifier source(-7, 3);
+    nQXVUX100::tByteStreamWriter writer;
+    std::int32_t clean = 0;
+    source.writeExternal(writer, clean);
+    tMutableNumberIdentifier number(5, 1);
+    nQXVUX100::tByteStreamReader reader(writer.getBytes().data(), writer.getBytes().size());
+    std::int32_t status = -7;
+    number.readExternal(reader, status);
+    EXPECT_EQ(status, -7);
+    EXPECT_EQ(number.getNumber(), 5);
+    EXPECT_EQ(number.getChosenIndex(), 1);
+}
+
 TEST_F(tIdentifiers, AHugeCountEndsAtTheStreamsEnd) {
     for (bool asWarning : {false, true}) {
         SCOPED_TRACE(asWarning);
@@ -315,6 +330,32 @@ TEST_F(tPools, TheInterchangeablePoolGrantsInOrderAndRecordsItsChoice) {
     tStatus2 cast;
     EXPECT_FALSE(pool.reserve(&notANumber, cast));
     EXPECT_EQ(cast.getCode(), -89000);
+}
+
+// Entered with an error, reserve and release touch no sub-pool; an identifier of another class is
+// refused by release before any sub-pool is chosen.
+TEST_F(tPools, TheInterchangeablePoolOnAnErrorOrAnotherIdentifierTouchesNoSubPool) {
+    tInterchangeableResourcePool pool(subPools_, 3);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    const tMutableNumberIdentifier id(1, -1);
+    EXPECT_FALSE(pool.reserve(&id, failed));
+    EXPECT_EQ(id.getChosenIndex(), -1);
+    tStatus2 status;
+    EXPECT_FALSE(pool.isPartiallyReserved(status));
+
+    const tMutableNumberIdentifier held(1, -1);
+    ASSERT_TRUE(pool.reserve(&held, status));
+    ASSERT_EQ(held.getChosenIndex(), 0);
+    pool.release(&held, failed);
+    EXPECT_TRUE(a_.isPartiallyReserved(status)) << "still held";
+    const tKAV_GUIDIdentifier notANumber(deviceGUID());
+    tStatus2 cast;
+    pool.release(&notANumber, cast);
+    EXPECT_EQ(cast.getCode(), -89000);
+    EXPECT_TRUE(a_.isPartiallyReserved(status));
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+    EXPECT_EQ(reportOf(status), kClean);
 }
 
 TEST_F(tPools, ARefusalOtherThanReservedStopsTheWalk) {

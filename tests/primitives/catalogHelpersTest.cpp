@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qxtest {
 namespace {
 
@@ -219,6 +221,49 @@ TEST(tCapsHelpers, MultimeterKeysAndRanges) {
         tStatus2 s;
         EXPECT_EQ(caps.findRange(cases[i].range, cases[i].flag, s), cases[i].found);
         EXPECT_EQ(reportOf(s), cases[i].report);
+    }
+}
+
+// Entered with an error, every lookup that would find an entry answers nothing and keeps the error.
+TEST(tCapsHelpers, AnErrorStatusFindsNothing) {
+    const tAIExcitationCaps::tEntry twoVolts{1, {2, 0, 1}};
+    const tAIExcitationCaps::tEntry* const excitations[] = {&twoVolts, nullptr};
+    const tAIExcitationCaps excitation{excitations};
+    const tAI_ADCCaps::tEntry e1{7, 500}, e2{9, 900};
+    const tAI_ADCCaps::tEntry* const converters[] = {&e1, &e2, nullptr};
+    const tAI_ADCCaps converter{converters};
+    const std::int32_t key = 10;
+    const std::int32_t* const keys[] = {&key, nullptr};
+    const tInterval ten = volts(10);
+    const tDMMCaps::tRange tenA{&ten, 0};
+    const tDMMCaps::tRange* const ranges[] = {&tenA, nullptr};
+    const tDMMCaps multimeter{keys, ranges};
+    struct {
+        const char* what;
+        std::function<bool(tStatus2&)> found;  // whether the lookup answered anything
+    } const lookups[] = {
+        {"has excitation", [&](tStatus2& s) { return excitation.hasEntry(twoVolts, s); }},
+        {"find excitation", [&](tStatus2& s) { return excitation.findEntry(twoVolts, s) != nullptr; }},
+        {"by key", [&](tStatus2& s) { return converter.findByKey(9, s) != nullptr; }},
+        {"position", [&](tStatus2& s) { return converter.positionOf(&e2, s) != 0; }},
+        {"nth", [&](tStatus2& s) { return converter.nth(1, s) != nullptr; }},
+        {"smallest", [&](tStatus2& s) { return converter.smallest(s) != nullptr; }},
+        {"largest", [&](tStatus2& s) { return converter.largest(s) != nullptr; }},
+        {"largest not above", [&](tStatus2& s) { return converter.largestNotAbove(600, s) != nullptr; }},
+        {"code of type", [](tStatus2& s) { return tAI_ADCCaps::codeOfType(1, s) != 0; }},
+        {"type of code", [](tStatus2& s) { return tAI_ADCCaps::typeOfCode(14713, s) != 0; }},
+        {"multimeter key", [&](tStatus2& s) { return multimeter.hasKey(10, s); }},
+        {"multimeter range", [&](tStatus2& s) { return multimeter.findRange(&ten, 0, s) != nullptr; }},
+    };
+    for (const auto& lookup : lookups) {
+        SCOPED_TRACE(lookup.what);
+        tStatus2 clean;
+        EXPECT_TRUE(lookup.found(clean));
+        EXPECT_EQ(reportOf(clean), kClean);
+        tStatus2 failed;
+        failed.setCode(-7, "qxvexork", "test", 1);
+        EXPECT_FALSE(lookup.found(failed));
+        EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
     }
 }
 

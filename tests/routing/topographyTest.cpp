@@ -13,6 +13,7 @@
 #include "source/qxkavr/routing/iVexorRoutableRegistrar.h"
 #include "source/qxkavr/routing/nPXIQuenta/tTopography.h"
 #include "source/qxkavr/routing/tTopographyRecord.h"
+#include "yqMain/exitList.h"
 #include "yqMain/yqMain.h"
 
 #include <qx/gox/routing.h>
@@ -321,6 +322,27 @@ TEST(tTopographyRecord, ALockNotMadeAtLoadReachesEveryCaller) {
     EXPECT_EQ(released.code, -50352);
     EXPECT_EQ(graph.references, 0u);
     EXPECT_EQ(nodes.references, 0u);
+}
+
+// An acquisition entered with an error takes no reference: the board that holds the table is the
+// only one, and its release frees the table.
+TEST(tTopographyRecord, AnAcquisitionEnteredWithAnErrorTakesNoReference) {
+    tGraphRecord graph{};
+    tNodeTableRecord nodes{};
+    const tTopographyDescriptor d{"x", 1, &nRoutingTables::kPXIQuenta, kTerminalSetNames, &graph, &nodes};
+    nTopographyRecord::initialise(d);
+    tStatus2 status;
+    ASSERT_NE(nTopographyRecord::acquireNodeTable(d, status), nullptr);
+    ASSERT_EQ(nodes.references, 1u);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    EXPECT_EQ(nTopographyRecord::acquireNodeTable(d, failed), nullptr);
+    EXPECT_EQ(nodes.references, 1u);
+    EXPECT_EQ(failed.code, -7);
+    nTopographyRecord::releaseNodeTable(d, status);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(nQXGOX210::liveNodeTables(), 0u);
+    runExitList(moduleExitList());
 }
 
 // Unloading while a graph is still referenced frees the graph.

@@ -200,6 +200,23 @@ TEST_F(tDriverParameterCache, FailedInsertionReportsOutOfMemoryAndKeepsTheCache)
     EXPECT_EQ(get(cache, L"Kept", 9), 3);
 }
 
+// A full block that cannot be doubled refuses the new name and keeps the block it had.
+TEST_F(tDriverParameterCache, AFullBlockThatCannotGrowKeepsItsEntries) {
+    tNoopDriverParametersDataProvider noop;
+    tGlobalDriverParametersImpl cache(&noop);
+    const wchar_t* const names[] = {L"a", L"b", L"c", L"d", L"e", L"f", L"g", L"h"};  // the first block
+    for (std::int32_t i = 0; i < 8; ++i) set(cache, names[i], i);
+    qxbench::failNthAllocation(1);  // the doubled block
+    tStatus2 status;
+    cache.setParameter(L"i", 8, status);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(status.getCode(), -50352);
+    EXPECT_EQ(get(cache, L"i", -1), -1);
+    for (std::int32_t i = 0; i < 8; ++i) EXPECT_EQ(get(cache, names[i], -1), i) << i;
+    set(cache, L"i", 8);
+    EXPECT_EQ(get(cache, L"i", -1), 8);
+}
+
 TEST_F(tDriverParameterCache, ManyNamesStayApartAndOrdered) {
     tNoopDriverParametersDataProvider noop;
     const auto live = qxbench::liveAllocations();

@@ -196,6 +196,35 @@ TEST_F(tRecords, EqualityComparesEveryFieldAndValuesByTheirAmount) {
     EXPECT_FALSE(remoteA == remoteB);
 }
 
+// Containers and strings: equal only with equal counts and elements in order; assigned to
+// themselves (by copy or by move) they keep what they hold.
+TEST_F(tRecords, ContainersAndStringsCompareByElementAndSurviveSelfAssignment) {
+    tRecordVector<std::uint32_t> shorter, longer;
+    shorter.append(1u);
+    longer.append(1u);
+    longer.append(2u);
+    EXPECT_FALSE(shorter == longer);
+    EXPECT_FALSE(longer == shorter);
+    shorter.append(3u);
+    EXPECT_FALSE(shorter == longer);
+    EXPECT_FALSE(nSettingsField::equal(shorter, longer));
+    longer[1] = 3u;
+    EXPECT_TRUE(shorter == longer);
+    EXPECT_TRUE(nSettingsField::equal(shorter, longer));
+
+    tRecordVector<std::uint32_t>& same = shorter;
+    shorter = same;
+    EXPECT_TRUE(shorter == longer);
+    tSettingsString<char> text;
+    ASSERT_TRUE(text.assign("a name long enough for storage of its own", 41));
+    tSettingsString<char>& alias = text;
+    text = alias;
+    EXPECT_STREQ(text.c_str(), "a name long enough for storage of its own");
+    text = std::move(alias);
+    EXPECT_STREQ(text.c_str(), "a name long enough for storage of its own");
+    EXPECT_FALSE(text.allocationFailed());
+}
+
 TEST_F(tRecords, RoutingRecordsTakeKnownTerminalCodesOnly) {
     // Output routable: terminal code -> route (1 to 8).
     const int outputRoute[8] = {7, 8, 5, 6, 3, 4, 1, 2};
@@ -218,6 +247,10 @@ TEST_F(tRecords, RoutingRecordsTakeKnownTerminalCodesOnly) {
     }
     tKDX3InputTimingConfig record;
     EXPECT_EQ(record.routeWord(14), nullptr);
+    // No list, whatever its count, connects nothing.
+    tKDX3CDIOImmedDigConfig none;
+    none.connectAll(nullptr, 3);
+    EXPECT_TRUE(none == tKDX3CDIOImmedDigConfig{});
 }
 
 TEST_F(tRecords, AnAllFieldsEntryTakesDefaultsForMissingRangeAndExcitation) {

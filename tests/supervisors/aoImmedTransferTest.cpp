@@ -520,6 +520,35 @@ TEST_F(tAOImmedTransferSupervisorTest, ParticipationStaysOnceABankWasConfiguredA
     EXPECT_TRUE(sink_.calls().empty());
 }
 
+// Settings of another class are refused and change nothing. Entered with an error, setSettings keeps
+// the settings (the next reserve configures the transfer as before) and unreserve keeps the transfer
+// and the sink.
+TEST_F(tAOImmedTransferSupervisorTest, OtherSettingsAndAnErrorOnEntryChangeNothing) {
+    tStatus2 status;
+    up(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    nQXVEN100::iPrimitiveSettings* const other = &*dacSettings_;
+    supervisor_->setSettings(other, status);
+    EXPECT_EQ(reportOf(status), (tReport{-89000, "", 0}));
+    nQXBOFT100::iOutputStream* const transfer = supervisor_->getPrimitive();
+    settings_->config.valueStride = 4;
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    supervisor_->setSettings(&*settings_, failed);
+    supervisor_->unreserve(failed);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+    EXPECT_EQ(supervisor_->getPrimitive(), transfer);
+    EXPECT_TRUE(supervisor_->holdsSink());
+    EXPECT_EQ(sink_.calls(), (std::vector<std::string>{"acquire 1"}));
+
+    tStatus2 again;
+    supervisor_->unlinkResources(again);
+    supervisor_->unreserve(again);
+    supervisor_->reserve(again);
+    ASSERT_EQ(reportOf(again), kClean);
+    EXPECT_EQ(static_cast<tAOImmedTransferPrimitive*>(supervisor_->getPrimitive())->getConfig().valueStride, 2u);
+}
+
 // Every allocation of initialize, link and reserve fails once: -50352, no primitive, a balanced sink,
 // nothing leaked.
 TEST_F(tAOImmedTransferSupervisorTest, AllocationFailuresInReserveLeaveNothing) {
@@ -657,6 +686,40 @@ TEST_F(tAOImmedTransferParticipationTest, CommitAndUncommitBeforeReserveFindNoTr
         }
     }
     EXPECT_TRUE(log_.empty());
+}
+
+// A factory asked on an error status makes and allocates nothing.
+TEST_F(tAOImmedTransferParticipationTest, AFactoryAskedOnAnErrorMakesNothing) {
+    tRecordingTransferFactory factory;
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    const std::int64_t live = qxbench::liveAllocations();
+    EXPECT_EQ(factory.createPrimitive(failed), nullptr);
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+}
+
+// An abort entered with an error leaves a committed transfer where it stands; a clean one lowers it.
+TEST_F(tAOImmedTransferParticipationTest, AnAbortEnteredWithAnErrorLeavesTheState) {
+    nQXVEXOR100::tAOImmedTransferSettings settings;
+    settings.params.factoryClassName.assign("nQXVEXOR100::tAOImmedTransferPrimitiveFactory", 45);
+    settings.params.bankSupervisorKey = 9;
+    tAOImmedTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings, &owner_, status);
+    supervisor.reserve(status);
+    supervisor.control(kCommit, nullptr, nullptr, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(supervisor.getState(), 50u);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    supervisor.abort(failed);
+    EXPECT_EQ(supervisor.getState(), 50u);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+    supervisor.abort(status);
+    EXPECT_EQ(supervisor.getState(), 40u);
+    supervisor.unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
 }
 
 }  // namespace

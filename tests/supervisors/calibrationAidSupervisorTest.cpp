@@ -298,6 +298,26 @@ TYPED_TEST(tCalibrationAid, TheIdentifierComesFromInitializeAlone) {
 }
 
 
+// Initialize with settings of another class is refused before anything is taken; settings given on
+// an error status leave the copy.
+TYPED_TEST(tCalibrationAid, OtherSettingsAtInitializeAndAnErrorAtSetSettingsChangeNothing) {
+    TypeParam supervisor;
+    tStatus2 refused;
+    supervisor.initialize(&this->otherSettings_, &this->owner_, refused);
+    EXPECT_EQ(reportOf(refused), (tReport{-89000, "", 0}));
+    EXPECT_EQ(supervisor.getOwner(), &this->owner_);
+    EXPECT_EQ(supervisor.getState(), 0);
+    tStatus2 status;
+    this->initialize(supervisor, 0, status);
+    typename TestFixture::K::tSettings later;
+    later.primitiveIdentifier = tSupervisorPools::identifier(TestFixture::K::kPool, 2);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    supervisor.setSettings(&later, failed);
+    EXPECT_EQ(supervisor.getSettings().primitiveIdentifier.getNumber(), 0u);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+}
+
 // Little-endian words.
 std::vector<std::uint8_t> block(std::initializer_list<std::uint32_t> words) {
     std::vector<std::uint8_t> bytes;

@@ -6,6 +6,7 @@
 #include "source/qxkavr/kdx3/dio/tKDX3ChangeDetectionSupervisor.h"
 #include "source/qxkavr/kdx3/dio/tKDX3ProgIOChangeDetectionSupervisor.h"
 #include "source/qxkavr/kdx3/dio/tSchedulerActionChangePeer.h"
+#include "source/qxkavr/settings/tAOImmedTransferSettings.h"
 
 #include "support/tAllocationFaultWalk.h"
 #include "support/tFakeReadableSupervisor.h"
@@ -468,6 +469,94 @@ TEST_F(tChangeDetection, TheProgIOResourcesWithoutAReadableAreRefusedAtEachLine)
     supervisor.unreserve(down);
     supervisor.unlink(down);
     EXPECT_EQ(qxbench::resourceReservations(), 0u);
+}
+
+// Settings of another class are refused in place of the status; an unreserve with nothing reserved
+// asks no manager and is clean.
+TEST_F(tChangeDetection, ThePlainSupervisorRefusesOtherSettingsAndUnreservesNothingCleanly) {
+    tKDX3ChangeDetectionSupervisor supervisor;
+    auto settings = settingsOf(0xFFFFFFFF, kReadable);
+    tStatus2 status;
+    supervisor.initialize(&settings, &owner_, status);
+    supervisor.link(map_, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    nQXVEXOR100::tAOImmedTransferSettings other;
+    tStatus2 refused;
+    supervisor.setSettings(&other, refused);
+    EXPECT_EQ(reportOf(refused), (tReport{-89000, "", 0}));
+    supervisor.unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_TRUE(calls().empty());
+}
+
+// A map that fails the lookup of one key with -7005 and answers the others from the fixture's map.
+class tOneLookupFails : public nQXVEN100::iPrimitiveSupervisorMap {
+public:
+    tOneLookupFails(tSupervisorMap& inner, std::uint32_t failing) : inner_(&inner), failing_(failing) {}
+    nQXVEN100::iPrimitiveSupervisor* lookup(std::uint32_t key, tStatus2& status) override {
+        if (key != failing_) return inner_->lookup(key, status);
+        status.setCode(-7005, "qxtest", "map", 1);
+        return nullptr;
+    }
+
+private:
+    tSupervisorMap* inner_;
+    std::uint32_t failing_;
+};
+
+// A sink that refuses every event after logging it.
+class tRefusingEventSink : public tCheckingSink {
+public:
+    void handleEvent(const nQXVEN110::tSoftwareAction& event, tStatus2& status) override {
+        tCheckingSink::handleEvent(event, status);
+        status.setCode(-7006, "qxtest", "sink", 1);
+    }
+};
+
+// The programmable-I/O link keeps a failed lookup's error: after a failed readable lookup the
+// scheduler is not looked up, and a failed scheduler lookup is not turned into a cast failure. A
+// refused is-done event keeps stop from the primitive; on an error there is no stream.
+TEST_F(tChangeDetection, TheProgIOSupervisorKeepsTheFirstErrorOfLinkAndStop) {
+    {
+        tKDX3ProgIOChangeDetectionSupervisor supervisor;
+        auto settings = settingsOf(kScheduler, kReadable);
+        tStatus2 status;
+        supervisor.initialize(&settings, &owner_, status);
+        map_.failWith(-7005);
+        supervisor.link(map_, status);
+        map_.failWith(0);
+        EXPECT_EQ(status.getCode(), -7005);
+        EXPECT_EQ(map_.lookups, (std::vector<std::uint32_t>{kReadable}));
+        tOneLookupFails schedulerFails(map_, kScheduler);
+        tStatus2 again;
+        supervisor.link(schedulerFails, again);
+        EXPECT_EQ(reportOf(again), (tReport{-7005, "map", 1}));
+        EXPECT_EQ(supervisor.getReadableSupervisor(), &readable_);
+        EXPECT_EQ(supervisor.getSchedulerSupervisor(), nullptr);
+    }
+    tRefusingEventSink refusing;
+    tRecordingOwner refusingOwner{&refusing};
+    tKDX3ProgIOChangeDetectionSupervisor supervisor;
+    auto settings = settingsOf(0xFFFFFFFF, kReadable);
+    tStatus2 status;
+    supervisor.initialize(&settings, &refusingOwner, status);
+    supervisor.link(map_, status);
+    supervisor.reserve(status);
+    supervisor.linkResources(status);
+    supervisor.control(1, nullptr, nullptr, status);
+    supervisor.control(2, nullptr, nullptr, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    primitive_.log.clear();
+    tStatus2 stop;
+    supervisor.control(3, nullptr, nullptr, stop);
+    EXPECT_EQ(reportOf(stop), (tReport{-7006, "sink", 1}));
+    EXPECT_EQ(primitive_.log, tCalls{}) << "the primitive is not stopped";
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    EXPECT_EQ(supervisor.getStreamPrimitive(failed), nullptr);
+    EXPECT_NE(supervisor.getStreamPrimitive(status), nullptr);
+    tearDown(supervisor);
+    EXPECT_TRUE(refusing.isBalanced());
 }
 
 // The programmable-I/O control: stop raises one is-done event before the primitive stops, also

@@ -2,7 +2,9 @@
 // factory named by the settings, the sink's users balanced under every allocation failure of
 // reserve, one is-done event per stop, and cancel (the base's) reaching the transfer while there is one.
 #include "source/qxkavr/kdx3/input/tBaseInputImmediateTransferSupervisor.h"
+#include "source/qxkavr/settings/tAOImmedTransferSettings.h"
 #include "source/qxkavr/kdx3/input/tInputImmediateTransferPrimitive.h"
+#include "source/qxkavr/kdx3/input/tInputImmediateTransferPrimitiveFactory.h"
 #include "source/qxkavr/kdx3/input/tInputImmediateTransferSupervisor.h"
 
 #include "qxquarl/status/statusCodes.h"
@@ -92,6 +94,56 @@ TEST_F(tInputTransferSupervisor, InitializeWithoutMemoryForItsCreatorReportsOutO
     supervisor.initialize(&settings_, &owner_, again);
     EXPECT_EQ(reportOf(again), kClean);
     EXPECT_EQ(supervisor.getTracker().peekState(), 10u);
+}
+
+// Entered with an error, initialize makes no creator and the factory no transfer; unreserve keeps
+// the transfer and the sink's user. Settings of another class are -89000 in place of the status and
+// leave the transfer's settings.
+TEST_F(tInputTransferSupervisor, AnErrorOnEntryAndOtherSettingsChangeNothing) {
+    tInputImmediateTransferSupervisor supervisor;
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    const std::int64_t live = qxbench::liveAllocations();
+    supervisor.initialize(&settings_, &owner_, failed);
+    nQXVEXOR100::tInputImmediateTransferPrimitiveFactory factory;
+    EXPECT_EQ(factory.createPrimitive(failed), nullptr);
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+    EXPECT_EQ(supervisor.getTracker().peekState(), 0u);
+
+    tStatus2 status;
+    supervisor.initialize(&settings_, &owner_, status);
+    supervisor.reserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    nQXVEXOR100::tAOImmedTransferSettings other;
+    supervisor.setSettings(&other, status);
+    EXPECT_EQ(reportOf(status), (tReport{-89000, "", 0}));
+    ASSERT_NE(transferOf(supervisor), nullptr);
+    EXPECT_EQ(transferOf(supervisor)->getSettings().sampleWidth, 2u);
+    supervisor.unreserve(failed);
+    EXPECT_NE(transferOf(supervisor), nullptr);
+    EXPECT_EQ(sink_.users(), 1u);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+    tStatus2 undo;
+    supervisor.unreserve(undo);
+    EXPECT_EQ(sink_.users(), 0u);
+}
+
+// Initialized again by an owner without a sink: refused, and the sink found first stays the one
+// reserve takes a user of.
+TEST_F(tInputTransferSupervisor, AnOwnerWithoutASinkLeavesTheSinkFoundBefore) {
+    tInputImmediateTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings_, &owner_, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    tRecordingOwner lonely;
+    tStatus2 refused;
+    supervisor.initialize(&settings_, &lonely, refused);
+    EXPECT_EQ(reportOf(refused), (tReport{-89000, "", 0}));
+    supervisor.reserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(sink_.users(), 1u);
+    supervisor.unreserve(status);
+    EXPECT_EQ(sink_.users(), 0u);
 }
 
 // Every allocation of reserve failing in turn: a failed reserve leaves no transfer, no sink user and

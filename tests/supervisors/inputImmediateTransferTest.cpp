@@ -145,6 +145,33 @@ TEST_F(tInputImmediateTransfer, ACancelWakesASleepingWait) {
     expectReport(status, nCode::kReadCancelled, kFile, 229);
 }
 
+// Only the first wait after a prepare sleeps; a prepare entered with an error does not start a new
+// scan, and a stop request entered with an error wakes no wait.
+TEST_F(tInputImmediateTransfer, TheSleepingWaitSleepsOncePerScanAndAnErrorWakesNothing) {
+    tInputImmediateTransferPrimitive::tInterruptingWaitStrategy wait;
+    tStatus2 status;
+    wait.prepare(status);
+    wait.signal(status);
+    wait.wait(0, status);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 9);
+    wait.prepare(failed);
+    wait.wait(0, status);
+    EXPECT_EQ(reportOf(status), kClean) << "the later waits of the scan return at once";
+    tStatus2 fresh;
+    wait.prepare(fresh);
+    wait.wait(0, fresh);
+    expectReport(fresh, nCode::kWaitTimedOut, kFile, 354);
+
+    configure(0);
+    commitAndStart();
+    transfer_.markStopRequested(failed);
+    tStatus2 asleep;
+    transfer_.getWaitStrategy()->wait(0, asleep);
+    expectReport(asleep, nCode::kWaitTimedOut, kFile, 354);
+    expectReport(failed, -7, "test", 9);
+}
+
 TEST_F(tInputImmediateTransfer, CommitRefusesAnUnknownWaitModeAndSampleWidth) {
     struct tCase {
         std::int32_t mode;

@@ -3,6 +3,7 @@
 // refuses. Report lines are stated as numbers: a report's line is part of what it says.
 #include "source/qxkavr/output/tOutputFIFOTransferPrimitive.h"
 #include "source/qxkavr/output/tOutputFIFOTransferSupervisor.h"
+#include "source/qxkavr/settings/tAOImmedTransferSettings.h"
 
 #include "qxquarl/status/statusCodes.h"
 
@@ -81,6 +82,32 @@ TEST_F(tOutputFIFOTransfer, AFiniteTransferStopsAtItsTotalThenRefusesUntilStart)
     transfer_.start(again);
     EXPECT_EQ(write(1, again), 1u);
     EXPECT_EQ(again.getCode(), 0);
+}
+
+// Entered with an error, settings, timing controller, start, cancel and commit change nothing: the
+// finished transfer stays finished, a cancel stays, an uncancelled transfer stays uncancelled.
+TEST_F(tOutputFIFOTransfer, TheLifeCycleEnteredWithAnErrorChangesNothing) {
+    configure(1, 2);
+    tStatus2 status;
+    EXPECT_EQ(write(2, status), 2u);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 9);
+    nQXVEXOR100::tOutputFIFOTransferConfig other;
+    other.sampleSize = 8;
+    transfer_.setSettings(other, failed);
+    transfer_.setTimingController(nullptr, failed);
+    transfer_.start(failed);
+    transfer_.cancel(failed);
+    EXPECT_EQ(transfer_.getConfig().sampleSize, 4u);
+    EXPECT_EQ(transfer_.getFIFO(), &fifo_);
+    EXPECT_FALSE(transfer_.isCancelled());
+    EXPECT_EQ(write(1, status), 0u);
+    expectReport(status, nCode::kWriteAfterTransferFinished, kFile, 167);
+    tStatus2 clean;
+    transfer_.cancel(clean);
+    transfer_.commit(failed);
+    EXPECT_TRUE(transfer_.isCancelled());
+    expectReport(failed, -7, "test", 9);
 }
 
 // A write of no update, or under an incoming error, counts none and writes nothing.
@@ -285,6 +312,44 @@ TEST_F(tOutputFIFOTransfer, TheSupervisorLadder) {
     supervisor.unreserve(status);
     EXPECT_EQ(status.getCode(), 0);
     EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+}
+
+// Without a primitive cancel is clean; settings of another class are refused; entered with an error,
+// setSettings, cancel, the stream, unlink resources and unreserve change nothing.
+TEST_F(tOutputFIFOTransfer, TheSupervisorOnAnErrorOrWithoutAPrimitiveChangesNothing) {
+    nQXVEXOR100::tOutputFIFOTransferSettings settings;
+    settings.config.sampleSize = 4;
+    settings.config.writeSize = 2;
+    nQXVEXOR100::tOutputFIFOTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings, nullptr, status);
+    supervisor.cancel(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    supervisor.reserve(status);
+    supervisor.control(nQXLOWT100::kActionCommit, nullptr, nullptr, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    nQXVEXOR100::tAOImmedTransferSettings other;
+    tStatus2 refused;
+    supervisor.setSettings(&other, refused);
+    EXPECT_EQ(reportOf(refused), (tReport{-89000, "", 0}));
+
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    settings.config.sampleSize = 8;
+    supervisor.setSettings(&settings, failed);
+    supervisor.cancel(failed);
+    EXPECT_EQ(supervisor.getStreamPrimitive(failed), nullptr);
+    supervisor.unlinkResources(failed);
+    supervisor.unreserve(failed);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+    EXPECT_EQ(supervisor.getSettings().config.sampleSize, 4u);
+    ASSERT_NE(supervisor.getPrimitive(), nullptr);
+    EXPECT_EQ(supervisor.getPrimitive()->getConfig().sampleSize, 4u);
+    EXPECT_FALSE(supervisor.getPrimitive()->isCancelled());
+    EXPECT_EQ(supervisor.getTracker().peekState(), 50);
+    supervisor.control(nQXLOWT100::kActionUncommit, nullptr, nullptr, status);
+    supervisor.unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
 }
 
 // What the linker lacks is refused, and the backward steps still land: a key the map does not hold

@@ -572,5 +572,20 @@ TEST(tTarvelAOImmedTransferPrimitiveTest, UnsupportedAndUnlinkedOperationsReport
     }
 }
 
+// Settings given on an error status leave the bank mask the transfer strobes.
+TEST(tTarvelAOImmedTransferPrimitiveTest, SettingsOnAnErrorKeepTheBankMask) {
+    tTarvelAOImmedTransferPrimitive transfer;
+    nQXVEXOR100::tAOImmedTransferConfig config;
+    config.bankMask = 3;
+    tStatus2 status;
+    transfer.setSettings(config, status);
+    config.bankMask = 5;
+    tStatus2 failed;
+    makeFailed(failed);
+    transfer.setSettings(config, failed);
+    EXPECT_EQ(transfer.getBankMask(), 3u);
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -3,6 +3,7 @@
 // through the first DAC only, the actions that do not take part, cancel and abort, settings changes
 // while reserved, and an allocation sweep over reserve and commit.
 #include "source/qxkavr/ao/tAO_DACSupervisor.h"
+#include "source/qxkavr/settings/tAOImmedTransferSettings.h"
 
 #include "aoSupervisorFixture.h"
 #include "support/tAllocationFaultWalk.h"
@@ -133,6 +134,46 @@ TEST_F(tDACSupervisorTest, AReserveThatFailsOnTheSecondDACReleasesTheFirstAndBui
     EXPECT_EQ(supervisor_->getMultiDACPrimitive(clean), nullptr);
     EXPECT_EQ(state(), 20u);
     EXPECT_TRUE(log_.empty()) << "no DAC was configured";
+}
+
+// A DAC that refuses its configuration fails the reserve, which then keeps nothing: no DAC held, no
+// memory taken, no DAC for control to reach (commit finds none).
+TEST_F(tDACSupervisorTest, AReserveWhoseConfigurationFailsKeepsNothing) {
+    make(2);
+    dacs_[1]->fails["cfg"] = 1;
+    tStatus2 status;
+    supervisor_->initialize(&*settings_, &owner_, status);
+    supervisor_->link(map_, status);
+    ASSERT_EQ(status.getCode(), 0);
+    const std::int64_t live = qxbench::liveAllocations();
+    supervisor_->reserve(status);
+    EXPECT_EQ(status.getCode(), codeOfDAC(2));
+    status.clear();  // its description is memory too
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+    EXPECT_FALSE(pools_->held(0));
+    EXPECT_FALSE(pools_->held(1));
+    log_.clear();
+    EXPECT_EQ(control(kCommit), (tReport{-50004, kFile, 246}));
+    EXPECT_TRUE(log_.empty());
+}
+
+// Settings of another class are refused and change nothing; an unreserve entered with an error
+// gives no DAC back.
+TEST_F(tDACSupervisorTest, OtherSettingsAndAnUnreserveOnAnErrorChangeNothing) {
+    make(2);
+    reserved();
+    nQXVEXOR100::tAOImmedTransferSettings other;
+    tStatus2 refused;
+    supervisor_->setSettings(&other, refused);
+    EXPECT_EQ(reportOf(refused), (tReport{-89000, "", 0}));
+    EXPECT_EQ(supervisor_->getSettings().entries().size(), 2u);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    supervisor_->unreserve(failed);
+    EXPECT_TRUE(pools_->held(0));
+    EXPECT_TRUE(pools_->held(1));
+    EXPECT_TRUE(manager_->calls().empty());
+    EXPECT_EQ(state(), 40u);
 }
 
 // Reserve hands each DAC its entry's configuration in entry order and fills the container so; unreserve

@@ -32,6 +32,16 @@ constexpr std::uint32_t kAllSix = 0x3F;
 
 enum class tForm { kWithUndo, kWithoutUndo, kFanOut };
 
+// The tracker of the module, except that opening the action it is told to refuse reports -7010.
+class tRefusingTracker : public tSupStateTracker {
+public:
+    void beginAction(tSupervisorAction action, tStatus2& status) override {
+        if (action == refused) status.setCode(-7010, "qxtest", "tRefusingTracker", 1);
+        tSupStateTracker::beginAction(action, status);
+    }
+    tSupervisorAction refused = UINT32_MAX;  // no action
+};
+
 // A ladder supervisor over recording primitives, in one of the three control forms.
 class tLadderSupervisor : public nQXVEN100::iPrimitiveSupervisor {
     QX_BROKER_CLASS(tLadderSupervisor, ::nQXVEN100::iPrimitiveSupervisor)
@@ -86,7 +96,7 @@ public:
     void abort(tStatus2& status) override { abortSupervisor(*this, tracker, status); }
 
     tCallLog log;
-    tSupStateTracker tracker;
+    tRefusingTracker tracker;
 
 private:
     tForm form_;
@@ -310,6 +320,24 @@ TEST(abortSupervisor, RunsTheParticipatingUndosFromWhereTheStateStandsEvenWhenEa
     entered.abort(failed);
     EXPECT_TRUE(entered.log.empty());
     EXPECT_EQ(entered.state(), 70) << "an abort entered with an error does nothing";
+}
+
+// A tracker that refuses to open the action: neither control nor abort reaches a primitive (not
+// even an undo, which would run on a status of its own), and the refusal is what the caller sees.
+TEST(tAutoController, AnActionTheTrackerRefusesToOpenReachesNoPrimitive) {
+    for (const tForm form : {tForm::kWithUndo, tForm::kWithoutUndo, tForm::kFanOut}) {
+        for (const tSupervisorAction refused : {kActionUncommit, kActionAbort}) {
+            SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(form) << " refusing " << refused);
+            tLadderSupervisor supervisor(form, 2);
+            supervisor.place(kAllSix, kActionStart);
+            supervisor.tracker.refused = refused;
+            tStatus2 status;
+            if (refused == kActionAbort) supervisor.abort(status);
+            else supervisor.control(refused, nullptr, nullptr, status);
+            EXPECT_TRUE(supervisor.log.empty());
+            EXPECT_EQ(qxtest::reportOf(status), (qxtest::tReport{-7010, "tRefusingTracker", 1}));
+        }
+    }
 }
 
 TEST(abortSupervisor, StopsWhatARefusedDisarmLeftRunning) {

@@ -420,6 +420,24 @@ TEST_F(tFrontEndSupervisor, ARefusedReserveKeepsTheReservationHeld) {
     destroy(supervisor);
 }
 
+// An unreserve entered with an error keeps the reservation and the state.
+TEST_F(tFrontEndSupervisor, AnUnreserveEnteredWithAnErrorKeepsTheReservation) {
+    auto s = settings(1);
+    tStatus2 status;
+    auto* supervisor = ready(s, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    supervisor->unreserve(failed);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+    EXPECT_EQ(supervisor->getState(), 40);
+    EXPECT_EQ(supervisor->getPrimitive(), frontEnd_.get());
+    supervisor->unlinkResources(status);
+    supervisor->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    destroy(supervisor);
+}
+
 TEST_F(tFrontEndSupervisor, WithoutAPrimitiveControlReportsAMissingObject) {
     auto s = settings(1);
     tStatus2 status;

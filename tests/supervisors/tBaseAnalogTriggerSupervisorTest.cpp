@@ -127,6 +127,24 @@ TEST_F(tAnalogTriggerSupervisor, ReserveAndEverySettingsChangeCopyTheSixValuesIn
     supervisor.unreserve(status);
 }
 
+// An initialize entered with an error keeps the owner it had: the reserve after it is the owner's.
+TEST_F(tAnalogTriggerSupervisor, AnInitializeEnteredWithAnErrorKeepsTheOwner) {
+    tBaseAnalogTriggerSupervisor supervisor;
+    tAnalogTriggerSettings settings = settingsOf(0);
+    tStatus2 status;
+    supervisor.initialize(&settings, &owner_, status);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    supervisor.initialize(&settings, nullptr, failed);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+    pools_->manager.clearCalls();
+    supervisor.link(map_, status);
+    supervisor.reserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(calls(), (tCalls{"reserve AnalogTrigger/0 owner"}));
+    supervisor.unreserve(status);
+}
+
 // Control and abort on a reserved trigger: the calls reaching it and the state after each step.
 TEST_F(tAnalogTriggerSupervisor, ControlProgramsResetsAndArmsAndAbortUnprogramsFromFive) {
     struct tStep {

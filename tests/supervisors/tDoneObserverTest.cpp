@@ -68,6 +68,17 @@ TEST(tDoneObserver, OnlyTheCompletionWithStatusPassesTheSinksFailureOn) {
     EXPECT_EQ(reported.getCode(), -7002) << "the reported status is not touched";
 }
 
+// A completion with status entered on an error status raises no event and keeps the error.
+TEST(tDoneObserver, ACompletionWithStatusOnAnErrorRaisesNothing) {
+    tCheckingSink sink;
+    nQXLOWT100::tDoneObserver observer(&sink);
+    tStatus2 reported;
+    tStatus2 status;
+    observer.onDoneWithStatus(failedWith(reported, -7001), failedWith(status, -7009));
+    EXPECT_TRUE(sink.calls().empty());
+    EXPECT_EQ(reportOf(status), (tReport{-7009, "primitive", 9}));
+}
+
 TEST(tDoneAndStatusObserver, CarriesTheReportedStatusOfAPlainCompletion) {
     tCheckingSink sink;
     nQXLOWT100::tDoneAndStatusObserver observer(&sink);

@@ -106,6 +106,22 @@ TEST_F(tEEPROMSupervisorTest, TwoSupervisorsOfOneDeviceTakeTheStorageInTurn) {
     EXPECT_EQ(qxbench::resourceReservations(), 0u);
 }
 
+// An initialize entered with an error keeps the owner it had: the reserve after it is the owner's.
+TEST_F(tEEPROMSupervisorTest, AnInitializeEnteredWithAnErrorKeepsTheOwner) {
+    tEEPROMSupervisor supervisor;
+    tStatus2 status;
+    initializeAndLink(supervisor, first_, 0, status);
+    nQXVEXOR100::tEEPROMSettings settings = settingsOf(0);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    supervisor.initialize(&settings, nullptr, failed);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+    supervisor.reserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    supervisor.unreserve(status);
+    EXPECT_EQ(calls(), (tCalls{"reserve tEEPROM/0 owner", "release tEEPROM/0 owner"}));
+}
+
 // A reservation that yields no facade is given back at once; unreserve without a reservation
 // calls no manager and lands on 2 all the same.
 TEST_F(tEEPROMSupervisorTest, AReservationWithoutAFacadeKeepsNothing) {

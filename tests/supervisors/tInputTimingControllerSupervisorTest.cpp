@@ -69,6 +69,20 @@ TEST_F(tInputTimingSupervisorTest, SampleCountIsZeroBeforeTheFirstStartAndAgainA
     EXPECT_EQ(count(), 0u);
 }
 
+// A count the controller fails to give is not written: the block keeps its pattern, the error stays.
+TEST_F(tInputTimingSupervisorTest, ASampleCountThatFailsWritesNothing) {
+    reserved();
+    controller_.sampleCount = 77;
+    up({kCommit, kArm, kStart});
+    controller_.failStep = "getSampleCount";
+    tPatternBlock out(8);
+    tStatus2 status;
+    supervisor_->control(tSupervisor::kGetSampleCount, nullptr, &out, status);
+    EXPECT_EQ(status.getCode(), controller_.failCode);
+    EXPECT_TRUE(out.untouched());
+    controller_.failStep.clear();
+}
+
 TEST_F(tInputTimingSupervisorTest, WaitForStartWritesTimedOutAndTheCountAtTheStart) {
     reserved();
     up({kCommit, kArm, kStart});

@@ -194,5 +194,31 @@ TEST_F(tCompositeList, AddCountAtClearAndAFailedGrowth) {
     EXPECT_EQ(log, tCallLog{});
 }
 
+// On an error status add appends nothing and clear keeps the entries: the list stays as it was.
+TEST_F(tCompositeList, AnErrorStatusNeitherAddsNorClears) {
+    tCallLog log;
+    tRecordingReserver first(1, log), second(2, log);
+    tRecordingLinker linker(1, log);
+    tMultiReserver reservers;
+    tMultiLinker linkers;
+    tStatus2 status;
+    reservers.add(&first, status);
+    linkers.add(&linker, status);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    reservers.add(&second, failed);
+    linkers.add(&linker, failed);
+    EXPECT_EQ(reservers.getCount(status), 1u);
+    EXPECT_EQ(linkers.getCount(status), 1u);
+    reservers.clear(failed);
+    linkers.clear(failed);
+    EXPECT_EQ(reservers.getCount(status), 1u);
+    EXPECT_EQ(linkers.getCount(status), 1u);
+    EXPECT_EQ(reservers.at(0), &first);
+    EXPECT_EQ(linkers.at(0), &linker);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -151,6 +151,26 @@ TEST_F(tSingularLinker, LinkResourceHandsThePeersPrimitiveAndUnlinkResourceTakes
     EXPECT_EQ(own.handed, 0);
 }
 
+// An error status on entry keeps the linker as it was: link does not forget the peer nor look up
+// another, link resource takes no peer primitive and hands nothing, unlink keeps the peer.
+TEST_F(tSingularLinker, AnErrorStatusOnEntryChangesNothing) {
+    tStatus2 status;
+    linker.link(map, status);
+    ASSERT_EQ(linker.getPeer(), &peer);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    linker.setKey(8);
+    linker.link(map, failed);
+    EXPECT_EQ(linker.getPeer(), &peer);
+    linker.linkResource(failed);
+    EXPECT_EQ(linker.getPeerPrimitive(), nullptr);
+    EXPECT_EQ(own.handed, 0);
+    EXPECT_EQ(own.peer, nullptr);
+    linker.unlink(failed);
+    EXPECT_EQ(linker.getPeer(), &peer);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+}
+
 TEST_F(tSingularLinker, EachStepNeedsWhatItWorksOn) {
     struct tCase {
         const char* name;

@@ -182,6 +182,18 @@ TEST_F(tSingularVUXEnabledCreator, AFactoryNameThatCannotBeStoredIsReported) {
     EXPECT_STREQ(creator.getFactoryClassName(), "nQXTEST100::tSomeDriver");
 }
 
+// On an error status the name stays as it was.
+TEST_F(tSingularVUXEnabledCreator, AnErrorStatusKeepsTheFactoryName) {
+    tCreator creator;
+    tStatus2 status;
+    creator.setFactoryClassName("nQXTEST100::tSomeDriver", status);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    creator.setFactoryClassName("nQXTEST100::tCountedFactory", failed);
+    EXPECT_STREQ(creator.getFactoryClassName(), "nQXTEST100::tSomeDriver");
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+}
+
 // The plain creator builds its primitive in the platform allocator over the caller's status and
 // destroys it at release; an allocation that fails leaves nothing.
 class tSingularCreator : public tLeakCheckedTest {};
@@ -205,6 +217,20 @@ TEST_F(tSingularCreator, CreatesOnReserveAndDestroysOnRelease) {
     EXPECT_EQ(creator.getPrimitive(), nullptr);
     EXPECT_EQ(gDestroyed, 1);
     EXPECT_EQ(status.getCode(), 0);
+}
+
+// On an error status reserve allocates and builds nothing.
+TEST_F(tSingularCreator, AnErrorStatusCreatesNothing) {
+    gConstructed = gDestroyed = 0;
+    nQXLOWT100::tSingularCreator<tCountedPrimitive> creator;
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    const std::int64_t live = qxbench::liveAllocations();
+    creator.reserveResource(failed);
+    EXPECT_EQ(creator.getPrimitive(), nullptr);
+    EXPECT_EQ(gConstructed, 0);
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+    EXPECT_EQ(failed.getCode(), -7);
 }
 
 }  // namespace

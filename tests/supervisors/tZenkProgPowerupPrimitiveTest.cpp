@@ -150,6 +150,27 @@ TEST_F(tZenkProgPowerupPrimitiveTest, ACountAboveTheDevicesIsRefusedBeforeAnyWri
     expectReport(t, -50150, kFile, 63);
 }
 
+// Entered with an error, a write and a read touch neither the storage nor the board: a storage
+// another user holds open stays open.
+TEST_F(tZenkProgPowerupPrimitiveTest, AnErrorOnEntryTouchesNoStorage) {
+    tPortRow row(32);
+    tZenkProgPowerupPrimitive primitive(storage.eeprom.get(), &row.row, 3);
+    const tProgPowerupState states[1] = {{1, 1, 1}};
+    tStatus2 held;
+    storage.eeprom->open(held);
+    ASSERT_EQ(reportOf(held), kClean);
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    std::uint32_t count = 9;
+    qxbench::startAccessLog();
+    primitive.writePowerupStates(states, 1, failed);
+    EXPECT_EQ(primitive.readPowerupStates(&count, failed), nullptr);
+    EXPECT_TRUE(qxbench::stopAccessLog().empty());
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+    storage.eeprom->close(held);
+    EXPECT_EQ(reportOf(held), kClean);
+}
+
 // A count outside 0 to 3 is taken as the nearest bound.
 TEST_F(tZenkProgPowerupPrimitiveTest, TheCountIsBoundedAndThePrimitiveIsMadeOnThePlatformAllocator) {
     tPortRow row(32);
