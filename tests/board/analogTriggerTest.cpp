@@ -587,9 +587,8 @@ TEST_F(tAnalogTriggerTest, ZenkFlushesEachControlWriteThatActs) {
     };
 
     tStatus2 status;
-    const tAccessLog parking = triggerAccesses([&] {
-        trigger.emplace(&pwmA_, &pwmB_, catalog::zenkRow().analogInput->analogTrigger, rig.bus(), status);
-    });
+    const tAccessLog parking = triggerAccesses(
+        [&] { trigger.emplace(&pwmA_, &pwmB_, catalog::zenkRow().analogInput->analogTrigger, rig.bus(), status); });
     ASSERT_EQ(reportOf(status), kClean);
     EXPECT_EQ(parking, (tAccessLog{wr(kControl, 2, 0x300), rd(kFlush, 4, 0)}));
 
