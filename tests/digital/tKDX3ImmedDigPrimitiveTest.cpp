@@ -614,18 +614,17 @@ TEST_F(tKDX3ImmedDigPrimitiveTest, ALineStateResetTakesTheLinesFromTheCorrelated
         tStatus2 status;
         port_->setSampleWidth(4, 0, nLineUse::kCorrelatedOutput, status);
         ASSERT_EQ(status.getCode(), 0);
-        port_->setLineDirection(0x3C, nLineUse::kCorrelatedOutput, status);
-        ASSERT_EQ(status.getCode(), 0);
-        ASSERT_EQ(file_->peek32(kDOMask), 0x3Cu);
-        file_->poke(kStaticIn, 4, 0x5A);
-        qxbench::startAccessLog();
+        direction(0x3C, nLineUse::kCorrelatedOutput);
+        ASSERT_EQ(stored(kDOMask), 0x3Cu);
+        levels(0x5A);
+        startLog();
         port_->applyLineStates(&record, c.useRecord, status);
-        const tAccessLog log = accessesIn(qxbench::stopAccessLog(), file_->base(), file_->size());
+        const tAccessLog applied = log();
         ASSERT_EQ(status.getCode(), 0);
-        EXPECT_EQ(log, (tAccessLog{rd(kStaticIn, 4, 0x5A), wr(kStaticOut, 4, c.latch), wr(kDOMask, 4, 0),
-                                   wr(kDirection, 4, c.direction), rd(kDOFlush, 4, 0), wr(kDIMask, 4, 0),
-                                   rd(kDIFlush, 4, 0)}));
-        EXPECT_EQ(file_->peek32(kDOMask), 0u);
+        EXPECT_EQ(applied, (tAccessLog{rd(kStaticIn, 4, 0x5A), wr(kStaticOut, 4, c.latch), wr(kDOMask, 4, 0),
+                                       wr(kDirection, 4, c.direction), rd(kDOFlush, 4, 0), wr(kDIMask, 4, 0),
+                                       rd(kDIFlush, 4, 0)}));
+        EXPECT_EQ(stored(kDOMask), 0u);
         EXPECT_EQ(port_->getCorrelatedOutputLines(), 0u);
     }
 }
