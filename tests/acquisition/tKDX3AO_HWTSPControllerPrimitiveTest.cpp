@@ -830,5 +830,27 @@ TEST_P(tAOHWTSP, SettingsOnAnIncomingErrorLeaveTheEarlierOnes) {
     EXPECT_EQ(p.getConfig().channelOrder[1], 1u);
 }
 
+// The kept hardware error that ends a cancelled write is taken, not only reported: afterwards none is
+// kept, and the next write after a restart checks clean.
+TEST_P(tAOHWTSP, ACancelledWriteTakesTheKeptError) {
+    auto& p = running(settings(1));
+    const std::int16_t values[] = {1, 2};
+    p.notifyError(-200018);
+    ASSERT_EQ(p.getHardwareError(), -200018);
+
+    tStatus2 status;
+    EXPECT_EQ(p.write(1, 0, values, nullptr, status), 0u);
+    EXPECT_EQ(reportOf(status), (tReport{-200018, kBase, 451}));
+    EXPECT_EQ(p.getHardwareError(), 0);
+    EXPECT_EQ(p.getHardwareErrorLine(), 0u);
+
+    // Restarted without a new commit: the next write finds nothing kept to report.
+    tStatus2 again;
+    p.stop(again);
+    p.start(again);
+    EXPECT_EQ(p.write(1, 0, values, nullptr, again), 1u);
+    EXPECT_EQ(reportOf(again), kClean);
+}
+
 }  // namespace
 }  // namespace qxtest

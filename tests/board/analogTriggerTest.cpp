@@ -3,6 +3,7 @@
 // Solvander busy wait, and the translators as generated.
 #include "support/catalogRecords.h"
 #include "support/tLeakCheckedTest.h"
+#include "support/tRegisterAccess.h"
 #include "support/tReport.h"
 #include "support/virtualSlot.h"
 
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -563,6 +565,46 @@ TEST(tAnalogTriggerInterface, SlotsAndTranslators) {
     EXPECT_EQ(reportOf(source), (tReport{-50150, "vexory/qxkavp/analogTriggerEnumTranslators", 53}));
     EXPECT_EQ(nQXVEXOP100::translateAnalogTriggerCondition(0xFFFFFFFF, condition), 0u);
     EXPECT_EQ(reportOf(condition), (tReport{-50150, "vexory/qxkavp/analogTriggerEnumTranslators", 32}));
+}
+
+// The trigger block's posted writes: each control-register write that must take effect at once (the
+// parked source, the condition, the one-shot strobe of arm) is followed by a read of the block's
+// flush register, on the Zenk trigger.
+TEST_F(tAnalogTriggerTest, ZenkFlushesEachControlWriteThatActs) {
+    // The trigger block at the start of the KDX3 window: its control register and its flush register.
+    constexpr std::uint64_t kTriggerBlock = qxhw::tVirtualKDX3Board::kKDX3Offset;
+    constexpr std::uint64_t kTriggerWindow = 0x107;
+    constexpr std::uint64_t kControl = 0xA0;
+    constexpr std::uint64_t kFlush = 0xDC;
+    tZenkRig rig;
+    std::optional<nQXVEXOP100::tZenkAnalogTriggerPrimitive> trigger;
+    // The trigger block's accesses of a run, as offsets in the block.
+    const auto triggerAccesses = [&](const auto& run) {
+        qxbench::startAccessLog();
+        run();
+        return accessesIn(qxbench::stopAccessLog(), static_cast<char*>(rig.barBase()) + kTriggerBlock,
+                          kTriggerWindow);
+    };
+
+    tStatus2 status;
+    const tAccessLog parking = triggerAccesses(
+        [&] { trigger.emplace(&pwmA_, &pwmB_, catalog::zenkRow().analogInput->analogTrigger, rig.bus(), status); });
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(parking, (tAccessLog{wr(kControl, 2, 0x300), rd(kFlush, 4, 0)}));
+
+    trigger->sourceType = 2;
+    trigger->sourceChannel = 0;
+    trigger->condition = 3;
+    const tAccessLog programming = triggerAccesses([&] { trigger->program(status); });
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_GE(programming.size(), 2u);
+    EXPECT_EQ(programming.back(), rd(kFlush, 4, 0)) << "the condition's write is flushed";
+    EXPECT_EQ(programming[programming.size() - 2].offset, kControl);
+
+    const std::uint64_t programmed = rig.bar().peek(kTriggerBlock + kControl, 2);
+    const tAccessLog arming = triggerAccesses([&] { trigger->arm(status); });
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(arming, (tAccessLog{wr(kControl, 2, programmed | 0x20), rd(kFlush, 4, 0)}));
 }
 
 }  // namespace

@@ -58,20 +58,9 @@ TEST_F(tFWUpdatableFlashCachingStrategyTest, BeforeAnyTableTheImageHoldsTheTable
 
 // Handed an error, the strategy neither fills a table (nor takes the main section's size) nor empties one.
 TEST_F(tFWUpdatableFlashCachingStrategyTest, AnIncomingErrorLeavesTheTableAlone) {
-    tStrategyNode node(kSectionKeys, &catalog::tarvelRow());
-    nQXVEXOP100::tCachedSectionTable table;
-    nQXHLOG100::tStatus2 failed;
-    failed.setCode(-1, "test", "test", 1);
-    strategy_.buildSectionTable(table, *node.node, &node.memory, &catalog::tarvelRow(), failed);
-    EXPECT_EQ(table.size(), 0u);
-    nQXHLOG100::tStatus2 status;
-    EXPECT_EQ(strategy_.imageSize(&catalog::tarvelRow(), status), 270u + 74);
-    strategy_.buildSectionTable(table, *node.node, &node.memory, &catalog::tarvelRow(), status);
-    ASSERT_EQ(table.size(), 5u);
-    strategy_.clearSectionTable(table, failed);
-    EXPECT_EQ(table.size(), 5u);
-    EXPECT_EQ(reportOf(failed), (tReport{-1, "test", 1}));
-    strategy_.clearSectionTable(table, status);
+    expectAnIncomingErrorLeavesTheTableAlone(strategy_, &catalog::tarvelRow(), 5, [&](nQXHLOG100::tStatus2& status) {
+        EXPECT_EQ(strategy_.imageSize(&catalog::tarvelRow(), status), 270u + 74);
+    });
 }
 
 // A key that cannot be read ends the table after the section that asked for it.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -56,5 +57,27 @@ inline std::vector<nQXVEXOP100::tCachedSection> entries(const nQXVEXOP100::tCach
 // Keys of the three dual-copy sections and the table area.
 inline const std::vector<qxhw::tCalibrationKey> kSectionKeys = {
     {64, 0x10000}, {65, 0x20000}, {66, 0x30000}, {67, 0x40000}, {68, 0x50000}, {69, 0x60000}, {15, 0x70000}};
+
+// Handed an error, a strategy neither fills a table nor empties one: the refused fill leaves it empty,
+// the clean one after it (`between` runs first, on the clean status) makes `sections`, and the refused
+// clearing keeps them.
+template <class tStrategy, class tBetween>
+void expectAnIncomingErrorLeavesTheTableAlone(tStrategy& strategy, const nQXVEXORLP100::tDeviceCaps* row,
+                                              std::size_t sections, tBetween between) {
+    tStrategyNode node(kSectionKeys, row);
+    nQXVEXOP100::tCachedSectionTable table;
+    nQXHLOG100::tStatus2 failed;
+    failed.setCode(-1, "test", "test", 1);
+    strategy.buildSectionTable(table, *node.node, &node.memory, row, failed);
+    EXPECT_EQ(table.size(), 0u);
+    nQXHLOG100::tStatus2 status;
+    between(status);
+    strategy.buildSectionTable(table, *node.node, &node.memory, row, status);
+    ASSERT_EQ(table.size(), sections);
+    strategy.clearSectionTable(table, failed);
+    EXPECT_EQ(table.size(), sections);
+    EXPECT_EQ(reportOf(failed), (tReport{-1, "test", 1}));
+    strategy.clearSectionTable(table, status);
+}
 
 }  // namespace qxtest

@@ -62,19 +62,7 @@ TEST_F(tQuentaFlashCachingStrategyTest, ARowWithoutAnalogInputHasNoSideOneRecord
 
 // Handed an error, the strategy neither fills a table nor empties one.
 TEST_F(tQuentaFlashCachingStrategyTest, AnIncomingErrorLeavesTheTableAlone) {
-    tStrategyNode node(kSectionKeys, &catalog::quentaRow());
-    nQXVEXOP100::tCachedSectionTable table;
-    nQXHLOG100::tStatus2 failed;
-    failed.setCode(-1, "test", "test", 1);
-    strategy_.buildSectionTable(table, *node.node, &node.memory, &catalog::quentaRow(), failed);
-    EXPECT_EQ(table.size(), 0u);
-    nQXHLOG100::tStatus2 status;
-    strategy_.buildSectionTable(table, *node.node, &node.memory, &catalog::quentaRow(), status);
-    ASSERT_EQ(table.size(), 4u);
-    strategy_.clearSectionTable(table, failed);
-    EXPECT_EQ(table.size(), 4u);
-    EXPECT_EQ(reportOf(failed), (tReport{-1, "test", 1}));
-    strategy_.clearSectionTable(table, status);
+    expectAnIncomingErrorLeavesTheTableAlone(strategy_, &catalog::quentaRow(), 4, [](nQXHLOG100::tStatus2&) {});
 }
 
 }  // namespace

@@ -430,5 +430,57 @@ TEST_F(tKDX3CommRoutingPrimitiveTest, TheSecondRouteWaitsForTheAccessoryLock) {
     EXPECT_EQ(control(), 0x02u);
 }
 
+// Reserves whatever it is asked; a release records its mask and reports the code it is given.
+class tRefusingReleaser : public iDigReserver {
+public:
+    explicit tRefusingReleaser(std::int32_t releaseCode) : releaseCode_(releaseCode) {}
+    void reserveLines(std::uint32_t, tStatus2&) override {}
+    void releaseLines(std::uint32_t mask, tStatus2& status) override {
+        if (status.isFatal()) return;
+        released.push_back(mask);
+        if (releaseCode_ != 0) status.setCode(releaseCode_, "test", "release", 1);
+    }
+    std::vector<std::uint32_t> released;
+
+private:
+    std::int32_t releaseCode_;
+};
+
+// The disconnect when giving back the reserved lines fails: both reservers are still asked, the lines
+// are forgotten, and the first error of the give-back reaches the caller.
+TEST_F(tKDX3CommRoutingPrimitiveTest, AFailedReleaseOfTheLinesReachesTheCaller) {
+    struct tCase {
+        const char* name;
+        std::int32_t portCode, pfiCode;
+        std::int32_t expected;
+    };
+    const tCase cases[] = {
+        {"the port's lines", -200022, 0, -200022},
+        {"the PFI line", 0, -200023, -200023},
+        {"both: the first one", -200022, -200023, -200022},
+        {"a warning of the port", 7, 0, 7},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        tRefusingReleaser port(c.portCode), pfi(c.pfiCode);
+        tStatus2 connected;
+        routing_->setPortReserver(&port, connected);
+        routing_->setPFIReserver(&pfi, connected);
+        routing_->connect(1, connected);
+        ASSERT_EQ(reportOf(connected), kClean);
+        ASSERT_EQ(routing_->getReservedPortLines(), tKDX3CommRoutingPrimitive::kPortLines);
+        ASSERT_EQ(routing_->getReservedPFILines(), tKDX3CommRoutingPrimitive::kPFILines);
+        tStatus2 status;
+        routing_->disconnect(1, status);
+        EXPECT_EQ(reportOf(status), (tReport{c.expected, "release", 1}));
+        EXPECT_EQ(port.released, (std::vector<std::uint32_t>{tKDX3CommRoutingPrimitive::kPortLines}));
+        EXPECT_EQ(pfi.released, (std::vector<std::uint32_t>{tKDX3CommRoutingPrimitive::kPFILines}));
+        EXPECT_EQ(routing_->getReservedPortLines(), 0u);
+        EXPECT_EQ(routing_->getReservedPFILines(), 0u);
+        routing_.reset();
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -593,5 +593,41 @@ TEST_F(tKDX3ImmedDigPrimitiveTest, LockDiscipline) {
     EXPECT_TRUE(written.load());
 }
 
+// The static port's reset to a line-state record after the correlated-output engine held lines: the
+// engine lets go of them (mask enable written 0, not left at the lines it had), whatever the record.
+TEST_F(tKDX3ImmedDigPrimitiveTest, ALineStateResetTakesTheLinesFromTheCorrelatedOutputEngine) {
+    struct tCase {
+        const char* name;
+        bool useRecord;
+        std::uint32_t latch, direction;
+    };
+    const tLineStateRecord record{0, 0xFFFFFF0Fu, 0x000000A0u};
+    const tCase cases[] = {
+        {"the built-in record", false, 0x5A, 0},
+        {"a record with outputs", true, 0xAA, 0xF0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        withEngine();
+        tStatus2 status;
+        port_->setSampleWidth(4, 0, nLineUse::kCorrelatedOutput, status);
+        ASSERT_EQ(status.getCode(), 0);
+        direction(0x3C, nLineUse::kCorrelatedOutput);
+        ASSERT_EQ(stored(kDOMask), 0x3Cu);
+        levels(0x5A);
+        startLog();
+        port_->applyLineStates(&record, c.useRecord, status);
+        const tAccessLog applied = log();
+        ASSERT_EQ(status.getCode(), 0);
+        EXPECT_EQ(applied, (tAccessLog{rd(kStaticIn, 4, 0x5A), wr(kStaticOut, 4, c.latch), wr(kDOMask, 4, 0),
+                                       wr(kDirection, 4, c.direction), rd(kDOFlush, 4, 0), wr(kDIMask, 4, 0),
+                                       rd(kDIFlush, 4, 0)}));
+        EXPECT_EQ(stored(kDOMask), 0u);
+        EXPECT_EQ(port_->getCorrelatedOutputLines(), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

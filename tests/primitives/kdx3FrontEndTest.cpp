@@ -617,5 +617,79 @@ TEST_F(tKDX3FrontEnd, TheManyChannelTerminalRows) {
     }
 }
 
+// The many-channel front end's entry word called on its own: a pair the terminal table refuses, or
+// an incoming error, answers false and leaves the word as it was, so that no caller writes it.
+TEST(tManyChannelZenkFrontEndEntry, ARefusedEntryAnswersFalseAndWritesNoWord) {
+    constexpr const char* kFile = "source/qxkavp/kdx3/ai/tManyChannelZenkAIScanningFrontEndPrimitive";
+    constexpr std::uint32_t kUntouched = 0xDEADBEEF;
+    struct tCase {
+        const char* name;
+        tChannel channel;
+        bool incomingError;
+        tReport expected;
+    };
+    const tCase cases[] = {
+        {"negative the 257 row refuses", {257, 261}, false, {-50003, kFile, 171}},
+        {"positive without a row of its own", {302, 256}, false, {-50003, kFile, 171}},
+        {"incoming error on an accepted pair", {20, 257}, true, {kIncomingError, "test", 1}},
+    };
+    tManyChannelZenkAIScanningFrontEndPrimitive frontEnd;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        if (c.incomingError) makeFailed(status);
+        std::uint32_t word = kUntouched;
+        EXPECT_FALSE(frontEnd.entryWord(entryOf(c.channel), 0, 0, &word, status));
+        EXPECT_EQ(word, kUntouched);
+        EXPECT_EQ(reportOf(status), c.expected);
+    }
+    // The accepted pair on a clean status, for contrast: true and its word.
+    tStatus2 status;
+    std::uint32_t word = kUntouched;
+    EXPECT_TRUE(frontEnd.entryWord(entryOf({20, 257}), 2, 1, &word, status));
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(word, 0x9414u);
+}
+
+// The Tarvel front end's terminal table, every named positive terminal against both references: the
+// selection bits each pair puts in the code word (over what the word held), its type, and the pairs
+// refused at the table's line with the word left as it was.
+TEST(tTarvelFrontEndEntry, TheTerminalTableAgainstBothReferences) {
+    constexpr const char* kFile = "source/qxkavp/kdx3/ai/tTarvelAIScanningFrontEndPrimitive";
+    constexpr std::uint32_t kRefused = 0;
+    // A bit no selection uses, so that a selection that replaced the word instead of adding to it shows.
+    constexpr std::uint32_t kEarlierBits = 0x8000;
+    struct tRow {
+        std::int32_t positive;
+        std::uint32_t type;
+        std::uint32_t against257, against274;
+    };
+    const tRow rows[] = {
+        {257, 0, 0x480, 0x500},       {261, 0, 0x080, 0x100},       {266, 5, 0x400, kRefused},
+        {274, 0, 0x280, 0x300},       {267, 0, kRefused, kRefused}, {269, 0, kRefused, kRefused},
+        {271, 0, kRefused, kRefused}, {272, 0, kRefused, kRefused}, {273, 0, kRefused, kRefused},
+        {300, 0, kRefused, kRefused}, {303, 0, kRefused, kRefused},
+    };
+    tTarvelAIScanningFrontEndPrimitive frontEnd;
+    for (const tRow& row : rows) {
+        for (const std::int32_t negative : {257, 274}) {
+            SCOPED_TRACE(testing::Message() << "P " << row.positive << " N " << negative);
+            const std::uint32_t selection = negative == 257 ? row.against257 : row.against274;
+            std::uint32_t word = kEarlierBits;
+            std::uint32_t type = 77;
+            tStatus2 status;
+            frontEnd.mapTarvelEntry(entryOf({row.positive, negative}), &word, &type, status);
+            EXPECT_EQ(type, row.type);
+            if (selection == kRefused) {
+                EXPECT_EQ(reportOf(status), (tReport{-50003, kFile, 158}));
+                EXPECT_EQ(word, kEarlierBits);
+            } else {
+                EXPECT_EQ(reportOf(status), kClean);
+                EXPECT_EQ(word, kEarlierBits | selection);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
