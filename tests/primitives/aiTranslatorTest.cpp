@@ -1,6 +1,7 @@
 // The analog-input translators on a bound virtual Quenta board (a KDX3 board with the Quenta FPGA on
 // configuration port 1): the register accesses of each slot in the analog-input block, the sample
 // width in both classes, and handler pairs swapped and cleared while the board raises sources 8 and 13.
+#include "support/awaitBlockedWaiters.h"
 #include "support/makeFailed.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
@@ -557,23 +558,18 @@ TEST_F(tAITranslators, PairsSwappedWhileTheBoardRaisesAreNeverTornNorCalledAfter
                 if ((pair < 0 || p == pair) && s.probe.calls[p].load() < times) return false;
         return true;
     };
-    auto waitUntil = [](const std::function<bool()>& done) {
-        for (int spin = 0; spin < 200000 && !done(); ++spin) std::this_thread::yield();
-        return done();
-    };
-
-    for (int round = 0; round < 20000 && !ran(-1, 20); ++round) {
-        install(round % 2);
-        std::this_thread::yield();
-    }
-    EXPECT_TRUE(ran(-1, 20)) << "both pairs of both sources ran while being swapped";
+    int swaps = 0;
+    EXPECT_TRUE(eventually([&] {
+        install(swaps++ % 2);
+        return ran(-1, 20);
+    })) << "both pairs of both sources ran while being swapped";
 
     for (int round = 0; round < 200; ++round) {
         const int pair = round % 2;
         const int before = std::min(sources[0].probe.calls[pair].load(), sources[1].probe.calls[pair].load());
         for (tProbedSource& s : sources) s.probe.cleared = false;
         install(pair);
-        ASSERT_TRUE(waitUntil([&] { return ran(pair, before + 1); })) << "round " << round;
+        ASSERT_TRUE(eventually([&] { return ran(pair, before + 1); })) << "round " << round;
         // The clears land at varying points of the other thread's dispatches.
         for (int spin = 0; spin < round % 13; ++spin) std::this_thread::yield();
         kdx3_->clearSource13Handlers(nullptr, nullptr, &status);

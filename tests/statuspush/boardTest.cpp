@@ -2,6 +2,7 @@
 // the handshake with a board that is slow or never done, and records pushed by the board read through
 // the manager and through a user process's mapping.
 #include "statuspush/tStatusPushTest.h"
+#include "support/awaitBlockedWaiters.h"
 
 #include "qxkdx3/tKDX3PageList.h"
 #include "qxkdx3/tKDX3UserMemoryHandle.h"
@@ -223,17 +224,10 @@ TEST_F(tBoard, PushingWhileTheGroupComesAndGoes) {
         m.addEntry(1, 0, 0x304, status);
         m.enableGroup(1, status);
         const std::uint32_t pushes = endpoint_.pushCount(1);
-        bool seen = false;
-        for (int attempt = 0; attempt < 100000 && !seen; ++attempt) {
-            std::uint32_t words[16];
-            if (m.snapshotGroup(1, words, 16, status) && words[0] > pushes) {
-                seen = true;
-                EXPECT_EQ(words[1], 0xABCD0001u);
-                EXPECT_EQ(words[2], 0xABCD0002u);
-            }
-            std::this_thread::yield();
-        }
-        EXPECT_TRUE(seen);
+        std::uint32_t words[16] = {};
+        EXPECT_TRUE(eventually([&] { return m.snapshotGroup(1, words, 16, status) && words[0] > pushes; }));
+        EXPECT_EQ(words[1], 0xABCD0001u);
+        EXPECT_EQ(words[2], 0xABCD0002u);
         m.disableGroup(1, status);
     }
     stop = true;
