@@ -573,16 +573,28 @@ TEST_F(tChangeDetectionOnTheBoard, AnIncomingErrorLeavesEveryOperationUndone) {
     tRecordingPeer peer;
     commit(0, 1, status);
     ASSERT_EQ(reportOf(status), kClean);
-    for (const std::uint32_t useInterrupts : {1u, 0u}) {
-        SCOPED_TRACE(testing::Message() << "commit under the error, useInterrupts " << useInterrupts);
+    {
         tStatus2 failed;
         makeFailed(failed);
-        commit(useInterrupts, 0, failed);
+        commit(1, 0, failed);
         EXPECT_EQ(reportOf(failed), incoming);
         EXPECT_FALSE(primitive_->handlersInstalled());
         // The settings handed in under the error were not taken: the polling ones stay.
         primitive_->commit(status);
         EXPECT_FALSE(primitive_->handlersInstalled());
+    }
+    {
+        // Settings that want the handlers, committed under the error: none are installed.
+        nQXVEXOR100::tKDX3ChangeDetectionConfig config;
+        config.useInterrupts = 1;
+        config.changeSampleSize = 4;
+        primitive_->setSettings(config, status);
+        tStatus2 failed;
+        makeFailed(failed);
+        primitive_->commit(failed);
+        EXPECT_EQ(reportOf(failed), incoming);
+        EXPECT_FALSE(primitive_->handlersInstalled());
+        EXPECT_EQ(wired_.di().getInterruptData(0)->loadSecondary(), nullptr);
     }
     primitive_->setLinkedPrimitive(&peer, status);
     commit(1, 0, status);

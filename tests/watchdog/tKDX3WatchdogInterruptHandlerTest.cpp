@@ -4,6 +4,7 @@
 // failed vectors.
 #include "watchdog/tWatchdogTest.h"
 
+#include "support/makeFailed.h"
 #include "support/tRecordingWatchdogObserver.h"
 #include "support/tReport.h"
 
@@ -316,6 +317,33 @@ TEST_F(tWatchdogHandlerTest, AFailedVectorIsRefusedAtConstruction) {
                                               status);
         expectReport(status, kOutOfMemory, kPath, 40);
     }
+}
+
+// remove takes out only what this handler installed: under an incoming error it stays installed (and
+// its destructor still empties the slots), and a handler that never installed leaves the slots of
+// the one that did.
+TEST_F(tWatchdogHandlerTest, RemoveTakesOutOnlyItsOwnInstalledHandlers) {
+    tStatus2 status;
+    handler_->install(status);
+    tStatus2 failed;
+    makeFailed(failed);
+    handler_->remove(failed);
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    EXPECT_TRUE(handler_->isInstalled());
+    EXPECT_NE(source0().loadSecondary(), nullptr);
+    handler_.reset();
+    EXPECT_EQ(source0().loadPrimary(), nullptr);
+    EXPECT_EQ(source0().loadSecondary(), nullptr);
+
+    handler_.emplace(&wired_.general(), &*watchdog_, &observers_, &lineCounts_, &*strategy_, status);
+    watchdog_->setInterruptHandler(&*handler_);
+    std::optional<tKDX3WatchdogInterruptHandler> installed;
+    installed.emplace(&wired_.general(), &*watchdog_, &observers_, &lineCounts_, &*strategy_, status);
+    installed->install(status);
+    handler_->remove(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(source0().loadSecondary(), static_cast<nQXKDX3100::tSecondaryHandlerFace*>(&*installed));
+    installed.reset();
 }
 
 }  // namespace
