@@ -383,5 +383,41 @@ TEST_F(tDACTest, TheContainerHoldsCountSlotsAndRefusesOthers) {
     EXPECT_EQ(qxbench::liveAllocations(), live + 1);
 }
 
+// Settings handed in under an incoming error are not kept: a later clean commit programs the ones
+// from before.
+TEST_F(tDACTest, SettingsHandedInUnderAnErrorAreNotKept) {
+    tStatus2 status;
+    const tOwnedDAC dac = make(0, 1, 0, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    tAO_DACConfig settings;
+    settings.bit6Select = 1;
+    settings.bits3to5Select = 4;
+    settings.bits0to2Select = 3;
+    tStatus2 failed;
+    makeFailed(failed, kIncoming);
+    dac->setSettings(settings, failed);
+    EXPECT_EQ(failed.getCode(), kIncoming);
+    dac->commit(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(bank(0), 0x80);
+}
+
+// Under an incoming error the container stores no DAC and hands out none, and the error stays.
+TEST_F(tDACTest, TheContainerUnderAnIncomingErrorStoresAndHandsOutNothing) {
+    tStatus2 built;
+    const tOwnedDAC dac = make(0, 0, 0, built);
+    tStatus2 status;
+    nQXVEXOP100::tMultiAO_DACPrimitive dacs(2, status);
+    dacs.setDAC(0, dac.get(), status);
+    ASSERT_EQ(reportOf(status), kClean);
+    tStatus2 failed;
+    makeFailed(failed, kIncoming);
+    dacs.setDAC(1, dac.get(), failed);
+    EXPECT_EQ(dacs.getDAC(0, failed), nullptr);
+    EXPECT_EQ(failed.getCode(), kIncoming);
+    EXPECT_EQ(dacs.getDAC(1, status), nullptr);
+    EXPECT_EQ(dacs.getDAC(0, status), dac.get());
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -573,5 +573,28 @@ TEST_F(tAOFIFO, ErrorsReachTheHandlerAndTheCallbackWithTheEventIndex) {
     EXPECT_EQ(handler.events.size(), 8u);
 }
 
+// A write without the AO map, and a channel order without its settings, are refused at their lines
+// and reach no register.
+TEST_F(tAOFIFO, AWriteNeedsTheMapAndAChannelOrderItsSettings) {
+    tKDX3AOTranslator noMap(nullptr);
+    tStatus2 status;
+    tKDX3AO_FIFOPrimitive fifo(&helper_->outTimer, &noMap, &wired_.ao(), status);
+    fifo.setSettingsPointer(&settings_, status);
+    ASSERT_EQ(status.getCode(), 0);
+    qxbench::takeAccessLog();
+    const std::uint16_t samples[2] = {0x1234, 0x5678};
+    EXPECT_EQ(fifo.write(samples, sizeof samples, status), 0u);
+    EXPECT_EQ(reportOf(status), (tReport{-50004, kAOFile, 58}));
+    EXPECT_TRUE(aoAccesses().empty());
+
+    tStatus2 unsetStatus;
+    tKDX3AO_FIFOPrimitive unset(&helper_->outTimer, translator_.get(), &wired_.ao(), unsetStatus);
+    ASSERT_EQ(unsetStatus.getCode(), 0);
+    qxbench::takeAccessLog();
+    unset.programChannelOrder(unsetStatus);
+    EXPECT_EQ(unsetStatus.getCode(), -50004);
+    EXPECT_TRUE(aoAccesses().empty());
+}
+
 }  // namespace
 }  // namespace qxtest

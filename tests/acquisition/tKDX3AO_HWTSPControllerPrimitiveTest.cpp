@@ -852,5 +852,21 @@ TEST_P(tAOHWTSP, ACancelledWriteTakesTheKeptError) {
     EXPECT_EQ(reportOf(again), kClean);
 }
 
+// An uncommit under an incoming error keeps the committed channel table; a clean one empties it.
+TEST_P(tAOHWTSP, AnUncommitUnderAnIncomingErrorKeepsTheChannels) {
+    tStatus2 status;
+    auto& p = build(status);
+    p.setSettings(settings(0, {15, 0, 7}), status);
+    p.commit(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    tStatus2 failed;
+    makeFailed(failed);
+    p.uncommit(failed);
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    EXPECT_EQ(p.getChannelCount(), 3u);
+    p.uncommit(status);
+    EXPECT_EQ(p.getChannelCount(), 0u);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -313,5 +313,28 @@ TEST_F(tPRAXTimingTest, AClockWithoutItsMapIsRefused) {
     }
 }
 
+// An accessory lock that was never made (its owner was built under an error) is never held: neither
+// controller changes or reads the control register, and the engine stays disarmed in its mode.
+TEST_F(tPRAXTimingTest, WithoutTheAccessoryLockNoControlChangeIsMade) {
+    tStatus2 failed;
+    makeFailed(failed);
+    qxbench::clearAllocationFaults();
+    tPRAXControlLock missing(failed);
+    EXPECT_EQ(qxbench::allocationAttempts(), 0u) << "a lock made under the error";
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    tStatus2 status;
+    qxbench::startAccessLog();
+    hw_.emplace(map_.get(), missing, 0, status);
+    tKDX3SWTimingControllerPrimitive clock(map_.get(), missing);
+    hw_->arm(status);
+    hw_->setMode(0, status);
+    hw_->reset(status);
+    clock.setClock(1, status);
+    EXPECT_EQ(accessesIn(qxbench::stopAccessLog(), file_->base(), file_->size()), tAccessLog{});
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_FALSE(hw_->isArmed());
+    hw_.reset();
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -7,6 +7,7 @@
 
 #include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
+#include "support/makeFailed.h"
 #include "support/tBenchTest.h"
 #include "support/tClockHook.h"
 #include "support/tKDX3BusTest.h"
@@ -261,6 +262,27 @@ TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, ZeroMaskAndTheTimingSink) {
     EXPECT_EQ(sink.getFirstSampleTime(), before);
     EXPECT_EQ(sink.getSampleInterval(), (tDUBTime128{0, 0}));
     EXPECT_EQ(sink.intervalCalls(), 1u);
+}
+
+// Cancelled before a polling read, the read ends at its first poll whether the change is there or
+// not: no sample is taken and nothing is acknowledged.
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, ACancelledPollingReadTakesNoSample) {
+    for (const std::uint32_t flagged : {1u, 0u}) {
+        SCOPED_TRACE(flagged ? "change flagged" : "no change");
+        TearDown();
+        SetUp();
+        run(1);
+        changeStatus = flagged;
+        tStatus2 status;
+        primitive_->cancel(status);
+        std::uint32_t sample = 7;
+        qxbench::startAccessLog();
+        EXPECT_EQ(primitive_->read(1, 20, &sample, nullptr, nullptr, status), 0u);
+        EXPECT_EQ(irqWrites(qxbench::stopAccessLog()), std::vector<std::uint64_t>{});
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(sample, 7u);
+        EXPECT_EQ(source_.next, 0u);
+    }
 }
 
 TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, UnsupportedOperations) {
@@ -529,6 +551,97 @@ TEST_F(tChangeDetectionOnTheBoard, GoingItTakesItsHandlersOutOfTheDIRecords) {
         change(board_.lines().pins() & kWatched ? 0 : 1);
         EXPECT_EQ(wired_.di().getInterruptData(0)->secondaryCount.load(), before);
     }
+}
+
+// Under an incoming error no operation acts: the constructor opens no event, the settings and the
+// commit take nothing (a commit that wants no handlers keeps the error too), cancel and a new sample
+// source are not kept, a read consumes no pending change, start clears no miss and tells the linked
+// primitive nothing, stop keeps it, and uncommit leaves the handlers in. The error stays each time.
+TEST_F(tChangeDetectionOnTheBoard, AnIncomingErrorLeavesEveryOperationUndone) {
+    const tReport incoming{kIncomingError, "test", 1};
+    {
+        primitive_.reset();
+        tStatus2 failed;
+        makeFailed(failed);
+        qxbench::clearAllocationFaults();
+        build(&wired_.di(), failed);
+        EXPECT_EQ(qxbench::allocationAttempts(), 0u) << "an event opened under the error";
+        EXPECT_EQ(reportOf(failed), incoming);
+    }
+    tStatus2 status;
+    build(&wired_.di(), status);
+    tRecordingPeer peer;
+    commit(0, 1, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    {
+        tStatus2 failed;
+        makeFailed(failed);
+        commit(1, 0, failed);
+        EXPECT_EQ(reportOf(failed), incoming);
+        EXPECT_FALSE(primitive_->handlersInstalled());
+        // The settings handed in under the error were not taken: the polling ones stay.
+        primitive_->commit(status);
+        EXPECT_FALSE(primitive_->handlersInstalled());
+    }
+    {
+        // Settings that want the handlers, committed under the error: none are installed.
+        nQXVEXOR100::tKDX3ChangeDetectionConfig config;
+        config.useInterrupts = 1;
+        config.changeSampleSize = 4;
+        primitive_->setSettings(config, status);
+        tStatus2 failed;
+        makeFailed(failed);
+        primitive_->commit(failed);
+        EXPECT_EQ(reportOf(failed), incoming);
+        EXPECT_FALSE(primitive_->handlersInstalled());
+        EXPECT_EQ(wired_.di().getInterruptData(0)->loadSecondary(), nullptr);
+    }
+    primitive_->setLinkedPrimitive(&peer, status);
+    commit(1, 0, status);
+    board_.lines().driveLines(kWatched, 0);
+    primitive_->start(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_TRUE(primitive_->handlersInstalled());
+    ASSERT_EQ(peer.started.load(), 1);
+
+    const auto underError = [&](const char* name, const std::function<void(tStatus2&)>& run) {
+        SCOPED_TRACE(name);
+        tStatus2 failed;
+        makeFailed(failed);
+        run(failed);
+        EXPECT_EQ(reportOf(failed), incoming);
+    };
+    underError("cancel", [&](tStatus2& s) { primitive_->cancel(s); });
+    underError("sample source", [&](tStatus2& s) { primitive_->setSampleSource(nullptr, s); });
+    change(0x1);
+    underError("read", [&](tStatus2& s) {
+        std::uint32_t sample = 7;
+        EXPECT_EQ(primitive_->read(1, 10, &sample, nullptr, nullptr, s), 0u);
+        EXPECT_EQ(sample, 7u);
+    });
+    // The change is still there for a clean read, which is neither cancelled nor without its source.
+    std::uint32_t sample = 0;
+    EXPECT_EQ(readOne(10, status, &sample), 1u);
+    EXPECT_EQ(sample & kWatched, 0x1u);
+    EXPECT_EQ(reportOf(status), kClean);
+
+    // A second change before the acknowledge: a change error, a miss to report.
+    board_.lines().driveLines(kWatched, 0x3);
+    board_.lines().driveLines(kWatched, 0x2);
+    qxbench::deliverPendingInterrupts();
+    underError("start", [&](tStatus2& s) { primitive_->start(s); });
+    EXPECT_EQ(peer.started.load(), 1);
+    underError("miss check", [&](tStatus2& s) { EXPECT_FALSE(primitive_->checkMissedChanges(s)); });
+    EXPECT_TRUE(primitive_->checkMissedChanges(status));
+
+    underError("stop", [&](tStatus2& s) { primitive_->stop(s); });
+    EXPECT_EQ(peer.stopped.load(), 0);
+    underError("uncommit", [&](tStatus2& s) { primitive_->uncommit(s); });
+    EXPECT_TRUE(primitive_->handlersInstalled());
+    for (const std::uint32_t source : {0u, 1u})
+        EXPECT_NE(wired_.di().getInterruptData(source)->loadSecondary(), nullptr) << "source " << source;
+    end();
+    EXPECT_EQ(peer.stopped.load(), 1);
 }
 
 // Start tells the linked primitive, and stop tells it and lets it go: a later run tells it nothing.

@@ -4,6 +4,7 @@
 // goes on past an error and hands it to the caller.
 #include "source/qxkavp/kdx3/dio/tKDX3CommRoutingPrimitive.h"
 
+#include "support/makeFailed.h"
 #include "support/tForwardingAccessor.h"
 #include "support/awaitBlockedWaiters.h"
 #include "support/flushEveryWritable.h"
@@ -478,6 +479,48 @@ TEST_F(tKDX3CommRoutingPrimitiveTest, AFailedReleaseOfTheLinesReachesTheCaller) 
         EXPECT_EQ(pfi.released, (std::vector<std::uint32_t>{tKDX3CommRoutingPrimitive::kPFILines}));
         EXPECT_EQ(routing_->getReservedPortLines(), 0u);
         EXPECT_EQ(routing_->getReservedPFILines(), 0u);
+        routing_.reset();
+    }
+}
+
+// The second route changes each register only under the lock that guards it: without the accessory
+// lock (its owner was built under an error) the route writes nothing, neither the control bit nor the
+// output enable after it; without the routing's own lock (the platform could not make it) the control
+// bit is set and the output enable stays off.
+TEST_F(tKDX3CommRoutingPrimitiveTest, EachRegisterOfTheSecondRouteWaitsForItsOwnLock) {
+    struct tCase {
+        const char* name;
+        bool accessoryLock;
+        tEvents connect;
+        std::uint32_t control, enable;
+    } const cases[] = {
+        {"no accessory lock", false, {}, 0x00, 0},
+        {"no routing lock", true, {"brd 0x12 = 0x2"}, 0x02, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        tStatus2 failed;
+        makeFailed(failed);
+        tPRAXControlLock missing(failed);
+        routing_.reset();
+        tStatus2 built;
+        if (!c.accessoryLock) {
+            routing_.emplace(brd_.get(), do_.get(), trg_.get(), &*port_, missing, built);
+        } else {
+            qxbench::failNthAllocation(1);
+            routing_.emplace(brd_.get(), do_.get(), trg_.get(), &*port_, lock_, built);
+            qxbench::clearAllocationFaults();
+        }
+        EXPECT_EQ(built.getCode(), c.accessoryLock ? -50352 : 0);
+        log_->take();
+        withReservers();
+        tStatus2 status;
+        routing_->connect(2, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(log_->take(), c.connect);
+        EXPECT_EQ(control(), c.control);
+        EXPECT_EQ(outputEnable(), c.enable);
         routing_.reset();
     }
 }

@@ -199,5 +199,17 @@ TEST_F(tDITranslator, CodesAndHandlerPairsInTheDispatchersRecords) {
     EXPECT_EQ(diAccesses(), tAccessLog{});
 }
 
+// Without a helper the FIFO reads report the missing object and answer 0, reading nothing.
+TEST_F(tDITranslator, FIFOReadsWithoutAHelperReportAndReadNothing) {
+    tStatus2 status;
+    tKDX3DITranslator bare(nullptr, nullptr, status);
+    tStatus2 half, word;
+    EXPECT_EQ(bare.readFIFOData16(half), 0u);
+    EXPECT_EQ(bare.readFIFOData32(word), 0u);
+    EXPECT_EQ(half.getCode(), -50004);
+    EXPECT_EQ(word.getCode(), -50004);
+    EXPECT_EQ(diAccesses(), tAccessLog{});
+}
+
 }  // namespace
 }  // namespace qxtest

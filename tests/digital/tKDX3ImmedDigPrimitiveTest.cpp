@@ -16,6 +16,7 @@
 
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 
+#include <iterator>
 #include <qx/hlog/reportables.h>
 
 #include <atomic>
@@ -626,6 +627,99 @@ TEST_F(tKDX3ImmedDigPrimitiveTest, ALineStateResetTakesTheLinesFromTheCorrelated
                                        rd(kDIFlush, 4, 0)}));
         EXPECT_EQ(stored(kDOMask), 0u);
         EXPECT_EQ(port_->getCorrelatedOutputLines(), 0u);
+    }
+}
+
+// Under an incoming error no operation changes a line, a register or a setting it keeps for later:
+// the error stays, nothing reaches the windows, and the later clean steps find the port as it was
+// (no sample width, no engine, no watchdog masks, still expired).
+TEST_F(tKDX3ImmedDigPrimitiveTest, AnIncomingErrorChangesNoLineAndKeepsNoSetting) {
+    direction(0x0F, 1);
+    tStatus2 status;
+    port_->setWatchdogLineMasks(0x01, 0, status);
+    ASSERT_EQ(status.getCode(), 0);
+    const tLineStateRecord record{0, 0xFF, 0};
+    using tRun = void (*)(tKDX3ImmedDigPrimitive&, tFakeOutputTimingController&, const tLineStateRecord&, tStatus2&);
+    struct tStepUnderError {
+        const char* name;
+        tRun run;
+    };
+    // The clearing comes last, on an expired port.
+    const tStepUnderError steps[] = {
+        {"direction", [](auto& p, auto&, auto&, tStatus2& s) { p.setLineDirection(0xF0, 1, s); }},
+        {"line states", [](auto& p, auto&, auto& r, tStatus2& s) { p.applyLineStates(&r, true, s); }},
+        {"sample width", [](auto& p, auto&, auto&, tStatus2& s) { p.setSampleWidth(4, 0, 6, s); }},
+        {"full width", [](auto& p, auto&, auto&, tStatus2& s) { p.selectFullWidthOutput(s); }},
+        {"format", [](auto& p, auto&, auto&, tStatus2& s) { p.programSampleWidth(6, 4, 0, s); }},
+        {"engine", [](auto& p, auto& c, auto&, tStatus2& s) { p.setCDOTimingController(&c, nullptr, s); }},
+        {"watchdog masks", [](auto& p, auto&, auto&, tStatus2& s) { p.setWatchdogLineMasks(0xF0, 0, s); }},
+        {"capture", [](auto& p, auto&, auto&, tStatus2& s) { p.captureInputs(s); }},
+        {"clearing", [](auto& p, auto&, auto&, tStatus2& s) { p.onWatchdogExpirationCleared(s); }},
+    };
+    levels(0xA5);
+    for (const auto& [name, run] : steps) {
+        SCOPED_TRACE(name);
+        if (run == steps[std::size(steps) - 1].run) port_->onWatchdogExpired(status);
+        tStatus2 failed;
+        failed.setCode(-7, "qxvexork", "test", 9);
+        startLog();
+        run(*port_, controller_, record, failed);
+        EXPECT_EQ(log(), tAccessLog{});
+        expectReport(failed, -7, "test", 9);
+        EXPECT_EQ(port_->getOutputMask(), 0x0Fu);
+        EXPECT_EQ(port_->getInputMask(), ~0x0Fu);
+        EXPECT_EQ(port_->getOutputValue(), 0u);
+    }
+    EXPECT_TRUE(port_->isExpired()) << "cleared under the error";
+    // The engine and the sample width handed in under the error were not kept.
+    port_->selectFullWidthOutput(status);
+    expectReport(status, -50004, kPath, 420);
+    tStatus2 correlated;
+    port_->setLineDirection(0x30, 6, correlated);
+    expectReport(correlated, -50003, kPath, 669);
+    // Nor were the watchdog's masks: the expiry still claims line 0 only.
+    tStatus2 write;
+    EXPECT_TRUE(port_->writeLines(0x80, 0x80, write));
+    EXPECT_FALSE(port_->writeLines(0x01, 0x01, write));
+    EXPECT_EQ(write.getCode(), -200678);
+}
+
+// A port without its locks (built under an error, or the platform could not make the first lock)
+// takes no step: every operation on a clean status answers false or returns, touching no register
+// and keeping no setting.
+TEST_F(tKDX3ImmedDigPrimitiveTest, APortWithoutItsLocksTakesNoStep) {
+    for (const bool builtUnderAnError : {true, false}) {
+        SCOPED_TRACE(builtUnderAnError ? "built under an error" : "first lock not made");
+        port_.reset();
+        tStatus2 built;
+        if (builtUnderAnError) built.setCode(-7, "qxvexork", "test", 9);
+        qxbench::clearAllocationFaults();
+        if (!builtUnderAnError) qxbench::failNthAllocation(1);
+        port_.emplace(di_.get(), do_.get(), guid_, built);
+        if (builtUnderAnError) {
+            EXPECT_EQ(qxbench::allocationAttempts(), 0u) << "locks made under the error";
+        }
+        qxbench::clearAllocationFaults();
+        EXPECT_EQ(built.getCode(), builtUnderAnError ? -7 : -50352);
+        levels(0xA5);
+        const tLineStateRecord record{0, 0xFF, 0};
+        tStatus2 status;
+        std::uint32_t value = 7;
+        startLog();
+        EXPECT_FALSE(port_->readLines(0xFF, &value, status));
+        EXPECT_FALSE(port_->writeLines(0xFF, 0x12, status));
+        port_->setLineDirection(0xFF, 1, status);
+        port_->applyLineStates(&record, true, status);
+        port_->setWatchdogLineMasks(0xF0, 0x30, status);
+        port_->onWatchdogExpired(status);
+        port_->onWatchdogExpirationCleared(status);
+        port_->captureInputs(status);
+        EXPECT_EQ(log(), tAccessLog{});
+        EXPECT_EQ(status.getCode(), 0);
+        EXPECT_EQ(value, 0u);
+        EXPECT_EQ(port_->getOutputMask(), 0u);
+        EXPECT_EQ(port_->getOutputValue(), 0u);
+        EXPECT_TRUE(port_->isExpired()) << "the clearing went ahead";
     }
 }
 

@@ -11,6 +11,7 @@
 #include "support/makeFailed.h"
 #include "support/tBenchTest.h"
 #include "support/tDeviceReport.h"
+#include "support/tForwardingAccessor.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
 
@@ -445,6 +446,79 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, ARefusedDirectionChangeKeepsTheDirectionOf
     EXPECT_EQ(pfi->getExpirySwitchedLines(), 0x0004u);
     expireAndClear();
     EXPECT_EQ(pfi->getExpirySwitchedLines(), 0x0004u);
+}
+
+// A clearing under an incoming error changes nothing: no register, no direction, still expired.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, AClearingUnderAnIncomingErrorLeavesTheExpiry) {
+    expired(0x000C, 0x0004);
+    levels_ = 0x0008;
+    tStatus2 failed;
+    makeFailed(failed);
+    startLog();
+    pfi_->onWatchdogExpirationCleared(failed);
+    EXPECT_EQ(log(), tAccessLog{});
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    EXPECT_TRUE(pfi_->isExpired());
+    EXPECT_EQ(pfi_->getDirection(), 0x00FFu);
+    EXPECT_EQ(pfi_->getExpirySwitchedLines(), 0u);
+}
+
+// Built under an error the primitive has no locks: no operation on a clean status reaches the window
+// or changes the lines' picture, and the expiry it recorded is not cleared.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, WithoutItsLocksNoOperationReachesTheWindow) {
+    pfi_.reset();
+    tStatus2 built;
+    makeFailed(built);
+    pfi_.emplace(triggers_.get(), guid_, built);
+    levels_ = 0x00A5;
+    const tLineStateRecord records[2] = {{0, 0x0F, 0x30}, {0, 0x0F, 0x30}};
+    tStatus2 status;
+    std::uint32_t value = 7;
+    startLog();
+    EXPECT_FALSE(pfi_->readLines(0xFFFF, &value, status));
+    EXPECT_FALSE(pfi_->writeLines(0x00FF, 0x12, status));
+    pfi_->setLineDirection(0x00FF, 1, status);
+    pfi_->applyLineStates(records, true, status);
+    pfi_->onWatchdogExpired(status);
+    pfi_->onWatchdogExpirationCleared(status);
+    pfi_->captureInputs(status);
+    EXPECT_EQ(log(), tAccessLog{});
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(pfi_->getDirection(), 0u);
+    EXPECT_EQ(pfi_->getOutputValue(), 0u);
+    EXPECT_TRUE(pfi_->isExpired());
+}
+
+// The window's accessor with every read of the input register failing with -50400.
+class tFailingInputAccessor : public tForwardingAccessor {
+public:
+    using tForwardingAccessor::tForwardingAccessor;
+    std::uint16_t read16(std::uint32_t o, tStatus2* s) override {
+        const std::uint16_t value = inner_.read16(o, s);
+        if (o == kInput) tStatus2::_setCode(s, -50400, "qxvexork", "test/accessor", 1, nullptr);
+        return value;
+    }
+};
+
+// A clearing whose read of the levels fails writes nothing after the read: no latch, no select, no
+// direction and no flush of the window.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, AClearingWhoseReadFailsWritesNothingAfterIt) {
+    tFailingInputAccessor failing(*accessor_);
+    tTriggers triggers(&failing, nullptr);
+    flushEveryWritable(triggers);
+    tStatus2 status;
+    std::optional<tKDX3PFIImmedDigPrimitive> pfi;
+    pfi.emplace(&triggers, guid_, status);
+    pfi->setLineDirection(0x00FF, 1, status);
+    pfi->setWatchdogLineMasks(0x000C, 0x0004, status);
+    pfi->onWatchdogExpired(status);
+    ASSERT_EQ(status.getCode(), 0);
+    levels_ = 0x0008;
+    startLog();
+    pfi->onWatchdogExpirationCleared(status);
+    EXPECT_EQ(log(), (tAccessLog{rd(kInput, 2, 0x0008)}));
+    EXPECT_EQ(status.getCode(), -50400);
+    pfi.reset();
 }
 
 }  // namespace

@@ -236,5 +236,20 @@ TEST_F(tKDX3PRAXImmedDigPrimitiveTest, AControlLockThatCannotBeMadeGuardsNothing
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// Without the accessory lock a read of the control lines reads no control register and answers false
+// with no line set.
+TEST_F(tKDX3PRAXImmedDigPrimitiveTest, AReadOfTheControlLinesWithoutTheLockReadsNothing) {
+    tStatus2 failed;
+    makeFailed(failed);
+    tPRAXControlLock missing(failed);
+    tStatus2 status;
+    std::optional<tKDX3PRAXImmedDigPrimitive> prax;
+    prax.emplace(services_.get(), missing, status);
+    std::uint32_t value = 7;
+    EXPECT_EQ(logOf([&] { EXPECT_FALSE(prax->readLines(0x06, &value, status)); }), tAccessLog{});
+    EXPECT_EQ(value, 0u);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -6,8 +6,10 @@
 #include "source/qxkavp/kdx3/dio/tVexorDIOSubsystem.h"
 
 #include "support/builtPrefix.h"
+#include "support/makeFailed.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tLeakCheckedTest.h"
+#include "support/tReport.h"
 
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 
@@ -264,6 +266,22 @@ TEST_F(tVexorDIOSubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
         }
         for (std::size_t step = 0; step < built; ++step) EXPECT_EQ(prefixes.count(step), 1u) << "step " << step;
     }
+}
+
+// Built under an incoming error the subsystem builds no member: nothing is allocated but its own
+// memory, and the error stays.
+TEST_F(tVexorDIOSubsystemTest, AnIncomingErrorBuildsNothing) {
+    tCatalogRow row(8, 1);
+    tStatus2 status, failed;
+    makeFailed(failed);
+    qxbench::clearAllocationFaults();
+    tOwnedSubsystem subsystem(new (status) tVexorDIOSubsystem(nullptr, di_.get(), do_.get(), trg_.get(), brd_.get(),
+                                                              &row.caps, guid_, 0, failed));
+    ASSERT_NE(subsystem, nullptr);
+    EXPECT_EQ(qxbench::allocationAttempts(), 1u);
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    EXPECT_EQ(subsystem->getImmedDigPrimitives().size(), 0u);
+    EXPECT_EQ(subsystem->getWatchdogPrimitive(), nullptr);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ class tVexorDriverFullBlockTest : public tDriverTest {};
 
 TEST_F(tVexorDriverFullBlockTest, AnAnswerThatFindsTheBlockFullReportsTheBlocksBareCode) {
     bind();
-    for (const std::uint32_t op : {tVexorDriver::kOpProductKey, tVexorDriver::kOpSimulated,
-                                   tVexorDriver::kOpPropertyThree}) {
+    for (const std::uint32_t op :
+         {tVexorDriver::kOpProductKey, tVexorDriver::kOpSimulated, tVexorDriver::kOpPropertyThree}) {
         SCOPED_TRACE(op);
         tBlock out(words({0x5A5A5A5A}));
         std::int32_t filled = 0;

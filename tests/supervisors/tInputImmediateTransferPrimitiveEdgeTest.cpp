@@ -46,7 +46,8 @@ TEST_F(tInputImmediateTransferLongWaitTest, TheLongestFiniteTimeOutIsSleptInFull
     const std::uint64_t start = qxbench::clockNanoseconds();
     std::uint16_t buffer[2] = {};
     EXPECT_EQ(transfer.read(1, kTimeout, buffer, nullptr, nullptr, status), 0u);
-    expectReport(status, nQXQuarl000::nStatusCode::kWaitTimedOut, "qxkavr/kdx3/input/tInputImmediateTransferPrimitive",
+    expectReport(status, nQXQuarl000::nStatusCode::kWaitTimedOut,
+                 "qxkavr/kdx3/input/tInputImmediateTransferPrimitive",
                  tInputImmediateTransferPrimitive::kWaitTimedOutLine);
     EXPECT_EQ(qxbench::clockNanoseconds() - start, std::uint64_t{kTimeout} * 1000000);
 

@@ -4,6 +4,8 @@
 // failed vectors.
 #include "watchdog/tWatchdogTest.h"
 
+#include "support/makeFailed.h"
+#include "support/tForwardingAccessor.h"
 #include "support/tRecordingWatchdogObserver.h"
 #include "support/tReport.h"
 
@@ -316,6 +318,62 @@ TEST_F(tWatchdogHandlerTest, AFailedVectorIsRefusedAtConstruction) {
                                               status);
         expectReport(status, kOutOfMemory, kPath, 40);
     }
+}
+
+// remove takes out only what this handler installed: under an incoming error it stays installed (and
+// its destructor still empties the slots), and a handler that never installed leaves the slots of
+// the one that did.
+TEST_F(tWatchdogHandlerTest, RemoveTakesOutOnlyItsOwnInstalledHandlers) {
+    tStatus2 status;
+    handler_->install(status);
+    tStatus2 failed;
+    makeFailed(failed);
+    handler_->remove(failed);
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    EXPECT_TRUE(handler_->isInstalled());
+    EXPECT_NE(source0().loadSecondary(), nullptr);
+    handler_.reset();
+    EXPECT_EQ(source0().loadPrimary(), nullptr);
+    EXPECT_EQ(source0().loadSecondary(), nullptr);
+
+    handler_.emplace(&wired_.general(), &*watchdog_, &observers_, &lineCounts_, &*strategy_, status);
+    watchdog_->setInterruptHandler(&*handler_);
+    std::optional<tKDX3WatchdogInterruptHandler> installed;
+    installed.emplace(&wired_.general(), &*watchdog_, &observers_, &lineCounts_, &*strategy_, status);
+    installed->install(status);
+    handler_->remove(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(source0().loadSecondary(), static_cast<nQXKDX3100::tSecondaryHandlerFace*>(&*installed));
+    installed.reset();
+}
+
+// Board-services writes that do not reach the board: each reports -50400.
+class tFailingWriteAccessor : public tForwardingAccessor {
+public:
+    using tForwardingAccessor::tForwardingAccessor;
+    void write16(std::uint32_t, std::uint16_t, tStatus2* s) override {
+        tStatus2::_setCode(s, -50400, "qxvexork", "test/accessor", 1, nullptr);
+    }
+};
+
+// A clearing the watchdog refuses (its clear word never reached the board) keeps the expiry: no
+// observer hears of a clearing, and the handler still answers that the watchdog expired.
+TEST_F(tWatchdogHandlerTest, AClearingTheWatchdogRefusesKeepsTheExpiry) {
+    tFailingWriteAccessor failing(*brd_->accessor);
+    nQXKDX3100::tBrdServices services(&failing, nullptr);
+    tStatus2 status;
+    tVexorWatchdogProgrammingStrategy strategy(&services, do_, triggers_, 4, status);
+    tKDX3WatchdogPrimitive watchdog(&strategy, status);
+    tKDX3WatchdogInterruptHandler handler(&wired_.general(), &watchdog, &observers_, &lineCounts_, &strategy, status);
+    watchdog.setInterruptHandler(&handler);
+    ASSERT_EQ(status.code, 0);
+    handler.handleSecondary();  // the expiry, as the interrupt path delivers it
+    events_.clear();
+    tStatus2 clearing;
+    handler.clearExpiration(clearing);
+    EXPECT_EQ(clearing.code, -50400);
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(handler.isExpired(status), 1u);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "source/qxkavp/kdx3/dio/tVexorWatchdogProgrammingStrategy.h"
 
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 namespace qxtest {
 namespace {
@@ -277,6 +279,44 @@ TEST_F(tWatchdogPrimitiveTest, WithoutAStrategyNothingReachesTheHardware) {
     startLog();
     bare.reset();
     EXPECT_TRUE(log().empty());
+}
+
+// Under an incoming error no operation reaches the hardware or keeps what it was handed: a selector
+// set under the error is not the one a later activation applies.
+TEST_F(tWatchdogPrimitiveTest, AnIncomingErrorWritesNothingAndKeepsNoSelector) {
+    const std::vector<tWatchdogExpirationEntry> zeros(6);
+    const std::function<void(tKDX3WatchdogPrimitive&, tStatus2&)> steps[] = {
+        [](auto& w, tStatus2& s) { w.setSelector(6, s); },
+        [](auto& w, tStatus2& s) { w.activateSelector(s); },
+        [](auto& w, tStatus2& s) { w.deactivate(s); },
+        [](auto& w, tStatus2& s) { w.setRunning(true, s); },
+        [](auto& w, tStatus2& s) { w.setTimeout(99, s); },
+        [&zeros](auto& w, tStatus2& s) { w.setExpirationStates(zeros.data(), 6, s); },
+        [](auto& w, tStatus2& s) { w.kick(s); },
+        [](auto& w, tStatus2& s) { w.clearExpiration(s); },
+        [](auto& w, tStatus2& s) { w.reset(1, s); },
+        [](auto& w, tStatus2& s) { w.initialize(s); },
+        [](auto& w, tStatus2& s) { EXPECT_EQ(w.isExpired(s), 0u); },
+    };
+    tStatus2 status;
+    watchdog_->setSelector(2, status);
+    ASSERT_EQ(status.code, 0);
+    expiry_.expired = 1;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        tStatus2 status;
+        makeFailed(status);
+        startLog();
+        steps[i](*watchdog_, status);
+        EXPECT_TRUE(log().empty());
+        EXPECT_EQ(reportOf(status), (tReport{kIncomingError, "test", 1}));
+    }
+    EXPECT_EQ(watchdog_->isSelectorActive(), 0u);
+    expiry_.expired = 0;
+    startLog();
+    watchdog_->activateSelector(status);
+    EXPECT_EQ(log(), (tAccessLog{wr(kConfiguration, 2, 0x102), R(kBrdFlush, 0)}));
+    EXPECT_EQ(status.code, 0);
 }
 
 }  // namespace

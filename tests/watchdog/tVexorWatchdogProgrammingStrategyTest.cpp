@@ -4,12 +4,15 @@
 // operations, and arrays that never are read beyond the count given.
 #include "watchdog/tWatchdogTest.h"
 
+#include "support/makeFailed.h"
 #include "support/tRecordingWatchdogObserver.h"
 #include "support/tReport.h"
 
 #include "qxquarl/status/statusCodes.h"
 #include "source/qxkavp/kdx3/dio/tVexorWatchdogProgrammingStrategy.h"
 
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -325,6 +328,44 @@ TEST_F(tStrategyTest, TimerKickAndClearWriteTheirWords) {
     EXPECT_EQ(strategy.getEntryCount(status), 6u);
     status.code = -1;
     EXPECT_EQ(strategy.getEntryCount(status), 0u);
+}
+
+// Under an incoming error no operation writes or reads a register or tells an observer, and the error
+// stays as it came.
+TEST_F(tStrategyTest, AnIncomingErrorWritesNothingAndTellsNoObserver) {
+    auto strategy = make(4);
+    std::vector<std::string> events;
+    tRecordingWatchdogObserver port("port", events), pfi("pfi", events);
+    tObservers observers, none;
+    tLineCounts lineCounts;
+    observers._insert(0, 2);
+    lineCounts._insert(0, 2);
+    observers.data()[0] = &port;
+    observers.data()[1] = &pfi;
+    lineCounts.data()[0] = 32;
+    lineCounts.data()[1] = 16;
+    const auto entries = entriesFor(4);
+    board_.watchdog().setKickState(1);
+    const std::function<void(tStatus2&)> steps[] = {
+        [&](tStatus2& s) { strategy.setTimerRunning(true, s); },
+        [&](tStatus2& s) { strategy.setTimeout(12345, s); },
+        [&](tStatus2& s) { strategy.programExpirationStates(entries.data(), 6, s); },
+        [&](tStatus2& s) { strategy.kick(s); },
+        [&](tStatus2& s) { strategy.clear(s); },
+        [&](tStatus2& s) { strategy.applySelector(1, s); },
+        [&](tStatus2& s) { strategy.disable(s); },
+        [&](tStatus2& s) { strategy.notifyObservers(entries.data(), 6, observers, lineCounts, none, none, s); },
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        tStatus2 status;
+        makeFailed(status);
+        startLog();
+        steps[i](status);
+        EXPECT_TRUE(log().empty());
+        EXPECT_EQ(reportOf(status), (tReport{kIncomingError, "test", 1}));
+    }
+    EXPECT_TRUE(events.empty());
 }
 
 }  // namespace
