@@ -853,8 +853,8 @@ TEST_F(tRebootingReset, RebootsTheVirtualBridgeAndClearsTheMark) {
 // at its position: the block's own code comes back as it is, without a location of the driver.
 TEST_F(tControlOperations, AnAnswerThatFindsTheBlockFullReportsTheBlocksBareCode) {
     bind();
-    for (const std::uint32_t op : {tVexorDriver::kOpProductKey, tVexorDriver::kOpSimulated,
-                                   tVexorDriver::kOpPropertyThree}) {
+    for (const std::uint32_t op :
+         {tVexorDriver::kOpProductKey, tVexorDriver::kOpSimulated, tVexorDriver::kOpPropertyThree}) {
         SCOPED_TRACE(op);
         tBlock out(words({0x5A5A5A5A}));
         std::int32_t filled = 0;

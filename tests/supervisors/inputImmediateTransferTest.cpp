@@ -347,8 +347,7 @@ TEST_F(tInputImmediateTransfer, TheLongestFiniteTimeOutIsSleptInFull) {
     const std::uint64_t start = qxbench::clockNanoseconds();
     std::uint16_t buffer[2] = {};
     EXPECT_EQ(transfer_.read(1, kTimeout, buffer, nullptr, nullptr, status), 0u);
-    expectReport(status, nQXQuarl000::nStatusCode::kWaitTimedOut, "qxkavr/kdx3/input/tInputImmediateTransferPrimitive",
-                 tInputImmediateTransferPrimitive::kWaitTimedOutLine);
+    expectReport(status, nCode::kWaitTimedOut, kFile, tInputImmediateTransferPrimitive::kWaitTimedOutLine);
     EXPECT_EQ(qxbench::clockNanoseconds() - start, std::uint64_t{kTimeout} * 1000000);
 
     tStatus2 detached;
