@@ -790,5 +790,36 @@ TEST_F(tDrevokKDX3EEPROMTest, TransfersHandedAnErrorLeaveBufferCacheAndChip) {
     }
 }
 
+// A memory put into a state while its device was simulated (so without port 0 or a window) and
+// closed after the device turned real: the close gives back nothing, so port 0 and its window stay
+// with whoever holds them.
+TEST_F(tDrevokKDX3EEPROMTest, AMemoryOpenedWhileSimulatedReleasesNoPortItNeverTook) {
+    for (const bool writing : {false, true}) {
+        SCOPED_TRACE(writing ? "writing" : "reading");
+        build(qxhw::buildSerialEEPROMImage(layout()), catalog::zenkRow(), 1);
+        tStatus2 status;
+        if (writing) memory_->enableWrites(status);
+        else memory_->open(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        info_.simulated = 0;
+
+        // Port 0 and a window on it belong to another user meanwhile.
+        tStatus2 other;
+        ASSERT_NE(board_->helper->reserveSPIPort(0, 0, other), nullptr);
+        ASSERT_NE(board_->helper->mapPortMemory(0, kSize, other, 0), nullptr);
+        ASSERT_EQ(reportOf(other), kClean);
+
+        memory_->close(status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(memory_->getState(), kClosed);
+        tStatus2 probe;
+        EXPECT_EQ(board_->helper->reserveSPIPort(0, 0, probe), nullptr) << "the other user keeps port 0";
+        board_->helper->unmapPortMemory(0, other);
+        board_->helper->releasePort(0, other);
+        EXPECT_EQ(reportOf(other), kClean) << "the other user's window and port were still its own";
+        memory_.reset();
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

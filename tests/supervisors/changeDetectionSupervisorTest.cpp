@@ -713,5 +713,32 @@ TEST_F(tChangeDetection, AFailedAllocationLeavesNoReservationAndNothingLive) {
     }
 }
 
+// The programmable-I/O supervisor's unlink resources under an incoming error does nothing, so the
+// state, the primitive's links and the scheduler action all stay.
+TEST_F(tChangeDetection, TheProgIOUnlinkResourcesUnderAnIncomingErrorLeavesTheLinkedResources) {
+    tKDX3ProgIOChangeDetectionSupervisor supervisor;
+    bringUp(supervisor, settingsOf(kScheduler, kReadable));
+    const std::int32_t linked = stateOf(supervisor);
+    ASSERT_EQ(primitive_.source, &source_);
+    ASSERT_NE(primitive_.getLinkedPrimitive(), nullptr);
+    ASSERT_EQ(supervisor.getSchedulerAction(), &scheduler_.action);
+
+    tStatus2 failed;
+    failed.setCode(-7, "qxtest", "earlier", 1);
+    supervisor.unlinkResources(failed);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "earlier", 1}));
+    EXPECT_EQ(stateOf(supervisor), linked);
+    EXPECT_EQ(primitive_.source, &source_);
+    EXPECT_NE(primitive_.getLinkedPrimitive(), nullptr);
+    EXPECT_EQ(supervisor.getSchedulerAction(), &scheduler_.action);
+
+    tStatus2 status;
+    supervisor.unlinkResources(status);
+    supervisor.unreserve(status);
+    supervisor.unlink(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_TRUE(sink_.isBalanced());
+}
+
 }  // namespace
 }  // namespace qxtest

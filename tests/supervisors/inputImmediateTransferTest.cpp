@@ -333,5 +333,27 @@ TEST_F(tInputImmediateTransfer, ReadsRefusedUnattachedStoppedByAnEventOrOutOfTim
     }
 }
 
+// The sleeping wait under the longest time-out short of none: the read sleeps all of it (the most an
+// event wait takes before it means no limit at all).
+TEST_F(tInputImmediateTransfer, TheLongestFiniteTimeOutIsSleptInFull) {
+    configure(0);  // the FIFO is empty: every sample is waited for
+    tStatus2 status;
+    transfer_.attachToTimingController(status);
+    ASSERT_EQ(reportOf(status), kClean);
+
+    // Without a waste step the clock stands still but for the wait, which runs to its end at once.
+    qxbench::setWasteStep(0);
+    constexpr std::uint32_t kTimeout = kSyncWaitForever - 1;
+    const std::uint64_t start = qxbench::clockNanoseconds();
+    std::uint16_t buffer[2] = {};
+    EXPECT_EQ(transfer_.read(1, kTimeout, buffer, nullptr, nullptr, status), 0u);
+    expectReport(status, nCode::kWaitTimedOut, kFile, tInputImmediateTransferPrimitive::kWaitTimedOutLine);
+    EXPECT_EQ(qxbench::clockNanoseconds() - start, std::uint64_t{kTimeout} * 1000000);
+
+    tStatus2 detached;
+    transfer_.detachFromTimingController(detached);
+    EXPECT_EQ(reportOf(detached), kClean);
+}
+
 }  // namespace
 }  // namespace qxtest

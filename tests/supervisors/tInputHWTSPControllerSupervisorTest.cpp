@@ -7,6 +7,7 @@
 #include "support/awaitBlockedWaiters.h"
 #include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
+#include "support/incomingErrorCalls.h"
 #include "support/makeFailed.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tDeviceMemory.h"
@@ -700,22 +701,15 @@ TEST_P(tInputHWTSPSupervisorTest, AnIncomingErrorLeavesTheStateOfTheUndoSteps) {
     supervisor_->linkResources(status);
     ASSERT_EQ(reportOf(status), kClean);
     ASSERT_EQ(supervisor_->getTracker().peekState(), 40u);
-    const struct {
-        const char* name;
-        std::function<void(tStatus2&)> call;
-    } cases[] = {{"unlinkResources", [&](tStatus2& s) { supervisor_->unlinkResources(s); }},
-                 {"unlink", [&](tStatus2& s) { supervisor_->unlink(s); }},
-                 {"wait", [&](tStatus2& s) { supervisor_->waitForNextSampleClock(s); }}};
     const std::size_t ownerCalls = owner_.calls().size();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        tStatus2 failed;
-        makeFailed(failed);
-        c.call(failed);
-        EXPECT_EQ(failed.getCode(), kIncomingError);
-        EXPECT_EQ(supervisor_->getTracker().peekState(), 40u);
-        EXPECT_EQ(owner_.calls().size(), ownerCalls) << "the owner's wait bracket is not opened";
-    }
+    expectEachKeepsTheIncomingError({{"unlinkResources", [&](tStatus2& s) { supervisor_->unlinkResources(s); }},
+                                     {"unlink", [&](tStatus2& s) { supervisor_->unlink(s); }},
+                                     {"wait", [&](tStatus2& s) { supervisor_->waitForNextSampleClock(s); }}},
+                                    [&] {
+                                        EXPECT_EQ(supervisor_->getTracker().peekState(), 40u);
+                                        EXPECT_EQ(owner_.calls().size(), ownerCalls)
+                                            << "the owner's wait bracket is not opened";
+                                    });
     supervisor_->unlinkResources(status);
     supervisor_->unreserve(status);
     EXPECT_EQ(reportOf(status), kClean);

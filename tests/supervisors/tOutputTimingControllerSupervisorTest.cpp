@@ -6,6 +6,7 @@
 
 #include "support/fakeOutputFIFO.h"
 #include "support/fakeOutputTimingController.h"
+#include "support/incomingErrorCalls.h"
 #include "support/makeFailed.h"
 #include "support/tPatternBlock.h"
 #include "support/tReport.h"
@@ -298,29 +299,22 @@ TEST_F(tOutputTimingSupervisorTest, AnIncomingErrorLeavesAReservedSupervisorAsIt
     ASSERT_EQ(supervisor_->getSchedulerAction(), &scheduler_.action);
     auto changed = *settings_;
     changed.config.updateInterval = 99;
-    const struct {
-        const char* name;
-        std::function<void(tStatus2&)> call;
-    } cases[] = {
-        {"unlinkResources", [&](tStatus2& s) { supervisor_->unlinkResources(s); }},
-        {"unreserve", [&](tStatus2& s) { supervisor_->unreserve(s); }},
-        {"unlink", [&](tStatus2& s) { supervisor_->unlink(s); }},
-        {"setSettings", [&](tStatus2& s) { supervisor_->setSettings(&changed, s); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        tStatus2 failed;
-        makeFailed(failed);
-        c.call(failed);
-        EXPECT_EQ(failed.getCode(), kIncomingError);
-        EXPECT_EQ(state(), 40u);
-        EXPECT_TRUE(held());
-        EXPECT_NE(supervisor_->getTimingControllerPrimitive(), nullptr);
-        EXPECT_EQ(supervisor_->getSchedulerAction(), &scheduler_.action);
-        EXPECT_EQ(supervisor_->getSettings().config.updateInterval, 5u);
-        EXPECT_TRUE(controller_.calls().empty());
-        EXPECT_TRUE(manager_->calls().empty());
-    }
+    expectEachKeepsTheIncomingError(
+        {
+            {"unlinkResources", [&](tStatus2& s) { supervisor_->unlinkResources(s); }},
+            {"unreserve", [&](tStatus2& s) { supervisor_->unreserve(s); }},
+            {"unlink", [&](tStatus2& s) { supervisor_->unlink(s); }},
+            {"setSettings", [&](tStatus2& s) { supervisor_->setSettings(&changed, s); }},
+        },
+        [&] {
+            EXPECT_EQ(state(), 40u);
+            EXPECT_TRUE(held());
+            EXPECT_NE(supervisor_->getTimingControllerPrimitive(), nullptr);
+            EXPECT_EQ(supervisor_->getSchedulerAction(), &scheduler_.action);
+            EXPECT_EQ(supervisor_->getSettings().config.updateInterval, 5u);
+            EXPECT_TRUE(controller_.calls().empty());
+            EXPECT_TRUE(manager_->calls().empty());
+        });
     down();
 }
 
