@@ -60,11 +60,44 @@ public:
     explicit tHookedAccessor(nQXKDX3100::iKDX3BusAccessor& inner) : tForwardingAccessor(inner) {}
     std::uint32_t read32(std::uint32_t o, tStatus2* s) override {
         if (o == hookOffset && hook) hook();
+        if (o == failOffset && s != nullptr) makeFailed(*s, failCode);
         return inner_.read32(o, s);
     }
 
     std::uint32_t hookOffset = 0xFFFFFFFF;
     std::function<void()> hook;
+    // A read at this offset fails with the code.
+    std::uint32_t failOffset = 0xFFFFFFFF;
+    std::int32_t failCode = -50150;
+};
+
+// The block translator whose acknowledge or enable of a source fails, named as in its call log.
+class tFailingInputTranslator : public tFakeInputTranslator {
+public:
+    void enableSource13(tStatus2& status) override {
+        if (!fail("enable13", status)) tFakeInputTranslator::enableSource13(status);
+    }
+    void acknowledgeSource13(tStatus2& status) override {
+        if (!fail("ack13", status)) tFakeInputTranslator::acknowledgeSource13(status);
+    }
+    void acknowledgeSource8(tStatus2& status) override {
+        if (!fail("ack8", status)) tFakeInputTranslator::acknowledgeSource8(status);
+    }
+    std::string failing;
+
+private:
+    bool fail(const char* step, tStatus2& status) {
+        if (status.isFatal() || failing != step) return false;
+        makeFailed(status, -50150);
+        return true;
+    }
+};
+
+// The controller with the family controllers' shared steps open to the tests.
+class tOpenController : public tKDX3InputTimingControllerPrimitive {
+public:
+    using tKDX3InputTimingControllerPrimitive::tKDX3InputTimingControllerPrimitive;
+    using tKDX3InputTimingControllerPrimitive::uncommitClearingSC_TCHandler;
 };
 
 // What the notifier's generic-error face received.
@@ -142,9 +175,9 @@ protected:
 
     void build(nQXVEXOP100::iKDX3InputTranslator* translator = nullptr) {
         tStatus2 status;
-        controller_ = std::make_unique<tController>(brdServices_, timerHelper_.get(),
-                                                    translator != nullptr ? translator : &translator_, &wired_.ai(),
-                                                    &fifo_, &pll_, status);
+        controller_ = std::make_unique<tOpenController>(brdServices_, timerHelper_.get(),
+                                                        translator != nullptr ? translator : &translator_,
+                                                        &wired_.ai(), &fifo_, &pll_, status);
         ASSERT_EQ(status.getCode(), 0);
         translator_.calls.clear();
         fifo_.calls.clear();
@@ -1180,6 +1213,221 @@ TEST_F(tInputTimingControllerTest, WithoutItsCollaboratorsEveryOperationIsRefuse
         expectReport(status, -50004, kFile, 118);
     }
     EXPECT_TRUE(translator_.calls.empty());
+}
+
+// An operation handed an error status leaves what it sets as it was: the commit, arm or wait after
+// it (on a clean status) behaves as if it had not been called, and the error stays.
+TEST_F(tInputTimingControllerTest, WhatAnOperationSetsStaysAsItWasOnAnErrorStatus) {
+    tCountingHandler scTC;
+    tStartHandler start;
+    tCallback callback;
+    tOverrunHandler overrun;
+    tCountingFace<nQXVEXOP100::iInputScanOverrunHandler> scanOverrun;
+    tCountingFace<nQXVEXOP100::iInputStopHandler> stop;
+    tFakeNotifier notifier;
+    const auto commitClean = [&] {
+        tStatus2 status;
+        commitWith([](auto&, auto&) {}, status);
+        ASSERT_EQ(status.getCode(), 0);
+    };
+    // Whether the terminal-count resolver, run once, reaches the handler.
+    const auto scTCReached = [&] {
+        const int before = scTC.primaries;
+        record(9)->loadPrimary()->handleInterrupt();
+        return scTC.primaries != before;
+    };
+    struct tCase {
+        const char* name;
+        std::function<void(tStatus2&)> before;  // on a clean status
+        std::function<void(tStatus2&)> call;    // on the error status
+        std::function<void()> check;
+    };
+    const auto none = [](tStatus2&) {};
+    const tCase cases[] = {
+        {"setSC_TCHandler", none, [&](tStatus2& s) { controller_->setSC_TCHandler(&scTC, s); },
+         [&] {
+             commitClean();
+             EXPECT_FALSE(scTCReached());
+         }},
+        {"clearSC_TCHandler", [&](tStatus2& s) { controller_->setSC_TCHandler(&scTC, s); },
+         [&](tStatus2& s) { controller_->clearSC_TCHandler(s); },
+         [&] {
+             commitClean();
+             EXPECT_TRUE(scTCReached());
+         }},
+        {"setStartHandler", none, [&](tStatus2& s) { controller_->setStartHandler(&start, s); },
+         [&] {
+             commitClean();
+             EXPECT_FALSE(installed(12));
+         }},
+        {"clearStartHandler", [&](tStatus2& s) { controller_->setStartHandler(&start, s); },
+         [&](tStatus2& s) { controller_->clearStartHandler(s); },
+         [&] {
+             commitClean();
+             EXPECT_TRUE(installed(12));
+         }},
+        {"setStartObserver", none, [&](tStatus2& s) { controller_->setStartObserver(&callback, 3, s); },
+         [&] {
+             commitClean();
+             EXPECT_FALSE(installed(12));
+         }},
+        {"setStopHandler", none, [&](tStatus2& s) { controller_->setStopHandler(&stop, s); },
+         [&] {
+             commitClean();
+             EXPECT_EQ(translator_.source13.secondary, nullptr);
+         }},
+        {"clearStopHandler", [&](tStatus2& s) { controller_->setStopHandler(&stop, s); },
+         [&](tStatus2& s) { controller_->clearStopHandler(s); },
+         [&] {
+             commitClean();
+             EXPECT_NE(translator_.source13.secondary, nullptr);
+         }},
+        {"setStopObserver", none, [&](tStatus2& s) { controller_->setStopObserver(&callback, s); },
+         [&] {
+             commitClean();
+             EXPECT_EQ(translator_.source13.secondary, nullptr);
+         }},
+        {"setOverrunHandler", none, [&](tStatus2& s) { controller_->setOverrunHandler(&overrun, s); },
+         [&] {
+             commitClean();
+             EXPECT_FALSE(installed(14));
+         }},
+        {"clearOverrunHandler", [&](tStatus2& s) { controller_->setOverrunHandler(&overrun, s); },
+         [&](tStatus2& s) { controller_->clearOverrunHandler(s); },
+         [&] {
+             commitClean();
+             EXPECT_TRUE(installed(14));
+         }},
+        {"setScanOverrunHandler", none, [&](tStatus2& s) { controller_->setScanOverrunHandler(&scanOverrun, s); },
+         [&] {
+             commitClean();
+             EXPECT_EQ(translator_.source8.secondary, nullptr);
+         }},
+        {"clearScanOverrunHandler", [&](tStatus2& s) { controller_->setScanOverrunHandler(&scanOverrun, s); },
+         [&](tStatus2& s) { controller_->clearScanOverrunHandler(s); },
+         [&] {
+             commitClean();
+             EXPECT_NE(translator_.source8.secondary, nullptr);
+         }},
+        {"setSettings", none,
+         [&](tStatus2& s) {
+             tInputTimingControllerConfig settings;
+             settings.scanCount = 77;
+             controller_->setSettings(settings, s);
+         },
+         [&] { EXPECT_EQ(controller_->getSettings().scanCount, tInputTimingControllerConfig{}.scanCount); }},
+        {"setReportWaitTimeout", none, [&](tStatus2& s) { controller_->setReportWaitTimeout(1, s); },
+         [&] {
+             commitClean();
+             tStatus2 status;
+             EXPECT_EQ(controller_->waitForStart(0, nullptr, status), 0u);
+             EXPECT_EQ(status.getCode(), 0);
+         }},
+        {"abortWait", [&](tStatus2&) { commitClean(); }, [&](tStatus2& s) { controller_->abortWait(s); },
+         [&] {
+             tStatus2 status;
+             EXPECT_EQ(controller_->waitForStart(0, nullptr, status), 0u);
+             EXPECT_EQ(status.getCode(), 0);
+         }},
+        {"setHardwareEventNotifier", none, [&](tStatus2& s) { controller_->setHardwareEventNotifier(&notifier, s); },
+         [&] { EXPECT_EQ(controller_->getHardwareEventNotifier(), nullptr); }},
+        {"uncommitClearingSC_TCHandler",
+         [&](tStatus2& s) {
+             controller_->setSC_TCHandler(&scTC, s);
+             commitClean();
+         },
+         [&](tStatus2& s) { static_cast<tOpenController&>(*controller_).uncommitClearingSC_TCHandler(s); },
+         [&] {
+             ASSERT_TRUE(installed(9));
+             EXPECT_TRUE(scTCReached());
+             EXPECT_TRUE(fifo_.calls.empty());
+         }},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        tStatus2 clean;
+        c.before(clean);
+        ASSERT_EQ(clean.getCode(), 0);
+        fifo_.calls.clear();
+        tStatus2 failed;
+        makeFailed(failed);
+        c.call(failed);
+        EXPECT_EQ(failed.getCode(), kIncomingError);
+        c.check();
+        tStatus2 undo;
+        controller_->uncommit(undo);
+        controller_.reset();
+    }
+}
+
+// Arm zeroes the terminal count's counts only once the FIFO armed; a disarm that fails on the way
+// leaves the terminal count armed, so the arm after it does not restart its count.
+TEST_F(tInputTimingControllerTest, TheTerminalCountKeepsItsCountOverAFailedArmOrDisarm) {
+    tFailingInputTranslator translator;
+    build(&translator);
+    tStatus2 status;
+    commitWith([](auto&, auto&) {}, status);
+    ASSERT_EQ(status.getCode(), 0);
+    record(9)->primaryCount.store(5);
+    fifo_.failOn("arm", -50150);
+    controller_->arm(status);
+    EXPECT_EQ(status.getCode(), -50150);
+    EXPECT_EQ(record(9)->primaryCount.load(), 5u);
+    fifo_.failOn("", 0);
+
+    for (const char* step : {"ack8", "ack13"}) {
+        SCOPED_TRACE(step);
+        tStatus2 armed;
+        controller_->arm(armed);
+        ASSERT_EQ(armed.getCode(), 0);
+        record(9)->primaryCount.store(5);
+        translator.failing = step;
+        tStatus2 failing;
+        controller_->disarm(failing);
+        EXPECT_EQ(failing.getCode(), -50150);
+        translator.failing.clear();
+        tStatus2 again;
+        controller_->arm(again);
+        EXPECT_EQ(again.getCode(), 0);
+        EXPECT_EQ(record(9)->primaryCount.load(), 5u);
+        controller_->disarm(again);
+    }
+    controller_->uncommit(status);
+}
+
+// A register read that fails gives no start index and no sample count: 0, with the read's error.
+TEST_F(tInputTimingControllerTest, AFailedCounterReadGivesNoStartIndexAndNoSampleCount) {
+    build();
+    tStatus2 status;
+    commitWith(
+        [](auto& s, auto&) {
+            s.alternateStartMode = 0;
+            s.scanMode = 2;
+            s.scanCount = 10;
+            s.secondScanCount = 100;
+        },
+        status);
+    controller_->arm(status);
+    ASSERT_EQ(status.getCode(), 0);
+    record(11)->primaryCount.store(1);
+    record(9)->primaryCount.store(1);
+    for (const std::uint64_t offset : {kPreWait, kSCSave}) {
+        SCOPED_TRACE(offset);
+        accessor_->failOffset = static_cast<std::uint32_t>(timer_->baseOffset + offset);
+        tStatus2 failing;
+        std::uint64_t index = 12345;
+        if (offset == kPreWait) {
+            EXPECT_EQ(controller_->waitForStart(5, &index, failing), 0u);
+            EXPECT_EQ(index, 12345u);
+        } else {
+            EXPECT_EQ(controller_->getSampleCount(failing), 0u);
+        }
+        EXPECT_EQ(failing.getCode(), -50150);
+    }
+    accessor_->failOffset = 0xFFFFFFFF;
+    controller_->disarm(status);
+    controller_->uncommit(status);
 }
 
 }  // namespace
