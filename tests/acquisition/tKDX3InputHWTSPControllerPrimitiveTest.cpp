@@ -488,5 +488,29 @@ TEST_F(tHWTSPPrimitiveBroker, MadeByNameWithoutController) {
     EXPECT_EQ(code, 0);
 }
 
+// Without a controller the settings and each step of the life cycle are refused at the primitive's
+// line: nothing is reached through the missing controller or timing controller.
+TEST_F(tHWTSPPrimitiveBroker, WithoutControllerTheSettingsAndTheLifeCycleAreRefused) {
+    std::int32_t code = 0;
+    auto* p = nQXVUX100::createObject<tKDX3InputHWTSPControllerPrimitive>(
+        "nQXVEXOP100::tKDX3InputHWTSPControllerPrimitive", code);
+    ASSERT_NE(p, nullptr);
+    const nQXVEXOR100::tInputHWTSPControllerConfig config;
+    const std::function<void(tStatus2&)> refused[] = {
+        [&](tStatus2& s) { p->setSettings(config, s); },
+        [&](tStatus2& s) { p->start(s); },
+        [&](tStatus2& s) { p->stop(s); },
+        [&](tStatus2& s) { p->uncommit(s); },
+    };
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
+        SCOPED_TRACE(i);
+        tStatus2 status;
+        refused[i](status);
+        expectReport(status, -50004, kFile, 63);
+    }
+    nQXVUX100::destroyObject(p, code);
+    EXPECT_EQ(code, 0);
+}
+
 }  // namespace
 }  // namespace qxtest
