@@ -71,17 +71,25 @@ public:
     std::int32_t failCode = -50150;
 };
 
-// The block translator whose acknowledge or enable of a source fails, named as in its call log.
+// The block translator whose trigger-select programming fails, named as in its call log.
 class tFailingInputTranslator : public tFakeInputTranslator {
 public:
-    void enableSource13(tStatus2& status) override {
-        if (!fail("enable13", status)) tFakeInputTranslator::enableSource13(status);
+    void programTriggerSelect0(std::int32_t source, std::int32_t polarity, bool edge, tStatus2& status) override {
+        if (!fail("select0", status)) tFakeInputTranslator::programTriggerSelect0(source, polarity, edge, status);
     }
-    void acknowledgeSource13(tStatus2& status) override {
-        if (!fail("ack13", status)) tFakeInputTranslator::acknowledgeSource13(status);
+    void programTriggerSelect1(std::int32_t source, std::int32_t polarity, bool edge, tStatus2& status) override {
+        if (!fail("select1", status)) tFakeInputTranslator::programTriggerSelect1(source, polarity, edge, status);
     }
-    void acknowledgeSource8(tStatus2& status) override {
-        if (!fail("ack8", status)) tFakeInputTranslator::acknowledgeSource8(status);
+    void programTriggerSelect2(std::int32_t source, std::int32_t polarity, tStatus2& status) override {
+        if (!fail("select2", status)) tFakeInputTranslator::programTriggerSelect2(source, polarity, status);
+    }
+    void programTriggerSelect3(std::int32_t source, std::int32_t polarity, tStatus2& status) override {
+        if (!fail("select3", status)) tFakeInputTranslator::programTriggerSelect3(source, polarity, status);
+    }
+    void programTriggerSelectReg2Group2(std::int32_t source, std::int32_t polarity, bool flag,
+                                        tStatus2& status) override {
+        if (!fail("select2group2", status))
+            tFakeInputTranslator::programTriggerSelectReg2Group2(source, polarity, flag, status);
     }
     std::string failing;
 
@@ -1361,11 +1369,9 @@ TEST_F(tInputTimingControllerTest, WhatAnOperationSetsStaysAsItWasOnAnErrorStatu
     }
 }
 
-// Arm zeroes the terminal count's counts only once the FIFO armed; a disarm that fails on the way
-// leaves the terminal count armed, so the arm after it does not restart its count.
-TEST_F(tInputTimingControllerTest, TheTerminalCountKeepsItsCountOverAFailedArmOrDisarm) {
-    tFailingInputTranslator translator;
-    build(&translator);
+// Arm zeroes the terminal count's counts only once the FIFO armed: an arm whose FIFO fails leaves them.
+TEST_F(tInputTimingControllerTest, AnArmWhoseFIFOFailsLeavesTheTerminalCountAsItWas) {
+    build();
     tStatus2 status;
     commitWith([](auto&, auto&) {}, status);
     ASSERT_EQ(status.getCode(), 0);
@@ -1375,24 +1381,6 @@ TEST_F(tInputTimingControllerTest, TheTerminalCountKeepsItsCountOverAFailedArmOr
     EXPECT_EQ(status.getCode(), -50150);
     EXPECT_EQ(record(9)->primaryCount.load(), 5u);
     fifo_.failOn("", 0);
-
-    for (const char* step : {"ack8", "ack13"}) {
-        SCOPED_TRACE(step);
-        tStatus2 armed;
-        controller_->arm(armed);
-        ASSERT_EQ(armed.getCode(), 0);
-        record(9)->primaryCount.store(5);
-        translator.failing = step;
-        tStatus2 failing;
-        controller_->disarm(failing);
-        EXPECT_EQ(failing.getCode(), -50150);
-        translator.failing.clear();
-        tStatus2 again;
-        controller_->arm(again);
-        EXPECT_EQ(again.getCode(), 0);
-        EXPECT_EQ(record(9)->primaryCount.load(), 5u);
-        controller_->disarm(again);
-    }
     controller_->uncommit(status);
 }
 
@@ -1428,6 +1416,116 @@ TEST_F(tInputTimingControllerTest, AFailedCounterReadGivesNoStartIndexAndNoSampl
     accessor_->failOffset = 0xFFFFFFFF;
     controller_->disarm(status);
     controller_->uncommit(status);
+}
+
+// A commit that fails on its way stores nothing of the in-timer record past the failing step: each
+// case fails one step (a translator call, or a settings or routing value the enum translation
+// refuses) with the next step's value changed, and that field keeps what the commit before left.
+TEST_F(tInputTimingControllerTest, ACommitThatFailsOnTheWayStoresNothingPastTheFailingStep) {
+    using tConfig = nQXKDX3100::tKDX3InTimerConfig;
+    using tChange = std::function<void(tInputTimingControllerConfig&, tKDX3InputTimingConfig&)>;
+    struct tCase {
+        const char* name;
+        const char* failingCall;  // of the translator, or "" when a value is refused
+        tChange change;
+        std::function<std::uint32_t(const tConfig&)> field;
+    };
+    const tCase cases[] = {
+        {"trigger select 3", "select3", [](auto&, auto&) {}, [](const tConfig& c) { return c.scMode; }},
+        {"select 2 group 2", "select2group2", [](auto& s, auto&) { s.mode2Bit24 = 1; },
+         [](const tConfig& c) { return c.ownerWord3; }},
+        {"trigger select 2", "select2", [](auto& s, auto&) { s.secondScanCount = 100; },
+         [](const tConfig& c) { return c.scCountB; }},
+        {"trigger select 1", "select1",
+         [](auto& s, auto&) {
+             s.secondScanCount = 100;
+             s.scanCount = 77;
+         },
+         [](const tConfig& c) { return c.scCountA; }},
+        {"start kind", "",
+         [](auto& s, auto& r) {
+             s.startKind = 5;
+             r.route7 = 3;
+         },
+         [](const tConfig& c) { return c.mode1Select; }},
+        {"route 7", "",
+         [](auto&, auto& r) {
+             r.route7 = 99;
+             r.route8 = 1;
+         },
+         [](const tConfig& c) { return c.mode1Bit20; }},
+        {"trigger select 0", "select0", [](auto& s, auto&) { s.dividerMode = 1; },
+         [](const tConfig& c) { return c.divEnable; }},
+        {"divider mode", "",
+         [](auto& s, auto&) {
+             s.dividerMode = 5;
+             s.spareModeFlag = 1;
+         },
+         [](const tConfig& c) { return c.ownerWord4; }},
+        {"spare mode flag", "",
+         [](auto& s, auto& r) {
+             s.spareModeFlag = 5;
+             r.route14 = 1;
+         },
+         [](const tConfig& c) { return c.mode2Bit7; }},
+        {"route 14", "",
+         [](auto& s, auto& r) {
+             r.route14 = 5;
+             s.siFirstCount = 1234;
+         },
+         [](const tConfig& c) { return c.siCountA; }},
+    };
+    // A finite one-shot run with every other value at its default.
+    const auto finite = [](tInputTimingControllerConfig& s) {
+        s.alternateStartMode = 0;
+        s.scanMode = 2;
+        s.scanCount = 10;
+        s.mode2Option = 1;
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tFailingInputTranslator translator;
+        build(&translator);
+        tStatus2 status;
+        commitWith([&](auto& s, auto&) { finite(s); }, status);
+        controller_->uncommit(status);
+        ASSERT_EQ(status.getCode(), 0);
+        const tConfig before = controller_->getInTimerConfig();
+
+        tInputTimingControllerConfig settings;
+        finite(settings);
+        c.change(settings, *controller_->getRoutingConfig());
+        tStatus2 validated;
+        controller_->setSettings(settings, validated);  // a refused value stays in the settings
+        translator.failing = c.failingCall;
+        tStatus2 failing;
+        controller_->commit(failing);
+        EXPECT_TRUE(failing.isFatal());
+        EXPECT_EQ(c.field(controller_->getInTimerConfig()), c.field(before));
+        controller_.reset();
+    }
+}
+
+// Over a dispatcher whose sources have no registers behind them every enable fails: an arm that could
+// not enable the terminal count does not count it as armed, so the next arm zeroes its counts again.
+TEST_F(tInputTimingControllerTest, AnArmThatCouldNotEnableTheTerminalCountStartsItAfreshNextTime) {
+    tStatus2 status;
+    nQXKDX3100::tKDX3InTimerInterruptDispatcher mapless(nullptr, status, false);
+    tController controller(brdServices_, timerHelper_.get(), &translator_, &mapless, &fifo_, &pll_, status);
+    tInputTimingControllerConfig settings;
+    controller.setSettings(settings, status);
+    controller.commit(status);
+    ASSERT_EQ(status.getCode(), 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        mapless.getInterruptData(9)->primaryCount.store(5);
+        tStatus2 arming;
+        controller.arm(arming);
+        EXPECT_EQ(arming.getCode(), -50150);
+        EXPECT_EQ(mapless.getInterruptData(9)->primaryCount.load(), 0u);
+    }
+    tStatus2 undo;
+    controller.uncommit(undo);
 }
 
 }  // namespace
