@@ -11,6 +11,7 @@
 
 #include "support/awaitBlockedWaiters.h"
 #include "support/brokerObject.h"
+#include "support/tForwardingAccessor.h"
 #include "support/fakeOutputFIFO.h"
 #include "support/fakeOutputTimingController.h"
 #include "support/tAllocationFaultWalk.h"
@@ -855,6 +856,29 @@ TEST_P(tAOHWTSP, AnIncomingErrorBuildsNoControllerAndCancelsNothing) {
     tStatus2 status;
     EXPECT_EQ(p.write(1, 0, values, nullptr, status), 1u);
     EXPECT_EQ(status.getCode(), 0);
+}
+
+// An update whose register write fails ends the write uncounted: the updates before it are answered.
+TEST_P(tAOHWTSP, AnUpdateWhoseWriteFailsIsNotCounted) {
+    class tFailingWrites : public tForwardingAccessor {
+    public:
+        using tForwardingAccessor::tForwardingAccessor;
+        void write32(std::uint32_t o, std::uint32_t v, tStatus2* s) override {
+            if (o == 0x00 && s != nullptr) {
+                makeFailed(*s, -50400);
+                return;
+            }
+            inner_.write32(o, v, s);
+        }
+    };
+    auto& p = running(settings(1, {0}, 1));
+    tFailingWrites failing(aoAccessor_);
+    ao_->accessor = &failing;
+    const std::int16_t values[] = {1, 2};
+    tStatus2 status;
+    EXPECT_EQ(p.write(2, 0, values, nullptr, status), 0u);
+    ao_->accessor = &aoAccessor_;
+    EXPECT_EQ(status.getCode(), -50400);
 }
 
 // Settings given with an error already in the status are not taken: the earlier ones stay.
