@@ -470,6 +470,20 @@ TEST_P(tHWTSPPrimitive, AFailedAllocationLeavesNoController) {
     }
 }
 
+// Built on an incoming error the primitive allocates nothing: no controller and no wait event.
+TEST_P(tHWTSPPrimitive, AnIncomingErrorAllocatesNothing) {
+    tStatus2 failed;
+    makeFailed(failed);
+    const std::int64_t live = qxbench::liveAllocations();
+    {
+        tKDX3InputHWTSPControllerPrimitive unbuilt(statusPush_.get(), kGroup, circuitMap_.get(), channel_.get(), 512,
+                                                   64, &timing_, &timing_, &resolver_, &configuration_, failed);
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+        EXPECT_EQ(unbuilt.getController(), nullptr);
+    }
+    EXPECT_EQ(failed.getCode(), kIncomingError);
+}
+
 class tHWTSPPrimitiveBroker : public tLoadedModuleTest {};
 
 TEST_F(tHWTSPPrimitiveBroker, MadeByNameWithoutController) {
