@@ -52,6 +52,7 @@ constexpr std::uint64_t kTimer = qxhw::tVirtualKDX3Board::kAIBlock + 0x40;
 constexpr std::uint64_t kMode2 = 0x08;
 constexpr std::uint64_t kSCSave = 0x0C;
 constexpr std::uint64_t kPreWait = 0x18;
+constexpr std::uint64_t kReset = 0x38;
 
 // The block accessor, with a hook run just before a 32-bit read at one offset (the controller's
 // register reads go through it), so that a test can move an interrupt count in the middle of them.
@@ -64,10 +65,19 @@ public:
         return inner_.read32(o, s);
     }
 
+    void write16(std::uint32_t o, std::uint16_t v, tStatus2* s) override {
+        if (o == failWriteOffset && s != nullptr) {
+            makeFailed(*s, failCode);
+            return;
+        }
+        inner_.write16(o, v, s);
+    }
+
     std::uint32_t hookOffset = 0xFFFFFFFF;
     std::function<void()> hook;
-    // A read at this offset fails with the code.
+    // A read at failOffset, or a 16-bit write with a status at failWriteOffset, fails with the code.
     std::uint32_t failOffset = 0xFFFFFFFF;
+    std::uint32_t failWriteOffset = 0xFFFFFFFF;
     std::int32_t failCode = -50150;
 };
 
@@ -1426,11 +1436,13 @@ TEST_F(tInputTimingControllerTest, ACommitThatFailsOnTheWayStoresNothingPastTheF
     using tChange = std::function<void(tInputTimingControllerConfig&, tKDX3InputTimingConfig&)>;
     struct tCase {
         const char* name;
-        const char* failingCall;  // of the translator, or "" when a value is refused
+        const char* failingCall;  // of the translator, "reset" for the bracket's opening strobe, or ""
         tChange change;
         std::function<std::uint32_t(const tConfig&)> field;
     };
     const tCase cases[] = {
+        {"configuration start", "reset", [](auto& s, auto&) { s.si2Use = 1; },
+         [](const tConfig& c) { return c.si2Enable; }},
         {"trigger select 3", "select3", [](auto&, auto&) {}, [](const tConfig& c) { return c.scMode; }},
         {"select 2 group 2", "select2group2", [](auto& s, auto&) { s.mode2Bit24 = 1; },
          [](const tConfig& c) { return c.ownerWord3; }},
@@ -1497,9 +1509,13 @@ TEST_F(tInputTimingControllerTest, ACommitThatFailsOnTheWayStoresNothingPastTheF
         c.change(settings, *controller_->getRoutingConfig());
         tStatus2 validated;
         controller_->setSettings(settings, validated);  // a refused value stays in the settings
-        translator.failing = c.failingCall;
+        const bool resetFails = std::string(c.failingCall) == "reset";
+        translator.failing = resetFails ? "" : c.failingCall;
+        accessor_->failWriteOffset =
+            resetFails ? static_cast<std::uint32_t>(timer_->baseOffset + kReset) : 0xFFFFFFFF;
         tStatus2 failing;
         controller_->commit(failing);
+        accessor_->failWriteOffset = 0xFFFFFFFF;
         EXPECT_TRUE(failing.isFatal());
         EXPECT_EQ(c.field(controller_->getInTimerConfig()), c.field(before));
         controller_.reset();
