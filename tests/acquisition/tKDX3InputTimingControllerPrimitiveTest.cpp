@@ -1441,7 +1441,7 @@ TEST_F(tInputTimingControllerTest, ACommitThatFailsOnTheWayStoresNothingPastTheF
         std::function<std::uint32_t(const tConfig&)> field;
     };
     const tCase cases[] = {
-        {"configuration start", "reset", [](auto& s, auto&) { s.si2Use = 1; },
+        {"configuration start", "reset", [](auto& s, auto&) { s.si2Use = 0; },
          [](const tConfig& c) { return c.si2Enable; }},
         {"trigger select 3", "select3", [](auto&, auto&) {}, [](const tConfig& c) { return c.scMode; }},
         {"select 2 group 2", "select2group2", [](auto& s, auto&) { s.mode2Bit24 = 1; },
