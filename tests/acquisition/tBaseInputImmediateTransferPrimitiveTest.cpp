@@ -204,6 +204,52 @@ TEST_F(tImmediateTransfer, AControllerHandedInWithAnErrorIsNotTaken) {
     EXPECT_EQ(notifier.observer, nullptr);
 }
 
+// An operation handed an error changes nothing: the settings, the stop request and the event code,
+// the overflow that refuses stamps and the attachment all stay as they were. A detach without an
+// attach of its own leaves the notifier alone.
+TEST_F(tImmediateTransfer, AnIncomingErrorChangesNothing) {
+    tFakeInputTimingController controller;
+    tFakeHardwareEventNotifier notifier;
+    controller.notifier = &notifier;
+    tStatus2 status;
+    transfer_.setTimingController(&controller, status);
+    transfer_.detachFromTimingController(status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(notifier.removes, 0);
+
+    tStatus2 failed;
+    makeFailed(failed);
+    nQXVEXOR100::tInputImmediateTransferConfig settings;
+    settings.hardwareTimed = 1;
+    transfer_.setSettings(settings, failed);
+    EXPECT_EQ(transfer_.getSettings().hardwareTimed, 0u);
+    transfer_.markStopRequested(failed);
+    EXPECT_FALSE(transfer_.isStopRequested());
+
+    transfer_.notifyError(-200361);
+    transfer_.attachToTimingController(failed);
+    EXPECT_TRUE(transfer_.isStopRequested());
+    EXPECT_EQ(transfer_.getEventCode(), -200361);
+    EXPECT_EQ(notifier.observer, nullptr);
+
+    transfer_.setOverflowed();
+    transfer_.resetTimeStamps(failed);
+    tStatus2 stamped;
+    transfer_.stampSamples(1, 1, nullptr, &sink_, stamped);
+    expectReport(stamped, -200278, kFile, 193);
+
+    transfer_.attachToTimingController(status);
+    ASSERT_EQ(notifier.observer, &transfer_);
+    transfer_.detachFromTimingController(failed);
+    EXPECT_EQ(notifier.observer, &transfer_);
+    EXPECT_TRUE(transfer_.isAttached());
+    transfer_.detachFromTimingController(status);
+    EXPECT_EQ(notifier.observer, nullptr);
+    EXPECT_EQ(notifier.removes, 1);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(failed.getCode(), kIncomingError);
+}
+
 // A transfer destroyed while attached leaves no observer behind.
 TEST_F(tImmediateTransfer, DestructionDetaches) {
     tFakeInputTimingController controller;

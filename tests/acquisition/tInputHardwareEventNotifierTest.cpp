@@ -262,5 +262,29 @@ TEST_F(tNotifier, RemoveObserverWaitsForNotificationsInProgress) {
     EXPECT_EQ(status.code, 0);
 }
 
+// Without a controller the observer is only kept; a remove handed an error keeps it, and the faces
+// the add registered stay in the controller.
+TEST_F(tNotifier, WithoutAControllerOnlyTheObserverIsKeptAndAFailedRemoveKeepsIt) {
+    tStatus2 status;
+    tInputHardwareEventNotifier lone(nullptr, &caps_, status);
+    lone.addObserver(&observer_, status);
+    EXPECT_EQ(lone.getObserver(), &observer_);
+    lone.removeObserver(status);
+    EXPECT_EQ(lone.getObserver(), nullptr);
+    EXPECT_EQ(status.code, 0);
+
+    tInputHardwareEventNotifier notifier(&controller_, &caps_, status);
+    notifier.addObserver(&observer_, status);
+    tStatus2 failed;
+    failed.code = -1;
+    notifier.removeObserver(failed);
+    EXPECT_EQ(failed.code, -1);
+    EXPECT_EQ(notifier.getObserver(), &observer_);
+    EXPECT_EQ(controller_.overrunHandler.load(), notifier.overrunFace());
+    notifier.removeObserver(status);
+    EXPECT_EQ(controller_.overrunHandler.load(), nullptr);
+    EXPECT_EQ(status.code, 0);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -156,5 +156,22 @@ TEST_F(tKDX3AOTranslatorTest, TheHelperAndTheStatusBit25Code) {
     expectReport(status, -50004, "source/qxkavp/kdx3/ao/tKDX3AOTranslator", 30);
 }
 
+// Without a helper each operation on the block's registers reports -50004 at the translator's line.
+TEST_F(tKDX3AOTranslatorTest, WithoutTheHelperEachRegisterOperationIsAMissingObject) {
+    tKDX3AOTranslator without(nullptr);
+    const std::function<void(tStatus2&)> operations[] = {
+        [&](tStatus2& s) { without.writeOutputControlValue(0x123, s); },
+        [&](tStatus2& s) { without.setTriggerSelect0Enable(1, s); },
+        [&](tStatus2& s) { without.clearTriggerSelect1(s); },
+        [&](tStatus2& s) { without.clearTriggerSelect2(s); },
+    };
+    for (std::size_t i = 0; i < std::size(operations); ++i) {
+        SCOPED_TRACE(i);
+        tStatus2 status;
+        operations[i](status);
+        expectReport(status, -50004, "source/qxkavp/kdx3/ao/tKDX3AOTranslator", 30);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -596,5 +596,56 @@ TEST_F(tAOFIFO, AWriteNeedsTheMapAndAChannelOrderItsSettings) {
     EXPECT_TRUE(aoAccesses().empty());
 }
 
+// Without the out-timer, or without the dispatcher's source-13 record, the operations that need the
+// missing one report -50004 at its line and reach nothing through it.
+TEST_F(tAOFIFO, WithoutTheTimerOrTheErrorRecordEachOperationIsAMissingObject) {
+    nQXKDX3100::tKDX3OutTimerHelper noTimer(nullptr);
+    tStatus2 built;
+    tKDX3AO_FIFOPrimitive timerless(&noTimer, translator_.get(), &wired_.ao(), built);
+    tKDX3AO_FIFOPrimitive recordless(&helper_->outTimer, translator_.get(), nullptr, built);
+    ASSERT_EQ(built.getCode(), 0);
+    qxbench::takeAccessLog();
+    struct tCase {
+        const char* name;
+        std::function<void(tStatus2&)> run;
+        std::uint32_t line;
+    };
+    const tCase cases[] = {
+        {"status bit", [&](tStatus2& s) { EXPECT_FALSE(timerless.readStatusBit17(s)); }, 64},
+        {"clear", [&](tStatus2& s) { timerless.clear(s); }, 64},
+        {"enable", [&](tStatus2& s) { recordless.enableErrorInterrupt(s); }, 76},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        c.run(status);
+        EXPECT_EQ(reportOf(status), (tReport{-50004, kBaseFile, c.line}));
+        EXPECT_TRUE(aoWrites().empty());
+    }
+    EXPECT_FALSE(timerless.isCleared());
+}
+
+// On an incoming error the FIFO keeps the handler it had, its settings copy and its cleared mark.
+TEST_F(tAOFIFO, AnIncomingErrorKeepsTheHandlerTheSettingsAndTheClearedMark) {
+    tCountingHandler first, second;
+    tStatus2 status;
+    fifo_->setErrorHandler(&first, status);
+    fifo_->clearIfNeeded(status);
+    ASSERT_EQ(status.getCode(), 0);
+    ASSERT_TRUE(fifo_->isCleared());
+    tStatus2 failed;
+    makeFailed(failed);
+    fifo_->setErrorHandler(&second, failed);
+    EXPECT_EQ(fifo_->getErrorResolver().getHandler(), &first);
+    EXPECT_TRUE(fifo_->isInstalled());
+    const nQXVEXOR100::tOutputTimingControllerConfig other;
+    fifo_->setSettingsPointer(&other, failed);
+    EXPECT_EQ(fifo_->getSettings(), &settings_);
+    fifo_->forgetCleared(failed);
+    EXPECT_TRUE(fifo_->isCleared());
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    fifo_->clearErrorHandler(status);
+}
+
 }  // namespace
 }  // namespace qxtest

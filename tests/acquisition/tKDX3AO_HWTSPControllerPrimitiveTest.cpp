@@ -11,6 +11,7 @@
 
 #include "support/awaitBlockedWaiters.h"
 #include "support/brokerObject.h"
+#include "support/tForwardingAccessor.h"
 #include "support/fakeOutputFIFO.h"
 #include "support/fakeOutputTimingController.h"
 #include "support/tAllocationFaultWalk.h"
@@ -813,6 +814,71 @@ TEST_F(tOutputHWTSPBroker, MadeByNameWithoutController) {
         nQXVUX100::destroyObject(p, code);
         EXPECT_EQ(code, 0);
     }
+}
+
+// Without a controller the wait and the undo are refused at the primitive's line, and the update
+// check has nothing to look at: nothing is reached through the missing controller.
+TEST_F(tOutputHWTSPBroker, WithoutControllerTheWaitAndUncommitAreRefused) {
+    std::int32_t code = 0;
+    auto* p = nQXVUX100::createObject<nQXVEXOP100::tKDX3OutputHWTSPControllerPrimitive>(
+        "nQXVEXOP100::tKDX3AO_HWTSPControllerPrimitive", code);
+    ASSERT_NE(p, nullptr);
+    const std::function<void(tStatus2&)> refused[] = {
+        [&](tStatus2& s) { p->uncommit(s); },
+        [&](tStatus2& s) { p->waitForNextSampleClock(s); },
+    };
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
+        SCOPED_TRACE(i);
+        tStatus2 status;
+        refused[i](status);
+        expectReport(status, -50004, kBase, 70);
+    }
+    tStatus2 checked;
+    p->checkUpdateStatus(0xFFFFFFFF, checked);
+    EXPECT_EQ(checked.getCode(), 0);
+    nQXVUX100::destroyObject(p, code);
+    EXPECT_EQ(code, 0);
+}
+
+// Built on an incoming error the primitive makes no controller; a cancel handed an error does not
+// cancel the next write.
+TEST_P(tAOHWTSP, AnIncomingErrorBuildsNoControllerAndCancelsNothing) {
+    tStatus2 failed;
+    makeFailed(failed);
+    tKDX3AO_HWTSPControllerPrimitive unbuilt(&timing_, &ao_->OutTimer, ao_.get(), statusPush_.get(), failed);
+    EXPECT_EQ(unbuilt.getController(), nullptr);
+    EXPECT_EQ(failed.getCode(), kIncomingError);
+
+    auto& p = running(settings(1));
+    p.cancelWait(failed);
+    EXPECT_EQ(failed.getCode(), kIncomingError);
+    const std::int16_t values[] = {1, 2};
+    tStatus2 status;
+    EXPECT_EQ(p.write(1, 0, values, nullptr, status), 1u);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+// An update whose register write fails ends the write uncounted: the updates before it are answered.
+TEST_P(tAOHWTSP, AnUpdateWhoseWriteFailsIsNotCounted) {
+    class tFailingWrites : public tForwardingAccessor {
+    public:
+        using tForwardingAccessor::tForwardingAccessor;
+        void write32(std::uint32_t o, std::uint32_t v, tStatus2* s) override {
+            if (o == 0x00 && s != nullptr) {
+                makeFailed(*s, -50400);
+                return;
+            }
+            inner_.write32(o, v, s);
+        }
+    };
+    auto& p = running(settings(1, {0}, 1));
+    tFailingWrites failing(aoAccessor_);
+    ao_->accessor = &failing;
+    const std::int16_t values[] = {1, 2};
+    tStatus2 status;
+    EXPECT_EQ(p.write(2, 0, values, nullptr, status), 0u);
+    ao_->accessor = &aoAccessor_;
+    EXPECT_EQ(status.getCode(), -50400);
 }
 
 // Settings given with an error already in the status are not taken: the earlier ones stay.

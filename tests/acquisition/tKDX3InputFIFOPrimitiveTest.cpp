@@ -3,6 +3,7 @@
 // a data mode the translator refuses, the unsupported slots, the data reads, and an overflow raised
 // in the chip that reaches the handler through the board's interrupt path.
 #include "support/makeFailed.h"
+#include "support/tForwardingAccessor.h"
 #include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace qxtest {
@@ -336,6 +338,94 @@ TEST_F(tKDX3FIFO, ARaisedOverflowReachesTheHandlerThroughTheInterruptPath) {
     EXPECT_EQ(record6()->loadPrimary(), nullptr);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_TRUE(qxbench::takeFailures().empty());
+}
+
+// A FIFO without its in-timer, or without the dispatcher that holds source 6, reports -50004 at its
+// line for each operation that needs the missing one, and reaches nothing through it.
+TEST_F(tKDX3FIFO, WithoutItsTimerOrItsSourceRecordEachOperationIsAMissingObject) {
+    tStatus2 built;
+    nQXKDX3100::tKDX3InTimerHelper noTimer(nullptr, 1);
+    tKDX3InputFIFOPrimitive timerless(&noTimer, translator_.get(), &wired_.ai(), built);
+    tKDX3InputFIFOPrimitive recordless(&bus_->getAIHelper(0, built)->inTimer, translator_.get(), nullptr, built);
+    for (tKDX3InputFIFOPrimitive* fifo : {&timerless, &recordless}) {
+        fifo->setDataFormat(&format_, built);
+        fifo->setOverflowHandler(&handler_, built);
+    }
+    ASSERT_EQ(built.getCode(), 0);
+    aiAccesses();
+    struct tCase {
+        const char* name;
+        std::function<void(tStatus2&)> run;
+        std::uint32_t line;
+    };
+    const tCase cases[] = {
+        {"isEmpty", [&](tStatus2& s) { EXPECT_EQ(timerless.isEmpty(s), 0u); }, 61},
+        {"clear", [&](tStatus2& s) { timerless.clear(s); }, 61},
+        {"commit", [&](tStatus2& s) { timerless.commit(s); }, 61},
+        {"commit without record", [&](tStatus2& s) { recordless.commit(s); }, 72},
+        {"arm", [&](tStatus2& s) { recordless.arm(s); }, 72},
+        {"disarm", [&](tStatus2& s) { recordless.disarm(s); }, 72},
+        {"uncommit", [&](tStatus2& s) { recordless.uncommit(s); }, 72},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        c.run(status);
+        expectReport(status, -50004, kFile, c.line);
+        const tAccessLog accesses = aiAccesses();
+        if (c.line == 61) {
+            EXPECT_TRUE(accesses.empty());
+        }
+    }
+    EXPECT_EQ(record6()->loadPrimary(), nullptr);
+}
+
+// The format and the overflow handler are not taken, nor the handler dropped, on an incoming error.
+TEST_F(tKDX3FIFO, AnIncomingErrorLeavesTheFormatAndTheHandlerAsTheyWere) {
+    tStatus2 built;
+    nQXKDX3100::tKDX3AIHelper* const helper = bus_->getAIHelper(0, built);
+    tKDX3InputFIFOPrimitive unformatted(&helper->inTimer, translator_.get(), &wired_.ai(), built);
+    tStatus2 failed;
+    makeFailed(failed);
+    unformatted.setDataFormat(&format_, failed);
+    tStatus2 status;
+    unformatted.commit(status);
+    expectReport(status, -50004, kFile, 181);
+
+    fifo_->setOverflowHandler(&handler_, failed);
+    EXPECT_FALSE(fifo_->isHandlerSet());
+    fifo_->setOverflowHandler(&handler_, built);
+    fifo_->clearOverflowHandler(failed);
+    EXPECT_TRUE(fifo_->isHandlerSet());
+    EXPECT_EQ(failed.getCode(), kIncomingError);
+    fifo_->commit(built);
+    EXPECT_NE(record6()->loadPrimary(), nullptr);
+    fifo_->uncommit(built);
+    EXPECT_EQ(built.getCode(), 0);
+}
+
+// A Status_1 read that fails answers 0 for the bit, whatever the register showed.
+TEST_F(tKDX3FIFO, AFailedStatusReadAnswersNoBit) {
+    class tFailingReads : public tForwardingAccessor {
+    public:
+        using tForwardingAccessor::tForwardingAccessor;
+        std::uint32_t read32(std::uint32_t o, tStatus2* s) override {
+            const std::uint32_t value = inner_.read32(o, s);
+            if (s != nullptr) makeFailed(*s, -50150);
+            return value;
+        }
+    };
+    tStatus2 status;
+    nQXKDX3100::tAI* const ai = bus_->getAI(0, status);
+    tFailingReads accessor(*ai->accessor);
+    nQXKDX3100::tInTimer timer(&status);
+    timer.initialize(&accessor, ai->InTimer.baseOffset, &status);
+    nQXKDX3100::tKDX3InTimerHelper helper(&timer, 1);
+    tKDX3InputFIFOPrimitive fifo(&helper, translator_.get(), &wired_.ai(), status);
+    ASSERT_EQ(status.getCode(), 0);
+    board_.aiTimer().setStatusBits(1u << 1);
+    EXPECT_EQ(fifo.readStatusBit1(status), 0u);
+    EXPECT_EQ(status.getCode(), -50150);
 }
 
 }  // namespace

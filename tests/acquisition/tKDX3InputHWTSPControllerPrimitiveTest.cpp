@@ -470,6 +470,20 @@ TEST_P(tHWTSPPrimitive, AFailedAllocationLeavesNoController) {
     }
 }
 
+// Built on an incoming error the primitive allocates nothing: no controller and no wait event.
+TEST_P(tHWTSPPrimitive, AnIncomingErrorAllocatesNothing) {
+    tStatus2 failed;
+    makeFailed(failed);
+    const std::int64_t live = qxbench::liveAllocations();
+    {
+        tKDX3InputHWTSPControllerPrimitive unbuilt(statusPush_.get(), kGroup, circuitMap_.get(), channel_.get(), 512,
+                                                   64, &timing_, &timing_, &resolver_, &configuration_, failed);
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+        EXPECT_EQ(unbuilt.getController(), nullptr);
+    }
+    EXPECT_EQ(failed.getCode(), kIncomingError);
+}
+
 class tHWTSPPrimitiveBroker : public tLoadedModuleTest {};
 
 TEST_F(tHWTSPPrimitiveBroker, MadeByNameWithoutController) {
@@ -484,6 +498,30 @@ TEST_F(tHWTSPPrimitiveBroker, MadeByNameWithoutController) {
     tStatus2 status;
     EXPECT_EQ(p->getTransferSize(status), 0u);
     expectReport(status, -50004, kFile, 63);
+    nQXVUX100::destroyObject(p, code);
+    EXPECT_EQ(code, 0);
+}
+
+// Without a controller the settings and each step of the life cycle are refused at the primitive's
+// line: nothing is reached through the missing controller or timing controller.
+TEST_F(tHWTSPPrimitiveBroker, WithoutControllerTheSettingsAndTheLifeCycleAreRefused) {
+    std::int32_t code = 0;
+    auto* p = nQXVUX100::createObject<tKDX3InputHWTSPControllerPrimitive>(
+        "nQXVEXOP100::tKDX3InputHWTSPControllerPrimitive", code);
+    ASSERT_NE(p, nullptr);
+    const nQXVEXOR100::tInputHWTSPControllerConfig config;
+    const std::function<void(tStatus2&)> refused[] = {
+        [&](tStatus2& s) { p->setSettings(config, s); },
+        [&](tStatus2& s) { p->start(s); },
+        [&](tStatus2& s) { p->stop(s); },
+        [&](tStatus2& s) { p->uncommit(s); },
+    };
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
+        SCOPED_TRACE(i);
+        tStatus2 status;
+        refused[i](status);
+        expectReport(status, -50004, kFile, 63);
+    }
     nQXVUX100::destroyObject(p, code);
     EXPECT_EQ(code, 0);
 }

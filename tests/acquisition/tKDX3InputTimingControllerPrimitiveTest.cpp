@@ -52,6 +52,7 @@ constexpr std::uint64_t kTimer = qxhw::tVirtualKDX3Board::kAIBlock + 0x40;
 constexpr std::uint64_t kMode2 = 0x08;
 constexpr std::uint64_t kSCSave = 0x0C;
 constexpr std::uint64_t kPreWait = 0x18;
+constexpr std::uint64_t kReset = 0x38;
 
 // The block accessor, with a hook run just before a 32-bit read at one offset (the controller's
 // register reads go through it), so that a test can move an interrupt count in the middle of them.
@@ -60,11 +61,61 @@ public:
     explicit tHookedAccessor(nQXKDX3100::iKDX3BusAccessor& inner) : tForwardingAccessor(inner) {}
     std::uint32_t read32(std::uint32_t o, tStatus2* s) override {
         if (o == hookOffset && hook) hook();
+        if (o == failOffset && s != nullptr) makeFailed(*s, failCode);
         return inner_.read32(o, s);
+    }
+
+    void write16(std::uint32_t o, std::uint16_t v, tStatus2* s) override {
+        if (o == failWriteOffset && s != nullptr) {
+            makeFailed(*s, failCode);
+            return;
+        }
+        inner_.write16(o, v, s);
     }
 
     std::uint32_t hookOffset = 0xFFFFFFFF;
     std::function<void()> hook;
+    // A read at failOffset, or a 16-bit write with a status at failWriteOffset, fails with the code.
+    std::uint32_t failOffset = 0xFFFFFFFF;
+    std::uint32_t failWriteOffset = 0xFFFFFFFF;
+    std::int32_t failCode = -50150;
+};
+
+// The block translator whose trigger-select programming fails, named as in its call log.
+class tFailingInputTranslator : public tFakeInputTranslator {
+public:
+    void programTriggerSelect0(std::int32_t source, std::int32_t polarity, bool edge, tStatus2& status) override {
+        if (!fail("select0", status)) tFakeInputTranslator::programTriggerSelect0(source, polarity, edge, status);
+    }
+    void programTriggerSelect1(std::int32_t source, std::int32_t polarity, bool edge, tStatus2& status) override {
+        if (!fail("select1", status)) tFakeInputTranslator::programTriggerSelect1(source, polarity, edge, status);
+    }
+    void programTriggerSelect2(std::int32_t source, std::int32_t polarity, tStatus2& status) override {
+        if (!fail("select2", status)) tFakeInputTranslator::programTriggerSelect2(source, polarity, status);
+    }
+    void programTriggerSelect3(std::int32_t source, std::int32_t polarity, tStatus2& status) override {
+        if (!fail("select3", status)) tFakeInputTranslator::programTriggerSelect3(source, polarity, status);
+    }
+    void programTriggerSelectReg2Group2(std::int32_t source, std::int32_t polarity, bool flag,
+                                        tStatus2& status) override {
+        if (!fail("select2group2", status))
+            tFakeInputTranslator::programTriggerSelectReg2Group2(source, polarity, flag, status);
+    }
+    std::string failing;
+
+private:
+    bool fail(const char* step, tStatus2& status) {
+        if (status.isFatal() || failing != step) return false;
+        makeFailed(status, -50150);
+        return true;
+    }
+};
+
+// The controller with the family controllers' shared steps open to the tests.
+class tOpenController : public tKDX3InputTimingControllerPrimitive {
+public:
+    using tKDX3InputTimingControllerPrimitive::tKDX3InputTimingControllerPrimitive;
+    using tKDX3InputTimingControllerPrimitive::uncommitClearingSC_TCHandler;
 };
 
 // What the notifier's generic-error face received.
@@ -142,9 +193,9 @@ protected:
 
     void build(nQXVEXOP100::iKDX3InputTranslator* translator = nullptr) {
         tStatus2 status;
-        controller_ = std::make_unique<tController>(brdServices_, timerHelper_.get(),
-                                                    translator != nullptr ? translator : &translator_, &wired_.ai(),
-                                                    &fifo_, &pll_, status);
+        controller_ = std::make_unique<tOpenController>(brdServices_, timerHelper_.get(),
+                                                        translator != nullptr ? translator : &translator_,
+                                                        &wired_.ai(), &fifo_, &pll_, status);
         ASSERT_EQ(status.getCode(), 0);
         translator_.calls.clear();
         fifo_.calls.clear();
@@ -1198,6 +1249,317 @@ TEST_F(tInputTimingControllerTest, WithoutItsCollaboratorsEveryOperationIsRefuse
         expectReport(status, -50004, kFile, 118);
     }
     EXPECT_TRUE(translator_.calls.empty());
+}
+
+// An operation handed an error status leaves what it sets as it was: the commit, arm or wait after
+// it (on a clean status) behaves as if it had not been called, and the error stays.
+TEST_F(tInputTimingControllerTest, WhatAnOperationSetsStaysAsItWasOnAnErrorStatus) {
+    tCountingHandler scTC;
+    tStartHandler start;
+    tCallback callback;
+    tOverrunHandler overrun;
+    tCountingFace<nQXVEXOP100::iInputScanOverrunHandler> scanOverrun;
+    tCountingFace<nQXVEXOP100::iInputStopHandler> stop;
+    tFakeNotifier notifier;
+    const auto commitClean = [&] {
+        tStatus2 status;
+        commitWith([](auto&, auto&) {}, status);
+        ASSERT_EQ(status.getCode(), 0);
+    };
+    // Whether the terminal-count resolver, run once, reaches the handler.
+    const auto scTCReached = [&] {
+        const int before = scTC.primaries;
+        record(9)->loadPrimary()->handleInterrupt();
+        return scTC.primaries != before;
+    };
+    struct tCase {
+        const char* name;
+        std::function<void(tStatus2&)> before;  // on a clean status
+        std::function<void(tStatus2&)> call;    // on the error status
+        std::function<void()> check;
+    };
+    const auto none = [](tStatus2&) {};
+    const tCase cases[] = {
+        {"setSC_TCHandler", none, [&](tStatus2& s) { controller_->setSC_TCHandler(&scTC, s); },
+         [&] {
+             commitClean();
+             EXPECT_FALSE(scTCReached());
+         }},
+        {"clearSC_TCHandler", [&](tStatus2& s) { controller_->setSC_TCHandler(&scTC, s); },
+         [&](tStatus2& s) { controller_->clearSC_TCHandler(s); },
+         [&] {
+             commitClean();
+             EXPECT_TRUE(scTCReached());
+         }},
+        {"setStartHandler", none, [&](tStatus2& s) { controller_->setStartHandler(&start, s); },
+         [&] {
+             commitClean();
+             EXPECT_FALSE(installed(12));
+         }},
+        {"clearStartHandler", [&](tStatus2& s) { controller_->setStartHandler(&start, s); },
+         [&](tStatus2& s) { controller_->clearStartHandler(s); },
+         [&] {
+             commitClean();
+             EXPECT_TRUE(installed(12));
+         }},
+        {"setStartObserver", none, [&](tStatus2& s) { controller_->setStartObserver(&callback, 3, s); },
+         [&] {
+             commitClean();
+             EXPECT_FALSE(installed(12));
+         }},
+        {"setStopHandler", none, [&](tStatus2& s) { controller_->setStopHandler(&stop, s); },
+         [&] {
+             commitClean();
+             EXPECT_EQ(translator_.source13.secondary, nullptr);
+         }},
+        {"clearStopHandler", [&](tStatus2& s) { controller_->setStopHandler(&stop, s); },
+         [&](tStatus2& s) { controller_->clearStopHandler(s); },
+         [&] {
+             commitClean();
+             EXPECT_NE(translator_.source13.secondary, nullptr);
+         }},
+        {"setStopObserver", none, [&](tStatus2& s) { controller_->setStopObserver(&callback, s); },
+         [&] {
+             commitClean();
+             EXPECT_EQ(translator_.source13.secondary, nullptr);
+         }},
+        {"setOverrunHandler", none, [&](tStatus2& s) { controller_->setOverrunHandler(&overrun, s); },
+         [&] {
+             commitClean();
+             EXPECT_FALSE(installed(14));
+         }},
+        {"clearOverrunHandler", [&](tStatus2& s) { controller_->setOverrunHandler(&overrun, s); },
+         [&](tStatus2& s) { controller_->clearOverrunHandler(s); },
+         [&] {
+             commitClean();
+             EXPECT_TRUE(installed(14));
+         }},
+        {"setScanOverrunHandler", none, [&](tStatus2& s) { controller_->setScanOverrunHandler(&scanOverrun, s); },
+         [&] {
+             commitClean();
+             EXPECT_EQ(translator_.source8.secondary, nullptr);
+         }},
+        {"clearScanOverrunHandler", [&](tStatus2& s) { controller_->setScanOverrunHandler(&scanOverrun, s); },
+         [&](tStatus2& s) { controller_->clearScanOverrunHandler(s); },
+         [&] {
+             commitClean();
+             EXPECT_NE(translator_.source8.secondary, nullptr);
+         }},
+        {"setSettings", none,
+         [&](tStatus2& s) {
+             tInputTimingControllerConfig settings;
+             settings.scanCount = 77;
+             controller_->setSettings(settings, s);
+         },
+         [&] { EXPECT_EQ(controller_->getSettings().scanCount, tInputTimingControllerConfig{}.scanCount); }},
+        {"setReportWaitTimeout", none, [&](tStatus2& s) { controller_->setReportWaitTimeout(1, s); },
+         [&] {
+             commitClean();
+             tStatus2 status;
+             EXPECT_EQ(controller_->waitForStart(0, nullptr, status), 0u);
+             EXPECT_EQ(status.getCode(), 0);
+         }},
+        {"abortWait", [&](tStatus2&) { commitClean(); }, [&](tStatus2& s) { controller_->abortWait(s); },
+         [&] {
+             tStatus2 status;
+             EXPECT_EQ(controller_->waitForStart(0, nullptr, status), 0u);
+             EXPECT_EQ(status.getCode(), 0);
+         }},
+        {"setHardwareEventNotifier", none, [&](tStatus2& s) { controller_->setHardwareEventNotifier(&notifier, s); },
+         [&] { EXPECT_EQ(controller_->getHardwareEventNotifier(), nullptr); }},
+        {"uncommitClearingSC_TCHandler",
+         [&](tStatus2& s) {
+             controller_->setSC_TCHandler(&scTC, s);
+             commitClean();
+         },
+         [&](tStatus2& s) { static_cast<tOpenController&>(*controller_).uncommitClearingSC_TCHandler(s); },
+         [&] {
+             ASSERT_TRUE(installed(9));
+             EXPECT_TRUE(scTCReached());
+             EXPECT_TRUE(fifo_.calls.empty());
+         }},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        tStatus2 clean;
+        c.before(clean);
+        ASSERT_EQ(clean.getCode(), 0);
+        fifo_.calls.clear();
+        tStatus2 failed;
+        makeFailed(failed);
+        c.call(failed);
+        EXPECT_EQ(failed.getCode(), kIncomingError);
+        c.check();
+        tStatus2 undo;
+        controller_->uncommit(undo);
+        controller_.reset();
+    }
+}
+
+// Arm zeroes the terminal count's counts only once the FIFO armed: an arm whose FIFO fails leaves them.
+TEST_F(tInputTimingControllerTest, AnArmWhoseFIFOFailsLeavesTheTerminalCountAsItWas) {
+    build();
+    tStatus2 status;
+    commitWith([](auto&, auto&) {}, status);
+    ASSERT_EQ(status.getCode(), 0);
+    record(9)->primaryCount.store(5);
+    fifo_.failOn("arm", -50150);
+    controller_->arm(status);
+    EXPECT_EQ(status.getCode(), -50150);
+    EXPECT_EQ(record(9)->primaryCount.load(), 5u);
+    fifo_.failOn("", 0);
+    controller_->uncommit(status);
+}
+
+// A register read that fails gives no start index and no sample count: 0, with the read's error.
+TEST_F(tInputTimingControllerTest, AFailedCounterReadGivesNoStartIndexAndNoSampleCount) {
+    build();
+    tStatus2 status;
+    commitWith(
+        [](auto& s, auto&) {
+            s.alternateStartMode = 0;
+            s.scanMode = 2;
+            s.scanCount = 10;
+            s.secondScanCount = 100;
+        },
+        status);
+    controller_->arm(status);
+    ASSERT_EQ(status.getCode(), 0);
+    record(11)->primaryCount.store(1);
+    record(9)->primaryCount.store(1);
+    for (const std::uint64_t offset : {kPreWait, kSCSave}) {
+        SCOPED_TRACE(offset);
+        accessor_->failOffset = static_cast<std::uint32_t>(timer_->baseOffset + offset);
+        tStatus2 failing;
+        std::uint64_t index = 12345;
+        if (offset == kPreWait) {
+            EXPECT_EQ(controller_->waitForStart(5, &index, failing), 0u);
+            EXPECT_EQ(index, 12345u);
+        } else {
+            EXPECT_EQ(controller_->getSampleCount(failing), 0u);
+        }
+        EXPECT_EQ(failing.getCode(), -50150);
+    }
+    accessor_->failOffset = 0xFFFFFFFF;
+    controller_->disarm(status);
+    controller_->uncommit(status);
+}
+
+// A commit that fails on its way stores nothing of the in-timer record past the failing step: each
+// case fails one step (a translator call, or a settings or routing value the enum translation
+// refuses) with the next step's value changed, and that field keeps what the commit before left.
+TEST_F(tInputTimingControllerTest, ACommitThatFailsOnTheWayStoresNothingPastTheFailingStep) {
+    using tConfig = nQXKDX3100::tKDX3InTimerConfig;
+    using tChange = std::function<void(tInputTimingControllerConfig&, tKDX3InputTimingConfig&)>;
+    struct tCase {
+        const char* name;
+        const char* failingCall;  // of the translator, "reset" for the bracket's opening strobe, or ""
+        tChange change;
+        std::function<std::uint32_t(const tConfig&)> field;
+    };
+    const tCase cases[] = {
+        {"configuration start", "reset", [](auto& s, auto&) { s.si2Use = 0; },
+         [](const tConfig& c) { return c.si2Enable; }},
+        {"trigger select 3", "select3", [](auto&, auto&) {}, [](const tConfig& c) { return c.scMode; }},
+        {"select 2 group 2", "select2group2", [](auto& s, auto&) { s.mode2Bit24 = 1; },
+         [](const tConfig& c) { return c.ownerWord3; }},
+        {"trigger select 2", "select2", [](auto& s, auto&) { s.secondScanCount = 100; },
+         [](const tConfig& c) { return c.scCountB; }},
+        {"trigger select 1", "select1",
+         [](auto& s, auto&) {
+             s.secondScanCount = 100;
+             s.scanCount = 77;
+         },
+         [](const tConfig& c) { return c.scCountA; }},
+        {"start kind", "",
+         [](auto& s, auto& r) {
+             s.startKind = 5;
+             r.route7 = 3;
+         },
+         [](const tConfig& c) { return c.mode1Select; }},
+        {"route 7", "",
+         [](auto&, auto& r) {
+             r.route7 = 99;
+             r.route8 = 1;
+         },
+         [](const tConfig& c) { return c.mode1Bit20; }},
+        {"trigger select 0", "select0", [](auto& s, auto&) { s.dividerMode = 1; },
+         [](const tConfig& c) { return c.divEnable; }},
+        {"divider mode", "",
+         [](auto& s, auto&) {
+             s.dividerMode = 5;
+             s.spareModeFlag = 1;
+         },
+         [](const tConfig& c) { return c.ownerWord4; }},
+        {"spare mode flag", "",
+         [](auto& s, auto& r) {
+             s.spareModeFlag = 5;
+             r.route14 = 1;
+         },
+         [](const tConfig& c) { return c.mode2Bit7; }},
+        {"route 14", "",
+         [](auto& s, auto& r) {
+             r.route14 = 5;
+             s.siFirstCount = 1234;
+         },
+         [](const tConfig& c) { return c.siCountA; }},
+    };
+    // A finite one-shot run with every other value at its default.
+    const auto finite = [](tInputTimingControllerConfig& s) {
+        s.alternateStartMode = 0;
+        s.scanMode = 2;
+        s.scanCount = 10;
+        s.mode2Option = 1;
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tFailingInputTranslator translator;
+        build(&translator);
+        tStatus2 status;
+        commitWith([&](auto& s, auto&) { finite(s); }, status);
+        controller_->uncommit(status);
+        ASSERT_EQ(status.getCode(), 0);
+        const tConfig before = controller_->getInTimerConfig();
+
+        tInputTimingControllerConfig settings;
+        finite(settings);
+        c.change(settings, *controller_->getRoutingConfig());
+        tStatus2 validated;
+        controller_->setSettings(settings, validated);  // a refused value stays in the settings
+        const bool resetFails = std::string(c.failingCall) == "reset";
+        translator.failing = resetFails ? "" : c.failingCall;
+        accessor_->failWriteOffset =
+            resetFails ? static_cast<std::uint32_t>(timer_->baseOffset + kReset) : 0xFFFFFFFF;
+        tStatus2 failing;
+        controller_->commit(failing);
+        accessor_->failWriteOffset = 0xFFFFFFFF;
+        EXPECT_TRUE(failing.isFatal());
+        EXPECT_EQ(c.field(controller_->getInTimerConfig()), c.field(before));
+        controller_.reset();
+    }
+}
+
+// Over a dispatcher whose sources have no registers behind them every enable fails: an arm that could
+// not enable the terminal count does not count it as armed, so the next arm zeroes its counts again.
+TEST_F(tInputTimingControllerTest, AnArmThatCouldNotEnableTheTerminalCountStartsItAfreshNextTime) {
+    tStatus2 status;
+    nQXKDX3100::tKDX3InTimerInterruptDispatcher mapless(nullptr, status, false);
+    tController controller(brdServices_, timerHelper_.get(), &translator_, &mapless, &fifo_, &pll_, status);
+    tInputTimingControllerConfig settings;
+    controller.setSettings(settings, status);
+    controller.commit(status);
+    ASSERT_EQ(status.getCode(), 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        mapless.getInterruptData(9)->primaryCount.store(5);
+        tStatus2 arming;
+        controller.arm(arming);
+        EXPECT_EQ(arming.getCode(), -50150);
+        EXPECT_EQ(mapless.getInterruptData(9)->primaryCount.load(), 0u);
+    }
+    tStatus2 undo;
+    controller.uncommit(undo);
 }
 
 }  // namespace

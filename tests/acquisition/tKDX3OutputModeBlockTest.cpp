@@ -1,6 +1,7 @@
 // The mode block: settings fields 9, 5, 12, 13 and 14 into Mode_1 bits 16-17 and Mode_2 bits 19-21,
 // the translators evaluated field 14, 13, 12, 5 (the first refusal keeps its line) and nothing
 // written after a refusal.
+#include "support/makeFailed.h"
 #include "support/tOutTimerTest.h"
 #include "support/tReport.h"
 
@@ -51,6 +52,17 @@ TEST_F(tModeBlockTest, FieldsReachTheirBitsAndARefusalWritesNothing) {
         EXPECT_EQ(stopLog(), c.log);
         EXPECT_EQ(reportOf(status), c.report);
     }
+}
+
+// On an incoming error program reads no settings (none were given here) and writes nothing.
+TEST_F(tModeBlockTest, AnIncomingErrorProgramsNothing) {
+    tStatus2 failed;
+    makeFailed(failed);
+    tKDX3OutputModeBlock block(&helper());
+    startLog();
+    block.program(failed);
+    EXPECT_EQ(stopLog(), tLog{});
+    EXPECT_EQ(failed.getCode(), kIncomingError);
 }
 
 }  // namespace

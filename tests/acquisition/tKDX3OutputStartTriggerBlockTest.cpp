@@ -90,5 +90,16 @@ TEST_F(tStartTriggerBlockTest, TheSoftwareStartOnlyWithoutAStartTerminal) {
     EXPECT_EQ(stopLog(), (tLog{"clear1"}));
 }
 
+// On an incoming error program reads no settings (none were given here) and writes nothing.
+TEST_F(tStartTriggerBlockTest, AnIncomingErrorProgramsNothing) {
+    tKDX3OutputStartTriggerBlock block(&helper(), &translator_);
+    tStatus2 failed;
+    makeFailed(failed);
+    startLog();
+    block.program(failed);
+    EXPECT_EQ(stopLog(), tLog{});
+    EXPECT_EQ(failed.getCode(), kIncomingError);
+}
+
 }  // namespace
 }  // namespace qxtest

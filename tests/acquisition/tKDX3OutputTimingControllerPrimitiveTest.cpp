@@ -810,5 +810,75 @@ TEST_F(tOutputTimingControllerTest, WithoutItsCollaboratorsEveryOperationIsRefus
     }
 }
 
+// Settings handed in with an error are not taken; a stop whose command fails keeps the counters armed
+// and the count live; an arm that fails keeps the count the stop left; an uncommit that fails on its
+// way opens no configuration bracket.
+TEST_F(tOutputTimingControllerTest, AFailedStepOrAnIncomingErrorLeavesTheStateAsItWas) {
+    build();
+    tStatus2 failed;
+    makeFailed(failed);
+    nQXVEXOR100::tOutputTimingControllerConfig settings;
+    settings.updateCount = 77;
+    controller_->setSettings(settings, failed);
+    EXPECT_NE(controller_->getSettings().updateCount, 77u);
+    EXPECT_EQ(failed.getCode(), kIncomingError);
+
+    tStatus2 status;
+    run(
+        [](auto& s) {
+            s.updateCount = 10;
+            s.bufferCount = 1;
+            s.fifoStartWait = 0;
+        },
+        status);
+    ASSERT_EQ(status.getCode(), 0);
+    const std::uint32_t armed = helper().armBC + helper().armUC + helper().armUI;
+    ASSERT_NE(armed, 0u);
+    access_->failWrite(0x00, 0x20000000, -50175);  // the stop command
+    tStatus2 stopping;
+    controller_->stop(stopping);
+    expectReport(stopping, -50175, "support/tOutTimerAccess", 1);
+    EXPECT_EQ(helper().armBC + helper().armUC + helper().armUI, armed);
+    access_->answer(0x0C, 5);
+    access_->answer(0x14, 0);
+    EXPECT_EQ(*controller_->getUpdateCount(status), 4u) << "the count is still read from the hardware";
+
+    access_->answer(0x0C, 1);
+    controller_->stop(status);
+    const std::uint64_t* count = controller_->getUpdateCount(status);
+    ASSERT_EQ(*count, 8u);
+    fifo_->failOn("clearIfNeeded", -50352);
+    tStatus2 arming;
+    controller_->arm(arming);
+    EXPECT_EQ(arming.getCode(), -50352);
+    EXPECT_EQ(*count, 8u);
+
+    fifo_->failOn("forgetCleared", -50352);
+    tStatus2 undoing;
+    startLog();
+    controller_->uncommit(undoing);
+    EXPECT_EQ(stopLog(), tLog{"fifo.forgetCleared"});
+    EXPECT_EQ(undoing.getCode(), -50352);
+    EXPECT_EQ(helper().configurationNesting.load(), 0u);
+    fifo_->failOn("", 0);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+// An event callback the FIFO cannot take (it has no record to install it in) is not counted as set.
+TEST_F(tOutputTimingControllerTest, AnEventCallbackTheFIFORefusesIsNotCountedAsSet) {
+    fifo_ = std::make_unique<tFakeKDX3OutputFIFO>(nullptr);
+    build();
+    tStatus2 status;
+    commitWith([](auto& s) { s.fifoStartMode = 0; }, status);
+    ASSERT_EQ(status.getCode(), 0);
+    tCallback callback;
+    controller_->setEventCallback(&callback, status);
+    EXPECT_EQ(status.getCode(), -50004);
+    EXPECT_FALSE(controller_->hasEventCallback());
+    tStatus2 undo;
+    controller_->setEventCallback(nullptr, undo);
+    controller_->uncommit(undo);
+}
+
 }  // namespace
 }  // namespace qxtest

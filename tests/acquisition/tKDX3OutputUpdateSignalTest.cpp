@@ -229,5 +229,41 @@ TEST_F(tUpdateSignalTest, TheSoftwareUpdateIsWrittenUnderTheAccessorsSpinLock) {
     EXPECT_EQ(spinLocksHeld(), 0u) << "the lock is given back";
 }
 
+// On an incoming error nothing is taken: a signal built on one keeps no records (a handler set later
+// finds none), clearing the handler or the callback leaves the resolver in place, and the terminal
+// stays as it was.
+TEST_F(tUpdateSignalTest, AnIncomingErrorChangesNothing) {
+    constexpr char kFile[] = "source/qxkavp/kdx3/output/tKDX3OutputUpdateSignal";
+    tStatus2 failed;
+    makeFailed(failed);
+    tKDX3OutputUpdateSignal unbuilt(&helper(), &translator_, &dispatcher(), failed);
+    EXPECT_EQ(failed.getCode(), kIncomingError);
+    tUpdateHandler handler;
+    tCallback callback;
+    tStatus2 later;
+    unbuilt.setHandler(&handler, later);
+    expectReport(later, -50004, kFile, 48);
+    EXPECT_FALSE(unbuilt.isInstalled());
+
+    tStatus2 status;
+    signal_->setHandler(&handler, status);
+    signal_->clearHandler(failed);
+    EXPECT_TRUE(signal_->isInstalled());
+    signal_->setEventCallback(&callback, status);
+    signal_->clearHandler(status);
+    signal_->setEventCallback(nullptr, failed);
+    EXPECT_TRUE(signal_->isInstalled());
+    EXPECT_EQ(failed.getCode(), kIncomingError);
+    signal_->setEventCallback(nullptr, status);
+    EXPECT_FALSE(signal_->isInstalled());
+
+    // A terminal handed in with an error is not the one the next program writes.
+    signal_->setTerminal(5, 1, failed);
+    startLog();
+    signal_->program(status);
+    EXPECT_EQ(stopLog(), (tLog{"w32 0x20 0x0", "select2(0,0)"}));
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -403,5 +403,13 @@ TEST(tOutputHardwareEventNotifier, DetachWaitsForNotificationsInProgress) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// A notifier without a controller takes a FIFO error without reaching anything.
+TEST(tOutputNotifierWithoutController, AFIFOErrorReachesNothing) {
+    tRecordingObserver observer;
+    tOutputHardwareEventNotifier notifier(nullptr, nullptr);
+    notifier.fifoErrorFace()->handleSecondary();
+    EXPECT_TRUE(observer.events().empty());
+}
+
 }  // namespace
 }  // namespace qxtest
