@@ -15,6 +15,7 @@
 #include "vexory/qxkavp/analogTriggerEnumTranslators.gen.h"
 
 #include <qx/bench/clock.h>
+#include <qx/bench/dubBench.h>
 #include <qx/bench/testbench.h>
 #include <qx/hw/tVirtualFpgaBoards.h>
 
@@ -605,6 +606,31 @@ TEST_F(tAnalogTriggerTest, ZenkFlushesEachControlWriteThatActs) {
     const tAccessLog arming = triggerAccesses([&] { trigger->arm(status); });
     ASSERT_EQ(reportOf(status), kClean);
     EXPECT_EQ(arming, (tAccessLog{wr(kControl, 2, programmed | 0x20), rd(kFlush, 4, 0)}));
+}
+
+// A settle wait that cannot sleep fails the program with the timer's code at the family's settle line,
+// and leaves the trigger reset.
+TEST_F(tAnalogTriggerTest, AFailedSettleWaitIsReportedAtTheFamilysLine) {
+    struct tCase {
+        tFamily family;
+        const char* file;
+        std::uint32_t line;
+    };
+    const tCase cases[] = {
+        {tFamily::kQuenta, "source/qxkavp/kdx3/tQuentaAnalogTriggerPrimitive", 160},
+        {tFamily::kMalvora, "source/qxkavp/kdx3/tMalvoraAnalogTriggerPrimitive", 150},
+        {tFamily::kSolvander, "source/qxkavp/kdx3/tSolvanderAnalogTriggerPrimitive", 130},
+        {tFamily::kZenk, "source/qxkavp/kdx3/tZenkAnalogTriggerPrimitive", 48},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(nameOf(c.family));
+        build(c.family);
+        qxbench::setSleepAllowed(false);
+        const tReport report = program(2, 0);
+        qxbench::setSleepAllowed(true);
+        EXPECT_EQ(report, (tReport{-50006, c.file, c.line}));
+        EXPECT_EQ(trigger_->state.getState(), 1u);
+    }
 }
 
 }  // namespace

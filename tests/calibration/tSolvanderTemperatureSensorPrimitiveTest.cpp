@@ -115,5 +115,21 @@ TEST_F(tSolvanderSensor, RefusedReadsTouchNothing) {
     expectReport(status, -50004, kSensorSource, 44);
 }
 
+// Called past the base's checks with a status already in error, the reading touches neither the
+// sensor nor the value and answers false.
+TEST_F(tSolvanderSensor, TheSensorReadRefusesAnIncomingError) {
+    fpga_.setTemperatureWord(0, 0x155);
+    tStatus2 made;
+    tSolvanderTemperatureSensorPrimitive sensor(map_.get(), 0, made);
+    tStatus2 status;
+    makeFailed(status);
+    std::int32_t value = kUntouched;
+    startLog();
+    EXPECT_FALSE(sensor.readSensor(&value, status));
+    EXPECT_EQ(log(), tAccessLog{});
+    EXPECT_EQ(value, kUntouched);
+    EXPECT_EQ(reportOf(status), (tReport{kIncomingError, "test", 1}));
+}
+
 }  // namespace
 }  // namespace qxtest
