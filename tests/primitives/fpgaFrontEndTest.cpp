@@ -888,5 +888,34 @@ TEST_F(tFpgaTerminalTables, TheConfigurationFifoHooksRefuseAtTheFamilysLines) {
     }
 }
 
+// With a distinct delay per change, a Malvora commit waits the largest of those it made: a new gain, the
+// source selection after the bank (the bank is written on every single-ended commit), the bank alone
+// when a pair clears it.
+TEST_F(tMalvoraFrontEnd, CommitWaitsTheLargestDelayOfItsChanges) {
+    const tChannel special{257, 274, qxtest::kPlusMinus10V, 0};  // bank 0, source 7
+    const tChannel pair{1, 9, qxtest::kPlusMinus10V, 1};
+    struct tCase {
+        const char* what;
+        std::vector<tChannel> list;  // the last entry chooses bank and source
+        std::uint32_t settling;
+    } cases[] = {
+        {"fresh gains", {pair, special}, kGainDelay},
+        {"bank and source again", {pair, special}, kSourceDelay},
+        {"a pair clears the bank", {special, pair}, kPairDelay},
+        {"the bank already clear", {special, pair}, 0},
+    };
+    tRow row(catalog::malvoraRow(), catalog::malvoraRow().analogInput->adcCount, catalog::malvoraRow().calibration);
+    tStatus2 status;
+    tMalvoraAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        tList list;
+        for (const tChannel& channel : c.list) list.entries.append(entryOf(channel));
+        frontEnd.setConfiguration(list, status);
+        expectCommitWaits(frontEnd, status, c.settling);
+        EXPECT_EQ(reportOf(status), kClean);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
