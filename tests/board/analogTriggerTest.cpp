@@ -633,5 +633,20 @@ TEST_F(tAnalogTriggerTest, AFailedSettleWaitIsReportedAtTheFamilysLine) {
     }
 }
 
+// Quenta's channels at the edges of its banks: 15 is the last one taken as it is, 16 the first of
+// the bank at 0x20, 23 and 24 either side of the step to 0x28.
+TEST_F(tAnalogTriggerTest, QuentaChannelsEitherSideOfTheBankEdges) {
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{15, 0x0F}, {16, 0x20}, {23, 0x27}, {24, 0x28}};
+    for (const auto& [channel, code] : cases) {
+        SCOPED_TRACE("channel " + std::to_string(channel));
+        build(tFamily::kQuenta);
+        const std::size_t before = rig_->sourceWrites().size();
+        EXPECT_EQ(program(1, channel), kClean);
+        const std::vector<std::uint32_t> all = rig_->sourceWrites();
+        ASSERT_EQ(all.size(), before + 1);
+        EXPECT_EQ(all.back() & 0x3F, code);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
