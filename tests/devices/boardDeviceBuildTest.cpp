@@ -6,9 +6,12 @@
 #include "support/tReport.h"
 #include "support/virtualSlot.h"
 
+#include "qxkdx3/tBrdServices.gen.h"
 #include "source/qxkavp/kdx3/cdio/tKDX3CDIOSubsystem.h"
 #include "source/qxkavp/kdx3/dio/tVexorDIOSubsystem.h"
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace qxtest {
@@ -263,6 +266,28 @@ TEST_F(tBoardDeviceBuild, AttachAfterABuildThatStoppedBeforeTheProxyReports) {
             EXPECT_EQ(reportOf(call), (tReport{-50004, sourceOf(family), 377})) << attach;
         }
         qxbench::takeFailures();
+    }
+}
+
+// The trigger's two general PWMs are channels 0 and 1 of the board services: each value lands in its
+// own channel and no other.
+TEST_F(tBoardDeviceBuild, TheGeneralPWMsAreChannelsZeroAndOne) {
+    for (tBoardFamily family : kAllFamilies) {
+        SCOPED_TRACE(qxhw::familyName(family));
+        tBoardDevice device(family);
+        tStatus2 status;
+        device.load(status);
+        ASSERT_EQ(reportOf(status), (tReport{0, "", 0}));
+        const nQXVEXOP100::tVexorDevice& d = *device.device();
+        if (d.generalPWM0 == nullptr || d.generalPWM1 == nullptr) continue;
+        nQXKDX3100::tBrdServices* const services = device.bus()->getBrdServices(0, status);
+        ASSERT_NE(services, nullptr);
+        for (auto& channel : services->Gen_PWM_i) channel.setRegister(0, &status);
+        d.generalPWM0->setValue(0x1111, status);
+        d.generalPWM1->setValue(0x2222, status);
+        EXPECT_EQ(reportOf(status), (tReport{0, "", 0}));
+        for (std::uint32_t i = 0; i < std::size(services->Gen_PWM_i); ++i)
+            EXPECT_EQ(services->Gen_PWM_i[i].getField(0, nullptr), i == 0 ? 0x1111u : i == 1 ? 0x2222u : 0u) << i;
     }
 }
 
