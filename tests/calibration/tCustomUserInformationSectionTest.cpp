@@ -158,5 +158,33 @@ TEST_F(tCustomUserInformationSectionTest, ABufferThatCannotBeHadIsReported) {
     EXPECT_NE(one.data(), nullptr);
 }
 
+// A typed write to an entry of another width is refused at the setter's own line and moves no byte.
+TEST_F(tCustomUserInformationSectionTest, ATypedWriteOfAnotherWidthIsRefusedAtItsLine) {
+    struct tCase {
+        const char* name;
+        std::uint16_t tag;
+        void (*set)(tCustomUserInformationSection&, std::uint16_t, nQXHLOG100::tStatus2&);
+        std::uint32_t line;
+    } const cases[] = {
+        {"8 bits into a 2-byte entry", 0x5541,
+         [](tCustomUserInformationSection& s, std::uint16_t tag, nQXHLOG100::tStatus2& st) { s.setU8(tag, 7, st); },
+         185},
+        {"16 bits into a 4-byte entry", 0x5356,
+         [](tCustomUserInformationSection& s, std::uint16_t tag, nQXHLOG100::tStatus2& st) { s.setU16(tag, 7, st); },
+         208},
+        {"32 bits into a 2-byte entry", 0x5541,
+         [](tCustomUserInformationSection& s, std::uint16_t tag, nQXHLOG100::tStatus2& st) { s.setU32(tag, 7, st); },
+         231},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = section(kDefaultData, 1);
+        nQXHLOG100::tStatus2 status;
+        c.set(*s, c.tag, status);
+        expectReport(status, -50150, kSource, c.line);
+        EXPECT_EQ(std::vector<std::uint8_t>(s->data(), s->data() + kDefaultData.size()), kDefaultData);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
