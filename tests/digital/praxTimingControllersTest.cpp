@@ -336,5 +336,20 @@ TEST_F(tPRAXTimingTest, WithoutTheAccessoryLockNoControlChangeIsMade) {
     hw_.reset();
 }
 
+// A disarm of an engine that is not armed is no change at all: no write and no flush read of the
+// window, and the engine stays disarmed.
+TEST_F(tPRAXTimingTest, ADisarmOfAnUnarmedEngineTouchesNoRegister) {
+    build(0);
+    tStatus2 status;
+    hw_->arm(status);
+    hw_->disarm(status);
+    ASSERT_EQ(status.getCode(), 0);
+    qxbench::startAccessLog();
+    hw_->disarm(status);
+    EXPECT_EQ(accessesIn(qxbench::stopAccessLog(), file_->base(), file_->size()), tAccessLog{});
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_FALSE(hw_->isArmed());
+}
+
 }  // namespace
 }  // namespace qxtest

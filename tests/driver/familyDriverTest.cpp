@@ -757,5 +757,24 @@ TEST_F(tFamilyDriverTest, ALoadThatRunsOutOfMemoryLeavesOnlyTheLoadFailurePoolAn
     }
 }
 
+// The self test walks the board scratch pad first: a stuck bit there fails the operation on every
+// family with the scratch test's -200020.
+TEST_F(tFamilyDriverTest, SelfTestFailsOnAStuckBoardScratchBit) {
+    for (const tGoldenCase& c : kGoldenCases) {
+        SCOPED_TRACE(c.row);
+        plugIn(c.family, c.subsystemId);
+        createAndBind();
+        tStatus2 status;
+        load(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        board_->setScratchStuckBits(1u << 3);
+        operation(tVexorDriver::kOpSelfTest, status);
+        EXPECT_EQ(status.code, -200020);
+        destroyDriver();
+        board_.reset();
+        manager_.reset();
+    }
+}
+
 }  // namespace
 }  // namespace qxtest::driver
