@@ -131,5 +131,17 @@ TEST_F(tSolvanderSensor, TheSensorReadRefusesAnIncomingError) {
     EXPECT_EQ(reportOf(status), (tReport{kIncomingError, "test", 1}));
 }
 
+// A simulated sensor refuses an incoming error too: it answers false and leaves the value alone.
+TEST_F(tSolvanderSensor, ASimulatedSensorRefusesAnIncomingError) {
+    tStatus2 made;
+    tSolvanderTemperatureSensorPrimitive sensor(map_.get(), 1, made);
+    tStatus2 status;
+    makeFailed(status);
+    std::int32_t value = kUntouched;
+    EXPECT_FALSE(sensor.read(&value, 1, status));
+    EXPECT_EQ(value, kUntouched);
+    EXPECT_EQ(reportOf(status), (tReport{kIncomingError, "test", 1}));
+}
+
 }  // namespace
 }  // namespace qxtest
