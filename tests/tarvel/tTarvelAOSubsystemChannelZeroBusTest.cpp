@@ -1,6 +1,6 @@
 // Channel 0's bank set-up of the Tarvel analog-output subsystem, run again on a loaded Tarvel board:
-// with the board's bus it writes the chip's AO block, without a bus it reports the missing object and
-// touches nothing.
+// with the board's bus it writes the chip's AO block and flushes it, without a bus it reports the
+// missing object and touches nothing.
 #include "support/tBoardDevice.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tReport.h"
@@ -50,6 +50,11 @@ TEST_F(tTarvelAOSubsystemChannelZeroBusTest, WithoutABusNothingIsWrittenAndTheOb
         bool wrote = false;
         for (const qxbench::tAccess& a : log) wrote = wrote || a.kind == qxbench::tAccess::kWrite;
         EXPECT_EQ(wrote, c.writes);
+        // The bank's write is pushed out to the chip: the block's flush read comes last.
+        if (c.writes) {
+            ASSERT_FALSE(log.empty());
+            EXPECT_EQ(log.back().kind, qxbench::tAccess::kRead);
+        }
     }
 }
 
