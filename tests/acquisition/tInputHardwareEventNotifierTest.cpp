@@ -286,5 +286,17 @@ TEST_F(tNotifier, WithoutAControllerOnlyTheObserverIsKeptAndAFailedRemoveKeepsIt
     EXPECT_EQ(status.code, 0);
 }
 
+// Without a controller there is nothing to check an overrun against: the observer hears no error code.
+TEST_F(tNotifier, WithoutAControllerOverrunsCarryNoCode) {
+    tStatus2 status;
+    tInputHardwareEventNotifier lone(nullptr, &caps_, status);
+    lone.addObserver(&observer_, status);
+    lone.overrunFace()->handleSecondary();
+    lone.scanOverrunFace()->handleSecondary();
+    EXPECT_EQ(observer_.codes(), (std::vector<std::int32_t>{0, 0}));
+    lone.removeObserver(status);
+    EXPECT_EQ(status.code, 0);
+}
+
 }  // namespace
 }  // namespace qxtest
