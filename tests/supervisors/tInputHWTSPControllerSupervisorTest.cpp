@@ -8,7 +8,6 @@
 #include "support/catalogRecords.h"
 #include "support/frontEndChannels.h"
 #include "support/incomingErrorCalls.h"
-#include "support/makeFailed.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tDeviceMemory.h"
 #include "support/tKDX3BusTest.h"

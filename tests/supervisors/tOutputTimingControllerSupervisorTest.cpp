@@ -7,12 +7,10 @@
 #include "support/fakeOutputFIFO.h"
 #include "support/fakeOutputTimingController.h"
 #include "support/incomingErrorCalls.h"
-#include "support/makeFailed.h"
 #include "support/tPatternBlock.h"
 #include "support/tReport.h"
 #include "support/tTimingSupervisorTest.h"
 
-#include <functional>
 #include <optional>
 
 namespace qxtest {
