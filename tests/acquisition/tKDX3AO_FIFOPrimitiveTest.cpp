@@ -57,7 +57,7 @@ public:
     explicit tFailingAccessor(nQXKDX3100::iKDX3BusAccessor& inner) : tForwardingAccessor(inner) {}
     void write16(std::uint32_t o, std::uint16_t v, tStatus2* s) override {
         if (o == failOffset && ++writes == failAt) {
-            tStatus2::_setCode(s, -50400, "qxvexork", "test/accessor", 1, nullptr);
+            refuse(s);
             return;
         }
         inner_.write16(o, v, s);

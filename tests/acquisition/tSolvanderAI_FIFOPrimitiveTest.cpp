@@ -127,7 +127,7 @@ public:
     explicit tReportingReadAccessor(nQXKDX3100::iKDX3BusAccessor& inner) : tForwardingAccessor(inner) {}
     std::uint32_t read32(std::uint32_t o, tStatus2* s) override {
         const std::uint32_t value = inner_.read32(o, s);
-        tStatus2::_setCode(s, -50400, "qxvexork", "test/accessor", 1, nullptr);
+        refuse(s);
         return value;
     }
 };

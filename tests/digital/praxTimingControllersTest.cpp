@@ -38,7 +38,7 @@ public:
         : tForwardingAccessor(inner), failOffset_(failOffset) {}
     std::uint8_t read8(std::uint32_t o, tStatus2* s) override {
         const std::uint8_t value = inner_.read8(o, s);
-        if (o == failOffset_) tStatus2::_setCode(s, -50400, "qxvexork", "test/accessor", 1, nullptr);
+        if (o == failOffset_) refuse(s);
         return value;
     }
 

@@ -28,7 +28,7 @@ public:
     using tForwardingAccessor::tForwardingAccessor;
     std::uint8_t read8(std::uint32_t o, tStatus2* s) override {
         const std::uint8_t value = inner_.read8(o, s);
-        if (failing && o == kStatusRegister) tStatus2::_setCode(s, -50400, "qxvexork", "test/accessor", 1, nullptr);
+        if (failing && o == kStatusRegister) refuse(s);
         return value;
     }
     bool failing = false;

@@ -495,7 +495,7 @@ public:
     using tForwardingAccessor::tForwardingAccessor;
     std::uint16_t read16(std::uint32_t o, tStatus2* s) override {
         const std::uint16_t value = inner_.read16(o, s);
-        if (o == kInput) tStatus2::_setCode(s, -50400, "qxvexork", "test/accessor", 1, nullptr);
+        if (o == kInput) refuse(s);
         return value;
     }
 };

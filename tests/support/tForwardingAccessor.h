@@ -30,6 +30,10 @@ public:
     std::uint32_t flush() override { return inner_.flush(); }
 
 protected:
+    // The refusal a failing test accessor reports for an access: -50400 from "test/accessor", line 1
+    // (nothing when the access carries no status).
+    static void refuse(tStatus2* s) { tStatus2::_setCode(s, -50400, "qxvexork", "test/accessor", 1, nullptr); }
+
     nQXKDX3100::iKDX3BusAccessor& inner_;
 };
 

@@ -58,7 +58,7 @@ public:
         : tForwardingAccessor(inner), offset_(offset) {}
     void write32(std::uint32_t o, std::uint32_t v, tStatus2* s) override {
         if (o == offset_) {
-            tStatus2::_setCode(s, -50400, "qxvexork", "test/accessor", 1, nullptr);
+            refuse(s);
             return;
         }
         inner_.write32(o, v, s);

@@ -351,9 +351,7 @@ TEST_F(tWatchdogHandlerTest, RemoveTakesOutOnlyItsOwnInstalledHandlers) {
 class tFailingWriteAccessor : public tForwardingAccessor {
 public:
     using tForwardingAccessor::tForwardingAccessor;
-    void write16(std::uint32_t, std::uint16_t, tStatus2* s) override {
-        tStatus2::_setCode(s, -50400, "qxvexork", "test/accessor", 1, nullptr);
-    }
+    void write16(std::uint32_t, std::uint16_t, tStatus2* s) override { refuse(s); }
 };
 
 // A clearing the watchdog refuses (its clear word never reached the board) keeps the expiry: no
