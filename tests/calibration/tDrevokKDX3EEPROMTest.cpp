@@ -260,6 +260,10 @@ TEST_F(tDrevokKDX3EEPROMTest, DirectWritesKeepTheChecksumsOfTheRegionsTheyTouch)
          [](auto&) { return 8u; },
          {1}},
         {"past region 2", [](auto& t) { return t.checksumAt(2) + 4; }, [](auto&) { return 3u; }, {}},
+        {"ending below the checksummed area",
+         [](auto& t) { return t.image_.regionAddress[1] - 6; },
+         [](auto&) { return 4u; },
+         {}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
