@@ -340,6 +340,23 @@ TEST_F(tKDX3FIFO, ARaisedOverflowReachesTheHandlerThroughTheInterruptPath) {
     EXPECT_TRUE(qxbench::takeFailures().empty());
 }
 
+// A handler cleared while armed leaves source 6 enabled until disarm, which still disables it.
+TEST_F(tKDX3FIFO, DisarmDisablesTheSourceOfAHandlerClearedWhileArmed) {
+    tStatus2 status;
+    fifo_->setOverflowHandler(&handler_, status);
+    fifo_->commit(status);
+    fifo_->arm(status);
+    fifo_->clearOverflowHandler(status);
+    ASSERT_TRUE(board_.interrupts().enabled(qxhw::tKDX3Group::kAI, 6));
+    aiAccesses();
+    fifo_->disarm(status);
+    EXPECT_EQ(aiAccesses(), concat({{W(kInterrupt2, 0x40), W(kInterrupt1, 0x80000000)}, kClear}));
+    EXPECT_FALSE(board_.interrupts().enabled(qxhw::tKDX3Group::kAI, 6));
+    fifo_->uncommit(status);
+    EXPECT_EQ(record6()->loadPrimary(), nullptr);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 // A FIFO without its in-timer, or without the dispatcher that holds source 6, reports -50004 at its
 // line for each operation that needs the missing one, and reaches nothing through it.
 TEST_F(tKDX3FIFO, WithoutItsTimerOrItsSourceRecordEachOperationIsAMissingObject) {

@@ -475,6 +475,35 @@ TEST_F(tInputTimingControllerTest, TheLifeCycleInstallsEnablesAndRemovesTheResol
     }
 }
 
+// Disarm acknowledges what each of its sources latched, also one it never enabled: sources raised
+// after a commit with Start2 and no arm are no longer pending afterwards.
+TEST_F(tInputTimingControllerTest, DisarmAcknowledgesWhatItsSourcesLatched) {
+    build();
+    tStatus2 status;
+    commitWith(
+        [](auto& s, auto&) {
+            s.alternateStartMode = 0;
+            s.scanMode = 2;
+            s.scanCount = 10;
+            s.secondScanCount = 10;
+        },
+        status);
+    ASSERT_EQ(status.getCode(), 0);
+    const std::uint32_t sources[] = {tInputTimer::kPreWaitRolloverSource, tInputTimer::kTerminalCountSource,
+                                     tInputTimer::kStart2Source, tInputTimer::kStartSource,
+                                     tInputTimer::kOverrunSource};
+    for (std::uint32_t s : sources) {
+        board_.interrupts().raise(tKDX3Group::kAI, s);
+        ASSERT_TRUE(board_.interrupts().pending(tKDX3Group::kAI, s)) << "source " << s;
+    }
+    controller_->disarm(status);
+    EXPECT_EQ(status.getCode(), 0);
+    for (std::uint32_t s : sources)
+        EXPECT_FALSE(board_.interrupts().pending(tKDX3Group::kAI, s)) << "source " << s << " after disarm";
+    controller_->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 // Arm starts the counts of every source it enables (terminal count, start, and the Start2 pair) from
 // 0 again, the primary and the secondary count alike.
 TEST_F(tInputTimingControllerTest, ArmZeroesBothCountsOfEachSourceItEnables) {
@@ -960,6 +989,19 @@ TEST_F(tInputTimingControllerTest, TheCallersTimeOutRunsOnThePreciseClockAndRefu
     adapter.notify(nQXKDX3R100::iPLLObserver::kLockLost, target);  // no target: nothing to call
 }
 
+// A clock that ran backwards while the time-out ran is a warning at the time-out's line, stored into
+// a clean status; the time-out is still running.
+TEST_F(tInputTimingControllerTest, AClockThatRanBackwardsUnderTheTimeOutIsAWarning) {
+    build();
+    tStatus2 status;
+    qxbench::advanceClock(5000000);
+    controller_->startTimeout(2, kTimerTimeUnitMilliseconds, status);
+    ASSERT_EQ(status.getCode(), 0);
+    qxbench::resetClock();  // now below the start
+    EXPECT_TRUE(controller_->isWithinTimeout(status));
+    expectReport(status, +50202, kFile, 1041);
+}
+
 // ---- PLL
 
 TEST_F(tInputTimingControllerTest, PLLChangesReachTheNotifierAsCodeZeroWhileObserved) {
@@ -989,6 +1031,30 @@ TEST_F(tInputTimingControllerTest, PLLChangesReachTheNotifierAsCodeZeroWhileObse
     }
     controller_.reset();
     EXPECT_EQ(pll_.observerCount(), 0u) << "the destructor removes the adapter";
+}
+
+// A second notifier replaces the first: the first one's adapter leaves the PLL and is freed, and PLL
+// changes reach only the second.
+TEST_F(tInputTimingControllerTest, ASecondNotifierReplacesTheFirstAndFreesItsAdapter) {
+    build();
+    tFakeNotifier first, second;
+    tStatus2 status;
+    controller_->setHardwareEventNotifier(&first, status);
+    const std::int64_t live = qxbench::liveAllocations();
+    controller_->setHardwareEventNotifier(&second, status);
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_EQ(qxbench::liveAllocations(), live) << "the first adapter was not freed";
+    EXPECT_EQ(controller_->getHardwareEventNotifier(), &second);
+    EXPECT_EQ(pll_.observerCount(), 1u);
+    commitWith([](auto& s, auto&) { s.clockObserver = 1; }, status);
+    controller_->arm(status);
+    ASSERT_EQ(status.getCode(), 0);
+    pll_.notifyObservers(nQXKDX3R100::iPLLObserver::kLockLost);
+    EXPECT_TRUE(first.codes.empty());
+    EXPECT_EQ(second.codes, std::vector<std::int32_t>{0});
+    controller_->disarm(status);
+    controller_->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
 }
 
 // ---- sources raised by the chip

@@ -316,6 +316,11 @@ TEST(tSolvanderFIFOOnItsBus, UsesTheBusesFPGAMapAndStreamCircuit) {
                 EXPECT_EQ(empty, 1u);
                 EXPECT_EQ(accesses, (tAccessLog{R(0x44800, 0x00040000), W(0x41014, 0x200), W(0x41018, 1)}));
                 EXPECT_EQ(reportOf(status), kClean);
+                // Samples come through the bus's stream-circuit accessor, at the circuit's offset 0.
+                board.board().bar().poke32(nQXVEXOP100::tDrevokSolvanderBus::kStreamCircuitOffset, 0x12345678);
+                EXPECT_EQ(fifo.readData32(status), 0x12345678u);
+                EXPECT_EQ(fifo.readData16(status), 0x5678u);
+                EXPECT_EQ(reportOf(status), kClean);
             } else {
                 EXPECT_TRUE(accesses.empty());
                 EXPECT_EQ(status.getCode(), -50004);

@@ -617,6 +617,37 @@ TEST_F(tKDX3FrontEnd, TheManyChannelTerminalRows) {
     }
 }
 
+// The Zenk layout's terminal rows take only the negative terminals each lists: negative terminal 0,
+// which no row lists, is refused at the table's line for every row (a row that took more pairs than
+// it lists would take it), while each row's own pair is programmed.
+TEST_F(tKDX3FrontEnd, TheZenkTerminalRowsTakeOnlyTheirListedNegatives) {
+    struct tRow {
+        std::int32_t positive;
+        std::int32_t listed;  // one negative terminal the row takes
+    } const rows[] = {
+        {257, 274}, {261, 274}, {266, 257}, {267, 268}, {269, 270}, {271, 271}, {272, 257},
+        {273, 257}, {274, 274}, {300, 256}, {301, 256}, {302, 256}, {303, 256},
+    };
+    tStatus2 settle;
+    makeFrontEnd<tZenkAIScanningFrontEndPrimitive>(listOf({}))->commit(settle, 1);
+    for (const tRow& row : rows) {
+        for (const std::int32_t negative : {row.listed, 0}) {
+            SCOPED_TRACE(testing::Message() << "P " << row.positive << " N " << negative);
+            auto frontEnd = makeFrontEnd<tZenkAIScanningFrontEndPrimitive>(
+                listOf({{row.positive, negative, qxtest::kPlusMinus10V}, {2, 274}}));
+            tStatus2 status;
+            frontEnd->commit(status, 1);
+            if (negative == row.listed) {
+                EXPECT_EQ(reportOf(status), kClean);
+                EXPECT_EQ(fifo().program().size(), 2u);
+            } else {
+                EXPECT_EQ(reportOf(status), (tReport{-50003, kKDX3File, 318}));
+                EXPECT_TRUE(fifo().staged().empty()) << "nothing written for the refused entry";
+            }
+        }
+    }
+}
+
 // The many-channel front end's entry word called on its own: a pair the terminal table refuses, or
 // an incoming error, answers false and leaves the word as it was, so that no caller writes it.
 TEST(tManyChannelZenkFrontEndEntry, ARefusedEntryAnswersFalseAndWritesNoWord) {
