@@ -230,6 +230,23 @@ TEST_F(tAOFIFO, ClearFillsZerosInState1ThenResetsAndSettles) {
     }
 }
 
+// The settle is 700 ns on the precise time base, whose ticks are 100 ns; the time-out is kept one tick
+// longer so that it never ends early. With the clock moving 1 ns per spin, the clear returns within
+// the tick after those 800 ns, not a tick later.
+TEST_F(tAOFIFO, TheSettleEndsWithinTheTickAfter700NanosecondsAndOneTick) {
+    board_.aoTimer().setFIFOState(0);
+    tStatus2 status;
+    const std::uint64_t step = qxbench::wasteStep();
+    qxbench::setWasteStep(1);
+    const std::uint64_t before = qxbench::clockNanoseconds();
+    fifo_->clear(status);
+    const std::uint64_t waited = qxbench::clockNanoseconds() - before;
+    qxbench::setWasteStep(step);
+    EXPECT_GE(waited, 800u);
+    EXPECT_LT(waited, 900u);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 // clearIfNeeded clears once per commit or arm cycle: a second call writes nothing, after
 // forgetCleared it clears again. A reset that fails leaves the FIFO to be cleared by the next call.
 TEST_F(tAOFIFO, ClearIfNeededClearsOnceUntilForgotten) {

@@ -744,6 +744,22 @@ TEST_F(tOutputTimingControllerTest, IntervalOutputControlAndTheUnsupportedSlots)
     expectReport(noTerminals, -50004, kFile, 905);
 }
 
+// Each write of the output-control bracket is posted: the global interrupt enable, the channel count
+// and each command are followed by a read of the block's flush register before the next write.
+TEST_F(tOutputTimingControllerTest, EachOutputControlWriteIsFlushedBeforeTheNext) {
+    build();
+    tStatus2 status;
+    logFlushes_ = true;
+    startLog();
+    controller_->programOutputControl(4, status);
+    EXPECT_EQ(stopLog(), (tLog{"gie 0x20000", "flush", "w16 0x26 0x301", "flush", "w32 0x00 0x400000", "flush"}));
+    startLog();
+    controller_->restoreOutputControl(status);
+    EXPECT_EQ(stopLog(), (tLog{"w32 0x00 0x20000000", "flush", "gie 0x2", "flush"}));
+    logFlushes_ = false;
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 TEST_F(tOutputTimingControllerTest, TheEventQuestionsFollowTheSettingsAndTheCastsAskBothInterfaces) {
     build();
     const struct {
