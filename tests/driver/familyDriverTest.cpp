@@ -402,6 +402,11 @@ TEST_F(tFamilyDriverTest, ASolvanderBoardWhoseFpgaNeverBecomesReadyHasOnlyTheLoa
     ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
     EXPECT_EQ(driver_->getLoadFailurePool()->getCode(), -201166);
     EXPECT_EQ(qxbench::resourceRegistrations(), 1u);
+    // Of the groups only analog output and calibration are built; the ones that need the FPGA hold
+    // nothing.
+    using tSolvander = nQXVEXOR100::tDrevokSolvanderDriver;
+    EXPECT_EQ(static_cast<tSolvander*>(driver_)->getBuiltGroups(),
+              tSolvander::kAOGroup | tSolvander::kCalibrationGroup);
     for (const char* name : {"AO_DAC", "KDX3ImmedDigPrim", "CounterResource", "tEEPROM"}) {
         SCOPED_TRACE(name);
         tStatus2 reservation;
