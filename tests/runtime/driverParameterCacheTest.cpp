@@ -234,6 +234,26 @@ TEST_F(tDriverParameterCache, ManyNamesStayApartAndOrdered) {
     EXPECT_EQ(qxbench::liveAllocations(), live);
 }
 
+// A new name is copied up to its terminator and no further: characters past the end of the caller's
+// name are never read into the copy, the empty name included.
+TEST_F(tDriverParameterCache, ANewNameIsCopiedUpToItsTerminatorOnly) {
+    tNoopDriverParametersDataProvider noop;
+    tGlobalDriverParametersImpl cache(&noop);
+    const wchar_t empty[] = {L'\0', L'x', L'x', L'x', L'x', L'x', L'x', L'\0'};
+    const wchar_t two[] = {L'a', L'b', L'\0', L'x', L'x', L'x', L'x', L'\0'};
+    struct tCase {
+        const wchar_t* name;
+        std::size_t characters;  // with the terminator
+    };
+    for (const tCase& c : {tCase{empty, 1}, tCase{two, 3}}) {
+        SCOPED_TRACE(c.characters);
+        qxbench::resetLargestAllocationRequest();
+        set(cache, c.name, 5);
+        EXPECT_EQ(qxbench::largestAllocationRequest(), c.characters * sizeof(wchar_t));
+        EXPECT_EQ(get(cache, c.name, -1), 5);
+    }
+}
+
 // A provider that sets a parameter of the same cache from inside its lookup.
 class tReentrantProvider : public iGlobalDriverParametersDataProvider {
 public:
