@@ -173,6 +173,32 @@ TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, ALaterPollFindsTheChange) {
     }
 }
 
+// Only the sleep mode waits the poll interval (2 ms here) before polling again: a change that lands at
+// the first move of the clock is found at once by spinning and yielding, and one interval later when
+// sleeping.
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, OnlySleepingWaitsThePollIntervalBetweenPolls) {
+    struct tCase {
+        std::int32_t mode;
+        std::uint64_t atLeast, below;
+    };
+    for (const tCase& c : {tCase{1, 0, 1'000'000}, tCase{2, 0, 1'000'000}, tCase{3, 2'000'000, 3'000'000}}) {
+        SCOPED_TRACE(c.mode);
+        TearDown();
+        SetUp();
+        run(c.mode);
+        changeStatus = 0;
+        const tClockHook lands([] { return true; }, [this] { changeStatus = 1; });
+        std::uint32_t sample = 0;
+        tStatus2 status;
+        const std::uint64_t start = qxbench::clockNanoseconds();
+        EXPECT_EQ(primitive_->read(1, 100, &sample, nullptr, nullptr, status), 1u);
+        const std::uint64_t waited = qxbench::clockNanoseconds() - start;
+        EXPECT_GE(waited, c.atLeast);
+        EXPECT_LT(waited, c.below);
+        EXPECT_EQ(reportOf(status), kClean);
+    }
+}
+
 // A read without a buffer, and a change with no source for its sample, are refused at their lines.
 TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, AReadNeedsItsBufferAndItsSampleSource) {
     run(1);
