@@ -205,6 +205,24 @@ TEST_P(tTarvelHWTSP, AnUncommitUnderAnIncomingErrorKeepsTheReference) {
     EXPECT_TRUE(group1Free());
 }
 
+// An uncommit gives back only the reference its commit took: with another holder on group 1, an
+// uncommit of a primitive never committed, and a second uncommit, leave that holder's reference.
+TEST_P(tTarvelHWTSP, AnUncommitWithoutAReferenceLeavesTheOtherHoldersOfGroup1) {
+    tStatus2 status;
+    ASSERT_TRUE(wrapper_->acquireGroup(1, status));
+    auto& fresh = build(status);
+    fresh.uncommit(status);
+    EXPECT_FALSE(group1Free());
+    auto& p = committed(settings(2), status);
+    ASSERT_TRUE(p.holdsReference());
+    p.uncommit(status);
+    p.uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_FALSE(group1Free());
+    wrapper_->releaseGroup(1, status);
+    EXPECT_TRUE(group1Free());
+}
+
 // A channel order whose copy could not be stored is refused by the commit before the group is
 // referenced or the base commit runs.
 TEST_P(tTarvelHWTSP, ACommitOfAnOrderWithoutStorageIsRefused) {
