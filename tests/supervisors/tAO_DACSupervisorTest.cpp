@@ -369,5 +369,26 @@ TEST_F(tDACSupervisorTest, AllocationFailuresInTheBuildUpLeaveNothingHeld) {
     supervisor_.reset();
 }
 
+// A second reserve is refused by the pools; the DACs, the container and the ladder stay as the first
+// reserve left them, and nothing is built twice (the leak check at the end sees every object freed).
+TEST_F(tDACSupervisorTest, ASecondReserveIsRefusedAndKeepsTheFirstReservationWhole) {
+    make(3);
+    reserved();
+    tStatus2 status;
+    nQXVEXOP100::tMultiAO_DACPrimitive* const multi = supervisor_->getMultiDACPrimitive(status);
+    ASSERT_NE(multi, nullptr);
+    supervisor_->reserve(status);
+    EXPECT_EQ(status.getCode(), -50103);
+    EXPECT_EQ(state(), 40u);
+    for (std::uint32_t i = 0; i < 3; ++i) EXPECT_TRUE(pools_->held(i)) << i;
+    tStatus2 clean;
+    ASSERT_EQ(supervisor_->getMultiDACPrimitive(clean), multi);
+    ASSERT_EQ(multi->getCount(), 3u);
+    for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(multi->getDAC(i, clean), dacs_[i].get());
+    log_.clear();
+    EXPECT_EQ(control(kCommit), kClean);
+    EXPECT_EQ(log_, (tCallLog{"c1", "c2", "c3"}));
+}
+
 }  // namespace
 }  // namespace qxtest

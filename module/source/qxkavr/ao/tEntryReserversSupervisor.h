@@ -58,10 +58,16 @@ public:
     }
 
     // Every primitive or none: a failure releases those taken, the caller keeping the first error.
+    // While reserved, the reservers alone answer (their pools refuse a second reservation), so what
+    // the first reserve took and built stays as it is.
     void reserve(tStatus2& status) override {
         if (status.isFatal()) return;
         nQXLOWT100::tActionTransitionScope scope(this->tracker_, nQXLOWT100::kActionReserve, status);
         if (status.isFatal()) return;
+        if (this->isReserved()) {
+            reservers_.multiReserver().reserveResource(status);
+            return;
+        }
         const std::uint32_t prepared = self().prepareReserve(status);
         if (status.isFatal()) {
             self().abandonReserve();
