@@ -441,5 +441,25 @@ TEST_F(tInputImmediateTransfer, APollingTransferWithoutItsEventIsStillStopped) {
     EXPECT_EQ(reportOf(detached), kClean);
 }
 
+// Settings of no samples per scan read nothing and count no scan as read; the FIFO is left alone.
+TEST_F(tInputImmediateTransfer, ScansOfNoSamplesReadNothing) {
+    nQXVEXOR100::tInputImmediateTransferConfig config;
+    config.waitStrategy = 1;
+    config.samplesPerScan = 0;
+    config.sampleWidth = 2;
+    config.hardwareTimed = 1;
+    tStatus2 status;
+    transfer_.setSettings(config, status);
+    controller_.fifo = &fifo_;
+    controller_.notifier = &notifier_;
+    transfer_.setTimingController(&controller_, status);
+    commitAndStart();
+    fifo_.available = 4;
+    EXPECT_EQ(transfer_.read(3, 1000, buffer_, nullptr, nullptr, status), 0u);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(fifo_.available.load(), 4u);
+    transfer_.detachFromTimingController(status);
+}
+
 }  // namespace
 }  // namespace qxtest
