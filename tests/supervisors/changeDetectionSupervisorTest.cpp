@@ -740,5 +740,35 @@ TEST_F(tChangeDetection, TheProgIOUnlinkResourcesUnderAnIncomingErrorLeavesTheLi
     EXPECT_TRUE(sink_.isBalanced());
 }
 
+// The programmable-I/O supervisor keeps its settings when given ones of another class (-89000 in
+// place of the status): reserve takes the same primitive and configures it as before. A cancel with
+// no primitive reserved, before reserve or after unreserve, reaches nothing and is clean.
+TEST_F(tChangeDetection, TheProgIOSupervisorKeepsItsSettingsOverOthersAndCancelsNothingUnreserved) {
+    tKDX3ProgIOChangeDetectionSupervisor supervisor;
+    auto settings = settingsOf(0xFFFFFFFF, kReadable);
+    tStatus2 status;
+    supervisor.initialize(&settings, &owner_, status);
+    supervisor.link(map_, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    supervisor.cancel(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    nQXVEXOR100::tAOImmedTransferSettings other;
+    tStatus2 refused;
+    supervisor.setSettings(&other, refused);
+    EXPECT_EQ(reportOf(refused), (tReport{-89000, "", 0}));
+    supervisor.reserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(calls(), tCalls{"reserve ChangeDetectionPrim/0 owner"});
+    EXPECT_EQ(primitive_.log, tCalls{"configure"});
+    EXPECT_EQ(primitive_.getSettings().risingEdgeLines, 0x0Fu);
+    supervisor.unreserve(status);
+    primitive_.log.clear();
+    supervisor.cancel(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_TRUE(primitive_.log.empty());
+    supervisor.unlink(status);
+    EXPECT_TRUE(sink_.isBalanced());
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -179,4 +179,19 @@ TEST_F(tDigReserverTest, ARefusedPFIReservationKeepsTheLinesOfAnEarlierOne) {
     EXPECT_EQ(qxbench::reservedTerminals(), 0u);
 }
 
+// A release of lines whose index map entry names no line still releases the others, and reports the
+// entry.
+TEST_F(tDigReserverTest, APFIReleaseOfALineTheMapCannotNameReleasesTheRest) {
+    const std::uint32_t indexMap[16] = {0, 16, 2};
+    tStatus2 s;
+    tKDX3PFIDigReserver reserver(deviceGUID(), indexMap, 16, s);
+    reserver.reserveLines(0x5, s);
+    ASSERT_EQ(reportOf(s), kClean);
+    ASSERT_EQ(qxbench::reservedTerminals(), 2u);
+    tStatus2 t;
+    reserver.releaseLines(0x7, t);
+    expectReport(t, -50150, "qxkavr/kdx3/dio/tKDX3PFIDigReserver", 48);
+    EXPECT_EQ(qxbench::reservedTerminals(), 0u);
+}
+
 }  // namespace

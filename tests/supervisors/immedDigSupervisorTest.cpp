@@ -626,4 +626,18 @@ TEST_F(tImmedDigSupervisorBrokerTest, EachClassIsMadeByItsName) {
     }
 }
 
+// In line mode 0 only the passive reader goes without terminals: an active task holds its lines.
+TEST_F(tImmedDigSupervisorTest, AnActivePFITaskInLineModeZeroHoldsItsTerminals) {
+    auto pfi = make<tKDX3PFIDigSupervisor>();
+    reserved(*pfi, nQXWOF100::kImmedDigPrimName, 0x0005, tLines{0, 0, 0, 0, 0x0005, 0});
+    EXPECT_TRUE(qxbench::isTerminalReserved(deviceGUID(), "PFI0"));
+    EXPECT_TRUE(qxbench::isTerminalReserved(deviceGUID(), "PFI2"));
+    EXPECT_EQ(qxbench::reservedTerminals(), 2u);
+    tStatus2 s;
+    pfi->unreserve(s);
+    EXPECT_EQ(reportOf(s), kClean);
+    EXPECT_EQ(qxbench::reservedTerminals(), 0u);
+    EXPECT_EQ(qxbench::resourceReservations(), 0u);
+}
+
 }  // namespace

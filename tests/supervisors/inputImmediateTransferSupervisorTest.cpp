@@ -296,5 +296,24 @@ TEST_F(tInputTransferSupervisor, SettingsWhoseNameCannotBeCopiedReportOutOfMemor
     EXPECT_EQ(sink_.users(), 0u);
 }
 
+// New settings while the transfer is reserved reach the transfer at once, not only at the next reserve.
+TEST_F(tInputTransferSupervisor, SettingsGivenWhileReservedReachTheTransfer) {
+    tInputImmediateTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings_, &owner_, status);
+    supervisor.reserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_NE(transferOf(supervisor), nullptr);
+    nQXVEXOR100::tInputImmediateTransferSettings wider = settings_;
+    wider.config.sampleWidth = 4;
+    wider.config.samplesPerScan = 3;
+    supervisor.setSettings(&wider, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(transferOf(supervisor)->getSettings().sampleWidth, 4u);
+    EXPECT_EQ(transferOf(supervisor)->getSettings().samplesPerScan, 3u);
+    supervisor.unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -353,6 +354,111 @@ TEST_F(tInputImmediateTransfer, TheLongestFiniteTimeOutIsSleptInFull) {
     tStatus2 detached;
     transfer_.detachFromTimingController(detached);
     EXPECT_EQ(reportOf(detached), kClean);
+}
+
+// A read that is not ready to run reads nothing: no buffer to fill, or a controller without a FIFO.
+TEST_F(tInputImmediateTransfer, AReadWithoutABufferOrAFIFOReadsNothing) {
+    for (const bool withFIFO : {true, false}) {
+        SCOPED_TRACE(withFIFO ? "no buffer" : "no FIFO");
+        tInputImmediateTransferPrimitive transfer;
+        nQXVEXOR100::tInputImmediateTransferConfig config;
+        config.waitStrategy = 1;
+        config.samplesPerScan = 2;
+        config.sampleWidth = 2;
+        config.hardwareTimed = 1;
+        tStatus2 status;
+        transfer.setSettings(config, status);
+        controller_.fifo = withFIFO ? &fifo_ : nullptr;
+        controller_.notifier = &notifier_;
+        transfer.setTimingController(&controller_, status);
+        transfer.attachToTimingController(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        fifo_.available = 4;
+        EXPECT_EQ(transfer.read(2, 1000, withFIFO ? nullptr : buffer_, nullptr, nullptr, status), 0u);
+        expectReport(status, nCode::kMissingObject, kFile, 150);
+        EXPECT_EQ(fifo_.available.load(), 4u);
+        EXPECT_EQ(transfer.getScanCounter(), 0u);
+        tStatus2 detached;
+        transfer.detachFromTimingController(detached);
+    }
+}
+
+// A FIFO whose last sample comes just as the read's time runs out.
+class tLateFIFO : public tCountingFIFO {
+public:
+    std::uint16_t readData16(tStatus2& status) override {
+        const std::uint16_t sample = tCountingFIFO::readData16(status);
+        if (available.load() == 0) qxbench::advanceClock(latency);
+        return sample;
+    }
+    std::uint64_t latency = 0;
+};
+
+// Every scan asked for was read, though the time ran out with the last sample: the read is complete,
+// so nothing is reported and the controller is not restarted.
+TEST_F(tInputImmediateTransfer, AReadCompletedAsItsTimeRunsOutIsNoTimeOut) {
+    tLateFIFO late;
+    late.latency = 10'000'000;  // 10 ms, twice the read's time-out
+    late.available = 4;
+    configure(1);
+    controller_.fifo = &late;
+    tStatus2 status;
+    transfer_.setTimingController(&controller_, status);
+    commitAndStart();
+    EXPECT_EQ(transfer_.read(2, 5, buffer_, nullptr, nullptr, status), 2u);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(buffer_[3], 4);
+    EXPECT_EQ(controller_.stops.load(), 0u);
+    EXPECT_EQ(std::count(late.calls.begin(), late.calls.end(), "clear"), 0);
+}
+
+// A transfer whose event could not be made still runs with a polling wait, and a stop request
+// reaches it without the event.
+TEST_F(tInputImmediateTransfer, APollingTransferWithoutItsEventIsStillStopped) {
+    qxbench::failNthAllocation(1);
+    tInputImmediateTransferPrimitive transfer;
+    qxbench::clearAllocationFaults();
+    ASSERT_EQ(transfer.getInterruptingStrategy().getEvent(), nullptr);
+    nQXVEXOR100::tInputImmediateTransferConfig config;
+    config.waitStrategy = 1;
+    config.samplesPerScan = 2;
+    config.sampleWidth = 2;
+    config.hardwareTimed = 1;
+    tStatus2 status;
+    transfer.setSettings(config, status);
+    controller_.fifo = &fifo_;
+    controller_.notifier = &notifier_;
+    transfer.setTimingController(&controller_, status);
+    transfer.attachToTimingController(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    transfer.markStopRequested(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    fifo_.available = 4;
+    EXPECT_EQ(transfer.read(2, 1000, buffer_, nullptr, nullptr, status), 0u);
+    expectReport(status, nCode::kReadCancelled, kFile, 229);
+    tStatus2 detached;
+    transfer.detachFromTimingController(detached);
+    EXPECT_EQ(reportOf(detached), kClean);
+}
+
+// Settings of no samples per scan read nothing and count no scan as read; the FIFO is left alone.
+TEST_F(tInputImmediateTransfer, ScansOfNoSamplesReadNothing) {
+    nQXVEXOR100::tInputImmediateTransferConfig config;
+    config.waitStrategy = 1;
+    config.samplesPerScan = 0;
+    config.sampleWidth = 2;
+    config.hardwareTimed = 1;
+    tStatus2 status;
+    transfer_.setSettings(config, status);
+    controller_.fifo = &fifo_;
+    controller_.notifier = &notifier_;
+    transfer_.setTimingController(&controller_, status);
+    commitAndStart();
+    fifo_.available = 4;
+    EXPECT_EQ(transfer_.read(3, 1000, buffer_, nullptr, nullptr, status), 0u);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(fifo_.available.load(), 4u);
+    transfer_.detachFromTimingController(status);
 }
 
 }  // namespace

@@ -234,4 +234,22 @@ TEST_F(tZenkProgPowerupPrimitiveTest, AllocationFailuresOfAWriteLeaveTheStorageC
     EXPECT_EQ(stored(0, 0), 0xFFF0u);
 }
 
+// No states at all is a write of nothing, not a refusal; a read may leave out where the count goes.
+TEST_F(tZenkProgPowerupPrimitiveTest, AnEmptyWriteIsCleanAndAReadNeedsNoCount) {
+    tPortRow row(32);
+    tZenkProgPowerupPrimitive primitive(storage.eeprom.get(), &row.row, 3);
+    const std::uint32_t before = stored(0, 0);
+    tStatus2 s;
+    primitive.writePowerupStates(nullptr, 0, s);
+    EXPECT_EQ(reportOf(s), kClean);
+    EXPECT_EQ(stored(0, 0), before);
+    const tProgPowerupState states[1] = {{1, 0x0F, 0x05}};
+    primitive.writePowerupStates(states, 1, s);
+    const tProgPowerupState* read = primitive.readPowerupStates(nullptr, s);
+    ASSERT_EQ(reportOf(s), kClean);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read[0].enableMask, 0x0Fu);
+    EXPECT_EQ(read[0].value, 0x05u);
+}
+
 }  // namespace
