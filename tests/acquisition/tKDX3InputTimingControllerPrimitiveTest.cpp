@@ -354,6 +354,11 @@ TEST_F(tInputTimingControllerTest, CommitProgramsEachKindOfRun) {
              EXPECT_EQ(c.mode1Bit14, 0u);
          },
          0},
+        {"SI2 with route 12 equal to route 10 but route 13 apart from route 11",
+         [](auto&, auto& r) { r.route13 = 1; },
+         {"select3(0,0)", "select2group2(0,1,1)", "select2(0,0)", "select0(31,1,0)", "bit7(0)"},
+         [](const tRecord& c) { EXPECT_EQ(c.mode1Bit14, 1u); },
+         0},
         {"route copy (field 18)",
          [](auto& s, auto& r) {
              s.routeCopy = 1;

@@ -765,5 +765,44 @@ TEST_F(tFlashCommitTest, AChangeToASectionsOnlyDataByteIsCommitted) {
     EXPECT_EQ(cached(*memory, kImage3 + 2, 1), std::vector<std::uint8_t>{0x5D});
 }
 
+// Copy A of a dual-copy section looked for at 0xFFFF (its key missing): the load takes copy B, and a
+// commit of a change to the section is refused before the chip is touched.
+TEST_F(tFlashCommitTest, ASectionWhoseFirstCopyKeyIsMissingIsNeverWritten) {
+    rebuildBoard(catalog::quentaRow().eeprom->storageSize);
+    qxhw::tFlashLayout layout = smallLayout();
+    layout.size = catalog::quentaRow().eeprom->storageSize;
+    std::erase_if(layout.keys, [](const qxhw::tCalibrationKey& k) { return k.key == 68; });
+    loadChip(layout);
+    auto memory = cleanFlash(&kLargeRow);
+    EXPECT_EQ(cached(*memory, kImage2 + 2, 2), ramp(2, 0x81));
+    const auto before = chip().bytes();
+    nQXHLOG100::tStatus2 status;
+    change(*memory, kImage2, 0, 0x99, status);
+    commit(*memory, status);
+    expectReport(status, -50256, kFlashBaseSource, 655);
+    EXPECT_EQ(chip().bytes(), before);
+}
+
+// A direct image read of bytes nobody changed answers the image as loaded and sends nothing to the
+// chip; only a changed byte of the range is read back from the flash.
+TEST_F(tFlashCommitTest, ADirectImageReadOfUnchangedBytesLeavesTheChipAlone) {
+    loadChip(smallLayout());
+    auto memory = cleanFlash();
+    nQXHLOG100::tStatus2 status;
+    const std::uint64_t before = chip().transactions();
+    std::uint8_t bytes[4] = {};
+    memory->readDirect(kImage | (kImage1 + 2), 4, bytes, status, 1);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 4), ramp(4, 0xA0));
+    EXPECT_EQ(chip().transactions(), before);
+
+    change(*memory, kImage1, 3, 0xEE, status);
+    memory->readDirect(kImage | (kImage1 + 2), 4, bytes, status, 1);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 4), ramp(4, 0xA0));
+    EXPECT_GT(chip().transactions(), before);
+    EXPECT_EQ(memory->dirtyCount(), 0u);
+}
+
 }  // namespace
 }  // namespace qxtest

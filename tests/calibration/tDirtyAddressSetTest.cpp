@@ -78,5 +78,20 @@ TEST_F(tDirtyAddressSetTest, ARefusedGrowthLeavesTheSetAsItWas) {
     EXPECT_TRUE(grown.insert(3)) << "an address already held needs no room";
 }
 
+// An erase of an address the set does not hold, above all it holds or in an empty set, changes
+// nothing and reads no slot past the end.
+TEST_F(tDirtyAddressSetTest, AnEraseAboveEveryAddressHeldChangesNothing) {
+    tDirtyAddressSet empty;
+    empty.erase(0);
+    empty.erase(0xFFFFFFFF);
+    EXPECT_EQ(empty.size(), 0u);
+
+    tDirtyAddressSet set;
+    for (const std::uint32_t a : {10u, 20u}) set.insert(a);
+    set.erase(21);
+    set.erase(0xFFFFFFFF);
+    EXPECT_EQ(held(set), (std::vector<std::uint32_t>{10, 20}));
+}
+
 }  // namespace
 }  // namespace qxtest

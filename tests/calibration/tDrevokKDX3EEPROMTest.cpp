@@ -211,6 +211,9 @@ TEST_F(tDrevokKDX3EEPROMTest, HeaderParse) {
          kClean, false, false, false},
         {"bus kind 4: the node at address 4", true, &kBusKind4Row, [](qxhw::tSerialEEPROMImage&) {}, kClean, true,
          true, true},
+        // An erased region-1 length word: the regions stand, but no checksum is looked for or written.
+        {"erased region-1 length: no checksum work", false, &catalog::zenkRow(),
+         [](qxhw::tSerialEEPROMImage& m) { m.image.putU16(m.regionAddress[1], 0xFFFF); }, kClean, false, true, false},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,6 +254,7 @@ TEST_F(tDrevokKDX3EEPROMTest, DirectWritesKeepTheChecksumsOfTheRegionsTheyTouch)
     };
     const tCase cases[] = {
         {"one byte inside region 0", [](auto& t) { return t.start(0) + 5; }, [](auto&) { return 1u; }, {0}},
+        {"region 2's first byte", [](auto& t) { return t.start(2); }, [](auto&) { return 1u; }, {2}},
         {"from region 1 into region 2",
          [](auto& t) { return t.start(1) + 3; },
          [](auto& t) { return t.start(2) + 3 - (t.start(1) + 3); },

@@ -368,5 +368,32 @@ TEST_F(tStrategyTest, AnIncomingErrorWritesNothingAndTellsNoObserver) {
     EXPECT_TRUE(events.empty());
 }
 
+// A board with few PFI lines needs fewer entries than the strategy programs: a count that covers the
+// lines the observers learn but not the two PFI entries is still refused, and nobody is told.
+TEST_F(tStrategyTest, ACountShortOfTheProgrammedEntriesIsRefusedEvenWhenTheLinesFit) {
+    std::vector<std::string> events;
+    tRecordingWatchdogObserver port("port", events), pfi("pfi", events);
+    tObservers observers, none;
+    tLineCounts lineCounts;
+    observers._insert(0, 2);
+    lineCounts._insert(0, 2);
+    observers.data()[0] = &port;
+    observers.data()[1] = &pfi;
+    lineCounts.data()[0] = 8;
+    lineCounts.data()[1] = 8;  // one PFI entry holds them
+    auto strategy = make(1);
+    const auto entries = entriesFor(1);
+    tStatus2 status;
+    strategy.notifyObservers(entries.data(), 2, observers, lineCounts, none, none, status);
+    expectReport(status, kInvalidArgument, kPath, 61);
+    EXPECT_TRUE(events.empty());
+
+    tStatus2 enough;
+    strategy.notifyObservers(entries.data(), 3, observers, lineCounts, none, none, enough);
+    EXPECT_EQ(enough.code, 0);
+    EXPECT_EQ(events, (std::vector<std::string>{tRecordingWatchdogObserver::masksEntry("port", 0xFF, 0xF0),
+                                                tRecordingWatchdogObserver::masksEntry("pfi", 0x03, 0x02)}));
+}
+
 }  // namespace
 }  // namespace qxtest
