@@ -948,5 +948,24 @@ TEST_F(tOutputTimingControllerTest, ArmAndDisarmClearATriggerSelect0ModeBitLeftS
     controller_->uncommit(status);
 }
 
+// A controller built whole but initialized without a dispatcher: -50004 (not the -50150 of a second
+// initialize), nothing made or written, and a later initialize with the dispatcher goes through.
+TEST_F(tOutputTimingControllerTest, InitializeWithoutADispatcherLeavesABuiltControllerForALaterOne) {
+    tStatus2 status;
+    controller_ = std::make_unique<tController>(&caps_, &helper(), &translator_, fifo_.get(), &guid_, busInterface_,
+                                                &pll_, status);
+    ASSERT_EQ(status.getCode(), 0);
+    startLog();
+    const std::int64_t live = qxbench::liveAllocations();
+    controller_->initialize(nullptr, status);
+    EXPECT_EQ(stopLog(), tLog{});
+    expectReport(status, -50004, kFile, 120);
+    status.clear();  // the report's own description
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+    controller_->initialize(&dispatcher(), status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(fifo_->getSettings(), &controller_->getSettings());
+}
+
 }  // namespace
 }  // namespace qxtest
