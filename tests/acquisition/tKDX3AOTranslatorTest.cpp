@@ -173,5 +173,23 @@ TEST_F(tKDX3AOTranslatorTest, WithoutTheHelperEachRegisterOperationIsAMissingObj
     }
 }
 
+// Without a helper the reset and the three trigger-select groups, given values their translators
+// take, report -50004 at the translator's line too.
+TEST_F(tKDX3AOTranslatorTest, WithoutTheHelperTheResetAndTheTriggerSelectGroupsAreAMissingObject) {
+    tKDX3AOTranslator without(nullptr);
+    const std::function<void(tStatus2&)> operations[] = {
+        [&](tStatus2& s) { without.reset(s); },
+        [&](tStatus2& s) { without.programTriggerSelect0(46, 1, s); },
+        [&](tStatus2& s) { without.programTriggerSelect1(33, 1, 1, s); },
+        [&](tStatus2& s) { without.programTriggerSelect2(65, 0, s); },
+    };
+    for (std::size_t i = 0; i < std::size(operations); ++i) {
+        SCOPED_TRACE(i);
+        tStatus2 status;
+        operations[i](status);
+        expectReport(status, -50004, "source/qxkavp/kdx3/ao/tKDX3AOTranslator", 30);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

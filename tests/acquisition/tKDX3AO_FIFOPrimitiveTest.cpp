@@ -664,5 +664,18 @@ TEST_F(tAOFIFO, AnIncomingErrorKeepsTheHandlerTheSettingsAndTheClearedMark) {
     fifo_->clearErrorHandler(status);
 }
 
+// A FIFO given no translator at all has no AO map either: a write reports -50004 at the FIFO's line
+// and reaches no register.
+TEST_F(tAOFIFO, WithoutATranslatorAWriteFindsNoMap) {
+    tStatus2 status;
+    tKDX3AO_FIFOPrimitive fifo(&helper_->outTimer, nullptr, &wired_.ao(), status);
+    ASSERT_EQ(status.getCode(), 0);
+    qxbench::takeAccessLog();
+    const std::uint16_t samples[2] = {1, 2};
+    EXPECT_EQ(fifo.write(samples, sizeof samples, status), 0u);
+    EXPECT_EQ(reportOf(status), (tReport{-50004, kAOFile, 58}));
+    EXPECT_TRUE(aoWrites().empty());
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -896,5 +896,76 @@ TEST_F(tOutputTimingControllerTest, AnEventCallbackTheFIFORefusesIsNotCountedAsS
     controller_->uncommit(undo);
 }
 
+// Each missing collaborator alone is refused at construction (-50004 at its line), the controller
+// stays unregistered at the PLL, and the slots that ask it only give their neutral answers.
+TEST_F(tOutputTimingControllerTest, EachMissingCollaboratorAloneIsRefusedAtConstruction) {
+    nQXKDX3100::tKDX3OutTimerHelper timerless(nullptr);
+    const struct {
+        const char* name;
+        nQXKDX3100::tKDX3OutTimerHelper* helper;
+        nQXVEXOP100::iKDX3OutputTranslator* translator;
+        nQXKDX3R100::tPLLPrimitive* pll;
+    } cases[] = {
+        {"no helper", nullptr, &translator_, &pll_},
+        {"a helper without its timer", &timerless, &translator_, &pll_},
+        {"no translator", &helper(), nullptr, &pll_},
+        {"no PLL", &helper(), &translator_, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        const std::int64_t live = qxbench::liveAllocations();
+        tController broken(&caps_, c.helper, c.translator, fifo_.get(), &guid_, busInterface_, c.pll, status);
+        expectReport(status, -50004, kFile, 120);
+        status.clear();  // the report's own description
+        EXPECT_EQ(qxbench::liveAllocations(), live) << "no notifier, no adapter";
+        EXPECT_EQ(pll_.observerCount(), 0u);
+        EXPECT_EQ(broken.getHardwareEventNotifier(), nullptr);
+        EXPECT_EQ(broken.hasBufferCountTerminated(), 0u);
+        if (c.translator == nullptr) {
+            EXPECT_EQ(broken.getStatusBit25Code(), 0);
+        }
+    }
+}
+
+// Arm and disarm both clear the trigger-select-0 mode bit (Mode_2 bit 17) that a caller left set.
+TEST_F(tOutputTimingControllerTest, ArmAndDisarmClearATriggerSelect0ModeBitLeftSet) {
+    build();
+    tStatus2 status;
+    commitWith(kDefaults, status);
+    ASSERT_EQ(status.getCode(), 0);
+    controller_->setTriggerSelect0ModeBit(1, status);
+    startLog();
+    controller_->arm(status);
+    tLog log = stopLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "w32 0x20 0x0") << "after the BC load strobe";
+    controller_->setTriggerSelect0ModeBit(1, status);
+    startLog();
+    controller_->disarm(status);
+    EXPECT_EQ(stopLog(), (tLog{"w32 0x20 0x0", "fifo.forgetCleared"}));
+    EXPECT_EQ(status.getCode(), 0);
+    controller_->uncommit(status);
+}
+
+// A controller built whole but initialized without a dispatcher: -50004 (not the -50150 of a second
+// initialize), nothing made or written, and a later initialize with the dispatcher goes through.
+TEST_F(tOutputTimingControllerTest, InitializeWithoutADispatcherLeavesABuiltControllerForALaterOne) {
+    tStatus2 status;
+    controller_ = std::make_unique<tController>(&caps_, &helper(), &translator_, fifo_.get(), &guid_, busInterface_,
+                                                &pll_, status);
+    ASSERT_EQ(status.getCode(), 0);
+    startLog();
+    const std::int64_t live = qxbench::liveAllocations();
+    controller_->initialize(nullptr, status);
+    EXPECT_EQ(stopLog(), tLog{});
+    expectReport(status, -50004, kFile, 120);
+    status.clear();  // the report's own description
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+    controller_->initialize(&dispatcher(), status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(fifo_->getSettings(), &controller_->getSettings());
+}
+
 }  // namespace
 }  // namespace qxtest
