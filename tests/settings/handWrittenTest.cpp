@@ -5,6 +5,7 @@
 #include "broker/objectHelpers.h"
 
 #include "source/qxkavr/aoRefactor/tAORefactorDACSettings.h"
+#include "source/qxkavr/settings/tAIScanningFrontEndSettings.h"
 #include "source/qxkavr/settings/tAnalogTriggerSettings.h"
 #include "source/qxkavr/settings/tEEPROMSettings.h"
 #include "source/qxkavr/settings/tKDX3CDIOImmedDigSettings.h"
@@ -258,5 +259,25 @@ TEST_F(tHandWritten, AnalogTriggerStreamsValue5BeforeTheChannel) {
     EXPECT_EQ(back.channel, 19u);
     EXPECT_EQ(back.value5, -5);
 }
+
+// Records that differ in the first thing compared alone are unequal: an entry's record, an EEPROM
+// settings' identifier, an excitation's value under the same kind.
+TEST_F(tHandWritten, EqualityTellsApartRecordsThatDifferOnlyInTheFirstPartCompared) {
+    tAORefactorDACSettings::tAO_DACData entryA, entryB;
+    entryB.config.bit6Select = 1;
+    EXPECT_FALSE(entryA == entryB);
+    entryB.config.bit6Select = 0;
+    EXPECT_TRUE(entryA == entryB);
+
+    tEEPROMSettings eepromA, eepromB;
+    eepromB.eepromIdentifier.setNumber(3);
+    EXPECT_FALSE(eepromA == eepromB);
+
+    nQXVEXOP100::tAIScanningFrontEndConfig frontA, frontB;
+    frontA.excitation.value = {20, -3, 2};
+    frontB.excitation.value = {21, -3, 2};
+    EXPECT_FALSE(frontA == frontB);
+}
+
 
 }  // namespace

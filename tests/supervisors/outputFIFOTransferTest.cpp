@@ -15,6 +15,7 @@
 #include "support/tReport.h"
 
 #include <gtest/gtest.h>
+#include <qx/bench/clock.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -36,9 +37,13 @@ public:
     std::uint32_t write(const void* data, std::uint32_t byteCount, tStatus2& status) override {
         const std::uint32_t done = tFakeOutputFIFO::write(data, byteCount, status);
         if (++writes == fullAfter) full.store(true);
+        if (writes == slowAt) qxbench::advanceClock(slowBy);
         return done;
     }
     std::uint32_t fullAfter = 0xFFFFFFFF;
+    // The chunk write whose return the hand clock waits for by slowBy nanoseconds.
+    std::uint32_t slowAt = 0xFFFFFFFF;
+    std::uint64_t slowBy = 0;
     std::uint32_t writes = 0;
 };
 
@@ -396,6 +401,28 @@ TEST_F(tOutputFIFOTransfer, TheSecondWriteMovesNothing) {
     EXPECT_EQ(transfer_.writeSecond(2, 5, data_.data(), nullptr, failed), 0u);
     expectReport(failed, -7, "test", 9);
     EXPECT_TRUE(fifo_.calls.empty());
+}
+
+// The time-out running out during the last chunk of the last update asked for cuts nothing: every
+// update is counted and nothing is reported.
+TEST_F(tOutputFIFOTransfer, ATimeOutReachedWithTheLastUpdateWrittenIsNoTimeOut) {
+    configure(0, 0);
+    fifo_.slowAt = 4;  // the second chunk of the second update
+    fifo_.slowBy = 50'000'000;
+    tStatus2 status;
+    EXPECT_EQ(write(2, status), 2u);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(fifo_.written, (std::vector<std::uint16_t>{1, 2, 3, 4}));
+}
+
+// A write given no data moves nothing, like one without a FIFO.
+TEST_F(tOutputFIFOTransfer, AWriteWithoutDataMovesNothing) {
+    configure(0, 0);
+    fifo_.calls.clear();
+    tStatus2 status;
+    EXPECT_EQ(transfer_.write(2, 5, nullptr, nullptr, status), 0u);
+    expectReport(status, nCode::kMissingObject, kFile, 160);
+    EXPECT_TRUE(fifo_.recorded().empty());
 }
 
 }  // namespace

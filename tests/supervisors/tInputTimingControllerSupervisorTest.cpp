@@ -462,5 +462,38 @@ TEST_F(tInputTimingSupervisorTest, WithoutItsCollaboratorsEveryOperationNeedingO
     EXPECT_EQ(reports, freshSupervisorReports(5));
 }
 
+// A settings change reaches a reserved controller at once and sets whether start is required; a
+// refusal by the controller is the user's and leaves the start requirement as it was.
+TEST_F(tInputTimingSupervisorTest, NewSettingsReachAReservedControllerAndItsRefusalKeepsTheStartRequirement) {
+    using nQXLOWT100::tSupStateTracker;
+    reserved();  // direct start by default: start is not required
+    settings_->config.alternateStartMode = 0;
+    tStatus2 status;
+    supervisor_->setSettings(&*settings_, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(controller_.steps(), (tSteps{"setSettings"}));
+    EXPECT_EQ(controller_.settings.alternateStartMode, 0u);
+    EXPECT_TRUE(supervisor_->getTracker().getFlags() & tSupStateTracker::kStartBit);
+
+    controller_.clearSteps();
+    controller_.failStep = "setSettings";
+    settings_->config.alternateStartMode = 1;
+    tStatus2 refused;
+    supervisor_->setSettings(&*settings_, refused);
+    EXPECT_EQ(reportOf(refused), (tReport{-50150, "fakeInputTimingController", 1}));
+    EXPECT_EQ(controller_.settings.alternateStartMode, 0u);
+    EXPECT_TRUE(supervisor_->getTracker().getFlags() & tSupStateTracker::kStartBit);
+    controller_.failStep.clear();
+}
+
+// Cancel before anything was reserved has no wait to end: clean, and no controller is reached.
+TEST_F(tInputTimingSupervisorTest, CancelWithoutAReservedControllerReachesNothing) {
+    tStatus2 status;
+    supervisor_->initialize(&*settings_, &owner_, status);
+    supervisor_->cancel(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_TRUE(controller_.steps().empty());
+}
+
 }  // namespace
 }  // namespace qxtest
