@@ -703,6 +703,11 @@ TEST_P(tAOHWTSP, WaitModesAndRefusedOperations) {
         r.call(s);
         EXPECT_EQ(reportOf(s), asReport(r.expected));
     }
+    // Handed an error, the second write claims no value and keeps the error.
+    tStatus2 failed;
+    makeFailed(failed);
+    EXPECT_EQ(p.writeSecond(1, 0, nullptr, nullptr, failed), 0u);
+    EXPECT_EQ(failed.getCode(), kIncomingError);
     // The handler faces: the primary halves answer 2, the secondary one wakes the update wait.
     iSync* event = p.getController()->updateWaiter;
     ASSERT_NE(event, nullptr);

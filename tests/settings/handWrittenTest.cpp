@@ -1,6 +1,7 @@
 #include "tSettingsTest.h"
 
 #include "support/settingsWire.h"
+#include "support/tReport.h"
 
 #include "broker/objectHelpers.h"
 
@@ -163,6 +164,17 @@ TEST_F(tHandWritten, AFailedEntryVectorFailsEveryStreamOperationAgainAndAgain) {
         EXPECT_EQ(code, -50352);
         EXPECT_EQ(reader.getRemaining(), fine.size());
     }
+}
+
+// A bank entry whose identifier could not store its name fails validation at the identifier's line.
+TEST_F(tHandWritten, ABankEntryWithAStarvedIdentifierFailsAtItsLine) {
+    tAOBankSettings bank;
+    tAOBankSettings::tAOBankData entry;
+    entry.identifier = starvedIdentifier();
+    bank.entries().append(std::move(entry));
+    nQXHLOG100::tStatus2 status;
+    bank.validate(status);
+    EXPECT_EQ(reportOf(status), (tReport{-50352, "source/qxkavr/tarvel/tAOBankSettings", 175}));
 }
 
 TEST_F(tHandWritten, TheCacheHoldsOnlyTheOutcomeOfTheLastRun) {

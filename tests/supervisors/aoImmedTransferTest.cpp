@@ -699,6 +699,18 @@ TEST_F(tAOImmedTransferParticipationTest, AFactoryAskedOnAnErrorMakesNothing) {
     EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
 }
 
+// A factory short of memory replaces an incoming warning: -50352 alone, without the warning's
+// location.
+TEST_F(tAOImmedTransferParticipationTest, AShortFactoryReplacesAWarning) {
+    tRecordingTransferFactory factory;
+    tStatus2 status;
+    status.setCode(7, "qxvexork", "test", 1);
+    qxbench::failNthAllocation(1);
+    EXPECT_EQ(factory.createPrimitive(status), nullptr);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(reportOf(status), (tReport{-50352, "", 0}));
+}
+
 // An abort entered with an error leaves a committed transfer where it stands; a clean one lowers it.
 TEST_F(tAOImmedTransferParticipationTest, AnAbortEnteredWithAnErrorLeavesTheState) {
     nQXVEXOR100::tAOImmedTransferSettings settings;
