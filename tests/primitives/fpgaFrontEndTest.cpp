@@ -917,5 +917,18 @@ TEST_F(tMalvoraFrontEnd, CommitWaitsTheLargestDelayOfItsChanges) {
     }
 }
 
+// A live front end starts from the first calibration source: whatever the sources register held
+// before, it reads 0 once the front end is built; a simulated one leaves the register alone.
+TEST_F(tSolvanderFrontEnd, ConstructionSelectsTheFirstCalibrationSource) {
+    for (const std::uint32_t simulated : {0u, 1u}) {
+        SCOPED_TRACE(simulated);
+        fpga_.setReadSide(0x1024, 0x1F);
+        tStatus2 status;
+        tSolvanderAIScanningFrontEndPrimitive frontEnd(&catalog::solvanderRow(), &*map_, simulated, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(fpga_.stored(0x1024), simulated != 0 ? 0x1Fu : 0u);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
