@@ -930,5 +930,21 @@ TEST_F(tSolvanderFrontEnd, ConstructionSelectsTheFirstCalibrationSource) {
     }
 }
 
+// A list whose copy lacked storage: -50352 at the family's line, and nothing reaches the scan list.
+TEST_F(tSolvanderFrontEnd, AListWithoutStorageProgramsNothing) {
+    const tList list = listOf({{0, 274, qxtest::kPlusMinus1V, 2}});
+    qxbench::failNthAllocation(1);
+    const tList failed(list);
+    qxbench::clearAllocationFaults();
+    ASSERT_TRUE(failed.anyAllocationFailed());
+    tStatus2 status;
+    tSolvanderAIScanningFrontEndPrimitive frontEnd(&catalog::solvanderRow(), &*map_, 0, status);
+    frontEnd.setConfiguration(failed, status);
+    status.clear();
+    frontEnd.commit(status, 1);
+    EXPECT_EQ(reportOf(status), (tReport{-50352, kSolvanderFile, 143}));
+    EXPECT_TRUE(fpga_.scanList().channels().empty());
+}
+
 }  // namespace
 }  // namespace qxtest
