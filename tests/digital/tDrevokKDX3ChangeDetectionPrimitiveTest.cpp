@@ -733,5 +733,25 @@ TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, AReadThatTakesNoSampleLeavesTheS
     }
 }
 
+// A primitive made by name has no DI helper, dispatcher or change event: its life cycle runs on a
+// clean status and touches nothing.
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, AMadeByNamePrimitiveRunsItsLifeCycleWithoutItsParts) {
+    std::optional<tDrevokKDX3ChangeDetectionPrimitive> made;
+    made.emplace();
+    nQXVEXOR100::tKDX3ChangeDetectionConfig config;
+    config.risingEdgeLines = 0x3;
+    config.useInterrupts = 1;
+    tStatus2 status;
+    made->setSettings(config, status);
+    made->commit(status);
+    qxbench::startAccessLog();
+    made->start(status);
+    made->cancel(status);
+    made->stop(status);
+    made->uncommit(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_TRUE(qxbench::stopAccessLog().empty());
+}
+
 }  // namespace
 }  // namespace qxtest
