@@ -179,7 +179,6 @@ TEST_F(tFpgaTerminalTables, EachFamilyMapsItsOwnTerminals) {
         {kSolvander, 274, 257, 2},      {kSolvander, 274, 274, 10},     {kSolvander, 300, 256, 4},
         {kSolvander, 300, 274, 12},     {kSolvander, 301, 256, 5},      {kSolvander, 301, 274, 13},
         {kSolvander, 301, 257, -50003}, {kSolvander, 302, 256, -50003}, {kSolvander, 303, 256, -50003},
-        // A negative channel is no pair, even where its bits would make one.
         {kQuenta, -16, -8, -50003},
     };
     tStatus2 status;
