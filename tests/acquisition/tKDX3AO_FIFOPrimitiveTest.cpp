@@ -677,5 +677,20 @@ TEST_F(tAOFIFO, WithoutATranslatorAWriteFindsNoMap) {
     EXPECT_TRUE(aoWrites().empty());
 }
 
+// No data and less than a whole sample is not refused: nothing reaches the FIFO, but the block flush
+// still goes out.
+TEST_F(tAOFIFO, NoDataForLessThanASampleWritesNothingWithoutAReport) {
+    for (const std::uint32_t bytes : {0u, 1u}) {
+        SCOPED_TRACE(bytes);
+        tStatus2 status;
+        EXPECT_EQ(fifo_->write(nullptr, bytes, status), 0u);
+        EXPECT_EQ(reportOf(status), kClean);
+        const tAccessLog log = aoAccesses();
+        EXPECT_TRUE(aoWritesOf(log).empty());
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().kind, qxbench::tAccess::kRead);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -403,5 +403,19 @@ TEST_F(tSolvanderAITimingControllerTest, ANullBusIsAMissingObject) {
     EXPECT_EQ(later.getCode(), -50004) << "nothing to program with";
 }
 
+// A clock that runs backwards while the settle time runs is the timer's warning, reported at the
+// settle line.
+TEST_F(tSolvanderAITimingControllerTest, AClockThatRanBackwardsDuringTheSettleTimeIsAWarning) {
+    build();
+    tStatus2 status;
+    commitWith([](auto&, auto&) {}, status);
+    qxbench::advanceClock(1'000'000);
+    controller_->arm(status);
+    ASSERT_EQ(status.getCode(), 0);
+    qxbench::resetClock();
+    controller_->start(status);
+    expectReport(status, 50202, kFile, 196);
+}
+
 }  // namespace
 }  // namespace qxtest

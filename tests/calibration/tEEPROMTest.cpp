@@ -455,6 +455,10 @@ TEST_F(tEEPROMTest, InformationItemsRefuseMoreThanTheItem) {
         tEEPROM noMap{nullptr, &memory, u};
         c.call(noMap, buffer.data(), 2, u);
         expectReport(u, -50004, kFile, c.missingLine);
+        tStatus2 v;
+        tEEPROM noMemory{&map, nullptr, v};
+        c.call(noMemory, buffer.data(), 2, v);
+        expectReport(v, -50004, kFile, c.missingLine);
         EXPECT_EQ(buffer, std::vector<std::uint8_t>(11, kUntouched));
     }
     EXPECT_TRUE(memory.transfers.empty());
@@ -787,6 +791,13 @@ TEST_F(tZenkEEPROMTest, DACWordOfChannel3) {
             EXPECT_EQ(std::vector<std::uint8_t>(word, word + 4), std::vector<std::uint8_t>(4, kUntouched));
         }
     }
+}
+
+// The size is the memory's; without a memory there is none.
+TEST_F(tEEPROMTest, TheMemorySizeIsTheMemorysOrNone) {
+    EXPECT_EQ(eeprom.getMemorySize(), kMemorySize);
+    tEEPROM none{&map, nullptr, status};
+    EXPECT_EQ(none.getMemorySize(), 0u);
 }
 
 }  // namespace

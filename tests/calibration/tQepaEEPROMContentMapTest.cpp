@@ -87,6 +87,7 @@ TEST_F(tQepaEEPROMContentMapTest, WithoutTheLayoutBaseAddressesStayRelative) {
     m->setLayoutBaseApplied(0, status);
     EXPECT_EQ(m->getLayoutBaseApplied(), 0u);
     expectLocated(*m, {"relative", 1, 2, 0, 18, &k5V, kB, 344, 4, kClean, false});
+    expectLocated(*m, {"relative on side 2", 2, 1, 1, 19, nullptr, kB, kSideTwo + 49, 1, kClean, false});
     std::uint32_t address = 0, size = 0;
     m->locateItem(tMap::kItemWord12, &address, &size, status);
     EXPECT_EQ(address, 12u);

@@ -715,5 +715,43 @@ TEST_F(tChangeDetectionOnTheBoard, TheLinkedPrimitiveGetsTheCountBeforeEachChang
     end();
 }
 
+// A read for a sink that takes no sample leaves the sink alone and keeps its time-out report.
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, AReadThatTakesNoSampleLeavesTheSinkAlone) {
+    for (const std::uint32_t count : {1u, 2u}) {
+        SCOPED_TRACE(count);
+        run(1);
+        std::uint32_t samples[2] = {7, 7};
+        nQXBOFT100::tTimeStampSink sink;
+        tStatus2 status;
+        EXPECT_EQ(primitive_->read(count, 20, samples, nullptr, &sink, status), 0u);
+        expectReport(status, -200474, kPath, 325);
+        EXPECT_EQ(sink.intervalCalls(), 0u);
+        EXPECT_EQ(sink.getFirstSampleTime(), (tDUBTime128{0, 0}));
+        EXPECT_EQ(samples[0], 7u);
+        tStatus2 stopped;
+        primitive_->stop(stopped);
+    }
+}
+
+// A primitive made by name has no DI helper, dispatcher or change event: its life cycle runs on a
+// clean status and touches nothing.
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, AMadeByNamePrimitiveRunsItsLifeCycleWithoutItsParts) {
+    std::optional<tDrevokKDX3ChangeDetectionPrimitive> made;
+    made.emplace();
+    nQXVEXOR100::tKDX3ChangeDetectionConfig config;
+    config.risingEdgeLines = 0x3;
+    config.useInterrupts = 1;
+    tStatus2 status;
+    made->setSettings(config, status);
+    made->commit(status);
+    qxbench::startAccessLog();
+    made->start(status);
+    made->cancel(status);
+    made->stop(status);
+    made->uncommit(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_TRUE(qxbench::stopAccessLog().empty());
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -11,6 +11,7 @@
 #include "support/makeFailed.h"
 #include "support/tBenchTest.h"
 #include "support/tDeviceReport.h"
+#include "support/tForwardingAccessor.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
 
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <qx/hlog/reportables.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <memory>
@@ -720,6 +722,55 @@ TEST_F(tKDX3ImmedDigPrimitiveTest, APortWithoutItsLocksTakesNoStep) {
         EXPECT_EQ(port_->getOutputMask(), 0u);
         EXPECT_EQ(port_->getOutputValue(), 0u);
         EXPECT_TRUE(port_->isExpired()) << "the clearing went ahead";
+    }
+}
+
+// A mask register whose write failed is written again by a retry of the same request, although the
+// lines already have that use: the port judges by the register, not only by its own masks.
+TEST_F(tKDX3ImmedDigPrimitiveTest, ARetryRewritesAMaskRegisterWhoseWriteFailed) {
+    class tFailingWrite : public tForwardingAccessor {
+    public:
+        tFailingWrite(nQXKDX3100::iKDX3BusAccessor& inner, std::uint32_t offset)
+            : tForwardingAccessor(inner), offset_(offset) {}
+        void write32(std::uint32_t o, std::uint32_t v, tStatus2* s) override {
+            if (o == offset_) return refuse(s);
+            inner_.write32(o, v, s);
+        }
+
+    private:
+        std::uint32_t offset_;
+    };
+    struct tCase {
+        const char* name;
+        std::uint32_t before;  // the use of all eight lines first
+        bool onDO;             // the failing register's block
+        std::uint64_t failing;
+    } cases[] = {
+        {"DO mask enable", 7, true, kDOMask},
+        {"DI mask enable", 6, false, kDIMask},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        withEngine();
+        tStatus2 status;
+        port_->setSampleWidth(4, 0, c.before, status);
+        direction(0xFF, c.before);
+        nQXKDX3100::iKDX3BusAccessor*& accessor = c.onDO ? do_->accessor : di_->accessor;
+        nQXKDX3100::iKDX3BusAccessor* const original = accessor;
+        tFailingWrite failing(*original, static_cast<std::uint32_t>(c.onDO ? c.failing : c.failing - kDI));
+        accessor = &failing;
+        tStatus2 failed;
+        port_->setLineDirection(0x0F, 0, failed);
+        accessor = original;
+        ASSERT_EQ(failed.getCode(), -50400);
+        ASSERT_EQ(stored(c.failing), 0xFFu);
+        startLog();
+        direction(0x0F, 0);
+        const tAccessLog retry = log();
+        EXPECT_EQ(stored(c.failing), 0xF0u);
+        EXPECT_NE(std::find(retry.begin(), retry.end(), wr(c.failing, 4, 0xF0)), retry.end());
     }
 }
 

@@ -179,6 +179,7 @@ TEST_F(tFpgaTerminalTables, EachFamilyMapsItsOwnTerminals) {
         {kSolvander, 274, 257, 2},      {kSolvander, 274, 274, 10},     {kSolvander, 300, 256, 4},
         {kSolvander, 300, 274, 12},     {kSolvander, 301, 256, 5},      {kSolvander, 301, 274, 13},
         {kSolvander, 301, 257, -50003}, {kSolvander, 302, 256, -50003}, {kSolvander, 303, 256, -50003},
+        {kQuenta, -16, -8, -50003},
     };
     tStatus2 status;
     tQuentaAIScanningFrontEndPrimitive quenta(&catalog::quentaRow(), nullptr, 1, status);
@@ -915,6 +916,35 @@ TEST_F(tMalvoraFrontEnd, CommitWaitsTheLargestDelayOfItsChanges) {
         expectCommitWaits(frontEnd, status, c.settling);
         EXPECT_EQ(reportOf(status), kClean);
     }
+}
+
+// A live front end starts from the first calibration source: whatever the sources register held
+// before, it reads 0 once the front end is built; a simulated one leaves the register alone.
+TEST_F(tSolvanderFrontEnd, ConstructionSelectsTheFirstCalibrationSource) {
+    for (const std::uint32_t simulated : {0u, 1u}) {
+        SCOPED_TRACE(simulated);
+        fpga_.setReadSide(0x1024, 0x1F);
+        tStatus2 status;
+        tSolvanderAIScanningFrontEndPrimitive frontEnd(&catalog::solvanderRow(), &*map_, simulated, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(fpga_.stored(0x1024), simulated != 0 ? 0x1Fu : 0u);
+    }
+}
+
+// A list whose copy lacked storage: -50352 at the family's line, and nothing reaches the scan list.
+TEST_F(tSolvanderFrontEnd, AListWithoutStorageProgramsNothing) {
+    const tList list = listOf({{0, 274, qxtest::kPlusMinus1V, 2}});
+    qxbench::failNthAllocation(1);
+    const tList failed(list);
+    qxbench::clearAllocationFaults();
+    ASSERT_TRUE(failed.anyAllocationFailed());
+    tStatus2 status;
+    tSolvanderAIScanningFrontEndPrimitive frontEnd(&catalog::solvanderRow(), &*map_, 0, status);
+    frontEnd.setConfiguration(failed, status);
+    status.clear();
+    frontEnd.commit(status, 1);
+    EXPECT_EQ(reportOf(status), (tReport{-50352, kSolvanderFile, 143}));
+    EXPECT_TRUE(fpga_.scanList().channels().empty());
 }
 
 }  // namespace

@@ -113,6 +113,7 @@ TEST_F(tSingularVUXEnabledCreator, OnlyAFactoryOfItsKindIsCreated) {
          1,
          false},
         {"no name", "", {-88301, "", 0}, 0, false},
+        {"a null name is no name", nullptr, {-88301, "", 0}, 0, false},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
