@@ -120,6 +120,11 @@ const tSequence kSequences[] = {
      {op(8), op(kFpgaStaysDown), op(60, kFpgaDownAtBringUp), op(2, kUnloaded)},
      false,
      true},
+    {"a bring-up behind a marked-failed pool with the board FPGA down keeps that pool and reports nothing",
+     {op(8), op(kFpgaStaysDown), op(60, kFpgaDownAtBringUp), op(2, kUnloaded), op(67), op(3), op(kFpgaComesUp),
+      op(60)},
+     true,
+     true},
 };
 
 struct tFamilyRow {
@@ -254,6 +259,47 @@ TEST_F(tOperationOrderTest, ABoardLeftWithoutItsLoadFailurePoolGoesAtTheNextRese
     failed.clear();  // its description is memory of the allocator too
     EXPECT_TRUE(driver_->holdsBoard());
     EXPECT_EQ(driver_->getLoadFailurePool(), nullptr);
+    EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
+    tStatus2 reset;
+    operation(tVexorDriver::kOpRebootReset, reset);
+    EXPECT_EQ(reportOf(reset), kClean);
+    EXPECT_EQ(driver_->isLoaded(), 1u);
+    EXPECT_EQ(driver_->getLoadFailurePool(), nullptr);
+    expectNothingLeftAfterDelete(live);
+    unplug();
+}
+
+// A first load short of memory in a builder whose load-failure pool the manager then refuses keeps
+// its board with no pool and no load behind it: a second load is refused and builds no second board
+// over the first; a reboot reset still takes that board and loads.
+TEST_F(tOperationOrderTest, ALoadLeftWithoutItsLoadFailurePoolRefusesASecondLoad) {
+    plugIn(tBoardFamily::kQuenta, 0x7420);
+    createAndBind();
+    tStatus2 status;
+    load(status);
+    destroyDriver();
+    manager_.reset();
+    const std::uint64_t builderAllocation = firstBuilderAllocation();
+    const std::int64_t live = qxbench::liveAllocations();
+    createAndBind();
+    manager_->refuseRegister = -50352;
+    qxbench::failNthAllocation(builderAllocation);
+    tStatus2 failed;
+    load(failed);
+    qxbench::clearAllocationFaults();
+    manager_->refuseRegister = 0;
+    EXPECT_TRUE(failed.code == -50352 || failed.code == -52000) << ::testing::PrintToString(reportOf(failed));
+    failed.clear();  // its description is memory of the allocator too
+    ASSERT_TRUE(driver_->holdsBoard());
+    ASSERT_EQ(driver_->getLoadFailurePool(), nullptr);
+    ASSERT_EQ(driver_->isLoaded(), 0u);
+    ASSERT_EQ(driver_->isUnloaded(), 0u);
+    const std::int64_t withBoard = qxbench::liveAllocations();
+    tStatus2 again;
+    load(again);
+    EXPECT_EQ(reportOf(again), kSecondLoad);
+    again.clear();
+    EXPECT_EQ(qxbench::liveAllocations(), withBoard);
     EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
     tStatus2 reset;
     operation(tVexorDriver::kOpRebootReset, reset);

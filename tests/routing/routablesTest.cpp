@@ -504,5 +504,39 @@ TEST_F(tRoutables, AnIncomingErrorChangesNothing) {
     EXPECT_EQ(words(controller), words(fresh));
 }
 
+// The guard covers the sixteen PFI output selects and nothing beside them: with lines 0 and 1
+// guarded, PFI 0's select is refused, while the extended output select 10 and the PFI DO register
+// (each 32 ids from PFI 1's select, so a line number taken from an id outside the range would name
+// line 1) are written as on a watchdog that never expired.
+TEST_F(tRoutables, TheExpiredWatchdogGuardsOnlyThePFIOutputSelects) {
+    tTriggersRoutable triggers(triggers_, guid_);
+    tStatus2 ok;
+    triggers.setWatchdogLineMasks(0x0003, 0xFFFF, ok);
+    triggers.onWatchdogExpired(ok);
+    struct tCase {
+        std::uint32_t code;
+        std::uint32_t source;
+        bool refused;
+        tAccessLog writes;
+    };
+    const tCase cases[] = {
+        {nRoutingCode::make(41, 1), 1, true, {}},                       // PFI line 0
+        {nRoutingCode::make(10, 1), 6, false, {wr(0x92, 1, 6)}},        // extended output select 10
+        {nRoutingCode::make(74, 0), 0x55, false, {wr(0xE0, 2, 0x55)}},  // PFI DO register
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        tStatus2 status;
+        startLog();
+        triggers.connect(c.code, c.source, status);
+        if (c.refused) {
+            expectDeviceReport(status, -200681, "qxkavr/kdx3/tTriggersRoutable", 105, guid_);
+        } else {
+            EXPECT_EQ(reportOf(status), kClean);
+        }
+        EXPECT_EQ(log(), c.writes);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
