@@ -734,5 +734,30 @@ TEST_F(tAOImmedTransferParticipationTest, AnAbortEnteredWithAnErrorLeavesTheStat
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// Without data or without a DAC container a write is -50004 at the class's line, answers 0 and
+// touches no DAC.
+TEST_F(tAOImmedTransferWriteTest, AWriteWithoutDataOrWithoutDACsIsAMissingObject) {
+    tAOBlockDACs block(2);
+    tAOImmedTransferPrimitive plain, plainWithoutDACs;
+    tPolyWriteAOImmedTransferPrimitive poly, polyWithoutDACs;
+    tStatus2 set;
+    plain.setMultiDACPrimitive(block.multi(), set);
+    poly.setMultiDACPrimitive(block.multi(), set);
+    ASSERT_EQ(reportOf(set), kClean);
+    const std::int16_t data[] = {1, 2};
+    const auto check = [&](const char* name, auto& transfer, const void* values, const tReport& report) {
+        SCOPED_TRACE(name);
+        tStatus2 status;
+        qxbench::startAccessLog();
+        EXPECT_EQ(transfer.write(1, 0, values, nullptr, status), 0u);
+        EXPECT_TRUE(block.inWindow(qxbench::stopAccessLog()).empty());
+        EXPECT_EQ(reportOf(status), report);
+    };
+    check("plain, no data", plain, nullptr, {-50004, kPrimitiveFile, 85});
+    check("plain, no DACs", plainWithoutDACs, data, {-50004, kPrimitiveFile, 85});
+    check("poly, no data", poly, nullptr, {-50004, kPolyFile, 89});
+    check("poly, no DACs", polyWithoutDACs, data, {-50004, kPolyFile, 89});
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -396,11 +396,17 @@ TEST_F(tPWMCommand, CommandTwoFiftySixWritesTheBlocksValueAndNothingElseIsTaken)
 }
 
 // Command 256 of the temperature sensor: the count n sizes the answer; n = 0 and an n the output
-// block cannot hold are refused before the sensor is read or anything allocated.
+// block cannot hold are refused before the sensor is read or anything allocated. Before the reserve
+// there is no sensor to read: -50004, and the output block stays untouched.
 TEST_F(tTemperatureCommand, CommandTwoFiftySixAnswersTheResultAndTheReadings) {
+    const char* kOwn = "qxkavr/cal/tTemperatureSensorSupervisor";
+    tTemperatureSensorSupervisor idle;
+    tRun early = run(idle, 256, block({1}), 2);
+    EXPECT_EQ(early.report, (tReport{-50004, kOwn, 243}));
+    EXPECT_EQ(early.out, (std::vector<std::uint32_t>{kUntouched, kUntouched}));
+
     tTemperatureSensorSupervisor supervisor;
     bringUp(supervisor);
-    const char* kOwn = "qxkavr/cal/tTemperatureSensorSupervisor";
     const char* kBlock = "qxkavr/tParameterBlockValidateHelper";
     // inBytes 0: no input block; outWords 0: no output block.
     struct tCase {

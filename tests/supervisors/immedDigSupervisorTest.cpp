@@ -640,4 +640,49 @@ TEST_F(tImmedDigSupervisorTest, AnActivePFITaskInLineModeZeroHoldsItsTerminals) 
     EXPECT_EQ(qxbench::resourceReservations(), 0u);
 }
 
+// A pool of another class under the name a reserve looks up (the KDX3 port, the plain supervisor's
+// redirector) is -89000: what was reserved goes back, and the supervisor holds nothing.
+TEST_F(tImmedDigSupervisorTest, APoolOfAnotherClassUnderTheNameIsRefusedAndNothingStaysHeld) {
+    nQXVEXOR100::tInfiniteResourcePool<nQXVEXOP100::iKDX3ImmedDigPrim*> portsNotRedirectors{&primitive};
+    tRedirectorPool redirectorsNotPorts{&redirector};
+    const auto swapped = [&](const char* name, nQXVEN100::iLeafResourcePool* pool) {
+        tStatus2 s;
+        qxbench::libraryResourceManager().unregisterResource(identifierOf(name), s, 0);
+        qxbench::libraryResourceManager().registerResource(identifierOf(name), pool, s);
+        ASSERT_EQ(reportOf(s), kClean);
+    };
+    {
+        SCOPED_TRACE("KDX3 port");
+        swapped("KDX3ImmedDigPrim", &redirectorsNotPorts);
+        auto kdx3 = make<tKDX3CDIOImmedDigSupervisor>();
+        prepare(*kdx3, "KDX3ImmedDigPrim", 0x0F, tLines{0, 0, 0, 1, 0x0F, 0});
+        tStatus2 s;
+        kdx3->reserve(s);
+        EXPECT_EQ(s.getCode(), -89000);
+        EXPECT_NE(kdx3->getState(), 3);
+        EXPECT_EQ(kdx3->getKDX3Primitive(), nullptr);
+        EXPECT_EQ(kdx3->getPrimitive(), nullptr);
+        EXPECT_EQ(kdx3->getWriteRedirector(), nullptr);
+        EXPECT_EQ(qxbench::resourceReservations(), 0u);
+        EXPECT_EQ(strategy.getLinesHeld(), 0u);
+    }
+    {
+        SCOPED_TRACE("plain redirector");
+        swapped("ImmedDigWriteRedirector", &portsNotRedirectors);
+        auto plain = make<tCDIOImmedDigSupervisor>();
+        prepare(*plain, nQXWOF100::kImmedDigPrimName, 0x0F, tLines{0, 0, 0, 1, 0x0F, 0});
+        tStatus2 s;
+        plain->reserve(s);
+        EXPECT_EQ(s.getCode(), -89000);
+        EXPECT_EQ(plain->getPrimitive(), nullptr);
+        EXPECT_EQ(plain->getWriteRedirector(), nullptr);
+        EXPECT_FALSE(plain->holdsReservation());
+        EXPECT_EQ(qxbench::resourceReservations(), 0u);
+        EXPECT_EQ(strategy.getLinesHeld(), 0u);
+    }
+    tStatus2 t;
+    for (const char* name : {"KDX3ImmedDigPrim", "ImmedDigWriteRedirector"})
+        qxbench::libraryResourceManager().unregisterResource(identifierOf(name), t, 0);
+}
+
 }  // namespace

@@ -390,5 +390,19 @@ TEST_F(tDACSupervisorTest, ASecondReserveIsRefusedAndKeepsTheFirstReservationWho
     EXPECT_EQ(log_, (tCallLog{"c1", "c2", "c3"}));
 }
 
+// Cancel between link and reserve: the entries are known but hold no DAC yet, so it reaches none.
+TEST_F(tDACSupervisorTest, CancelBeforeTheReserveReachesNoDAC) {
+    make(3);
+    tStatus2 status;
+    supervisor_->initialize(&*settings_, &owner_, status);
+    supervisor_->link(map_, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    log_.clear();
+    supervisor_->cancel(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_TRUE(log_.empty());
+    EXPECT_EQ(state(), 20u);
+}
+
 }  // namespace
 }  // namespace qxtest

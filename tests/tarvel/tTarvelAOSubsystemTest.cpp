@@ -170,7 +170,8 @@ TEST_F(tTarvelAOSubsystemTest, BankLayoutsWithoutRegistersAreRefused) {
     }
 }
 
-// A row without analog output builds nothing; a failing calibration read at DAC k stops before it.
+// A row without analog output builds nothing (no timing controller, so no event notifier); a failing
+// calibration read at DAC k stops before it.
 TEST_F(tTarvelAOSubsystemTest, EmptySubsystemAndCalibrationFailure) {
     {
         nQXVEXORLP100::tDeviceCaps row = catalog::quentaRow();
@@ -180,6 +181,7 @@ TEST_F(tTarvelAOSubsystemTest, EmptySubsystemAndCalibrationFailure) {
         EXPECT_EQ(status.getCode(), 0);
         EXPECT_EQ(s->getTimingController(), nullptr);
         EXPECT_EQ(s->getStatusPushWrapper(), nullptr);
+        EXPECT_EQ(s->getHardwareEventNotifier(), nullptr);
         EXPECT_EQ(s->getDAC(0, status), nullptr);
         expectReport(status, -50150, kFile, 91);
     }

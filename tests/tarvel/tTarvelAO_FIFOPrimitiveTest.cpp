@@ -479,5 +479,19 @@ TEST_F(tTarvelFIFO, Bit26IsTheLatchedCountBelowTheOrder) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// Less than one sample needs no data: without any, 0 and 1 bytes write nothing, answer 0 and only flush.
+TEST_F(tTarvelFIFO, LessThanASampleWithoutDataOnlyFlushes) {
+    for (const std::uint32_t bytes : {0u, 1u}) {
+        SCOPED_TRACE(bytes);
+        take();
+        tStatus2 status;
+        EXPECT_EQ(fifo_->write(nullptr, bytes, status), 0u);
+        take();
+        EXPECT_EQ(status.getCode(), 0);
+        EXPECT_EQ(fpgaLog, (tAccessLog{rd(kFlush, 4, 0)}));
+        EXPECT_TRUE(fpga_.fpga().fifoSamples().empty());
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -421,5 +421,19 @@ TEST_F(tTarvelHWTSPBroker, AWriteWithoutControllerIsAMissingObject) {
     EXPECT_EQ(code, 0);
 }
 
+// A write before the commit has no registers to write through yet: -50004 before any access.
+TEST_P(tTarvelHWTSP, AWriteBeforeTheCommitIsAMissingObject) {
+    tStatus2 built;
+    auto& p = build(built);
+    ASSERT_EQ(built.getCode(), 0);
+    const std::uint16_t values[] = {1, 2};
+    tStatus2 status;
+    std::uint32_t answer = 1;
+    EXPECT_EQ(steps([&] { answer = p.write(1, 50, values, nullptr, status); }), std::vector<tStep>{});
+    EXPECT_EQ(answer, 0u);
+    expectReport(status, -50004, kFile, 255);
+    EXPECT_TRUE(fpga_.fpga().fifoSamples().empty());
+}
+
 }  // namespace
 }  // namespace qxtest
