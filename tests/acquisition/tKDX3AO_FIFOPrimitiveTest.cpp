@@ -692,5 +692,20 @@ TEST_F(tAOFIFO, NoDataForLessThanASampleWritesNothingWithoutAReport) {
     }
 }
 
+// A callback without an error handler: each FIFO error passes both halves of the resolver and reaches
+// the callback with its index.
+TEST_F(tAOFIFO, ErrorsReachACallbackSetWithoutAHandler) {
+    tCallback callback;
+    tStatus2 status;
+    fifo_->setEventCallback(&callback, status);
+    fifo_->enableErrorInterrupt(status);
+    ASSERT_EQ(status.getCode(), 0);
+    resolve(1u << 13);
+    resolve(1u << 13);
+    EXPECT_EQ(callback.indexes, (std::vector<std::uint64_t>{0, 1}));
+    fifo_->setEventCallback(nullptr, status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -939,5 +939,45 @@ TEST_P(tAOHWTSP, AnUncommitUnderAnIncomingErrorKeepsTheChannels) {
     EXPECT_EQ(p.getChannelCount(), 0u);
 }
 
+// A stop of an event-waiting primitive whose timing controller has lost its FIFO: -50004 at the
+// primitive's line once the update interrupt is disabled; the FIFO's error interrupt is not reached.
+TEST_P(tAOHWTSP, AnEventStopWithoutTheFIFOIsAMissingObject) {
+    running(settings(0));
+    timing_.fifo = nullptr;
+    clearCalls();
+    tStatus2 status;
+    primitive_->stop(status);
+    expectReport(status, -50004, kBase, 70);
+    EXPECT_EQ(ownCalls(), tCalls{"disableUpdateInterrupt"});
+    timing_.fifo = &fifo_;
+}
+
+// Without a controller the status-push location and the time-out are refused at the primitive's line;
+// a cancel and an update notification find nothing to abort or signal.
+TEST_F(tOutputHWTSPBroker, WithoutControllerTheStatusPushLocationAndTheTimeOutAreRefused) {
+    std::int32_t code = 0;
+    auto* p = nQXVUX100::createObject<nQXVEXOP100::tKDX3OutputHWTSPControllerPrimitive>(
+        "nQXVEXOP100::tKDX3AO_HWTSPControllerPrimitive", code);
+    ASSERT_NE(p, nullptr);
+    std::uint32_t offset = 0xAB;
+    const std::function<void(tStatus2&)> refused[] = {
+        [&](tStatus2& s) { EXPECT_EQ(p->getStatusPushLocation(&offset, s), nullptr); },
+        [&](tStatus2& s) { p->setTimeout(20, s); },
+    };
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
+        SCOPED_TRACE(i);
+        tStatus2 status;
+        refused[i](status);
+        expectReport(status, -50004, kBase, 70);
+    }
+    EXPECT_EQ(offset, 0xABu);
+    tStatus2 status;
+    p->cancelWait(status);
+    p->handleSecondary();
+    EXPECT_EQ(status.getCode(), 0);
+    nQXVUX100::destroyObject(p, code);
+    EXPECT_EQ(code, 0);
+}
+
 }  // namespace
 }  // namespace qxtest

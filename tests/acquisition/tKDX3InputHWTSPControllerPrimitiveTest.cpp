@@ -526,5 +526,75 @@ TEST_F(tHWTSPPrimitiveBroker, WithoutControllerTheSettingsAndTheLifeCycleAreRefu
     EXPECT_EQ(code, 0);
 }
 
+// Without a controller the stream steps, the waits and the read are refused at the primitive's line;
+// a read moves no point time. A cancel and a start notification find nothing to abort or signal.
+TEST_F(tHWTSPPrimitiveBroker, WithoutControllerTheStreamStepsAndTheReadAreRefused) {
+    std::int32_t code = 0;
+    auto* p = nQXVUX100::createObject<tKDX3InputHWTSPControllerPrimitive>(
+        "nQXVEXOP100::tKDX3InputHWTSPControllerPrimitive", code);
+    ASSERT_NE(p, nullptr);
+    std::array<std::uint16_t, 4> point{};
+    std::uint32_t offset = 0xAB;
+    const std::function<void(tStatus2&)> refused[] = {
+        [&](tStatus2& s) { p->releaseStream(s); },
+        [&](tStatus2& s) { p->detachBuffer(s); },
+        [&](tStatus2& s) { EXPECT_EQ(p->getStatusPushLocation(&offset, s), nullptr); },
+        [&](tStatus2& s) { p->setTimeout(20, s); },
+        [&](tStatus2& s) { p->waitForNextSampleClock(s); },
+        [&](tStatus2& s) { EXPECT_EQ(p->read(1, 20, point.data(), nullptr, nullptr, s), 0u); },
+    };
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
+        SCOPED_TRACE(i);
+        tStatus2 status;
+        refused[i](status);
+        expectReport(status, -50004, kFile, 63);
+    }
+    EXPECT_EQ(offset, 0xABu);
+    EXPECT_EQ(p->getPointTime(), (tDUBTime128{0, 0}));
+    tStatus2 status;
+    p->cancel(status);
+    p->handleSecondary();
+    EXPECT_EQ(status.getCode(), 0);
+    nQXVUX100::destroyObject(p, code);
+    EXPECT_EQ(code, 0);
+}
+
+// A read's time-out is handed to the controller as what is left of it, kept below the controller's
+// "no time-out": 0xFFFFFFFE ms plus the timer's rounding tick still ends at the first point due after
+// it (a sample clock of 0xFFFFFFFF ms plus 5 s), while a point due just before it (period 0xFFFFFFFE.5
+// ms) is delivered.
+TEST_P(tHWTSPPrimitive, ALongTimeOutStaysATimeOutForTheController) {
+    struct tCase {
+        const char* name;
+        std::uint64_t period;
+        std::uint32_t points;
+        std::int32_t code;
+    };
+    constexpr std::uint64_t kLongest = 0xFFFFFFFEull * kMillisecond;
+    const tCase cases[] = {
+        {"point before the time-out", kLongest + kMillisecond / 2, 1, 0},
+        {"time-out before the point", kLongest + kMillisecond + 5000 * kMillisecond, 0, -200474},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        circuit_.setScan(3, c.period, 0);
+        auto& p = running();
+        // Once the controller's wait yields, the clock is taken to a little before the point, then on in
+        // steps.
+        const std::uint64_t from = qxbench::clockNanoseconds();
+        tClockHook jump(
+            [from] { return qxbench::clockNanoseconds() > from + kMillisecond; },
+            [&] { qxbench::advanceClock(from + c.period - 4 * kMillisecond - qxbench::clockNanoseconds()); });
+        const std::uint64_t step = qxbench::wasteStep();
+        qxbench::setWasteStep(kMillisecond / 4);
+        tStatus2 status;
+        EXPECT_EQ(p.read(1, 0xFFFFFFFE, points_.data(), nullptr, nullptr, status), c.points);
+        qxbench::setWasteStep(step);
+        if (c.code == 0) EXPECT_EQ(status.getCode(), 0);
+        else expectReportFrom(status, c.code, kController);
+        tearDown();
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

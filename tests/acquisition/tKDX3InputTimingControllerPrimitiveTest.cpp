@@ -1633,5 +1633,56 @@ TEST_F(tInputTimingControllerTest, AnArmThatCouldNotEnableTheTerminalCountStarts
     controller.uncommit(undo);
 }
 
+// Handlers cleared while the controller stays committed and armed (as the notifier's teardown does):
+// an overrun and a scan overrun the chip raises then are still taken and acknowledged, and reach no
+// handler.
+TEST_F(tInputTimingControllerTest, OverrunsAfterTheirHandlersWereClearedReachNoHandler) {
+    build(realTranslator_.get());
+    tCountingFace<nQXVEXOP100::iInputOverrunHandler> overrun;
+    tCountingFace<nQXVEXOP100::iInputScanOverrunHandler> scanOverrun;
+    tStatus2 status;
+    controller_->setOverrunHandler(&overrun, status);
+    controller_->setScanOverrunHandler(&scanOverrun, status);
+    commitWith([](auto& s, auto&) { s.alternateStartMode = 0; }, status);
+    controller_->arm(status);
+    controller_->clearOverrunHandler(status);
+    controller_->clearScanOverrunHandler(status);
+    ASSERT_EQ(status.getCode(), 0);
+    board_.aiTimer().raiseOverrun();
+    board_.aiTimer().raiseScanOverrun();
+    EXPECT_EQ(qxbench::deliverPendingInterrupts(), 2u);
+    EXPECT_FALSE(board_.interrupts().pending(tKDX3Group::kAI, tInputTimer::kOverrunSource));
+    EXPECT_FALSE(board_.interrupts().pending(tKDX3Group::kAI, tInputTimer::kScanOverrunSource));
+    EXPECT_EQ(overrun.primaries.load() + overrun.secondaries.load(), 0);
+    EXPECT_EQ(scanOverrun.primaries.load() + scanOverrun.secondaries.load(), 0);
+    controller_->disarm(status);
+    controller_->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+// A board whose PLL the factory did not make builds its timing controller without one: the notifier's
+// adapter is made and replaced, and a run that observes the clock commits, arms and disarms, all
+// without reaching a PLL.
+TEST_F(tInputTimingControllerTest, WithoutAPLLTheNotifierAndAClockObservingRunNeedNone) {
+    tFakeNotifier first, second;
+    tStatus2 status;
+    const std::int64_t live = qxbench::liveAllocations();
+    {
+        tController controller(brdServices_, timerHelper_.get(), &translator_, &wired_.ai(), &fifo_, nullptr, status);
+        controller.setHardwareEventNotifier(&first, status);
+        controller.setHardwareEventNotifier(&second, status);
+        EXPECT_EQ(controller.getHardwareEventNotifier(), &second);
+        tInputTimingControllerConfig settings;
+        settings.clockObserver = 1;
+        controller.setSettings(settings, status);
+        controller.commit(status);
+        controller.arm(status);
+        controller.disarm(status);
+        controller.uncommit(status);
+        EXPECT_EQ(status.getCode(), 0);
+    }
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+}
+
 }  // namespace
 }  // namespace qxtest
