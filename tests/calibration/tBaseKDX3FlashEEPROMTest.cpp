@@ -563,6 +563,24 @@ TEST_F(tFlashCommitTest, ALoadStopsAtAFailedRead) {
     EXPECT_EQ(cached(*memory, kImage2 + 2 + 6, 1), std::vector<std::uint8_t>{0xDC});
 }
 
+// A load whose section's copies cannot be read stops before it touches the image: the changed byte
+// keeps its value and stays dirty.
+TEST_F(tFlashCommitTest, ALoadWhoseCopyChoiceFailsKeepsTheChangedByte) {
+    nQXHLOG100::tStatus2 status;
+    std::unique_ptr<tFailingReadFlash> memory = initializedFailingReadFlash(status);
+    ASSERT_NE(memory, nullptr);
+    change(*memory, kImage1, 2, 0xEE, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    memory->watched = kSection1A + 2;  // copy A's first data byte, read by its CRC check
+    memory->reads = 0;
+    memory->failingRead = 1;
+    nQXHLOG100::tStatus2 failed;
+    memory->load(failed);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 9}));
+    EXPECT_TRUE(memory->isDirty(kImage1 + 4));
+    EXPECT_EQ(cached(*memory, kImage1 + 4, 1), std::vector<std::uint8_t>{0xEE});
+}
+
 // A read-through whose section's copies cannot be read stops before it touches the image: the
 // changed byte keeps its value and stays dirty.
 TEST_F(tFlashCommitTest, AReadThroughWhoseCopyChoiceFailsKeepsTheChangedByte) {
@@ -603,6 +621,24 @@ TEST_F(tFlashCommitTest, ARecordHeaderWhoseCounterCannotBeReadLeavesLengthAndCou
     nQXHLOG100::tStatus2 failed;
     EXPECT_FALSE(memory->readRecordHeader(kSection1A, length, counter, failed));
     EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 9}));
+    EXPECT_EQ(length, 7u);
+    EXPECT_EQ(counter, 8u);
+}
+
+// A record whose bytes find no buffer for their CRC check is no header: the failed allocation is
+// reported at its line and the caller's length and counter stay.
+TEST_F(tFlashCommitTest, ARecordCheckWithoutABufferIsReportedAtItsLine) {
+    nQXHLOG100::tStatus2 status;
+    std::unique_ptr<tFailingReadFlash> memory = initializedFailingReadFlash(status);
+    ASSERT_NE(memory, nullptr);
+    ASSERT_EQ(reportOf(status), kClean);
+    std::uint32_t length = 7;
+    std::uint32_t counter = 8;
+    nQXHLOG100::tStatus2 failed;
+    qxbench::failNthAllocation(1);
+    EXPECT_FALSE(memory->readRecordHeader(kSection1A, length, counter, failed));
+    qxbench::clearAllocationFaults();
+    expectReport(failed, -50352, kFlashBaseSource, 512);
     EXPECT_EQ(length, 7u);
     EXPECT_EQ(counter, 8u);
 }

@@ -236,6 +236,23 @@ TEST_F(tQuentaFrontEnd, CommitWritesChannelOrderAndGainsAndWaitsTheSettling) {
     EXPECT_EQ(frontEnd.getState(), 1u);
 }
 
+// A front end built over a map that still holds an earlier front end's source puts the source back
+// to 0 at once.
+TEST_F(tQuentaFrontEnd, ConstructionClearsTheSourceAnEarlierFrontEndLeft) {
+    tRow row(catalog::quentaRow(), 8, catalog::quentaRow().calibration);
+    tStatus2 status;
+    {
+        tQuentaAIScanningFrontEndPrimitive earlier(&row.device, &*map_, 0, status);
+        earlier.setConfiguration(listOf({{257, 274, qxtest::kPlusMinus10V, 2}}), status);
+        earlier.commit(status, 1);
+    }
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(fpga_.writesAt(0x16), (tBytes{0, 16}));
+    tQuentaAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(fpga_.writesAt(0x16), (tBytes{0, 16, 0}));
+}
+
 // Which changes of a programming ask for which delay, and what goes to the calibration registers: gain
 // changed (delay 0), source changed (3: written), a channel pair with calibration bit 0 or 2 (2: 0x0A),
 // an internal source with calibration bit 1 or 3 (1: 5). Commit waits the largest.

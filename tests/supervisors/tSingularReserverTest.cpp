@@ -208,6 +208,23 @@ TEST_F(tSingularReserver, ReleaseGivesBackOnlyWhatItHolds) {
     manager_->release(*identifier("AIScanningFrontEnd", 0), &owner_, cleanup);
 }
 
+// A release the manager refuses (the owner no longer holds the pool) is reported to the caller, and
+// the primitive is forgotten all the same.
+TEST_F(tSingularReserver, AReleaseTheManagerRefusesIsReported) {
+    tReserver& reserver = reserverOf(0, &owner_);
+    tStatus2 status;
+    reserver.reserveResource(status);
+    ASSERT_EQ(reserver.getPrimitive(), &primitive_);
+    manager_->release(*identifier("AIScanningFrontEnd", 0), &owner_, status);
+    ASSERT_EQ(status.getCode(), 0);
+    manager_->clearCalls();
+    reserver.releaseResource(status);
+    EXPECT_EQ(status.getCode(), nQXVEN100::kNotReservationHolder);
+    EXPECT_EQ(reserver.getPrimitive(), nullptr);
+    EXPECT_EQ(manager_->calls(),
+              tCalls{"release AIScanningFrontEnd/0 owner -> " + std::to_string(nQXVEN100::kNotReservationHolder)});
+}
+
 TEST_F(tSingularReserver, NeedsTheManagerAndAnIdentifier) {
     tReserver reserver;
     reserver.setOwner(&owner_);
