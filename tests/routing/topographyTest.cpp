@@ -721,5 +721,24 @@ TEST_F(tRoutingBoard, ARegistrationWithoutABoardDeviceIsRefusedAtTheDriversLine)
     EXPECT_EQ(nQXGOX210::terminalRegistry().reservedCount(a), 0u);
 }
 
+// A release without a reference (one more than the references taken) frees nothing and counts
+// nothing down: the next reference still builds the graph, and its release frees it.
+TEST_F(tRoutingBoard, AReleaseWithoutAReferenceLeavesTheCountAlone) {
+    nQXVUX100::tObject* object = nullptr;
+    nQXGOX230::iReferenceCountingTopography* topography = topographyObject(object);
+    ASSERT_NE(topography, nullptr);
+    std::int32_t code = 0;
+    topography->releaseReference(code);
+    EXPECT_EQ(code, 0);
+    topography->addReference(code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(nQXGOX210::liveGraphs(), 1u);
+    EXPECT_NE(topography->getTopography(), nullptr);
+    topography->releaseReference(code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(nQXGOX210::liveGraphs(), 0u);
+    object->getClass(code)->deleteInstance(object, code);
+}
+
 }  // namespace
 }  // namespace qxtest

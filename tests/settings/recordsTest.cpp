@@ -1,4 +1,5 @@
 #include "support/settingsWire.h"
+#include "support/tAllocationFaultWalk.h"
 #include "support/tLeakCheckedTest.h"
 
 #include "source/qxkavr/settings/tAIScanningFrontEndSettings.h"
@@ -335,6 +336,59 @@ TEST_F(tRecords, AListLongerThanTheFirstRoomIsReadWhole) {
     EXPECT_EQ(read.channelOrder[kCount - 1], (kCount - 1) * 7);
     EXPECT_TRUE(read.channelOrder == written.channelOrder);
     EXPECT_EQ(reader.getRemaining(), 0u);
+}
+
+// Memory running short while a list longer than the first room is read, at the first room or at the
+// growth past it: -50352, and the record keeps what it held.
+TEST_F(tRecords, AListThatCannotGetRoomAsItIsReadLeavesTheRecordAsItWas) {
+    constexpr std::uint32_t kCount = 65536 / sizeof(std::uint32_t) + 3;
+    tOutputHWTSPControllerConfig written;
+    for (std::uint32_t i = 0; i < kCount; ++i) ASSERT_TRUE(written.channelOrder.append(i * 7));
+    nQXVUX100::tByteStreamWriter writer;
+    std::int32_t status = 0;
+    written.writeExternal(writer, status);
+    ASSERT_EQ(status, 0);
+    tOutputHWTSPControllerConfig read;
+    ASSERT_TRUE(read.channelOrder.append(5u));
+    qxtest::tAllocationFaultWalk walk;
+    while (walk.next()) {
+        SCOPED_TRACE(walk.step());
+        nQXVUX100::tByteStreamReader reader(writer.getBytes().data(), writer.getBytes().size());
+        status = 0;
+        read.readExternal(reader, status);
+        if (!walk.struck()) {
+            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(read.channelOrder == written.channelOrder);
+            break;
+        }
+        EXPECT_EQ(status, -50352);
+        ASSERT_EQ(read.channelOrder.size(), 1u);
+        EXPECT_EQ(read.channelOrder[0], 5u);
+        EXPECT_FALSE(read.channelOrder.allocationFailed());
+    }
+    EXPECT_EQ(walk.failures(), 2u);
+}
+
+// A string that lost its text to a failed assignment hands the flag on to every copy, though the copy's
+// own (empty) text was stored: a copied record still reports -50352.
+TEST_F(tRecords, ACopyOfAStringThatLostItsTextCarriesTheFlag) {
+    tRemotingCalibrationManagerParams params;
+    qxbench::failNthAllocation(1);
+    EXPECT_FALSE(params.paramsString.assign("a name long enough for storage of its own", 41));
+    qxbench::clearAllocationFaults();
+    ASSERT_TRUE(params.paramsString.allocationFailed());
+    const tRemotingCalibrationManagerParams constructed(params);
+    tRemotingCalibrationManagerParams assigned;
+    ASSERT_TRUE(assigned.paramsString.assign("x", 1));
+    assigned = params;
+    const tRemotingCalibrationManagerParams* const copies[] = {&constructed, &assigned};
+    for (const tRemotingCalibrationManagerParams* copy : copies) {
+        EXPECT_TRUE(copy->paramsString.allocationFailed());
+        EXPECT_EQ(copy->paramsString.size(), params.paramsString.size());
+        std::int32_t status = 0;
+        copy->checkAllocation(status);
+        EXPECT_EQ(status, -50352);
+    }
 }
 
 }  // namespace

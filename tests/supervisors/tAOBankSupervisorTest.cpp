@@ -11,6 +11,7 @@
 
 #include "aoSupervisorFixture.h"
 #include "support/tAllocationFaultWalk.h"
+#include "support/tClockHook.h"
 #include "support/makeFailed.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tPatternBlock.h"
@@ -152,8 +153,8 @@ protected:
         const char* name = "nQXVEXOR100::tTarvelAOImmedTransferPrimitiveFactory";
         transferSettings_->params.factoryClassName.assign(name, std::strlen(name));
     }
-    // The whole task up to committed (state 50).
-    void taskUp(tStatus2& status) {
+    // The whole task up to committed (state 50), or with the transfer left uncommitted (its bank committed).
+    void taskUp(tStatus2& status, bool commitTransfer = true) {
         if (!transferSettings_) prepareTask();
         if (!dacSupervisor_) dacSupervisor_.emplace();
         map_supervisors_.add(kDACKey, &*dacSupervisor_);
@@ -168,7 +169,7 @@ protected:
         transfer_->reserve(status);
         transfer_->linkResources(status);
         bankSupervisor(0).control(kCommit, nullptr, nullptr, status);
-        transfer_->control(kCommit, nullptr, nullptr, status);
+        if (commitTransfer) transfer_->control(kCommit, nullptr, nullptr, status);
     }
     void unwind() {
         tStatus2 status;
@@ -585,6 +586,87 @@ TEST(tTarvelAOImmedTransferPrimitiveTest, SettingsOnAnErrorKeepTheBankMask) {
     transfer.setSettings(config, failed);
     EXPECT_EQ(transfer.getBankMask(), 3u);
     EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+}
+
+// A write whose transfer has no acknowledgement watcher yet (linked, never committed) or that is
+// handed no data writes nothing: 0 and -50004 at the transfer's line, no register touched.
+TEST_F(tTarvelTaskTest, AWriteBeforeTheFirstCommitOrWithoutDataWritesNothing) {
+    struct tCase {
+        const char* name;
+        bool committed;
+        const void* data;
+    };
+    const tCase cases[] = {{"before the first commit", false, kData}, {"without data", true, nullptr}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dacSupervisor_.emplace();
+        bankSupervisors_[0].emplace();
+        transfer_.emplace();
+        tStatus2 status;
+        taskUp(status, c.committed);
+        ASSERT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(transfer().getWatcher() != nullptr, c.committed);
+        qxbench::startAccessLog();
+        EXPECT_EQ(transfer_->getStreamPrimitive(status)->write(1, 10, c.data, nullptr, status), 0u);
+        tAccessLog writes;
+        for (const tRegisterAccess& a :
+             accessesIn(qxbench::stopAccessLog(), board_.fpgaWindow(), tTarvelFpga::kWindowSize))
+            if (a.kind == qxbench::tAccess::kWrite) writes.push_back(a);
+        EXPECT_EQ(writes, tAccessLog{});
+        EXPECT_EQ(reportOf(status), (tReport{-50004, kTransferFile, 100}));
+        unwind();
+        transfer_.reset();
+        bankSupervisors_[0].reset();
+        dacSupervisor_.reset();
+    }
+}
+
+// A commit after an uncommit keeps the watcher the first commit made and expects the next toggle of
+// the word as it stands then; the next write is acknowledged.
+TEST_F(tTarvelTaskTest, ACommitAfterAnUncommitKeepsTheWatcher) {
+    tStatus2 status;
+    taskUp(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const nQXVEXOP100::tTarvelStatusPushHelper* watcher = transfer().getWatcher();
+    ASSERT_NE(watcher, nullptr);
+    nQXBOFT100::iOutputStream* stream = transfer_->getStreamPrimitive(status);
+    EXPECT_EQ(stream->write(1, 10, kData, nullptr, status), 1u);
+    transfer_->control(kUncommit, nullptr, nullptr, status);
+    transfer_->control(kCommit, nullptr, nullptr, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(transfer().getWatcher(), watcher);
+    EXPECT_EQ(watcher->mask, 1u);
+    EXPECT_EQ(watcher->expected, static_cast<std::uint16_t>(~pushedWord() & 1));
+    EXPECT_EQ(stream->write(1, 10, kData + 4, nullptr, status), 1u);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
+// The clock runs backwards after the acknowledgement landed, before the write reads the time: the
+// update counts, and the clock's warning +50202 goes into a clean status only; a warning the caller
+// brought along stays.
+TEST_F(tTarvelTaskTest, AClockRunningBackwardsDuringAWriteIsAWarningForACleanStatusOnly) {
+    struct tCase {
+        const char* name;
+        std::int32_t incoming;
+        tReport report;
+    };
+    const tCase cases[] = {{"clean", 0, {+50202, "", 0}}, {"with a warning", +7, {+7, "test", 1}}};
+    tStatus2 status;
+    taskUp(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    nQXBOFT100::iOutputStream* stream = transfer_->getStreamPrimitive(status);
+    board_.fpga().setBankPushDelay(100'000);  // lands while the write waits
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        qxbench::advanceClock(50'000'000);
+        const std::uint32_t before = pushedWord();
+        tClockHook backwards([&] { return pushedWord() != before; }, [] { qxbench::resetClock(); });
+        tStatus2 local;
+        if (c.incoming != 0) local.setCode(c.incoming, "test", "test", 1);
+        EXPECT_EQ(stream->write(1, 10, kData, nullptr, local), 1u);
+        EXPECT_TRUE(backwards.done());
+        EXPECT_EQ(reportOf(local), c.report);
+    }
 }
 
 }  // namespace
