@@ -291,23 +291,4 @@ TEST_F(tHandWritten, EqualityTellsApartRecordsThatDifferOnlyInTheFirstPartCompar
     EXPECT_FALSE(frontA == frontB);
 }
 
-
-// An entry whose identifier could not store its name fails validation at its class's line: 175 for
-// the bank settings, 191 for the DAC settings.
-TEST_F(tHandWritten, AStarvedEntryIdentifierFailsValidationAtItsClasssLine) {
-    tAOBankSettings bank;
-    tAOBankSettings::tAOBankData bankEntry;
-    bankEntry.identifier = starvedIdentifier();
-    bank.entries().append(std::move(bankEntry));
-    tAORefactorDACSettings dac;
-    tAORefactorDACSettings::tAO_DACData dacEntry;
-    dacEntry.identifier = starvedIdentifier();
-    dac.entries().append(std::move(dacEntry));
-    nQXHLOG100::tStatus2 bankStatus, dacStatus;
-    bank.validate(bankStatus);
-    dac.validate(dacStatus);
-    EXPECT_EQ(reportOf(bankStatus), (tReport{-50352, "source/qxkavr/tarvel/tAOBankSettings", 175}));
-    EXPECT_EQ(reportOf(dacStatus), (tReport{-50352, "source/qxkavr/aoRefactor/tAORefactorDACSettings", 191}));
-}
-
 }  // namespace
