@@ -3,6 +3,7 @@
 // its FPGA functions, with a clean status; a ready one is waited for in the bridge's order; a
 // simulated device skips the wait and builds the FPGA part when the driver's flag is 0.
 #include "support/tBoardDevice.h"
+#include "support/tClockHook.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
@@ -185,6 +186,25 @@ TEST_F(tBoardDeviceFpga, TheWaitHandedAnErrorOrNoBridgeReadsNothing) {
     EXPECT_TRUE(qxbench::stopAccessLog().empty());
     EXPECT_EQ(failed.getCode(), -1);
     EXPECT_EQ(reportOf(status), kClean);
+}
+
+// The hand clock running backwards while the FPGA wait sleeps: the timer's warning (+50202) reaches
+// the load's status as the platform's code, without a location; the wait then runs its full time and
+// the FPGA counts as absent, the rest of the device is built.
+TEST_F(tBoardDeviceFpga, AClockThatRunsBackwardsInTheFpgaWaitIsPassedOnAsAWarning) {
+    for (tBoardFamily family : {tBoardFamily::kTarvel, tBoardFamily::kSolvander}) {
+        SCOPED_TRACE(qxhw::familyName(family));
+        tBoardDevice device(family, {.board = {.fpgaReadiness = tFpgaReadiness::kNeverRebooted}});
+        qxbench::resetClock();
+        qxbench::advanceClock(1'000'000'000);  // the wait starts 1 s after the clock's origin
+        tClockHook backwards([] { return qxbench::clockNanoseconds() > 1'500'000'000; },
+                             [] { qxbench::resetClock(); });
+        tStatus2 status;
+        device.load(status);
+        EXPECT_TRUE(backwards.done());
+        EXPECT_EQ(reportOf(status), (tReport{50202, "", 0}));
+        EXPECT_EQ(device.fpgaAbsent(), 1u);
+    }
 }
 
 }  // namespace

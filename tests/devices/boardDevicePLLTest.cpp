@@ -18,6 +18,7 @@ class tBoardDevicePLL : public tLoadedModuleTest {
 protected:
     void TearDown() override {
         qxbench::failPLLPostFlushRegistration(0);
+        qxbench::failPLLFactory(0);
         tLoadedModuleTest::TearDown();
     }
 };
@@ -127,6 +128,37 @@ TEST_F(tBoardDevicePLL, ATarvelStatusPushMemoryWithoutMemoryReportsAndBuildsNoAn
     qxbench::clearAllocationFaults();
     EXPECT_EQ(reportOf(status), (tReport{-50352, "source/qxkavp/kdx3/tDrevokTarvelDevice", 131}));
     EXPECT_EQ(tarvel.statusPushMemory, nullptr);
+}
+
+// A factory that answers with a warning and makes no PLL: the families whose analog input needs the
+// PLL refuse at their analog-input line; the others build no analog input and their analog output
+// refuses the missing PLL. No analog input is built over a null PLL.
+TEST_F(tBoardDevicePLL, AWarningWithoutAPLLBuildsNoAnalogInput) {
+    struct tCase {
+        tBoardFamily family;
+        tReport report;
+    };
+    const tReport output{-50004, "source/qxkavp/kdx3/output/tKDX3OutputTimingControllerPrimitive", 120};
+    const tCase cases[] = {
+        {tBoardFamily::kZenk, output},
+        {tBoardFamily::kQuenta, {-50150, "source/qxkavp/kdx3/tDrevokQuentaDevice", 301}},
+        {tBoardFamily::kMalvora, {-50150, "source/qxkavp/kdx3/tDrevokMalvoraDevice", 301}},
+        {tBoardFamily::kSolvander, {-50150, "source/qxkavp/kdx3/tDrevokSolvanderDevice", 301}},
+        {tBoardFamily::kTarvel, output},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(qxhw::familyName(c.family));
+        tBoardDevice device(c.family);
+        qxbench::failPLLFactory(7);
+        tStatus2 status;
+        device.load(status);
+        qxbench::failPLLFactory(0);
+        EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_EQ(device.device()->pll, nullptr);
+        device.visit([](auto& d) { EXPECT_EQ(d.aiSubsystem, nullptr); });
+        device.destroy();
+        EXPECT_EQ(qxbench::livePLLPrimitives(), 0u);
+    }
 }
 
 }  // namespace
