@@ -50,19 +50,29 @@ public:
 
 class tInputImmediateTransfer : public tLeakCheckedTest {
 protected:
-    void configure(std::int32_t mode, std::uint32_t width = 2, std::uint32_t finite = 0, std::uint64_t scans = 0) {
+    static nQXVEXOR100::tInputImmediateTransferConfig configFor(std::int32_t mode, std::uint32_t width = 2,
+                                                                std::uint32_t finite = 0, std::uint64_t scans = 0,
+                                                                std::uint32_t samplesPerScan = 2) {
         nQXVEXOR100::tInputImmediateTransferConfig config;
         config.waitStrategy = mode;
-        config.samplesPerScan = 2;
+        config.samplesPerScan = samplesPerScan;
         config.sampleWidth = width;
         config.finite = finite;
         config.scanCount = scans;
         config.hardwareTimed = 1;
-        tStatus2 status;
-        transfer_.setSettings(config, status);
+        return config;
+    }
+    // The settings on a transfer, the fixture's FIFO and notifier behind its timing controller.
+    void configure(tInputImmediateTransferPrimitive& transfer,
+                   const nQXVEXOR100::tInputImmediateTransferConfig& config, tStatus2& status) {
+        transfer.setSettings(config, status);
         controller_.fifo = &fifo_;
         controller_.notifier = &notifier_;
-        transfer_.setTimingController(&controller_, status);
+        transfer.setTimingController(&controller_, status);
+    }
+    void configure(std::int32_t mode, std::uint32_t width = 2, std::uint32_t finite = 0, std::uint64_t scans = 0) {
+        tStatus2 status;
+        configure(transfer_, configFor(mode, width, finite, scans), status);
         ASSERT_EQ(status.getCode(), 0);
     }
     void commitAndStart() {
@@ -361,13 +371,8 @@ TEST_F(tInputImmediateTransfer, AReadWithoutABufferOrAFIFOReadsNothing) {
     for (const bool withFIFO : {true, false}) {
         SCOPED_TRACE(withFIFO ? "no buffer" : "no FIFO");
         tInputImmediateTransferPrimitive transfer;
-        nQXVEXOR100::tInputImmediateTransferConfig config;
-        config.waitStrategy = 1;
-        config.samplesPerScan = 2;
-        config.sampleWidth = 2;
-        config.hardwareTimed = 1;
         tStatus2 status;
-        transfer.setSettings(config, status);
+        transfer.setSettings(configFor(1), status);
         controller_.fifo = withFIFO ? &fifo_ : nullptr;
         controller_.notifier = &notifier_;
         transfer.setTimingController(&controller_, status);
@@ -419,16 +424,8 @@ TEST_F(tInputImmediateTransfer, APollingTransferWithoutItsEventIsStillStopped) {
     tInputImmediateTransferPrimitive transfer;
     qxbench::clearAllocationFaults();
     ASSERT_EQ(transfer.getInterruptingStrategy().getEvent(), nullptr);
-    nQXVEXOR100::tInputImmediateTransferConfig config;
-    config.waitStrategy = 1;
-    config.samplesPerScan = 2;
-    config.sampleWidth = 2;
-    config.hardwareTimed = 1;
     tStatus2 status;
-    transfer.setSettings(config, status);
-    controller_.fifo = &fifo_;
-    controller_.notifier = &notifier_;
-    transfer.setTimingController(&controller_, status);
+    configure(transfer, configFor(1), status);
     transfer.attachToTimingController(status);
     ASSERT_EQ(reportOf(status), kClean);
     transfer.markStopRequested(status);
@@ -443,16 +440,8 @@ TEST_F(tInputImmediateTransfer, APollingTransferWithoutItsEventIsStillStopped) {
 
 // Settings of no samples per scan read nothing and count no scan as read; the FIFO is left alone.
 TEST_F(tInputImmediateTransfer, ScansOfNoSamplesReadNothing) {
-    nQXVEXOR100::tInputImmediateTransferConfig config;
-    config.waitStrategy = 1;
-    config.samplesPerScan = 0;
-    config.sampleWidth = 2;
-    config.hardwareTimed = 1;
     tStatus2 status;
-    transfer_.setSettings(config, status);
-    controller_.fifo = &fifo_;
-    controller_.notifier = &notifier_;
-    transfer_.setTimingController(&controller_, status);
+    configure(transfer_, configFor(1, 2, 0, 0, 0), status);
     commitAndStart();
     fifo_.available = 4;
     EXPECT_EQ(transfer_.read(3, 1000, buffer_, nullptr, nullptr, status), 0u);
