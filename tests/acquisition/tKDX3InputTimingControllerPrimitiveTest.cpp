@@ -848,6 +848,14 @@ TEST_F(tInputTimingControllerTest, WaitForStartSeesTheStartTimesOutAndEndsOnAbor
     record(9)->loadPrimary()->handleInterrupt();
     EXPECT_EQ(controller_->waitForStart(5, &index, seen), 1u);
     EXPECT_EQ(seen.getCode(), 0);
+    // The start's own resolver signals the same event: the wait sees a start that came without a
+    // terminal count.
+    controller_->disarm(seen);
+    controller_->arm(seen);
+    EXPECT_EQ(controller_->waitForStart(5, &index, seen), 0u);
+    record(12)->loadSecondary()->handleInterrupt();
+    EXPECT_EQ(controller_->waitForStart(5, &index, seen), 1u);
+    EXPECT_EQ(seen.getCode(), 0);
 
     // Abort: -88710 for every wait until the next commit, and no start remembered after it.
     controller_->disarm(seen);

@@ -372,13 +372,16 @@ protected:
         primitive_.emplace(bus_->getDIHelper(0, status), dispatcher, status);
         primitive_->setSampleSource(&*source_, status);
     }
-    void commit(std::uint32_t useInterrupts, std::int32_t waitMode, tStatus2& status) {
+    // A sample limit other than 0 stops the reads after that many samples.
+    void commit(std::uint32_t useInterrupts, std::int32_t waitMode, tStatus2& status, std::uint64_t limit = 0) {
         nQXVEXOR100::tKDX3ChangeDetectionConfig config;
         config.useInterrupts = useInterrupts;
         config.waitMode = waitMode;
         config.risingEdgeLines = kWatched;
         config.fallingEdgeLines = kWatched;
         config.changeSampleSize = 4;
+        config.stopAfterLimit = limit != 0 ? 1 : 0;
+        config.sampleLimit = limit;
         primitive_->setSettings(config, status);
         primitive_->commit(status);
     }
@@ -467,6 +470,28 @@ TEST_F(tChangeDetectionOnTheBoard, AChangeDuringAReadIsDeliveredByTheNextRead) {
     // Nothing is left: a third read times out.
     EXPECT_EQ(readOne(10, status), 0u);
     expectReport(status, -200474, kPath, 476);
+    end();
+}
+
+// A read whose wait for the change event timed out took no sample: it does not count towards the
+// sample limit, so the next change is still delivered, and only then is the limit reached.
+TEST_F(tChangeDetectionOnTheBoard, AReadThatTimedOutLeavesTheSampleLimitAsItWas) {
+    board_.lines().driveLines(kWatched, 0);
+    tStatus2 status;
+    commit(1, 0, status, 1);
+    primitive_->start(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(readOne(10, status), 0u);
+    expectReport(status, -200474, kPath, 476);
+
+    tStatus2 next;
+    change(0x1);
+    std::uint32_t sample = 0;
+    EXPECT_EQ(readOne(10, next, &sample), 1u);
+    EXPECT_EQ(sample & kWatched, 0x1u);
+    EXPECT_EQ(reportOf(next), kClean);
+    EXPECT_EQ(readOne(10, next), 0u);
+    expectReport(next, -200278, kPath, 199);
     end();
 }
 
