@@ -26,6 +26,7 @@
 #include <iterator>
 #include <ostream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace qxtest {
@@ -721,6 +722,28 @@ TEST(tTarvelFrontEndEntry, TheTerminalTableAgainstBothReferences) {
         }
     }
 }
+
+// Never initialized, the front end has no block for the steps of a program either: ending it, pushing
+// an entry and programming the bypass each refuse at their own line; an incoming error is kept.
+TEST_F(tKDX3FrontEnd, EachProgrammingStepWithoutTheBlockIsAMissingObject) {
+    tZenkAIScanningFrontEndPrimitive frontEnd;
+    const std::pair<std::function<void(tStatus2&)>, std::uint32_t> steps[] = {
+        {[&](tStatus2& s) { frontEnd.endChannelProgram(s); }, 176},
+        {[&](tStatus2& s) { frontEnd.pushChannelEntry(1, 1, 1, 2, 3, 0, 5, s); }, 196},
+        {[&](tStatus2& s) { frontEnd.programBypassEntry(1, 2, 3, 4, 5, 6, 7, 8, 9, s); }, 212},
+    };
+    for (const auto& [step, line] : steps) {
+        SCOPED_TRACE(line);
+        tStatus2 status;
+        step(status);
+        expectReport(status, -50004, kZenkFile, line);
+        tStatus2 failed;
+        makeFailed(failed);
+        step(failed);
+        EXPECT_EQ(failed.getCode(), kIncomingError);
+    }
+}
+
 
 }  // namespace
 }  // namespace qxtest
