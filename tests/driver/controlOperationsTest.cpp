@@ -834,6 +834,41 @@ TEST_F(tRebootingReset, APoolTheTearDownCouldNotRemoveIsRemovedBeforeTheBringUp)
     control(2, down);
 }
 
+// A tear-down whose removal of the load-failure pool the manager refuses passes the manager's error on,
+// and the pool stays with the driver until it can be removed.
+TEST_F(tRebootingReset, ATearDownPassesOnTheManagersRefusalToRemoveTheLoadFailurePool) {
+    class tRefusingManager : public tRecordingResourceManager {
+    public:
+        void unregisterResource(const nQXVEN100::iResourceIdentifier& identifier, nQXHLOG100::tStatus2& status,
+                                std::uint32_t flags) override {
+            if (refuse) {
+                refuse = false;
+                status.setCode(-50150, "qxvexork", "manager", 7);
+                return;
+            }
+            tRecordingResourceManager::unregisterResource(identifier, status, flags);
+        }
+        bool refuse = false;
+    };
+    tRefusingManager manager;
+    bind();
+    driver_->loadCode = -50152;
+    tBlock in(words({1}));
+    tStatus2 failed;
+    control(8, &in, nullptr, failed);
+    ASSERT_EQ(poolCode(), -50152);
+    manager.refuse = true;
+    tStatus2 down;
+    control(2, down);
+    EXPECT_EQ(reportOf(down), (tReport{-50150, "manager", 7}));
+    EXPECT_EQ(poolCode(), -50152);
+    // Taken off while this manager still lives.
+    tStatus2 removed;
+    driver_->removeLoadFailurePool(removed);
+    EXPECT_EQ(reportOf(removed), kClean);
+    EXPECT_EQ(driver_->getLoadFailurePool(), nullptr);
+}
+
 TEST_F(tRebootingReset, RebootsTheVirtualBridgeAndClearsTheMark) {
     bind();
     EXPECT_EQ(driver_->getDeviceInfo()->simulated, 0u);
