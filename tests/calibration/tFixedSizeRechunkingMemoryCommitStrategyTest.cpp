@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace qxtest {
@@ -152,6 +153,20 @@ TEST(tFixedSizeRechunkingMemoryCommitStrategy, RefusalsOfConstructionAndChunkSiz
         EXPECT_EQ(reportOf(status), c.report);
     }
 }
+
+// Bytes beyond the length are not the range's: the commit ends with the length, however long the
+// buffer (the target fails a later call, so that a commit that went on would show).
+TEST(tFixedSizeRechunkingMemoryCommitStrategy, TheCommitEndsWithTheLengthNotTheBuffer) {
+    tRecordingCommitStrategy target;
+    target.failAt = 4;
+    tStatus2 status;
+    tFixedSizeRechunkingMemoryCommitStrategy strategy(&target, 4, status);
+    const std::vector<std::uint8_t> bytes = counting(12);
+    strategy.commit(bytes.data(), bytes.data() + bytes.size(), 0, 8, status);
+    EXPECT_EQ(spans(target), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, 4}, {4, 4}}));
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 
 }  // namespace
 }  // namespace qxtest
