@@ -869,6 +869,34 @@ TEST_F(tRebootingReset, ATearDownPassesOnTheManagersRefusalToRemoveTheLoadFailur
     EXPECT_EQ(driver_->getLoadFailurePool(), nullptr);
 }
 
+// A manager that takes the load-failure pool but still reports an error: the pool it holds stays the
+// driver's, to answer reservations and to be removed later, and is not freed under the manager.
+TEST_F(tRebootingReset, APoolTheManagerTookDespiteItsErrorStaysTheDrivers) {
+    class tComplainingManager : public tRecordingResourceManager {
+    public:
+        void registerResource(const nQXVEN100::iResourceIdentifier& identifier, nQXVEN100::iLeafResourcePool* pool,
+                              nQXHLOG100::tStatus2& status) override {
+            tRecordingResourceManager::registerResource(identifier, pool, status);
+            if (complain) status.setCode(-50150, "qxvexork", "manager", 9);
+        }
+        bool complain = false;
+    };
+    tComplainingManager manager;
+    bind();
+    driver_->loadCode = -50152;
+    manager.complain = true;
+    tBlock in(words({1}));
+    tStatus2 failed;
+    control(8, &in, nullptr, failed);
+    manager.complain = false;
+    ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
+    EXPECT_EQ(poolCode(), -50152);
+    tStatus2 removed;
+    driver_->removeLoadFailurePool(removed);
+    EXPECT_EQ(reportOf(removed), kClean);
+    EXPECT_EQ(driver_->getLoadFailurePool(), nullptr);
+}
+
 TEST_F(tRebootingReset, RebootsTheVirtualBridgeAndClearsTheMark) {
     bind();
     EXPECT_EQ(driver_->getDeviceInfo()->simulated, 0u);
