@@ -425,5 +425,17 @@ TEST_F(tOutputFIFOTransfer, AWriteWithoutDataMovesNothing) {
     EXPECT_TRUE(fifo_.recorded().empty());
 }
 
+// Before any settings the linker's key names no supervisor: a link then looks for 0xFFFFFFFF, not for
+// the supervisor at index 0, and finds nothing.
+TEST_F(tOutputFIFOTransfer, ALinkBeforeAnySettingsLooksForNoSupervisor) {
+    nQXVEXOR100::tOutputFIFOTransferSupervisor supervisor;
+    tSupervisorMap map;
+    tStatus2 status;
+    supervisor.link(map, status);
+    EXPECT_EQ(map.lookups, std::vector<std::uint32_t>{0xFFFFFFFF});
+    EXPECT_EQ(supervisor.getPeer(), nullptr);
+}
+
+
 }  // namespace
 }  // namespace qxtest
