@@ -786,6 +786,13 @@ protected:
         reboot_ = std::make_unique<qxhw::tBridgeReboot>(bar);
         reboot_->setAnswer(1, 2);
     }
+    // A load of the bound driver that fails with -50152: the driver keeps a load-failure pool of that code.
+    void failTheLoad() {
+        driver_->loadCode = -50152;
+        tBlock in(words({1}));
+        tStatus2 failed;
+        control(8, &in, nullptr, failed);
+    }
     void TearDown() override {
         reboot_.reset();
         path_.reset();
@@ -815,10 +822,7 @@ TEST_F(tRebootingReset, APoolTheTearDownCouldNotRemoveIsRemovedBeforeTheBringUp)
     };
     tLosingManager manager;
     bind();
-    driver_->loadCode = -50152;
-    tBlock in(words({1}));
-    tStatus2 failed;
-    control(8, &in, nullptr, failed);
+    failTheLoad();
     ASSERT_EQ(poolCode(), -50152);
     driver_->loadCode = 0;
     manager.lose = 1;
@@ -852,10 +856,7 @@ TEST_F(tRebootingReset, ATearDownPassesOnTheManagersRefusalToRemoveTheLoadFailur
     };
     tRefusingManager manager;
     bind();
-    driver_->loadCode = -50152;
-    tBlock in(words({1}));
-    tStatus2 failed;
-    control(8, &in, nullptr, failed);
+    failTheLoad();
     ASSERT_EQ(poolCode(), -50152);
     manager.refuse = true;
     tStatus2 down;
@@ -883,11 +884,8 @@ TEST_F(tRebootingReset, APoolTheManagerTookDespiteItsErrorStaysTheDrivers) {
     };
     tComplainingManager manager;
     bind();
-    driver_->loadCode = -50152;
     manager.complain = true;
-    tBlock in(words({1}));
-    tStatus2 failed;
-    control(8, &in, nullptr, failed);
+    failTheLoad();
     manager.complain = false;
     ASSERT_NE(driver_->getLoadFailurePool(), nullptr);
     EXPECT_EQ(poolCode(), -50152);
