@@ -43,7 +43,22 @@ namespace {
 using nQXHLOG100::tStatus2;
 using nQXVEXOR100::tVexorDriver;
 using qxhw::tBoardFamily;
-using tFamilyDriverTest = tFamilyBoardTest;
+
+class tFamilyDriverTest : public tFamilyBoardTest {
+protected:
+    // The family's board plugged in, the driver created, bound and told to load.
+    void plugInAndLoad(tBoardFamily family, std::uint32_t subsystemId, tStatus2& status) {
+        plugIn(family, subsystemId);
+        createAndBind();
+        load(status);
+    }
+    // The driver deleted, the board unplugged and the manager gone, for the next case of a table.
+    void endCase() {
+        destroyDriver();
+        board_.reset();
+        manager_.reset();
+    }
+};
 
 // ---- The registration order of each group, as a board of the row's kind lists it ----------------
 using tNames = std::vector<std::string>;
@@ -137,10 +152,8 @@ const tGoldenCase kGoldenCases[] = {
 TEST_F(tFamilyDriverTest, OperationEightRegistersEveryGroupInOrder) {
     for (const tGoldenCase& c : kGoldenCases) {
         SCOPED_TRACE(c.row);
-        plugIn(c.family, c.subsystemId);
-        createAndBind();
         tStatus2 status;
-        load(status);
+        plugInAndLoad(c.family, c.subsystemId, status);
         EXPECT_EQ(reportOf(status), kClean);
         EXPECT_EQ(driver_->isLoaded(), 1u);
         EXPECT_EQ(registered(), expectedRegistrations(c.shape));
@@ -274,9 +287,7 @@ TEST_F(tFamilyDriverTest, WindowsLieWhereTheirRecordsPutThem) {
         if (b.family == tBoardFamily::kTarvel) {
             EXPECT_EQ(resource("AOMappedIO", 0), resource("TransferMappedIO", 6));
         }
-        destroyDriver();
-        board_.reset();
-        manager_.reset();
+        endCase();
     }
 }
 
@@ -381,15 +392,11 @@ TEST_F(tFamilyDriverTest, TearDownUnregistersRestoresTheLinesAndResetsTheChipAnd
 TEST_F(tFamilyDriverTest, SelfTestRunsOnEveryFamily) {
     for (const tGoldenCase& c : kGoldenCases) {
         SCOPED_TRACE(c.row);
-        plugIn(c.family, c.subsystemId);
-        createAndBind();
         tStatus2 status;
-        load(status);
+        plugInAndLoad(c.family, c.subsystemId, status);
         operation(tVexorDriver::kOpSelfTest, status);
         EXPECT_EQ(reportOf(status), kClean);
-        destroyDriver();
-        board_.reset();
-        manager_.reset();
+        endCase();
     }
 }
 
@@ -428,10 +435,8 @@ TEST_F(tFamilyDriverTest, HardwareInfoIsTheBoardFpgasRevisionsOrZero) {
     const qxhw::tSolvanderFpgaIdentity solvander;
     for (const tGoldenCase& c : kGoldenCases) {
         SCOPED_TRACE(c.row);
-        plugIn(c.family, c.subsystemId);
-        createAndBind();
         tStatus2 status;
-        load(status);
+        plugInAndLoad(c.family, c.subsystemId, status);
         tWords out({7, 7, 7});
         driver_->control(tVexorDriver::kOpHardwareInfo, nullptr, &out.block, status);
         EXPECT_EQ(reportOf(status), kClean);
@@ -440,9 +445,7 @@ TEST_F(tFamilyDriverTest, HardwareInfoIsTheBoardFpgasRevisionsOrZero) {
         if (c.family == tBoardFamily::kSolvander)
             expected = {solvander.revision, solvander.oldestCompatibleRevision, 0};
         EXPECT_EQ(out.words, expected);
-        destroyDriver();
-        board_.reset();
-        manager_.reset();
+        endCase();
     }
 }
 
@@ -461,9 +464,7 @@ TEST_F(tFamilyDriverTest, ALoadGivesTheStatusPushEndpointATableInHostMemory) {
         EXPECT_NE(table, 0u);
         std::uint32_t word = 0;
         EXPECT_TRUE(qxbench::dmaRead(table, &word, sizeof word));
-        destroyDriver();
-        board_.reset();
-        manager_.reset();
+        endCase();
     }
 }
 
@@ -559,9 +560,7 @@ TEST_F(tFamilyDriverTest, TheEEPROMOperationsOfAFailedTarvelOrSolvanderReachItsF
         EXPECT_EQ(reportOf(status), kClean);
         EXPECT_EQ(again.words[1], 0x5AA51234u);
         EXPECT_EQ(again.words[0], data.words[0]);
-        destroyDriver();
-        board_.reset();
-        manager_.reset();
+        endCase();
     }
 }
 
@@ -767,17 +766,13 @@ TEST_F(tFamilyDriverTest, ALoadThatRunsOutOfMemoryLeavesOnlyTheLoadFailurePoolAn
 TEST_F(tFamilyDriverTest, SelfTestFailsOnAStuckBoardScratchBit) {
     for (const tGoldenCase& c : kGoldenCases) {
         SCOPED_TRACE(c.row);
-        plugIn(c.family, c.subsystemId);
-        createAndBind();
         tStatus2 status;
-        load(status);
+        plugInAndLoad(c.family, c.subsystemId, status);
         ASSERT_EQ(reportOf(status), kClean);
         board_->setScratchStuckBits(1u << 3);
         operation(tVexorDriver::kOpSelfTest, status);
         EXPECT_EQ(status.code, -200020);
-        destroyDriver();
-        board_.reset();
-        manager_.reset();
+        endCase();
     }
 }
 
