@@ -590,8 +590,13 @@ public:
     void stop(tStatus2& status) override { recorder_.stop(status); }
     void disarm(tStatus2& status) override { recorder_.disarm(status); }
     void uncommit(tStatus2& status) override { recorder_.uncommit(status); }
-    void setMultiDACPrimitive(nQXVEXOP100::tMultiAO_DACPrimitive*, tStatus2&) override {}
-    void setAOBankPrimitive(nQXVEXOP100::tAOBankPrimitive*, tStatus2&) override {}
+    // The hands of the linkers: "dacs" or "no dacs", "bank" or "no bank".
+    void setMultiDACPrimitive(nQXVEXOP100::tMultiAO_DACPrimitive* dacs, tStatus2& status) override {
+        if (status.isNotFatal()) gTransferLog->push_back(dacs != nullptr ? "dacs" : "no dacs");
+    }
+    void setAOBankPrimitive(nQXVEXOP100::tAOBankPrimitive* bank, tStatus2& status) override {
+        if (status.isNotFatal()) gTransferLog->push_back(bank != nullptr ? "bank" : "no bank");
+    }
     void setUpdateSource(nQXVEXOR100::iAOUpdateSource*, tStatus2&) override {}
 
 private:
@@ -600,6 +605,20 @@ private:
 
 class tRecordingTransferFactory final : public nQXVEXOR100::tAOImmedTransferFactoryOf<tRecordingTransfer> {
     QX_BROKER_CLASS(tRecordingTransferFactory, ::nQXVEXOR100::iAOImmedTransferPrimitiveFactory)
+};
+
+tRecordingTransfer* gKeptTransfer = nullptr;
+
+// A factory that hands out the test's transfer and, given it back, leaves it alive: whatever still
+// points at it after unreserve reaches a transfer that records the call.
+class tKeepingTransferFactory final : public nQXVEXOR100::iAOImmedTransferPrimitiveFactory {
+    QX_BROKER_CLASS(tKeepingTransferFactory, ::nQXVEXOR100::iAOImmedTransferPrimitiveFactory)
+
+public:
+    nQXVEXOR100::iAOImmedTransferPrimitive* createPrimitive(tStatus2& status) override {
+        return status.isFatal() ? nullptr : gKeptTransfer;
+    }
+    void destroyPrimitive(nQXVEXOR100::iAOImmedTransferPrimitive*& primitive) override { primitive = nullptr; }
 };
 
 // The module is not loaded: the double's factory answers to the per-DAC factory's name.
@@ -757,6 +776,40 @@ TEST_F(tAOImmedTransferWriteTest, AWriteWithoutDataOrWithoutDACsIsAMissingObject
     check("plain, no DACs", plainWithoutDACs, data, {-50004, kPrimitiveFile, 85});
     check("poly, no data", poly, nullptr, {-50004, kPolyFile, 89});
     check("poly, no DACs", polyWithoutDACs, data, {-50004, kPolyFile, 89});
+}
+
+// Unreserve takes the transfer it gave back out of both linkers: an unlink of resources after it is
+// -50004 at the linker's line and hands nothing to that transfer, neither the DACs nor the bank.
+TEST_F(tAOImmedTransferParticipationTest, AfterUnreserveNoLinkerReachesTheTransferGivenBack) {
+    registerTestBrokerClass<tKeepingTransferFactory>("nQXVEXOR100::tPolyWriteAOImmedTransferPrimitiveFactory");
+    tRecordingTransfer kept;
+    gKeptTransfer = &kept;
+    // Link only looks the peers up by their class.
+    nQXVEXOR100::tAO_DACSupervisor dacs;
+    nQXVEXOR100::tAOBankSupervisor bank;
+    tSupervisorMap map;
+    map.add(kDACKey, &dacs);
+    map.add(9, &bank);
+    nQXVEXOR100::tAOImmedTransferSettings settings;
+    settings.params.factoryClassName.assign("nQXVEXOR100::tPolyWriteAOImmedTransferPrimitiveFactory", 54);
+    settings.params.dacSupervisorKey = kDACKey;
+    settings.params.bankSupervisorKey = 9;
+    tAOImmedTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings, &owner_, status);
+    supervisor.link(map, status);
+    supervisor.reserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(supervisor.getPrimitive(), &kept);
+    supervisor.unreserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    log_.clear();
+    tStatus2 late;
+    supervisor.unlinkResources(late);
+    EXPECT_EQ(reportOf(late), (tReport{-50004, "qxlowt/tSingularLinker", 114}));
+    EXPECT_TRUE(log_.empty());
+    supervisor.unlink(status);
+    gKeptTransfer = nullptr;
 }
 
 }  // namespace
