@@ -391,4 +391,25 @@ TEST_F(tRecords, ACopyOfAStringThatLostItsTextCarriesTheFlag) {
     }
 }
 
+// A list that cannot get its first room ends the read at its count: -50352 at once, neither its
+// elements nor the field after it are taken from the stream, and the record keeps what it held.
+TEST_F(tRecords, AListWithoutItsFirstRoomEndsTheReadAtItsCount) {
+    tAORefactorMemoryMappedConfig written;
+    for (std::uint32_t word : {0x11u, 0x22u, 0x33u}) ASSERT_TRUE(written.mappedWords.append(word));
+    written.mappedValue4 = 0x44;
+    nQXVUX100::tByteStreamWriter writer;
+    std::int32_t status = 0;
+    written.writeExternal(writer, status);
+    ASSERT_EQ(status, 0);
+    tAORefactorMemoryMappedConfig read;
+    nQXVUX100::tByteStreamReader reader(writer.getBytes().data(), writer.getBytes().size());
+    qxbench::failNthAllocation(1);
+    read.readExternal(reader, status);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(status, -50352);
+    // The three elements and the last field are still in the stream.
+    EXPECT_EQ(reader.getRemaining(), 4 * sizeof(std::uint32_t));
+    EXPECT_TRUE(read == tAORefactorMemoryMappedConfig{});
+}
+
 }  // namespace
