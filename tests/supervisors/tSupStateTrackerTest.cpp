@@ -188,4 +188,13 @@ TEST(tActionTransitionScope, OpensOnACleanStatusAndClosesWithTheStatusAsItStands
     EXPECT_EQ(tracker.getState(status), kStateConstructed);
 }
 
+// Command words pack their four letters from the most significant byte down, each letter as an
+// unsigned byte: the words the framework sends for the supervisors' commands.
+TEST(tSupervisorAction, FourCharacterCodesPackEachLetterInItsOwnByte) {
+    EXPECT_EQ(fourCharacterCode("inpu"), 0x696E7075u);
+    EXPECT_EQ(fourCharacterCode("inpx"), 0x696E7078u);
+    EXPECT_EQ(fourCharacterCode("hhoz"), 0x68686F7Au);
+    EXPECT_EQ(fourCharacterCode("\xE9tat"), 0xE9746174u);
+}
+
 }  // namespace
