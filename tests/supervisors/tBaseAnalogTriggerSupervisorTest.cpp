@@ -345,5 +345,28 @@ TEST_F(tAnalogTriggerSupervisor, AFailedAllocationLeavesNoReservationAndNothingL
     }
 }
 
+// Settings given on an error status change nothing: the error stays (null settings do not replace
+// it), the trigger keeps its words, and unreserve gives back the pool the trigger came from.
+TEST_F(tAnalogTriggerSupervisor, SettingsGivenOnAnErrorChangeNothing) {
+    tBaseAnalogTriggerSupervisor supervisor;
+    bringUp(supervisor);
+    trigger_.state.setState2();
+    tAnalogTriggerSettings other = settingsOf(1);
+    other.level1 = 0x999;
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    supervisor.setSettings(&other, failed);
+    supervisor.setSettings(nullptr, failed);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+    EXPECT_EQ(supervisor.getSettings().level1, 0x111u);
+    EXPECT_EQ(supervisor.getIdentifier().getNumber(), 0u);
+    EXPECT_EQ(trigger_.words(), (std::vector<std::uint32_t>{1, 3, 0x111, 0x222, 6, 55}));
+    EXPECT_TRUE(trigger_.state.isState2());
+    tStatus2 status;
+    supervisor.unreserve(status);
+    EXPECT_EQ(calls(), (tCalls{"release AnalogTrigger/0 owner"}));
+    EXPECT_EQ(qxbench::resourceReservations(), 0u);
+}
+
 }  // namespace
 }  // namespace qxtest
