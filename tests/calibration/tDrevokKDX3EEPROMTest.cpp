@@ -829,5 +829,53 @@ TEST_F(tDrevokKDX3EEPROMTest, AMemoryOpenedWhileSimulatedReleasesNoPortItNeverTo
     }
 }
 
+// The chip on port 0 as the memory sees it, but for one thing: the read of the chip's last byte
+// first takes the port's window away behind the memory's back, as another user of the helper would.
+class tWindowTakenAtLastByte : public qxhw::iPortDevice {
+public:
+    tWindowTakenAtLastByte(qxhw::tSerialEEPROM& chip, nQXKDX3100::tConfigPortHelper& helper)
+        : chip_(chip), helper_(helper) {}
+    std::uint64_t windowRead(const qxhw::tPortState& port, std::uint32_t address, std::uint8_t width) override {
+        if (address == kSize - 1 && !taken_) {
+            taken_ = true;
+            helper_.unmapPortMemory(0, unmapped);
+        }
+        return chip_.windowRead(port, address, width);
+    }
+    void windowWrite(const qxhw::tPortState& port, std::uint32_t address, std::uint8_t width,
+                     std::uint64_t value) override {
+        chip_.windowWrite(port, address, width, value);
+    }
+    tStatus2 unmapped;
+
+private:
+    qxhw::tSerialEEPROM& chip_;
+    nQXKDX3100::tConfigPortHelper& helper_;
+    bool taken_ = false;
+};
+
+// The header read's close after reading the image is checked: a window the helper no longer holds
+// then stops the read with the helper's refusal to unmap it, before any parse or second open, and
+// port 0 is given back all the same.
+TEST_F(tDrevokKDX3EEPROMTest, AHeaderReadWhoseFirstCloseFailsStopsWithTheHelpersReport) {
+    build(qxhw::buildSerialEEPROMImage(layout()));
+    tWindowTakenAtLastByte device(chip(), *board_->helper);
+    board_->ports.attach(0, &device);
+    tStatus2 status;
+    memory_->readHeader(status);
+    ASSERT_EQ(reportOf(device.unmapped), kClean);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, "qxkdx3/configPort/tConfigPortHelper", 661}));
+    EXPECT_EQ(memory_->getState(), kClosed);
+    EXPECT_FALSE(memory_->checksumsVerified());
+    tStatus2 fresh;
+    EXPECT_EQ(memory_->getRegion0Start(fresh) | memory_->getRegion1Length(fresh), 0u) << "no header was parsed";
+    EXPECT_FALSE(board_->ports.windowEnabled(0)) << "no second open";
+    tStatus2 again;
+    EXPECT_NE(board_->helper->reserveSPIPort(0, 0, again), nullptr) << "port 0 was released";
+    board_->helper->releasePort(0, again);
+    EXPECT_EQ(reportOf(again), kClean);
+    board_->ports.attach(0, &chip());
+}
+
 }  // namespace
 }  // namespace qxtest
