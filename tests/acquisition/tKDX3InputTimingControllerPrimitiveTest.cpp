@@ -81,7 +81,8 @@ public:
     std::int32_t failCode = -50150;
 };
 
-// The block translator whose trigger-select programming fails, named as in its call log.
+// The block translator whose trigger-select programming or source 8 acknowledge fails, named as in
+// its call log.
 class tFailingInputTranslator : public tFakeInputTranslator {
 public:
     void programTriggerSelect0(std::int32_t source, std::int32_t polarity, bool edge, tStatus2& status) override {
@@ -100,6 +101,9 @@ public:
                                         tStatus2& status) override {
         if (!fail("select2group2", status))
             tFakeInputTranslator::programTriggerSelectReg2Group2(source, polarity, flag, status);
+    }
+    void acknowledgeSource8(tStatus2& status) override {
+        if (!fail("ack8", status)) tFakeInputTranslator::acknowledgeSource8(status);
     }
     std::string failing;
 
@@ -1690,6 +1694,67 @@ TEST_F(tInputTimingControllerTest, WithoutAPLLTheNotifierAndAClockObservingRunNe
         EXPECT_EQ(status.getCode(), 0);
     }
     EXPECT_EQ(qxbench::liveAllocations(), live);
+}
+
+// Commit sets bit 0 of the board services' legacy-compatibility register (8 bits at 0x16), and only
+// that; a controller built without the board services commits without it.
+TEST_F(tInputTimingControllerTest, CommitSetsTheLegacyCompatibilityBitOfTheBoardServices) {
+    for (const bool withBoardServices : {true, false}) {
+        SCOPED_TRACE(withBoardServices);
+        tStatus2 status;
+        controller_ =
+            std::make_unique<tOpenController>(withBoardServices ? brdServices_ : nullptr, timerHelper_.get(),
+                                              &translator_, &wired_.ai(), &fifo_, &pll_, status);
+        qxbench::startAccessLog();
+        commitWith([](auto&, auto&) {}, status);
+        const tAccessLog log =
+            accessesIn(qxbench::stopAccessLog(), board_.kdx3(qxhw::tVirtualKDX3Board::kBrdServicesBlock), 0x7D);
+        EXPECT_EQ(status.getCode(), 0);
+        EXPECT_EQ(log, withBoardServices ? tAccessLog{wr(0x16, 1, 0x01)} : tAccessLog{});
+        controller_->uncommit(status);
+        controller_.reset();
+    }
+}
+
+// A disarm that stops at a failing step leaves the terminal count enabled and counted as armed: the
+// arm after it keeps the source as it runs, its counts and its fired mark. Once a disarm went
+// through, the next arm starts them afresh.
+TEST_F(tInputTimingControllerTest, AnArmAfterADisarmThatStoppedEarlyKeepsTheRunningTerminalCount) {
+    tFailingInputTranslator translator;
+    build(&translator);
+    tStatus2 status;
+    commitWith([](auto&, auto&) {}, status);
+    controller_->arm(status);
+    ASSERT_EQ(status.getCode(), 0);
+    ASSERT_TRUE(enabled(9));
+    record(9)->loadPrimary()->handleInterrupt();
+    record(9)->primaryCount.store(5);
+    record(9)->secondaryCount.store(5);
+
+    translator.failing = "ack8";
+    tStatus2 failing;
+    controller_->disarm(failing);
+    EXPECT_EQ(failing.getCode(), -50150);
+    EXPECT_TRUE(enabled(9));
+    translator.failing.clear();
+    controller_->arm(status);
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_TRUE(enabled(9));
+    EXPECT_EQ(record(9)->primaryCount.load(), 5u);
+    EXPECT_EQ(record(9)->secondaryCount.load(), 5u);
+    EXPECT_EQ(controller_->hasSC_TCFired(), 1u);
+
+    controller_->disarm(status);
+    EXPECT_FALSE(enabled(9));
+    controller_->arm(status);
+    EXPECT_TRUE(enabled(9));
+    EXPECT_EQ(record(9)->primaryCount.load(), 0u);
+    EXPECT_EQ(record(9)->secondaryCount.load(), 0u);
+    EXPECT_EQ(controller_->hasSC_TCFired(), 0u);
+    controller_->disarm(status);
+    controller_->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
+    controller_.reset();
 }
 
 }  // namespace

@@ -590,5 +590,29 @@ TEST_F(tAITranslators, PairsSwappedWhileTheBoardRaisesAreNeverTornNorCalledAfter
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// An enable under an incoming error leaves each source's counts where they were (in either class):
+// only an enable that goes ahead starts them from 0 again.
+TEST_F(tAITranslators, AnEnableUnderAnIncomingErrorKeepsTheCounts) {
+    auto* record13 = wired_.ai().getInterruptData(13);
+    auto* record8 = wired_.ai().getInterruptData(8);
+    for (iKDX3InputTranslator* t :
+         {static_cast<iKDX3InputTranslator*>(kdx3_.get()), static_cast<iKDX3InputTranslator*>(quenta_.get())}) {
+        for (auto* record : {record13, record8}) {
+            record->primaryCount.store(5);
+            record->secondaryCount.store(6);
+        }
+        tStatus2 failed;
+        makeFailed(failed);
+        t->enableSource13(failed);
+        t->enableSource8(failed);
+        EXPECT_EQ(failed.getCode(), kIncomingError);
+        for (auto* record : {record13, record8}) {
+            EXPECT_EQ(record->primaryCount.load(), 5u);
+            EXPECT_EQ(record->secondaryCount.load(), 6u);
+        }
+    }
+    EXPECT_EQ(aiAccesses(), tAccessLog{});
+}
+
 }  // namespace
 }  // namespace qxtest
