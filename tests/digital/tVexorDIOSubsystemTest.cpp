@@ -284,5 +284,27 @@ TEST_F(tVexorDIOSubsystemTest, AnIncomingErrorBuildsNothing) {
     EXPECT_EQ(subsystem->getWatchdogPrimitive(), nullptr);
 }
 
+// A build that stops at an allocation counts the lines only of the line primitives it built: the
+// port's 32 and the PFI lines' 16 each with its primitive, none for a primitive that is missing.
+TEST_F(tVexorDIOSubsystemTest, ABuildThatStopsCountsOnlyTheLinesItBuilt) {
+    tCatalogRow row(32, 0);
+    std::set<std::size_t> built;
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 status;
+        tOwnedSubsystem subsystem = build(row, status);
+        if (!walk.struck()) break;
+        if (subsystem == nullptr) continue;
+        const auto& immediate = subsystem->getImmedDigPrimitives();
+        const auto& counts = subsystem->getLineCounts();
+        // A vector that could not be sized: the build stopped before any line primitive.
+        if (immediate.size() != 2 || counts.size() != 2) continue;
+        EXPECT_EQ(counts.data()[0], immediate.data()[0] != nullptr ? 32u : 0u);
+        EXPECT_EQ(counts.data()[1], immediate.data()[1] != nullptr ? 16u : 0u);
+        built.insert(builtPrefix({immediate.data()[0], immediate.data()[1]}));
+    }
+    EXPECT_EQ(built, (std::set<std::size_t>{0, 1, 2}));
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -776,5 +776,67 @@ TEST_F(tFamilyDriverTest, SelfTestFailsOnAStuckBoardScratchBit) {
     }
 }
 
+
+// The tear-down reads the port lines afresh before it turns the driven ones that read low back to
+// inputs: lines driven high after the port was last read stay outputs.
+TEST_F(tFamilyDriverTest, TearDownKeepsThePortLinesThatReadHighDriven) {
+    tStatus2 status;
+    plugInAndLoad(tBoardFamily::kQuenta, 0x7420, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    {
+        tStatus2 reservation;
+        nQXVEN100::iLeafResourcePool* const pool = reserve("KDX3ImmedDigPrim", 0, reservation);
+        ASSERT_NE(pool, nullptr);
+        using tPortPool = nQXVEXOR100::tDrevokQuentaDriver::tPortPool;
+        auto* const port = static_cast<tPortPool*>(pool->___TEXHUNDynamicCast(&tPortPool::___classID));
+        ASSERT_NE(port, nullptr);
+        port->getResource()->setLineDirection(0xF, 1, reservation);
+        port->getResource()->writeLines(0xF, 0x0, reservation);
+        std::uint32_t low = 0xFFFFFFFF;
+        port->getResource()->readLines(0xF, &low, reservation);
+        EXPECT_EQ(low, 0u);
+        port->getResource()->writeLines(0xF, 0x5, reservation);
+        release("KDX3ImmedDigPrim", 0, reservation);
+        ASSERT_EQ(reportOf(reservation), kClean);
+    }
+    qxhw::tDigitalLines& lines = board_->board().lines();
+    const std::uint32_t levels = lines.pins();
+    const std::uint32_t driven = lines.direction();
+    ASSERT_EQ(levels & 0xF, 0x5u);
+    ASSERT_EQ(driven & 0xF, 0xFu);
+
+    operation(tVexorDriver::kOpTearDown, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(lines.direction() & 0xF, 0x5u);
+    EXPECT_EQ(lines.direction(), driven & levels);
+}
+
+// The driver's own pools and lists report memory running out as the bare code: no source, no line.
+// A load failing at each allocation in turn reports either that or the report of the part that ran
+// out (a report source with its line, or the bare code of a sync object).
+TEST_F(tFamilyDriverTest, ALoadOutOfMemoryReportsTheBareCodeOrItsSource) {
+    plugIn(tBoardFamily::kQuenta, 0x7420);
+    for (tAllocationFaultWalk walk(4000); walk.next();) {
+        qxbench::clearAllocationFaults();
+        createAndBind();
+        qxbench::failNthAllocation(walk.step());
+        tReport report;
+        {
+            tStatus2 status;
+            load(status);
+            report = reportOf(status);
+        }
+        const bool hit = walk.struck();
+        destroyDriver();
+        manager_.reset();
+        if (!hit) break;
+        SCOPED_TRACE(walk.step());
+        EXPECT_TRUE(report.code == -50352 || report.code == -52000) << report;
+        if (report.file.empty()) {
+            EXPECT_EQ(report.line, 0u) << report;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxtest::driver

@@ -6,6 +6,7 @@
 #include "support/brokerObject.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tBoundFamilyDriver.h"
+#include "support/tForwardingRegistrar.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tReport.h"
 
@@ -27,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qxtest {
@@ -278,37 +281,14 @@ TEST_F(tFamilyBind, AWatchdogExpiryReachesTheTriggersRoutableOnlyWhileLoaded) {
 }
 
 // A driver's own registrar behind one whose unregisterRoutes, having done its work, reports an error.
-class tFailingUnregisterRegistrar final : public nQXVEXOR100::iVexorRoutableRegistrar {
+class tFailingUnregisterRegistrar final : public tForwardingRegistrar {
 public:
-    explicit tFailingUnregisterRegistrar(iVexorRoutableRegistrar* inner) : inner_(inner) {}
-    ~tFailingUnregisterRegistrar() override {
-        std::int32_t code = 0;
-        nQXVUX100::destroyObject(inner_, code);
-    }
-    nQXVUX100::tClass* getClass(std::int32_t& code) const override { return inner_->getClass(code); }
-    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
+    using tForwardingRegistrar::tForwardingRegistrar;
     void unregisterRoutes(const nQXVUX100::tGUID& device, tStatus2& status) override {
-        inner_->unregisterRoutes(device, status);
+        tForwardingRegistrar::unregisterRoutes(device, status);
         if (status.isNotFatal())
             nQXHLOG100::tStatus2::_setCode(&status, -50150, "test", "test/registrar", 1, nullptr);
     }
-    std::uintptr_t forwardA(std::uintptr_t first, std::uintptr_t second) override {
-        return inner_->forwardA(first, second);
-    }
-    std::uintptr_t forwardB(std::uintptr_t first, std::uintptr_t second) override {
-        return inner_->forwardB(first, second);
-    }
-    nQXGOX210::tRoutingDeviceNode* registerRoutes(const nQXVUX100::tGUID& device, iDeviceNode* node, tRoutable* ai,
-                                                  tRoutable* ao, tRoutable* brdServices, tRoutable* const* counters,
-                                                  std::uint32_t counterCount, tRoutable* di, tRoutable* dout,
-                                                  tRoutable* inTimer, tRoutable* pll, tRoutable* triggers,
-                                                  const char* const* names, tStatus2& status) override {
-        return inner_->registerRoutes(device, node, ai, ao, brdServices, counters, counterCount, di, dout, inTimer,
-                                      pll, triggers, names, status);
-    }
-
-private:
-    iVexorRoutableRegistrar* inner_;
 };
 
 // The Quenta driver with its load and pool registration open to the test.
@@ -614,6 +594,72 @@ TEST_F(tFamilyBind, APFI0IsASubBlockWhenTheRowListsItEitherWay) {
         bound.destroy();
         expectNothingFor(bound);
     }
+}
+
+// A registrar that, before the one it wraps registers the board, hands the triggers routable it was
+// given to the test.
+class tWatchingRegistrar final : public tForwardingRegistrar {
+public:
+    tWatchingRegistrar(iVexorRoutableRegistrar* inner, std::function<void(tRoutable*)> beforeRegistering)
+        : tForwardingRegistrar(inner), beforeRegistering_(std::move(beforeRegistering)) {}
+    nQXGOX210::tRoutingDeviceNode* registerRoutes(const nQXVUX100::tGUID& device, iDeviceNode* node, tRoutable* ai,
+                                                  tRoutable* ao, tRoutable* brdServices, tRoutable* const* counters,
+                                                  std::uint32_t counterCount, tRoutable* di, tRoutable* dout,
+                                                  tRoutable* inTimer, tRoutable* pll, tRoutable* triggers,
+                                                  const char* const* names, tStatus2& status) override {
+        beforeRegistering_(triggers);
+        return tForwardingRegistrar::registerRoutes(device, node, ai, ao, brdServices, counters, counterCount, di,
+                                                    dout, inTimer, pll, triggers, names, status);
+    }
+
+private:
+    std::function<void(tRoutable*)> beforeRegistering_;
+};
+
+// While the board's routes are registered, the triggers routable skips the PFI registers: a PFI
+// route connected through it then writes nothing; once registration is over the same route reaches
+// the line's output select.
+TEST_F(tFamilyBind, ThePFIRegistersAreLeftAloneWhileRoutesAreRegistered) {
+    constexpr std::uint32_t kPFI0FromPFI4 = 0x08000029;
+    tBoundFamilyDriver bound(tBoardFamily::kQuenta, 0x7420);
+    tRecordingResourceManager manager;
+    auto open = newObject<tOpenQuentaDriver>();
+    ASSERT_NE(open, nullptr);
+    tStatus2 status;
+    open->initialize(bound.guid(), static_cast<std::int32_t>(tBoundFamilyDriver::kDeviceNumber), status);
+    open->load(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    nQXVEXOR100::tTriggersRoutable* const triggers = open->getRoutables().triggers;
+    ASSERT_NE(triggers, nullptr);
+    std::int32_t code = 0;
+    auto* const inner = nQXVUX100::createObject<nQXVEXOR100::iVexorRoutableRegistrar>(
+        "nQXVEXOR100::tQuentaVORTRoutableRegistrar", code);
+    ASSERT_NE(inner, nullptr);
+    const std::uintptr_t pfi0Select = reinterpret_cast<std::uintptr_t>(bound.board().board().bar().base()) +
+                                      qxhw::tVirtualFamilyBoard::kdx3Offset(0xBA);
+    std::vector<qxbench::tAccess> during;
+    tReport duringReport{1, "not connected", 0};
+    auto watching = newObject<tWatchingRegistrar>(inner, [&](nQXGOX210::iRoutableResource* handed) {
+        EXPECT_EQ(handed, static_cast<nQXGOX210::iRoutableResource*>(triggers));
+        tStatus2 connected;
+        qxbench::startAccessLog();
+        handed->connect(kPFI0FromPFI4, 4, connected);
+        during = qxbench::stopAccessLog();
+        duringReport = reportOf(connected);
+    });
+    ASSERT_NE(watching, nullptr);
+    open->setRoutingRegistrar(watching.release());
+    open->registerPools(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(duringReport, kClean);
+    EXPECT_FALSE(wrote(during, pfi0Select, 1, 4));
+    EXPECT_FALSE(triggers->isRegistering());
+    ASSERT_NE(nQXGOX210::findNode(bound.guid()), nullptr);
+
+    qxbench::startAccessLog();
+    triggers->connect(kPFI0FromPFI4, 4, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_TRUE(wrote(qxbench::stopAccessLog(), pfi0Select, 1, 4));
 }
 
 }  // namespace
