@@ -291,4 +291,33 @@ TEST_F(tHandWritten, EqualityTellsApartRecordsThatDifferOnlyInTheFirstPartCompar
     EXPECT_FALSE(frontA == frontB);
 }
 
+// A read takes room for up to 64 entries at once and grows it only when more arrive; a growth that
+// cannot be had fails the read with -50352, the entries read so far are dropped and the old ones stay.
+TEST_F(tHandWritten, AnEntryBeyondTheFirstRoomThatCannotBeStoredFailsTheRead) {
+    tAOBankSettings source;
+    for (int i = 0; i < 65; ++i) source.entries().append(tAOBankSettings::tAOBankData{});
+    const auto stream = bytes(source);
+    tAOBankSettings target;
+    tAOBankSettings::tAOBankData old;
+    old.config.updateMode = 1;
+    target.entries().append(std::move(old));
+    const std::int64_t live = qxbench::liveAllocations();
+    tByteStreamReader reader(stream.data(), stream.size());
+    std::int32_t code = 0;
+    qxbench::failNthAllocation(2);  // the first room is the first allocation, the growth the second
+    target.readExternal(reader, code);
+    EXPECT_GE(qxbench::allocationAttempts(), 2u);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(code, -50352);
+    ASSERT_EQ(target.entries().size(), 1u);
+    EXPECT_EQ(target.entries()[0].config.updateMode, 1);
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+    // With the memory there, the same stream is read whole.
+    tByteStreamReader again(stream.data(), stream.size());
+    code = 0;
+    target.readExternal(again, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(target.entries().size(), 65u);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -683,6 +684,45 @@ TEST_F(tImmedDigSupervisorTest, APoolOfAnotherClassUnderTheNameIsRefusedAndNothi
     tStatus2 t;
     for (const char* name : {"KDX3ImmedDigPrim", "ImmedDigWriteRedirector"})
         qxbench::libraryResourceManager().unregisterResource(identifierOf(name), t, 0);
+}
+
+// Until settings of its own class arrive the KDX3 supervisor's mode parameters are 0, and a reserve
+// hands those to the port.
+TEST_F(tImmedDigSupervisorTest, KDX3ModeParametersAreZeroUntilItsSettingsArrive) {
+    auto kdx3 = make<tKDX3CDIOImmedDigSupervisor>();
+    tStatus2 refused;
+    kdx3->initialize(nullptr, &owner, refused);
+    EXPECT_EQ(refused.getCode(), -89000);
+    EXPECT_EQ(kdx3->getModeKind(), 0u);
+    EXPECT_EQ(kdx3->getModeValue(), 0u);
+    kdx3->setIdentifier(identifierOf("KDX3ImmedDigPrim"));
+    kdx3->setLineConfiguration(tLines{0, 0, 0, 1, 0, 0});
+    tStatus2 s;
+    kdx3->reserve(s);
+    EXPECT_EQ(reportOf(s), kClean);
+    EXPECT_EQ(log, (tCallLog{hexCall("prim.width", 0, 0) + "1"}));
+    kdx3->unreserve(s);
+    EXPECT_EQ(reportOf(s), kClean);
+    EXPECT_EQ(qxbench::resourceReservations(), 0u);
+}
+
+// A block long enough for the mask but without bytes behind it is refused like a short one, and
+// neither the lines nor the port are touched.
+TEST_F(tImmedDigSupervisorTest, LineCommandsRefuseABlockWithoutData) {
+    auto plain = make<tCDIOImmedDigSupervisor>();
+    reserved(*plain, nQXWOF100::kImmedDigPrimName, 0x03, tLines{0, 0, 0, 1, 0x01, 0});
+    for (const auto& [code, line] : {std::pair<std::uint32_t, std::uint32_t>{256, 323}, {257, 359}}) {
+        SCOPED_TRACE(code);
+        nQXVEN100::tControlParameterBlock block(nullptr, 4);
+        tStatus2 s;
+        plain->control(code, &block, nullptr, s);
+        expectReport(s, -50150, kCDIOFile, line);
+        EXPECT_EQ(plain->getActiveLines(), 0x01u);
+    }
+    EXPECT_TRUE(log.empty());
+    tStatus2 s;
+    plain->unreserve(s);
+    EXPECT_EQ(reportOf(s), kClean);
 }
 
 }  // namespace

@@ -417,4 +417,61 @@ TEST_F(tResourcePoolsTest, AllocationFailuresOnTheMaskedRoadLeaveNothing) {
     }
 }
 
+// The masked pool is partially reserved while its strategy holds anything: lines left by a release of
+// part of a reservation (which takes the holder count to 0) still count, and a mask of no lines is
+// granted and counted but holds nothing.
+TEST_F(tResourcePoolsTest, TheMaskedPoolIsPartiallyReservedWhileAnyLineIsHeld) {
+    tMasked masked(&primitive, &strategy, nullptr);
+    const tGeneralIdentifier both = portIdentifier(0x3), low = portIdentifier(0x1), high = portIdentifier(0x2);
+    tStatus2 status;
+    ASSERT_TRUE(masked.reserve(&both, status));
+    masked.release(&low, status);
+    ASSERT_TRUE(status.isSuccess());
+    ASSERT_EQ(strategy.getMaskedHolders(), 0u);
+    EXPECT_TRUE(masked.isPartiallyReserved(status)) << "line 1 is still held";
+    masked.release(&high, status);
+    EXPECT_FALSE(masked.isPartiallyReserved(status));
+
+    tMasked counted(&primitive, &strategy, &shared);
+    tGeneralIdentifier none = portIdentifier(0);
+    nQXVEN100::attachSubIdentifier(none, nQXWOF100::tPRAXMaskedIdentifier(0, 1), status);
+    EXPECT_TRUE(counted.reserve(&none, status));
+    EXPECT_EQ(shared.load(), 1u);
+    EXPECT_FALSE(counted.isPartiallyReserved(status));
+    counted.release(&none, status);
+    EXPECT_TRUE(status.isSuccess());
+    EXPECT_EQ(shared.load(), 0u);
+}
+
+// Each of the strategy's three held-line words alone makes the pool partially reserved.
+TEST_F(tResourcePoolsTest, EachHeldLineWordOfTheStrategyMakesThePoolPartiallyReserved) {
+    struct tHeldWords : nQXVEN100::iReservationStrategy {
+        bool reserve(const nQXVEN100::iResourceIdentifier*, tStatus2&) override { return true; }
+        void release(const nQXVEN100::iResourceIdentifier*, tStatus2&) override {}
+        std::uint64_t getLinesHeld() const { return lines; }
+        std::uint32_t getMaskedHolders() const { return holders; }
+        std::uint32_t getWholeHeld() const { return whole; }
+        std::uint64_t lines = 0;
+        std::uint32_t holders = 0;
+        std::uint32_t whole = 0;
+    };
+    struct tCase {
+        std::uint64_t lines;
+        std::uint32_t holders;
+        std::uint32_t whole;
+        bool partial;
+    };
+    for (const tCase& c :
+         {tCase{0, 0, 0, false}, tCase{0x100000000, 0, 0, true}, tCase{0, 2, 0, true}, tCase{0, 0, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.lines << " " << c.holders << " " << c.whole);
+        tHeldWords words;
+        words.lines = c.lines;
+        words.holders = c.holders;
+        words.whole = c.whole;
+        nQXVEXOR100::tGenericResourcePoolExtStrategy<tPrimitive, tHeldWords> pool(&primitive, &words, nullptr);
+        tStatus2 status;
+        EXPECT_EQ(pool.isPartiallyReserved(status), c.partial);
+    }
+}
+
 }  // namespace
