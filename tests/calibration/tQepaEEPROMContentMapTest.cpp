@@ -289,5 +289,24 @@ TEST_F(tQepaEEPROMContentMapTest, MissingResultPointersAreRefused) {
     EXPECT_EQ(reportOf(status), (tReport{-50004, kFile, 131}));
 }
 
+// Built under an error every part of a record sits at 0 and every stride is 0: each key lands at
+// the area's 16-byte header plus its place inside a block or range entry, whatever the record, block
+// or range.
+TEST_F(tQepaEEPROMContentMapTest, BuiltUnderAnErrorEveryRecordFollowsTheHeader) {
+    tStatus2 failed;
+    failed.setCode(-50001, "test", "here", 1);
+    tQepaEEPROMContentMap built(&catalog::quentaRow(), failed);
+    tStatus2 status;
+    built.initialize(kBaseA, kBaseB, kInfo, kInfo + 20, kAreaSize, kAreaSize, 20, 10, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const tLocateCase cases[] = {
+        {"side 1 record 2 block 3 type 19", 1, 2, 3, 19, nullptr, kA, 16, 1, kClean},
+        {"side 1 record 2 +-5 V offset", 1, 2, 0, 18, &k5V, kA, 16 + 4, 4, kClean},
+        {"side 2 record 3 block 1 type 15", 2, 3, 1, 15, nullptr, kA, 16 + 13, 4, kClean},
+        {"side 2 record 1 +-1 V gain", 2, 1, 0, 17, &k1V, kA, 16, 4, kClean},
+    };
+    for (const tLocateCase& c : cases) expectLocated(built, c);
+}
+
 }  // namespace
 }  // namespace qxtest

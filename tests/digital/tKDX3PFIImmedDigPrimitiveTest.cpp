@@ -521,5 +521,25 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, AClearingWhoseReadFailsWritesNothingAfterI
     pfi.reset();
 }
 
+// A direction change under an incoming error changes nothing: no register, the direction stays, and
+// the lines the last clearing switched stay switched, so a write to them is still refused.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, ADirectionChangeUnderAnIncomingErrorLeavesTheSwitchedLines) {
+    expired(0x000C, 0x0004);  // line 3 tristated, line 2 driven
+    levels_ = 0x0008;
+    tStatus2 status;
+    pfi_->onWatchdogExpirationCleared(status);
+    ASSERT_EQ(pfi_->getExpirySwitchedLines(), 0x0008u);
+    tStatus2 failed;
+    makeFailed(failed);
+    startLog();
+    pfi_->setLineDirection(0x0100, 1, failed);
+    EXPECT_EQ(log(), tAccessLog{});
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    EXPECT_EQ(pfi_->getDirection(), 0x00F7u);
+    EXPECT_EQ(pfi_->getExpirySwitchedLines(), 0x0008u);
+    EXPECT_FALSE(pfi_->writeLines(0x0008, 0, status));
+    expectDeviceReport(status, -201433, kPath, 258, guid_);
+}
+
 }  // namespace
 }  // namespace qxtest

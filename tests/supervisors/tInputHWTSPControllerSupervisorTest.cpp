@@ -714,5 +714,27 @@ TEST_P(tInputHWTSPSupervisorTest, AnIncomingErrorLeavesTheStateOfTheUndoSteps) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// Arm and disarm take no part in the class, and a code that is neither an action nor a command is
+// none of its own: each is -50256 from this supervisor's source and leaves the committed state.
+TEST_P(tInputHWTSPSupervisorTest, ActionsOutsideTheLadderAreRefusedAndLeaveTheState) {
+    tStatus2 status;
+    reserve(status);
+    supervisor_->linkResources(status);
+    supervisor_->control(1, nullptr, nullptr, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(supervisor_->getTracker().peekState(), 50u);
+    for (const std::uint32_t code : {4100u, 4101u, 9u}) {
+        SCOPED_TRACE(code);
+        tStatus2 refused;
+        supervisor_->control(code, nullptr, nullptr, refused);
+        expectReport(refused, nCode::kActionNotSupported, kSource, 368);
+        EXPECT_EQ(supervisor_->getTracker().peekState(), 50u);
+    }
+    supervisor_->control(4, nullptr, nullptr, status);
+    supervisor_->unlinkResources(status);
+    supervisor_->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 }  // namespace
 }  // namespace qxtest

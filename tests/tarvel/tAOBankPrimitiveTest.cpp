@@ -284,5 +284,18 @@ TEST_F(tBanks, ConstructionRefusesABankBeyond15AndMissingCollaborators) {
     EXPECT_FALSE(group0Enabled());
 }
 
+// A bank without its wrapper refuses a strobe on a clean status by itself: -50004, and the map it
+// has is not written.
+TEST_F(tBanks, ABankWithoutItsWrapperWritesNoStrobe) {
+    tStatus2 built;
+    tAOBankPrimitive bank(&fpga_.map(), 3, nullptr, built);
+    fpgaWrites();
+    tStatus2 status;
+    bank.writeBankMask(0xF, status);
+    expectReport(status, -50004, kFile, 52);
+    EXPECT_EQ(fpgaWrites(), tAccessLog{});
+    EXPECT_TRUE(fpga_.fpga().strobeWrites().empty());
+}
+
 }  // namespace
 }  // namespace qxtest
