@@ -498,6 +498,39 @@ TEST_F(tEEPROMTest, WriteInfoItemAndCommitMarksTheItemInvalidBetweenItsCommits) 
     }
 }
 
+// An item shorter than the mark takes only as much of it as fits: one byte of 0xFF for a one-byte
+// item, no write at all for an empty one; nothing past the item is written.
+TEST_F(tEEPROMTest, WriteInfoItemAndCommitMarksAnItemShorterThanTheMark) {
+    struct tCase {
+        std::uint32_t itemSize, length;
+        tTransfers transfers;
+        std::vector<std::uint8_t> first, second;  // the item's bytes and the one after it, at each commit
+    };
+    constexpr std::uint32_t a = kInfoAddress;
+    const tCase cases[] = {
+        {1, 1, {{'W', a, 1}, {'W', a, 1}}, {0xFF, 0x55}, {'a', 0x55}},
+        {1, 0, {{'W', a, 1}, {'W', a, 1}}, {0xFF, 0x55}, {0, 0x55}},
+        {0, 0, {}, {0x55}, {0x55}},
+    };
+    const std::uint8_t data[] = {'a'};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " into " << c.itemSize);
+        map.infoItems[14691] = {a, c.itemSize};
+        tRecordingEEPROM mem{std::vector<std::uint8_t>(kMemorySize, 0x55)};
+        tStatus2 s;
+        tEEPROM facade{&map, &mem, s};
+        facade.writeInfoItemAndCommit(14691, data, c.length, s);
+        EXPECT_EQ(qxtest::reportOf(s), qxtest::kClean);
+        EXPECT_EQ(mem.transfers, c.transfers);
+        ASSERT_EQ(mem.commits.size(), 2u);
+        const auto item = [&](const std::vector<std::uint8_t>& bytes) {
+            return std::vector<std::uint8_t>(bytes.begin() + a, bytes.begin() + a + c.itemSize + 1);
+        };
+        EXPECT_EQ(item(mem.commits[0]), c.first);
+        EXPECT_EQ(item(mem.commits[1]), c.second);
+    }
+}
+
 // A failed first commit leaves the item marked invalid: the caller's bytes are not written.
 TEST_F(tEEPROMTest, WriteInfoItemAndCommitStopsAtAFailedFirstCommit) {
     memory.fault.arm("commit", 1, kInjected);

@@ -774,5 +774,24 @@ TEST_F(tKDX3ImmedDigPrimitiveTest, ARetryRewritesAMaskRegisterWhoseWriteFailed) 
     }
 }
 
+// A reset to a line-state record ends the refusal of the lines a watchdog clearing switched to
+// inputs, and refuses no other line in their place.
+TEST_F(tKDX3ImmedDigPrimitiveTest, ALineStateResetEndsTheRefusalOfExpirySwitchedLines) {
+    tStatus2 status;
+    direction(0xFF, 1);
+    port_->setWatchdogLineMasks(0x0C, 0x04, status);  // line 3 tristated, line 2 driven
+    port_->onWatchdogExpired(status);
+    port_->onWatchdogExpirationCleared(status);
+    ASSERT_EQ(status.getCode(), 0);
+    ASSERT_EQ(port_->getExpirySwitchedLines(), 0x08u);
+    const tLineStateRecord record{0, 0xFFFFFF00u, 0};  // lines 0-7 outputs, driven low
+    port_->applyLineStates(&record, true, status);
+    ASSERT_EQ(status.getCode(), 0);
+    EXPECT_EQ(port_->getExpirySwitchedLines(), 0u);
+    EXPECT_TRUE(port_->writeLines(0x09, 0x09, status));
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(stored(kStaticOut), 0x09u);
+}
+
 }  // namespace
 }  // namespace qxtest
