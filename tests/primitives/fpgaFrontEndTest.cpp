@@ -964,5 +964,26 @@ TEST_F(tSolvanderFrontEnd, AListWithoutStorageProgramsNothing) {
     EXPECT_TRUE(fpga_.scanList().channels().empty());
 }
 
+// A later list of the same source in another range group selects that group at once: the source is
+// not written again, so the group reaches the source-selection register by its own write.
+TEST_F(tQuentaFrontEnd, ANewRangeGroupOfTheSameSourceIsWritten) {
+    tRow row(catalog::row("QN-4102"), 16, catalog::row("QN-4102").calibration);
+    tStatus2 status;
+    tQuentaAIScanningFrontEndPrimitive frontEnd(&row.device, &*map_, 0, status);
+    frontEnd.setConfiguration(listOf({{257, 274, qxtest::kPlusMinus10V, 2}, {257, 274, qxtest::kPlusMinus10V, 5}}),
+                              status);
+    frontEnd.commit(status, 1);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(fpga_.writesAt(0x16), (tBytes{0, 16}));
+    frontEnd.setConfiguration(listOf({{257, 274, qxtest::kPlusMinus10V, 10}, {257, 274, qxtest::kPlusMinus10V, 12}}),
+                              status);
+    frontEnd.commit(status, 1);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(fpga_.writesAt(0x15).back(), 16u);
+    EXPECT_EQ(fpga_.writesAt(0x16), (tBytes{0, 16, 0x30}));
+    EXPECT_EQ(frontEnd.getLastSourceCode(), 16u);
+    frontEnd.uncommit(status);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -315,5 +315,33 @@ TEST_F(tInputTransferSupervisor, SettingsGivenWhileReservedReachTheTransfer) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// Settings handed an error: the status, the settings and the done-event suppression stay, and the
+// concrete class is not asked for its transfer.
+TEST_F(tInputTransferSupervisor, SettingsHandedAnErrorAskForNoTransfer) {
+    class tCountingTransfer : public nQXVEXOR100::tBaseInputImmediateTransferSupervisor {
+    public:
+        nQXVEXOP100::iInputImmediateTransferPrimitive* getTransferPrimitive(tStatus2&) override {
+            ++asked;
+            return nullptr;
+        }
+        std::uint32_t asked = 0;
+    };
+    tCountingTransfer supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings_, &owner_, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    nQXVEXOR100::tInputImmediateTransferSettings other = settings_;
+    other.config.sampleWidth = 4;
+    other.params.ownerEventsOff = 1;
+    supervisor.asked = 0;
+    tStatus2 failed;
+    failed.setCode(-7, "qxvexork", "test", 1);
+    supervisor.setSettings(&other, failed);
+    EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+    EXPECT_EQ(supervisor.asked, 0u);
+    EXPECT_EQ(supervisor.getSettings().config.sampleWidth, 2u);
+    EXPECT_EQ(supervisor.getSettings().params.ownerEventsOff, 0u);
+}
+
 }  // namespace
 }  // namespace qxtest
