@@ -769,7 +769,6 @@ TEST_F(tDrevokKDX3EEPROMTest, AFailedNodeAllocationOfTheHeaderReadIsReportedAtIt
     EXPECT_TRUE(seen) << "no failed allocation of the header read was the node's";
 }
 
-
 // Transfers handed an error leave the caller's buffer, the cache and the chip as they are, on a real
 // device and on a simulated one.
 TEST_F(tDrevokKDX3EEPROMTest, TransfersHandedAnErrorLeaveBufferCacheAndChip) {
@@ -875,6 +874,37 @@ TEST_F(tDrevokKDX3EEPROMTest, AHeaderReadWhoseFirstCloseFailsStopsWithTheHelpers
     board_->helper->releasePort(0, again);
     EXPECT_EQ(reportOf(again), kClean);
     board_->ports.attach(0, &chip());
+}
+
+// Port 0 given up behind the memory while close unmaps its window: another user of the helper,
+// acting from the bridge write that clears the window's target, unmaps and releases port 0 and maps
+// port 1 over the same pages. The close's unmap still succeeds; the helper then refuses port 0 back,
+// and close reports that refusal.
+TEST_F(tDrevokKDX3EEPROMTest, CloseReportsAPortTheHelperRefusesToTakeBack) {
+    build(qxhw::buildSerialEEPROMImage(layout()));
+    tStatus2 opened;
+    memory_->open(opened);
+    ASSERT_EQ(reportOf(opened), kClean);
+    nQXKDX3100::tConfigPortHelper& helper = *board_->helper;
+    bool tookOver = false;
+    tStatus2 other;
+    board_->bar.onWrite(qxhw::tConfigPorts::kTargetRegisters, [&](std::uint64_t, std::uint8_t, std::uint64_t) {
+        if (tookOver) return;
+        tookOver = true;
+        helper.unmapPortMemory(0, other);
+        helper.releasePort(0, other);
+        helper.reserveSPIPort(1, 0, other);
+        helper.mapPortMemory(1, kSize, other, 0);
+    });
+    tStatus2 status;
+    memory_->close(status);
+    ASSERT_TRUE(tookOver);
+    ASSERT_EQ(reportOf(other), kClean);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, "qxkdx3/configPort/tConfigPortHelper", 527}));
+    EXPECT_EQ(memory_->getState(), kClosed);
+    // Port 1's window, whose pages the close's unmap freed, goes with the board.
+    memory_.reset();
+    board_.reset();
 }
 
 }  // namespace

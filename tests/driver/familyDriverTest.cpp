@@ -776,7 +776,6 @@ TEST_F(tFamilyDriverTest, SelfTestFailsOnAStuckBoardScratchBit) {
     }
 }
 
-
 // The tear-down reads the port lines afresh before it turns the driven ones that read low back to
 // inputs: lines driven high after the port was last read stay outputs.
 TEST_F(tFamilyDriverTest, TearDownKeepsThePortLinesThatReadHighDriven) {
@@ -836,6 +835,45 @@ TEST_F(tFamilyDriverTest, ALoadOutOfMemoryReportsTheBareCodeOrItsSource) {
             EXPECT_EQ(report.line, 0u) << report;
         }
     }
+}
+
+// A counter collection the driver cannot keep, its list's memory having run out, is given back at
+// once and the load reports -50352 without a location. Walking the load's allocations on a Quenta
+// board, the first failure that leaves no collection after one that kept one is that one: it holds
+// the chip resources of the failure that kept an empty first collection, none of the collection's.
+TEST_F(tFamilyDriverTest, ACounterCollectionThatCannotBeKeptIsGivenBackAndReportedWithoutALocation) {
+    plugIn(tBoardFamily::kQuenta, 0x7420);
+    // Bound once before counting: what binding keeps module-wide stays until the module goes.
+    createAndBind();
+    destroyDriver();
+    manager_.reset();
+    bool keptOne = false;
+    std::uint32_t heldBeforeTheCounters = 0;
+    bool lost = false;
+    for (tAllocationFaultWalk walk(4000); !lost && walk.next();) {
+        qxbench::clearAllocationFaults();
+        createAndBind();
+        qxbench::failNthAllocation(walk.step());
+        tReport report;
+        {
+            tStatus2 status;
+            load(status);
+            report = reportOf(status);
+        }
+        if (!walk.struck()) break;
+        const bool kept = (builtOf(tBoardFamily::kQuenta, driver_).groups & tQuentaDriver::kCounterGroup) != 0;
+        if (kept && !keptOne) heldBeforeTheCounters = qxbench::liveKernelResources();
+        if (keptOne && !kept) {
+            lost = true;
+            SCOPED_TRACE(walk.step());
+            EXPECT_EQ(report, (tReport{-50352, "", 0}));
+            EXPECT_EQ(qxbench::liveKernelResources(), heldBeforeTheCounters) << "the collection was not given back";
+        }
+        keptOne = keptOne || kept;
+        destroyDriver();
+        manager_.reset();
+    }
+    EXPECT_TRUE(lost) << "no failed allocation lost the first counter collection";
 }
 
 }  // namespace

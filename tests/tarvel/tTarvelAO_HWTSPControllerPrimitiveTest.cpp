@@ -435,5 +435,23 @@ TEST_P(tTarvelHWTSP, AWriteBeforeTheCommitIsAMissingObject) {
     EXPECT_TRUE(fpga_.fpga().fifoSamples().empty());
 }
 
+// A commit handed an error leaves a committed primitive as it is: its channels, its one reference on
+// group 1 and the pushes of the FPGA's group, and the error.
+TEST_P(tTarvelHWTSP, ACommitUnderAnIncomingErrorLeavesTheCommittedPrimitive) {
+    tStatus2 status;
+    auto& p = committed(settings(3), status);
+    ASSERT_EQ(status.getCode(), 0);
+    tStatus2 failed;
+    makeFailed(failed);
+    p.commit(failed);
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    EXPECT_EQ(p.getChannelCount(), 3u);
+    EXPECT_TRUE(p.holdsReference());
+    EXPECT_EQ(fpga_.fpga().statusPush().pushCount(1), 1u);
+    p.uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_TRUE(group1Free()) << "the commit under the error took a second reference";
+}
+
 }  // namespace
 }  // namespace qxtest
