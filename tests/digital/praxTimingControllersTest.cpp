@@ -351,5 +351,20 @@ TEST_F(tPRAXTimingTest, ADisarmOfAnUnarmedEngineTouchesNoRegister) {
     EXPECT_FALSE(hw_->isArmed());
 }
 
+// A data read under an incoming error leaves the serial input's shadow with the value last read:
+// it is not refreshed, not even to the all-ones a failed refresh leaves.
+TEST_F(tPRAXTimingTest, ADataReadUnderAnIncomingErrorLeavesTheInputShadow) {
+    build(0);
+    file_->poke(kDataOut, 1, 0xC3);
+    tStatus2 status;
+    ASSERT_EQ(hw_->readData(status), 0xC3);
+    file_->poke(kDataOut, 1, 0x3C);
+    tStatus2 failed;
+    makeFailed(failed);
+    EXPECT_EQ(hw_->readData(failed), 0);
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    EXPECT_EQ(map_->PRAX_Serial_Data_In_Register.shadow, 0xC3);
+}
+
 }  // namespace
 }  // namespace qxtest

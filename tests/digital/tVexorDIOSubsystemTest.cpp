@@ -306,5 +306,29 @@ TEST_F(tVexorDIOSubsystemTest, ABuildThatStopsCountsOnlyTheLinesItBuilt) {
     EXPECT_EQ(built, (std::set<std::size_t>{0, 1, 2}));
 }
 
+// Where the build reports memory that ran short: its own memory at line 40, each of its four vectors
+// at 84, and the memory of each object it builds at 97: the seven line and watchdog objects, and with
+// the accessory its lock and its four objects (what an object's constructor fails to allocate inside
+// it is reported by that object).
+TEST_F(tVexorDIOSubsystemTest, EachShortAllocationOfTheBuildIsReportedAtItsLine) {
+    const char* const own = "source/qxkavp/kdx3/dio/tVexorDIOSubsystem";
+    for (const std::uint8_t flag : {0, 1}) {
+        SCOPED_TRACE(int(flag));
+        tCatalogRow row(32, flag);
+        std::vector<std::uint32_t> lines;
+        for (tAllocationFaultWalk walk; walk.next();) {
+            tStatus2 status;
+            tOwnedSubsystem subsystem = build(row, status);
+            if (!walk.struck()) break;
+            const tReport report = reportOf(status);
+            EXPECT_EQ(report.code, -50352) << "step " << walk.step();
+            if (report.file == own) lines.push_back(report.line);
+        }
+        std::vector<std::uint32_t> expected{40, 84, 84, 84, 84};
+        expected.insert(expected.end(), flag != 0 ? 12 : 7, 97);
+        EXPECT_EQ(lines, expected);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

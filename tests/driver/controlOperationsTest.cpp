@@ -3,6 +3,7 @@
 // code left behind, then the operations whose blocks or effects need a closer look.
 #include "driver/driverFixture.h"
 
+#include "support/makeFailed.h"
 #include "support/tByteArrayEEPROM.h"
 #include "support/tFakeContentMap.h"
 #include "support/tFrameworkSide.h"
@@ -926,6 +927,21 @@ TEST_F(tControlOperations, AnAnswerThatFindsTheBlockFullReportsTheBlocksBareCode
         EXPECT_EQ(reportOf(status), (tReport{nQXVEN100::kParameterBlockEnd, "", 0}));
         EXPECT_EQ(wordAt(out.bytes, 0), 0xA5A5A5A5u);
     }
+}
+
+// An initialize handed a status that already holds an error binds nothing: the driver keeps no
+// identity, device number, manager, node or row, and the error stays as it came.
+TEST_F(tControlOperations, AnInitializeUnderAnIncomingErrorBindsNothing) {
+    tStatus2 status;
+    makeFailed(status);
+    driver_->initialize(deviceGUID(), kDeviceNumber, status);
+    EXPECT_EQ(reportOf(status), (tReport{kIncomingError, "test", 1}));
+    EXPECT_EQ(driver_->getIdentity(), nQXVUX100::tGUID());
+    EXPECT_EQ(driver_->getDeviceNumber(), -1);
+    EXPECT_EQ(driver_->getResourceManager(), nullptr);
+    EXPECT_EQ(driver_->getDeviceNode(), nullptr);
+    EXPECT_EQ(driver_->getCaps(), nullptr);
+    EXPECT_EQ(driver_->getProductKey(), 0u);
 }
 
 }  // namespace

@@ -876,5 +876,40 @@ TEST_F(tFamilyDriverTest, ACounterCollectionThatCannotBeKeptIsGivenBackAndReport
     EXPECT_TRUE(lost) << "no failed allocation lost the first counter collection";
 }
 
+// The Tarvel driver with its load and pool registration open to the test.
+class tOpenTarvelDriver final : public nQXVEXOR100::tDrevokFamilyDriver<nQXVEXOR100::tTarvelDriverTraits> {
+public:
+    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
+    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
+    using tDrevokFamilyDriver::load;
+    using tDrevokFamilyDriver::registerPools;
+};
+
+// The Tarvel's bring-up waits for its board FPGA: asked to register its pools before it holds a
+// device, the driver registers nothing, takes no registrar and reports nothing; loaded, the same
+// call registers its pools.
+TEST_F(tFamilyDriverTest, ATarvelWithoutItsDeviceRegistersNoPool) {
+    plugIn(tBoardFamily::kTarvel, 0x7443);
+    manager_ = std::make_unique<tRecordingResourceManager>();
+    auto open = newObject<tOpenTarvelDriver>();
+    ASSERT_NE(open, nullptr);
+    tStatus2 status;
+    open->initialize(boardGUID(), static_cast<std::int32_t>(kFamilyBoardNumber), status);
+    ASSERT_EQ(reportOf(status), kClean);
+    open->registerPools(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(registered(), std::vector<std::string>{});
+    EXPECT_EQ(open->getRoutingRegistrar(), nullptr);
+
+    open->load(status);
+    ASSERT_NE(open->getDevice(), nullptr);
+    open->registerPools(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_NE(registered(), std::vector<std::string>{});
+    EXPECT_NE(open->getRoutingRegistrar(), nullptr);
+    open.reset();
+    endCase();
+}
+
 }  // namespace
 }  // namespace qxtest::driver
