@@ -411,5 +411,30 @@ TEST(tOutputNotifierWithoutController, AFIFOErrorReachesNothing) {
     EXPECT_TRUE(observer.events().empty());
 }
 
+// The FIFO fails to read its status bit 26: the error stays with the reads, the engine is still
+// stopped where the bus allows it (the stop runs on a fresh status) and the observer hears the code
+// bit 25 gives (a read under an error answers set); a FIFO error is never lost to a failed read.
+TEST(tOutputHardwareEventNotifier, AFailedStatusReadStillStopsTheEngine) {
+    for (std::uint32_t bus : {7u, 8u, 4u}) {
+        SCOPED_TRACE(testing::Message() << "bus kind " << bus);
+        tRig rig(bus);
+        rig.controller.fifoErrorEvents = true;
+        tStatus2 status;
+        rig.notifier.addObserver(&rig.observer, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        rig.controller.clearCalls();
+        rig.fifo.failOn("bit26", -50150);
+
+        raiseFIFOError(rig);
+
+        const bool stops = bus != 4;
+        EXPECT_EQ(rig.controller.stops.load(), stops ? 1u : 0u);
+        EXPECT_EQ(rig.controller.calls(), stops ? std::vector<std::string>{"stop"} : std::vector<std::string>{});
+        EXPECT_EQ(rig.observer.events(), std::vector<std::string>{std::to_string(kAOCode)});
+        rig.notifier.removeObserver(status);
+        EXPECT_EQ(reportOf(status), kClean);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
