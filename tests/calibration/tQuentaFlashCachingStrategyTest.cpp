@@ -65,5 +65,13 @@ TEST_F(tQuentaFlashCachingStrategyTest, AnIncomingErrorLeavesTheTableAlone) {
     expectAnIncomingErrorLeavesTheTableAlone(strategy_, &catalog::quentaRow(), 4, [](nQXHLOG100::tStatus2&) {});
 }
 
+// Handed an error, the strategy sizes no image: 0, and the caller's report stays.
+TEST_F(tQuentaFlashCachingStrategyTest, AnIncomingErrorSizesNoImage) {
+    nQXHLOG100::tStatus2 failed;
+    failed.setCode(-1, "test", "test", 1);
+    EXPECT_EQ(strategy_.imageSize(&catalog::quentaRow(), failed), 0u);
+    EXPECT_EQ(reportOf(failed), (tReport{-1, "test", 1}));
+}
+
 }  // namespace
 }  // namespace qxtest

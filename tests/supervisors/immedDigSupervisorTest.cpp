@@ -725,4 +725,30 @@ TEST_F(tImmedDigSupervisorTest, LineCommandsRefuseABlockWithoutData) {
     EXPECT_EQ(reportOf(s), kClean);
 }
 
+// KDX3 port settings whose class identity denies the digital library's settings they carry: the
+// base refuses them with -89000, and the static identifier keeps what the accepted settings gave it.
+// No port is held, so the refusal alone keeps the new identifier kind out.
+TEST_F(tImmedDigSupervisorTest, KDX3SettingsTheBaseRefusesLeaveTheStaticIdentifierAlone) {
+    class tPortOnlySettings : public nQXVEXOR100::tKDX3CDIOImmedDigSettings {
+    public:
+        void* ___TEXHUNDynamicCast(void* const* classID) override {
+            return classID == &tKDX3CDIOImmedDigSettings::___classID ? this : nullptr;
+        }
+        const void* ___TEXHUNDynamicCast(void* const* classID) const override {
+            return classID == &tKDX3CDIOImmedDigSettings::___classID ? this : nullptr;
+        }
+    };
+    auto kdx3 = make<tKDX3CDIOImmedDigSupervisor>();
+    settings.identifierKind = 9;
+    prepare(*kdx3, "KDX3ImmedDigPrim", 0x0F, tLines{0, 0, 0, 7, 0x0F, 0});
+    ASSERT_EQ(kdx3->getStaticIdentifier().word1, 9u);
+    tPortOnlySettings refused;
+    static_cast<nQXVEXOR100::tKDX3CDIOImmedDigSettings&>(refused) = settings;
+    refused.identifierKind = 4;
+    tStatus2 s;
+    kdx3->setSettings(&refused, s);
+    EXPECT_EQ(reportOf(s), (tReport{-89000, "", 0}));
+    EXPECT_EQ(kdx3->getStaticIdentifier().word1, 9u);
+}
+
 }  // namespace

@@ -495,5 +495,35 @@ TEST_F(tInputTimingSupervisorTest, CancelWithoutAReservedControllerReachesNothin
     EXPECT_TRUE(controller_.steps().empty());
 }
 
+// A stop or an uncommit the controller refuses runs on the controller once and hands the caller the
+// controller's own report; as an undo step it steps the supervisor down all the same.
+TEST_F(tInputTimingSupervisorTest, AStopOrUncommitTheControllerRefusesReachesTheCallerAndStillStepsDown) {
+    struct tCase {
+        std::uint32_t action;
+        std::initializer_list<std::uint32_t> ladder;
+        const char* step;
+        std::uint32_t after;
+    };
+    for (const tCase& c :
+         {tCase{kStop, {kCommit, kArm, kStart}, "stop", 60}, tCase{kUncommit, {kCommit}, "uncommit", 40}}) {
+        SCOPED_TRACE(c.step);
+        supervisor_.emplace();
+        reserved();
+        up(c.ladder);
+        controller_.failStep = c.step;
+        tStatus2 refused;
+        supervisor_->control(c.action, nullptr, nullptr, refused);
+        EXPECT_EQ(reportOf(refused), (tReport{-50150, "fakeInputTimingController", 1}));
+        EXPECT_EQ(controller_.steps(), (tSteps{c.step}));
+        EXPECT_EQ(state(), c.after);
+        controller_.failStep.clear();
+        tStatus2 down;
+        supervisor_->abort(down);
+        supervisor_->unlinkResources(down);
+        supervisor_->unreserve(down);
+        EXPECT_EQ(down.getCode(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
