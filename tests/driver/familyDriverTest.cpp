@@ -28,6 +28,8 @@
 #include <qx/ven/iControlParameterBlock.h>
 #include <qx/ven/tGeneralIdentifier.h>
 #include <qx/vux/tClass.h>
+#include <qx/wof/resourceNames.h>
+#include <qx/wof/tImmedDigResourcePool.h>
 
 #include <gtest/gtest.h>
 
@@ -909,6 +911,37 @@ TEST_F(tFamilyDriverTest, ATarvelWithoutItsDeviceRegistersNoPool) {
     EXPECT_NE(open->getRoutingRegistrar(), nullptr);
     open.reset();
     endCase();
+}
+
+// Like the port's, the PFI lines the tear-down finds driven low become inputs and those driven high
+// stay outputs: the new direction reaches the board, not only the driver's copy of it.
+TEST_F(tFamilyDriverTest, TearDownTurnsThePFILinesThatReadLowBackToInputs) {
+    tStatus2 status;
+    plugInAndLoad(tBoardFamily::kQuenta, 0x7420, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    {
+        tStatus2 reservation;
+        // The digital library's pool of the PFI lines (the port's is number 0).
+        nQXVEN100::iLeafResourcePool* const pool = reserve(nQXWOF100::kImmedDigPrimName, 1, reservation);
+        ASSERT_NE(pool, nullptr);
+        using tLibraryPool = nQXWOF100::tImmedDigResourcePool;
+        auto* const pfi = static_cast<tLibraryPool*>(pool->___TEXHUNDynamicCast(&tLibraryPool::___classID));
+        ASSERT_NE(pfi, nullptr);
+        pfi->getResource()->setLineDirection(0x0F, 1, reservation);
+        pfi->getResource()->writeLines(0x0F, 0x05, reservation);
+        release(nQXWOF100::kImmedDigPrimName, 1, reservation);
+        ASSERT_EQ(reportOf(reservation), kClean);
+    }
+    qxhw::tDigitalLines& lines = board_->board().lines();
+    const std::uint16_t levels = lines.pfiPins();
+    const std::uint16_t driven = lines.pfiDirection();
+    ASSERT_EQ(levels & 0x0F, 0x05);
+    ASSERT_EQ(driven & 0x0F, 0x0F);
+
+    operation(tVexorDriver::kOpTearDown, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(lines.pfiDirection() & 0x0F, 0x05);
+    EXPECT_EQ(lines.pfiDirection(), driven & levels);
 }
 
 }  // namespace

@@ -252,4 +252,22 @@ TEST_F(tZenkProgPowerupPrimitiveTest, AnEmptyWriteIsCleanAndAReadNeedsNoCount) {
     EXPECT_EQ(read[0].value, 0x05u);
 }
 
+// State 0 is a 32-bit item on a 32-line port: every byte of its mask and value goes to its own place
+// in the stored word and comes back from there.
+TEST_F(tZenkProgPowerupPrimitiveTest, EachByteOfAWideStateZeroKeepsItsPlace) {
+    tPortRow row(32);
+    tZenkProgPowerupPrimitive primitive(storage.eeprom.get(), &row.row, 3);
+    const tProgPowerupState states[1] = {{1, 0x00FF0F00, 0x12345678}};
+    tStatus2 s;
+    primitive.writePowerupStates(states, 1, s);
+    ASSERT_EQ(reportOf(s), kClean);
+    EXPECT_EQ(stored(0, 0), 0xFF00F0FFu);
+    EXPECT_EQ(stored(2, 0), 0x12345678u);
+    const tProgPowerupState* read = primitive.readPowerupStates(nullptr, s);
+    ASSERT_EQ(reportOf(s), kClean);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read[0].enableMask, 0x00FF0F00u);
+    EXPECT_EQ(read[0].value, 0x12345678u);
+}
+
 }  // namespace
