@@ -154,6 +154,16 @@ TEST_F(tQuentaPLLPostFlushStrategyTest, AStrategyWhoseRegistrationFailedIsRemove
     EXPECT_FALSE(pll_->flush(true, flushStatus));
 }
 
+// Without memory for the strategy its owner gets null and -50352 at the class's line.
+TEST_F(tQuentaPLLPostFlushStrategyTest, AStrategyWithoutMemoryIsNullAndReported) {
+    tStatus2 status;
+    qxbench::failNthAllocation(1);
+    auto* strategy = new (status) tQuentaPLLPostFlushStrategy(0, bus_->quenta, fifo_, status);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(strategy, nullptr);
+    EXPECT_EQ(reportOf(status), (tReport{-50352, "source/qxkavp/kdx3/tQuentaPLLPostFlushStrategy", 31}));
+}
+
 // The class-identity casts, as the PLL's owner sees the strategy through the interface: its own class
 // and the interface answer the object, any other class null, alike for the const and the plain form.
 TEST_F(tQuentaPLLPostFlushStrategyTest, TheStrategyAnswersItsOwnClassAndItsInterface) {

@@ -143,6 +143,34 @@ TEST_F(tCustomUserInformationSectionTest, ByteEntriesEmptyRangesAndAbsentLengths
     expectReport(absent, -50150, kSource, 288);
 }
 
+// An access by offset that reaches past the buffer is refused at its own line: a read answers all
+// ones, a write moves no byte.
+TEST_F(tCustomUserInformationSectionTest, AnAccessByOffsetPastTheEndIsRefusedAtItsLine) {
+    using tSection = tCustomUserInformationSection;
+    using tStatus2 = nQXHLOG100::tStatus2;
+    struct tCase {
+        const char* name;
+        std::uint32_t (*access)(tSection&, tStatus2&);  // a write answers 0
+        std::uint32_t answer;
+        std::uint32_t line;
+    } const cases[] = {
+        {"read 8 bits", [](tSection& s, tStatus2& st) { return s.readU8(14, st); }, 0xFFFFFFFF, 302},
+        {"read 16 bits", [](tSection& s, tStatus2& st) { return s.readU16(13, st); }, 0xFFFFFFFF, 319},
+        {"read 32 bits", [](tSection& s, tStatus2& st) { return s.readU32(11, st); }, 0xFFFFFFFF, 343},
+        {"write 8 bits", [](tSection& s, tStatus2& st) { return s.writeU8(14, 7, st), 0u; }, 0, 367},
+        {"write 16 bits", [](tSection& s, tStatus2& st) { return s.writeU16(13, 7, st), 0u; }, 0, 384},
+        {"write 32 bits", [](tSection& s, tStatus2& st) { return s.writeU32(11, 7, st), 0u; }, 0, 410},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = section(kDefaultData, 1);
+        tStatus2 status;
+        EXPECT_EQ(c.access(*s, status), c.answer);
+        expectReport(status, -50150, kSource, c.line);
+        EXPECT_EQ(std::vector<std::uint8_t>(s->data(), s->data() + kDefaultData.size()), kDefaultData);
+    }
+}
+
 TEST_F(tCustomUserInformationSectionTest, ABufferThatCannotBeHadIsReported) {
     nQXHLOG100::tStatus2 status;
     qxbench::failNthAllocation(1);

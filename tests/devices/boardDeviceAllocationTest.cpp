@@ -35,6 +35,10 @@ TEST_F(tBoardDeviceAllocation, EveryFailedAllocationOfALoadStopsItAndTheDeviceRe
                 // -52000: an accessor or a lock whose memory the platform refused. A failed allocation
                 // is never a clean load.
                 EXPECT_TRUE(status.code == -50352 || status.code == -52000) << reportOf(status);
+                // The first is the device object itself.
+                if (walk.step() == 1) {
+                    EXPECT_EQ(reportOf(status), (tReport{-50352, "source/qxkavp/kdx3/tVexorDevice", 40}));
+                }
                 if (const nQXVEXOP100::tDrevokTarvelDevice* tarvel = device.tarvel()) {
                     // The analog output never exists without the FPGA's status-push memory.
                     if (tarvel->aoSubsystem != nullptr) {

@@ -7,6 +7,7 @@
 #include "support/flushEveryWritable.h"
 #include "support/makeFailed.h"
 #include "support/tAllocationFaultWalk.h"
+#include "support/tReport.h"
 
 #include "source/qxkavr/kdx3/routeRegistration.h"
 #include "source/qxkavr/kdx3/tRoutableSet.h"
@@ -171,6 +172,7 @@ TEST_F(tRoutingBoard, ARefusedNodeGivesItsReferenceBack) {
                                 set.di, set.dout, set.inTimer, nullptr, set.triggers, nullptr, shortList),
               nullptr);
     EXPECT_EQ(shortList.code, -50150);
+    expectReport(shortList, -50150, "qxkavr/routing/tTopographyRoutableRegistrar", 38);
 }
 
 // Every allocation of a node's creation failing in turn: null, nothing registered, no table kept;

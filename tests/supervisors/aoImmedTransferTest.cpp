@@ -264,6 +264,33 @@ TEST_F(tAOImmedTransferWriteTest, PolyWriteCountsOnlyWrittenBatches) {
     EXPECT_EQ(reportOf(empty), (tReport{-50004, kPolyFile, 89}));
 }
 
+// The poly-write asks the update source after each batch when requested; asked for with none set,
+// it writes no batch and reports -50004 at its line.
+TEST_F(tAOImmedTransferWriteTest, PolyWriteAsksTheUpdateSourcePerBatchAndWithoutOneWritesNothing) {
+    for (const bool withSource : {true, false}) {
+        SCOPED_TRACE(withSource);
+        tCallLog log;
+        tBatchingDAC a(log), b(log);
+        tStatus2 status;
+        nQXVEXOP100::tMultiAO_DACPrimitive multi(2, status);
+        multi.setDAC(0, &a, status);
+        multi.setDAC(1, &b, status);
+        tCountingUpdateSource source;
+        tPolyWriteAOImmedTransferPrimitive transfer;
+        nQXVEXOR100::tAOImmedTransferConfig config;
+        config.valueStride = 2;
+        config.updateAfterWrite = 1;
+        transfer.setSettings(config, status);
+        transfer.setMultiDACPrimitive(&multi, status);
+        if (withSource) transfer.setUpdateSource(&source, status);
+        const std::int16_t data[] = {1, 2, 3, 4};
+        EXPECT_EQ(transfer.write(2, 0, data, nullptr, status), withSource ? 2u : 0u);
+        EXPECT_EQ(reportOf(status), withSource ? kClean : (tReport{-50004, kPolyFile, 84}));
+        EXPECT_EQ(source.updates, withSource ? 2u : 0u);
+        EXPECT_EQ(log, withSource ? (tCallLog{"batch 1 2", "batch 3 4"}) : tCallLog{});
+    }
+}
+
 // A batch that could not grow is -50352 at the batch line: the batch is never written, the update
 // not counted, and nothing of the batches is left.
 TEST_F(tAOImmedTransferWriteTest, PolyWriteWithABatchThatCannotGrowWritesNothing) {

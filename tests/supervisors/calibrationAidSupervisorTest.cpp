@@ -6,6 +6,7 @@
 #include "source/qxkavr/settings/tAnalogTriggerSettings.h"
 
 #include "support/tAllocationFaultWalk.h"
+#include "support/tEmptyHandedManager.h"
 #include "support/tFrameworkSide.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
@@ -77,21 +78,6 @@ template <> struct tKind<tTemperatureSensorSupervisor> {
 };
 
 struct tOtherPrimitive {};
-
-// A manager that answers every reservation with no pool and a clean status.
-class tEmptyHandedManager : public nQXVEN100::iResourceManager {
-public:
-    void registerResource(const nQXVEN100::iResourceIdentifier&, nQXVEN100::iLeafResourcePool*, tStatus2&) override {}
-    void unregisterResource(const nQXVEN100::iResourceIdentifier&, tStatus2&, std::uint32_t) override {}
-    nQXVEN100::iLeafResourcePool* reserve(const nQXVEN100::iResourceIdentifier&, nQXVEN100::iSupervisorOwner*,
-                                          tStatus2&) override {
-        return nullptr;
-    }
-    void release(const nQXVEN100::iResourceIdentifier&, nQXVEN100::iSupervisorOwner*, tStatus2&) override {
-        ++releases;
-    }
-    std::uint32_t releases = 0;
-};
 
 template <class tSupervisor> class tCalibrationAid : public tLeakCheckedTest {
 protected:
@@ -459,9 +445,11 @@ TEST_F(tTemperatureCommand, CommandTwoFiftySixAnswersTheResultAndTheReadings) {
 
 // Every allocation of the life cycle fails once: each failure is reported as the out-of-memory code
 // (or what the manager makes of it), and the backward steps leave no reservation and nothing live.
+// The first is initialize's settings copy, at the copy line; the sensor's last is its readings buffer.
 TYPED_TEST(tCalibrationAid, AFailedAllocationLeavesNoReservationAndNothingLive) {
     typename TestFixture::K::tSettings settings = TestFixture::settingsOf(0);
     const std::int64_t live = qxbench::liveAllocations();
+    std::vector<tReport> reports;
     for (tAllocationFaultWalk walk; walk.next();) {
         SCOPED_TRACE(walk.step());
         {
@@ -488,8 +476,14 @@ TYPED_TEST(tCalibrationAid, AFailedAllocationLeavesNoReservationAndNothingLive) 
                 break;
             }
             EXPECT_EQ(status.getCode(), -50352);
+            reports.push_back(reportOf(status));
         }
         EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front(), (tReport{-50352, TestFixture::K::kSource, 120}));
+    if constexpr (std::is_same_v<TypeParam, tTemperatureSensorSupervisor>) {
+        EXPECT_EQ(reports.back(), (tReport{-50352, TestFixture::K::kSource, 262}));
     }
 }
 

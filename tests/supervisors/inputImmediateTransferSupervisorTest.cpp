@@ -174,6 +174,7 @@ TEST_F(tInputTransferSupervisor, AFailedReserveGivesBackAllItTook) {
             tStatus2 commit;
             supervisor.control(nQXLOWT100::kActionCommit, nullptr, nullptr, commit);
             EXPECT_EQ(commit.getCode(), nCode::kOutOfMemory);
+            expectReport(commit, nCode::kOutOfMemory, "qxkavr/kdx3/input/tInputImmediateTransferPrimitive", 79);
         }
         tStatus2 release;
         supervisor.unreserve(release);
@@ -203,16 +204,52 @@ TEST_F(tInputTransferSupervisor, StopRaisesOneIsDoneEventUnlessSuppressed) {
     }
 }
 
+// Initialized by an owner without a sink, the settings given afterwards: the transfer is made, and
+// a stop that wants its is-done event has no sink to raise it through.
+TEST_F(tInputTransferSupervisor, AStopWithoutASinkReportsItUnlessDoneEventsAreOff) {
+    for (std::uint32_t suppression : {0u, 1u}) {
+        SCOPED_TRACE(suppression);
+        settings_.params.ownerEventsOff = suppression;
+        tInputImmediateTransferSupervisor supervisor;
+        tRecordingOwner lonely;
+        tStatus2 refused;
+        supervisor.initialize(&settings_, &lonely, refused);
+        EXPECT_EQ(reportOf(refused), (tReport{-89000, "", 0}));
+        tStatus2 status;
+        supervisor.setSettings(&settings_, status);
+        supervisor.reserve(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        ASSERT_NE(transferOf(supervisor), nullptr);
+        supervisor.control(nQXLOWT100::kActionStop, nullptr, nullptr, status);
+        EXPECT_EQ(reportOf(status), suppression == 0
+                                        ? (tReport{nCode::kMissingObject,
+                                                   "qxkavr/kdx3/input/tBaseInputImmediateTransferSupervisor", 236})
+                                        : kClean);
+        tStatus2 down;
+        supervisor.unreserve(down);
+        EXPECT_EQ(reportOf(down), kClean);
+    }
+}
+
 TEST_F(tInputTransferSupervisor, ArmAndUnknownCodesAreRefused) {
     tInputImmediateTransferSupervisor supervisor;
     tStatus2 status;
     supervisor.initialize(&settings_, &owner_, status);
     supervisor.reserve(status);
     ASSERT_EQ(status.getCode(), 0);
-    for (std::uint32_t code : {nQXLOWT100::kActionArm, 77u}) {
+    // Arm is the transfer's refusal; a code that is no action at all, the supervisor's.
+    const struct {
+        std::uint32_t code;
+        const char* file;
+        std::uint32_t line;
+    } refusals[] = {{nQXLOWT100::kActionArm, "source/qxkavp/kdx3/input/tBaseInputImmediateTransferPrimitive", 94},
+                    {77u, "qxkavr/kdx3/input/tBaseInputImmediateTransferSupervisor", 248}};
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.code);
         tStatus2 refused;
-        supervisor.control(code, nullptr, nullptr, refused);
+        supervisor.control(r.code, nullptr, nullptr, refused);
         EXPECT_EQ(refused.getCode(), nCode::kActionNotSupported);
+        expectReport(refused, nCode::kActionNotSupported, r.file, r.line);
     }
     tStatus2 cancel;
     supervisor.cancel(cancel);

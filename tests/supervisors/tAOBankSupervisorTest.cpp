@@ -421,6 +421,23 @@ TEST_F(tTarvelTaskTest, UnmapFromTheOwnerRemovesTheMappingAndAMapBeforeReserveIs
     EXPECT_EQ(reportOf(tooShort), (tReport{-50150, "qxkavr/tParameterBlockValidateHelper", 61}));
 }
 
+// The bank supervisor takes commit and uncommit only: the other actions, and a code that is neither
+// an action nor a command, are refused at its line, reach no bank and leave the state.
+TEST_F(tTarvelTaskTest, TheActionsABankDoesNotTakeAreRefusedAtTheSupervisorsLine) {
+    tStatus2 status;
+    banksUp(0, {0}, kBankKey, status);
+    bankSupervisor(0).control(kCommit, nullptr, nullptr, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    for (const std::uint32_t code : {4100u, 2u, 3u, 4101u, 77u}) {
+        SCOPED_TRACE(code);
+        tStatus2 refused;
+        bankSupervisor(0).control(code, nullptr, nullptr, refused);
+        EXPECT_EQ(reportOf(refused), (tReport{-50256, kBankFile, 267}));
+        EXPECT_EQ(bankSupervisor(0).getState(), 50u);
+        EXPECT_TRUE(banks_[0]->holdsReference());
+    }
+}
+
 // While reserved, settings with another bank count are refused and change nothing: the supervisor
 // keeps both banks, and unreserve gives both back.
 TEST_F(tTarvelTaskTest, SettingsWithAnotherBankCountWhileReservedAreRefused) {

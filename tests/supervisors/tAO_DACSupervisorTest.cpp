@@ -10,8 +10,10 @@
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qxtest {
 namespace {
@@ -342,8 +344,10 @@ TEST_F(tDACSupervisorTest, ASettingsChangeShortOfMemoryLeavesTheReserversOnTheSe
 }
 
 // Every allocation of initialize, reserve and commit fails once: -50352, nothing held, nothing leaked.
+// The supervisor's own arrays (the reservers' and the DAC container) report at its array line.
 TEST_F(tDACSupervisorTest, AllocationFailuresInTheBuildUpLeaveNothingHeld) {
     make(3);
+    std::vector<tReport> reports;
     for (tAllocationFaultWalk walk; walk.next();) {
         SCOPED_TRACE(walk.step());
         supervisor_.emplace();
@@ -359,6 +363,7 @@ TEST_F(tDACSupervisorTest, AllocationFailuresInTheBuildUpLeaveNothingHeld) {
             break;
         }
         EXPECT_EQ(status.getCode(), -50352);
+        reports.push_back(reportOf(status));
         tStatus2 end;
         if (state() >= 30) {
             supervisor_->unlinkResources(end);
@@ -367,6 +372,7 @@ TEST_F(tDACSupervisorTest, AllocationFailuresInTheBuildUpLeaveNothingHeld) {
         for (std::uint32_t i = 0; i < 3; ++i) EXPECT_FALSE(pools_->held(i)) << i;
     }
     supervisor_.reset();
+    EXPECT_NE(std::find(reports.begin(), reports.end(), tReport{-50352, kFile, 87}), reports.end());
 }
 
 // A second reserve is refused by the pools; the DACs, the container and the ladder stay as the first

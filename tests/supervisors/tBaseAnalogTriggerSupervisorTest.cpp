@@ -5,6 +5,7 @@
 #include "source/qxkavr/tBaseAnalogTriggerSupervisor.h"
 
 #include "support/tAllocationFaultWalk.h"
+#include "support/tEmptyHandedManager.h"
 #include "support/tFrameworkSide.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
@@ -243,7 +244,8 @@ TEST_F(tAnalogTriggerSupervisor, UnreserveFromFiveUnprogramsFirst) {
 }
 
 // A reservation that yields no trigger is given back at once and leaves the state at 2; control
-// then reports -50004 and unreserve calls no manager.
+// then reports -50004 and unreserve calls no manager. A manager that gives no pool and no error
+// reserved nothing, so nothing is given back.
 TEST_F(tAnalogTriggerSupervisor, AReservationWithoutATriggerKeepsNothing) {
     struct tCase {
         const char* what;
@@ -252,6 +254,7 @@ TEST_F(tAnalogTriggerSupervisor, AReservationWithoutATriggerKeepsNothing) {
         const char* file;
         std::uint32_t line;
         tCalls calls;
+        bool emptyHanded = false;
     };
     const std::vector<tCase> cases = {
         {"a pool of another class",
@@ -266,6 +269,7 @@ TEST_F(tAnalogTriggerSupervisor, AReservationWithoutATriggerKeepsNothing) {
          kOwn,
          140,
          {"reserve AnalogTrigger/2 owner", "release AnalogTrigger/2 owner"}},
+        {"a manager that gives no pool and no error", 0, -50004, kOwn, 130, {}, true},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,7 +279,11 @@ TEST_F(tAnalogTriggerSupervisor, AReservationWithoutATriggerKeepsNothing) {
         supervisor.initialize(&settings, &owner_, status);
         supervisor.link(map_, status);
         pools_->manager.clearCalls();
+        tEmptyHandedManager emptyHanded;
+        if (c.emptyHanded) qxbench::setResourceManager(&emptyHanded);
         supervisor.reserve(status);
+        if (c.emptyHanded) qxbench::setResourceManager(&pools_->manager);
+        EXPECT_EQ(emptyHanded.releases, 0u);
         EXPECT_EQ(reportOf(status), (tReport{c.rc, c.file, c.line}));
         EXPECT_EQ(calls(), c.calls);
         EXPECT_EQ(supervisor.getState(), 2);
@@ -314,10 +322,12 @@ TEST_F(tAnalogTriggerSupervisor, BackwardStepsLandWhateverTheStatus) {
 }
 
 // Every allocation of initialize, reserve and commit fails once: the out-of-memory code, and the
-// tear-down leaves no reservation and nothing live.
+// tear-down leaves no reservation and nothing live. The first is initialize's settings copy, at the
+// copy line.
 TEST_F(tAnalogTriggerSupervisor, AFailedAllocationLeavesNoReservationAndNothingLive) {
     tAnalogTriggerSettings settings = settingsOf(0);
     const std::int64_t live = qxbench::liveAllocations();
+    std::vector<tReport> reports;
     for (tAllocationFaultWalk walk; walk.next();) {
         SCOPED_TRACE(walk.step());
         {
@@ -340,9 +350,12 @@ TEST_F(tAnalogTriggerSupervisor, AFailedAllocationLeavesNoReservationAndNothingL
                 break;
             }
             EXPECT_EQ(status.getCode(), -50352);
+            reports.push_back(reportOf(status));
         }
         EXPECT_EQ(qxbench::liveAllocations(), live);
     }
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.front(), (tReport{-50352, kOwn, 96}));
 }
 
 // Settings given on an error status change nothing: the error stays (null settings do not replace

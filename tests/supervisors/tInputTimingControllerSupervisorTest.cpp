@@ -453,6 +453,11 @@ TEST_F(tInputTimingSupervisorTest, EveryFailedAllocationOfReserveAndUnreserveLea
         [](const auto& controller) { EXPECT_EQ(controller.startObserver.load(), nullptr); });
 }
 
+// A settings copy that could not store its text is reported at the class's copy line.
+TEST_F(tInputTimingSupervisorTest, ASettingsCopyShortOfMemoryIsReportedAtItsLine) {
+    EXPECT_EQ(reportOfASettingsCopyShortOfMemory(), (tReport{-50352, kFile, 120}));
+}
+
 // Built without its collaborators (never initialised) it refuses every operation that needs one and
 // reaches no one.
 TEST_F(tInputTimingSupervisorTest, WithoutItsCollaboratorsEveryOperationNeedingOneIsRefused) {

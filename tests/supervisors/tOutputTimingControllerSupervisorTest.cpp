@@ -328,6 +328,11 @@ TEST_F(tOutputTimingSupervisorTest, MissingSettingsLeaveTheCopy) {
     down();
 }
 
+// A settings copy that could not store its text is reported at the class's copy line.
+TEST_F(tOutputTimingSupervisorTest, ASettingsCopyShortOfMemoryIsReportedAtItsLine) {
+    EXPECT_EQ(reportOfASettingsCopyShortOfMemory(), (tReport{-50352, kFile, 120}));
+}
+
 // Built without its collaborators (never initialised) it refuses every operation that needs one and
 // reaches no one.
 TEST_F(tOutputTimingSupervisorTest, WithoutItsCollaboratorsEveryOperationNeedingOneIsRefused) {

@@ -104,6 +104,15 @@ protected:
             released(controller_);
         }
     }
+    // The report of a settings change whose copy could not store its text: the first allocation of
+    // the change fails.
+    tReport reportOfASettingsCopyShortOfMemory() {
+        tStatus2 status;
+        qxbench::failNthAllocation(1);
+        supervisor_->setSettings(&*settings_, status);
+        qxbench::clearAllocationFaults();
+        return reportOf(status);
+    }
     // A supervisor built without its collaborators (never initialised: no owner, no settings, no
     // controller) refuses every operation that needs one: reserve for want of an owner, each control
     // action and command for want of a controller, with -50004. The ladder steps that need none (link

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -226,10 +227,12 @@ TEST_F(tTarvelAOSubsystemTest, WithoutRowBusOrFPGAMapNothingIsBuilt) {
 }
 
 // Each allocation of the build failed in turn: nothing leaks, no group is left enabled, the PLL keeps
-// no observer.
+// no observer. The subsystem, its platform objects and bank table, and each Tarvel part it builds
+// report their own shortage at their own line.
 TEST_F(tTarvelAOSubsystemTest, EveryAllocationFailureLeavesNothingBehind) {
     tRow row(8, 4);
     std::size_t struck = 0;
+    std::vector<tReport> reports;
     for (tAllocationFaultWalk walk(300); walk.next();) {
         SCOPED_TRACE(walk.step());
         const std::int64_t live = qxbench::liveAllocations();
@@ -242,12 +245,24 @@ TEST_F(tTarvelAOSubsystemTest, EveryAllocationFailureLeavesNothingBehind) {
             }
             ++struck;
             EXPECT_TRUE(status.isFatal());
+            reports.push_back(reportOf(status));
         }
         EXPECT_EQ(pll_.observerCount(), 0u);
         EXPECT_EQ(qxbench::liveAllocations(), live);
         EXPECT_TRUE(noGroupEnabled());
     }
     EXPECT_GT(struck, 10u);
+    const tReport owned[] = {
+        {-50352, kFile, 40},
+        {-50352, kFile, 61},
+        {-50352, kFile, 110},
+        {-50352, "source/qxkavp/tarvel/tAOBankPrimitive", 24},
+        {-50352, "source/qxkavp/tarvel/tTarvelAO_DACPrimitive", 22},
+        {-50352, "source/qxkavp/tarvel/tTarvelAO_FIFOPrimitive", 40},
+        {-50352, "source/qxkavp/tarvel/tTarvelStatusPushHelper", 24},
+    };
+    for (const tReport& report : owned)
+        EXPECT_NE(std::find(reports.begin(), reports.end(), report), reports.end()) << report;
 }
 
 }  // namespace

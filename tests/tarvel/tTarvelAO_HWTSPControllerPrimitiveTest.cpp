@@ -14,6 +14,7 @@
 #include "support/brokerObject.h"
 #include "support/fakeOutputFIFO.h"
 #include "support/fakeOutputTimingController.h"
+#include "support/tClockHook.h"
 #include "support/tHWTSPBoard.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tRegisterAccess.h"
@@ -354,6 +355,25 @@ TEST_P(tTarvelHWTSP, ALateUpdateIsReportedOnlyAfterTheLateCheckStart) {
     }
     // The late error comes before the samples: nothing of that update was written.
     EXPECT_EQ(fpga_.fpga().fifoSamples().size(), 3u);
+}
+
+// Set to take a late update as a warning, the late write reports it at the controller's line and
+// goes on: its sample goes out, and the update the FPGA then performs ends the write.
+TEST_P(tTarvelHWTSP, ALateUpdateTakenAsAWarningStillWritesItsSample) {
+    tConfig config = settings(1, 2);
+    config.lateAsWarning = 1;
+    auto& p = running(config);
+    const std::uint16_t value = 9;
+    for (int write = 0; write < 3; ++write) {
+        tStatus2 status;
+        p.write(1, 1, &value, nullptr, status);
+    }
+    ASSERT_EQ(fpga_.fpga().fifoSamples().size(), 3u);
+    tClockHook update([&] { return fpga_.fpga().fifoSamples().size() == 4; }, [&] { fpga_.fpga().update(); });
+    tStatus2 status;
+    EXPECT_EQ(p.write(1, 1, &value, nullptr, status), 1u);
+    EXPECT_TRUE(update.done());
+    expectReport(status, +200033, kController, 60);
 }
 
 // Only bit 0 of the pushed word is followed: whatever the other bits, the 0-write comes first exactly
