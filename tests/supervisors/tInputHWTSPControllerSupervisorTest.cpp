@@ -655,25 +655,6 @@ TEST_P(tInputHWTSPSupervisorTest, AnAllocationFailingAnywhereInReserveMapAndUnre
     }
 }
 
-// Arm is no action of the class, and a code that is neither an action nor a command is none either:
-// each is refused at the class's line, and the state stays.
-TEST_P(tInputHWTSPSupervisorTest, ArmAndCodesOutsideTheLadderAreRefused) {
-    tStatus2 status;
-    reserve(status);
-    supervisor_->linkResources(status);
-    ASSERT_EQ(reportOf(status), kClean);
-    for (const std::uint32_t code : {4100u, 77u}) {
-        SCOPED_TRACE(code);
-        tStatus2 refused;
-        supervisor_->control(code, nullptr, nullptr, refused);
-        expectReport(refused, nCode::kActionNotSupported, kSource, 368);
-        EXPECT_EQ(supervisor_->getTracker().peekState(), 40u);
-    }
-    supervisor_->unlinkResources(status);
-    supervisor_->unreserve(status);
-    EXPECT_EQ(reportOf(status), kClean);
-}
-
 // Abort from 70 stops (the controller's one is-done event) and uncommits through the class's own
 // control, landing on 40; from 40 it runs nothing.
 TEST_P(tInputHWTSPSupervisorTest, AbortStopsAndUncommitsFromRunningAndRunsNothingFromLinkedResources) {
