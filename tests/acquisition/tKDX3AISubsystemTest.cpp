@@ -190,5 +190,39 @@ TEST_F(tKDX3AISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
         EXPECT_NE(std::find(prefixes.begin(), prefixes.end(), step), prefixes.end()) << "step " << step;
 }
 
+// A primitive whose own constructor runs short of memory after its memory was allocated is destroyed
+// again at once: a timing controller that cannot make its events leaves the translator and the FIFO
+// built and itself null, a single-point controller that cannot open its event leaves the four before
+// it and itself null; deleting the subsystem then leaves nothing.
+TEST_F(tKDX3AISubsystemTest, APrimitiveWhoseConstructorFailsStaysNull) {
+    const char* const timingFile = "source/qxkavp/kdx3/input/tKDX3InputTimingControllerPrimitive";
+    const char* const singlePointFile = "qxkdx3/tDrevokInputHWTSPController";
+    std::size_t timingFailures = 0, singlePointFailures = 0;
+    for (tAllocationFaultWalk walk(200); walk.next();) {
+        SCOPED_TRACE(walk.step());
+        const std::int64_t live = qxbench::liveAllocations();
+        {
+            tStatus2 status;
+            auto subsystem = build(status);
+            if (!walk.struck()) break;
+            if (subsystem == nullptr) continue;  // its own memory
+            const tReport report = reportOf(status);
+            // The controller's two events (112, 114); its PLL adapter (158) is set after the build.
+            if (report.file == timingFile && (report.line == 112 || report.line == 114)) {
+                ++timingFailures;
+                EXPECT_EQ(subsystem->timingController, nullptr);
+                EXPECT_EQ(builtPrefix(members(*subsystem)), 2u);
+            } else if (report.file == singlePointFile) {
+                ++singlePointFailures;
+                EXPECT_EQ(subsystem->hwtspController, nullptr);
+                EXPECT_EQ(builtPrefix(members(*subsystem)), 4u);
+            }
+        }
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
+    EXPECT_EQ(timingFailures, 2u);
+    EXPECT_GE(singlePointFailures, 1u);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -16,6 +16,7 @@
 
 #include "qxkdx3/tDrevokKDX3Bus.h"
 #include "qxkdx3/tKDX3LayoutDescriptor.h"
+#include "qxlowt/tSupervisorAction.h"
 #include "source/qxkavp/kdx3/ai/tKDX3AITranslator.h"
 #include "source/qxkavp/kdx3/input/tKDX3InputTimingControllerPrimitive.h"
 
@@ -1755,6 +1756,22 @@ TEST_F(tInputTimingControllerTest, AnArmAfterADisarmThatStoppedEarlyKeepsTheRunn
     controller_->uncommit(status);
     EXPECT_EQ(status.getCode(), 0);
     controller_.reset();
+}
+
+// The controller's command codes are the four-character codes the input timing supervisor serves
+// them by, the first letter in the most significant byte.
+TEST(tInputTimingControllerCommandCodes, AreTheFourCharacterCodesOfTheirCommands) {
+    using nQXLOWT100::fourCharacterCode;
+    struct tCase {
+        std::uint32_t code;
+        std::uint32_t expected;
+    };
+    const tCase cases[] = {{tController::kCommandGetSampleCount, fourCharacterCode("hhom")},
+                           {tController::kCommandWaitForStart, fourCharacterCode("hhon")},
+                           {tController::kCommandClearFIFO, fourCharacterCode("hhoz")},
+                           {tController::kCommandSampleInterval, fourCharacterCode("inpu")},
+                           {tController::kCommandRestartFIFO, fourCharacterCode("inpx")}};
+    for (const tCase& c : cases) EXPECT_EQ(c.code, c.expected);
 }
 
 }  // namespace
