@@ -8,6 +8,7 @@
 #include "support/fakeInputFIFO.h"
 #include "support/fakeInputTranslator.h"
 #include "support/makeFailed.h"
+#include "support/tAllocationFaultWalk.h"
 #include "support/tKDX3BusTest.h"
 #include "support/tClockHook.h"
 #include "support/tLeakCheckedTest.h"
@@ -1690,6 +1691,36 @@ TEST_F(tInputTimingControllerTest, WithoutAPLLTheNotifierAndAClockObservingRunNe
         EXPECT_EQ(status.getCode(), 0);
     }
     EXPECT_EQ(qxbench::liveAllocations(), live);
+}
+
+// Each allocation of the construction and of the notifier's hand-over failed in turn: the main event
+// is reported at line 112, the Start2 resolver's event at 114 and the PLL adapter at 158, and the
+// controller leaves nothing live and no observer on the PLL.
+TEST_F(tInputTimingControllerTest, EachFailedAllocationOfTheBuildIsReportedAtItsOwnLine) {
+    tFakeNotifier notifier;
+    std::vector<tReport> reports;
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        const std::int64_t live = qxbench::liveAllocations();
+        {
+            tStatus2 status;
+            tController controller(brdServices_, timerHelper_.get(), &translator_, &wired_.ai(), &fifo_, &pll_,
+                                   status);
+            controller.setHardwareEventNotifier(&notifier, status);
+            if (!walk.struck()) {
+                EXPECT_EQ(reportOf(status), kClean);
+                break;
+            }
+            EXPECT_TRUE(status.isFatal());
+            if (reportOf(status).file == kFile) reports.push_back(reportOf(status));
+            status.clear();  // its report's description
+        }
+        EXPECT_EQ(pll_.observerCount(), 0u);
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
+    const tReport expected[] = {{-50352, kFile, 112}, {-50352, kFile, 114}, {-50352, kFile, 158}};
+    EXPECT_EQ(reports.size(), std::size(expected));
+    for (const tReport& e : expected) EXPECT_NE(std::find(reports.begin(), reports.end(), e), reports.end()) << e;
 }
 
 }  // namespace
