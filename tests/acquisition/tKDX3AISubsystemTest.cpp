@@ -165,9 +165,12 @@ TEST_F(tKDX3AISubsystemTest, NothingIsBuiltOnAnErrorOrWithoutRowOrBus) {
 
 // Each allocation of the build failed in turn (the platform allocator's -50352 or the kernel layer's
 // -52000): the build reports it, the members built before the failure stay, the failing one and every
-// later one are null, and deleting the subsystem leaves nothing.
+// later one are null, and deleting the subsystem leaves nothing. A failure of the subsystem's own
+// allocations is reported at its line: its memory at 30, a primitive's at 61, the front end's making
+// at 118.
 TEST_F(tKDX3AISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
     std::vector<std::size_t> prefixes;
+    std::vector<std::uint32_t> lines;
     for (tAllocationFaultWalk walk(200); walk.next();) {
         SCOPED_TRACE(walk.step());
         const std::int64_t live = qxbench::liveAllocations();
@@ -180,7 +183,14 @@ TEST_F(tKDX3AISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
             }
             // The timing controller's Start2 event too: no failed allocation leaves a clean build.
             EXPECT_TRUE(status.code == -50352 || status.code == -52000) << reportOf(status);
-            prefixes.push_back(subsystem != nullptr ? builtPrefix(members(*subsystem)) : 0);
+            const std::size_t prefix = subsystem != nullptr ? builtPrefix(members(*subsystem)) : 0;
+            const tReport report = reportOf(status);
+            if (report.file == kFile) {
+                const std::uint32_t line = subsystem == nullptr ? 30u : (prefix < 5 ? 61u : 118u);
+                EXPECT_EQ(report, (tReport{-50352, kFile, line}));
+                lines.push_back(report.line);
+            }
+            prefixes.push_back(prefix);
         }
         EXPECT_EQ(pll_.observerCount(), 0u);
         EXPECT_EQ(qxbench::liveAllocations(), live);
@@ -188,6 +198,8 @@ TEST_F(tKDX3AISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
     // Every build step failed at least once.
     for (std::size_t step = 0; step < 6; ++step)
         EXPECT_NE(std::find(prefixes.begin(), prefixes.end(), step), prefixes.end()) << "step " << step;
+    for (const std::uint32_t line : {30u, 61u, 118u})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "line " << line;
 }
 
 // A primitive whose own constructor runs short of memory after its memory was allocated is destroyed

@@ -230,9 +230,12 @@ TEST_F(tKDX3AOSubsystemTest, GettersAndTheEmptySubsystem) {
 }
 
 // Each allocation of the build failed in turn: the members built before the failure stay, the
-// failing one and every later one are null, and deleting the subsystem leaves nothing live.
+// failing one and every later one are null, and deleting the subsystem leaves nothing live. A failure
+// of the subsystem's own allocations is reported at its line: its memory at 40, a primitive's or the
+// DAC container's at 61.
 TEST_F(tKDX3AOSubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
     std::vector<std::size_t> prefixes;
+    std::vector<std::uint32_t> lines;
     for (tAllocationFaultWalk walk(200); walk.next();) {
         SCOPED_TRACE(walk.step());
         const std::int64_t live = qxbench::liveAllocations();
@@ -244,6 +247,11 @@ TEST_F(tKDX3AOSubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
                 break;
             }
             EXPECT_TRUE(status.isFatal());
+            const tReport report = reportOf(status);
+            if (report.file == kFile) {
+                EXPECT_EQ(report, (tReport{-50352, kFile, subsystem != nullptr ? 61u : 40u}));
+                lines.push_back(report.line);
+            }
             prefixes.push_back(subsystem != nullptr ? builtPrefix(members(*subsystem)) : 0);
         }
         EXPECT_EQ(pll_.observerCount(), 0u);
@@ -252,6 +260,8 @@ TEST_F(tKDX3AOSubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
     // Every build step failed at least once: the subsystem, each primitive, the container, each DAC.
     for (std::size_t step = 0; step < 9; ++step)
         EXPECT_NE(std::find(prefixes.begin(), prefixes.end(), step), prefixes.end()) << "step " << step;
+    for (const std::uint32_t line : {40u, 61u})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "line " << line;
 }
 
 }  // namespace

@@ -729,6 +729,11 @@ TEST_P(tAOHWTSP, MissingCollaboratorsAndFailedAllocations) {
         tStatus2 later;
         lonely.commit(later);
         EXPECT_EQ(later.getCode(), -50004);
+        if (missing == 2) {
+            // Without the AO map: the construction and the commit each report at the class's line.
+            expectReport(status, -50004, kAOFile, 48);
+            expectReport(later, -50004, kAOFile, 48);
+        }
     }
     const std::int64_t live = qxbench::liveAllocations();
     for (tAllocationFaultWalk walk; walk.next();) {
@@ -791,6 +796,23 @@ TEST_P(tAOHWTSP, TheDOPrimitiveWritesOnePortValuePerUpdate) {
     tStatus2 down;
     p->stop(down);
     p->uncommit(down);
+}
+
+// The correlated-DO class without its block map: the construction reports -50004 at the class's
+// line, and so does a write, which reaches no register.
+TEST_P(tAOHWTSP, TheDOPrimitiveWithoutItsBlockMapIsAMissingObject) {
+    constexpr const char* kDOFile = "source/qxkavp/kdx3/cdio/tKDX3DO_HWTSPControllerPrimitive";
+    tStatus2 status;
+    auto p = newObject<nQXVEXOP100::tKDX3DO_HWTSPControllerPrimitive>(&timing_, &ao_->OutTimer, nullptr,
+                                                                      statusPush_.get(), status);
+    ASSERT_NE(p, nullptr);
+    expectReport(status, -50004, kDOFile, 44);
+    const std::uint32_t values[] = {0xDEADBEEF};
+    tStatus2 write;
+    qxbench::startAccessLog();
+    EXPECT_EQ(p->write(1, 0, values, nullptr, write), 0u);
+    EXPECT_TRUE(qxbench::stopAccessLog().empty());
+    expectReport(write, -50004, kDOFile, 44);
 }
 
 class tOutputHWTSPBroker : public tLoadedModuleTest {};

@@ -19,6 +19,7 @@
 #include "qxlowt/tSupervisorAction.h"
 #include "source/qxkavp/kdx3/ai/tKDX3AITranslator.h"
 #include "source/qxkavp/kdx3/input/tKDX3InputTimingControllerPrimitive.h"
+#include "support/tAllocationFaultWalk.h"
 
 #include <qx/bench/clock.h>
 #include <qx/bench/dubBench.h>
@@ -1214,7 +1215,6 @@ TEST_F(tInputTimingControllerTest, AFiniteScanEndsAtItsTerminalCountWithTheSampl
     EXPECT_EQ(status.getCode(), 0);
 }
 
-
 // ---- teardown
 
 class tStopHandler : public nQXVEXOP100::iInputStopHandler {
@@ -1772,6 +1772,36 @@ TEST(tInputTimingControllerCommandCodes, AreTheFourCharacterCodesOfTheirCommands
                            {tController::kCommandSampleInterval, fourCharacterCode("inpu")},
                            {tController::kCommandRestartFIFO, fourCharacterCode("inpx")}};
     for (const tCase& c : cases) EXPECT_EQ(c.code, c.expected);
+}
+
+// Each allocation of the construction and of the notifier's hand-over failed in turn: the main event
+// is reported at line 112, the Start2 resolver's event at 114 and the PLL adapter at 158, and the
+// controller leaves nothing live and no observer on the PLL.
+TEST_F(tInputTimingControllerTest, EachFailedAllocationOfTheBuildIsReportedAtItsOwnLine) {
+    tFakeNotifier notifier;
+    std::vector<tReport> reports;
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        const std::int64_t live = qxbench::liveAllocations();
+        {
+            tStatus2 status;
+            tController controller(brdServices_, timerHelper_.get(), &translator_, &wired_.ai(), &fifo_, &pll_,
+                                   status);
+            controller.setHardwareEventNotifier(&notifier, status);
+            if (!walk.struck()) {
+                EXPECT_EQ(reportOf(status), kClean);
+                break;
+            }
+            EXPECT_TRUE(status.isFatal());
+            if (reportOf(status).file == kFile) reports.push_back(reportOf(status));
+            status.clear();  // its report's description
+        }
+        EXPECT_EQ(pll_.observerCount(), 0u);
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+    }
+    const tReport expected[] = {{-50352, kFile, 112}, {-50352, kFile, 114}, {-50352, kFile, 158}};
+    EXPECT_EQ(reports.size(), std::size(expected));
+    for (const tReport& e : expected) EXPECT_NE(std::find(reports.begin(), reports.end(), e), reports.end()) << e;
 }
 
 }  // namespace

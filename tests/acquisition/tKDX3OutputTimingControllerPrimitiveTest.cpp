@@ -179,14 +179,19 @@ TEST_F(tOutputTimingControllerTest, InitializeIsRefusedWithoutItsPartsAndAfterTh
     expectReport(later, -50004, kFile, 240);
 }
 
+// Every allocation of the construction and the initialize failed in turn: -50352, nothing left, and
+// each of the controller's own allocations reported at its line: the notifier at 131, the PLL adapter
+// at 138, each sub-block at 190.
 TEST_F(tOutputTimingControllerTest, EveryFailedAllocationOfConstructionAndInitializeLeavesNothingLive) {
     std::uint64_t steps = 0;
+    std::vector<std::uint32_t> lines;
     for (tAllocationFaultWalk walk; walk.next();) {
         SCOPED_TRACE(walk.step());
         tStatus2 status;
         auto controller = make(status);
         if (!walk.struck()) break;
         EXPECT_EQ(status.getCode(), -50352);
+        if (reportOf(status).file == kFile) lines.push_back(reportOf(status).line);
         tStatus2 later;
         controller->commit(later);  // refused when a sub-block is missing; never a crash
         controller.reset();
@@ -195,6 +200,10 @@ TEST_F(tOutputTimingControllerTest, EveryFailedAllocationOfConstructionAndInitia
         steps = walk.step();
     }
     EXPECT_GE(steps, 10u) << "notifier, adapter and eight sub-blocks";
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines[0], 131u) << "the notifier";
+    EXPECT_EQ(lines[1], 138u) << "the PLL adapter";
+    for (std::size_t i = 2; i < lines.size(); ++i) EXPECT_EQ(lines[i], 190u) << "sub-block " << i - 2;
 }
 
 // A channel order whose copy ran out of memory fails that setSettings alone: the next settings, with

@@ -144,11 +144,16 @@ TEST_F(tQuentaAISubsystemTest, WithoutAProxyOnlyTheFirstFourAreBuilt) {
 }
 
 // Each allocation of the build failed in turn: the members built before stay, the rest are null, the
-// resolver is off the proxy's line once the subsystem is gone, and nothing is left.
+// resolver is off the proxy's line once the subsystem is gone, and nothing is left. A failure of the
+// subsystem's own allocations is reported at its family's line: its memory at 33, a primitive's at
+// 66, the front end's at 131.
 TEST_F(tQuentaAISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
     for (bool malvora : {false, true}) {
         SCOPED_TRACE(malvora ? "Malvora" : "Quenta");
+        const char* const file =
+            malvora ? "source/qxkavp/kdx3/ai/tMalvoraAISubsystem" : "source/qxkavp/kdx3/ai/tQuentaAISubsystem";
         std::vector<std::size_t> prefixes;
+        std::vector<std::uint32_t> lines;
         for (tAllocationFaultWalk walk(300); walk.next();) {
             SCOPED_TRACE(walk.step());
             const std::int64_t live = qxbench::liveAllocations();
@@ -177,6 +182,13 @@ TEST_F(tQuentaAISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
                 }
                 // The timing controller's Start2 event too: no failed allocation leaves a clean build.
                 EXPECT_TRUE(status.code == -50352 || status.code == -52000) << reportOf(status);
+                const tReport report = reportOf(status);
+                if (report.file == file) {
+                    const bool built = quenta != nullptr || malvoraSubsystem != nullptr;
+                    const std::uint32_t line = !built ? 33u : (prefix < 6 ? 66u : 131u);
+                    EXPECT_EQ(report, (tReport{-50352, file, line}));
+                    lines.push_back(report.line);
+                }
                 prefixes.push_back(prefix);
             }
             if (resolver != nullptr) {
@@ -187,6 +199,8 @@ TEST_F(tQuentaAISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
         }
         for (std::size_t step = 0; step < 7; ++step)
             EXPECT_NE(std::find(prefixes.begin(), prefixes.end(), step), prefixes.end()) << "step " << step;
+        for (const std::uint32_t line : {33u, 66u, 131u})
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "line " << line;
     }
 }
 

@@ -133,6 +133,21 @@ TEST_F(tSolvanderAISubsystemTest, WithoutAProxyOnlyTheFirstFourAreBuilt) {
     EXPECT_EQ(builtPrefix(members(*subsystem)), 4u);
 }
 
+// A null catalog row or a null bus, each alone: -50004 at line 55 before anything is built.
+TEST_F(tSolvanderAISubsystemTest, ANullRowOrANullBusAloneIsRefused) {
+    for (const bool withRow : {false, true}) {
+        SCOPED_TRACE(withRow ? "no bus" : "no row");
+        tStatus2 status;
+        tOwnedSubsystem subsystem(new (status) tSolvanderAISubsystem(withRow ? &catalog::solvanderRow() : nullptr,
+                                                                     withRow ? nullptr : bus_, &wired_.ai(),
+                                                                     &wired_.proxy(), kPushedByte, &pll_, 0, status));
+        ASSERT_NE(subsystem, nullptr);
+        expectReport(status, -50004, kFile, 55);
+        EXPECT_EQ(builtPrefix(members(*subsystem)), 0u);
+        EXPECT_EQ(pll_.observerCount(), 0u);
+    }
+}
+
 // A resolver range that the proxy refuses (attached, or past the status area) leaves the resolver
 // destroyed and null, and the front end unbuilt.
 TEST_F(tSolvanderAISubsystemTest, ARefusedResolverIsDestroyedAndTheBuildStops) {

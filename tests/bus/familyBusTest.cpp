@@ -127,8 +127,12 @@ TEST_F(tQuentaBusTest, ASimulatedDeviceGetsADisabledFpgaAccessor) {
 }
 
 // Every allocation of either construction failed in turn: the build stops there with the members
-// before it kept and those after it null, and deleting the bus leaves nothing behind.
+// before it kept and those after it null, and deleting the bus leaves nothing behind. The buses' own
+// allocations are reported at their lines: the bus object at 38, the FPGA accessor at 61 and the
+// Quenta map at 72 of the Quenta bus, the Malvora map at 29 of the Malvora bus.
 TEST_F(tQuentaBusTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
+    const std::string quentaFile = "source/qxkavp/kdx3/tDrevokQuentaBus";
+    const std::string malvoraFile = "source/qxkavp/kdx3/tDrevokMalvoraBus";
     struct tCase {
         const char* name;
         std::function<std::vector<const void*>(tStatus2&,
@@ -156,6 +160,7 @@ TEST_F(tQuentaBusTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::size_t> prefixes;
+        std::vector<tReport> own;
         for (tAllocationFaultWalk walk(kAllocationLimit); walk.next();) {
             SCOPED_TRACE(walk.step());
             const std::int64_t live = qxbench::liveAllocations();
@@ -170,6 +175,14 @@ TEST_F(tQuentaBusTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
             EXPECT_LT(status.getCode(), 0);
             prefixes.push_back(members.empty() ? 0 : builtPrefix(members));
             EXPECT_LT(prefixes.back(), c.members);
+            const tReport report = reportOf(status);
+            if (report.file == quentaFile || report.file == malvoraFile) {
+                const tReport ownReports[] = {
+                    {-50352, quentaFile, 61}, {-50352, quentaFile, 72}, {-50352, malvoraFile, 29}};
+                const tReport busReport{-50352, quentaFile, 38};
+                EXPECT_EQ(report, bus == nullptr ? busReport : ownReports[prefixes.back()]);
+                own.push_back(report);
+            }
             bus.reset();
             status.clear();  // its report's description
             EXPECT_EQ(qxbench::liveAllocations(), live);
@@ -179,6 +192,8 @@ TEST_F(tQuentaBusTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
         EXPECT_TRUE(std::is_sorted(prefixes.begin(), prefixes.end()));
         ASSERT_FALSE(prefixes.empty());
         EXPECT_EQ(prefixes.back(), c.members - 1);
+        // The bus object's own memory and each member's.
+        EXPECT_EQ(own.size(), 1 + c.members);
     }
 }
 
@@ -341,8 +356,13 @@ TEST_F(tSolvanderBusTest, ANullFlagIsAMissingObject) {
     EXPECT_EQ(board_.board().reboot().polls(), 0u);
 }
 
+// Every allocation of the construction failed in turn: the FPGA part stops there with the members
+// before it kept, and nothing is left. The bus's own allocations are reported at its lines: the bus
+// object at 41, each object of the FPGA part at 97.
 TEST_F(tSolvanderBusTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
+    const std::string file = "source/qxkavp/kdx3/tDrevokSolvanderBus";
     std::vector<std::size_t> prefixes;
+    std::vector<std::uint32_t> lines;
     for (tAllocationFaultWalk walk(kAllocationLimit); walk.next();) {
         SCOPED_TRACE(walk.step());
         const std::int64_t live = qxbench::liveAllocations();
@@ -356,6 +376,11 @@ TEST_F(tSolvanderBusTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
         EXPECT_LT(status.getCode(), 0);
         prefixes.push_back(bus ? builtPrefix(fpgaPart(*bus)) : 0);
         EXPECT_LT(prefixes.back(), 6u);
+        const tReport report = reportOf(status);
+        if (report.file == file) {
+            EXPECT_EQ(report, (tReport{-50352, file, bus != nullptr ? 97u : 41u}));
+            lines.push_back(report.line);
+        }
         bus.reset();
         status.clear();  // its report's description
         EXPECT_EQ(qxbench::liveAllocations(), live);
@@ -363,6 +388,9 @@ TEST_F(tSolvanderBusTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
     EXPECT_TRUE(std::is_sorted(prefixes.begin(), prefixes.end()));
     ASSERT_FALSE(prefixes.empty());
     EXPECT_EQ(prefixes.back(), 5u);
+    // The bus object's own memory, then each of the six objects of the FPGA part.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), 41u), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), 97u), 6);
 }
 
 }  // namespace

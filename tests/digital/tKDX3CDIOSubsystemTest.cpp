@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,12 +144,15 @@ TEST_F(tCDIOSubsystem, BuildsEveryMemberAndHandsThemOut) {
 }
 
 // Every allocation of the build fails once: the report, the members made before kept and the later
-// ones absent, the observer list only once the controller is built, and nothing left live.
+// ones absent, the observer list only once the controller is built, and nothing left live. A failure
+// of the subsystem's own allocations is reported at its line: its memory at 30, a member's at 61, the
+// observer list's at 120.
 TEST_F(tCDIOSubsystem, AFailingAllocationEndsTheBuildAndLeavesNothingLive) {
     build();
     delete subsystem_;
     subsystem_ = nullptr;
     const std::int64_t live = qxbench::liveAllocations();
+    std::vector<std::uint32_t> lines;
     for (tAllocationFaultWalk walk(400); walk.next();) {
         SCOPED_TRACE(walk.step());
         {
@@ -168,6 +172,16 @@ TEST_F(tCDIOSubsystem, AFailingAllocationEndsTheBuildAndLeavesNothingLive) {
                 EXPECT_TRUE(status.isFatal());
             } else {
                 EXPECT_EQ(status.getCode(), 0);
+            }
+            const tReport report = reportOf(status);
+            if (report.file == kSubsystemFile) {
+                tStatus2 unused;
+                std::uint32_t line = 61;
+                if (built == nullptr) line = 30;
+                else if (built->getOutputTiming(unused) != nullptr && built->getWatchdogObservers().size() == 0)
+                    line = 120;
+                EXPECT_EQ(report, (tReport{-50352, kSubsystemFile, line}));
+                lines.push_back(report.line);
             }
             if (built != nullptr) {
                 tStatus2 unused;
@@ -203,6 +217,8 @@ TEST_F(tCDIOSubsystem, AFailingAllocationEndsTheBuildAndLeavesNothingLive) {
         }
         EXPECT_EQ(qxbench::liveAllocations(), live);
     }
+    for (const std::uint32_t line : {30u, 61u, 120u})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "line " << line;
 }
 
 TEST_F(tCDIOSubsystem, WithoutABusNothingIsBuilt) {
@@ -211,6 +227,7 @@ TEST_F(tCDIOSubsystem, WithoutABusNothingIsBuilt) {
         new (status) tKDX3CDIOSubsystem(&caps_, nullptr, 0x1000, 0x10, &wired_.di(), &wired_.dout(), &pll_, status);
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(status.getCode(), -50004);
+    expectReport(status, -50004, kSubsystemFile, 52);
     tStatus2 unused;
     EXPECT_EQ(built->getDITranslator(), nullptr);
     EXPECT_EQ(built->getOutputTiming(unused), nullptr);

@@ -685,7 +685,8 @@ TEST(tManyChannelZenkFrontEndEntry, ARefusedEntryAnswersFalseAndWritesNoWord) {
 
 // The Tarvel front end's terminal table, every named positive terminal against both references: the
 // selection bits each pair puts in the code word (over what the word held), its type, and the pairs
-// refused at the table's line with the word left as it was.
+// refused at the table's line with the word left as it was; a channel number takes no other negative
+// terminal than the two references.
 TEST(tTarvelFrontEndEntry, TheTerminalTableAgainstBothReferences) {
     constexpr const char* kFile = "source/qxkavp/kdx3/ai/tTarvelAIScanningFrontEndPrimitive";
     constexpr std::uint32_t kRefused = 0;
@@ -720,6 +721,16 @@ TEST(tTarvelFrontEndEntry, TheTerminalTableAgainstBothReferences) {
                 EXPECT_EQ(word, kEarlierBits | selection);
             }
         }
+    }
+    // A channel number against any other negative terminal is refused at the channel's own line.
+    for (const std::int32_t negative : {262, 28, 256}) {
+        SCOPED_TRACE(testing::Message() << "P 5 N " << negative);
+        std::uint32_t word = kEarlierBits;
+        std::uint32_t type = 77;
+        tStatus2 status;
+        frontEnd.mapTarvelEntry(entryOf({5, negative}), &word, &type, status);
+        EXPECT_EQ(reportOf(status), (tReport{-50003, kFile, 170}));
+        EXPECT_EQ(word, kEarlierBits);
     }
 }
 
