@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,19 @@ constexpr tCalFamily kFamilies[] = {tCalFamily::kQuenta, tCalFamily::kMalvora, t
 
 std::string subsystemFile(tCalFamily family) {
     return std::string("source/qxkavp/kdx3/eeprom/t") + familyName(family) + "CalSubsystem";
+}
+
+// The lines of the out-of-memory reports a family's subsystem makes under its own source: its own
+// memory, Zenk's serial EEPROM, the calibration PWM and the temperature sensor.
+std::set<std::uint32_t> ownMemoryLines(tCalFamily family) {
+    switch (family) {
+    case tCalFamily::kQuenta:
+    case tCalFamily::kMalvora: return {40, 96, 103};
+    case tCalFamily::kSolvander: return {42, 100, 110};
+    case tCalFamily::kZenk: return {36, 58, 80};
+    case tCalFamily::kTarvel: return {38, 89};
+    }
+    return {};
 }
 
 constexpr tDeviceCaps withEEPROM(tDeviceCaps row, const tEEPROMCaps* eeprom) {
@@ -247,6 +261,8 @@ TEST_F(tCalSubsystemTest, AMissingCollaboratorIsReported) {
         tStatus2 status;
         nQXVEXOP100::tQuentaCalSubsystem subsystem(&catalog::quentaRow(), nullptr, 0, status);
         EXPECT_EQ(status.getCode(), -50004);
+        // The memory, built first, finds no port to reserve.
+        expectReport(status, -50004, "source/qxkavp/kdx3/eeprom/tSST25SeriesFlashEEPROM", 271);
         EXPECT_EQ(subsystem.getContentMap(), nullptr);
         EXPECT_EQ(subsystem.getEEPROM(), nullptr);
     }
@@ -345,6 +361,7 @@ TEST_F(tCalSubsystemTest, EveryAllocationFailureLeavesNothingOnceDeleted) {
         SCOPED_TRACE(familyName(family));
         tCalSubsystemBoard board(family);
         std::uint32_t lastBuilt = 0;
+        std::set<std::uint32_t> ownLines;
         tAllocationFaultWalk walk(400);
         for (; walk.next();) {
             SCOPED_TRACE(walk.step());
@@ -368,6 +385,7 @@ TEST_F(tCalSubsystemTest, EveryAllocationFailureLeavesNothingOnceDeleted) {
             const tReport report = reportOf(status);
             const bool abstractionLayer = report.code == -52000 && report.file.starts_with("qxadub/");
             EXPECT_TRUE(report.code == -50352 || abstractionLayer) << report;
+            if (report.file == subsystemFile(family)) ownLines.insert(report.line);
             EXPECT_GE(built, lastBuilt);
             lastBuilt = built;
             board.destroy();
@@ -383,6 +401,7 @@ TEST_F(tCalSubsystemTest, EveryAllocationFailureLeavesNothingOnceDeleted) {
             EXPECT_EQ(qxbench::liveAllocations(), live);
         }
         EXPECT_GT(walk.failures(), 3u);
+        EXPECT_EQ(ownLines, ownMemoryLines(family));
     }
 }
 

@@ -4,6 +4,7 @@
 // and commits cut short by a power loss.
 #include "calibration/tFlashTest.h"
 #include "support/makeFailed.h"
+#include "support/tAllocationFaultWalk.h"
 
 #include <qx/hw/calibrationImage.h>
 
@@ -264,6 +265,38 @@ private:
     nQXVEXOP100::iFlashCachingStrategy& layout_;
     std::uint32_t appended_;
 };
+
+// The fixture's layout, after which the section table fails to grow without a report of the layout's.
+class tSilentGrowthFailureStrategy : public tPastTheImageStrategy {
+public:
+    explicit tSilentGrowthFailureStrategy(nQXVEXOP100::iFlashCachingStrategy& layout)
+        : tPastTheImageStrategy(layout, 0), layout_(layout) {}
+    void buildSectionTable(nQXVEXOP100::tCachedSectionTable& sections,
+                           nQXVEXOP100::tKDX3EEPROMDeviceSpecificNode& node, nQXVEXOP100::iBaseEEPROM* memory,
+                           const nQXVEXORLP100::tDeviceCaps* record, nQXHLOG100::tStatus2& status) override {
+        layout_.buildSectionTable(sections, node, memory, record, status);
+        qxbench::failNthAllocation(1);
+        sections._insert(sections.size(), 0x1000);
+        qxbench::clearAllocationFaults();
+    }
+
+private:
+    nQXVEXOP100::iFlashCachingStrategy& layout_;
+};
+
+// A section table that could not grow is the initialisation's own out-of-memory report: no image is
+// built from it.
+TEST_F(tFlashCommitTest, ASectionTableThatCouldNotGrowIsReportedAtItsLine) {
+    loadChip(smallLayout());
+    tSilentGrowthFailureStrategy strategy(quenta_);
+    strategy_ = &strategy;
+    nQXHLOG100::tStatus2 status;
+    auto memory = flash(status);
+    strategy_ = &quenta_;
+    ASSERT_NE(memory, nullptr);
+    expectReport(status, -50352, kSST25Source, 152);
+    EXPECT_EQ(memory->getImageSize(), 0u);
+}
 
 // The initialisation refuses a section whose record lies past the image, after loading the others.
 // A commit of that memory finds the section clean, as it holds no image byte, also where its data
@@ -641,6 +674,49 @@ TEST_F(tFlashCommitTest, ARecordCheckWithoutABufferIsReportedAtItsLine) {
     expectReport(failed, -50352, kFlashBaseSource, 512);
     EXPECT_EQ(length, 7u);
     EXPECT_EQ(counter, 8u);
+}
+
+// A page rewrite, of a plain write or of a commit, that finds no page buffer is reported at its line
+// before it erases anything: the chip stays as it was.
+TEST_F(tFlashCommitTest, APageRewriteWithoutABufferIsReportedAtItsLineAndLeavesTheChip) {
+    const tReport noBuffer{-50352, kFlashBaseSource, 221};
+    loadChip(smallLayout());
+    const auto before = chip().bytes();
+    {
+        SCOPED_TRACE("plain write");
+        auto memory = cleanFlash();
+        nQXHLOG100::tStatus2 status;
+        memory->enableWrites(status);
+        const std::uint8_t data[2] = {0x11, 0x22};
+        qxbench::failNthAllocation(1);
+        memory->writeDirect(0x0FFF, 2, data, status, 1);
+        qxbench::clearAllocationFaults();
+        EXPECT_EQ(reportOf(status), noBuffer);
+        EXPECT_EQ(chip().bytes(), before);
+        nQXHLOG100::tStatus2 closing;
+        memory->close(closing);
+    }
+    SCOPED_TRACE("commit");
+    bool seen = false;
+    for (tAllocationFaultWalk walk; !seen && walk.next();) {
+        SCOPED_TRACE(walk.step());
+        qxbench::clearAllocationFaults();
+        loadChip(smallLayout());
+        auto memory = cleanFlash();
+        nQXHLOG100::tStatus2 status;
+        change(*memory, kImage0, 5, 0xEE, status);
+        memory->enableWrites(status);
+        qxbench::failNthAllocation(walk.step());
+        memory->commit(status);
+        if (!walk.struck()) break;
+        if (reportOf(status) == noBuffer) {
+            seen = true;
+            EXPECT_EQ(chip().bytes(), before);
+        }
+        nQXHLOG100::tStatus2 closing;
+        memory->close(closing);
+    }
+    EXPECT_TRUE(seen) << "no failed allocation of the commit was its page buffer";
 }
 
 // An image write, direct or cached, whose dirty set cannot grow stops at that byte: the byte the set

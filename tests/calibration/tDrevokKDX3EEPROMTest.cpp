@@ -179,6 +179,28 @@ TEST_F(tDrevokKDX3EEPROMTest, HeaderParse) {
          true,
          true,
          false},
+        {"wrong region-1 checksum",
+         false,
+         &catalog::zenkRow(),
+         [](qxhw::tSerialEEPROMImage& m) {
+             const std::uint32_t p = m.regionAddress[1];
+             m.image.putU16(p + 2 + m.image.u16(p), 0x1234);
+         },
+         {+200046, kBaseFile, 348},
+         true,
+         true,
+         false},
+        {"wrong region-2 checksum",
+         false,
+         &catalog::zenkRow(),
+         [](qxhw::tSerialEEPROMImage& m) {
+             const std::uint32_t p = m.regionAddress[2];
+             m.image.putU16(p + 2 + m.image.u16(p), 0x1234);
+         },
+         {+200054, kBaseFile, 354},
+         true,
+         true,
+         false},
         {"region 2 running past the chip",
          false,
          &catalog::zenkRow(),

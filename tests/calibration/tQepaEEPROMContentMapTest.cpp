@@ -7,6 +7,8 @@
 #include "support/catalogRecords.h"
 #include "support/tReport.h"
 
+#include <qx/bench/testbench.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -279,6 +281,30 @@ TEST_F(tQepaEEPROMContentMapTest, BuiltUnderAnErrorItTakesNoGeometry) {
     built.locateItem(tMap::kItemChannelWords, &address, &size, status);
     EXPECT_EQ(address, kBaseA + 16);
     EXPECT_EQ(reportOf(status), kClean);
+}
+
+// A block is 1 to 4; the record index asked for any other is 0 with a refusal.
+TEST_F(tQepaEEPROMContentMapTest, BlockIndexesCoverTheFourBlocks) {
+    struct tCase {
+        std::uint32_t block, index;
+        tReport report;
+    } const cases[] = {{1, 0, kClean}, {4, 3, kClean}, {0, 0, at(403)}, {5, 0, at(403)}, {0xFFFFFFFF, 0, at(403)}};
+    auto m = map();
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.block);
+        tStatus2 status;
+        EXPECT_EQ(m->blockIndex(c.block, status), c.index);
+        EXPECT_EQ(reportOf(status), c.report);
+    }
+}
+
+TEST_F(tQepaEEPROMContentMapTest, AMapWithoutMemoryIsReportedAtItsLine) {
+    tStatus2 status;
+    qxbench::failNthAllocation(1);
+    tQepaEEPROMContentMap* m = new (status) tQepaEEPROMContentMap(&catalog::quentaRow(), status);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(m, nullptr);
+    expectReport(status, -50352, kFile, 58);
 }
 
 TEST_F(tQepaEEPROMContentMapTest, MissingResultPointersAreRefused) {

@@ -7,6 +7,7 @@
 #include <qx/bench/clock.h>
 
 #include <algorithm>
+#include <set>
 
 namespace qxtest {
 namespace {
@@ -91,10 +92,11 @@ TEST_F(tSST25InitializationTest, AnInvalidLongTableAreaTakesBothLengthBytesFromT
 }
 
 // Each failed allocation of an initialisation is reported; the image's own at line 402, after which the
-// memory keeps no image.
+// memory keeps no image; the device-specific node's under the driver's source.
 TEST_F(tSST25InitializationTest, AnImageThatCannotBeAllocatedIsReportedAtItsLine) {
     loadChip(smallLayout());
     bool imageFailed = false;
+    std::set<std::uint32_t> driverLines;
     for (tAllocationFaultWalk walk; walk.next();) {
         SCOPED_TRACE(walk.step());
         qxbench::clearAllocationFaults();
@@ -105,12 +107,23 @@ TEST_F(tSST25InitializationTest, AnImageThatCannotBeAllocatedIsReportedAtItsLine
         memory->initialize(status);
         if (!walk.struck()) break;
         EXPECT_EQ(status.getCode(), -50352);
+        if (reportOf(status).file == kSST25Source) driverLines.insert(reportOf(status).line);
         if (reportOf(status) == tReport{-50352, kFlashBaseSource, 402}) {
             imageFailed = true;
             EXPECT_EQ(memory->getImageSize(), 0u);
         }
     }
     EXPECT_TRUE(imageFailed);
+    EXPECT_EQ(driverLines, (std::set<std::uint32_t>{131}));
+}
+
+TEST_F(tSST25InitializationTest, ADriverWithoutMemoryIsReportedAtItsLine) {
+    nQXHLOG100::tStatus2 status;
+    qxbench::failNthAllocation(1);
+    auto memory = flash(status, false);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(memory, nullptr);
+    expectReport(status, -50352, kSST25Source, 60);
 }
 
 TEST_F(tSST25InitializationTest, AreaKeysAreKeptAndAMissingOneIsReported) {

@@ -26,6 +26,7 @@ namespace {
 using namespace nQXVEXOP100;
 using nQXHLOG100::tStatus2;
 
+constexpr const char* kFile = "source/qxkavp/kdx3/dio/tVexorDIOSubsystem";
 constexpr std::uint64_t kBrd = 0x000, kDO = 0x100, kDI = 0x200, kTrg = 0x300;
 const std::uint8_t kGUIDBytes[16] = {0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 0xED, 0x0F,
                                      0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
@@ -166,11 +167,12 @@ TEST_F(tVexorDIOSubsystemTest, AnUnusableRecordIsRefused) {
         std::uint32_t portLines, pfiLines;
         bool withRecord;
         std::int32_t code;
+        std::uint32_t line;
     } const cases[] = {
-        {"no DIO record", 8, 8, false, -50004},
-        {"no port lines", 0, 8, true, -50150},
-        {"33 port lines", 33, 8, true, -50150},
-        {"9 PFI lines per half", 8, 9, true, -50150},
+        {"no DIO record", 8, 8, false, -50004, 62},
+        {"no port lines", 0, 8, true, -50150, 71},
+        {"33 port lines", 33, 8, true, -50150, 71},
+        {"9 PFI lines per half", 8, 9, true, -50150, 71},
     };
     for (const tCase& c : cases) {
         tCatalogRow row(c.portLines, 1);
@@ -179,6 +181,7 @@ TEST_F(tVexorDIOSubsystemTest, AnUnusableRecordIsRefused) {
         tStatus2 status;
         tOwnedSubsystem subsystem = build(row, status);
         EXPECT_EQ(status.getCode(), c.code) << c.name;
+        expectReport(status, c.code, kFile, c.line);
         ASSERT_NE(subsystem, nullptr);
         EXPECT_EQ(subsystem->getImmedDigPrimitives().size(), 0u) << c.name;
         EXPECT_EQ(subsystem->getWatchdogPrimitive(), nullptr) << c.name;
@@ -244,6 +247,8 @@ TEST_F(tVexorDIOSubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
         const std::size_t built = flag != 0 ? 11 : 7;
         tCatalogRow row(32, flag);
         std::set<std::size_t> prefixes;
+        // The lines of the failures the subsystem reports itself: its own memory, the vectors, a member.
+        std::set<std::uint32_t> ownLines;
         for (tAllocationFaultWalk walk; walk.next();) {
             SCOPED_TRACE(walk.step());
             const std::int64_t live = qxbench::liveAllocations();
@@ -256,6 +261,7 @@ TEST_F(tVexorDIOSubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
                 break;
             }
             EXPECT_EQ(status.getCode(), -50352);
+            if (reportOf(status).file == kFile) ownLines.insert(reportOf(status).line);
             // A vector that could not be sized holds no member: the build stopped before step 3.
             const bool sized = subsystem != nullptr && subsystem->getImmedDigPrimitives().size() == 2 &&
                                subsystem->getLatchedDigPrimitives().size() == 2;
@@ -265,6 +271,7 @@ TEST_F(tVexorDIOSubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
             EXPECT_EQ(qxbench::liveAllocations(), live);
         }
         for (std::size_t step = 0; step < built; ++step) EXPECT_EQ(prefixes.count(step), 1u) << "step " << step;
+        EXPECT_EQ(ownLines, (std::set<std::uint32_t>{40, 84, 97}));
     }
 }
 

@@ -664,13 +664,15 @@ TEST_F(tChangeDetection, TheProgIOReserveGivesBackWhatAFailureLeaves) {
 }
 
 // Every allocation of initialize, link, reserve and commit fails once, for both supervisors: the
-// out-of-memory code, and the tear-down leaves no reservation, a balanced sink and nothing live.
+// out-of-memory code, and the tear-down leaves no reservation, a balanced sink and nothing live. The
+// failure the supervisor reports itself, from its source, is the settings copy's.
 template <class tSupervisor>
 void walkAllocations(tChangeDetection& fixture, const nQXVEXOR100::tKDX3ChangeDetectionSettings& settings,
                      nQXVEN100::iSupervisorOwner& owner, nQXVEN100::iPrimitiveSupervisorMap& map,
-                     const tCheckingSink& sink) {
+                     const tCheckingSink& sink, const char* file) {
     auto copy = settings;
     const std::int64_t live = qxbench::liveAllocations();
+    bool copyFailed = false;
     for (tAllocationFaultWalk walk; walk.next();) {
         SCOPED_TRACE(walk.step());
         {
@@ -694,9 +696,14 @@ void walkAllocations(tChangeDetection& fixture, const nQXVEXOR100::tKDX3ChangeDe
                 break;
             }
             EXPECT_EQ(status.getCode(), -50352);
+            if (reportOf(status).file == file) {
+                EXPECT_EQ(reportOf(status), (tReport{-50352, file, 96}));
+                copyFailed = true;
+            }
         }
         EXPECT_EQ(qxbench::liveAllocations(), live);
     }
+    EXPECT_TRUE(copyFailed) << "no failed allocation was the settings copy's";
     (void)fixture;
 }
 
@@ -704,12 +711,12 @@ TEST_F(tChangeDetection, AFailedAllocationLeavesNoReservationAndNothingLive) {
     {
         SCOPED_TRACE("plain");
         walkAllocations<tKDX3ChangeDetectionSupervisor>(*this, settingsOf(kScheduler, 0xFFFFFFFF), owner_, map_,
-                                                        sink_);
+                                                        sink_, kPlain);
     }
     {
         SCOPED_TRACE("programmable I/O");
         walkAllocations<tKDX3ProgIOChangeDetectionSupervisor>(*this, settingsOf(kScheduler, kReadable), owner_, map_,
-                                                              sink_);
+                                                              sink_, kProgIO);
     }
 }
 
