@@ -156,9 +156,9 @@ TEST_F(tBoardDeviceRegisters, ThePLLVariantFollowsTheBoardSignature) {
 
 // Whether the PLL variant of a signature can be worked out at compile time: a read outside the variant
 // table cannot, so this tells a lookup that stays inside its table from one that reads past an end.
-template <std::uint32_t kSignature>
-constexpr bool kVariantReadInsideTheTable =
-    requires { typename std::integral_constant<std::uint32_t, nQXVEXOP100::pllVariantOf(kSignature)>; };
+template <std::uint32_t kSignature> constexpr bool kVariantReadInsideTheTable = requires {
+    typename std::integral_constant<std::uint32_t, nQXVEXOP100::pllVariantOf(kSignature)>;
+};
 
 // The lookup reads no entry outside its table: not for the signatures just beside either end of it,
 // nor for the lowest and highest signature.

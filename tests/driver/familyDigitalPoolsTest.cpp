@@ -513,10 +513,9 @@ TEST_F(tFamilyDigitalPoolsTest, ADeviceWithoutTheCorrelatedSubsystemLoadsWithout
     for (const char* entry : {"ImmedDigWriteRedirector/0", "ChangeDetectionPrim/0", "KDX3ImmedDigPrim/0",
                               "ImmedDigLatchedPrim/1", "WatchdogPrim/0", "ProgPowerupPrim/0"})
         EXPECT_TRUE(registeredName(entry)) << entry;
-    for (const char* entry :
-         {"CDITiming/0", "CDOTiming/0", "InputHWTSPControllerPrimitive/1", "OutputHWTSPControllerPrimitive/1",
-          "KernelTransferResource/5", "KernelTransferResource/7", "TransferMappedIO/5", "TransferMappedIO/7",
-          "DOMappedIO/0"})
+    for (const char* entry : {"CDITiming/0", "CDOTiming/0", "InputHWTSPControllerPrimitive/1",
+                              "OutputHWTSPControllerPrimitive/1", "KernelTransferResource/5",
+                              "KernelTransferResource/7", "TransferMappedIO/5", "TransferMappedIO/7", "DOMappedIO/0"})
         EXPECT_FALSE(registeredName(entry)) << entry;
 }
 
