@@ -7,7 +7,9 @@
 #include "support/tReport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace qxtest {
 namespace {
@@ -150,6 +152,23 @@ TEST_F(tBoardDeviceRegisters, ThePLLVariantFollowsTheBoardSignature) {
             EXPECT_EQ(d.pllOnPlugInBus, plugIn);
         });
     }
+}
+
+// Whether the PLL variant of a signature can be worked out at compile time: a read outside the variant
+// table cannot, so this tells a lookup that stays inside its table from one that reads past an end.
+template <std::uint32_t kSignature> constexpr bool kVariantReadInsideTheTable = requires {
+    typename std::integral_constant<std::uint32_t, nQXVEXOP100::pllVariantOf(kSignature)>;
+};
+
+// The lookup reads no entry outside its table: not for the signatures just beside either end of it,
+// nor for the lowest and highest signature.
+TEST_F(tBoardDeviceRegisters, ThePLLVariantLookupStaysInsideItsTable) {
+    EXPECT_TRUE(kVariantReadInsideTheTable<0x08050500>);
+    EXPECT_TRUE(kVariantReadInsideTheTable<0x08050501>);
+    EXPECT_TRUE(kVariantReadInsideTheTable<0x08050509>);
+    EXPECT_TRUE(kVariantReadInsideTheTable<0x0805050A>);
+    EXPECT_TRUE(kVariantReadInsideTheTable<0x00000000>);
+    EXPECT_TRUE(kVariantReadInsideTheTable<0xFFFFFFFF>);
 }
 
 }  // namespace

@@ -586,7 +586,8 @@ TEST_F(tControlOperations, PropertyThreeOfTheNode) {
     EXPECT_EQ(wordAt(out.bytes, 0), kPropertyThreeValue);
 }
 
-// A property three the node cannot read hands its code on and leaves the out block as it was.
+// A property three the node cannot read hands its code on (without a location of the driver's) and
+// leaves the out block as it was.
 TEST_F(tControlOperations, PropertyThreeUnreadableLeavesTheOutBlock) {
     bind();
     qxbench::failPropertyRead(device_->node(), qxhw::kPropertyThree, -50400);
@@ -594,6 +595,7 @@ TEST_F(tControlOperations, PropertyThreeUnreadableLeavesTheOutBlock) {
     tStatus2 status;
     control(62, nullptr, &out, status);
     EXPECT_EQ(status.getCode(), -50400);
+    EXPECT_EQ(reportOf(status), (tReport{-50400, "", 0}));
     EXPECT_EQ(wordAt(out.bytes, 0), 0xFFFFFFFFu);
 }
 

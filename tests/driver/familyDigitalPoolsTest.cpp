@@ -2,6 +2,7 @@
 // driver's reservation count, how the port's pools share their lines, the programmable power-up
 // states a row's kind gives and how they become the lines' state at load, and the accessory's
 // reservers handed to its routing primitive and taken back.
+#include "support/brokerObject.h"
 #include "support/tFamilyBoardTest.h"
 
 #include "source/qxkavr/kdx3/dio/tZenkProgPowerupPrimitive.h"
@@ -470,6 +471,52 @@ TEST_F(tFamilyDigitalPoolsTest, TheReserversAreHandedOverPortFirstAndTakenBackPF
     tDrevokQuentaDriver::detachReservers(routing, status);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(routing.calls, (std::vector<std::string>{"port set", "pfi set", "pfi cleared", "port cleared"}));
+}
+
+// ---- A device without its correlated digital subsystem --------------------------------------------
+// The Quenta driver over a device built from its row without the correlated digital record: the device
+// then has no correlated digital subsystem, while the driver's row still names one.
+struct tNoCDIODeviceTraits : nQXVEXOR100::tQuentaDriverTraits {
+    static void initializeDevice(tDevice& device, tVexorDriver& driver, tStatus2& status) {
+        static nQXVEXORLP100::tDeviceCaps row;
+        if (device.catalog != nullptr) {
+            row = *device.catalog;
+            row.correlatedDigitalIO = nullptr;
+            device.catalog = &row;
+        }
+        nQXVEXOR100::tQuentaDriverTraits::initializeDevice(device, driver, status);
+    }
+};
+class tNoCDIOQuentaDriver final : public nQXVEXOR100::tDrevokFamilyDriver<tNoCDIODeviceTraits> {
+public:
+    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
+    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
+};
+
+// Without the correlated digital subsystem the load is clean and registers the static digital pools
+// (the write redirector's over no redirector) and none of the correlated ones: no timing, HWTSP,
+// transfer or window resource.
+TEST_F(tFamilyDigitalPoolsTest, ADeviceWithoutTheCorrelatedSubsystemLoadsWithoutItsPools) {
+    plugIn(tBoardFamily::kQuenta, kQuentaPRAX);
+    manager_ = std::make_unique<tRecordingResourceManager>();
+    auto driver = newObject<tNoCDIOQuentaDriver>();
+    ASSERT_NE(driver, nullptr);
+    driver_ = driver.get();
+    tStatus2 status;
+    driver_->initialize(boardGUID(), kFamilyBoardNumber, status);
+    load(status);
+    driver_ = nullptr;
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_NE(driver->getDevice(), nullptr);
+    EXPECT_EQ(driver->getDevice()->cdioSubsystem, nullptr);
+    EXPECT_EQ(driver->isLoaded(), 1u);
+    for (const char* entry : {"ImmedDigWriteRedirector/0", "ChangeDetectionPrim/0", "KDX3ImmedDigPrim/0",
+                              "ImmedDigLatchedPrim/1", "WatchdogPrim/0", "ProgPowerupPrim/0"})
+        EXPECT_TRUE(registeredName(entry)) << entry;
+    for (const char* entry : {"CDITiming/0", "CDOTiming/0", "InputHWTSPControllerPrimitive/1",
+                              "OutputHWTSPControllerPrimitive/1", "KernelTransferResource/5",
+                              "KernelTransferResource/7", "TransferMappedIO/5", "TransferMappedIO/7", "DOMappedIO/0"})
+        EXPECT_FALSE(registeredName(entry)) << entry;
 }
 
 }  // namespace

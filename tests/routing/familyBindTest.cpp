@@ -8,6 +8,7 @@
 #include "support/tBoundFamilyDriver.h"
 #include "support/tForwardingRegistrar.h"
 #include "support/tLoadedModuleTest.h"
+#include "support/makeFailed.h"
 #include "support/tReport.h"
 
 #include "source/qxkavr/kdx3/tDrevokMalvoraDriver.h"
@@ -660,6 +661,38 @@ TEST_F(tFamilyBind, ThePFIRegistersAreLeftAloneWhileRoutesAreRegistered) {
     triggers->connect(kPFI0FromPFI4, 4, status);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_TRUE(wrote(qxbench::stopAccessLog(), pfi0Select, 1, 4));
+}
+
+// An unregister handed an error does nothing and keeps the error: the accessory's route stays
+// connected (PFI 10 held), and the pools, the node and the registrar stay; a clean one then takes all.
+TEST_F(tFamilyBind, AnUnregisterHandedAnErrorLeavesTheBindingAsItIs) {
+    tBoundFamilyDriver bound(tBoardFamily::kQuenta, 0x7420);
+    tRecordingResourceManager manager;
+    auto open = loadedOpenDriver(bound);
+    ASSERT_NE(open, nullptr);
+    nQXVEXOP100::iCommRoutingPrimitive* const routing = open->getDevice()->dioSubsystem->getCommRoutingPrimitive();
+    ASSERT_NE(routing, nullptr);
+    tStatus2 status;
+    routing->connect(1, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    nQXVEXOR100::iVexorRoutableRegistrar* const registrar = open->getRoutingRegistrar();
+    ASSERT_NE(registrar, nullptr);
+    const std::size_t pools = qxbench::resourceRegistrations();
+    ASSERT_NE(pools, 0u);
+
+    tStatus2 failed;
+    makeFailed(failed);
+    open->unregister(&failed);
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    EXPECT_TRUE(qxbench::isTerminalReserved(bound.guid(), "PFI10"));
+    EXPECT_EQ(qxbench::resourceRegistrations(), pools);
+    EXPECT_NE(nQXGOX210::findNode(bound.guid()), nullptr);
+    EXPECT_EQ(open->getRoutingRegistrar(), registrar);
+
+    routing->disconnect(1, status);
+    open->unregister(&status);
+    EXPECT_EQ(reportOf(status), kClean);
+    expectNothingFor(bound);
 }
 
 }  // namespace
