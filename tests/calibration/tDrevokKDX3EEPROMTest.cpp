@@ -5,10 +5,13 @@
 #include "source/qxkavp/kdx3/eeprom/tDrevokKDX3EEPROM.h"
 #include "source/qxkavp/kdx3/eeprom/tKDX3EEPROMDeviceSpecificNode.h"
 
+#include "qxkdx3/tDrevokConfigPortSPI.gen.h"
+
 #include "support/catalogRecords.h"
 #include "support/makeFailed.h"
 #include "support/serialEEPROMBoard.h"
 #include "support/tAllocationFaultWalk.h"
+#include "support/tForwardingAccessor.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
 
@@ -927,6 +930,85 @@ TEST_F(tDrevokKDX3EEPROMTest, CloseReportsAPortTheHelperRefusesToTakeBack) {
     // Port 1's window, whose pages the close's unmap freed, goes with the board.
     memory_.reset();
     board_.reset();
+}
+
+// Port 0 given up behind the memory at one of the header read's closes after the first (the close
+// that ends the base parse, the one that ends the checksum set-up), as in the case above: the
+// helper refuses port 0 back and the header read ends with that refusal, the memory closed.
+TEST_F(tDrevokKDX3EEPROMTest, AHeaderReadPassesOnTheRefusalOfItsLaterCloses) {
+    struct tCase {
+        const char* name;
+        int close;  // which of the header read's closes, counted from 1
+        bool checksumsVerified;
+    } const cases[] = {
+        {"the close after the base parse", 2, false},
+        {"the last close", 3, true},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(qxhw::buildSerialEEPROMImage(layout()));
+        nQXKDX3100::tConfigPortHelper& helper = *board_->helper;
+        int closes = 0;
+        tStatus2 other;
+        board_->bar.onWrite(qxhw::tConfigPorts::kTargetRegisters, [&](std::uint64_t, std::uint8_t, std::uint64_t) {
+            if (++closes != c.close) return;
+            helper.unmapPortMemory(0, other);
+            helper.releasePort(0, other);
+            helper.reserveSPIPort(1, 0, other);
+            helper.mapPortMemory(1, kSize, other, 0);
+        });
+        tStatus2 status;
+        memory_->readHeader(status);
+        ASSERT_GE(closes, c.close);
+        ASSERT_EQ(reportOf(other), kClean);
+        EXPECT_EQ(reportOf(status), (tReport{-50150, "qxkdx3/configPort/tConfigPortHelper", 527}));
+        EXPECT_EQ(memory_->getState(), kClosed);
+        EXPECT_EQ(memory_->checksumsVerified(), c.checksumsVerified);
+    }
+}
+
+// Refuses the one register write that sets the SPI port up for reading the chip's status register
+// (the read-mode word of the write format).
+class tStatusFormatRefusingAccessor : public tForwardingAccessor {
+public:
+    using tForwardingAccessor::tForwardingAccessor;
+    void write32(std::uint32_t offset, std::uint32_t value, tStatus2* status) override {
+        if (value == kStatusReadMode) {
+            refuse(status);
+            return;
+        }
+        tForwardingAccessor::write32(offset, value, status);
+    }
+    static constexpr std::uint32_t kStatusReadMode = 0x0000C808;
+};
+
+// A direct read while writing reads in the data format and then sets the port up for writing
+// again: a port that refuses the write format then fails the read with its report, though the bytes
+// were read, and the memory stays writing.
+TEST_F(tDrevokKDX3EEPROMTest, AReadWhileWritingPassesOnTheRefusalToWriteAgain) {
+    build(qxhw::buildSerialEEPROMImage(layout()));
+    // The helper hands out the one SPI map of port 0 at every reservation.
+    tStatus2 setUp;
+    nQXKDX3100::tDrevokConfigPortSPI* const port = board_->helper->reserveSPIPort(0, 0, setUp);
+    ASSERT_NE(port, nullptr);
+    board_->helper->releasePort(0, setUp);
+    memory_->open(setUp);
+    memory_->enableWrites(setUp);
+    ASSERT_EQ(reportOf(setUp), kClean);
+    chip().bytes()[kFreeByte] = 0x6B;
+    nQXKDX3100::iKDX3BusAccessor* const own = port->accessor;
+    tStatusFormatRefusingAccessor refusing(*own);
+    port->accessor = &refusing;
+    std::uint8_t byte = 0;
+    tStatus2 status;
+    memory_->readDirect(kFreeByte, 1, &byte, status, kHost);
+    port->accessor = own;
+    EXPECT_EQ(reportOf(status), (tReport{-50400, "test/accessor", 1}));
+    EXPECT_EQ(memory_->getState(), kWriting);
+    std::uint8_t cached = 0;
+    tStatus2 image;
+    memory_->readCached(kFreeByte, 1, &cached, image, kHost);
+    EXPECT_EQ(cached, 0x6B) << "the byte was read into the image";
 }
 
 }  // namespace

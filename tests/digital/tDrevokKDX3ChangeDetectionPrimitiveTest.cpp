@@ -778,5 +778,79 @@ TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, AMadeByNamePrimitiveRunsItsLifeC
     EXPECT_TRUE(qxbench::stopAccessLog().empty());
 }
 
+// A sink that refuses one of its two operations with -7400 and keeps what the other is given.
+class tRefusingTimeStampSink : public nQXBOFT100::tTimeStampSink {
+public:
+    explicit tRefusingTimeStampSink(bool refusesTheInterval) : refusesTheInterval_(refusesTheInterval) {}
+    void setFirstSampleTime(const tDUBTime128* time, tStatus2& status) override {
+        if (!refusesTheInterval_) refuse(status);
+        tTimeStampSink::setFirstSampleTime(time, status);
+    }
+    void setSampleInterval(const tDUBTime128* interval, tStatus2& status) override {
+        if (refusesTheInterval_) refuse(status);
+        tTimeStampSink::setSampleInterval(interval, status);
+    }
+
+private:
+    static void refuse(tStatus2& status) { status.setCode(-7400, "qxtest", "sink", 1); }
+    bool refusesTheInterval_;
+};
+
+// A sink that refuses the read's start time or its period: the read keeps its samples and passes
+// the sink's refusal on, for one sample and for several.
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, ATimingSinksRefusalReachesTheReader) {
+    for (const std::uint32_t count : {1u, 2u}) {
+        for (const bool refusesTheInterval : {false, true}) {
+            SCOPED_TRACE(testing::Message() << count << (refusesTheInterval ? " interval" : " start time"));
+            TearDown();
+            SetUp();
+            run(1);
+            changeStatus = 1;
+            std::uint32_t samples[2] = {};
+            tRefusingTimeStampSink sink(refusesTheInterval);
+            tStatus2 status;
+            EXPECT_EQ(primitive_->read(count, 100, samples, nullptr, &sink, status), count);
+            EXPECT_EQ(reportOf(status), (tReport{-7400, "sink", 1}));
+            EXPECT_EQ(samples[count - 1], 0x11223344u + count - 1);
+        }
+    }
+}
+
+// A commit again with settings that want no handlers reports a failure to take out those of the
+// commit before: here the DI dispatcher's block accessor has no lock (its lock record was the
+// allocation that failed), which the first commit's install reported already.
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, ARecommitPassesOnTheFailureToTakeOutItsHandlers) {
+    qxbench::failNthAllocation(1);
+    tStatus2 lockless;
+    nQXKDX3100::tDrevokKDX3BusAccessor accessor(file_->base(), 0x80, 0x04, &lockless);
+    qxbench::clearAllocationFaults();
+    ASSERT_EQ(lockless.getCode(), -52000);
+    nQXKDX3100::tDI map(&accessor, nullptr);
+    tStatus2 status;
+    nQXKDX3100::tKDX3DIInterruptDispatcher dispatcher(&map, status);
+    primitive_.emplace(helper_.get(), &dispatcher, status);
+    primitive_->setSampleSource(&source_, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const tReport noLock{-52000, "qxkdx3/tDrevokKDX3BusAccessor", 88};
+
+    nQXVEXOR100::tKDX3ChangeDetectionConfig config;
+    config.useInterrupts = 1;
+    config.changeSampleSize = 4;
+    tStatus2 installed;
+    primitive_->setSettings(config, installed);
+    primitive_->commit(installed);
+    EXPECT_EQ(reportOf(installed), noLock);
+    ASSERT_TRUE(primitive_->handlersInstalled());
+
+    config.waitMode = 1;
+    tStatus2 recommitted;
+    primitive_->setSettings(config, recommitted);
+    primitive_->commit(recommitted);
+    EXPECT_EQ(reportOf(recommitted), noLock);
+    EXPECT_FALSE(primitive_->handlersInstalled());
+    EXPECT_EQ(dispatcher.getInterruptData(0)->loadSecondary(), nullptr);
+    primitive_.reset();
+}
+
 }  // namespace
 }  // namespace qxtest

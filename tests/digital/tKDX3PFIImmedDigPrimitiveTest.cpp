@@ -541,5 +541,54 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, ADirectionChangeUnderAnIncomingErrorLeaves
     expectDeviceReport(status, -201433, kPath, 258, guid_);
 }
 
+// The triggers map's PFI lock as the platform made it, but for its release, which reports -7500.
+class tReleaseReportingLock : public iSync {
+public:
+    explicit tReleaseReportingLock(iSync& inner) : inner_(inner) {}
+    std::int32_t wait(std::uint32_t timeout, std::int32_t* status) override { return inner_.wait(timeout, status); }
+    void reset(std::int32_t* status) override { inner_.reset(status); }
+    void signal(std::int32_t* status) override { inner_.signal(status); }
+    std::int32_t lock(std::uint32_t timeout, std::int32_t* status) override { return inner_.lock(timeout, status); }
+    void unlock(std::int32_t* status) override {
+        inner_.unlock(status);
+        if (status != nullptr) *status = -7500;
+    }
+
+private:
+    iSync& inner_;
+};
+
+// A release of the PFI lock that reports a failure, after the direction and select writes it
+// guarded went out: every change that takes the lock passes the failure on to its caller.
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, AFailedReleaseOfTheTriggersLockReachesTheCaller) {
+    struct tCase {
+        const char* name;
+        bool expiredFirst;
+        std::function<void(tKDX3PFIImmedDigPrimitive&, tStatus2&)> act;
+    };
+    const tCase cases[] = {
+        {"setLineDirection", false, [](auto& p, auto& s) { p.setLineDirection(0x0100, 1, s); }},
+        {"applyLineStates", false, [](auto& p, auto& s) { p.applyLineStates(nullptr, false, s); }},
+        {"the clearing", true, [](auto& p, auto& s) { p.onWatchdogExpirationCleared(s); }},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        if (c.expiredFirst) expired(0x000C, 0x0000);
+        nQXKDX3100::nRegisterMap::tArrayGroup* const group = triggers_->PFI_OutputSelectRegister_t[0].getArrayGroup();
+        iSync* const own = group->lock;
+        tReleaseReportingLock reporting(*own);
+        group->lock = &reporting;
+        std::atomic<int> directionWrites{0};
+        file_->onWrite(
+            kDirection, [&](std::uint64_t, std::uint8_t, std::uint64_t) { ++directionWrites; }, 2);
+        tStatus2 status;
+        c.act(*pfi_, status);
+        group->lock = own;
+        EXPECT_EQ(status.getCode(), -7500);
+        EXPECT_GT(directionWrites.load(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -125,5 +125,37 @@ TEST(tDoneObserver, ARefusedIsDoneEventIsPassedOn) {
     }
 }
 
+// A sink that refuses the status event with one code and the is-done event with another (0: taken).
+class tKindRefusingSink : public tCheckingSink {
+public:
+    tKindRefusingSink(std::int32_t statusCode, std::int32_t isDoneCode)
+        : statusCode_(statusCode), isDoneCode_(isDoneCode) {}
+    void handleEvent(const nQXVEN110::tSoftwareAction& event, tStatus2& status) override {
+        tCheckingSink::handleEvent(event, status);
+        const bool isStatus = event.getKind() == nQXVEN110::tSoftwareAction::kStatus;
+        const std::int32_t code = isStatus ? statusCode_ : isDoneCode_;
+        if (code != 0) status.setCode(code, "qxtest", isStatus ? "status event" : "is-done event", 1);
+    }
+
+private:
+    std::int32_t statusCode_;
+    std::int32_t isDoneCode_;
+};
+
+// A refused status event reaches the caller of a completion with status, and stays the caller's
+// report when the is-done event after it is refused as well; the is-done event is raised either way.
+TEST(tDoneObserver, ARefusedStatusEventIsPassedOnBeforeTheIsDoneEventsRefusal) {
+    for (const std::int32_t isDoneCode : {0, -7200}) {
+        SCOPED_TRACE(isDoneCode);
+        tKindRefusingSink sink(-7300, isDoneCode);
+        nQXLOWT100::tDoneObserver observer(&sink);
+        tStatus2 failed;
+        tStatus2 status;
+        observer.onDoneWithStatus(failedWith(failed, -7001), status);
+        EXPECT_EQ(sink.calls(), (tLines{"event status -7001", "event isDone"}));
+        EXPECT_EQ(reportOf(status), (tReport{-7300, "status event", 1}));
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
