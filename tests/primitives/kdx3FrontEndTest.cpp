@@ -755,6 +755,18 @@ TEST_F(tKDX3FrontEnd, EachProgrammingStepWithoutTheBlockIsAMissingObject) {
     }
 }
 
+// A Tarvel channel's word is the selection bits of its reference with the channel number below them.
+// Even channels (0 among them) leave bit 0 to the selection, so a selection that sets it shows.
+TEST_F(tKDX3FrontEnd, TarvelChannelWordsOnEvenChannels) {
+    tStatus2 status;
+    makeFrontEnd<tZenkAIScanningFrontEndPrimitive>(listOf({}))->commit(status, 1);
+    auto frontEnd =
+        makeFrontEnd<tTarvelAIScanningFrontEndPrimitive>(listOf({{0, 257}, {6, 257}, {0, 274}, {2, 274}}));
+    frontEnd->commit(status, 1);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(fifo().program(), entries({0x0680, 0x0686, 0x0700, 0x0702}));
+}
+
 
 }  // namespace
 }  // namespace qxtest
