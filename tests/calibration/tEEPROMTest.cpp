@@ -833,4 +833,29 @@ TEST_F(tEEPROMTest, TheMemorySizeIsTheMemorysOrNone) {
     EXPECT_EQ(none.getMemorySize(), 0u);
 }
 
+// A locator that only warns has located nothing: the item counts as empty, so a one-byte request is
+// -50005 at the operation's size line and no byte moves (none at address 0 either).
+TEST_F(tEEPROMTest, TypedOperationsTakeAnItemALocatorOnlyWarnedAboutAsEmpty) {
+    constexpr std::int32_t kWarning = 50002;
+    for (const auto& c : kTypedCases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        const char* locator = name.find("Calibration") != std::string::npos ? "locateCalibrationItem"
+                              : name.find("Table") != std::string::npos     ? "locateTableItem"
+                                                                            : "locateItem";
+        tFakeContentMap warningMap;
+        warningMap.fault.arm(locator, 1, kWarning);
+        tRecordingEEPROM mem{countingBytes(kMemorySize)};
+        tStatus2 s;
+        tEEPROM facade{&warningMap, &mem, s};
+        std::vector<std::uint8_t> buffer(kItemSize, kUntouched);
+        c.call(facade, buffer.data(), 1, s);
+        expectReport(s, -50005, kFile, c.sizeLine);
+        EXPECT_TRUE(mem.transfers.empty());
+        EXPECT_EQ(buffer, std::vector<std::uint8_t>(kItemSize, kUntouched));
+        EXPECT_EQ(mem.bytes(), countingBytes(kMemorySize));
+        EXPECT_EQ(warningMap.fault.calls(locator), 1u);
+    }
+}
+
 }  // namespace
