@@ -707,5 +707,32 @@ TEST_F(tAOFIFO, ErrorsReachACallbackSetWithoutAHandler) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// The three FIFO-state tests need the out-timer: without it each answers false with -50004 at the
+// base's line and reads nothing; a FIFO given no helper at all answers the same.
+TEST_F(tAOFIFO, WithoutTheTimerTheFIFOStateIsAMissingObject) {
+    nQXKDX3100::tKDX3OutTimerHelper noTimer(nullptr);
+    tStatus2 built;
+    tKDX3AO_FIFOPrimitive timerless(&noTimer, translator_.get(), &wired_.ao(), built);
+    tKDX3AO_FIFOPrimitive helperless(nullptr, translator_.get(), &wired_.ao(), built);
+    ASSERT_EQ(built.getCode(), 0);
+    board_.aoTimer().setFIFOState(1u << 28);
+    qxbench::takeAccessLog();
+    using tTest = bool (tKDX3AO_FIFOPrimitive::*)(tStatus2&);
+    const std::pair<const char*, tTest> tests[] = {
+        {"state 1", &tKDX3AO_FIFOPrimitive::isFIFOState1},
+        {"full", &tKDX3AO_FIFOPrimitive::isFIFOFull},
+        {"state 2", &tKDX3AO_FIFOPrimitive::isFIFOState2},
+    };
+    for (tKDX3AO_FIFOPrimitive* fifo : {&timerless, &helperless}) {
+        for (const auto& [name, test] : tests) {
+            SCOPED_TRACE(name);
+            tStatus2 status;
+            EXPECT_FALSE((fifo->*test)(status));
+            EXPECT_EQ(reportOf(status), (tReport{-50004, kBaseFile, 64}));
+            EXPECT_TRUE(aoAccesses().empty());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -852,5 +852,28 @@ TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, ARecommitPassesOnTheFailureToTak
     primitive_.reset();
 }
 
+// The time-out is checked only between samples: one that runs out while the last sample is taken
+// ends a read that has all its samples, and the read reports nothing.
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, ATimeOutDuringTheLastSampleIsNoTimeOut) {
+    class tSlowLastSource : public iChangeSampleSource {
+    public:
+        void readSample(std::uint32_t offset, void* destination, std::uint32_t size, std::uint32_t,
+                        std::uint32_t* count, tStatus2&) override {
+            std::memset(static_cast<std::uint8_t*>(destination) + offset, 0x5A, size);
+            *count = size;
+            if (++calls == 2) qxbench::advanceClock(30'000'000);
+        }
+        std::uint32_t calls = 0;
+    } slowLast;
+    run(1);
+    changeStatus = 1;
+    tStatus2 status;
+    primitive_->setSampleSource(&slowLast, status);
+    std::uint32_t samples[2] = {};
+    EXPECT_EQ(primitive_->read(2, 20, samples, nullptr, nullptr, status), 2u);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(samples[1], 0x5A5A5A5Au);
+}
+
 }  // namespace
 }  // namespace qxtest

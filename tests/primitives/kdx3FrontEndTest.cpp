@@ -768,5 +768,25 @@ TEST_F(tKDX3FrontEnd, TarvelChannelWordsOnEvenChannels) {
 }
 
 
+// A whole-word layout never initialised has no block to program: its channel list, with storage,
+// refuses at the layout's own line and writes no entry.
+TEST_F(tKDX3FrontEnd, WholeWordListsWithoutTheBlockProgramNothing) {
+    tManyChannelZenkAIScanningFrontEndPrimitive manyChannel;
+    tTarvelAIScanningFrontEndPrimitive tarvel;
+    const std::pair<tZenkAIScanningFrontEndPrimitive*, std::uint32_t> cases[] = {{&manyChannel, 78}, {&tarvel, 75}};
+    for (const auto& [frontEnd, line] : cases) {
+        SCOPED_TRACE(line);
+        tStatus2 status;
+        frontEnd->setConfiguration(listOf({{5, 257}, {6, 274}}), status);
+        ASSERT_EQ(reportOf(status), kClean);
+        const std::size_t before = fifo().writes().size();
+        startLog();
+        frontEnd->programChannelList(status);
+        expectReport(status, -50004, kZenkFile, line);
+        EXPECT_TRUE(blockLog().empty());
+        EXPECT_EQ(fifo().writes().size(), before);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
