@@ -344,20 +344,23 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, AReadLockThatCannotBeMadeRefusesEveryRead)
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// The changes that take the triggers map's PFI lock: a direction change, a line-state record, and the
+// clearing of a watchdog expiry (after one).
+struct tLockTakingChange {
+    const char* name;
+    bool expiredFirst;
+    std::function<void(tKDX3PFIImmedDigPrimitive&, tStatus2&)> act;
+};
+const tLockTakingChange kLockTakingChanges[] = {
+    {"setLineDirection", false, [](auto& p, auto& s) { p.setLineDirection(0x0100, 1, s); }},
+    {"applyLineStates", false, [](auto& p, auto& s) { p.applyLineStates(nullptr, false, s); }},
+    {"the clearing", true, [](auto& p, auto& s) { p.onWatchdogExpirationCleared(s); }},
+};
+
 // Direction and select writes wait for the triggers map's PFI lock: while another thread holds it,
 // none reaches the window.
 TEST_F(tKDX3PFIImmedDigPrimitiveTest, DirectionAndSelectWritesTakeTheTriggersLock) {
-    struct tCase {
-        const char* name;
-        bool expiredFirst;
-        std::function<void(tKDX3PFIImmedDigPrimitive&, tStatus2&)> act;
-    };
-    const tCase cases[] = {
-        {"setLineDirection", false, [](auto& p, auto& s) { p.setLineDirection(0x0100, 1, s); }},
-        {"applyLineStates", false, [](auto& p, auto& s) { p.applyLineStates(nullptr, false, s); }},
-        {"the clearing", true, [](auto& p, auto& s) { p.onWatchdogExpirationCleared(s); }},
-    };
-    for (const tCase& c : cases) {
+    for (const tLockTakingChange& c : kLockTakingChanges) {
         SCOPED_TRACE(c.name);
         fresh();
         if (c.expiredFirst) expired(0x000C, 0x0000);
@@ -561,17 +564,7 @@ private:
 // A release of the PFI lock that reports a failure, after the direction and select writes it
 // guarded went out: every change that takes the lock passes the failure on to its caller.
 TEST_F(tKDX3PFIImmedDigPrimitiveTest, AFailedReleaseOfTheTriggersLockReachesTheCaller) {
-    struct tCase {
-        const char* name;
-        bool expiredFirst;
-        std::function<void(tKDX3PFIImmedDigPrimitive&, tStatus2&)> act;
-    };
-    const tCase cases[] = {
-        {"setLineDirection", false, [](auto& p, auto& s) { p.setLineDirection(0x0100, 1, s); }},
-        {"applyLineStates", false, [](auto& p, auto& s) { p.applyLineStates(nullptr, false, s); }},
-        {"the clearing", true, [](auto& p, auto& s) { p.onWatchdogExpirationCleared(s); }},
-    };
-    for (const tCase& c : cases) {
+    for (const tLockTakingChange& c : kLockTakingChanges) {
         SCOPED_TRACE(c.name);
         fresh();
         if (c.expiredFirst) expired(0x000C, 0x0000);
