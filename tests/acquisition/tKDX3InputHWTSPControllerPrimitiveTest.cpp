@@ -596,5 +596,38 @@ TEST_P(tHWTSPPrimitive, ALongTimeOutStaysATimeOutForTheController) {
     }
 }
 
+// A time-stamp sink that refuses one of its two stamps with -7 at its own line (1: the first
+// sample's time, 2: the interval).
+class tRefusingSink : public nQXBOFT100::tTimeStampSink {
+public:
+    explicit tRefusingSink(std::uint32_t refused) : refused_(refused) {}
+    void setFirstSampleTime(const tDUBTime128* time, tStatus2& status) override {
+        if (refused_ != 1 || status.isFatal()) return tTimeStampSink::setFirstSampleTime(time, status);
+        status.setCode(-7, "qxvexork", "sink", 1);
+    }
+    void setSampleInterval(const tDUBTime128* interval, tStatus2& status) override {
+        if (refused_ != 2 || status.isFatal()) return tTimeStampSink::setSampleInterval(interval, status);
+        status.setCode(-7, "qxvexork", "sink", 2);
+    }
+
+private:
+    std::uint32_t refused_;
+};
+
+// A read whose sink refuses a time stamp hands the sink's report on, with the points it delivered;
+// the other stamp is still given.
+TEST_P(tHWTSPPrimitive, ATimeStampTheSinkRefusesIsReported) {
+    for (const std::uint32_t refused : {1u, 2u}) {
+        SCOPED_TRACE(refused);
+        auto& p = running();
+        tRefusingSink sink(refused);
+        tStatus2 status;
+        EXPECT_EQ(p.read(2, 20, points_.data(), nullptr, &sink, status), 2u);
+        EXPECT_EQ(reportOf(status), (tReport{-7, "sink", refused}));
+        EXPECT_EQ(sink.timeCalls() + sink.intervalCalls(), 1u);
+        tearDown();
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -14,6 +14,7 @@
 #include "support/tForwardingAccessor.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
+#include "support/portGivenUpAtUnmap.h"
 
 #include <qx/bench/clock.h>
 #include <qx/hw/calibrationImage.h>
@@ -1009,6 +1010,43 @@ TEST_F(tDrevokKDX3EEPROMTest, AReadWhileWritingPassesOnTheRefusalToWriteAgain) {
     tStatus2 image;
     memory_->readCached(kFreeByte, 1, &cached, image, kHost);
     EXPECT_EQ(cached, 0x6B) << "the byte was read into the image";
+}
+
+// A header read that finds region 1's checksum erased closes the memory before it writes the three
+// checksums and again after them; either close failing (port 0 given up behind the memory during its
+// unmap) ends the read with the helper's report: the memory stays closed and is not opened again,
+// and a failure of the first close leaves every checksum unwritten.
+TEST_F(tDrevokKDX3EEPROMTest, AFailedCloseAroundTheChecksumWritesEndsTheHeaderRead) {
+    const struct {
+        const char* name;
+        std::uint32_t unmap;  // of the header read: the closes after the image read and the parse come first
+        bool written;
+    } cases[] = {{"close before the writes", 3, false}, {"close after the writes", 4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qxhw::tSerialEEPROMImage image = qxhw::buildSerialEEPROMImage(layout());
+        spoilChecksums(image);
+        const std::uint32_t p = image.regionAddress[1];
+        image.image.putU16(p + 2 + image.image.u16(p), 0xFFFF);
+        build(image);
+        const auto givenUp = givePortUpAtUnmap(*board_, c.unmap);
+        tStatus2 status;
+        memory_->readHeader(status);
+        ASSERT_TRUE(givenUp->givenUp);
+        ASSERT_EQ(reportOf(givenUp->status), kClean);
+        EXPECT_EQ(reportOf(status), (tReport{-50150, "qxkdx3/configPort/tConfigPortHelper", 706}));
+        EXPECT_EQ(memory_->getState(), kClosed);
+        EXPECT_FALSE(board_->ports.windowEnabled(0)) << "opened again";
+        tStatus2 again;
+        EXPECT_NE(board_->helper->reserveSPIPort(0, 0, again), nullptr) << "port 0 is held";
+        board_->helper->releasePort(0, again);
+        EXPECT_EQ(reportOf(again), kClean);
+        if (c.written) {
+            for (std::uint32_t r = 0; r < 3; ++r) EXPECT_EQ(storedChecksum(r), dataChecksum(r)) << "region " << r;
+        } else {
+            EXPECT_EQ(chip().bytes(), image.image.bytes()) << "no checksum was written";
+        }
+    }
 }
 
 }  // namespace

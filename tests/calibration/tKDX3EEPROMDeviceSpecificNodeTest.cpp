@@ -226,5 +226,32 @@ TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, AnUnreadablePairGivesZero) {
     EXPECT_EQ(reportOf(status), (tReport{-50007, "tests/support/tByteArrayEEPROM", 1}));
 }
 
+// A memory whose read of more than four bytes fails with -7: the words read, the node's CRC range
+// does not.
+class tLongReadFailingEEPROM : public tByteArrayEEPROM {
+public:
+    using tByteArrayEEPROM::tByteArrayEEPROM;
+    void readDirect(std::uint32_t address, std::uint32_t length, std::uint8_t* buffer, tStatus2& status,
+                    std::uint32_t byteOrder) override {
+        if (length > 4 && status.isNotFatal()) {
+            status.setCode(-7, "qxvexork", "test", 9);
+            return;
+        }
+        tByteArrayEEPROM::readDirect(address, length, buffer, status, byteOrder);
+    }
+};
+
+// The read of the CRC range failing keeps its own report rather than a CRC mismatch, and the node
+// takes no table.
+TEST_F(tKDX3EEPROMDeviceSpecificNodeTest, AFailedReadOfTheCrcRangeKeepsItsReport) {
+    tCalibrationImage image(kSize);
+    image.putDeviceSpecificNode(kNode, 0, 3, {{64, 3}});
+    tLongReadFailingEEPROM memory(image.bytes());
+    tStatus2 status;
+    tKDX3EEPROMDeviceSpecificNode node(kNode, &memory, &catalog::zenkRow(), status, false);
+    EXPECT_EQ(reportOf(status), (tReport{-7, "test", 9}));
+    EXPECT_EQ(node.getEntryWidth(), 0u);
+}
+
 }  // namespace
 }  // namespace qxtest

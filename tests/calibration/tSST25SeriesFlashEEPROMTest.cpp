@@ -516,5 +516,29 @@ TEST_F(tSST25TrafficTest, AChipThatRefusesTheProgramIsCaughtByTheReadBack) {
     memory->close(status);
 }
 
+// The chip's driver with a close that, once it has run, fails with -7.
+class tFailingCloseFlash : public nQXVEXOP100::tSST25SeriesFlashEEPROM {
+public:
+    using tSST25SeriesFlashEEPROM::tSST25SeriesFlashEEPROM;
+    void close(nQXHLOG100::tStatus2& status) override {
+        const bool runs = status.isNotFatal();
+        tSST25SeriesFlashEEPROM::close(status);
+        if (runs) status.setCode(-7, "qxvexork", "test", 9);
+    }
+};
+
+// An initialisation ends with the close after the sections are loaded: what that close reports is
+// the initialisation's report, the image loaded all the same.
+TEST_F(tSST25InitializationTest, WhatTheLastCloseReportsEndsTheInitialisation) {
+    loadChip(smallLayout());
+    nQXHLOG100::tStatus2 status;
+    tFailingCloseFlash memory(&helper(), &kSmallRow, 0, strategy_, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    memory.initialize(status);
+    EXPECT_EQ(reportOf(status), (tReport{-7, "test", 9}));
+    EXPECT_EQ(memory.getState(), tBaseKDX3FlashEEPROM::kClosed);
+    EXPECT_EQ(cached(memory, kImage0 + 2, kS0), ramp(kS0, 0x40));
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -7,6 +7,7 @@
 
 #include "calibration/tContentMapCases.h"
 #include "support/catalogRecords.h"
+#include "support/portGivenUpAtUnmap.h"
 #include "support/serialEEPROMBoard.h"
 #include "support/tLeakCheckedTest.h"
 
@@ -238,6 +239,19 @@ TEST_F(tZenkEEPROMContentMapTest, WithoutMemoryInitialisationIsRefused) {
     tZenkEEPROMContentMap map(nullptr, &info_, &catalog::zenkRow(), status);
     map.initialize(0, 0, 0, 0, 0, 0, 0, 0, status);
     EXPECT_EQ(reportOf(status), (tReport{-50004, kFile, 97}));
+}
+
+// The close after the layout is read failing (port 0 given up behind the memory during its unmap):
+// the initialisation ends with the helper's report, and the memory is closed all the same.
+TEST_F(tZenkEEPROMContentMapTest, AFailedCloseAfterTheLayoutIsReported) {
+    build(qxhw::zenkCalibrationImage());
+    const auto givenUp = givePortUpAtUnmap(*board_, 1);
+    tStatus2 status;
+    initialize(status);
+    ASSERT_TRUE(givenUp->givenUp);
+    ASSERT_EQ(reportOf(givenUp->status), kClean);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, "qxkdx3/configPort/tConfigPortHelper", 706}));
+    expectMemoryClosed();
 }
 
 }  // namespace
