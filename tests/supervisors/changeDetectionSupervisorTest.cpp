@@ -777,5 +777,31 @@ TEST_F(tChangeDetection, TheProgIOSupervisorKeepsItsSettingsOverOthersAndCancels
     EXPECT_TRUE(sink_.isBalanced());
 }
 
+// A sink that no longer counts the supervisor among its users refuses the release at unreserve: the
+// refusal reaches the caller, and the primitive goes back and the sink is let go all the same.
+TEST_F(tChangeDetection, TheProgIOUnreserveReportsASinkThatRefusesTheRelease) {
+    tKDX3ProgIOChangeDetectionSupervisor supervisor;
+    bringUp(supervisor, settingsOf(0xFFFFFFFF, kReadable));
+    ASSERT_TRUE(supervisor.isSinkAcquired());
+    tStatus2 behind;
+    sink_.release(1, behind);
+    ASSERT_EQ(reportOf(behind), kClean);
+    tStatus2 status;
+    supervisor.unlinkResources(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    supervisor.unreserve(status);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, "ven/tSoftwareEventSink", 24}));
+    EXPECT_EQ(calls(), tCalls{"release ChangeDetectionPrim/0 owner"});
+    EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+    EXPECT_EQ(qxbench::resourceReservations(), 0u);
+    EXPECT_FALSE(supervisor.isSinkAcquired());
+    tStatus2 again;
+    supervisor.unreserve(again);
+    EXPECT_EQ(reportOf(again), kClean);
+    EXPECT_EQ(sink_.calls(), (tCalls{"acquire 1", "release 1", "release 1"}));
+    supervisor.unlink(again);
+    EXPECT_TRUE(sink_.isBalanced());
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -11,6 +11,7 @@
 #include "support/tLoadedModuleTest.h"
 #include "broker/objectHelpers.h"
 
+#include <qx/gox/terminalRegistry.h>
 #include <qx/ven/iControlParameterBlock.h>
 
 #include <cstring>
@@ -749,6 +750,50 @@ TEST_F(tImmedDigSupervisorTest, KDX3SettingsTheBaseRefusesLeaveTheStaticIdentifi
     kdx3->setSettings(&refused, s);
     EXPECT_EQ(reportOf(s), (tReport{-89000, "", 0}));
     EXPECT_EQ(kdx3->getStaticIdentifier().word1, 9u);
+}
+
+// Unreserve gives back the base's reservation and the terminals each on a status of its own, and
+// either one's refusal reaches the caller: a terminal the supervisor no longer holds because route
+// registration has it since (the other terminal and the base's reservation still go back, the route
+// keeps its own), and a manager that cannot be had (the terminals still go back).
+TEST_F(tImmedDigSupervisorTest, PFIUnreserveReportsARefusedReleaseOfTheBaseOrOfATerminal) {
+    auto& registry = nQXGOX210::terminalRegistry();
+    {
+        SCOPED_TRACE("a terminal no longer held");
+        auto pfi = make<tKDX3PFIDigSupervisor>();
+        reserved(*pfi, nQXWOF100::kImmedDigPrimName, 0x0005, tLines{0, 0, 0, 1, 0x0005, 0});
+        ASSERT_EQ(qxbench::resourceReservations(), 1u);
+        tStatus2 s;
+        nQXGOX100::releaseTerminal(deviceGUID(), "PFI2", s);
+        ASSERT_EQ(registry.reserve(deviceGUID(), "PFI2", nQXGOX210::tTerminalHolder::kRouteRegistration),
+                  nQXGOX210::iTerminalRegistry::tResult::kDone);
+        pfi->unreserve(s);
+        EXPECT_EQ(reportOf(s), (tReport{-50150, "gox/terminalReservation", 89}));
+        EXPECT_FALSE(qxbench::isTerminalReserved(deviceGUID(), "PFI0"));
+        EXPECT_TRUE(qxbench::isTerminalReserved(deviceGUID(), "PFI2"));
+        EXPECT_EQ(qxbench::reservedTerminals(), 1u);
+        EXPECT_EQ(qxbench::resourceReservations(), 0u);
+        EXPECT_EQ(pfi->getPrimitive(), nullptr);
+        registry.releaseDevice(deviceGUID(), nQXGOX210::tTerminalHolder::kRouteRegistration);
+        EXPECT_EQ(qxbench::reservedTerminals(), 0u);
+    }
+    {
+        SCOPED_TRACE("base release refused");
+        auto pfi = make<tKDX3PFIDigSupervisor>();
+        reserved(*pfi, nQXWOF100::kImmedDigPrimName, 0x0005, tLines{0, 0, 0, 1, 0x0005, 0});
+        qxbench::failResourceManager(-50352);
+        tStatus2 s;
+        pfi->unreserve(s);
+        qxbench::failResourceManager(0);
+        EXPECT_EQ(reportOf(s), (tReport{-50352, "ven/tResourceManager", 190}));
+        EXPECT_EQ(pfi->getPrimitive(), nullptr);
+        EXPECT_EQ(qxbench::reservedTerminals(), 0u);
+        // The manager never heard of the release: dropping the pool drops the reservation.
+        tStatus2 t;
+        qxbench::libraryResourceManager().unregisterResource(identifierOf(nQXWOF100::kImmedDigPrimName), t, 0);
+        EXPECT_EQ(reportOf(t), kClean);
+        EXPECT_EQ(qxbench::resourceReservations(), 0u);
+    }
 }
 
 }  // namespace
