@@ -14,6 +14,7 @@
 #include "qxkdx3/tKDX3LayoutDescriptor.h"
 #include "source/qxkavp/kdx3/ao/tKDX3AO_FIFOPrimitive.h"
 #include "source/qxkavp/kdx3/ao/tKDX3AOTranslator.h"
+#include "support/tLockRefusingAccessor.h"
 
 #include <qx/bench/clock.h>
 #include <qx/bench/dubBench.h>
@@ -731,6 +732,42 @@ TEST_F(tAOFIFO, WithoutTheTimerTheFIFOStateIsAMissingObject) {
             EXPECT_EQ(reportOf(status), (tReport{-50004, kBaseFile, 64}));
             EXPECT_TRUE(aoAccesses().empty());
         }
+    }
+}
+
+// Taking the resolver out of source 13 when the last of handler and callback goes exchanges the
+// record's pair under the block accessor's spin lock: a lock that cannot be taken reaches the caller,
+// the pair is emptied all the same, and the FIFO still counts the resolver as installed.
+TEST_F(tAOFIFO, ALockRefusedWhileTheResolverIsTakenOutReachesTheCaller) {
+    tCountingHandler handler;
+    tCallback callback;
+    struct tCase {
+        const char* name;
+        std::function<void(tKDX3AO_FIFOPrimitive&, tStatus2&)> set;
+        std::function<void(tKDX3AO_FIFOPrimitive&, tStatus2&)> clear;
+    };
+    const tCase cases[] = {
+        {"handler", [&](auto& fifo, auto& status) { fifo.setErrorHandler(&handler, status); },
+         [](auto& fifo, auto& status) { fifo.clearErrorHandler(status); }},
+        {"callback", [&](auto& fifo, auto& status) { fifo.setEventCallback(&callback, status); },
+         [](auto& fifo, auto& status) { fifo.setEventCallback(nullptr, status); }},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        tKDX3AO_FIFOPrimitive fifo(&helper_->outTimer, translator_.get(), &wired_.ao(), status);
+        c.set(fifo, status);
+        ASSERT_EQ(status.getCode(), 0);
+        ASSERT_NE(record(13)->loadPrimary(), nullptr);
+        {
+            tLockRefusedOn<nQXKDX3100::tOutTimer> refused(*record(13)->getController()->getMap());
+            c.clear(fifo, status);
+        }
+        EXPECT_EQ(reportOf(status), (tReport{-50400, "test/accessor", 1}));
+        EXPECT_EQ(record(13)->loadPrimary(), nullptr);
+        EXPECT_EQ(record(13)->loadSecondary(), nullptr);
+        EXPECT_TRUE(fifo.isInstalled());
+        status.clear();
     }
 }
 

@@ -1804,5 +1804,31 @@ TEST_F(tInputTimingControllerTest, EachFailedAllocationOfTheBuildIsReportedAtIts
     for (const tReport& e : expected) EXPECT_NE(std::find(reports.begin(), reports.end(), e), reports.end()) << e;
 }
 
+// The family controllers' uncommit clears the terminal-count handler on a status of its own, then
+// runs this uncommit on another: a clean clearing leaves the uncommit's own error to the caller, and
+// the handler is gone all the same.
+TEST_F(tInputTimingControllerTest, UncommitClearingTheTerminalCountHandlerHandsOnTheUncommitsError) {
+    build();
+    tCountingHandler scTC;
+    tStatus2 status;
+    controller_->setSC_TCHandler(&scTC, status);
+    commitWith([](auto&, auto&) {}, status);
+    ASSERT_EQ(status.getCode(), 0);
+    fifo_.calls.clear();
+    fifo_.failOn("uncommit", -50003);
+    static_cast<tOpenController&>(*controller_).uncommitClearingSC_TCHandler(status);
+    expectReport(status, -50003, "support/fakeInputFIFO", 1);
+    EXPECT_EQ(fifo_.calls, (std::vector<std::string>{"uncommit"}));
+    EXPECT_FALSE(installed(9));
+
+    fifo_.failOn("", 0);
+    tStatus2 again;
+    commitWith([](auto&, auto&) {}, again);
+    ASSERT_EQ(again.getCode(), 0);
+    record(9)->loadPrimary()->handleInterrupt();
+    EXPECT_EQ(scTC.primaries, 0) << "the handler was cleared";
+    controller_->uncommit(again);
+}
+
 }  // namespace
 }  // namespace qxtest

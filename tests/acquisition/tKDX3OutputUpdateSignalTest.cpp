@@ -3,6 +3,7 @@
 // the source-12 record, the terminal it programs, and the software update written under the
 // accessor's spin lock.
 #include "support/makeFailed.h"
+#include "support/tLockRefusingAccessor.h"
 #include "support/tOutTimerTest.h"
 #include "support/tReport.h"
 
@@ -263,6 +264,42 @@ TEST_F(tUpdateSignalTest, AnIncomingErrorChangesNothing) {
     signal_->program(status);
     EXPECT_EQ(stopLog(), (tLog{"w32 0x20 0x0", "select2(0,0)"}));
     EXPECT_EQ(status.getCode(), 0);
+}
+
+// The last user going takes the resolver out of source 12 under the block accessor's spin lock: a
+// lock that cannot be taken reaches the caller of either way out, the record's pair is emptied all
+// the same, and the signal still counts its resolver as installed.
+TEST_F(tUpdateSignalTest, ALockRefusedWhileTheResolverIsTakenOutReachesTheCaller) {
+    tUpdateHandler handler;
+    tCallback callback;
+    struct tCase {
+        const char* name;
+        std::function<void(tKDX3OutputUpdateSignal&, tStatus2&)> set;
+        std::function<void(tKDX3OutputUpdateSignal&, tStatus2&)> leave;
+    };
+    const tCase cases[] = {
+        {"handler cleared", [&](auto& signal, auto& status) { signal.setHandler(&handler, status); },
+         [](auto& signal, auto& status) { signal.clearHandler(status); }},
+        {"callback cleared", [&](auto& signal, auto& status) { signal.setEventCallback(&callback, status); },
+         [](auto& signal, auto& status) { signal.setEventCallback(nullptr, status); }},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        tKDX3OutputUpdateSignal signal(&helper(), &translator_, &dispatcher(), status);
+        c.set(signal, status);
+        ASSERT_EQ(status.getCode(), 0);
+        ASSERT_TRUE(installed(12));
+        {
+            tLockRefusedOn<nQXKDX3100::tOutTimer> refused(*record(12)->getController()->getMap());
+            c.leave(signal, status);
+        }
+        expectReport(status, -50400, "test/accessor", 1);
+        EXPECT_FALSE(installed(12));
+        EXPECT_EQ(record(12)->loadSecondary(), nullptr);
+        EXPECT_TRUE(signal.isInstalled());
+        status.clear();
+    }
 }
 
 }  // namespace

@@ -436,5 +436,20 @@ TEST(tOutputHardwareEventNotifier, AFailedStatusReadStillStopsTheEngine) {
     }
 }
 
+// Detach takes its handlers back on a status of its own and hands its error to the caller: a FIFO
+// that refuses to let go of the error handler is reported, and the notifier is detached all the same.
+TEST(tOutputHardwareEventNotifier, ADetachWhoseFIFORefusesReportsItsError) {
+    tRig rig;
+    rig.controller.fifoErrorEvents = true;
+    tStatus2 status;
+    rig.notifier.addObserver(&rig.observer, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    rig.fifo.failOn("clearErrorHandler", -50150);
+    rig.notifier.removeObserver(status);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, "support/fakeOutputFIFO", 1}));
+    EXPECT_EQ(rig.fifo.recorded(), (std::vector<std::string>{"setErrorHandler", "clearErrorHandler"}));
+    EXPECT_EQ(rig.notifier.getObserver(), nullptr);
+}
+
 }  // namespace
 }  // namespace qxtest
