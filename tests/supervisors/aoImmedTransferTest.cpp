@@ -625,6 +625,7 @@ public:
         if (status.isNotFatal()) gTransferLog->push_back(bank != nullptr ? "bank" : "no bank");
     }
     void setUpdateSource(nQXVEXOR100::iAOUpdateSource*, tStatus2&) override {}
+    void failOn(char operation) { recorder_.failOn(operation); }
 
 private:
     tRecordingPrimitive recorder_{*gTransferLog, "1"};
@@ -836,6 +837,47 @@ TEST_F(tAOImmedTransferParticipationTest, AfterUnreserveNoLinkerReachesTheTransf
     EXPECT_EQ(reportOf(late), (tReport{-50004, "qxlowt/tSingularLinker", 114}));
     EXPECT_TRUE(log_.empty());
     supervisor.unlink(status);
+    gKeptTransfer = nullptr;
+}
+
+// The class delete function of a factory whose deletion reports an error once the object is gone.
+std::int32_t deleteAndReportAFault(nQXVUX100::tObject* object, std::int32_t& status) {
+    nQXVUX100::deleteBrokerObject(object, status);
+    if (status >= 0) status = -7003;
+    return status;
+}
+
+// A failing uncommit of the transfer and a factory whose deletion fails reach the caller of control
+// and unreserve; unreserve gives the sink back and the transfer away all the same.
+TEST_F(tAOImmedTransferParticipationTest, TransferAndFactoryFailuresReachTheCaller) {
+    nQXVUX100::registerBrokerClass(tKeepingTransferFactory::___registration,
+                                   "nQXVEXOR100::tPolyWriteAOImmedTransferPrimitiveFactory",
+                                   &nQXVUX100::newBrokerObject<tKeepingTransferFactory>, &deleteAndReportAFault,
+                                   &tKeepingTransferFactory::___classID);
+    tRecordingTransfer kept;
+    gKeptTransfer = &kept;
+    nQXVEXOR100::tAOImmedTransferSettings settings;
+    settings.params.factoryClassName.assign("nQXVEXOR100::tPolyWriteAOImmedTransferPrimitiveFactory", 54);
+    settings.params.bankSupervisorKey = 9;
+    tAOImmedTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings, &owner_, status);
+    supervisor.reserve(status);
+    supervisor.control(kCommit, nullptr, nullptr, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(supervisor.getPrimitive(), &kept);
+    kept.failOn('u');
+    log_.clear();
+    tStatus2 uncommit;
+    supervisor.control(kUncommit, nullptr, nullptr, uncommit);
+    EXPECT_EQ(reportOf(uncommit), (tReport{-7001, "tRecordingPrimitive", 1}));
+    EXPECT_EQ(log_, (tCallLog{"u1"}));
+
+    supervisor.unreserve(status);
+    EXPECT_EQ(reportOf(status), (tReport{-7003, "", 0}));
+    EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+    EXPECT_FALSE(supervisor.holdsSink());
+    EXPECT_TRUE(sink_.isBalanced());
     gKeptTransfer = nullptr;
 }
 

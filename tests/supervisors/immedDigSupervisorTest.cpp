@@ -796,4 +796,22 @@ TEST_F(tImmedDigSupervisorTest, PFIUnreserveReportsARefusedReleaseOfTheBaseOrOfA
     }
 }
 
+// A redirector release the manager refuses (the reservation is gone already) reaches the caller of
+// unreserve, and the base's lines are given back all the same.
+TEST_F(tImmedDigSupervisorTest, ARefusedRedirectorReleaseReachesUnreserveAndTheLinesGoBack) {
+    auto plain = make<tCDIOImmedDigSupervisor>();
+    reserved(*plain, nQXWOF100::kImmedDigPrimName, 0x0F, tLines{0, 0, 0, 1, 0x0F, 0});
+    ASSERT_NE(plain->getWriteRedirector(), nullptr);
+    tStatus2 s;
+    qxbench::libraryResourceManager().release(identifierOf("ImmedDigWriteRedirector"), &owner, s);
+    ASSERT_EQ(reportOf(s), kClean);
+    plain->unreserve(s);
+    EXPECT_EQ(s.getCode(), nQXVEN100::kNotReservationHolder);
+    EXPECT_EQ(plain->getWriteRedirector(), nullptr);
+    EXPECT_EQ(plain->getPrimitive(), nullptr);
+    EXPECT_FALSE(plain->holdsReservation());
+    EXPECT_EQ(qxbench::resourceReservations(), 0u);
+    EXPECT_EQ(strategy.getLinesHeld(), 0u);
+}
+
 }  // namespace

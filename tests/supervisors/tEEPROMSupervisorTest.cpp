@@ -196,5 +196,25 @@ TEST_F(tEEPROMSupervisorTest, AFailedAllocationLeavesNoReservationAndNothingLive
     }
 }
 
+// A release the manager refuses (the reservation is gone already) reaches the caller of unreserve,
+// and the supervisor ends without a facade in state 2 all the same.
+TEST_F(tEEPROMSupervisorTest, AReleaseTheManagerRefusesReachesUnreserve) {
+    tEEPROMSupervisor supervisor;
+    tStatus2 status;
+    initializeAndLink(supervisor, first_, 0, status);
+    supervisor.reserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    pools_->manager.release(tSupervisorPools::identifier("tEEPROM", 0), &first_, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    pools_->manager.clearCalls();
+
+    supervisor.unreserve(status);
+    EXPECT_EQ(status.getCode(), nQXVEN100::kNotReservationHolder);
+    EXPECT_EQ(supervisor.getState(), 2u);
+    EXPECT_EQ(supervisor.getPrimitive(), nullptr);
+    EXPECT_EQ(calls(), tCalls{"release tEEPROM/0 owner -> " + std::to_string(nQXVEN100::kNotReservationHolder)});
+    EXPECT_EQ(qxbench::resourceReservations(), 0u);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -7,10 +7,13 @@
 #include "support/expectStatusNew.h"
 #include "support/tAllocationFaultWalk.h"
 #include "support/tLeakCheckedTest.h"
+#include "support/tFakeContentMap.h"
+#include "support/tRecordingEEPROM.h"
 #include "support/tReport.h"
 #include "support/zenkEEPROMFacade.h"
 
 #include "source/qxkavp/eeprom/iEEPROMContentMap.h"
+#include "source/qxkavp/eeprom/tEEPROM.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +271,48 @@ TEST_F(tZenkProgPowerupPrimitiveTest, EachByteOfAWideStateZeroKeepsItsPlace) {
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read[0].enableMask, 0x00FF0F00u);
     EXPECT_EQ(read[0].value, 0x12345678u);
+}
+
+// A storage that fails to close after a clean write or read: the close's report reaches the caller
+// of either, after the write was committed and the read filled its count.
+TEST_F(tZenkProgPowerupPrimitiveTest, AFailedCloseReachesTheCaller) {
+    struct tCase {
+        const char* name;
+        bool write;
+        std::vector<std::string> accesses;
+        std::size_t commits;
+    };
+    const tCase cases[] = {
+        {"write", true, {"enableWrites"}, 1},
+        {"read", false, {"open"}, 0},
+    };
+    tPortRow row(16);
+    const tProgPowerupState states[2] = {{1, 0x0F, 0x05}, {1, 0x03, 0x01}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tFakeContentMap map;
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            map.tableItems[{tZenkProgPowerupPrimitive::kMaskTable, i}] = {8 * i, i == 0 ? 4u : 1u};
+            map.tableItems[{tZenkProgPowerupPrimitive::kValueTable, i}] = {8 * i + 4, i == 0 ? 4u : 1u};
+        }
+        tRecordingEEPROM memory{std::vector<std::uint8_t>(32, 0)};
+        tStatus2 s;
+        nQXVEXOP100::tEEPROM eeprom(&map, &memory, s);
+        ASSERT_EQ(reportOf(s), kClean);
+        memory.fault.arm("close", 1, -7005);
+        tZenkProgPowerupPrimitive primitive(&eeprom, &row.row, 3);
+        std::uint32_t count = 0;
+        if (c.write) {
+            primitive.writePowerupStates(states, 2, s);
+        } else {
+            primitive.readPowerupStates(&count, s);
+            EXPECT_EQ(count, 3u);
+        }
+        EXPECT_EQ(reportOf(s), (tReport{-7005, "tests/support/tRecordingEEPROM", 1}));
+        EXPECT_EQ(memory.fault.calls("close"), 1u);
+        EXPECT_EQ(memory.accesses, c.accesses);
+        EXPECT_EQ(memory.commits.size(), c.commits);
+    }
 }
 
 }  // namespace
