@@ -13,6 +13,7 @@
 #include "support/tFrameworkSide.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tReport.h"
+#include "supervisors/toolboxFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -378,6 +379,60 @@ TEST_F(tInputTransferSupervisor, SettingsHandedAnErrorAskForNoTransfer) {
     EXPECT_EQ(supervisor.asked, 0u);
     EXPECT_EQ(supervisor.getSettings().config.sampleWidth, 2u);
     EXPECT_EQ(supervisor.getSettings().params.ownerEventsOff, 0u);
+}
+
+// A transfer that takes a cancel and then refuses it, with -1002 at "test" line 1.
+class tCancelRefusingTransfer : public nQXVEXOR100::tInputImmediateTransferPrimitive {
+public:
+    void markStopRequested(tStatus2& status) override {
+        nQXVEXOR100::tInputImmediateTransferPrimitive::markStopRequested(status);
+        status.setCode(-1002, "qxvexork", "test", 1);
+    }
+};
+
+// A supervisor whose creator is a recording reserver of the test and whose transfer is the one given.
+class tDoubledTransferSupervisor : public nQXVEXOR100::tBaseInputImmediateTransferSupervisor {
+public:
+    explicit tDoubledTransferSupervisor(nQXVEXOP100::iInputImmediateTransferPrimitive* transfer)
+        : transfer_(transfer) {
+        setCreator(&creator);
+    }
+    nQXVEXOP100::iInputImmediateTransferPrimitive* getTransferPrimitive(tStatus2&) override { return transfer_; }
+
+    tCallLog log;
+    tRecordingReserver creator{1, log};
+
+private:
+    nQXVEXOP100::iInputImmediateTransferPrimitive* transfer_;
+};
+
+// A creator that refuses to give its transfer back: the caller of unreserve gets that refusal, and the
+// sink's user goes back all the same.
+TEST_F(tInputTransferSupervisor, ARefusedReleaseOfTheCreatorReachesTheCallerAndTheSinkIsStillReleased) {
+    tDoubledTransferSupervisor supervisor(nullptr);
+    tStatus2 status;
+    supervisor.initialize(&settings_, &owner_, status);
+    supervisor.reserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(sink_.users(), 1u);
+    supervisor.creator.fails = {"u"};
+    tStatus2 released;
+    supervisor.unreserve(released);
+    EXPECT_EQ(reportOf(released), (tReport{codeOfEntry(1), "test", 1}));
+    EXPECT_EQ(supervisor.log, (tCallLog{"r1", "u1"}));
+    EXPECT_EQ(sink_.users(), 0u);
+    EXPECT_FALSE(supervisor.holdsSink());
+}
+
+// A cancel the transfer refuses reaches the caller, in place of the warning the status held.
+TEST_F(tInputTransferSupervisor, ACancelTheTransferRefusesReachesTheCaller) {
+    tCancelRefusingTransfer transfer;
+    tDoubledTransferSupervisor supervisor(&transfer);
+    tStatus2 status;
+    status.setCode(7, "qxvexork", "warning", 9);
+    supervisor.cancel(status);
+    EXPECT_EQ(reportOf(status), (tReport{-1002, "test", 1}));
+    EXPECT_TRUE(transfer.isStopRequested());
 }
 
 }  // namespace

@@ -450,5 +450,38 @@ TEST_F(tInputImmediateTransfer, ScansOfNoSamplesReadNothing) {
     transfer_.detachFromTimingController(status);
 }
 
+// A controller that refuses to give its stop handler back, with -1001 at "test" line 1.
+class tClingingController : public tFakeInputTimingController {
+public:
+    void clearStopHandler(tStatus2& status) override {
+        if (status.isFatal()) return;
+        ++clears;
+        status.setCode(-1001, "qxvexork", "test", 1);
+    }
+    std::uint32_t clears = 0;
+};
+
+// A detach whose clearing of the stop handler the controller refuses hands that refusal to the
+// caller, still forgets the strategy and leaves the notifier, and the destructor does not try again.
+TEST_F(tInputImmediateTransfer, ARefusedClearingOfTheStopHandlerReachesTheDetachingCaller) {
+    tClingingController controller;
+    controller.fifo = &fifo_;
+    controller.notifier = &notifier_;
+    std::optional<tInputImmediateTransferPrimitive> transfer(std::in_place);
+    tStatus2 status;
+    transfer->setSettings(configFor(0), status);
+    transfer->setTimingController(&controller, status);
+    transfer->attachToTimingController(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(controller.stopHandler.load(), &transfer->getInterruptingStrategy());
+    tStatus2 detached;
+    transfer->detachFromTimingController(detached);
+    EXPECT_EQ(reportOf(detached), (tReport{-1001, "test", 1}));
+    EXPECT_EQ(transfer->getWaitStrategy(), nullptr);
+    EXPECT_EQ(notifier_.observer, nullptr);
+    transfer.reset();
+    EXPECT_EQ(controller.clears, 1u);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -530,5 +530,34 @@ TEST_F(tInputTimingSupervisorTest, AStopOrUncommitTheControllerRefusesReachesThe
     }
 }
 
+// Unreserve hands on a failed clearing of the stop observer as well, after clearing the start observer.
+TEST_F(tInputTimingSupervisorTest, UnreserveHandsOnAFailedClearingOfTheStopObserver) {
+    reserved();
+    controller_.failStep = "stopObserver null";
+    tStatus2 status;
+    supervisor_->unlinkResources(status);
+    supervisor_->unreserve(status);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, "fakeInputTimingController", 1}));
+    EXPECT_EQ(controller_.steps(), (tSteps{"startObserver null 0", "stopObserver null"}));
+    EXPECT_FALSE(held());
+    controller_.failStep.clear();
+}
+
+// A result block too short for the flag, or for the count after it: -50150 at the block-end line of
+// the block helper, though the wait itself went well.
+TEST_F(tInputTimingSupervisorTest, WaitForStartIntoAShortResultBlockIsRefusedAtTheBlockEnd) {
+    reserved();
+    up({kCommit, kArm, kStart});
+    controller_.startSeen = 1;
+    for (const std::size_t size : {std::size_t{2}, std::size_t{8}}) {
+        SCOPED_TRACE(size);
+        tPatternBlock in = tPatternBlock::ofU32(5);
+        tPatternBlock out(size);
+        tStatus2 status;
+        supervisor_->control(tSupervisor::kWaitForStart, &in, &out, status);
+        EXPECT_EQ(reportOf(status), (tReport{-50150, "qxkavr/tParameterBlockValidateHelper", 61}));
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
