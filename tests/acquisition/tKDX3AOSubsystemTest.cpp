@@ -264,5 +264,18 @@ TEST_F(tKDX3AOSubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "line " << line;
 }
 
+// Each DAC's calibration item is asked for over -10 to 10 in unit 1: the whole interval, exponents and
+// units included, since the map matches the range bit for bit.
+TEST_F(tKDX3AOSubsystemTest, TheCalibrationItemIsAskedForOverMinusTenToTenInUnitOne) {
+    tStatus2 status;
+    auto subsystem = build(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_NE(map_.lastRange, nullptr);
+    const nQXVEXORLP100::tPhysicalValue& low = map_.lastRange->low;
+    const nQXVEXORLP100::tPhysicalValue& high = map_.lastRange->high;
+    EXPECT_EQ((std::vector<int>{low.mantissa, low.exponent, low.unit}), (std::vector<int>{-10, 0, 1}));
+    EXPECT_EQ((std::vector<int>{high.mantissa, high.exponent, high.unit}), (std::vector<int>{10, 0, 1}));
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -946,5 +946,74 @@ TEST_F(tControlOperations, AnInitializeUnderAnIncomingErrorBindsNothing) {
     EXPECT_EQ(driver_->getProductKey(), 0u);
 }
 
+// A memory whose close fails after the transfer went through: the data moved, and the close's code
+// reaches the caller of each EEPROM operation.
+TEST_F(tEEPROMOperations, AFailedCloseReachesTheCaller) {
+    struct tCase {
+        std::uint32_t op;
+        std::vector<std::uint8_t> in;
+        std::size_t outWords;
+    };
+    const tCase cases[] = {
+        {64, words({2}), 2},
+        {65, words({kStorage - 4, 4}), 1},
+        {66, words({kStorage - 4, 4, 0x04030201}), 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.op);
+        memory_.fault = tOperationFault();
+        memory_.fault.arm("close", 1, -50400);
+        memory_.transfers.clear();
+        tBlock in(c.in);
+        tBlock out(std::vector<std::uint8_t>(4 * c.outWords, 0xEE));
+        tStatus2 status;
+        control(c.op, &in, c.outWords != 0 ? &out : nullptr, status);
+        EXPECT_EQ(reportOf(status), (tReport{-50400, "tests/support/tRecordingEEPROM", 1}));
+        EXPECT_EQ(memory_.fault.calls("close"), 1u);
+        EXPECT_EQ(memory_.transfers.size(), c.op == 64 ? 0u : 1u);
+        if (c.outWords != 0) {
+            EXPECT_NE(out.bytes, std::vector<std::uint8_t>(4 * c.outWords, 0xEE));
+        }
+    }
+    memory_.fault = tOperationFault();
+}
+
+// A load-failure pool that the tear-down lost (its unregister went nowhere) and whose second removal
+// before the reboot the manager refuses: the reset passes the manager's error on, and the pool stays
+// with the driver until it can be removed.
+TEST_F(tRebootingReset, TheManagersRefusalOfTheSecondRemovalReachesTheCaller) {
+    class tLosingThenRefusingManager : public tRecordingResourceManager {
+    public:
+        void unregisterResource(const nQXVEN100::iResourceIdentifier& identifier, nQXHLOG100::tStatus2& status,
+                                std::uint32_t flags) override {
+            ++calls;
+            if (calls == 1) return;
+            if (calls == 2) {
+                status.setCode(-50150, "qxvexork", "manager", 7);
+                return;
+            }
+            tRecordingResourceManager::unregisterResource(identifier, status, flags);
+        }
+        int calls = -1000;
+    };
+    tLosingThenRefusingManager manager;
+    bind();
+    failTheLoad();
+    ASSERT_EQ(poolCode(), -50152);
+    driver_->loadCode = 0;
+    manager.calls = 0;
+    tStatus2 status;
+    control(60, status);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, "manager", 7}));
+    EXPECT_EQ(manager.calls, 2);
+    EXPECT_EQ(poolCode(), -50152);
+    tStatus2 removed;
+    driver_->removeLoadFailurePool(removed);
+    EXPECT_EQ(reportOf(removed), kClean);
+    EXPECT_EQ(driver_->getLoadFailurePool(), nullptr);
+    tStatus2 down;
+    control(2, down);
+}
+
 }  // namespace
 }  // namespace qxtest::driver
