@@ -1,5 +1,5 @@
-// A flash memory initialised again over a layout of fewer sections: an image write commits only the
-// sections of the table it has now, never one the earlier table held.
+// A flash memory initialised again over a layout of fewer sections: an image write or a commit sends
+// only the sections of the table it has now, never one the earlier table held.
 #include "calibration/tFlashTest.h"
 
 namespace qxtest {
@@ -50,6 +50,39 @@ TEST_F(tFlashRebuiltTableTest, AnImageWriteCommitsOnlyTheSectionsOfTheCurrentTab
     memory->writeDirect(tBaseKDX3FlashEEPROM::kImageAddress | (kImage0 + 3), 1, &changed, status, 1);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_NE(chip().programs(), programs);
+    memory->close(status);
+}
+
+// A commit likewise walks only the current table: a cached change to a byte of what was section 1
+// stays dirty and unsent, while one in section 0 is committed.
+TEST_F(tFlashRebuiltTableTest, ACommitWalksOnlyTheSectionsOfTheCurrentTable) {
+    tCutLayout layout;
+    strategy_ = &layout;
+    loadChip(smallLayout());
+    auto memory = cleanFlash();
+    ASSERT_EQ(memory->getSections().size(), 4u);
+    layout.kept = 1;
+    nQXHLOG100::tStatus2 status;
+    memory->initialize(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(memory->getSections().size(), 1u);
+
+    memory->enableWrites(status);
+    const std::vector<std::uint8_t> before = chip().bytes();
+    const std::uint64_t programs = chip().programs();
+    const std::uint8_t changed = 0x33;
+    memory->writeCached(kImage1 + 3, 1, &changed, status, 1);
+    memory->commit(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(chip().programs(), programs);
+    EXPECT_EQ(chip().bytes(), before);
+    EXPECT_EQ(memory->dirtyCount(), 1u);
+
+    memory->writeCached(kImage0 + 3, 1, &changed, status, 1);
+    memory->commit(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_NE(chip().programs(), programs);
+    EXPECT_EQ(memory->dirtyCount(), 1u) << "the byte outside the table stays dirty";
     memory->close(status);
 }
 

@@ -1049,5 +1049,41 @@ TEST_F(tDrevokKDX3EEPROMTest, AFailedCloseAroundTheChecksumWritesEndsTheHeaderRe
     }
 }
 
+// A commit while writing sends the changed bytes and then seals every region again, whatever its
+// stored checksum held before; a memory without a calibration record leaves the checksums alone.
+TEST_F(tDrevokKDX3EEPROMTest, ACommitWhileWritingRewritesTheChecksumsOfAllThreeRegions) {
+    const struct {
+        const char* name;
+        const nQXVEXORLP100::tDeviceCaps* row;
+        bool sealed;
+    } cases[] = {{"calibration record", &catalog::zenkRow(), true},
+                 {"no calibration record", &kNoCalibrationRow, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qxhw::tSerialEEPROMImage image = qxhw::buildSerialEEPROMImage(layout());
+        spoilChecksums(image);
+        build(image, *c.row);
+        tStatus2 parse;
+        memory_->readHeader(parse);
+        ASSERT_TRUE(parse.isNotFatal()) << reportOf(parse);
+        std::uint16_t spoilt[3];
+        for (std::uint32_t r = 0; r < 3; ++r) spoilt[r] = storedChecksum(r);
+
+        const std::uint32_t address = start(1) + 2;
+        const std::uint8_t value[1] = {static_cast<std::uint8_t>(~chip().bytes()[address])};
+        tStatus2 status;
+        memory_->open(status);
+        memory_->enableWrites(status);
+        memory_->writeCached(address, 1, value, status, kHost);
+        memory_->commit(status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(chip().bytes()[address], value[0]);
+        for (std::uint32_t r = 0; r < 3; ++r) {
+            if (c.sealed) EXPECT_EQ(storedChecksum(r), dataChecksum(r)) << "region " << r;
+            else EXPECT_EQ(storedChecksum(r), spoilt[r]) << "region " << r;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

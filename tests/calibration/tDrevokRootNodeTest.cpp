@@ -270,5 +270,29 @@ TEST_F(tDrevokRootNodeTest, AMemoryWithoutSizeOrAnUnreadableNodeFindsNothing) {
     EXPECT_EQ(reportOf(walk), (tReport{-50007, "tests/support/tByteArrayEEPROM", 1}));
 }
 
+// The selector word may be the memory's last four bytes; one byte further and the walk refuses it
+// before reading it.
+TEST_F(tDrevokRootNodeTest, TheSelectorWordMayEndAtTheMemorysEnd) {
+    const struct {
+        std::uint32_t selectorAddress;
+        std::uint32_t found;
+        tReport report;
+    } cases[] = {{kSize - 4, 0x80, kClean}, {kSize - 3, kFailure, {-50152, kFile, 122}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selectorAddress);
+        tCalibrationImage image(kSize);
+        image.putTree(kSize - 4, true, 0x40, 0x80);
+        image.putU32(12, c.selectorAddress);
+        image.putNodeHeader(0x40, 0, 2);
+        image.putNodeHeader(0x80, 0, 1);
+        tByteArrayEEPROM memory(image.bytes());
+        tStatus2 status;
+        tDrevokRootNode root(&memory, &catalog::zenkRow(), status, false);
+        EXPECT_EQ(root.findNode(1, status), c.found);
+        EXPECT_EQ(reportOf(status), c.report);
+        EXPECT_LE(memory.reachedEnd, kSize);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
