@@ -858,4 +858,13 @@ TEST_F(tEEPROMTest, TypedOperationsTakeAnItemALocatorOnlyWarnedAboutAsEmpty) {
     }
 }
 
+// The copy selects the layouts by the numbers the content maps know them by: 14694 to read the
+// second area, 14693 to write the first, then the caller's own again.
+TEST_F(tCopyLayoutTest, SelectsTheLayoutsByTheirNumbers) {
+    map.layout = 14693;
+    eeprom.copyLayout(status);
+    EXPECT_EQ(qxtest::reportOf(status), qxtest::kClean);
+    EXPECT_EQ(map.layoutHistory, (std::vector<std::uint32_t>{14694, 14693, 14693}));
+}
+
 }  // namespace

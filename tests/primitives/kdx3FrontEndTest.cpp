@@ -272,6 +272,9 @@ TEST_F(tKDX3FrontEnd, EntryWordsOfTheThreeLayouts) {
         {kTarvel, {5, 257, qxtest::kPlusMinus10V}, 0x0685},
         {kTarvel, {5, 257, qxtest::kPlusMinus100mV, 0, 1, 1}, 0x4685},
         {kTarvel, {5, 274, qxtest::kPlusMinus10V}, 0x0705},
+        // An even channel, so that no bit of the selection hides under the channel's own.
+        {kTarvel, {4, 257, qxtest::kPlusMinus10V}, 0x0684},
+        {kTarvel, {4, 274, qxtest::kPlusMinus10V}, 0x0704},
         {kTarvel, {257, 274, qxtest::kPlusMinus10V}, 0x0500},
         {kTarvel, {261, 257, qxtest::kPlusMinus10V}, 0x0080},
         {kTarvel, {266, 257, qxtest::kPlusMinus10V}, 0x0400},

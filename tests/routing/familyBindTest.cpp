@@ -695,5 +695,47 @@ TEST_F(tFamilyBind, AnUnregisterHandedAnErrorLeavesTheBindingAsItIs) {
     expectNothingFor(bound);
 }
 
+// A line reserver that takes every line and, when told, fails to give its lines back (after having
+// done so), located at test/reserver line 1.
+class tReleaseFailingReserver final : public nQXVEXOP100::iDigReserver {
+public:
+    explicit tReleaseFailingReserver(std::int32_t releaseCode) : releaseCode_(releaseCode) {}
+    void reserveLines(std::uint32_t, tStatus2&) override {}
+    void releaseLines(std::uint32_t, tStatus2& status) override {
+        ++releases;
+        if (releaseCode_ != 0) status.setCode(releaseCode_, "test", "test/reserver", 1);
+    }
+    int releases = 0;
+
+private:
+    std::int32_t releaseCode_;
+};
+
+// The front-panel route still connected at an unregister is disconnected while its pools are still
+// registered; when that fails the caller keeping errors is told, though every later step is clean (the
+// route's lines are already given back when the reservers are taken away).
+TEST_F(tFamilyBind, AnUnregisterKeepingErrorsReportsTheFailedDisconnectOfTheFrontPanelRoute) {
+    tBoundFamilyDriver bound(tBoardFamily::kQuenta, 0x7420);
+    tRecordingResourceManager manager;
+    auto open = loadedOpenDriver(bound);
+    ASSERT_NE(open, nullptr);
+    nQXVEXOP100::iCommRoutingPrimitive* const routing = open->getDevice()->dioSubsystem->getCommRoutingPrimitive();
+    ASSERT_NE(routing, nullptr);
+    tReleaseFailingReserver port(-50161);
+    tReleaseFailingReserver pfi(0);
+    tStatus2 status;
+    routing->setPortReserver(&port, status);
+    routing->setPFIReserver(&pfi, status);
+    routing->connect(1, status);
+    ASSERT_EQ(reportOf(status), kClean);
+
+    open->unregister(&status);
+    EXPECT_EQ(reportOf(status), (tReport{-50161, "test/reserver", 1}));
+    EXPECT_EQ(port.releases, 1);
+    EXPECT_EQ(pfi.releases, 1);
+    EXPECT_EQ(open->getRoutingRegistrar(), nullptr);
+    expectNothingFor(bound);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -348,4 +348,19 @@ TEST_F(tGlobalDriverParameters, InitialiserFailsCleanlyAtEveryAllocation) {
     EXPECT_EQ(walk.failures(), std::size(expected));
 }
 
+// The first block holds eight names and each full block is doubled: the 9th and the 17th new name
+// each take a new block besides their copy, every other new name its copy alone.
+TEST_F(tDriverParameterCache, TheBlockHoldsEightNamesAndDoublesWhenFull) {
+    tNoopDriverParametersDataProvider noop;
+    tGlobalDriverParametersImpl cache(&noop);
+    for (std::int32_t i = 0; i < 17; ++i) {
+        SCOPED_TRACE(i);
+        const std::wstring name = L"n" + std::to_wstring(100 + i);
+        qxbench::clearAllocationFaults();
+        set(cache, name.c_str(), i);
+        EXPECT_EQ(qxbench::allocationAttempts(), i == 8 || i == 16 ? 2u : 1u);
+    }
+    for (std::int32_t i = 0; i < 17; ++i) EXPECT_EQ(get(cache, (L"n" + std::to_wstring(100 + i)).c_str(), -1), i);
+}
+
 }  // namespace
