@@ -393,5 +393,42 @@ TEST_F(tPools, TheLoadFailurePoolReportsItsCode) {
     EXPECT_EQ(pool.getCode(), -50150);
 }
 
+// A sub-pool that grants with a warning.
+class tWarningPool : public nQXVEXOR100::tSingularResourcePool<int*> {
+public:
+    tWarningPool() : tSingularResourcePool(nullptr) {}
+    bool reserve(const nQXVEN100::iResourceIdentifier* identifier, nQXHLOG100::tStatus2& status) override {
+        const bool granted = tSingularResourcePool::reserve(identifier, status);
+        if (granted) status.setCode(7, "qxvexork", "test", 3);
+        return granted;
+    }
+};
+
+// The warning of the sub-pool that grants reaches the caller with the grant, whether the walk found
+// that sub-pool or the identifier named it.
+TEST_F(tPools, TheWarningOfTheGrantingSubPoolReachesTheCaller) {
+    tWarningPool warning;
+    nQXVEN100::iLeafResourcePool* subPools[] = {&a_, &warning};
+    tInterchangeableResourcePool pool(subPools, 2);
+    const tMutableNumberIdentifier first(1, -1);
+    tStatus2 status;
+    ASSERT_TRUE(pool.reserve(&first, status));
+    ASSERT_EQ(first.getChosenIndex(), 0);
+    const tMutableNumberIdentifier found(1, -1);
+    tStatus2 walked;
+    EXPECT_TRUE(pool.reserve(&found, walked));
+    EXPECT_EQ(found.getChosenIndex(), 1);
+    EXPECT_EQ(reportOf(walked), (tReport{7, "test", 3}));
+    pool.release(&found, status);
+    const tMutableNumberIdentifier named(1, 1);
+    tStatus2 direct;
+    EXPECT_TRUE(pool.reserve(&named, direct));
+    EXPECT_EQ(reportOf(direct), (tReport{7, "test", 3}));
+    pool.release(&named, status);
+    pool.release(&first, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_FALSE(pool.isPartiallyReserved(status));
+}
+
 }  // namespace
 }  // namespace qxtest::driver

@@ -28,5 +28,25 @@ TEST(softwareEventSinkUser, FindOnAnErrorStatusFindsNothingAndKeepsTheError) {
     }
 }
 
+// A user the sink no longer counts is refused at release: the refusal reaches the caller and the user
+// is forgotten all the same, so a second release reaches no sink.
+TEST(softwareEventSinkUser, AReleaseTheSinkRefusesReachesTheCallerAndForgetsTheUser) {
+    tCheckingSink sink;
+    bool acquired = false;
+    tStatus2 status;
+    nSink::acquire(&sink, true, acquired, status);
+    ASSERT_TRUE(acquired);
+    tStatus2 behind;
+    sink.release(1, behind);
+    ASSERT_EQ(reportOf(behind), kClean);
+    nSink::release(&sink, acquired, status);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, "ven/tSoftwareEventSink", 24}));
+    EXPECT_FALSE(acquired);
+    tStatus2 again;
+    nSink::release(&sink, acquired, again);
+    EXPECT_EQ(reportOf(again), kClean);
+    EXPECT_EQ(sink.calls(), (std::vector<std::string>{"acquire 1", "release 1", "release 1"}));
+}
+
 }  // namespace
 }  // namespace qxtest

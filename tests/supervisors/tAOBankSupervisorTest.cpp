@@ -686,5 +686,36 @@ TEST_F(tTarvelTaskTest, AClockRunningBackwardsDuringAWriteIsAWarningForACleanSta
     }
 }
 
+// A supervisor whose mapping could not make its lock (each allocation of the construction failing in
+// turn) says so at initialize; taken up the ladder all the same, it reports that lock again at command
+// 260 instead of unmapping, and the state stays.
+TEST_F(tTarvelTaskTest, AnUnmapWithoutTheMappingsLockIsReported) {
+    const tReport noLock{-52000, "qxkdx3/tKDX3UserMemoryHandle", 45};
+    bankSettings(0, {0});
+    std::uint32_t lockFailures = 0;
+    for (tAllocationFaultWalk walk; walk.next();) {
+        SCOPED_TRACE(walk.step());
+        bankSupervisors_[0].emplace();
+        const bool struck = walk.struck();
+        tStatus2 initialized;
+        bankSupervisor(0).initialize(&*bankSettings_[0], &owner_, initialized);
+        if (!struck) break;
+        if (reportOf(initialized) != noLock) continue;
+        ++lockFailures;
+        tStatus2 status;
+        bankSupervisor(0).setSettings(&*bankSettings_[0], status);
+        bankSupervisor(0).link(map_supervisors_, status);
+        bankSupervisor(0).reserve(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        const std::uint32_t state = bankSupervisor(0).getState();
+        tStatus2 unmapped;
+        bankSupervisor(0).control(tAOBankSupervisor::kUnmapStatusPushMemory, nullptr, nullptr, unmapped);
+        EXPECT_EQ(reportOf(unmapped), noLock);
+        EXPECT_EQ(bankSupervisor(0).getState(), state);
+        down(bankSupervisor(0), state);
+    }
+    EXPECT_EQ(lockFailures, 1u);
+}
+
 }  // namespace
 }  // namespace qxtest

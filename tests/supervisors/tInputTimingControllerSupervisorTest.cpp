@@ -559,5 +559,24 @@ TEST_F(tInputTimingSupervisorTest, WaitForStartIntoAShortResultBlockIsRefusedAtT
     }
 }
 
+// A release the manager refuses at unreserve (the owner no longer holds the controller) reaches the
+// caller: the observers are cleared before it, and the supervisor keeps no controller.
+TEST_F(tInputTimingSupervisorTest, UnreserveReportsAReleaseTheManagerRefuses) {
+    reserved();
+    tStatus2 behind;
+    manager_->release(*identifier_, &owner_, behind);
+    ASSERT_EQ(behind.getCode(), 0);
+    manager_->clearCalls();
+    tStatus2 status;
+    supervisor_->unlinkResources(status);
+    supervisor_->unreserve(status);
+    EXPECT_EQ(reportOf(status), (tReport{nQXVEN100::kNotReservationHolder, "ven/tResourceManager", 144}));
+    EXPECT_EQ(controller_.steps(), (tSteps{"startObserver null 0", "stopObserver null"}));
+    EXPECT_EQ(manager_->calls(),
+              (tSteps{"release AITimingController/0 owner -> " + std::to_string(nQXVEN100::kNotReservationHolder)}));
+    EXPECT_EQ(supervisor_->getTimingControllerPrimitive(), nullptr);
+    EXPECT_EQ(state(), 20u);
+}
+
 }  // namespace
 }  // namespace qxtest
