@@ -19,19 +19,28 @@ public:
     std::size_t kept = 4;
 };
 
-class tFlashRebuiltTableTest : public tFlashTest {};
+class tFlashRebuiltTableTest : public tFlashTest {
+protected:
+    // A clean flash over four sections of the small layout, initialised again over its first one alone.
+    void rebuildOverOneSection(std::unique_ptr<tFlash>& memory) {
+        strategy_ = &layout_;
+        loadChip(smallLayout());
+        memory = cleanFlash();
+        ASSERT_EQ(memory->getSections().size(), 4u);
+        layout_.kept = 1;
+        nQXHLOG100::tStatus2 status;
+        memory->initialize(status);
+        ASSERT_EQ(reportOf(status), kClean);
+        ASSERT_EQ(memory->getSections().size(), 1u);
+    }
+
+    tCutLayout layout_;
+};
 
 TEST_F(tFlashRebuiltTableTest, AnImageWriteCommitsOnlyTheSectionsOfTheCurrentTable) {
-    tCutLayout layout;
-    strategy_ = &layout;
-    loadChip(smallLayout());
-    auto memory = cleanFlash();
-    ASSERT_EQ(memory->getSections().size(), 4u);
-    layout.kept = 1;
+    std::unique_ptr<tFlash> memory;
+    ASSERT_NO_FATAL_FAILURE(rebuildOverOneSection(memory));
     nQXHLOG100::tStatus2 status;
-    memory->initialize(status);
-    ASSERT_EQ(reportOf(status), kClean);
-    ASSERT_EQ(memory->getSections().size(), 1u);
 
     memory->enableWrites(status);
     const std::vector<std::uint8_t> before = chip().bytes();
@@ -56,16 +65,9 @@ TEST_F(tFlashRebuiltTableTest, AnImageWriteCommitsOnlyTheSectionsOfTheCurrentTab
 // A commit likewise walks only the current table: a cached change to a byte of what was section 1
 // stays dirty and unsent, while one in section 0 is committed.
 TEST_F(tFlashRebuiltTableTest, ACommitWalksOnlyTheSectionsOfTheCurrentTable) {
-    tCutLayout layout;
-    strategy_ = &layout;
-    loadChip(smallLayout());
-    auto memory = cleanFlash();
-    ASSERT_EQ(memory->getSections().size(), 4u);
-    layout.kept = 1;
+    std::unique_ptr<tFlash> memory;
+    ASSERT_NO_FATAL_FAILURE(rebuildOverOneSection(memory));
     nQXHLOG100::tStatus2 status;
-    memory->initialize(status);
-    ASSERT_EQ(reportOf(status), kClean);
-    ASSERT_EQ(memory->getSections().size(), 1u);
 
     memory->enableWrites(status);
     const std::vector<std::uint8_t> before = chip().bytes();
