@@ -95,36 +95,6 @@ TEST(tDoneAndStatusObserver, CarriesTheReportedStatusOfAPlainCompletion) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
-// A sink that takes status events and refuses the is-done event after logging it.
-class tIsDoneRefusingSink : public tCheckingSink {
-public:
-    void handleEvent(const nQXVEN110::tSoftwareAction& event, tStatus2& status) override {
-        tCheckingSink::handleEvent(event, status);
-        if (event.getKind() != nQXVEN110::tSoftwareAction::kStatus)
-            status.setCode(-7200, "qxtest", "tIsDoneRefusingSink", 1);
-    }
-};
-
-// A refused is-done event reaches the caller of a completion with status, after a clean completion
-// and after an accepted status event alike.
-TEST(tDoneObserver, ARefusedIsDoneEventIsPassedOn) {
-    tStatus2 clean;
-    tStatus2 failed;
-    const std::pair<const tStatus2*, tLines> cases[] = {
-        {&clean, {"event isDone"}},
-        {&failedWith(failed, -7001), {"event status -7001", "event isDone"}},
-    };
-    for (const auto& [reported, events] : cases) {
-        SCOPED_TRACE(reported->getCode());
-        tIsDoneRefusingSink sink;
-        nQXLOWT100::tDoneObserver observer(&sink);
-        tStatus2 status;
-        observer.onDoneWithStatus(*reported, status);
-        EXPECT_EQ(sink.calls(), events);
-        EXPECT_EQ(reportOf(status), (tReport{-7200, "tIsDoneRefusingSink", 1}));
-    }
-}
-
 // A sink that refuses the status event with one code and the is-done event with another (0: taken).
 class tKindRefusingSink : public tCheckingSink {
 public:
@@ -141,6 +111,26 @@ private:
     std::int32_t statusCode_;
     std::int32_t isDoneCode_;
 };
+
+// A refused is-done event reaches the caller of a completion with status, after a clean completion
+// and after an accepted status event alike.
+TEST(tDoneObserver, ARefusedIsDoneEventIsPassedOn) {
+    tStatus2 clean;
+    tStatus2 failed;
+    const std::pair<const tStatus2*, tLines> cases[] = {
+        {&clean, {"event isDone"}},
+        {&failedWith(failed, -7001), {"event status -7001", "event isDone"}},
+    };
+    for (const auto& [reported, events] : cases) {
+        SCOPED_TRACE(reported->getCode());
+        tKindRefusingSink sink(0, -7200);
+        nQXLOWT100::tDoneObserver observer(&sink);
+        tStatus2 status;
+        observer.onDoneWithStatus(*reported, status);
+        EXPECT_EQ(sink.calls(), events);
+        EXPECT_EQ(reportOf(status), (tReport{-7200, "is-done event", 1}));
+    }
+}
 
 // A refused status event reaches the caller of a completion with status, and stays the caller's
 // report when the is-done event after it is refused as well; the is-done event is raised either way.
