@@ -6,6 +6,7 @@
 #include "support/tForwardingAccessor.h"
 #include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
+#include "support/tLockRefusingAccessor.h"
 #include "support/tOutTimerAccess.h"
 #include "support/tRegisterAccess.h"
 #include "support/tReport.h"
@@ -14,7 +15,6 @@
 #include "qxkdx3/tKDX3LayoutDescriptor.h"
 #include "source/qxkavp/kdx3/ao/tKDX3AO_FIFOPrimitive.h"
 #include "source/qxkavp/kdx3/ao/tKDX3AOTranslator.h"
-#include "support/tLockRefusingAccessor.h"
 
 #include <qx/bench/clock.h>
 #include <qx/bench/dubBench.h>
@@ -767,7 +767,6 @@ TEST_F(tAOFIFO, ALockRefusedWhileTheResolverIsTakenOutReachesTheCaller) {
         EXPECT_EQ(record(13)->loadPrimary(), nullptr);
         EXPECT_EQ(record(13)->loadSecondary(), nullptr);
         EXPECT_TRUE(fifo.isInstalled());
-        status.clear();
     }
 }
 
