@@ -2,6 +2,7 @@
 #include "calibration/tFlashCachingStrategyCases.h"
 
 #include "support/catalogRecords.h"
+#include "support/makeFailed.h"
 #include "support/tLeakCheckedTest.h"
 
 #include "source/qxkavp/kdx3/eeprom/tQuentaFlashCachingStrategy.h"
@@ -68,7 +69,7 @@ TEST_F(tQuentaFlashCachingStrategyTest, AnIncomingErrorLeavesTheTableAlone) {
 // Handed an error, the strategy sizes no image: 0, and the caller's report stays.
 TEST_F(tQuentaFlashCachingStrategyTest, AnIncomingErrorSizesNoImage) {
     nQXHLOG100::tStatus2 failed;
-    failed.setCode(-1, "test", "test", 1);
+    makeFailed(failed);
     EXPECT_EQ(strategy_.imageSize(&catalog::quentaRow(), failed), 0u);
     EXPECT_EQ(reportOf(failed), (tReport{-1, "test", 1}));
 }

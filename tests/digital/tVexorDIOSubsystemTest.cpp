@@ -318,7 +318,6 @@ TEST_F(tVexorDIOSubsystemTest, ABuildThatStopsCountsOnlyTheLinesItBuilt) {
 // the accessory its lock and its four objects (what an object's constructor fails to allocate inside
 // it is reported by that object).
 TEST_F(tVexorDIOSubsystemTest, EachShortAllocationOfTheBuildIsReportedAtItsLine) {
-    const char* const own = "source/qxkavp/kdx3/dio/tVexorDIOSubsystem";
     for (const std::uint8_t flag : {0, 1}) {
         SCOPED_TRACE(int(flag));
         tCatalogRow row(32, flag);
@@ -329,7 +328,7 @@ TEST_F(tVexorDIOSubsystemTest, EachShortAllocationOfTheBuildIsReportedAtItsLine)
             if (!walk.struck()) break;
             const tReport report = reportOf(status);
             EXPECT_EQ(report.code, -50352) << "step " << walk.step();
-            if (report.file == own) lines.push_back(report.line);
+            if (report.file == kFile) lines.push_back(report.line);
         }
         std::vector<std::uint32_t> expected{40, 84, 84, 84, 84};
         expected.insert(expected.end(), flag != 0 ? 12 : 7, 97);

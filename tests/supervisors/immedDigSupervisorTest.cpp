@@ -53,6 +53,14 @@ protected:
         ASSERT_EQ(reportOf(s), kClean);
         log.clear();
     }
+    // The pool the device's resource of the name is reserved from, in place of the fixture's; the test
+    // unregisters it again before the pool goes.
+    void registeredInstead(const char* name, nQXVEN100::iLeafResourcePool* pool) {
+        tStatus2 s;
+        qxbench::libraryResourceManager().unregisterResource(identifierOf(name), s, 0);
+        qxbench::libraryResourceManager().registerResource(identifierOf(name), pool, s);
+        ASSERT_EQ(reportOf(s), kClean);
+    }
     static void command(nQXWOF110::tImmedDigSup& supervisor, std::uint32_t code, std::uint32_t mask, std::size_t size,
                         tStatus2& s) {
         std::uint8_t bytes[8] = {};
@@ -340,11 +348,10 @@ TEST_F(tImmedDigSupervisorTest, KDX3ReserveRefusalsReachTheUserAsTheirCodesAndLe
 
 TEST_F(tImmedDigSupervisorTest, KDX3ReserveOfAnEmptyPoolIsRefusedAndReleased) {
     tPortPool empty{nullptr, &strategy, nullptr};
-    tStatus2 s;
-    qxbench::libraryResourceManager().unregisterResource(identifierOf("KDX3ImmedDigPrim"), s, 0);
-    qxbench::libraryResourceManager().registerResource(identifierOf("KDX3ImmedDigPrim"), &empty, s);
+    registeredInstead("KDX3ImmedDigPrim", &empty);
     auto kdx3 = make<tKDX3CDIOImmedDigSupervisor>();
     prepare(*kdx3, "KDX3ImmedDigPrim", 0x0F, tLines{0, 0, 0, 1, 0x0F, 0});
+    tStatus2 s;
     kdx3->reserve(s);
     expectReport(s, -224629, kKDX3File, 111);
     EXPECT_EQ(kdx3->getKDX3Primitive(), nullptr);
@@ -381,8 +388,7 @@ TEST_F(tImmedDigSupervisorTest, KDX3ReserveOfNoPoolOrAForeignPrimitiveIsRefusedA
         if (noPool) {
             manager = std::make_unique<tNoPoolManager>();
         } else {
-            qxbench::libraryResourceManager().unregisterResource(identifierOf("KDX3ImmedDigPrim"), s, 0);
-            qxbench::libraryResourceManager().registerResource(identifierOf("KDX3ImmedDigPrim"), &foreignPool, s);
+            registeredInstead("KDX3ImmedDigPrim", &foreignPool);
         }
         auto kdx3 = make<tKDX3CDIOImmedDigSupervisor>();
         prepare(*kdx3, "KDX3ImmedDigPrim", 0x0F, tLines{0, 0, 0, 1, 0x0F, 0});
@@ -490,11 +496,10 @@ TEST_F(tImmedDigSupervisorTest, TwoSupervisorsOnOverlappingPortLines) {
 // A redirector pool that is missing or empty gives the base's reservation back at once.
 TEST_F(tImmedDigSupervisorTest, PlainReserveWithoutRedirectorGivesTheLinesBack) {
     tRedirectorPool empty{nullptr};
-    tStatus2 s;
-    qxbench::libraryResourceManager().unregisterResource(identifierOf("ImmedDigWriteRedirector"), s, 0);
-    qxbench::libraryResourceManager().registerResource(identifierOf("ImmedDigWriteRedirector"), &empty, s);
+    registeredInstead("ImmedDigWriteRedirector", &empty);
     auto plain = make<tCDIOImmedDigSupervisor>();
     prepare(*plain, nQXWOF100::kImmedDigPrimName, 0x0F, tLines{0, 0, 0, 1, 0x0F, 0});
+    tStatus2 s;
     plain->reserve(s);
     expectReport(s, -88708, kCDIOFile, 131);
     EXPECT_EQ(plain->getPrimitive(), nullptr);
@@ -647,15 +652,9 @@ TEST_F(tImmedDigSupervisorTest, AnActivePFITaskInLineModeZeroHoldsItsTerminals) 
 TEST_F(tImmedDigSupervisorTest, APoolOfAnotherClassUnderTheNameIsRefusedAndNothingStaysHeld) {
     nQXVEXOR100::tInfiniteResourcePool<nQXVEXOP100::iKDX3ImmedDigPrim*> portsNotRedirectors{&primitive};
     tRedirectorPool redirectorsNotPorts{&redirector};
-    const auto swapped = [&](const char* name, nQXVEN100::iLeafResourcePool* pool) {
-        tStatus2 s;
-        qxbench::libraryResourceManager().unregisterResource(identifierOf(name), s, 0);
-        qxbench::libraryResourceManager().registerResource(identifierOf(name), pool, s);
-        ASSERT_EQ(reportOf(s), kClean);
-    };
     {
         SCOPED_TRACE("KDX3 port");
-        swapped("KDX3ImmedDigPrim", &redirectorsNotPorts);
+        registeredInstead("KDX3ImmedDigPrim", &redirectorsNotPorts);
         auto kdx3 = make<tKDX3CDIOImmedDigSupervisor>();
         prepare(*kdx3, "KDX3ImmedDigPrim", 0x0F, tLines{0, 0, 0, 1, 0x0F, 0});
         tStatus2 s;
@@ -670,7 +669,7 @@ TEST_F(tImmedDigSupervisorTest, APoolOfAnotherClassUnderTheNameIsRefusedAndNothi
     }
     {
         SCOPED_TRACE("plain redirector");
-        swapped("ImmedDigWriteRedirector", &portsNotRedirectors);
+        registeredInstead("ImmedDigWriteRedirector", &portsNotRedirectors);
         auto plain = make<tCDIOImmedDigSupervisor>();
         prepare(*plain, nQXWOF100::kImmedDigPrimName, 0x0F, tLines{0, 0, 0, 1, 0x0F, 0});
         tStatus2 s;

@@ -436,6 +436,5 @@ TEST_F(tOutputFIFOTransfer, ALinkBeforeAnySettingsLooksForNoSupervisor) {
     EXPECT_EQ(supervisor.getPeer(), nullptr);
 }
 
-
 }  // namespace
 }  // namespace qxtest
