@@ -935,6 +935,5 @@ TEST_F(tFlashCommitTest, ASimulatedFlashReadsZerosEvenForOneByte) {
     }
 }
 
-
 }  // namespace
 }  // namespace qxtest
