@@ -49,6 +49,17 @@ protected:
         if (memory != nullptr) memory->initialize(status);
         return memory;
     }
+    // That flash with data byte 2 of section 1 changed to 0xEE (image byte kImage1 + 4), whose next
+    // read of copy A's first data byte (the one its CRC check reads) fails.
+    std::unique_ptr<tFailingReadFlash> changedFlashWithCopy1AUnreadable(nQXHLOG100::tStatus2& status) {
+        std::unique_ptr<tFailingReadFlash> memory = initializedFailingReadFlash(status);
+        if (memory == nullptr) return memory;
+        change(*memory, kImage1, 2, 0xEE, status);
+        memory->watched = kSection1A + 2;
+        memory->reads = 0;
+        memory->failingRead = 1;
+        return memory;
+    }
     void commit(tFlashTest::tFlash& memory, nQXHLOG100::tStatus2& status) {
         memory.enableWrites(status);
         memory.commit(status);
@@ -600,13 +611,9 @@ TEST_F(tFlashCommitTest, ALoadStopsAtAFailedRead) {
 // keeps its value and stays dirty.
 TEST_F(tFlashCommitTest, ALoadWhoseCopyChoiceFailsKeepsTheChangedByte) {
     nQXHLOG100::tStatus2 status;
-    std::unique_ptr<tFailingReadFlash> memory = initializedFailingReadFlash(status);
+    std::unique_ptr<tFailingReadFlash> memory = changedFlashWithCopy1AUnreadable(status);
     ASSERT_NE(memory, nullptr);
-    change(*memory, kImage1, 2, 0xEE, status);
     ASSERT_EQ(reportOf(status), kClean);
-    memory->watched = kSection1A + 2;  // copy A's first data byte, read by its CRC check
-    memory->reads = 0;
-    memory->failingRead = 1;
     nQXHLOG100::tStatus2 failed;
     memory->load(failed);
     EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 9}));
@@ -618,13 +625,9 @@ TEST_F(tFlashCommitTest, ALoadWhoseCopyChoiceFailsKeepsTheChangedByte) {
 // changed byte keeps its value and stays dirty.
 TEST_F(tFlashCommitTest, AReadThroughWhoseCopyChoiceFailsKeepsTheChangedByte) {
     nQXHLOG100::tStatus2 status;
-    std::unique_ptr<tFailingReadFlash> memory = initializedFailingReadFlash(status);
+    std::unique_ptr<tFailingReadFlash> memory = changedFlashWithCopy1AUnreadable(status);
     ASSERT_NE(memory, nullptr);
-    change(*memory, kImage1, 2, 0xEE, status);
     ASSERT_EQ(reportOf(status), kClean);
-    memory->watched = kSection1A + 2;  // copy A's first data byte, read by its CRC check
-    memory->reads = 0;
-    memory->failingRead = 1;
     std::uint8_t buffer = 0x11;
     nQXHLOG100::tStatus2 failed;
     memory->readDirect(kImage | (kImage1 + 4), 1, &buffer, failed, 1);
@@ -931,7 +934,6 @@ TEST_F(tFlashCommitTest, ASimulatedFlashReadsZerosEvenForOneByte) {
         EXPECT_EQ(buffer[1], length == 2 ? 0 : 0x22);
     }
 }
-
 
 }  // namespace
 }  // namespace qxtest

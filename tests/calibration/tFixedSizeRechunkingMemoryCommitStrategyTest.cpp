@@ -167,6 +167,5 @@ TEST(tFixedSizeRechunkingMemoryCommitStrategy, TheCommitEndsWithTheLengthNotTheB
     EXPECT_EQ(reportOf(status), kClean);
 }
 
-
 }  // namespace
 }  // namespace qxtest

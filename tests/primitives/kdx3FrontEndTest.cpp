@@ -770,7 +770,6 @@ TEST_F(tKDX3FrontEnd, TarvelChannelWordsOnEvenChannels) {
     EXPECT_EQ(fifo().program(), entries({0x0680, 0x0686, 0x0700, 0x0702}));
 }
 
-
 // A whole-word layout never initialised has no block to program: its channel list, with storage,
 // refuses at the layout's own line and writes no entry.
 TEST_F(tKDX3FrontEnd, WholeWordListsWithoutTheBlockProgramNothing) {
