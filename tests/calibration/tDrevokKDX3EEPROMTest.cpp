@@ -911,21 +911,11 @@ TEST_F(tDrevokKDX3EEPROMTest, CloseReportsAPortTheHelperRefusesToTakeBack) {
     tStatus2 opened;
     memory_->open(opened);
     ASSERT_EQ(reportOf(opened), kClean);
-    nQXKDX3100::tConfigPortHelper& helper = *board_->helper;
-    bool tookOver = false;
-    tStatus2 other;
-    board_->bar.onWrite(qxhw::tConfigPorts::kTargetRegisters, [&](std::uint64_t, std::uint8_t, std::uint64_t) {
-        if (tookOver) return;
-        tookOver = true;
-        helper.unmapPortMemory(0, other);
-        helper.releasePort(0, other);
-        helper.reserveSPIPort(1, 0, other);
-        helper.mapPortMemory(1, kSize, other, 0);
-    });
+    const auto takenOver = givePortUpAtUnmap(*board_, 1, true);
     tStatus2 status;
     memory_->close(status);
-    ASSERT_TRUE(tookOver);
-    ASSERT_EQ(reportOf(other), kClean);
+    ASSERT_TRUE(takenOver->givenUp);
+    ASSERT_EQ(reportOf(takenOver->status), kClean);
     EXPECT_EQ(reportOf(status), (tReport{-50150, "qxkdx3/configPort/tConfigPortHelper", 527}));
     EXPECT_EQ(memory_->getState(), kClosed);
     // Port 1's window, whose pages the close's unmap freed, goes with the board.
@@ -939,7 +929,7 @@ TEST_F(tDrevokKDX3EEPROMTest, CloseReportsAPortTheHelperRefusesToTakeBack) {
 TEST_F(tDrevokKDX3EEPROMTest, AHeaderReadPassesOnTheRefusalOfItsLaterCloses) {
     struct tCase {
         const char* name;
-        int close;  // which of the header read's closes, counted from 1
+        std::uint32_t close;  // which of the header read's closes, counted from 1
         bool checksumsVerified;
     } const cases[] = {
         {"the close after the base parse", 2, false},
@@ -948,20 +938,11 @@ TEST_F(tDrevokKDX3EEPROMTest, AHeaderReadPassesOnTheRefusalOfItsLaterCloses) {
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
         build(qxhw::buildSerialEEPROMImage(layout()));
-        nQXKDX3100::tConfigPortHelper& helper = *board_->helper;
-        int closes = 0;
-        tStatus2 other;
-        board_->bar.onWrite(qxhw::tConfigPorts::kTargetRegisters, [&](std::uint64_t, std::uint8_t, std::uint64_t) {
-            if (++closes != c.close) return;
-            helper.unmapPortMemory(0, other);
-            helper.releasePort(0, other);
-            helper.reserveSPIPort(1, 0, other);
-            helper.mapPortMemory(1, kSize, other, 0);
-        });
+        const auto takenOver = givePortUpAtUnmap(*board_, c.close, true);
         tStatus2 status;
         memory_->readHeader(status);
-        ASSERT_GE(closes, c.close);
-        ASSERT_EQ(reportOf(other), kClean);
+        ASSERT_TRUE(takenOver->givenUp);
+        ASSERT_EQ(reportOf(takenOver->status), kClean);
         EXPECT_EQ(reportOf(status), (tReport{-50150, "qxkdx3/configPort/tConfigPortHelper", 527}));
         EXPECT_EQ(memory_->getState(), kClosed);
         EXPECT_EQ(memory_->checksumsVerified(), c.checksumsVerified);

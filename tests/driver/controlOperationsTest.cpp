@@ -811,19 +811,33 @@ protected:
     std::unique_ptr<qxhw::tBridgeReboot> reboot_;
 };
 
+// A manager whose next unregisters of a pool are lost (they go nowhere) or refused with -50150, in
+// that order; every other unregister goes through. It counts the unregisters it is asked for.
+class tUnregisterScriptedManager : public tRecordingResourceManager {
+public:
+    void unregisterResource(const nQXVEN100::iResourceIdentifier& identifier, nQXHLOG100::tStatus2& status,
+                            std::uint32_t flags) override {
+        ++calls;
+        if (lose > 0) {
+            --lose;
+            return;
+        }
+        if (refuse > 0) {
+            --refuse;
+            status.setCode(-50150, "qxvexork", "manager", 7);
+            return;
+        }
+        tRecordingResourceManager::unregisterResource(identifier, status, flags);
+    }
+    int lose = 0;
+    int refuse = 0;
+    int calls = 0;
+};
+
 // A load-failure pool that the tear-down could not take off the manager (its unregister was lost)
 // is removed again before the reboot, so that the bring-up after it registers the family's pools.
 TEST_F(tRebootingReset, APoolTheTearDownCouldNotRemoveIsRemovedBeforeTheBringUp) {
-    class tLosingManager : public tRecordingResourceManager {
-    public:
-        void unregisterResource(const nQXVEN100::iResourceIdentifier& identifier, nQXHLOG100::tStatus2& status,
-                                std::uint32_t flags) override {
-            if (lose > 0) --lose;
-            else tRecordingResourceManager::unregisterResource(identifier, status, flags);
-        }
-        int lose = 0;
-    };
-    tLosingManager manager;
+    tUnregisterScriptedManager manager;
     bind();
     failTheLoad();
     ASSERT_EQ(poolCode(), -50152);
@@ -844,24 +858,11 @@ TEST_F(tRebootingReset, APoolTheTearDownCouldNotRemoveIsRemovedBeforeTheBringUp)
 // A tear-down whose removal of the load-failure pool the manager refuses passes the manager's error on,
 // and the pool stays with the driver until it can be removed.
 TEST_F(tRebootingReset, ATearDownPassesOnTheManagersRefusalToRemoveTheLoadFailurePool) {
-    class tRefusingManager : public tRecordingResourceManager {
-    public:
-        void unregisterResource(const nQXVEN100::iResourceIdentifier& identifier, nQXHLOG100::tStatus2& status,
-                                std::uint32_t flags) override {
-            if (refuse) {
-                refuse = false;
-                status.setCode(-50150, "qxvexork", "manager", 7);
-                return;
-            }
-            tRecordingResourceManager::unregisterResource(identifier, status, flags);
-        }
-        bool refuse = false;
-    };
-    tRefusingManager manager;
+    tUnregisterScriptedManager manager;
     bind();
     failTheLoad();
     ASSERT_EQ(poolCode(), -50152);
-    manager.refuse = true;
+    manager.refuse = 1;
     tStatus2 down;
     control(2, down);
     EXPECT_EQ(reportOf(down), (tReport{-50150, "manager", 7}));
@@ -982,25 +983,13 @@ TEST_F(tEEPROMOperations, AFailedCloseReachesTheCaller) {
 // before the reboot the manager refuses: the reset passes the manager's error on, and the pool stays
 // with the driver until it can be removed.
 TEST_F(tRebootingReset, TheManagersRefusalOfTheSecondRemovalReachesTheCaller) {
-    class tLosingThenRefusingManager : public tRecordingResourceManager {
-    public:
-        void unregisterResource(const nQXVEN100::iResourceIdentifier& identifier, nQXHLOG100::tStatus2& status,
-                                std::uint32_t flags) override {
-            ++calls;
-            if (calls == 1) return;
-            if (calls == 2) {
-                status.setCode(-50150, "qxvexork", "manager", 7);
-                return;
-            }
-            tRecordingResourceManager::unregisterResource(identifier, status, flags);
-        }
-        int calls = -1000;
-    };
-    tLosingThenRefusingManager manager;
+    tUnregisterScriptedManager manager;
     bind();
     failTheLoad();
     ASSERT_EQ(poolCode(), -50152);
     driver_->loadCode = 0;
+    manager.lose = 1;
+    manager.refuse = 1;
     manager.calls = 0;
     tStatus2 status;
     control(60, status);
