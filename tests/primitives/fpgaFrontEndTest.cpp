@@ -147,6 +147,7 @@ protected:
 // ---- terminal tables ------------------------------------------------------------------------------
 
 // D and X of each family's table; X stays as it was (99 here) for a channel pair.
+// The last row: a negative channel is no pair, even where its bits would make one.
 class tFpgaTerminalTables : public tLeakCheckedTest {};
 
 TEST_F(tFpgaTerminalTables, EachFamilyMapsItsOwnTerminals) {
