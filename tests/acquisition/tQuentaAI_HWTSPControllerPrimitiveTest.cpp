@@ -94,8 +94,11 @@ TEST_P(tQuentaHWTSPPrimitive, TheLifeCycleLeavesOutTheEngineBitAndTheObserver) {
         step([&] { p.start(status); }, c.start);
         EXPECT_TRUE(circuit_.started());
         EXPECT_EQ(fpga_->AiHwTimSglPtCtrlStat.shadow, 1u);
+        // The enable is written out at once, not left marked for a later flush.
+        EXPECT_FALSE(fpga_->isDirty(nQXVEXORLP100::tQuenta::kAiHwTimSglPtCtrlStat));
         step([&] { p.stop(status); }, c.stop);
         EXPECT_EQ(fpga_->AiHwTimSglPtCtrlStat.shadow, 0u);
+        EXPECT_FALSE(fpga_->isDirty(nQXVEXORLP100::tQuenta::kAiHwTimSglPtCtrlStat));
         step([&] { p.uncommit(status); }, c.uncommit);
         EXPECT_EQ(status.getCode(), 0);
         p.detachBuffer(status);
