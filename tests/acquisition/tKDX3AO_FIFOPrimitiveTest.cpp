@@ -770,5 +770,61 @@ TEST_F(tAOFIFO, ALockRefusedWhileTheResolverIsTakenOutReachesTheCaller) {
     }
 }
 
+
+// The resolver is installed once: a second client (a callback after a handler, or a handler after a
+// callback) finds it in place and does not exchange the record's pair again, so a block lock that
+// cannot be taken at that moment does not matter and the second client is kept.
+TEST_F(tAOFIFO, ASecondClientFindsTheResolverInstalled) {
+    tCountingHandler handler;
+    tCallback callback;
+    struct tCase {
+        const char* name;
+        std::function<void(tKDX3AO_FIFOPrimitive&, tStatus2&)> first, second;
+    };
+    const auto setHandler = [&](tKDX3AO_FIFOPrimitive& fifo, tStatus2& status) {
+        fifo.setErrorHandler(&handler, status);
+    };
+    const auto setCallback = [&](tKDX3AO_FIFOPrimitive& fifo, tStatus2& status) {
+        fifo.setEventCallback(&callback, status);
+    };
+    const tCase cases[] = {{"handler, then callback", setHandler, setCallback},
+                           {"callback, then handler", setCallback, setHandler}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        tKDX3AO_FIFOPrimitive fifo(&helper_->outTimer, translator_.get(), &wired_.ao(), status);
+        c.first(fifo, status);
+        ASSERT_EQ(status.getCode(), 0);
+        ASSERT_TRUE(fifo.isInstalled());
+        {
+            tLockRefusedOn<nQXKDX3100::tOutTimer> refused(*record(13)->getController()->getMap());
+            c.second(fifo, status);
+        }
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(fifo.getErrorResolver().getHandler(), &handler);
+        EXPECT_EQ(fifo.getErrorResolver().getCallback(), &callback);
+        EXPECT_NE(record(13)->loadPrimary(), nullptr);
+    }
+}
+
+
+// The channel count reaches the out-timer before the order is written: the block flush (its read)
+// comes straight after the Output_Control write and before the first write of the order.
+TEST_F(tAOFIFO, TheChannelCountIsFlushedBeforeTheOrderIsWritten) {
+    helper_->map->OutTimer.Output_Control_Register.shadow = 0;
+    settings_.channelOrder.clear();
+    for (const std::uint32_t channel : {2u, 0u}) settings_.channelOrder.append(channel);
+    qxbench::takeAccessLog();
+    tStatus2 status;
+    fifo_->programChannelOrder(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    const tAccessLog log = aoAccesses();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], wr(kOutputControl, 2, 1u << 8));
+    EXPECT_EQ(log[1].kind, qxbench::tAccess::kRead);
+    EXPECT_EQ(log[1].offset, kFIFOData);
+    EXPECT_EQ(log[2], W(kOrderControl, 1));
+}
+
 }  // namespace
 }  // namespace qxtest
