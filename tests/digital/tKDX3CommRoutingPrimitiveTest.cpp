@@ -38,25 +38,29 @@ class tEventLog {
 public:
     tEventLog(qxbench::tRegisterFile& file) : file_(file) {}
     void add(std::string text) {
-        collectWrites();
+        collectAccesses();
         events_.push_back(std::move(text));
     }
     tEvents take() {
-        collectWrites();
+        collectAccesses();
         tEvents out;
         out.swap(events_);
         return out;
     }
+    // Reads are left out unless asked for (the block flushes are reads).
+    bool withReads = false;
 
 private:
-    void collectWrites() {
+    void collectAccesses() {
         if (!qxbench::accessLogActive()) return;
         for (const auto& a : accessesIn(qxbench::takeAccessLog(), file_.base(), file_.size())) {
-            if (a.kind != qxbench::tAccess::kWrite) continue;
+            const bool write = a.kind == qxbench::tAccess::kWrite;
+            if (!write && !withReads) continue;
             const char* block = a.offset >= kTrg ? "trg" : a.offset >= kDO ? "do" : "brd";
             const std::uint64_t base = a.offset >= kTrg ? kTrg : a.offset >= kDO ? kDO : kBrd;
             std::ostringstream text;
-            text << block << " 0x" << std::hex << a.offset - base << " = 0x" << a.value;
+            text << block << (write ? "" : " read") << " 0x" << std::hex << a.offset - base;
+            if (write) text << " = 0x" << a.value;
             events_.push_back(text.str());
         }
     }
@@ -523,6 +527,22 @@ TEST_F(tKDX3CommRoutingPrimitiveTest, EachRegisterOfTheSecondRouteWaitsForItsOwn
         EXPECT_EQ(outputEnable(), c.enable);
         routing_.reset();
     }
+}
+
+
+// Each window is flushed (its flush register read) after its writes, before the next step: the MISO
+// enable before the accessory lines are enabled, those before the outputs are driven, and the PFI
+// routing last.
+TEST_F(tKDX3CommRoutingPrimitiveTest, TheFrontPanelFlushesEachWindowBeforeTheNextStep) {
+    withReservers();
+    log_->take();
+    log_->withReads = true;
+    tStatus2 status;
+    routing_->connect(1, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(log_->take(), (tEvents{"reserve port 0x17", "reserve pfi 0x400", "port 0x10 in", "brd 0x12 = 0x4",
+                                     "brd read 0x60", "do 0x0 = 0x7", "do read 0x0", "port 0x7 out", "trg 0xc4 = 0xb",
+                                     "trg 0xa4 = 0x400", "trg read 0xdc"}));
 }
 
 }  // namespace
