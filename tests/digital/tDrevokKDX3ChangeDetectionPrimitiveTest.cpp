@@ -10,6 +10,7 @@
 #include "support/makeFailed.h"
 #include "support/tBenchTest.h"
 #include "support/tClockHook.h"
+#include "support/tForwardingAccessor.h"
 #include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
@@ -873,6 +874,33 @@ TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, ATimeOutDuringTheLastSampleIsNoT
     EXPECT_EQ(primitive_->read(2, 20, samples, nullptr, nullptr, status), 2u);
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(samples[1], 0x5A5A5A5Au);
+}
+
+
+// A poll whose read of the change status fails ends the read at once with that failure: the sleeping
+// mode does not wait its poll interval (2 ms here) before it gives up, and no sample is taken.
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, AFailedFirstPollEndsTheReadWithoutWaiting) {
+    class tStatusReadRefused : public tForwardingAccessor {
+    public:
+        using tForwardingAccessor::tForwardingAccessor;
+        std::uint32_t read32(std::uint32_t o, tStatus2* s) override {
+            if (o != kChangeStatus) return inner_.read32(o, s);
+            refuse(s);
+            return 0;
+        }
+    } refusing(*accessor_);
+    run(3);
+    changeStatus = 0;
+    map_->accessor = &refusing;
+    std::uint32_t sample = 7;
+    tStatus2 status;
+    const std::uint64_t start = qxbench::clockNanoseconds();
+    EXPECT_EQ(primitive_->read(1, 20, &sample, nullptr, nullptr, status), 0u);
+    EXPECT_LT(qxbench::clockNanoseconds() - start, 1'000'000u);
+    map_->accessor = accessor_.get();
+    EXPECT_EQ(reportOf(status), (tReport{-50400, "test/accessor", 1}));
+    EXPECT_EQ(sample, 7u);
+    EXPECT_EQ(source_.next, 0u);
 }
 
 }  // namespace
