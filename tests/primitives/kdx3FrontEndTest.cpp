@@ -790,5 +790,27 @@ TEST_F(tKDX3FrontEnd, WholeWordListsWithoutTheBlockProgramNothing) {
     }
 }
 
+
+// The many-channel table's refused positive terminals take no negative terminal at all: not even
+// negative terminal 0, which a row that counted an entry it does not list would take. Each is refused
+// at the table's line with the channel code left as it was.
+TEST(tManyChannelZenkFrontEndEntry, TheRefusedPositivesTakeNoNegativeTerminal) {
+    constexpr const char* kFile = "source/qxkavp/kdx3/ai/tManyChannelZenkAIScanningFrontEndPrimitive";
+    constexpr std::uint8_t kUntouched = 0xA5;
+    tManyChannelZenkAIScanningFrontEndPrimitive frontEnd;
+    for (const std::int32_t positive : {267, 269, 271, 302, 303}) {
+        for (const std::int32_t negative : {0, 257, 274}) {
+            SCOPED_TRACE(testing::Message() << "P " << positive << " N " << negative);
+            std::uint32_t type = 77;
+            std::uint8_t channel = kUntouched;
+            std::uint32_t mode = 77;
+            tStatus2 status;
+            frontEnd.mapManyChannelEntry(entryOf({positive, negative}), &type, &channel, &mode, status);
+            EXPECT_EQ(reportOf(status), (tReport{-50003, kFile, 171}));
+            EXPECT_EQ(channel, kUntouched);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
