@@ -7,6 +7,7 @@
 #include "source/qxkavp/kdx3/input/iInputImmediateTransferPrimitive.h"
 #include "source/qxkavp/kdx3/tQuentaPLLPostFlushStrategy.h"
 
+#include <qx/bench/clock.h>
 #include <qx/bench/kdx3r.h>
 #include <qx/bench/testbench.h>
 #include <qx/hw/tVirtualFpgaBoards.h>
@@ -182,6 +183,38 @@ TEST_F(tQuentaPLLPostFlushStrategyTest, TheStrategyAnswersItsOwnClassAndItsInter
     EXPECT_EQ(face->___TEXHUNDynamicCast(other), nullptr);
     EXPECT_EQ(constFace->___TEXHUNDynamicCast(other), nullptr);
     delete strategy;
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// The lock wait's stopwatch is stopped once the polls end, whether the lock came or the time ran
+// out: stopping reads the clock, so the hand clock moves once more after the last poll of 0x1C.
+TEST_F(tQuentaPLLPostFlushStrategyTest, TheLockWaitStopsItsStopwatchAfterTheLastPoll) {
+    struct tCase {
+        const char* name;
+        std::uint32_t lockPolls;
+        tReport report;
+    };
+    for (const tCase& c :
+         {tCase{"locked", 3, kClean}, tCase{"timed out", qxhw::tQuentaFpga::kForever, kLockTimeout}}) {
+        SCOPED_TRACE(c.name);
+        board_.fpga().setLockPolls(c.lockPolls);
+        // The FPGA's transfer count at each move of the clock.
+        std::vector<std::uint64_t> transfersAtMoves;
+        const std::uint64_t token =
+            qxbench::addClockListener([&](std::uint64_t) { transfersAtMoves.push_back(board_.fpga().transfers()); });
+        tStatus2 status;
+        tQuentaPLLPostFlushStrategy strategy(0, bus_->quenta, fifo_, status);
+        strategy.onPostFlush(true, status);
+        qxbench::removeClockListener(token);
+        EXPECT_EQ(reportOf(status), c.report);
+        ASSERT_FALSE(transfersAtMoves.empty());
+        EXPECT_EQ(transfersAtMoves.back(), board_.fpga().transfers());
+    }
 }
 
 }  // namespace

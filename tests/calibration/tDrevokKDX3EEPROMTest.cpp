@@ -1066,5 +1066,34 @@ TEST_F(tDrevokKDX3EEPROMTest, ACommitWhileWritingRewritesTheChecksumsOfAllThreeR
     }
 }
 
+// Reading leaves the port's write mode set up in the helper's port map without sending it: the
+// next holder of the port flushes the write-mode register as the open left it, the bits it does not
+// own (the prefix and address bit counts) as the previous holder had them, bits 14 and 15 set, the
+// other shared bits cleared and 8 data bits.
+TEST_F(tDrevokKDX3EEPROMTest, AnOpenForReadingLeavesTheWriteModeSetUpForTheNextHolder) {
+    build(qxhw::buildSerialEEPROMImage(layout()), kNoCalibrationRow);
+    const auto writeMode = [this] { return *static_cast<volatile std::uint32_t*>(board_->at(0x588)); };
+    tStatus2 status;
+    auto* spi = board_->helper->reserveSPIPort(0, 0, status);
+    ASSERT_NE(spi, nullptr);
+    spi->WriteModeRegister.setRegister(0xFF3F0012, &status);
+    spi->WriteModeRegister.flush(&status, false);
+    board_->helper->releasePort(0, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(writeMode(), 0xFF3F0012u);
+
+    memory_->open(status);
+    memory_->close(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(writeMode(), 0xFF3F0012u);
+
+    spi = board_->helper->reserveSPIPort(0, 0, status);
+    ASSERT_NE(spi, nullptr);
+    spi->WriteModeRegister.flush(&status, false);
+    board_->helper->releasePort(0, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(writeMode(), 0x083FC012u);
+}
+
 }  // namespace
 }  // namespace qxtest

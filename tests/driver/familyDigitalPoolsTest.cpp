@@ -5,6 +5,7 @@
 #include "support/brokerObject.h"
 #include "support/tFamilyBoardTest.h"
 
+#include "source/qxkavp/kdx3/dio/tVexorDIOSubsystem.h"
 #include "source/qxkavr/kdx3/dio/tZenkProgPowerupPrimitive.h"
 #include "source/qxkavr/kdx3/tDrevokQuentaDriver.h"
 #include "source/qxkavr/kdx3/tDrevokTarvelDriver.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -517,6 +519,101 @@ TEST_F(tFamilyDigitalPoolsTest, ADeviceWithoutTheCorrelatedSubsystemLoadsWithout
                               "OutputHWTSPControllerPrimitive/1", "KernelTransferResource/5",
                               "KernelTransferResource/7", "TransferMappedIO/5", "TransferMappedIO/7", "DOMappedIO/0"})
         EXPECT_FALSE(registeredName(entry)) << entry;
+}
+
+
+// ---- A static digital subsystem with the port's lines alone -------------------------------------
+// The Quenta driver over a device whose static digital subsystem the driver sees through a face that
+// lists the port's line primitive alone, as a board without PFI lines would: the rest is the board's.
+class tPortOnlyDIO final : public nQXVEXOP100::iKDX3DIOSubsystem {
+public:
+    // The PFI primitive stays in the list's storage past its end, where a read past the size finds it.
+    explicit tPortOnlyDIO(nQXVEXOP100::tVexorDIOSubsystem& dio) : dio_(dio) {
+        lines_._insert(0, 2);
+        lines_.data()[0] = dio.getImmedDigPrimitives().data()[0];
+        lines_.data()[1] = dio.getImmedDigPrimitives().data()[1];
+        lines_._erase(1, 1);
+    }
+    const tDigPrimitives& getImmedDigPrimitives() override { return lines_; }
+    const tDigPrimitives& getLatchedDigPrimitives() override { return dio_.getLatchedDigPrimitives(); }
+    nQXHEJ100::iImmedDigPrim* getPRAXImmedDigPrimitive() override { return dio_.getPRAXImmedDigPrimitive(); }
+    nQXVEXOP100::iCommRoutingPrimitive* getCommRoutingPrimitive() override { return dio_.getCommRoutingPrimitive(); }
+    nQXHEJ100::iPRAX_SWTimingController* getSWTimingController() override { return dio_.getSWTimingController(); }
+    nQXHEJ100::iPRAX_HWTimingController* getHWTimingController() override { return dio_.getHWTimingController(); }
+    nQXGYB000::iWatchdogPrim* getWatchdogPrimitive() override { return dio_.getWatchdogPrimitive(); }
+    nQXVEXOP100::iKDX3WatchdogInterruptHandler* getWatchdogInterruptHandler() override {
+        return dio_.getWatchdogInterruptHandler();
+    }
+    void setPortWatchdogObservers(const tObservers& observers, tStatus2& status) override {
+        dio_.setPortWatchdogObservers(observers, status);
+    }
+    void setPFIWatchdogObservers(const tObservers& observers, tStatus2& status) override {
+        dio_.setPFIWatchdogObservers(observers, status);
+    }
+    nQXVEXOP100::tKDX3WatchdogInterruptHandler* getWatchdogHandler() { return dio_.getWatchdogHandler(); }
+
+private:
+    nQXVEXOP100::tVexorDIOSubsystem& dio_;
+    tDigPrimitives lines_;
+};
+using tQuentaFamilyDevice = nQXVEXOP100::tDrevokQuentaFamilyDevice<nQXVEXOP100::tQuentaDeviceTraits>;
+class tPortOnlyQuentaDevice final : public tQuentaFamilyDevice {
+public:
+    using tQuentaFamilyDevice::tQuentaFamilyDevice;
+    ~tPortOnlyQuentaDevice() override { delete dioSubsystem; }
+    // The face the driver reaches the board's subsystem by.
+    tPortOnlyDIO* dioSubsystem = nullptr;
+};
+struct tPortOnlyTraits : nQXVEXOR100::tQuentaDesignDriverTraits<tPortOnlyQuentaDevice> {
+    static constexpr nQXQuarl000::tReportSource kSource{"qxkavr/kdx3/tDrevokQuentaDriver"};
+    static void initializeDevice(tDevice& device, tVexorDriver& driver, tStatus2& status) {
+        nQXVEXOR100::tQuentaDesignDriverTraits<tPortOnlyQuentaDevice>::initializeDevice(device, driver, status);
+        nQXVEXOP100::tVexorDIOSubsystem* const dio = static_cast<tQuentaFamilyDevice&>(device).dioSubsystem;
+        if (status.isNotFatal() && dio != nullptr) device.dioSubsystem = new tPortOnlyDIO(*dio);
+    }
+};
+class tPortOnlyQuentaDriver final : public nQXVEXOR100::tDrevokFamilyDriver<tPortOnlyTraits> {
+public:
+    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
+    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
+};
+
+// With the port's lines alone the stored states reach the port only: the port takes state 0 and the
+// PFI lines, which the driver does not see, keep their state although a second state is stored.
+TEST_F(tFamilyDigitalPoolsTest, WithThePortsLinesAloneOnlyThePortTakesAPowerupState) {
+    plugIn(tBoardFamily::kQuenta, kQuentaPRAX);
+    manager_ = std::make_unique<tRecordingResourceManager>();
+    auto driver = newObject<tPortOnlyQuentaDriver>();
+    ASSERT_NE(driver, nullptr);
+    driver_ = driver.get();
+    tStatus2 status;
+    driver_->initialize(boardGUID(), kFamilyBoardNumber, status);
+    load(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_NE(driver->getDevice(), nullptr);
+    nQXKDX3100::tTriggers* const triggers = driver->getDevice()->kdx3Bus()->getTriggers(0, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const std::uint32_t pfiDirection = triggers->PFI_Direction_Register.shadow;
+
+    static_assert(std::is_same_v<tPortOnlyQuentaDriver::tPowerupPool, tDrevokTarvelDriver::tPowerupPool>);
+    nQXVEXOR100::tZenkProgPowerupPrimitive* const primitive = powerupPrimitive();
+    ASSERT_NE(primitive, nullptr);
+    const nQXGYB000::tProgPowerupState written[] = {{1, 0x0F, 0x05}, {1, 0x03, 0x01}, {1, 0x80, 0x80}};
+    primitive->writePowerupStates(written, primitive->getCount(), status);
+    ASSERT_EQ(reportOf(status), kClean);
+    operation(tVexorDriver::kOpTearDown, status);
+    operation(tVexorDriver::kOpBringUp, status);
+    ASSERT_EQ(reportOf(status), kClean);
+
+    tQuentaFamilyDevice* const board = driver->getDevice();
+    ASSERT_NE(board, nullptr);
+    nQXKDX3100::tDO* const dout = board->kdx3Bus()->getDO(0, status);
+    nQXKDX3100::tTriggers* const pfi = board->kdx3Bus()->getTriggers(0, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(dout->DIO_Direction_Register.shadow, 0x0Fu);
+    EXPECT_EQ(dout->Static_Digital_Output_Register.shadow & 0x0Fu, 0x05u);
+    EXPECT_EQ(pfi->PFI_Direction_Register.shadow, pfiDirection);
+    driver_ = nullptr;
 }
 
 }  // namespace
