@@ -366,5 +366,20 @@ TEST_F(tPRAXTimingTest, ADataReadUnderAnIncomingErrorLeavesTheInputShadow) {
     EXPECT_EQ(map_->PRAX_Serial_Data_In_Register.shadow, 0xC3);
 }
 
+// A byte for the serial output reaches the board before writeData returns: its write is followed by
+// a read of the window's flush register, and by nothing else.
+TEST_F(tPRAXTimingTest, ADataWriteIsFollowedByTheFlushRead) {
+    build(0);
+    qxbench::startAccessLog();
+    tStatus2 status;
+    hw_->writeData(0xA5, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    const tAccessLog log = accessesIn(qxbench::stopAccessLog(), file_->base(), file_->size());
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], wr(kDataOut, 1, 0xA5));
+    EXPECT_EQ(log[1].kind, qxbench::tAccess::kRead);
+    EXPECT_EQ(log[1].offset, kFlush);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -736,5 +736,34 @@ TEST_P(tInputHWTSPSupervisorTest, ActionsOutsideTheLadderAreRefusedAndLeaveTheSt
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// A reserve that got the stream circuit but no sample buffer gives back the circuit alone: the
+// controller's DMA, here loaded from pages of the test's own, is not detached by it.
+TEST_P(tInputHWTSPSupervisorTest, AReserveWithoutItsBufferDetachesNoBufferFromTheController) {
+    tPrimitive& primitive = *subsystem_->hwtspController;
+    const nQXKDX3100::tDrevokInputHWTSPController& controller = *primitive.getController();
+    nQXKDX3100::tKDX3PageList pages;
+    tStatus2 status;
+    primitive.acquireStream(status);
+    pages.allocate(primitive.getTransferSize(status), false, status, 0);
+    primitive.attachBuffer(&pages, status);
+    primitive.releaseStream(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const std::uint8_t* const ring = controller.ring;
+    ASSERT_NE(ring, nullptr);
+    // A ring of 4 GB: no pages for it.
+    settings_->config.rawSampleSize = 0xFFFFFFF0;
+    settings_->config.samplesPerPoint = 1;
+    {
+        tStatus2 failed;
+        reserve(failed);
+        EXPECT_EQ(failed.getCode(), nCode::kALResourceFailure);
+    }
+    EXPECT_EQ(supervisor_->getPrimitive(), nullptr);
+    EXPECT_EQ(controller.ring, ring);
+    primitive.detachBuffer(status);
+    pages.destroy(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 }  // namespace
 }  // namespace qxtest
