@@ -83,8 +83,8 @@ public:
     std::int32_t failCode = -50150;
 };
 
-// The block translator whose trigger-select programming or source 8 acknowledge fails, named as in
-// its call log.
+// The block translator whose trigger-select programming or source 8 enable or acknowledge fails,
+// named as in its call log.
 class tFailingInputTranslator : public tFakeInputTranslator {
 public:
     void programTriggerSelect0(std::int32_t source, std::int32_t polarity, bool edge, tStatus2& status) override {
@@ -103,6 +103,9 @@ public:
                                         tStatus2& status) override {
         if (!fail("select2group2", status))
             tFakeInputTranslator::programTriggerSelectReg2Group2(source, polarity, flag, status);
+    }
+    void enableSource8(tStatus2& status) override {
+        if (!fail("enable8", status)) tFakeInputTranslator::enableSource8(status);
     }
     void acknowledgeSource8(tStatus2& status) override {
         if (!fail("ack8", status)) tFakeInputTranslator::acknowledgeSource8(status);
@@ -1644,6 +1647,49 @@ TEST_F(tInputTimingControllerTest, AnArmThatCouldNotEnableTheTerminalCountStarts
     }
     tStatus2 undo;
     controller.uncommit(undo);
+}
+
+// The PLL, noting each activate and deactivate it is asked for, and whether the status held an error.
+class tRecordingPLL : public nQXKDX3R100::tPLLPrimitive {
+public:
+    void activate(nQXKDX3R100::iPLLObserver* observer, tStatus2& status) override {
+        calls.push_back(status.isFatal() ? "activate under an error" : "activate");
+        tPLLPrimitive::activate(observer, status);
+    }
+    void deactivate(nQXKDX3R100::iPLLObserver* observer, tStatus2& status) override {
+        calls.push_back(status.isFatal() ? "deactivate under an error" : "deactivate");
+        tPLLPrimitive::deactivate(observer, status);
+    }
+    std::vector<std::string> calls;
+};
+
+// An arm of a run that starts on a trigger route (the engine is loaded and armed only at the start)
+// whose last source enable, the scan overrun's, fails goes no further: the clock observer is not
+// activated, and the arm's undo deactivates it.
+TEST_F(tInputTimingControllerTest, AnArmWhoseScanOverrunEnableFailsLeavesThePLLInactive) {
+    tFailingInputTranslator translator;
+    tRecordingPLL pll;
+    tFakeNotifier notifier;
+    tCountingFace<nQXVEXOP100::iInputScanOverrunHandler> scanOverrun;
+    tStatus2 status;
+    tController controller(brdServices_, timerHelper_.get(), &translator, &wired_.ai(), &fifo_, &pll, status);
+    controller.setHardwareEventNotifier(&notifier, status);
+    controller.setScanOverrunHandler(&scanOverrun, status);
+    tInputTimingControllerConfig settings;
+    settings.clockObserver = 1;
+    settings.alternateStartMode = 0;
+    controller.getRoutingConfig()->route3 = 4;
+    controller.setSettings(settings, status);
+    controller.commit(status);
+    ASSERT_EQ(status.getCode(), 0);
+    translator.failing = "enable8";
+    tStatus2 arming;
+    controller.arm(arming);
+    EXPECT_EQ(arming.getCode(), -50150);
+    EXPECT_EQ(pll.calls, std::vector<std::string>{"deactivate"});
+    tStatus2 undo;
+    controller.uncommit(undo);
+    EXPECT_EQ(undo.getCode(), 0);
 }
 
 // Handlers cleared while the controller stays committed and armed (as the notifier's teardown does):

@@ -134,6 +134,7 @@ TEST_F(tPRAXTimingTest, EachControlChangeIsFollowedByTheFlushRead) {
         {"start", [](auto& hw, tStatus2& s) { hw.start(s); }},
         {"mode 0", [](auto& hw, tStatus2& s) { hw.setMode(0, s); }},
         {"disarm", [](auto& hw, tStatus2& s) { hw.disarm(s); }},
+        {"reset back to mode 1", [](auto& hw, tStatus2& s) { hw.reset(s); }},
     };
     for (const tStep& step : steps) {
         SCOPED_TRACE(step.name);

@@ -14,6 +14,7 @@
 
 #include "qxkdx3/tDrevokKDX3BusAccessor.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -38,29 +39,25 @@ class tEventLog {
 public:
     tEventLog(qxbench::tRegisterFile& file) : file_(file) {}
     void add(std::string text) {
-        collectAccesses();
+        collectWrites();
         events_.push_back(std::move(text));
     }
     tEvents take() {
-        collectAccesses();
+        collectWrites();
         tEvents out;
         out.swap(events_);
         return out;
     }
-    // Reads are left out unless asked for (the block flushes are reads).
-    bool withReads = false;
 
 private:
-    void collectAccesses() {
+    void collectWrites() {
         if (!qxbench::accessLogActive()) return;
         for (const auto& a : accessesIn(qxbench::takeAccessLog(), file_.base(), file_.size())) {
-            const bool write = a.kind == qxbench::tAccess::kWrite;
-            if (!write && !withReads) continue;
+            if (a.kind != qxbench::tAccess::kWrite) continue;
             const char* block = a.offset >= kTrg ? "trg" : a.offset >= kDO ? "do" : "brd";
             const std::uint64_t base = a.offset >= kTrg ? kTrg : a.offset >= kDO ? kDO : kBrd;
             std::ostringstream text;
-            text << block << (write ? "" : " read") << " 0x" << std::hex << a.offset - base;
-            if (write) text << " = 0x" << a.value;
+            text << block << " 0x" << std::hex << a.offset - base << " = 0x" << a.value;
             events_.push_back(text.str());
         }
     }
@@ -529,20 +526,93 @@ TEST_F(tKDX3CommRoutingPrimitiveTest, EachRegisterOfTheSecondRouteWaitsForItsOwn
     }
 }
 
+// The flush registers of the board-services, DO and trigger windows.
+constexpr std::uint64_t kFlushRegisters[] = {kBrd + 0x60, kDO + 0x00, kTrg + 0xDC};
 
-// Each window is flushed (its flush register read) after its writes, before the next step: the MISO
-// enable before the accessory lines are enabled, those before the outputs are driven, and the PFI
-// routing last.
-TEST_F(tKDX3CommRoutingPrimitiveTest, TheFrontPanelFlushesEachWindowBeforeTheNextStep) {
-    withReservers();
-    log_->take();
-    log_->withReads = true;
-    tStatus2 status;
-    routing_->connect(1, status);
-    EXPECT_EQ(reportOf(status), kClean);
-    EXPECT_EQ(log_->take(), (tEvents{"reserve port 0x17", "reserve pfi 0x400", "port 0x10 in", "brd 0x12 = 0x4",
-                                     "brd read 0x60", "do 0x0 = 0x7", "do read 0x0", "port 0x7 out", "trg 0xc4 = 0xb",
-                                     "trg 0xa4 = 0x400", "trg read 0xdc"}));
+// A port that puts each of its direction calls in a trace, after the register writes and the flush
+// reads made before it.
+
+class tFlushTrace : public iKDX3ImmedDigPrim {
+public:
+    explicit tFlushTrace(qxbench::tRegisterFile& file) : file_(file) {}
+    void setLineDirection(std::uint32_t mask, std::uint32_t use, tStatus2& status) override {
+        if (status.isFatal()) return;
+        collect();
+        events_.push_back(hexed("port", mask) + (use == 0 ? " in" : " out"));
+    }
+    bool readLines(std::uint32_t, std::uint32_t*, tStatus2&) override { return true; }
+    bool writeLines(std::uint32_t, std::uint32_t, tStatus2&) override { return true; }
+    void applyLineStates(const tLineStateRecord*, bool, tStatus2&) override {}
+    void setSampleWidth(std::uint32_t, std::uint32_t, std::uint32_t, tStatus2&) override {}
+    void selectFullWidthOutput(tStatus2&) override {}
+    void captureInputs(tStatus2&) override {}
+    tEvents take() {
+        collect();
+        tEvents out;
+        out.swap(events_);
+        return out;
+    }
+
+private:
+    void collect() {
+        for (const auto& a : accessesIn(qxbench::takeAccessLog(), file_.base(), file_.size())) {
+            const char* block = a.offset >= kTrg ? "trg" : a.offset >= kDO ? "do" : "brd";
+            const std::uint64_t base = a.offset >= kTrg ? kTrg : a.offset >= kDO ? kDO : kBrd;
+            if (a.kind == qxbench::tAccess::kWrite) {
+                events_.push_back(std::string(block) + hexed("", std::uint32_t(a.offset - base)) +
+                                  hexed(" =", std::uint32_t(a.value)));
+            } else if (std::find(std::begin(kFlushRegisters), std::end(kFlushRegisters), a.offset) !=
+                       std::end(kFlushRegisters)) {
+                events_.push_back(std::string(block) + " flush");
+            }
+        }
+    }
+    qxbench::tRegisterFile& file_;
+    tEvents events_;
+};
+
+// Each block of writes a route step makes is followed by a read of that block's flush register before
+// the next step: the accessory is enabled only once its data-in line stopped being driven, the port
+// lines are made outputs only once the accessory is enabled, and each connect or disconnect leaves
+// nothing posted. The trace holds the port's calls, the writes and the flush reads, in order.
+TEST_F(tKDX3CommRoutingPrimitiveTest, EachBlockIsFlushedBeforeTheNextStep) {
+    const tEvents frontPanelConnect = {"port 0x10 in",   "brd 0x12 = 0x4",   "brd flush",
+                                       "do 0x0 = 0x7",   "do flush",         "port 0x7 out",
+                                       "trg 0xc4 = 0xb", "trg 0xa4 = 0x400", "trg flush"};
+    const tEvents frontPanelDisconnect = {"port 0x17 in", "brd 0x12 = 0x0", "brd flush", "do 0x0 = 0x0",
+                                          "do flush",     "trg 0xa4 = 0x0", "trg flush"};
+    tEvents bothConnect = frontPanelConnect;
+    bothConnect.insert(bothConnect.end(), {"brd 0x12 = 0x6", "brd 0x14 = 0x1", "brd flush"});
+    tEvents bothDisconnect = frontPanelDisconnect;
+    bothDisconnect[1] = "brd 0x12 = 0x2";
+    bothDisconnect.insert(bothDisconnect.end(), {"brd 0x14 = 0x0", "brd flush"});
+    struct tCase {
+        std::uint32_t route;
+        tEvents connect, disconnect;
+    };
+    const tCase cases[] = {
+        {1, frontPanelConnect, frontPanelDisconnect},
+        {2, {"brd 0x12 = 0x2", "brd 0x14 = 0x1", "brd flush"}, {"brd 0x14 = 0x0", "brd flush"}},
+        {3, bothConnect, bothDisconnect},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.route);
+        fresh();
+        routing_.reset();
+        tFlushTrace trace(*file_);
+        tRefusingReleaser port(0), pfi(0);
+        tStatus2 status;
+        routing_.emplace(brd_.get(), do_.get(), trg_.get(), &trace, lock_, status);
+        routing_->setPortReserver(&port, status);
+        routing_->setPFIReserver(&pfi, status);
+        trace.take();
+        routing_->connect(c.route, status);
+        EXPECT_EQ(trace.take(), c.connect);
+        routing_->disconnect(c.route, status);
+        EXPECT_EQ(trace.take(), c.disconnect);
+        EXPECT_EQ(status.getCode(), 0);
+        routing_.reset();
+    }
 }
 
 }  // namespace

@@ -376,6 +376,25 @@ TEST_P(tTarvelHWTSP, ALateUpdateTakenAsAWarningStillWritesItsSample) {
     expectReport(status, +200033, kController, 60);
 }
 
+// A pending update is late only once the count of writes is past the late-check start, not when it
+// equals it: with no update coming, each pending write up to the start (3) waits out its time and
+// writes its sample, the first one past it is late and writes none.
+TEST_P(tTarvelHWTSP, APendingUpdateAtTheLateCheckStartIsNotYetLate) {
+    constexpr std::uint32_t kStart = 3;
+    auto& p = running(settings(1, kStart));
+    const std::uint16_t value = 9;
+    // Writes alternate between finding the previous update performed and pending.
+    for (std::uint32_t write = 0; write <= kStart + 2; ++write) {
+        SCOPED_TRACE(write);
+        tStatus2 status;
+        p.write(1, 1, &value, nullptr, status);
+        if (write % 2 == 0) expectReport(status, 0, "", 0);
+        else if (write <= kStart) expectReport(status, -200474, kFile, 331);
+        else expectReport(status, -200748, kController, 64);
+    }
+    EXPECT_EQ(fpga_.fpga().fifoSamples().size(), kStart + 2);
+}
+
 // Only bit 0 of the pushed word is followed: whatever the other bits, the 0-write comes first exactly
 // when bit 0 equals expected.
 TEST_P(tTarvelHWTSP, TheOtherPushedBitsDoNotMatter) {
