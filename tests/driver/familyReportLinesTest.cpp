@@ -6,6 +6,7 @@
 #include "support/tReport.h"
 
 #include <qx/bench/dubBench.h>
+#include <qx/bench/resources.h>
 #include <qx/bench/testbench.h>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,19 @@ void loadWithoutDeviceMemory(tBoundFamilyDriver& bound, tStatus2& status) {
     EXPECT_EQ(bound.driver()->holdsBoard(), false);
 }
 
+// Bound cleanly, then initialized again while the resource library is down, so that the driver keeps
+// no manager: the load's first pool has nowhere to go (-50004).
+void loadWithoutManager(tBoundFamilyDriver& bound, tStatus2& status) {
+    bound.create(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    qxbench::failResourceManager(-50001);
+    tStatus2 again;
+    bound.driver()->initialize(bound.guid(), static_cast<std::int32_t>(tBoundFamilyDriver::kDeviceNumber), again);
+    qxbench::failResourceManager(0);
+    ASSERT_EQ(bound.driver()->getResourceManager(), nullptr);
+    bound.operation(tVexorDriver::kOpLoad, status, {1});
+}
+
 TEST_F(tFamilyDriverReports, EachFamilyReportsItsFailuresAtItsOwnLines) {
     struct tFamily {
         tBoardFamily family;
@@ -60,6 +74,7 @@ TEST_F(tFamilyDriverReports, EachFamilyReportsItsFailuresAtItsOwnLines) {
     } const failures[] = {
         {"no catalog row", initializeWithoutRow, -50150, &tFamily::noRowLine},
         {"no memory for the board device", loadWithoutDeviceMemory, -50352, &tFamily::deviceMemoryLine},
+        {"no manager for the pools", loadWithoutManager, -50004, &tFamily::noRowLine},
     };
     for (const tFamily& f : families) {
         for (const tFailure& failure : failures) {
