@@ -89,6 +89,34 @@ TEST_F(tUpdateSignalTest, WithoutTheDispatcherEveryRecordStepIsAMissingObject) {
     EXPECT_FALSE(enabled(12));
 }
 
+// A dispatcher that holds no record for the update source (12) or for the FIFO-error source (13): the
+// signal built over it reports -50004 at the same line as without a dispatcher.
+TEST_F(tUpdateSignalTest, ADispatcherWithoutTheUpdateOrTheFIFOErrorRecordIsAMissingObject) {
+    using tSources = std::uint32_t[7];
+    class tDispatcherOver : public nQXKDX3100::tKDX3OutTimerInterruptDispatcher {
+    public:
+        tDispatcherOver(const tSources& sources, tStatus2& status)
+            : tKDX3OutTimerInterruptDispatcher(nullptr, status) {
+            table().bind(sources, nullptr);
+        }
+    };
+    const struct {
+        const char* name;
+        tSources sources;
+    } cases[] = {
+        {"no update record", {10, 15, 13, 11, 14, 9, 9}},
+        {"no FIFO-error record", {10, 15, 9, 11, 14, 12, 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        tDispatcherOver dispatcher(c.sources, status);
+        ASSERT_EQ(status.getCode(), 0);
+        tKDX3OutputUpdateSignal signal(&helper(), &translator_, &dispatcher, status);
+        expectReport(status, -50004, "source/qxkavp/kdx3/output/tKDX3OutputUpdateSignal", 48);
+    }
+}
+
 TEST_F(tUpdateSignalTest, TheCallbackCountsUpdatesAndFIFOErrorsFromZeroSinceTheSourceWasEnabled) {
     tErrorPair errors;
     record(13)->installHandlers(&errors, &errors, nullptr);

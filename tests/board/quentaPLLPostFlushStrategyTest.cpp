@@ -165,6 +165,26 @@ TEST_F(tQuentaPLLPostFlushStrategyTest, AStrategyWithoutMemoryIsNullAndReported)
     EXPECT_EQ(reportOf(status), (tReport{-50352, "source/qxkavp/kdx3/tQuentaPLLPostFlushStrategy", 31}));
 }
 
+// The status-taking delete, which a failed construction would call, gives the block of the status-taking
+// new back as the plain delete does.
+TEST_F(tQuentaPLLPostFlushStrategyTest, BothDeletesGiveTheMemoryBack) {
+    for (const bool placement : {false, true}) {
+        SCOPED_TRACE(placement);
+        const std::int64_t live = qxbench::liveAllocations();
+        tStatus2 status;
+        void* memory = tQuentaPLLPostFlushStrategy::operator new(sizeof(tQuentaPLLPostFlushStrategy), status);
+        ASSERT_NE(memory, nullptr);
+        EXPECT_EQ(qxbench::liveAllocations(), live + 1);
+        if (placement) {
+            tQuentaPLLPostFlushStrategy::operator delete(memory, status);
+        } else {
+            tQuentaPLLPostFlushStrategy::operator delete(memory);
+        }
+        EXPECT_EQ(qxbench::liveAllocations(), live);
+        EXPECT_EQ(reportOf(status), kClean);
+    }
+}
+
 // The class-identity casts, as the PLL's owner sees the strategy through the interface: its own class
 // and the interface answer the object, any other class null, alike for the const and the plain form.
 TEST_F(tQuentaPLLPostFlushStrategyTest, TheStrategyAnswersItsOwnClassAndItsInterface) {

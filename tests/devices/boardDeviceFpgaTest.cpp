@@ -173,6 +173,33 @@ TEST_F(tBoardDeviceFpga, ASimulatedSolvanderBuildsItsFpgaPartWhenTheFlagIsClear)
 }
 
 
+// The driver's flag cleared again after the bus gave up on the FPGA (at the first read of bridge
+// register 0xC0 once it is set, while the calibration is read): the device goes on to its interrupts,
+// finds no FPGA endpoint to program (-50004 at line 171) and builds nothing from the PLL on.
+TEST_F(tBoardDeviceFpga, ASolvanderWhoseFlagClearsAfterTheBusGaveUpFindsNoFpgaEndpoint) {
+    tBoardDevice device(tBoardFamily::kSolvander, {.board = {.fpgaReadiness = tFpgaReadiness::kNeverBooted}});
+    tStatus2 status;
+    device.construct(status);
+    ASSERT_NE(device.solvander(), nullptr);
+    std::uint32_t* const flag = device.solvander()->fpgaAbsent;
+    qxbench::tRegisterFile& bar = device.board()->board().bar();
+    bool cleared = false;
+    bar.onRead(0xC0, [&bar, flag, &cleared](std::uint64_t offset, std::uint8_t) -> std::uint64_t {
+        if (*flag != 0) {
+            *flag = 0;
+            cleared = true;
+        }
+        return bar.peek32(offset);
+    });
+    device.initialize(status);
+    ASSERT_TRUE(cleared);
+    EXPECT_EQ(reportOf(status), (tReport{-50004, "source/qxkavp/kdx3/tDrevokSolvanderDevice", 171}));
+    const nQXVEXOP100::tDrevokSolvanderDevice& d = *device.solvander();
+    EXPECT_EQ(d.bus->endpointMap, nullptr);
+    EXPECT_EQ(d.pll, nullptr);
+    EXPECT_EQ(d.aiSubsystem, nullptr);
+}
+
 // The wait itself, handed an error or no bridge: false at once, and no bridge register is read or
 // written.
 TEST_F(tBoardDeviceFpga, TheWaitHandedAnErrorOrNoBridgeReadsNothing) {

@@ -73,6 +73,8 @@ public:
         }
     }
 
+    using tBaseKDX3AIScanningFrontEndPrimitive::restartSettlingTimer;
+
     std::vector<tCall> calls;
 };
 
@@ -492,6 +494,21 @@ TEST_F(tFrontEndBase, SettlingWaitsOnlyWhatIsLeft) {
     frontEnd.setFrontEndCaps(&catalog::zenkFrontEnd(), status);
     EXPECT_LT(waited(), kSlack);
     EXPECT_EQ(reportOf(status), kClean);
+}
+
+// A settling time in a unit the timer cannot convert is reported at the timer line, and the timer is
+// left unstarted: the next wait takes nothing.
+TEST_F(tFrontEndBase, ASettlingTimeInAnUnknownUnitIsReportedAndStartsNoTimer) {
+    constexpr std::uint64_t kSlack = 10000;
+    tStatus2 status;
+    tRecordingFrontEnd frontEnd(&catalog::zenkFrontEnd(), status);
+    frontEnd.restartSettlingTimer(800000, static_cast<tTimerTimeUnit>(0), status);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, kKDX3File, 270}));
+    tStatus2 waitStatus;
+    const std::uint64_t before = qxbench::clockNanoseconds();
+    frontEnd.awaitSettling(waitStatus);
+    EXPECT_LT(qxbench::clockNanoseconds() - before, kSlack);
+    EXPECT_EQ(reportOf(waitStatus), kClean);
 }
 
 // Start and stop report -50256 on every front end; an incoming error is left alone.

@@ -183,6 +183,19 @@ TEST_F(tInputImmediateTransfer, TheSleepingWaitSleepsOncePerScanAndAnErrorWakesN
     expectReport(failed, -7, "test", 9);
 }
 
+// A sleeping wait whose event could not be made has nothing to sleep on: -50004 at the wait's line.
+TEST_F(tInputImmediateTransfer, TheSleepingWaitWithoutItsEventIsAMissingObject) {
+    qxbench::failNthAllocation(1);
+    tInputImmediateTransferPrimitive::tInterruptingWaitStrategy wait;
+    qxbench::clearAllocationFaults();
+    ASSERT_EQ(wait.getEvent(), nullptr);
+    tStatus2 status;
+    wait.prepare(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    wait.wait(0, status);
+    expectReport(status, nCode::kMissingObject, kFile, 354);
+}
+
 TEST_F(tInputImmediateTransfer, CommitRefusesAnUnknownWaitModeAndSampleWidth) {
     struct tCase {
         std::int32_t mode;

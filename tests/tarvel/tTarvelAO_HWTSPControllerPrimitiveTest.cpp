@@ -441,6 +441,29 @@ TEST_P(tTarvelHWTSP, AMissingCollaboratorIsRefusedAtConstruction) {
     }
 }
 
+// A primitive whose status-push helper could not be allocated (the last allocation of its
+// construction) is refused at commit at the collaborators' line, without a reference on group 1.
+TEST_P(tTarvelHWTSP, ACommitWithoutTheStatusPushHelperIsAMissingObject) {
+    tStatus2 clean;
+    qxbench::clearAllocationFaults();
+    build(clean);
+    const std::uint64_t allocations = qxbench::allocationAttempts();
+    ASSERT_EQ(reportOf(clean), kClean);
+    drop();
+    tStatus2 status;
+    qxbench::failNthAllocation(allocations);
+    auto& p = build(status);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(status.getCode(), -50352);
+    ASSERT_EQ(p.getStatusPushHelper(), nullptr);
+    tStatus2 commit;
+    p.setSettings(settings(2), commit);
+    p.commit(commit);
+    EXPECT_EQ(reportOf(commit), (tReport{-50004, kFile, 150}));
+    EXPECT_FALSE(p.holdsReference());
+    EXPECT_TRUE(group1Free());
+}
+
 // Made by name the primitive has no controller: a write says so at the common primitive's line and
 // writes nothing.
 class tTarvelHWTSPBroker : public tLoadedModuleTest {};

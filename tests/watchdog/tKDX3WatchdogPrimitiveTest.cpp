@@ -242,6 +242,43 @@ TEST_F(tWatchdogPrimitiveTest, WithoutItsLockTheSelectorOperationsReport) {
     EXPECT_EQ(lockless.isSelectorActive(), 0u);
 }
 
+// A selector operation that the strategy calls back into while the watchdog's lock is held finds the
+// lock refused (the platform records the second take by one thread): -50150 at the lock line, and the
+// inner operation writes nothing; the outer one goes on and is clean.
+TEST_F(tWatchdogPrimitiveTest, ASelectorOperationInsideTheLockIsRefused) {
+    class tReenteringStrategy : public tVexorWatchdogProgrammingStrategy {
+    public:
+        using tVexorWatchdogProgrammingStrategy::tVexorWatchdogProgrammingStrategy;
+        void applySelector(std::uint32_t selector, tStatus2& status) override {
+            if (inner) inner(*inner_);
+            tVexorWatchdogProgrammingStrategy::applySelector(selector, status);
+        }
+        std::function<void(tStatus2&)> inner;
+        std::optional<tStatus2> inner_;
+    };
+    tStatus2 built;
+    tReenteringStrategy strategy(brd_, do_, triggers_, 4, built);
+    tKDX3WatchdogPrimitive watchdog(&strategy, built);
+    ASSERT_EQ(built.code, 0);
+    watchdog.setInterruptHandler(&expiry_);
+    const std::function<void(tStatus2&)> operations[] = {
+        [&](tStatus2& s) { watchdog.setSelector(5, s); },
+        [&](tStatus2& s) { watchdog.activateSelector(s); },
+        [&](tStatus2& s) { watchdog.deactivate(s); },
+    };
+    for (std::size_t i = 0; i < std::size(operations); ++i) {
+        SCOPED_TRACE(i);
+        strategy.inner_.emplace();
+        strategy.inner = operations[i];
+        tStatus2 status;
+        watchdog.activateSelector(status);
+        strategy.inner = nullptr;
+        EXPECT_EQ(qxbench::takeFailures().size(), 1u);
+        expectReport(*strategy.inner_, kInvalidArgument, kPath, 152);
+        EXPECT_EQ(status.code, 0);
+    }
+}
+
 // Built without a programming strategy: -50004 at construction; then the timer and expiration
 // operations do nothing on a clean status, the selector operations report the missing lock, and the
 // destructor writes nothing.
