@@ -976,5 +976,23 @@ TEST_F(tOutputTimingControllerTest, InitializeWithoutADispatcherLeavesABuiltCont
     EXPECT_EQ(fifo_->getSettings(), &controller_->getSettings());
 }
 
+// A terminal set left at its defaults selects source 0 with polarity 0 for each of the terminals the
+// commit hands the translator: trigger-select 0, the start trigger and the update terminal.
+TEST_F(tOutputTimingControllerTest, DefaultTerminalsSelectSourceZeroWithPolarityZero) {
+    build();
+    tStatus2 status;
+    const nQXVEXOP100::tOutputTimingControllerTerminals defaults;
+    controller_->setTerminalSelections(&defaults, status);
+    startLog();
+    commitWith([](auto& s) { s.updateSourceKind = 2; }, status);
+    const tLog committed = stopLog();
+    ASSERT_EQ(status.getCode(), 0);
+    tLog selections;
+    for (const std::string& step : committed)
+        if (step.rfind("select", 0) == 0) selections.push_back(step);
+    EXPECT_EQ(selections, (tLog{"select0(0,0)", "select1(0,0,1)", "select2(0,0)"}));
+    controller_->uncommit(status);
+}
+
 }  // namespace
 }  // namespace qxtest

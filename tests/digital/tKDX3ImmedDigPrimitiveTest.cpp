@@ -793,5 +793,26 @@ TEST_F(tKDX3ImmedDigPrimitiveTest, ALineStateResetEndsTheRefusalOfExpirySwitched
     EXPECT_EQ(stored(kStaticOut), 0x09u);
 }
 
+// The width reaches the block's mode register before the lane, each in a write of its own: the block
+// sees the new width with the lane it had, then the lane.
+TEST_F(tKDX3ImmedDigPrimitiveTest, TheSampleWidthIsWrittenBeforeTheLane) {
+    for (const std::uint32_t use : {6u, 7u}) {
+        SCOPED_TRACE(use);
+        TearDown();
+        SetUp();
+        withEngine();
+        const std::uint64_t mode = use == 6 ? kDIMode : kDOMode;
+        tStatus2 status;
+        startLog();
+        port_->programSampleWidth(use, 2, 1, status);
+        const tAccessLog accesses = log();
+        ASSERT_EQ(status.getCode(), 0);
+        tAccessLog modeWrites;
+        for (const tRegisterAccess& a : accesses)
+            if (a.kind == qxbench::tAccess::kWrite && a.offset == mode) modeWrites.push_back(a);
+        EXPECT_EQ(modeWrites, (tAccessLog{wr(mode, 4, 0x4000), wr(mode, 4, 0x5000)}));
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

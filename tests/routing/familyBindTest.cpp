@@ -737,5 +737,28 @@ TEST_F(tFamilyBind, AnUnregisterKeepingErrorsReportsTheFailedDisconnectOfTheFron
     expectNothingFor(bound);
 }
 
+// The analog-output routable follows the row: on a board with analog output it hands its record to the
+// output timing engine at commit, on one without it is the placeholder, whose commit reports nothing
+// (an output routable there would have no engine to hand the record to).
+TEST_F(tFamilyBind, TheAnalogOutputRoutableCommitsCleanWithAndWithoutAnalogOutput) {
+    using nQXVEXOR100::tDrevokZenkDriver;
+    for (const std::uint32_t subsystemId : {0x7410u, 0x7411u}) {  // ZK-3101 with, ZK-3102 without
+        SCOPED_TRACE(subsystemId);
+        tBoundFamilyDriver bound(tBoardFamily::kZenk, subsystemId);
+        tStatus2 status;
+        bound.create(status);
+        bound.operation(tVexorDriver::kOpLoad, status, {1});
+        ASSERT_EQ(reportOf(status), kClean);
+        tDrevokZenkDriver* const driver = bound.as<tDrevokZenkDriver>();
+        ASSERT_EQ(driver->getDevice()->aoTyped != nullptr, subsystemId == 0x7410u);
+        nQXGOX210::iRoutableResource* const ao = driver->getRoutables().ao;
+        ASSERT_NE(ao, nullptr);
+        ao->connect(0, 5, status);
+        ao->commit(status);
+        EXPECT_EQ(reportOf(status), kClean);
+        bound.destroy();
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -742,5 +742,58 @@ TEST_F(tRoutingBoard, AReleaseWithoutAReferenceLeavesTheCountAlone) {
     object->getClass(code)->deleteInstance(object, code);
 }
 
+// A static digital subsystem that counts the builder's questions for its watchdog and has nothing
+// else: no primitives, no handler, observers taken and dropped.
+class tWatchdogCountingDIO final : public nQXVEXOP100::iKDX3DIOSubsystem {
+public:
+    const tDigPrimitives& getImmedDigPrimitives() override { return none_; }
+    const tDigPrimitives& getLatchedDigPrimitives() override { return none_; }
+    nQXHEJ100::iImmedDigPrim* getPRAXImmedDigPrimitive() override { return nullptr; }
+    nQXVEXOP100::iCommRoutingPrimitive* getCommRoutingPrimitive() override { return nullptr; }
+    nQXHEJ100::iPRAX_SWTimingController* getSWTimingController() override { return nullptr; }
+    nQXHEJ100::iPRAX_HWTimingController* getHWTimingController() override { return nullptr; }
+    nQXGYB000::iWatchdogPrim* getWatchdogPrimitive() override {
+        ++watchdogAsks;
+        return nullptr;
+    }
+    nQXVEXOP100::iKDX3WatchdogInterruptHandler* getWatchdogInterruptHandler() override { return nullptr; }
+    void setPortWatchdogObservers(const tObservers&, tStatus2&) override {}
+    void setPFIWatchdogObservers(const tObservers&, tStatus2&) override {}
+    std::uint32_t watchdogAsks = 0;
+
+private:
+    tDigPrimitives none_;
+};
+
+// An analog-input or analog-output routable (real or placeholder) that could not be allocated ends the
+// build there: the static digital subsystem is not asked for its watchdog, and nothing more is built.
+TEST_F(tRoutingBoard, AFailedAnalogRoutableEndsTheBuildBeforeTheWatchdogIsAsked) {
+    for (const bool aoCaps : {true, false}) {
+        SCOPED_TRACE(aoCaps);
+        std::uint32_t analogFailures = 0;
+        for (tAllocationFaultWalk walk; walk.next();) {
+            SCOPED_TRACE(walk.step());
+            tWatchdogCountingDIO dio;
+            tRoutableSet set;
+            const auto device = guidOf(1);
+            tRoutableSources sources = plainSources(&kQuentaRoutableSource, &device, 1);
+            sources.hasAOCaps = aoCaps;
+            sources.staticDigital = &dio;
+            tStatus2 status;
+            set.create(sources, status);
+            const bool struck = walk.struck();
+            const bool analogBuilt = set.ai != nullptr && set.ao != nullptr;
+            EXPECT_EQ(dio.watchdogAsks, analogBuilt ? 1u : 0u);
+            if (!struck) break;
+            if (analogBuilt) continue;
+            ++analogFailures;
+            EXPECT_EQ(status.code, -50352);
+            EXPECT_EQ(set.brdServices, nullptr);
+            EXPECT_EQ(set.triggers, nullptr);
+        }
+        EXPECT_EQ(analogFailures, 2u);  // the input routable, then the output one
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
