@@ -1876,5 +1876,53 @@ TEST_F(tInputTimingControllerTest, UncommitClearingTheTerminalCountHandlerHandsO
     controller_->uncommit(again);
 }
 
+
+// Bit 24 of Mode_2 goes out, and the block is flushed, before the trigger selects 0 and 1 are
+// programmed: a commit whose select 0 or select 1 step fails has already written the bit and flushed.
+TEST_F(tInputTimingControllerTest, Mode2Bit24IsFlushedToTheEngineBeforeTriggerSelectsZeroAndOne) {
+    struct tCase {
+        const char* failingCall;
+        std::function<void(tInputTimingControllerConfig&)> change;
+    };
+    const tCase cases[] = {
+        {"select0", [](tInputTimingControllerConfig&) {}},
+        {"select1",
+         [](tInputTimingControllerConfig& s) {
+             s.alternateStartMode = 0;
+             s.scanMode = 2;
+             s.scanCount = 1000;
+             s.secondScanCount = 100;
+         }},
+    };
+    constexpr std::uint64_t kBlockMode2 = 0x40 + kMode2;
+    constexpr std::uint64_t kBlockFlush = 0x04;
+    tFailingInputTranslator translator;  // outlives every controller built over it
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failingCall);
+        translator.failing = c.failingCall;
+        build(&translator);
+        tStatus2 status;
+        qxbench::startAccessLog();
+        commitWith(
+            [&](auto& s, auto&) {
+                c.change(s);
+                s.mode2Bit24 = 1;
+            },
+            status);
+        const tAccessLog log =
+            accessesIn(qxbench::stopAccessLog(), board_.kdx3(qxhw::tVirtualKDX3Board::kAIBlock), 0x90);
+        EXPECT_EQ(status.getCode(), -50150);
+        const auto mode2 = std::find_if(log.begin(), log.end(), [&](const tRegisterAccess& a) {
+            return a.kind == qxbench::tAccess::kWrite && a.offset == kBlockMode2;
+        });
+        ASSERT_NE(mode2, log.end()) << "Mode_2 written";
+        EXPECT_EQ((mode2->value >> 24) & 1, 1u);
+        ASSERT_NE(mode2 + 1, log.end());
+        EXPECT_EQ(mode2[1].kind, qxbench::tAccess::kRead) << mode2[1];
+        EXPECT_EQ(mode2[1].offset, kBlockFlush) << "the block's flush register";
+    }
+    controller_.reset();
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -412,4 +412,26 @@ TEST_F(tRecords, AListWithoutItsFirstRoomEndsTheReadAtItsCount) {
     EXPECT_TRUE(read == tAORefactorMemoryMappedConfig{});
 }
 
+
+// A fixed-point value whose four words the stream cannot give in full keeps what it held: a word
+// read before the stream ran out does not reach it.
+TEST_F(tRecords, AFixedPointCutShortInTheStreamKeepsItsValue) {
+    const nSettingsField::tFixedPoint written{0x0102030405060708, 0x090A0B0C0D0E0F10ull};
+    nQXVUX100::tByteStreamWriter writer;
+    std::int32_t status = 0;
+    nSettingsField::write(writer, written, status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(writer.getBytes().size(), 16u);
+    const nSettingsField::tFixedPoint held{5, 6};
+    for (const std::size_t bytes : {0u, 4u, 8u, 12u, 14u, 16u}) {
+        SCOPED_TRACE(bytes);
+        nQXVUX100::tByteStreamReader reader(writer.getBytes().data(), bytes);
+        nSettingsField::tFixedPoint read = held;
+        std::int32_t readStatus = 0;
+        nSettingsField::read(reader, read, readStatus);
+        EXPECT_EQ(readStatus, bytes == 16 ? 0 : nQXVUX100::kStreamEnd);
+        EXPECT_TRUE(read == (bytes == 16 ? written : held));
+    }
+}
+
 }  // namespace
