@@ -1001,5 +1001,17 @@ TEST_F(tOutputHWTSPBroker, WithoutControllerTheStatusPushLocationAndTheTimeOutAr
     EXPECT_EQ(code, 0);
 }
 
+// An AO primitive made by name holds no channel table: its channel count is 0 until a commit sets
+// one.
+TEST_F(tOutputHWTSPBroker, AnAOPrimitiveMadeByNameHasNoChannels) {
+    std::int32_t code = 0;
+    auto* p = nQXVUX100::createObject<nQXVEXOP100::tKDX3OutputHWTSPControllerPrimitive>(
+        "nQXVEXOP100::tKDX3AO_HWTSPControllerPrimitive", code);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(static_cast<nQXVEXOP100::tKDX3AO_HWTSPControllerPrimitive*>(p)->getChannelCount(), 0u);
+    nQXVUX100::destroyObject(p, code);
+    EXPECT_EQ(code, 0);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -382,5 +382,22 @@ TEST_F(tPRAXTimingTest, ADataWriteIsFollowedByTheFlushRead) {
     EXPECT_EQ(log[1].offset, kFlush);
 }
 
+// A change of the software clock reaches the board before setClock returns: the control register is
+// read for the armed bit, written with the new clock, and then the window's flush register is read.
+TEST_F(tPRAXTimingTest, AClockChangeIsFollowedByTheFlushRead) {
+    build(0);
+    tKDX3SWTimingControllerPrimitive clock(map_.get(), lock_);
+    qxbench::startAccessLog();
+    tStatus2 status;
+    clock.setClock(0, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    const tAccessLog log = accessesIn(qxbench::stopAccessLog(), file_->base(), file_->size());
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], rd(kControl, 1, kClock | kMode));
+    EXPECT_EQ(log[1], wr(kControl, 1, kMode));
+    EXPECT_EQ(log[2].kind, qxbench::tAccess::kRead);
+    EXPECT_EQ(log[2].offset, kFlush);
+}
+
 }  // namespace
 }  // namespace qxtest

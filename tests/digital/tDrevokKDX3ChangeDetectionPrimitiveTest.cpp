@@ -903,5 +903,20 @@ TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, AFailedFirstPollEndsTheReadWitho
     EXPECT_EQ(source_.next, 0u);
 }
 
+// The mask is applied byte by byte to the sample's own bytes only: a byte of the reader's buffer
+// just past the sample is left as it was, even where the mask's next byte is zero.
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, TheMaskStaysWithinTheSample) {
+    run(1);
+    changeStatus = 1;
+    const std::uint8_t mask[5] = {0xFF, 0x0F, 0xF0, 0x00, 0x00};
+    std::uint8_t buffer[5] = {7, 7, 7, 7, 0xEE};
+    tStatus2 status;
+    EXPECT_EQ(primitive_->read(1, 20, buffer, mask, nullptr, status), 1u);
+    EXPECT_EQ(reportOf(status), kClean);
+    const std::uint8_t expected[5] = {0x44, 0x03, 0x20, 0x00, 0xEE};
+    EXPECT_EQ(std::memcmp(buffer, expected, sizeof expected), 0)
+        << std::hex << +buffer[0] << " " << +buffer[1] << " " << +buffer[2] << " " << +buffer[3] << " " << +buffer[4];
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -765,5 +765,31 @@ TEST_P(tInputHWTSPSupervisorTest, AReserveWithoutItsBufferDetachesNoBufferFromTh
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// An initialize handed an error takes nothing over: the owner of the earlier initialize stays the one
+// whose bracket the wait opens, and the new owner is not asked for anything.
+TEST_P(tInputHWTSPSupervisorTest, AnInitializeOnAnIncomingErrorKeepsTheEarlierOwner) {
+    settings_.emplace(defaultSettings());
+    tRecordingOwner first(&sink_);
+    tRecordingOwner second(&sink_);
+    supervisor_.emplace();
+    tStatus2 status;
+    supervisor_->initialize(&*settings_, &first, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    tStatus2 failed;
+    makeFailed(failed);
+    supervisor_->initialize(&*settings_, &second, failed);
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    EXPECT_EQ(supervisor_->getTracker().peekState(), nQXLOWT100::kStateInitialized);
+    const std::size_t before = first.calls().size();
+    tStatus2 waited;
+    supervisor_->waitForNextSampleClock(waited);
+    expectReport(waited, nCode::kMissingObject, kSource, 242);
+    const std::vector<std::string> calls = first.calls();
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + before, calls.end()),
+              (std::vector<std::string>{"beginWait", "endWait"}));
+    EXPECT_EQ(second.calls(), std::vector<std::string>{});
+    supervisor_.reset();
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -397,5 +397,33 @@ TEST_P(tOutputHWTSPSupervisorTest, AWaitWithoutAnUpdateTimesOutAfterItsMilliseco
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// The map command hands the reply block a clean status with each value it writes: a block that keeps
+// a status it was given (rather than replacing it with its own report) would otherwise pass a stale
+// code back through the command.
+TEST_P(tOutputHWTSPSupervisorTest, TheMapCommandWritesEachValueOnACleanBlockStatus) {
+    class tStatusRecordingBlock : public tPatternBlock {
+    public:
+        using tPatternBlock::tPatternBlock;
+        void writeU32(std::uint32_t value, std::int32_t& status) override {
+            seen.push_back(status);
+            tPatternBlock::writeU32(value, status);
+        }
+        void writeU64(std::uint64_t value, std::int32_t& status) override {
+            seen.push_back(status);
+            tPatternBlock::writeU64(value, status);
+        }
+        std::vector<std::int32_t> seen;
+    };
+    tStatus2 status;
+    reserve(status);
+    tStatusRecordingBlock out(16);
+    supervisor_->control(tSupervisor::kMapToUser, nullptr, &out, status);
+    EXPECT_EQ(status.getCode(), 0);
+    EXPECT_EQ(out.seen, (std::vector<std::int32_t>{0, 0, 0}));
+    supervisor_->control(tSupervisor::kUnmapFromUser, nullptr, nullptr, status);
+    supervisor_->unreserve(status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 }  // namespace
 }  // namespace qxtest
