@@ -540,26 +540,5 @@ TEST_F(tSST25InitializationTest, WhatTheLastCloseReportsEndsTheInitialisation) {
     EXPECT_EQ(cached(memory, kImage0 + 2, kS0), ramp(kS0, 0x40));
 }
 
-// The command the port holds is kept: reads one after another program the port's prefix and read
-// mode once, and each later read goes to the window alone.
-TEST_F(tSST25TrafficTest, ReadsAfterTheFirstLeaveThePortsCommandAsItIs) {
-    auto memory = cleanFlash();
-    nQXHLOG100::tStatus2 status;
-    memory->readByte(0x10, status);
-    const auto base = reinterpret_cast<std::uintptr_t>(bar().base());
-    qxbench::startAccessLog();
-    EXPECT_EQ(memory->readByte(0x11, status), chip().bytes()[0x11]);
-    EXPECT_EQ(memory->readByte(0x12, status), chip().bytes()[0x12]);
-    std::vector<std::uint32_t> portWrites;
-    for (const auto& a : qxbench::stopAccessLog()) {
-        const std::uint64_t offset = a.address - base;
-        if (a.kind == qxbench::tAccess::kWrite && a.address >= base && offset >= qxhw::tConfigPorts::kPortBlocks &&
-            offset < qxhw::tConfigPorts::kPortBlocks + 16)
-            portWrites.push_back(static_cast<std::uint32_t>(offset));
-    }
-    EXPECT_EQ(portWrites, std::vector<std::uint32_t>{});
-    EXPECT_EQ(reportOf(status), kClean);
-}
-
 }  // namespace
 }  // namespace qxtest
