@@ -1013,5 +1013,32 @@ TEST_F(tOutputHWTSPBroker, AnAOPrimitiveMadeByNameHasNoChannels) {
     EXPECT_EQ(code, 0);
 }
 
+// The status-pushing enables of a start and of a stop go out at once: the AO block's flush read
+// follows their write.
+TEST_P(tAOHWTSP, ThePushingEnablesOfAStartAndAStopAreFlushedToTheBlock) {
+    for (const std::int32_t waitMode : {0, 1}) {
+        SCOPED_TRACE(waitMode);
+        tStatus2 status;
+        auto& p = build(status);
+        p.setSettings(settings(waitMode), status);
+        p.commit(status);
+        ASSERT_EQ(status.getCode(), 0);
+        const auto flushFollowsThePushingWrite = [](const tAccessLog& log) {
+            const auto write = std::find_if(log.begin(), log.end(), [](const tRegisterAccess& a) {
+                return a.kind == qxbench::tAccess::kWrite && a.offset == kPushingEnable;
+            });
+            ASSERT_NE(write, log.end());
+            ASSERT_NE(write + 1, log.end());
+            EXPECT_EQ(write[1].kind, qxbench::tAccess::kRead);
+            EXPECT_EQ(write[1].offset, 0x58u) << "the block's flush register";
+        };
+        flushFollowsThePushingWrite(aoAccesses([&] { p.start(status); }));
+        flushFollowsThePushingWrite(aoAccesses([&] { p.stop(status); }));
+        p.uncommit(status);
+        EXPECT_EQ(status.getCode(), 0);
+        primitive_.reset();
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

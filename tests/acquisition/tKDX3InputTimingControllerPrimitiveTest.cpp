@@ -1876,7 +1876,6 @@ TEST_F(tInputTimingControllerTest, UncommitClearingTheTerminalCountHandlerHandsO
     controller_->uncommit(again);
 }
 
-
 // Bit 24 of Mode_2 goes out, and the block is flushed, before the trigger selects 0 and 1 are
 // programmed: a commit whose select 0 or select 1 step fails has already written the bit and flushed.
 TEST_F(tInputTimingControllerTest, Mode2Bit24IsFlushedToTheEngineBeforeTriggerSelectsZeroAndOne) {
@@ -1922,6 +1921,41 @@ TEST_F(tInputTimingControllerTest, Mode2Bit24IsFlushedToTheEngineBeforeTriggerSe
         EXPECT_EQ(mode2[1].offset, kBlockFlush) << "the block's flush register";
     }
     controller_.reset();
+}
+
+// A stop word and the status-pushing enables go out at once: the block's flush read follows each.
+TEST_F(tInputTimingControllerTest, AStopAndTheStatusPushingEnablesAreFlushedToTheBlock) {
+    build();
+    tStatus2 status;
+    commitWith([](auto& s, auto&) { s.scanMode = 1; }, status);
+    controller_->arm(status);
+    controller_->start(status);
+    ASSERT_EQ(status.getCode(), 0);
+    struct tCase {
+        const char* name;
+        std::function<void()> step;
+        tRegisterAccess lastWrite;
+    };
+    const tCase cases[] = {
+        {"stop", [&] { controller_->stop(status); }, wr(0x40 + tInputTimer::kCommand, 4, 0x2000)},
+        {"status-pushing enables", [&] { controller_->setStatusPushingEnables(1, 2, 3, 0, status); },
+         wr(0x40 + 0x34, 4, (1u << 6) | (2u << 16) | (3u << 12))},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        qxbench::startAccessLog();
+        c.step();
+        const tAccessLog log =
+            accessesIn(qxbench::stopAccessLog(), board_.kdx3(qxhw::tVirtualKDX3Board::kAIBlock), 0x90);
+        EXPECT_EQ(status.getCode(), 0);
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2], c.lastWrite);
+        EXPECT_EQ(log.back().kind, qxbench::tAccess::kRead);
+        EXPECT_EQ(log.back().offset, 0x04u) << "the block's flush register";
+    }
+    controller_->disarm(status);
+    controller_->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
 }
 
 }  // namespace

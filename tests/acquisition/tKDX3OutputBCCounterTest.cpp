@@ -172,5 +172,15 @@ TEST_F(tBCCounterTest, TheSaveRegisterIsReadAfreshAndZeroUnderAnError) {
     EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
 }
 
+// The load strobe goes out at once: the AO block's flush read follows its command word.
+TEST_F(tBCCounterTest, TheLoadStrobeIsFlushedToTheBlock) {
+    logFlushes_ = true;
+    tStatus2 status;
+    startLog();
+    counter_->strobeLoad(status);
+    EXPECT_EQ(stopLog(), (tLog{"w32 0x00 0x200000", "flush"}));
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 }  // namespace
 }  // namespace qxtest

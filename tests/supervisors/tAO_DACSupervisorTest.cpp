@@ -410,5 +410,27 @@ TEST_F(tDACSupervisorTest, CancelBeforeTheReserveReachesNoDAC) {
     EXPECT_EQ(state(), 20u);
 }
 
+// The entry reservers' collection is made anew each time: collected twice without a forget in
+// between, the list holds each entry's primitive once, in entry order (none reserved: all null).
+TEST(tDACEntryReservers, ACollectionAgainReplacesTheListBeforeIt) {
+    using tReservers = tAO_DACSupervisor::tReservers;
+    const tReservers::tReports reports{nQXQuarl000::tReportSource("qxtest/entryReservers"), 1, 2};
+    nQXVEXOR100::tAORefactorDACSettings settings;
+    fillDACSettings(settings, 2);
+    tReservers reservers;
+    tStatus2 status;
+    reservers.apply(settings, nullptr, false, reports, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        reservers.configureAndCollect(reports, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        ASSERT_EQ(reservers.primitiveCount(), 2u);
+        for (std::uint32_t i = 0; i < 2; ++i) EXPECT_EQ(reservers.primitives()[i], reservers.primitiveAt(i));
+    }
+    reservers.forget();
+    EXPECT_EQ(reservers.primitiveCount(), 0u);
+}
+
 }  // namespace
 }  // namespace qxtest
