@@ -64,5 +64,23 @@ TEST_F(tPreStartStrobeTest, TheIdleWaitEndsWhenBit10ClearsAndGivesUpAfterASecond
     }
 }
 
+// The pulse ends with a read of the block's flush register, so that both Mode_2 writes have reached
+// the chip before the caller waits for the strobe; under an incoming error nothing is touched.
+TEST_F(tPreStartStrobeTest, ThePulseFlushesTheBlockAfterBothWrites) {
+    tKDX3OutputPreStartStrobe strobe(&helper());
+    tStatus2 status;
+    logFlushes_ = true;
+    startLog();
+    strobe.pulse(status);
+    EXPECT_EQ(stopLog(), (tLog{"w32 0x20 0x40000", "w32 0x20 0x0", "flush"}));
+    EXPECT_EQ(status.getCode(), 0);
+    tStatus2 failed;
+    makeFailed(failed);
+    startLog();
+    strobe.pulse(failed);
+    EXPECT_EQ(stopLog(), tLog{});
+    logFlushes_ = false;
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -101,5 +101,19 @@ TEST_F(tStartTriggerBlockTest, AnIncomingErrorProgramsNothing) {
     EXPECT_EQ(failed.getCode(), kIncomingError);
 }
 
+// The software start's Command_1 write is followed by a read of the block's flush register, so that
+// the start reaches the chip before the caller goes on.
+TEST_F(tStartTriggerBlockTest, TheSoftwareStartIsFlushedToTheBlock) {
+    tKDX3OutputStartTriggerBlock block(&helper(), &translator_);
+    tStatus2 status;
+    block.setTerminal(0, 0, status);
+    logFlushes_ = true;
+    startLog();
+    block.softwareStart(status);
+    EXPECT_EQ(stopLog(), (tLog{"w32 0x00 0x1", "flush"}));
+    logFlushes_ = false;
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 }  // namespace
 }  // namespace qxtest

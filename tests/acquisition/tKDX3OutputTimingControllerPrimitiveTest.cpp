@@ -994,5 +994,24 @@ TEST_F(tOutputTimingControllerTest, DefaultTerminalsSelectSourceZeroWithPolarity
     controller_->uncommit(status);
 }
 
+// A construction under an incoming error keeps that error and takes none of the collaborators, so a
+// later initialize on a clean status is refused with -50004, makes nothing and touches no register.
+TEST_F(tOutputTimingControllerTest, AConstructionUnderAnIncomingErrorTakesNoCollaborators) {
+    tStatus2 failed;
+    makeFailed(failed);
+    tController controller(&caps_, &helper(), &translator_, fifo_.get(), &guid_, busInterface_, &pll_, failed);
+    EXPECT_EQ(failed.getCode(), kIncomingError);
+    EXPECT_EQ(pll_.observerCount(), 0u);
+    EXPECT_EQ(controller.getHardwareEventNotifier(), nullptr);
+    tStatus2 status;
+    startLog();
+    const std::int64_t live = qxbench::liveAllocations();
+    controller.initialize(&dispatcher(), status);
+    EXPECT_EQ(stopLog(), tLog{});
+    expectReport(status, -50004, kFile, 120);
+    status.clear();  // the report's own description
+    EXPECT_EQ(qxbench::liveAllocations(), live);
+}
+
 }  // namespace
 }  // namespace qxtest

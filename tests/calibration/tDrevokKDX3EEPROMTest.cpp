@@ -1095,5 +1095,20 @@ TEST_F(tDrevokKDX3EEPROMTest, AnOpenForReadingLeavesTheWriteModeSetUpForTheNextH
     EXPECT_EQ(writeMode(), 0x083FC012u);
 }
 
+// The open memory holds port 0 as a shared SPI port: the exclusive SPI role stays free, so another
+// SPI-capable port can still be taken exclusively while the memory is open.
+TEST_F(tDrevokKDX3EEPROMTest, AnOpenMemoryLeavesTheExclusiveSPIRoleFree) {
+    build(qxhw::buildSerialEEPROMImage(layout()), kNoCalibrationRow);
+    tStatus2 status;
+    memory_->open(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    tStatus2 other;
+    EXPECT_NE(board_->helper->reserveSPIPort(1, 1, other), nullptr);
+    EXPECT_EQ(reportOf(other), kClean);
+    board_->helper->releasePort(1, other);
+    memory_->close(status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 }  // namespace
 }  // namespace qxtest

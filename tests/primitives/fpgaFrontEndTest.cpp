@@ -986,5 +986,35 @@ TEST_F(tQuentaFrontEnd, ANewRangeGroupOfTheSameSourceIsWritten) {
     frontEnd.uncommit(status);
 }
 
+// A list whose copy lacked storage, on the 8-bit FPGA front ends: -50352 at the family's line, and no
+// channel byte reaches the FPGA.
+template <class tFrontEnd, class tMap>
+void expectNothingFromAListWithoutStorage(const tDeviceCaps& row, tMap* map, const char* file, std::uint32_t line,
+                                          const std::function<std::size_t()>& channelWrites) {
+    const tList list = listOf({{257, 274, qxtest::kPlusMinus5V, 2}});
+    qxbench::failNthAllocation(1);
+    const tList failed(list);
+    qxbench::clearAllocationFaults();
+    ASSERT_TRUE(failed.anyAllocationFailed());
+    tStatus2 status;
+    tFrontEnd frontEnd(&row, map, 0, status);
+    frontEnd.setConfiguration(failed, status);
+    status.clear();
+    const std::size_t writes = channelWrites();
+    frontEnd.commit(status, 1);
+    EXPECT_EQ(reportOf(status), (tReport{-50352, file, line}));
+    EXPECT_EQ(channelWrites(), writes);
+}
+
+TEST_F(tQuentaFrontEnd, AListWithoutStorageProgramsNothing) {
+    expectNothingFromAListWithoutStorage<tQuentaAIScanningFrontEndPrimitive>(
+        catalog::quentaRow(), &*map_, kQuentaFile, 150, [&] { return fpga_.writesAt(0x0D).size(); });
+}
+
+TEST_F(tMalvoraFrontEnd, AListWithoutStorageProgramsNothing) {
+    expectNothingFromAListWithoutStorage<tMalvoraAIScanningFrontEndPrimitive>(
+        catalog::malvoraRow(), &*map_, kMalvoraFile, 172, [&] { return fpga_.writesAt(0x0D).size(); });
+}
+
 }  // namespace
 }  // namespace qxtest
