@@ -1040,5 +1040,37 @@ TEST_P(tAOHWTSP, ThePushingEnablesOfAStartAndAStopAreFlushedToTheBlock) {
     }
 }
 
+// A block class built without its block map still has a controller, but its update check watches
+// no bit: whatever value was pushed, nothing is acknowledged in the out-timer and nothing reported.
+TEST_P(tAOHWTSP, WithoutItsBlockMapTheUpdateCheckWatchesNoBit) {
+    const auto watchesNoBit = [&](nQXVEXOP100::tKDX3OutputHWTSPControllerPrimitive& p) {
+        ASSERT_NE(p.getController(), nullptr);
+        for (const std::uint32_t pushed : {0x1u, 0x4u, 0x8u, 0xFFFFFFFFu}) {
+            SCOPED_TRACE(testing::Message() << std::hex << pushed);
+            tStatus2 status;
+            EXPECT_EQ(aoAccesses([&] { p.checkUpdateStatus(pushed, status); }), tAccessLog{});
+            EXPECT_EQ(reportOf(status), kClean);
+        }
+    };
+    {
+        SCOPED_TRACE("AO");
+        tStatus2 built;
+        auto p =
+            newObject<tKDX3AO_HWTSPControllerPrimitive>(&timing_, &ao_->OutTimer, nullptr, statusPush_.get(), built);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(built.getCode(), -50004);
+        watchesNoBit(*p);
+    }
+    {
+        SCOPED_TRACE("DO");
+        tStatus2 built;
+        auto p = newObject<nQXVEXOP100::tKDX3DO_HWTSPControllerPrimitive>(&timing_, &ao_->OutTimer, nullptr,
+                                                                          statusPush_.get(), built);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(built.getCode(), -50004);
+        watchesNoBit(*p);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
