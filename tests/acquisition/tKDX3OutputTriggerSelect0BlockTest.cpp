@@ -48,5 +48,17 @@ TEST_F(tTriggerSelect0BlockTest, AnIncomingErrorReachesNeitherHelperNorTranslato
     EXPECT_EQ(reportOf(status), (tReport{kIncomingError, "test", 1}));
 }
 
+// The mode bit goes out at once: the AO block's flush read follows the Mode_2 write.
+TEST_F(tTriggerSelect0BlockTest, TheModeBitIsFlushedToTheBlock) {
+    logFlushes_ = true;
+    tStatus2 status;
+    tOutTimerAccess view(ao_->OutTimer, status);
+    tKDX3OutputTriggerSelect0Block block(&view.helper, &translator_);
+    startLog();
+    block.setModeBit(1, status);
+    EXPECT_EQ(stopLog(), (tLog{"w32 0x20 0x20000", "flush"}));
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -96,5 +96,21 @@ TEST_F(tUICounterTest, LoadsIntervalAndParkedSource) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// A new interval and the parked source go out at once: the AO block's flush read follows each write.
+TEST_F(tUICounterTest, TheIntervalAndTheParkedSourceAreFlushedToTheBlock) {
+    tKDX3OutputUICounter counter(&helper());
+    tStatus2 status;
+    settings_.updateInterval = 40;
+    counter.setSettings(&settings_, status);
+    logFlushes_ = true;
+    startLog();
+    counter.setInterval(100, status);
+    EXPECT_EQ(stopLog(), (tLog{"w32 0x08 0x63", "flush"}));
+    startLog();
+    counter.parkSource(status);
+    EXPECT_EQ(stopLog(), (tLog{"w32 0x1c 0x7000000", "flush"}));
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -330,5 +330,23 @@ TEST_F(tUpdateSignalTest, ALockRefusedWhileTheResolverIsTakenOutReachesTheCaller
     }
 }
 
+// Mode_2, the acknowledge and the software update go out at once: the AO block's flush read follows
+// each write (the software update's inside the spin lock, before the translator's step for program).
+TEST_F(tUpdateSignalTest, EachWriteIsFlushedToTheBlock) {
+    tStatus2 status;
+    signal_->setTerminal(5, 1, status);
+    logFlushes_ = true;
+    startLog();
+    signal_->program(status);
+    EXPECT_EQ(stopLog(), (tLog{"w32 0x20 0x40000000", "flush", "select2(5,1)"}));
+    startLog();
+    signal_->acknowledgeInterrupt(status);
+    EXPECT_EQ(stopLog(), (tLog{"w32 0x28 0x4000000", "flush"}));
+    startLog();
+    signal_->atomicSoftwareUpdate(status);
+    EXPECT_EQ(stopLog(), (tLog{"w32 0x00 0x10000", "flush"}));
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 }  // namespace
 }  // namespace qxtest
