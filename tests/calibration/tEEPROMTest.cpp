@@ -868,3 +868,15 @@ TEST_F(tCopyLayoutTest, SelectsTheLayoutsByTheirNumbers) {
 }
 
 }  // namespace
+
+// A walk that ends on the last 32-bit address is in range: the facade passes it on to the memory.
+TEST_F(tEEPROMTest, SteppedReadEndingOnTheLastAddressIsPassedOn) {
+    tRecordingEEPROM mem{countingBytes(kMemorySize)};
+    tStatus2 s;
+    tEEPROM facade{&map, &mem, s};
+    std::uint8_t out[8];
+    facade.readCachedStepped(0xFFFFFFF8u, out, sizeof out, 8, 1, s);
+    EXPECT_NE(qxtest::reportOf(s), (qxtest::tReport{-50150, kFile, 286}));
+    ASSERT_FALSE(mem.transfers.empty());
+    EXPECT_EQ(mem.transfers.front(), (tTransfers{{'R', 0xFFFFFFF8u, 8}}).front());
+}
