@@ -35,9 +35,14 @@ constexpr std::uint64_t kControl = kBrd + 0x12, kOutputEnable = kBrd + 0x14;
 constexpr std::int32_t kReserveFailure = -200022;
 
 // Every call of the routing into its collaborators and every register write it makes, in order.
+// The flush registers of the board-services, DO and trigger windows.
+constexpr std::uint64_t kFlushRegisters[] = {kBrd + 0x60, kDO + 0x00, kTrg + 0xDC};
+
 class tEventLog {
 public:
     tEventLog(qxbench::tRegisterFile& file) : file_(file) {}
+    // Also record each read of a window's flush register, as "<window> flush".
+    bool flushes = false;
     void add(std::string text) {
         collectWrites();
         events_.push_back(std::move(text));
@@ -53,8 +58,13 @@ private:
     void collectWrites() {
         if (!qxbench::accessLogActive()) return;
         for (const auto& a : accessesIn(qxbench::takeAccessLog(), file_.base(), file_.size())) {
-            if (a.kind != qxbench::tAccess::kWrite) continue;
             const char* block = a.offset >= kTrg ? "trg" : a.offset >= kDO ? "do" : "brd";
+            if (a.kind != qxbench::tAccess::kWrite) {
+                if (flushes && std::find(std::begin(kFlushRegisters), std::end(kFlushRegisters), a.offset) !=
+                                   std::end(kFlushRegisters))
+                    events_.push_back(std::string(block) + " flush");
+                continue;
+            }
             const std::uint64_t base = a.offset >= kTrg ? kTrg : a.offset >= kDO ? kDO : kBrd;
             std::ostringstream text;
             text << block << " 0x" << std::hex << a.offset - base << " = 0x" << a.value;
@@ -526,55 +536,10 @@ TEST_F(tKDX3CommRoutingPrimitiveTest, EachRegisterOfTheSecondRouteWaitsForItsOwn
     }
 }
 
-// The flush registers of the board-services, DO and trigger windows.
-constexpr std::uint64_t kFlushRegisters[] = {kBrd + 0x60, kDO + 0x00, kTrg + 0xDC};
-
-// A port that puts each of its direction calls in a trace, after the register writes and the flush
-// reads made before it.
-
-class tFlushTrace : public iKDX3ImmedDigPrim {
-public:
-    explicit tFlushTrace(qxbench::tRegisterFile& file) : file_(file) {}
-    void setLineDirection(std::uint32_t mask, std::uint32_t use, tStatus2& status) override {
-        if (status.isFatal()) return;
-        collect();
-        events_.push_back(hexed("port", mask) + (use == 0 ? " in" : " out"));
-    }
-    bool readLines(std::uint32_t, std::uint32_t*, tStatus2&) override { return true; }
-    bool writeLines(std::uint32_t, std::uint32_t, tStatus2&) override { return true; }
-    void applyLineStates(const tLineStateRecord*, bool, tStatus2&) override {}
-    void setSampleWidth(std::uint32_t, std::uint32_t, std::uint32_t, tStatus2&) override {}
-    void selectFullWidthOutput(tStatus2&) override {}
-    void captureInputs(tStatus2&) override {}
-    tEvents take() {
-        collect();
-        tEvents out;
-        out.swap(events_);
-        return out;
-    }
-
-private:
-    void collect() {
-        for (const auto& a : accessesIn(qxbench::takeAccessLog(), file_.base(), file_.size())) {
-            const char* block = a.offset >= kTrg ? "trg" : a.offset >= kDO ? "do" : "brd";
-            const std::uint64_t base = a.offset >= kTrg ? kTrg : a.offset >= kDO ? kDO : kBrd;
-            if (a.kind == qxbench::tAccess::kWrite) {
-                events_.push_back(std::string(block) + hexed("", std::uint32_t(a.offset - base)) +
-                                  hexed(" =", std::uint32_t(a.value)));
-            } else if (std::find(std::begin(kFlushRegisters), std::end(kFlushRegisters), a.offset) !=
-                       std::end(kFlushRegisters)) {
-                events_.push_back(std::string(block) + " flush");
-            }
-        }
-    }
-    qxbench::tRegisterFile& file_;
-    tEvents events_;
-};
-
 // Each block of writes a route step makes is followed by a read of that block's flush register before
 // the next step: the accessory is enabled only once its data-in line stopped being driven, the port
 // lines are made outputs only once the accessory is enabled, and each connect or disconnect leaves
-// nothing posted. The trace holds the port's calls, the writes and the flush reads, in order.
+// nothing posted. The log holds the port's calls, the writes and the flush reads, in order.
 TEST_F(tKDX3CommRoutingPrimitiveTest, EachBlockIsFlushedBeforeTheNextStep) {
     const tEvents frontPanelConnect = {"port 0x10 in",   "brd 0x12 = 0x4",   "brd flush",
                                        "do 0x0 = 0x7",   "do flush",         "port 0x7 out",
@@ -598,18 +563,16 @@ TEST_F(tKDX3CommRoutingPrimitiveTest, EachBlockIsFlushedBeforeTheNextStep) {
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.route);
         fresh();
-        routing_.reset();
-        tFlushTrace trace(*file_);
+        log_->flushes = true;
         tRefusingReleaser port(0), pfi(0);
         tStatus2 status;
-        routing_.emplace(brd_.get(), do_.get(), trg_.get(), &trace, lock_, status);
         routing_->setPortReserver(&port, status);
         routing_->setPFIReserver(&pfi, status);
-        trace.take();
+        log_->take();
         routing_->connect(c.route, status);
-        EXPECT_EQ(trace.take(), c.connect);
+        EXPECT_EQ(log_->take(), c.connect);
         routing_->disconnect(c.route, status);
-        EXPECT_EQ(trace.take(), c.disconnect);
+        EXPECT_EQ(log_->take(), c.disconnect);
         EXPECT_EQ(status.getCode(), 0);
         routing_.reset();
     }
