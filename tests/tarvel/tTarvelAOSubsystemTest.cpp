@@ -226,6 +226,29 @@ TEST_F(tTarvelAOSubsystemTest, WithoutRowBusOrFPGAMapNothingIsBuilt) {
     }
 }
 
+// A status-push wrapper without its manager or the endpoint map reports -50004 and is not kept: the
+// subsystem stops there and hands out no wrapper and no timing controller.
+TEST_F(tTarvelAOSubsystemTest, AWrapperThatReportedIsNotKept) {
+    tRow row(16, 4);
+    struct tCase {
+        const char* name;
+        nQXKDX3100::tStatusPushMemoryManager* manager;
+        nQXKDX3100::tKdxEndpointRegMap* endpoint;
+    };
+    const tCase cases[] = {{"no manager", nullptr, endpoint_.get()}, {"no endpoint map", push_.get(), nullptr}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tStatus2 status;
+        tOwnedSubsystem s(new (status) tTarvelAOSubsystem(&row.row, bus_, &wired_.ao(), &eeprom_, &pll_,
+                                                          map_fpga_.get(), c.manager, c.endpoint, status));
+        ASSERT_NE(s, nullptr);
+        expectReport(status, -50004, "qxkavp/tRefCountingStatusPushMemManagerWrapper", 61);
+        EXPECT_EQ(s->getStatusPushWrapper(), nullptr);
+        EXPECT_EQ(s->getTimingController(), nullptr);
+        EXPECT_EQ(s->getBankCount(), 0u);
+    }
+}
+
 // Each allocation of the build failed in turn: nothing leaks, no group is left enabled, the PLL keeps
 // no observer. The subsystem, its platform objects and bank table, and each Tarvel part it builds
 // report their own shortage at their own line.
