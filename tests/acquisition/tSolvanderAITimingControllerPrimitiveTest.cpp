@@ -4,6 +4,7 @@
 // count of a finite run, uncommit, and the hardware error check that looks at the overrun only.
 #include "support/fakeInputFIFO.h"
 #include "support/fakeInputTranslator.h"
+#include "support/tForwardingAccessor.h"
 #include "support/tKDX3BusTest.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tRegisterAccess.h"
@@ -354,6 +355,43 @@ TEST_F(tSolvanderAITimingControllerTest, WithoutTheFpgaMapCommitAndArmFailAndUnd
     EXPECT_EQ(fifo_.calls, (std::vector<std::string>{"arm", "disarm"}));
     EXPECT_EQ(controlWrites().size(), writes);
     EXPECT_EQ(board_.fpga().stored(kLoadA), 0u);
+}
+
+// The FPGA's accessor, refusing (-50400) the 32-bit writes of the acquisition control and noting what
+// the last read of its status gave.
+class tControlRefusingAccessor : public tForwardingAccessor {
+public:
+    using tForwardingAccessor::tForwardingAccessor;
+    std::uint32_t read32(std::uint32_t o, tStatus2* s) override {
+        const std::uint32_t value = inner_.read32(o, s);
+        if (o == kControl) lastStatus = value;
+        return value;
+    }
+    void write32(std::uint32_t o, std::uint32_t v, tStatus2* s) override {
+        if (o == kControl) refuse(s);
+        else inner_.write32(o, v, s);
+    }
+    std::uint32_t lastStatus = 0xDEADBEEF;
+};
+
+// A refused acquisition-control write fails the commit with the accessor's code and undoes it; the
+// busy wait after it does nothing: its status shadow keeps what the last read gave, and the hand clock
+// does not move.
+TEST_F(tSolvanderAITimingControllerTest, ARefusedControlWriteFailsTheCommitWithoutTheBusyWait) {
+    qxbench::setWasteStep(1'000);
+    build();
+    nQXKDX3100::iKDX3BusAccessor* const accessor = kmio().accessor;
+    tControlRefusingAccessor refusing(*accessor);
+    kmio().accessor = &refusing;
+    const std::uint64_t start = qxbench::clockNanoseconds();
+    tStatus2 status;
+    commitWith([](auto& s, auto&) { s.scanMode = kFinite; }, status);
+    kmio().accessor = accessor;
+    expectReport(status, -50400, "test/accessor", 1);
+    EXPECT_EQ(fifo_.calls, (std::vector<std::string>{"commit", "uncommit"}));
+    ASSERT_NE(refusing.lastStatus, 0xDEADBEEFu) << "the status was read before the control write";
+    EXPECT_EQ(kmio().AcquisitionStat.shadow, refusing.lastStatus);
+    EXPECT_EQ(qxbench::clockNanoseconds(), start);
 }
 
 // A common arm that fails has undone itself: the FIFO is disarmed once, no interval is loaded, and a
