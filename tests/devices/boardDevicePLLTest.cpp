@@ -1,6 +1,7 @@
 // The board devices' PLL: the parameter record the factory gets, the Quenta boards' post-flush
-// strategy registered with it (and run by a flush), a registration that fails, and what the teardown
-// gives back; and the Tarvel status-push memory that cannot be allocated.
+// strategy registered with it (and run by a flush), a registration that fails, a rebuild that stops
+// before it, and what the teardown gives back; and the Tarvel status-push memory that cannot be
+// allocated.
 #include "support/tBoardDevice.h"
 #include "support/tLoadedModuleTest.h"
 #include "support/tReport.h"
@@ -106,6 +107,34 @@ TEST_F(tBoardDevicePLL, ARefusedRegistrationStopsTheBuildAndTheTeardownReleasesT
         device.destroy();
         EXPECT_EQ(qxbench::livePLLPrimitives(), 0u);
     }
+}
+
+// A second build whose first step, the descriptor push, finds no memory stops there: each later step
+// is entered under the error and changes nothing, so the strategy stays the device's and the PLL's,
+// and the teardown releases it (the fixture sees nothing leak).
+TEST_F(tBoardDevicePLL, ABuildStoppedBeforeTheStrategyStepKeepsTheStrategy) {
+    const auto rebuilt = [](tBoardFamily family, auto* typed, const char* file) {
+        SCOPED_TRACE(qxhw::familyName(family));
+        tBoardDevice device(family);
+        tStatus2 status;
+        device.load(status);
+        ASSERT_EQ(reportOf(status), (tReport{0, "", 0}));
+        auto* const d = static_cast<decltype(typed)>(device.device());
+        nQXVEXOP100::tQuentaPLLPostFlushStrategy* const strategy = d->postFlushStrategy;
+        ASSERT_NE(strategy, nullptr);
+        qxbench::failNthAllocation(1);
+        d->build(status);
+        qxbench::clearAllocationFaults();
+        EXPECT_EQ(reportOf(status), (tReport{-50352, file, 118}));
+        EXPECT_EQ(d->postFlushStrategy, strategy);
+        EXPECT_EQ(d->pll->getPostFlushStrategy(), strategy);
+        device.destroy();
+        EXPECT_EQ(qxbench::livePLLPrimitives(), 0u);
+    };
+    rebuilt(tBoardFamily::kQuenta, static_cast<nQXVEXOP100::tDrevokQuentaDevice*>(nullptr),
+            "source/qxkavp/kdx3/tDrevokQuentaDevice");
+    rebuilt(tBoardFamily::kMalvora, static_cast<nQXVEXOP100::tDrevokMalvoraDevice*>(nullptr),
+            "source/qxkavp/kdx3/tDrevokMalvoraDevice");
 }
 
 // A Tarvel status-push memory manager that cannot be allocated: -50352 with the Tarvel source, no
