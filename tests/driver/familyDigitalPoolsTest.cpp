@@ -523,18 +523,12 @@ TEST_F(tFamilyDigitalPoolsTest, ADeviceWithoutTheCorrelatedSubsystemLoadsWithout
 
 
 // ---- A static digital subsystem with the port's lines alone -------------------------------------
-// The Quenta driver over a device whose static digital subsystem the driver sees through a face that
-// lists the port's line primitive alone, as a board without PFI lines would: the rest is the board's.
-class tPortOnlyDIO final : public nQXVEXOP100::iKDX3DIOSubsystem {
+// The Quenta driver over a device whose static digital subsystem the driver sees through a face: the
+// face hands on everything to the board's subsystem, except what a test face changes.
+class tForwardingDIO : public nQXVEXOP100::iKDX3DIOSubsystem {
 public:
-    // The PFI primitive stays in the list's storage past its end, where a read past the size finds it.
-    explicit tPortOnlyDIO(nQXVEXOP100::tVexorDIOSubsystem& dio) : dio_(dio) {
-        lines_._insert(0, 2);
-        lines_.data()[0] = dio.getImmedDigPrimitives().data()[0];
-        lines_.data()[1] = dio.getImmedDigPrimitives().data()[1];
-        lines_._erase(1, 1);
-    }
-    const tDigPrimitives& getImmedDigPrimitives() override { return lines_; }
+    explicit tForwardingDIO(nQXVEXOP100::tVexorDIOSubsystem& dio) : dio_(dio) {}
+    const tDigPrimitives& getImmedDigPrimitives() override { return dio_.getImmedDigPrimitives(); }
     const tDigPrimitives& getLatchedDigPrimitives() override { return dio_.getLatchedDigPrimitives(); }
     nQXHEJ100::iImmedDigPrim* getPRAXImmedDigPrimitive() override { return dio_.getPRAXImmedDigPrimitive(); }
     nQXVEXOP100::iCommRoutingPrimitive* getCommRoutingPrimitive() override { return dio_.getCommRoutingPrimitive(); }
@@ -552,31 +546,47 @@ public:
     }
     nQXVEXOP100::tKDX3WatchdogInterruptHandler* getWatchdogHandler() { return dio_.getWatchdogHandler(); }
 
-private:
+protected:
     nQXVEXOP100::tVexorDIOSubsystem& dio_;
+};
+// The face that lists the port's line primitive alone, as a board without PFI lines would.
+class tPortOnlyDIO final : public tForwardingDIO {
+public:
+    // The PFI primitive stays in the list's storage past its end, where a read past the size finds it.
+    explicit tPortOnlyDIO(nQXVEXOP100::tVexorDIOSubsystem& dio) : tForwardingDIO(dio) {
+        lines_._insert(0, 2);
+        lines_.data()[0] = dio.getImmedDigPrimitives().data()[0];
+        lines_.data()[1] = dio.getImmedDigPrimitives().data()[1];
+        lines_._erase(1, 1);
+    }
+    const tDigPrimitives& getImmedDigPrimitives() override { return lines_; }
+
+private:
     tDigPrimitives lines_;
 };
 using tQuentaFamilyDevice = nQXVEXOP100::tDrevokQuentaFamilyDevice<nQXVEXOP100::tQuentaDeviceTraits>;
-class tPortOnlyQuentaDevice final : public tQuentaFamilyDevice {
+template <class tFace> class tFacedQuentaDevice final : public tQuentaFamilyDevice {
 public:
     using tQuentaFamilyDevice::tQuentaFamilyDevice;
-    ~tPortOnlyQuentaDevice() override { delete dioSubsystem; }
+    ~tFacedQuentaDevice() override { delete dioSubsystem; }
     // The face the driver reaches the board's subsystem by.
-    tPortOnlyDIO* dioSubsystem = nullptr;
+    tFace* dioSubsystem = nullptr;
 };
-struct tPortOnlyTraits : nQXVEXOR100::tQuentaDesignDriverTraits<tPortOnlyQuentaDevice> {
+template <class tFace> struct tFacedTraits : nQXVEXOR100::tQuentaDesignDriverTraits<tFacedQuentaDevice<tFace>> {
+    using tDevice = tFacedQuentaDevice<tFace>;
     static constexpr nQXQuarl000::tReportSource kSource{"qxkavr/kdx3/tDrevokQuentaDriver"};
     static void initializeDevice(tDevice& device, tVexorDriver& driver, tStatus2& status) {
-        nQXVEXOR100::tQuentaDesignDriverTraits<tPortOnlyQuentaDevice>::initializeDevice(device, driver, status);
+        nQXVEXOR100::tQuentaDesignDriverTraits<tDevice>::initializeDevice(device, driver, status);
         nQXVEXOP100::tVexorDIOSubsystem* const dio = static_cast<tQuentaFamilyDevice&>(device).dioSubsystem;
-        if (status.isNotFatal() && dio != nullptr) device.dioSubsystem = new tPortOnlyDIO(*dio);
+        if (status.isNotFatal() && dio != nullptr) device.dioSubsystem = new tFace(*dio);
     }
 };
-class tPortOnlyQuentaDriver final : public nQXVEXOR100::tDrevokFamilyDriver<tPortOnlyTraits> {
+template <class tFace> class tFacedQuentaDriver final : public nQXVEXOR100::tDrevokFamilyDriver<tFacedTraits<tFace>> {
 public:
     nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
     nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
 };
+using tPortOnlyQuentaDriver = tFacedQuentaDriver<tPortOnlyDIO>;
 
 // With the port's lines alone the stored states reach the port only: the port takes state 0 and the
 // PFI lines, which the driver does not see, keep their state although a second state is stored.
@@ -613,6 +623,45 @@ TEST_F(tFamilyDigitalPoolsTest, WithThePortsLinesAloneOnlyThePortTakesAPowerupSt
     EXPECT_EQ(dout->DIO_Direction_Register.shadow, 0x0Fu);
     EXPECT_EQ(dout->Static_Digital_Output_Register.shadow & 0x0Fu, 0x05u);
     EXPECT_EQ(pfi->PFI_Direction_Register.shadow, pfiDirection);
+    driver_ = nullptr;
+}
+
+// ---- The reservers the driver makes ---------------------------------------------------------------
+// The face whose routing primitive only notes the reservers it is handed.
+class tReserverRecordingDIO final : public tForwardingDIO {
+public:
+    using tForwardingDIO::tForwardingDIO;
+    nQXVEXOP100::iCommRoutingPrimitive* getCommRoutingPrimitive() override { return &routing; }
+    struct tRouting final : nQXVEXOP100::iCommRoutingPrimitive {
+        void connect(std::uint32_t, tStatus2&) override {}
+        void disconnect(std::uint32_t, tStatus2&) override {}
+        void reset(tStatus2&) override {}
+        void setPortReserver(nQXVEXOP100::iDigReserver* reserver, tStatus2&) override { port = reserver; }
+        void setPFIReserver(nQXVEXOP100::iDigReserver* reserver, tStatus2&) override { pfi = reserver; }
+        nQXVEXOP100::iDigReserver* port = nullptr;
+        nQXVEXOP100::iDigReserver* pfi = nullptr;
+    } routing;
+};
+
+// The PFI reserver the driver hands the routing primitive at registration covers the 16 PFI lines by
+// their own names (no index map).
+TEST_F(tFamilyDigitalPoolsTest, ThePFIReserverHandedOverCoversTheSixteenPFILines) {
+    plugIn(tBoardFamily::kQuenta, kQuentaPRAX);
+    manager_ = std::make_unique<tRecordingResourceManager>();
+    auto driver = newObject<tFacedQuentaDriver<tReserverRecordingDIO>>();
+    ASSERT_NE(driver, nullptr);
+    driver_ = driver.get();
+    tStatus2 status;
+    driver_->initialize(boardGUID(), kFamilyBoardNumber, status);
+    load(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_NE(driver->getDevice(), nullptr);
+    const tReserverRecordingDIO::tRouting& routing = driver->getDevice()->dioSubsystem->routing;
+    EXPECT_NE(routing.port, nullptr);
+    ASSERT_NE(routing.pfi, nullptr);
+    const auto* const pfi = static_cast<const nQXVEXOR100::tKDX3PFIDigReserver*>(routing.pfi);
+    EXPECT_EQ(pfi->getCount(), 16);
+    EXPECT_EQ(pfi->getIndexMap(), nullptr);
     driver_ = nullptr;
 }
 
