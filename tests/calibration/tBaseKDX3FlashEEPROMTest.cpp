@@ -789,6 +789,39 @@ TEST_F(tFlashCommitTest, AnImageWriteCommitsOnlyTheSectionsItChanged) {
     memory->close(status);
 }
 
+// An image write commits every section its range touches, even by one byte at the record's edge: a
+// cached change pending in that section is written with it. The written bytes equal the image's, so
+// the pending change is the only one.
+TEST_F(tFlashCommitTest, AnImageWriteTouchingARecordAtItsEdgeCommitsThatSection) {
+    struct tCase {
+        const char* name;
+        std::uint32_t pendingImage;  // the record the cached change lies in
+        std::uint32_t pendingCopy;   // the copy its commit writes (the older one)
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
+    const tCase cases[] = {
+        {"a record's first byte alone", kImage1, kSection1A, kImage1, 1},
+        {"a range ending on a record's first byte", kImage1, kSection1A, kImage1 - 1, 2},
+        {"a range starting on a record's last byte", kImage0, kSection0A, kImage1 - 1, 2},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadChip(smallLayout());
+        auto memory = cleanFlash();
+        nQXHLOG100::tStatus2 status;
+        memory->enableWrites(status);
+        change(*memory, c.pendingImage, 3, 0xEE, status);
+        const auto same = cached(*memory, c.offset, c.length);
+        memory->writeDirect(kImage | c.offset, c.length, same.data(), status, 1);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(memory->dirtyCount(), 0u);
+        EXPECT_EQ(chip().bytes()[c.pendingCopy + 2 + 3], 0xEE);
+        EXPECT_TRUE(chipRecordValid(c.pendingCopy, kS0));
+        memory->close(status);
+    }
+}
+
 // ---- Power loss ----
 
 class tFlashPowerLossTest : public tFlashCommitTest {
