@@ -1719,6 +1719,36 @@ TEST_F(tInputTimingControllerTest, OverrunsAfterTheirHandlersWereClearedReachNoH
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// Overrun handlers set and cleared again before the commit ask for nothing: the run neither enables
+// the overrun nor the scan overrun source on the chip. Left set, each source is on from the arm to
+// the disarm.
+TEST_F(tInputTimingControllerTest, OverrunHandlersClearedBeforeTheCommitLeaveTheirSourcesOff) {
+    for (const bool cleared : {false, true}) {
+        SCOPED_TRACE(cleared ? "cleared" : "set");
+        controller_.reset();
+        build(realTranslator_.get());
+        tCountingFace<nQXVEXOP100::iInputOverrunHandler> overrun;
+        tCountingFace<nQXVEXOP100::iInputScanOverrunHandler> scanOverrun;
+        tStatus2 status;
+        controller_->setOverrunHandler(&overrun, status);
+        controller_->setScanOverrunHandler(&scanOverrun, status);
+        if (cleared) {
+            controller_->clearOverrunHandler(status);
+            controller_->clearScanOverrunHandler(status);
+        }
+        commitWith([](auto& s, auto&) { s.alternateStartMode = 0; }, status);
+        controller_->arm(status);
+        ASSERT_EQ(status.getCode(), 0);
+        EXPECT_EQ(enabled(tInputTimer::kOverrunSource), !cleared);
+        EXPECT_EQ(enabled(tInputTimer::kScanOverrunSource), !cleared);
+        controller_->disarm(status);
+        EXPECT_FALSE(enabled(tInputTimer::kOverrunSource));
+        EXPECT_FALSE(enabled(tInputTimer::kScanOverrunSource));
+        controller_->uncommit(status);
+        EXPECT_EQ(status.getCode(), 0);
+    }
+}
+
 // A board whose PLL the factory did not make builds its timing controller without one: the notifier's
 // adapter is made and replaced, and a run that observes the clock commits, arms and disarms, all
 // without reaching a PLL.

@@ -286,6 +286,33 @@ TEST_F(tKDX3PFIImmedDigPrimitiveTest, ClearingSwitchesTristatedLinesToInputsUnti
     write(0x0008, 0);
 }
 
+// The watchdog changed the lines behind the latch and direction shadows: the clearing writes both
+// again even when the shadows already hold what it writes (the tristated line read low, or only
+// driven lines, so that the direction stays).
+TEST_F(tKDX3PFIImmedDigPrimitiveTest, ClearingWritesTheLatchAndDirectionAlsoWhenTheirShadowsHoldTheValue) {
+    struct tCase {
+        const char* name;
+        std::uint32_t action, drive;
+        std::uint16_t direction;
+    };
+    const tCase cases[] = {
+        {"line 3 tristated at the latch's level", 0x000C, 0x0004, 0x00F7},
+        {"only line 2, driven", 0x0004, 0x0004, 0x00FF},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        expired(c.action, c.drive);
+        tStatus2 status;
+        startLog();
+        pfi_->onWatchdogExpirationCleared(status);
+        ASSERT_EQ(status.getCode(), 0);
+        EXPECT_EQ(log(), (tAccessLog{rd(kInput, 2, 0), wr(kLatch, 2, 0), flushed(), flushed(),
+                                     wr(kDirection, 2, c.direction), flushed()}));
+        EXPECT_EQ(pfi_->getDirection(), c.direction);
+    }
+}
+
 // A read answers the masked input levels (0 and false under an incoming error); capturing copies
 // them into the latch without a write; line uses other than 0 and 1 change nothing.
 TEST_F(tKDX3PFIImmedDigPrimitiveTest, ReadsCaptureAndOtherLineUses) {

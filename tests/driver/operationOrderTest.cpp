@@ -310,5 +310,40 @@ TEST_F(tOperationOrderTest, ALoadLeftWithoutItsLoadFailurePoolRefusesASecondLoad
     unplug();
 }
 
+// A load-failure pool the manager still holds under a second identifier outlives the removals of a
+// reboot reset: the board loads again behind it, none of its pools is registered, and the reset
+// reports the pool's code as every reservation on the device would.
+TEST_F(tOperationOrderTest, AResetWhoseLoadFailurePoolStaysRegisteredReportsItsCode) {
+    plugIn(tBoardFamily::kQuenta, 0x7420);
+    createAndBind();
+    tStatus2 status;
+    load(status);
+    destroyDriver();
+    manager_.reset();
+    const std::int64_t live = qxbench::liveAllocations();
+    createAndBind();
+    load(status);
+    operation(tVexorDriver::kOpMarkFailed, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    nQXVEXOR100::tDriverLoadFailureResourcePool* const pool = driver_->getLoadFailurePool();
+    ASSERT_NE(pool, nullptr);
+    {
+        std::int32_t code = 0;
+        const nQXVEN100::tGeneralIdentifier second(deviceGUID(0x70), "Second", 0, code);
+        qxbench::libraryResourceManager().registerResource(second, pool, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        tStatus2 reset;
+        operation(tVexorDriver::kOpRebootReset, reset);
+        EXPECT_EQ(reportOf(reset), (tReport{-201377, kPoolFile, 89}));
+        EXPECT_EQ(driver_->getLoadFailurePool(), pool);
+        EXPECT_EQ(driver_->isLoaded(), 1u);
+        EXPECT_EQ(qxbench::resourceRegistrations(), 1u);
+        qxbench::libraryResourceManager().unregisterResource(second, status, 0);
+        ASSERT_EQ(reportOf(status), kClean);
+    }
+    expectNothingLeftAfterDelete(live);
+    unplug();
+}
+
 }  // namespace
 }  // namespace qxtest::driver

@@ -704,7 +704,8 @@ TEST(tTarvelFrontEndEntry, TheTerminalTableAgainstBothReferences) {
         {257, 0, 0x480, 0x500},       {261, 0, 0x080, 0x100},       {266, 5, 0x400, kRefused},
         {274, 0, 0x280, 0x300},       {267, 0, kRefused, kRefused}, {269, 0, kRefused, kRefused},
         {271, 0, kRefused, kRefused}, {272, 0, kRefused, kRefused}, {273, 0, kRefused, kRefused},
-        {300, 0, kRefused, kRefused}, {303, 0, kRefused, kRefused},
+        {300, 0, kRefused, kRefused}, {301, 0, kRefused, kRefused}, {302, 0, kRefused, kRefused},
+        {303, 0, kRefused, kRefused},
     };
     tTarvelAIScanningFrontEndPrimitive frontEnd;
     for (const tRow& row : rows) {

@@ -220,6 +220,31 @@ TEST_F(tRoutables, TheInTimersHighestIdIsWritten) {
     EXPECT_EQ(log(), (tAccessLog{wr(kInTimer + 0x38, 2, 0x2)}));
 }
 
+// The triggers' and the counter's highest register ids are registers too, and a route to them is
+// written: the triggers' 100 (Sync100 repeat count, 8 bits) and the counter's 27 (Gi_Mode2, bits 1-0).
+TEST_F(tRoutables, TheHighestIdOfEachMapIsWritten) {
+    tTriggersRoutable triggers(triggers_, guid_);
+    tCounterRoutable counter(counter_);
+    struct tCase {
+        nQXGOX210::iRoutableResource* routable;
+        std::uint32_t code;
+        std::uint32_t source;
+        tAccessLog writes;
+    };
+    const tCase cases[] = {
+        {&triggers, nRoutingCode::make(100, 1), 5, {wr(0x106, 1, 5)}},
+        {&counter, nRoutingCode::make(27, 1), 2, {wr(kCounter0 + 0x3E, 2, 2)}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        tStatus2 status;
+        startLog();
+        c.routable->connect(c.code, c.source, status);
+        EXPECT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(log(), c.writes);
+    }
+}
+
 // A field the in-timer register does not have reaches the caller: the route is not counted as made.
 TEST_F(tRoutables, TheInTimerReportsItsFieldWriteErrors) {
     tInTimerChipRoutable inTimer(&ai_->InTimer);
