@@ -220,6 +220,38 @@ TEST_F(tQuentaFIFO, ClearChecksTheClockManagerBeforeItPulsesAndResets) {
     }
 }
 
+// The clock manager's lock is awaited for 100 ms on the hand clock (which ends on its next
+// millisecond tick): a lock that comes at 100.5 ms ends the wait cleanly, one at 101.5 ms is a
+// time-out. Each poll of the clock manager moves the hand clock by 2 us (its read and its yield).
+TEST_F(tQuentaFIFO, TheLockIsAwaitedForItsHundredMilliseconds) {
+    struct tCase {
+        const char* name;
+        std::uint32_t lockPolls;
+        std::int32_t code;
+    };
+    // The case that times out comes last: its lock is still pending when the case ends.
+    const tCase cases[] = {
+        {"lock at 100.5 ms", 50250, 0},
+        {"lock at 101.5 ms", 50750, -201015},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        tStatus2 status;
+        buildFifo(0, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        qxhw::tQuentaFpga& fpga = board_.fpga();
+        fpga.setReadSide(kAcquisitionCtrl, 0x00);
+        fpga.setReadSide(kDcmCtrlStat, 0x00);
+        fpga.setLockPolls(c.lockPolls);
+        const std::uint64_t before = qxbench::clockNanoseconds();
+        fifo_->clear(status);
+        EXPECT_EQ(status.getCode(), c.code);
+        EXPECT_GE(qxbench::clockNanoseconds() - before, 100'000'000u);
+    }
+}
+
 // Arm switches the FPGA's overflow interrupt on only with a handler, disarm acknowledges, switches it
 // off with a handler and disarms; both then do the chip's part.
 TEST_F(tQuentaFIFO, ArmAndDisarmWriteTheFPGAInterruptControlAsTheHandlerAsks) {

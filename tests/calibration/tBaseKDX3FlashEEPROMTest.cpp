@@ -21,6 +21,7 @@ constexpr std::uint32_t kImage = tBaseKDX3FlashEEPROM::kImageAddress;
 class tFailingReadFlash : public nQXVEXOP100::tSST25SeriesFlashEEPROM {
 public:
     using tBaseKDX3FlashEEPROM::chooseReadCopy;
+    using tBaseKDX3FlashEEPROM::isRecordValid;
     using tSST25SeriesFlashEEPROM::tSST25SeriesFlashEEPROM;
     std::uint8_t readByte(std::uint32_t address, nQXHLOG100::tStatus2& status) override {
         if (address == watched && status.isNotFatal() && ++reads == failingRead) {
@@ -677,6 +678,21 @@ TEST_F(tFlashCommitTest, ARecordCheckWithoutABufferIsReportedAtItsLine) {
     expectReport(failed, -50352, kFlashBaseSource, 512);
     EXPECT_EQ(length, 7u);
     EXPECT_EQ(counter, 8u);
+}
+
+// A record check handed an error reads nothing and finds no valid record, even where the chip holds
+// one; the caller's error stays.
+TEST_F(tFlashCommitTest, ARecordCheckHandedAnErrorFindsNoValidRecord) {
+    nQXHLOG100::tStatus2 status;
+    std::unique_ptr<tFailingReadFlash> memory = initializedFailingReadFlash(status);
+    ASSERT_NE(memory, nullptr);
+    ASSERT_EQ(reportOf(status), kClean);
+    EXPECT_TRUE(memory->isRecordValid(kSection1A, kS0, status));
+    EXPECT_EQ(reportOf(status), kClean);
+    nQXHLOG100::tStatus2 failed;
+    makeFailed(failed);
+    EXPECT_FALSE(memory->isRecordValid(kSection1A, kS0, failed));
+    EXPECT_EQ(failed.getCode(), kIncomingError);
 }
 
 // A page rewrite, of a plain write or of a commit, that finds no page buffer is reported at its line

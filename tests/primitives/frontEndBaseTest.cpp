@@ -73,6 +73,7 @@ public:
         }
     }
 
+    using tBaseKDX3AIScanningFrontEndPrimitive::rangeCodes;
     using tBaseKDX3AIScanningFrontEndPrimitive::restartSettlingTimer;
 
     std::vector<tCall> calls;
@@ -624,6 +625,35 @@ TEST_F(tFrontEndBase, AuxOperation16IsNotSupported) {
         frontEnd->auxOperation16(3, status);
         EXPECT_EQ(status.getCode(), kIncomingError);
     }
+}
+
+// The range codes of an entry are the caps' codes of its range; handed an error, the lookup answers
+// false and leaves both codes and the error as they were.
+TEST_F(tFrontEndBase, RangeCodesAreTheCapsCodesAndAnIncomingErrorGivesNone) {
+    tStatus2 status;
+    tRecordingFrontEnd frontEnd(&catalog::zenkFrontEnd(), status);
+    const tList list = listOf({{1, 274}});
+    const tAIScanningFrontEndConfig& entry = list.entries[0];
+    std::uint16_t expectedGain = 0xAAAA;
+    std::uint16_t expectedFlag = 0xAAAA;
+    catalog::zenkFrontEnd().getRangeCodes(&entry.inputRange, &expectedGain, &expectedFlag,
+                                          nQXQuarl000::tStatusRef(status));
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_NE(expectedGain, 0xAAAA);
+    std::uint16_t gain = 0xAAAA;
+    std::uint16_t flag = 0xAAAA;
+    EXPECT_TRUE(frontEnd.rangeCodes(entry, &gain, &flag, status));
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(gain, expectedGain);
+    EXPECT_EQ(flag, expectedFlag);
+    tStatus2 failed;
+    makeFailed(failed);
+    gain = 0x5555;
+    flag = 0x5555;
+    EXPECT_FALSE(frontEnd.rangeCodes(entry, &gain, &flag, failed));
+    EXPECT_EQ(failed.getCode(), kIncomingError);
+    EXPECT_EQ(gain, 0x5555);
+    EXPECT_EQ(flag, 0x5555);
 }
 
 }  // namespace

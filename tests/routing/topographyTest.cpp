@@ -326,6 +326,45 @@ TEST(tTopographyRecord, ALockNotMadeAtLoadReachesEveryCaller) {
     EXPECT_EQ(nodes.references, 0u);
 }
 
+// A lock that records the code each unlock is handed and then reports a failure into it.
+class tFailingUnlockLock final : public iSync {
+public:
+    std::int32_t wait(std::uint32_t, std::int32_t*) override { return 0; }
+    void reset(std::int32_t*) override {}
+    void signal(std::int32_t*) override {}
+    std::int32_t lock(std::uint32_t, std::int32_t*) override { return 1; }
+    void unlock(std::int32_t* status) override {
+        handed.push_back(*status);
+        *status = -9;
+    }
+    std::vector<std::int32_t> handed;
+};
+
+// Each reference and node-table operation lets go of its lock with a clean code of its own: the
+// unlock is handed 0, and what it reports reaches no caller.
+TEST(tTopographyRecord, AnUnlockIsHandedACleanCodeAndItsReportReachesNoCaller) {
+    tFailingUnlockLock graphLock;
+    tFailingUnlockLock nodesLock;
+    tGraphRecord graph{0, &graphLock, nullptr, nullptr, 0};
+    tNodeTableRecord nodes{0, &nodesLock, nullptr, nullptr, 0};
+    const tTopographyDescriptor d{"x", 1, &nRoutingTables::kPXIQuenta, kTerminalSetNames, &graph, &nodes};
+    std::int32_t code = 0;
+    nTopographyRecord::addReference(d, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(nQXGOX210::liveGraphs(), 1u);
+    nTopographyRecord::releaseReference(d, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(nQXGOX210::liveGraphs(), 0u);
+    tStatus2 status;
+    EXPECT_NE(nTopographyRecord::acquireNodeTable(d, status), nullptr);
+    EXPECT_EQ(status.code, 0);
+    nTopographyRecord::releaseNodeTable(d, status);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(nQXGOX210::liveNodeTables(), 0u);
+    EXPECT_EQ(graphLock.handed, (std::vector<std::int32_t>{0, 0}));
+    EXPECT_EQ(nodesLock.handed, (std::vector<std::int32_t>{0, 0}));
+}
+
 // An acquisition entered with an error takes no reference: the board that holds the table is the
 // only one, and its release frees the table.
 TEST(tTopographyRecord, AnAcquisitionEnteredWithAnErrorTakesNoReference) {
