@@ -1011,6 +1011,17 @@ TEST_F(tInputTimingControllerTest, TheCallersTimeOutRunsOnThePreciseClockAndRefu
     adapter.notify(nQXKDX3R100::iPLLObserver::kLockLost, target);  // no target: nothing to call
 }
 
+// A time-out in a unit the timer does not know is refused at the time-out's line, and no time-out runs.
+TEST_F(tInputTimingControllerTest, ATimeOutInAnUnknownUnitIsRefusedAndDoesNotRun) {
+    build();
+    tStatus2 status;
+    controller_->startTimeout(2, static_cast<tTimerTimeUnit>(5), status);
+    expectReport(status, -50150, kFile, 1041);
+    tStatus2 later;
+    EXPECT_FALSE(controller_->isWithinTimeout(later));
+    EXPECT_EQ(later.getCode(), 0);
+}
+
 // A clock that ran backwards while the time-out ran is a warning at the time-out's line, stored into
 // a clean status; the time-out is still running.
 TEST_F(tInputTimingControllerTest, AClockThatRanBackwardsUnderTheTimeOutIsAWarning) {

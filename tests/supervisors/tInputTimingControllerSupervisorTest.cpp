@@ -578,5 +578,47 @@ TEST_F(tInputTimingSupervisorTest, UnreserveReportsAReleaseTheManagerRefuses) {
     EXPECT_EQ(state(), 20u);
 }
 
+// The shared supervisor body over a supervisor of the test whose reserve checks and configuration
+// only count their calls.
+class tCountingTimingSupervisor final
+    : public nQXVEXOR100::tTimingControllerSupervisor<tCountingTimingSupervisor,
+                                                      nQXVEXOR100::tInputTimingControllerTraits> {
+    QX_BROKER_CLASS(tCountingTimingSupervisor, nQXVEXOR100::iInputTimingControllerSupervisor)
+
+public:
+    void cancel(tStatus2&) override {}
+    void takeSettings(tStatus2&) {}
+    bool validForReserve(tStatus2&) {
+        ++reserveChecks;
+        return true;
+    }
+    void configureReserved(tPrimitive&, tStatus2&) { ++configurations; }
+    static void clearRegistrations(tPrimitive&, tStatus2&) {}
+    void runCommand(tPrimitive&, std::uint32_t, nQXVEN100::iControlParameterBlock*,
+                    nQXVEN100::iControlParameterBlock*, tStatus2&) {}
+
+    int reserveChecks = 0;
+    int configurations = 0;
+};
+
+// Reserve under an incoming error returns before its checks: the status stays as it came and the
+// state where it was.
+TEST(tTimingControllerSupervisorBodyTest, ReserveUnderAnIncomingErrorRunsNoCheck) {
+    tCountingTimingSupervisor supervisor;
+    tStatus2 failed;
+    makeFailed(failed);
+    supervisor.reserve(failed);
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    EXPECT_EQ(supervisor.reserveChecks, 0);
+    EXPECT_EQ(supervisor.configurations, 0);
+    EXPECT_EQ(supervisor.getTimingControllerPrimitive(), nullptr);
+
+    tStatus2 status;
+    supervisor.reserve(status);  // no identifier to reserve by: refused after the check
+    EXPECT_EQ(supervisor.reserveChecks, 1);
+    EXPECT_EQ(supervisor.configurations, 0);
+    EXPECT_EQ(status.getCode(), -50004);
+}
+
 }  // namespace
 }  // namespace qxtest

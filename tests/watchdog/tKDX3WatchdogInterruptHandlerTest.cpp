@@ -347,6 +347,22 @@ TEST_F(tWatchdogHandlerTest, RemoveTakesOutOnlyItsOwnInstalledHandlers) {
     installed.reset();
 }
 
+// An installed handler installs once: a second install leaves the slots to the handler that took them
+// over meanwhile.
+TEST_F(tWatchdogHandlerTest, ASecondInstallLeavesTheSlotsAsTheyAre) {
+    tStatus2 status;
+    handler_->install(status);
+    std::optional<tKDX3WatchdogInterruptHandler> other;
+    other.emplace(&wired_.general(), &*watchdog_, &observers_, &lineCounts_, &*strategy_, status);
+    other->install(status);
+    handler_->install(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_TRUE(handler_->isInstalled());
+    EXPECT_EQ(source0().loadPrimary(), static_cast<nQXKDX3100::tPrimaryHandlerFace*>(&*other));
+    EXPECT_EQ(source0().loadSecondary(), static_cast<nQXKDX3100::tSecondaryHandlerFace*>(&*other));
+    other.reset();
+}
+
 // Board-services writes that do not reach the board: each reports -50400.
 class tFailingWriteAccessor : public tForwardingAccessor {
 public:
