@@ -189,6 +189,27 @@ TEST_F(tKDX3FIFO, Source6RecordIsInstalledOnlyWithAHandlerAndLeftAloneWithout) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// A FIFO that never installed its resolver leaves source 6 to the one that did: neither its uncommit
+// nor its destruction clears the record another FIFO over the same dispatcher filled.
+TEST_F(tKDX3FIFO, AFIFOThatNeverInstalledLeavesAnotherFIFOsRecord) {
+    tStatus2 status;
+    tKDX3InputFIFOPrimitive other(&bus_->getAIHelper(0, status)->inTimer, translator_.get(), &wired_.ai(), status);
+    other.setDataFormat(&format_, status);
+    other.setOverflowHandler(&handler_, status);
+    other.commit(status);
+    auto* const primary = record6()->loadPrimary();
+    auto* const secondary = record6()->loadSecondary();
+    ASSERT_NE(primary, nullptr);
+    fifo_->uncommit(status);
+    EXPECT_EQ(record6()->loadPrimary(), primary);
+    fifo_.reset();
+    EXPECT_EQ(record6()->loadPrimary(), primary);
+    EXPECT_EQ(record6()->loadSecondary(), secondary);
+    other.uncommit(status);
+    EXPECT_EQ(record6()->loadPrimary(), nullptr);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 // A FIFO mode the enum translator does not list: its -50150 and nothing written or installed; the
 // unsupported slots report -50256; an incoming error touches nothing.
 TEST_F(tKDX3FIFO, RefusedModesAndUnsupportedSlotsReportAndWriteNothing) {

@@ -241,6 +241,30 @@ TEST_F(tSST25InitializationTest, WithoutACachingStrategyNothingIsInitialized) {
     EXPECT_EQ(memory->getSections().size(), 0u);
 }
 
+// The set-up asks for its window with no lower bound: over a page region from the BAR's first byte
+// the bridge is told to put the 4 KB window at offset 0, the region's first page. (That window then
+// covers the bridge's own registers, so the rest of the set-up goes astray and what the emulated chip
+// complains of is dropped: only the placement is checked.)
+TEST_F(tSST25InitializationTest, TheWindowIsPlacedAtTheRegionsFirstPage) {
+    std::vector<qxbench::tAccess> log;
+    std::uintptr_t window = 0;
+    {
+        tSpiFlashBoard board(kSmallFlash.storageSize, tSpiFlashBoard::kBarSize, {}, 0);
+        ASSERT_EQ(board.helperCode, 0);
+        window = reinterpret_cast<std::uintptr_t>(board.bar.base()) + qxhw::tConfigPorts::kWindowRegisters;
+        qxbench::startAccessLog();
+        nQXHLOG100::tStatus2 status;
+        std::unique_ptr<tFlash> memory(new (status) tFlash(board.helper.get(), &kSmallRow, 0, strategy_, status));
+        log = qxbench::stopAccessLog();
+    }
+    qxbench::takeFailures();
+    const auto placed = std::find_if(log.begin(), log.end(), [&](const qxbench::tAccess& a) {
+        return a.kind == qxbench::tAccess::kWrite && a.address == window;
+    });
+    ASSERT_NE(placed, log.end());
+    EXPECT_EQ(placed->value, qxhw::tConfigPorts::kWindowEnabled | 12u);
+}
+
 TEST_F(tSST25InitializationTest, WithoutAWindowThePortGoesBackAndNothingReachesTheChip) {
     // A page region of 2 KB holds no 4 KB window.
     rebuildBoard(kSmallFlash.storageSize, tFlashBoard::kRegionStart + 0x800);

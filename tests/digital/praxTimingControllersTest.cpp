@@ -352,6 +352,37 @@ TEST_F(tPRAXTimingTest, ADisarmOfAnUnarmedEngineTouchesNoRegister) {
     EXPECT_FALSE(hw_->isArmed());
 }
 
+// An arm of an engine already armed, or of a disarmed one under an incoming error, is no change at
+// all: no write and no flush read of the window, the armed state and bit stay, and the next control
+// write (mode 0) carries the armed bit only where the engine was armed.
+TEST_F(tPRAXTimingTest, AnArmThatChangesNothingTouchesNoRegister) {
+    struct tCase {
+        const char* name;
+        bool armedBefore;
+        bool failed;
+    } const cases[] = {
+        {"already armed", true, false},
+        {"under an incoming error", false, true},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(0);
+        tStatus2 ready;
+        if (c.armedBefore) hw_->arm(ready);
+        ASSERT_EQ(ready.getCode(), 0);
+        tStatus2 status;
+        if (c.failed) makeFailed(status);
+        qxbench::startAccessLog();
+        hw_->arm(status);
+        EXPECT_EQ(accessesIn(qxbench::stopAccessLog(), file_->base(), file_->size()), tAccessLog{});
+        EXPECT_EQ(reportOf(status), c.failed ? (tReport{kIncomingError, "test", 1}) : kClean);
+        EXPECT_EQ(hw_->isArmed(), c.armedBefore);
+        hw_->setMode(0, ready);
+        EXPECT_EQ(control(), c.armedBefore ? (kClock | kArmed) : kClock);
+        EXPECT_EQ(reportOf(ready), kClean);
+    }
+}
+
 // A data read under an incoming error leaves the serial input's shadow with the value last read:
 // it is not refreshed, not even to the all-ones a failed refresh leaves.
 TEST_F(tPRAXTimingTest, ADataReadUnderAnIncomingErrorLeavesTheInputShadow) {

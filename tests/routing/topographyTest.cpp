@@ -694,6 +694,30 @@ TEST_F(tRoutingBoard, ACounterTheBusLacksStopsTheBuild) {
     EXPECT_EQ(set.triggers, nullptr);
 }
 
+// Each family's builder source carries its driver's no-board line: a registration without a board
+// device is refused there, in the family driver's file.
+TEST_F(tRoutingBoard, EachFamilysRegistrationWithoutABoardDeviceIsRefusedAtItsLine) {
+    const std::pair<const tRoutableBuilderSource*, std::uint32_t> cases[] = {
+        {&kQuentaRoutableSource, 1410},
+        {&kZenkRoutableSource, 1373},
+        {&kTarvelRoutableSource, 1451},
+        {&kSolvanderRoutableSource, 1405},
+    };
+    for (const auto& [source, line] : cases) {
+        SCOPED_TRACE(source->file);
+        tStatus2 status;
+        iVexorRoutableRegistrar* r = registrar("nQXVEXOR100::tQuentaPXIRoutableRegistrar");
+        const auto device = guidOf(1);
+        nReg::tRegistration reg = registration(routables(device, status), device, r);
+        ASSERT_EQ(status.code, 0);
+        reg.driverFile = source->file;
+        reg.noBoardLine = source->noBoardLine;
+        reg.hasBoardDevice = false;
+        nReg::registerRoutes(reg, status);
+        EXPECT_EQ(reportOf(status), (tReport{-50150, source->file, line}));
+    }
+}
+
 // Without the bus, the device's GUID or the builder source nothing is built: -50004 (no location);
 // after the board FPGA timed out nothing is built and nothing reported.
 TEST_F(tRoutingBoard, RoutablesMissingAPartOrTheirFpgaAreNotBuilt) {

@@ -155,6 +155,49 @@ TEST_F(tSettingsClasses, ReadersSurviveHostileStreams) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
+// A reader that counts the calls it is asked and answers each with 0 or an empty text.
+class tCountingReader : public nQXVUX100::iDataReader {
+public:
+    nQXVUX100::tStandardString<char> readString(std::int32_t&) override {
+        return count<nQXVUX100::tStandardString<char>>();
+    }
+    nQXVUX100::tStandardString<wchar_t> readWideString(std::int32_t&) override {
+        return count<nQXVUX100::tStandardString<wchar_t>>();
+    }
+    std::int8_t readI8(std::int32_t&) override { return count<std::int8_t>(); }
+    std::uint8_t readU8(std::int32_t&) override { return count<std::uint8_t>(); }
+    std::int16_t readI16(std::int32_t&) override { return count<std::int16_t>(); }
+    std::uint16_t readU16(std::int32_t&) override { return count<std::uint16_t>(); }
+    std::int32_t readI32(std::int32_t&) override { return count<std::int32_t>(); }
+    std::uint32_t readU32(std::int32_t&) override { return count<std::uint32_t>(); }
+    std::int64_t readI64(std::int32_t&) override { return count<std::int64_t>(); }
+    std::uint64_t readU64(std::int32_t&) override { return count<std::uint64_t>(); }
+    std::uint32_t calls = 0;
+
+private:
+    template <typename T> T count() {
+        ++calls;
+        return T{};
+    }
+};
+
+// A read handed an error asks the reader nothing, keeps the error and leaves the object as it was.
+TEST_F(tSettingsClasses, AReadUnderAnIncomingErrorAsksTheReaderNothing) {
+    for (const auto& c : allSettingsCases()) {
+        SCOPED_TRACE(c->name());
+        tInstance target(*c);
+        tInstance pristine(*c);
+        c->fill(*target);
+        c->fill(*pristine);
+        tCountingReader reader;
+        std::int32_t status = -7;
+        target.object->readExternal(reader, status);
+        EXPECT_EQ(reader.calls, 0u);
+        EXPECT_EQ(status, -7);
+        EXPECT_TRUE(c->same(*target, *pristine));
+    }
+}
+
 using nQXVEXOR100::tAIScanningFrontEndSettings;
 using nQXVEXOR100::tKDX3ChangeDetectionSettings;
 constexpr char kFrontEndName[] = "nQXVEXOR100::tAIScanningFrontEndSettings";

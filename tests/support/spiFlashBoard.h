@@ -23,13 +23,13 @@ struct tSpiFlashBoard {
 
     // contents: what the bridge's configuration ports hold after its reboot.
     explicit tSpiFlashBoard(std::size_t flashSize, std::uint32_t regionEnd = kBarSize,
-                            const qxhw::tConfigPortContents& contents = {})
+                            const qxhw::tConfigPortContents& contents = {}, std::uint32_t regionStart = kRegionStart)
         : device({}, {kBarSize}), bar(device.bar(0)), bridge(bar), block(bar, contents),
           ports(bar), window{bar.base(), kBarSize}, chip(flashSize) {
         ports.attach(0, &chip);
         nQXHLOG100::tStatus2 status;
         helper.reset(new (status) nQXKDX3100::tConfigPortHelper(reinterpret_cast<std::uintptr_t>(bar.base()), &window,
-                                                                kRegionStart, regionEnd, status));
+                                                                regionStart, regionEnd, status));
         helperCode = status.getCode();
     }
     ~tSpiFlashBoard() {
