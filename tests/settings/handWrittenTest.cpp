@@ -2,6 +2,7 @@
 
 #include "support/settingsWire.h"
 #include "support/tReport.h"
+#include "support/tScriptedReader.h"
 
 #include "broker/objectHelpers.h"
 
@@ -318,6 +319,23 @@ TEST_F(tHandWritten, AnEntryBeyondTheFirstRoomThatCannotBeStoredFailsTheRead) {
     target.readExternal(again, code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(target.entries().size(), 65u);
+}
+
+// EEPROM settings handed an error ask the reader for nothing, even a reader that would answer under
+// the error, and keep their fields and the error.
+TEST_F(tHandWritten, EEPROMSettingsHandedAnErrorReadNothing) {
+    tEEPROMSettings target;
+    target.eepromValue = 7;
+    target.eepromString.assign(L"kept", 4);
+    tScriptedReader reader;
+    reader.value = 9;
+    reader.wideText = L"read";
+    std::int32_t status = -1;
+    target.readExternal(reader, status);
+    EXPECT_EQ(status, -1);
+    EXPECT_TRUE(reader.calls.empty());
+    EXPECT_EQ(target.eepromValue, 7);
+    EXPECT_EQ(target.eepromString.size(), 4u);
 }
 
 }  // namespace
