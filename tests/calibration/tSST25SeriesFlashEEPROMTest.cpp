@@ -564,5 +564,23 @@ TEST_F(tSST25InitializationTest, WhatTheLastCloseReportsEndsTheInitialisation) {
     EXPECT_EQ(cached(memory, kImage0 + 2, kS0), ramp(kS0, 0x40));
 }
 
+// Without a catalog record, or with one that has no storage record, the flash is empty: not a byte of
+// it reads.
+TEST_F(tSST25InitializationTest, WithoutAStorageRecordTheFlashHoldsNoByte) {
+    const nQXVEXORLP100::tDeviceCaps withoutStorage = smallRow(nullptr);
+    for (const nQXVEXORLP100::tDeviceCaps* row :
+         {static_cast<const nQXVEXORLP100::tDeviceCaps*>(nullptr), &withoutStorage}) {
+        SCOPED_TRACE(row == nullptr ? "no record" : "no storage record");
+        nQXHLOG100::tStatus2 status;
+        auto memory = flash(status, false, row, 1);
+        ASSERT_EQ(reportOf(status), kClean);
+        EXPECT_EQ(memory->getMemorySize(), 0u);
+        std::uint8_t byte = 0xEE;
+        memory->readDirect(0, 1, &byte, status, 1);
+        expectReport(status, -50152, kFlashBaseSource, 136);
+        EXPECT_EQ(byte, 0xEE);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
