@@ -162,5 +162,34 @@ TEST_F(tDOTranslator, TheHelperAndTheStatusBit25Code) {
     expectReport(status, -50004, "source/qxkavp/kdx3/cdio/tKDX3DOTranslator", 30);
 }
 
+// The shared translator body over a DO helper that counts its resets: a reset hands a clean status
+// on to the helper, an incoming error stops before the helper is reached.
+struct tResetCountingDOHelper : nQXKDX3100::tKDX3DOHelper {
+    using tKDX3DOHelper::tKDX3DOHelper;
+    void reset(tStatus2&) { ++resets; }
+    int resets = 0;
+};
+struct tResetCountingTraits : nQXVEXOP100::tKDX3DOTranslatorTraits {
+    using tHelper = tResetCountingDOHelper;
+};
+class tResetCountingTranslator : public nQXVEXOP100::tKDX3OutputTranslatorBody<tResetCountingTraits> {
+public:
+    explicit tResetCountingTranslator(tResetCountingDOHelper* helper) : tKDX3OutputTranslatorBody(helper) {}
+};
+
+TEST_F(tDOTranslator, AResetUnderAnIncomingErrorNeverReachesTheHelper) {
+    tResetCountingDOHelper helper(helper_->map);
+    tResetCountingTranslator translator(&helper);
+    tStatus2 failed;
+    makeFailed(failed);
+    translator.reset(failed);
+    EXPECT_EQ(helper.resets, 0);
+    EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+    tStatus2 status;
+    translator.reset(status);
+    EXPECT_EQ(helper.resets, 1);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -7,8 +7,11 @@
 
 #include "aoSupervisorFixture.h"
 #include "support/tAllocationFaultWalk.h"
+#include "support/makeFailed.h"
 #include "support/tLeakCheckedTest.h"
 #include "support/tReport.h"
+
+#include <qx/bench/testbench.h>
 
 #include <algorithm>
 #include <memory>
@@ -430,6 +433,24 @@ TEST(tDACEntryReservers, ACollectionAgainReplacesTheListBeforeIt) {
     }
     reservers.forget();
     EXPECT_EQ(reservers.primitiveCount(), 0u);
+}
+
+// An apply handed an error copies nothing into the spare settings: no allocation is held for the
+// entries, no reserver is made and the error stays as it came.
+TEST(tDACEntryReservers, AnApplyUnderAnIncomingErrorTakesNoCopyOfTheSettings) {
+    using tReservers = tAO_DACSupervisor::tReservers;
+    const tReservers::tReports reports{nQXQuarl000::tReportSource("qxtest/entryReservers"), 1, 2};
+    nQXVEXOR100::tAORefactorDACSettings settings;
+    fillDACSettings(settings, 2);
+    tReservers reservers;
+    tStatus2 status;
+    makeFailed(status);
+    const std::int64_t live = qxbench::liveAllocations();
+    reservers.apply(settings, nullptr, false, reports, status);
+    EXPECT_EQ(qxbench::liveAllocations(), live) << "the spare copy holds the entries";
+    EXPECT_EQ(reservers.count(), 0u);
+    EXPECT_EQ(reservers.settings().entries().size(), 0u);
+    EXPECT_EQ(reportOf(status), (tReport{kIncomingError, "test", 1}));
 }
 
 }  // namespace
