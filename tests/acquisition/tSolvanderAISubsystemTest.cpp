@@ -212,5 +212,23 @@ TEST_F(tSolvanderAISubsystemTest, EveryAllocationFailureKeepsWhatWasBuiltBefore)
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "line " << line;
 }
 
+// A build that stopped before its resolver leaves the proxy's status-push list alone when it goes: a
+// null entry someone else put there stays (the pointer is compared only, never called: no push runs).
+TEST_F(tSolvanderAISubsystemTest, ASubsystemWithoutAResolverTakesNothingOffTheProxy) {
+    tStatus2 status;
+    wired_.proxy().addStatusPushHandler(nullptr, kPushedByte, 2, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    {
+        tStatus2 refused;
+        tOwnedSubsystem subsystem(new (refused) tSolvanderAISubsystem(nullptr, bus_, &wired_.ai(), &wired_.proxy(),
+                                                                      kPushedByte, &pll_, 0, refused));
+        ASSERT_NE(subsystem, nullptr);
+        ASSERT_EQ(subsystem->overflowResolver, nullptr);
+    }
+    EXPECT_TRUE(onStatusPush(nullptr));
+    wired_.proxy().removeStatusPushHandler(nullptr, status);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -434,4 +434,16 @@ TEST_F(tRecords, AFixedPointCutShortInTheStreamKeepsItsValue) {
     }
 }
 
+// A fixed-point value written on an error status adds nothing, even to a writer that would take
+// words regardless of the status.
+TEST_F(tRecords, AFixedPointWrittenOnAnErrorStatusWritesNoWord) {
+    struct tHeedlessWriter : tRecordingWriter {
+        void writeU32(std::uint32_t v, std::int32_t&) override { rows = rows + u32(v); }
+    } writer;
+    std::int32_t status = -7;
+    nSettingsField::write(writer, nSettingsField::tFixedPoint{1, 2}, status);
+    EXPECT_EQ(writer.rows, tWire{});
+    EXPECT_EQ(status, -7);
+}
+
 }  // namespace

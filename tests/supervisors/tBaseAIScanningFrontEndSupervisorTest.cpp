@@ -490,5 +490,29 @@ TEST_F(tFrontEndSupervisor, EveryAllocationFailedInTurnFailsOnlyItsOwnLadder) {
     EXPECT_GT(walk.failures(), 2u);
 }
 
+// Settings whose copy runs short of memory report the bare -50352 in place of a warning the status
+// held (its location gone with it), and reach no primitive.
+TEST_F(tFrontEndSupervisor, ASettingsCopyShortOfMemoryReplacesAWarningWithTheBareOutOfMemory) {
+    auto s = settings(1);
+    tStatus2 status;
+    auto* supervisor = ready(s, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const auto held = frontEnd_->getChannelList();
+    // More channels than the supervisor holds: the copy has to grow its list.
+    auto two = settings(1);
+    two.channelList = listOf({{0, 257}, {1, 257}, {2, 257}, {3, 257}, {4, 257}, {5, 257}});
+    tStatus2 warned;
+    warned.setCode(7, "qxvexork", "test", 1);
+    qxbench::failNthAllocation(1);
+    supervisor->setSettings(&two, warned);
+    qxbench::clearAllocationFaults();
+    EXPECT_EQ(reportOf(warned), (tReport{-50352, "", 0}));
+    EXPECT_EQ(frontEnd_->getChannelList(), held);
+    supervisor->unlinkResources(status);
+    supervisor->unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    destroy(supervisor);
+}
+
 }  // namespace
 }  // namespace qxtest
