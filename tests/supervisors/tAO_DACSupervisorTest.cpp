@@ -453,5 +453,38 @@ TEST(tDACEntryReservers, AnApplyUnderAnIncomingErrorTakesNoCopyOfTheSettings) {
     EXPECT_EQ(reportOf(status), (tReport{kIncomingError, "test", 1}));
 }
 
+// Reserved but not yet resource-linked (state 30) counts as reserved like every rung above it: a
+// settings change reaches the DACs at once or, with another entry count, is refused whole, and a
+// second reserve is left to the pools, which refuse it with the reservation kept whole.
+TEST_F(tDACSupervisorTest, AtTheReservedRungSettingsReachTheDACsAndASecondReserveIsRefused) {
+    make(3);
+    tStatus2 status;
+    supervisor_->initialize(&*settings_, &owner_, status);
+    supervisor_->link(map_, status);
+    supervisor_->reserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_EQ(state(), 30u);
+    log_.clear();
+
+    nQXVEXOR100::tAORefactorDACSettings changed, fewer;
+    fillDACSettings(changed, 3, 100);
+    fillDACSettings(fewer, 2, 200);
+    supervisor_->setSettings(&changed, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(log_, (tCallLog{"cfg1 100", "cfg2 101", "cfg3 102"}));
+    log_.clear();
+    tStatus2 refused;
+    supervisor_->setSettings(&fewer, refused);
+    expectReport(refused, -50150, kFile, 120);
+    EXPECT_EQ(supervisor_->getSettings().entries().size(), 3u);
+
+    tStatus2 again;
+    supervisor_->reserve(again);
+    EXPECT_EQ(again.getCode(), -50103);
+    EXPECT_EQ(state(), 30u);
+    EXPECT_TRUE(log_.empty());
+    for (std::uint32_t i = 0; i < 3; ++i) EXPECT_TRUE(pools_->held(i)) << i;
+}
+
 }  // namespace
 }  // namespace qxtest
