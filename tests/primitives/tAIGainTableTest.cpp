@@ -57,5 +57,22 @@ TEST_F(tAIGainTableTest, ATableStartsWithoutGainsAndEveryChannelFree) {
     EXPECT_EQ(lowest, 0u);
 }
 
+// A row without channels still takes one slot: the platform allocator is never asked for zero bytes
+// (which a kernel allocator may refuse), and the table is there but contains no channel.
+TEST_F(tAIGainTableTest, ATableOfNoChannelsAsksForOneSlot) {
+    for (std::uint32_t count : {0u, 1u}) {
+        SCOPED_TRACE(count);
+        tAIGainTable table;
+        tStatus2 status;
+        qxbench::resetLargestAllocationRequest();
+        table.allocate(count, kSource, kLine, status);
+        ASSERT_EQ(reportOf(status), kClean);
+        EXPECT_TRUE(table.isAllocated());
+        EXPECT_EQ(table.size(), count);
+        EXPECT_EQ(table.contains(0), count != 0);
+        EXPECT_GE(qxbench::largestAllocationRequest(), sizeof(std::uint16_t) + sizeof(std::uint8_t));
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
