@@ -16,6 +16,9 @@
 #include "source/qxkavr/kdx3/tDrevokTarvelDriver.h"
 #include "source/qxkavr/kdx3/tDrevokZenkDriver.h"
 
+#include "qxkdx3/tDrevokKDX3Bus.h"
+#include "qxkdx3/tKDX3LayoutDescriptor.h"
+
 #include <qx/bench/dubBench.h>
 #include <qx/bench/kdx3r.h>
 #include <qx/bench/kernelLayer.h>
@@ -24,6 +27,7 @@
 #include <qx/hw/solvanderFpga.h>
 #include <qx/hw/tarvelFpga.h>
 #include <qx/hw/tVirtualFamilyBoard.h>
+#include <qx/hw/tVirtualKDX3Board.h>
 #include <qx/kdx3r/tKernelResource.h>
 #include <qx/ven/iControlParameterBlock.h>
 #include <qx/ven/tGeneralIdentifier.h>
@@ -942,6 +946,49 @@ TEST_F(tFamilyDriverTest, TearDownTurnsThePFILinesThatReadLowBackToInputs) {
     EXPECT_EQ(reportOf(status), kClean);
     EXPECT_EQ(lines.pfiDirection() & 0x0F, 0x05);
     EXPECT_EQ(lines.pfiDirection(), driven & levels);
+}
+
+// The Zenk driver with its load and unload open to the test.
+class tOpenZenkDriver final : public nQXVEXOR100::tDrevokFamilyDriver<nQXVEXOR100::tZenkDriverTraits> {
+public:
+    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
+    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
+    using tDrevokFamilyDriver::load;
+    using tDrevokFamilyDriver::unload;
+};
+
+// The unload's joint reset asks the bus for its board services first: on a bus without them (a
+// layout that lists none, standing in for the device's own bus) the unload reports that at the
+// bus's line and resets nothing.
+TEST_F(tFamilyDriverTest, AnUnloadOverABusWithoutBoardServicesReportsTheMissingBlock) {
+    plugIn(tBoardFamily::kZenk, 0x7410);
+    manager_ = std::make_unique<tRecordingResourceManager>();
+    auto open = newObject<tOpenZenkDriver>();
+    ASSERT_NE(open, nullptr);
+    tStatus2 status;
+    open->initialize(boardGUID(), static_cast<std::int32_t>(kFamilyBoardNumber), status);
+    open->load(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    ASSERT_NE(open->getDevice(), nullptr);
+
+    nQXKDX3100::tKDX3LayoutDescriptor noBoardServices = nQXKDX3100::kKDX3Layout;
+    noBoardServices.blocks[nQXKDX3100::tKDX3LayoutDescriptor::kBrdServices].count = 0;
+    nQXKDX3100::tDrevokKDX3Bus::tLayouts layouts;
+    layouts._insert(0, 1);
+    layouts.data()[0] = &noBoardServices;
+    qxhw::tVirtualKDX3Board other;
+    tStatus2 built;
+    auto* const bare = new (built) nQXKDX3100::tDrevokKDX3Bus(0, other.node(), &layouts, nQXVUX100::tGUID(), built);
+    ASSERT_EQ(reportOf(built), kClean);
+    // The device deletes the bus it holds at the unload; its own bus goes after it.
+    auto* const own = open->getDevice()->bus;
+    open->getDevice()->bus = bare;
+    open->unload(&status);
+    delete own;
+    expectReport(status, -50150, "qxkdx3/tDrevokKDX3Bus", 135);
+    EXPECT_EQ(open->getDevice(), nullptr);
+    open.reset();
+    endCase();
 }
 
 }  // namespace

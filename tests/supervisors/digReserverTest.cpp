@@ -10,6 +10,7 @@
 #include "qxadub/protons/containers/tBasicString.h"
 #include "qxyorrel/status/tGenericStatusDescription.h"
 #include "support/expectStatusNew.h"
+#include "support/incomingErrorCalls.h"
 #include "support/tAllocationFaultWalk.h"
 
 #include <qx/brun/tUsageType.h>
@@ -192,6 +193,32 @@ TEST_F(tDigReserverTest, APFIReleaseOfALineTheMapCannotNameReleasesTheRest) {
     reserver.releaseLines(0x7, t);
     expectReport(t, -50150, "qxkavr/kdx3/dio/tKDX3PFIDigReserver", 48);
     EXPECT_EQ(qxbench::reservedTerminals(), 0u);
+}
+
+// Handed an error, the front-connector reserver neither builds the lines' identifier (no allocation)
+// nor reaches the manager: the lines held stay held, the free ones free.
+TEST_F(tDigReserverTest, FrontConnectorCallsHandedAnErrorAllocateNothingAndChangeNoLine) {
+    tStatus2 s;
+    tKDX3FrontConnectorDigReserver reserver(deviceGUID(), s);
+    reserver.reserveLines(0x30, s);
+    ASSERT_EQ(reportOf(s), kClean);
+    expectEachKeepsTheIncomingError({{"reserveLines",
+                                      [&](tStatus2& failed) {
+                                          qxbench::clearAllocationFaults();
+                                          reserver.reserveLines(0x0C, failed);
+                                      }},
+                                     {"releaseLines",
+                                      [&](tStatus2& failed) {
+                                          qxbench::clearAllocationFaults();
+                                          reserver.releaseLines(0x30, failed);
+                                      }}},
+                                    [&] {
+                                        EXPECT_EQ(qxbench::allocationAttempts(), 0u);
+                                        EXPECT_EQ(strategy.getLinesHeld(), 0x30u);
+                                    });
+    reserver.releaseLines(0x30, s);
+    EXPECT_EQ(reportOf(s), kClean);
+    EXPECT_EQ(qxbench::resourceReservations(), 0u);
 }
 
 }  // namespace
