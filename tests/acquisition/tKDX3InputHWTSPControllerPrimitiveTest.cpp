@@ -629,5 +629,27 @@ TEST_P(tHWTSPPrimitive, ATimeStampTheSinkRefusesIsReported) {
     }
 }
 
+// Handed an error, both reads deliver nothing, leave the error as it came and move no point time;
+// the first clean read afterwards still delivers all its points.
+TEST_P(tHWTSPPrimitive, AReadHandedAnErrorDeliversNothing) {
+    auto& p = running();
+    const tDUBTime128 before = p.getPointTime();
+    const std::function<std::uint32_t(tStatus2&)> reads[] = {
+        [&](tStatus2& s) { return p.read(5, 20, points_.data(), nullptr, nullptr, s); },
+        [&](tStatus2& s) { return p.readSecond(5, 20, points_.data(), nullptr, nullptr, s); },
+    };
+    for (std::size_t i = 0; i < std::size(reads); ++i) {
+        SCOPED_TRACE(i);
+        tStatus2 failed;
+        makeFailed(failed);
+        EXPECT_EQ(reads[i](failed), 0u);
+        EXPECT_EQ(reportOf(failed), (tReport{kIncomingError, "test", 1}));
+        EXPECT_EQ(p.getPointTime(), before);
+    }
+    tStatus2 status;
+    EXPECT_EQ(p.read(5, 20, points_.data(), nullptr, nullptr, status), 5u);
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 }  // namespace
 }  // namespace qxtest

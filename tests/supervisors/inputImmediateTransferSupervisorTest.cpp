@@ -435,5 +435,31 @@ TEST_F(tInputTransferSupervisor, ACancelTheTransferRefusesReachesTheCaller) {
     EXPECT_TRUE(transfer.isStopRequested());
 }
 
+// Handed an error, no control moves the supervisor's state or raises an is-done event, and the error
+// stays as it came; the transfer is still given back afterwards.
+TEST_F(tInputTransferSupervisor, AControlHandedAnErrorChangesNothing) {
+    tInputImmediateTransferSupervisor supervisor;
+    tStatus2 status;
+    supervisor.initialize(&settings_, &owner_, status);
+    supervisor.reserve(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    const auto state = supervisor.getTracker().peekState();
+    const std::uint32_t events = sink_.isDoneEvents();
+    for (std::uint32_t code :
+         {nQXLOWT100::kActionCommit, nQXLOWT100::kActionArm, nQXLOWT100::kActionStart, nQXLOWT100::kActionStop,
+          nQXLOWT100::kActionDisarm, nQXLOWT100::kActionUncommit, 77u}) {
+        SCOPED_TRACE(code);
+        tStatus2 failed;
+        failed.setCode(-7, "qxvexork", "test", 1);
+        supervisor.control(code, nullptr, nullptr, failed);
+        EXPECT_EQ(reportOf(failed), (tReport{-7, "test", 1}));
+        EXPECT_EQ(supervisor.getTracker().peekState(), state);
+        EXPECT_EQ(sink_.isDoneEvents(), events);
+    }
+    supervisor.unreserve(status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(sink_.users(), 0u);
+}
+
 }  // namespace
 }  // namespace qxtest
