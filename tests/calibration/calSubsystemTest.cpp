@@ -479,3 +479,32 @@ TEST_F(tCalSubsystemTest, EveryFailedAllocationOfADACReadFailsOnlyThatRead) {
 
 }  // namespace
 }  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// Every allocation of the Zenk build failed in turn: a failure while the serial EEPROM is being made
+// (its object, the image and dirty map of its cache) leaves the subsystem without a memory, since
+// that half-made memory is freed at once; a failure after the memory is whole keeps it.
+TEST_F(tCalSubsystemTest, AZenkMemoryWhoseConstructionFailedIsNotKept) {
+    const std::string file = subsystemFile(tCalFamily::kZenk);
+    tCalSubsystemBoard board(tCalFamily::kZenk);
+    std::uint32_t cacheFailures = 0;
+    for (tAllocationFaultWalk walk(400); walk.next();) {
+        SCOPED_TRACE(walk.step());
+        tStatus2 status;
+        board.build(status);
+        if (!walk.struck()) break;
+        const tReport report = reportOf(status);
+        const bool ofTheCache = report.file == "qxquarl/status/stlCheckStatus";
+        const bool beforeTheMemory =
+            ofTheCache || report == tReport{-50352, file, 36} || report == tReport{-50352, file, 58};
+        if (ofTheCache) ++cacheFailures;
+        EXPECT_EQ(board.members().memory, !beforeTheMemory) << report;
+        board.destroy();
+    }
+    EXPECT_EQ(cacheFailures, 2u);
+}
+
+}  // namespace
+}  // namespace qxtest

@@ -236,3 +236,50 @@ TEST_F(tSingularCreator, AnErrorStatusCreatesNothing) {
 
 }  // namespace
 }  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// A class named as the only factory of its kind but of another class, whose delete function keeps
+// the code it was handed.
+class iRecordedFactory : public virtual nQXVUX100::tObject {
+    QX_CLASS_IDENTITY(iRecordedFactory, nQXVUX100::tObject)
+public:
+    static constexpr const char* kFactoryClassNames[] = {"nQXTEST100::tRecordedImpostor"};
+    virtual tCountedPrimitive* createPrimitive(tStatus2& status) = 0;
+    virtual void destroyPrimitive(tCountedPrimitive*& primitive) = 0;
+};
+
+class tRecordedImpostor final : public virtual nQXVUX100::tObject {
+    QX_BROKER_CLASS(tRecordedImpostor, nQXVUX100::tObject)
+public:
+    tRecordedImpostor() { ++gConstructed; }
+    ~tRecordedImpostor() override { ++gDestroyed; }
+};
+
+std::int32_t gCodeHandedToDelete = -1;
+
+std::int32_t recordingDelete(nQXVUX100::tObject* object, std::int32_t& code) {
+    gCodeHandedToDelete = code;
+    return nQXVUX100::deleteBrokerObject(object, code);
+}
+
+// The instance of the wrong class is deleted over a clean code of its own, whatever the creation
+// reported: -89000 stays the report and the instance is gone.
+TEST_F(tSingularVUXEnabledCreator, TheWrongClassIsDeletedOverACleanCode) {
+    nQXVUX100::registerBrokerClass(tRecordedImpostor::___registration, "nQXTEST100::tRecordedImpostor",
+                                   &nQXVUX100::newBrokerObject<tRecordedImpostor>, &recordingDelete,
+                                   &tRecordedImpostor::___classID);
+    nQXLOWT100::tSingularVUXEnabledCreator<tCountedPrimitive, iRecordedFactory> creator;
+    tStatus2 status;
+    creator.setFactoryClassName("nQXTEST100::tRecordedImpostor", status);
+    creator.reserveResource(status);
+    EXPECT_EQ(reportOf(status), (tReport{-89000, "", 0}));
+    EXPECT_EQ(gCodeHandedToDelete, 0);
+    EXPECT_EQ(gConstructed, 1);
+    EXPECT_EQ(gDestroyed, 1);
+    EXPECT_EQ(creator.getFactory(), nullptr);
+}
+
+}  // namespace
+}  // namespace qxtest
