@@ -58,5 +58,31 @@ TEST_F(tBoardDeviceAllocation, EveryFailedAllocationOfALoadStopsItAndTheDeviceRe
     }
 }
 
+// An analog-input subsystem whose constructor could not get some memory is not kept: whatever
+// allocation of a load fails, a device that still holds its analog input holds the whole of it (the
+// scanning front end, which every family builds last).
+TEST_F(tBoardDeviceAllocation, AnAnalogInputThatCouldNotBeBuiltIsNotKept) {
+    for (tBoardFamily family : kAllFamilies) {
+        SCOPED_TRACE(qxhw::familyName(family));
+        tBoardDevice device(family);
+        std::uint32_t failedInside = 0;
+        tAllocationFaultWalk walk(4000);
+        while (walk.next()) {
+            SCOPED_TRACE(walk.step());
+            tStatus2 status;
+            device.load(status);
+            if (!walk.struck()) break;
+            if (device.device() != nullptr) {
+                device.visit([&](auto& d) {
+                    if (d.aiSubsystem != nullptr && d.aiSubsystem->frontEnd == nullptr) ++failedInside;
+                });
+            }
+            device.destroy();
+        }
+        device.destroy();
+        EXPECT_EQ(failedInside, 0u) << "loads that kept an analog input without its front end";
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
