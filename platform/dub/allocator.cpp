@@ -8,6 +8,7 @@
 
 void* _memNewUsingCRT(std::size_t size, std::uint32_t flags, std::int32_t* status) {
     qxbench::detail::allocationRequested(size);
+    qxbench::detail::allocationFlagsRequested(flags);
     if (!qxbench::detail::allocationMayProceed()) {
         if (status != nullptr && *status >= 0) *status = qxstatus::kOutOfMemory;
         return nullptr;

@@ -7,6 +7,7 @@
 #include "support/tReport.h"
 
 #include <qx/bench/kdx3r.h>
+#include <qx/bench/testbench.h>
 
 #include <string>
 
@@ -54,6 +55,49 @@ TEST_F(tBoardDeviceAllocation, EveryFailedAllocationOfALoadStopsItAndTheDeviceRe
             }
             device.destroy();
             EXPECT_GT(walk.failures(), 100u);
+        }
+    }
+}
+
+// An analog-input subsystem whose constructor could not get some memory is not kept: whatever
+// allocation of a load fails, a device that still holds its analog input holds the whole of it (the
+// scanning front end, which every family builds last).
+TEST_F(tBoardDeviceAllocation, AnAnalogInputThatCouldNotBeBuiltIsNotKept) {
+    for (tBoardFamily family : kAllFamilies) {
+        SCOPED_TRACE(qxhw::familyName(family));
+        tBoardDevice device(family);
+        std::uint32_t failedInside = 0;
+        tAllocationFaultWalk walk(4000);
+        while (walk.next()) {
+            SCOPED_TRACE(walk.step());
+            tStatus2 status;
+            device.load(status);
+            if (!walk.struck()) break;
+            if (device.device() != nullptr) {
+                device.visit([&](auto& d) {
+                    if (d.aiSubsystem != nullptr && d.aiSubsystem->frontEnd == nullptr) ++failedInside;
+                });
+            }
+            device.destroy();
+        }
+        device.destroy();
+        EXPECT_EQ(failedInside, 0u) << "loads that kept an analog input without its front end";
+    }
+}
+
+// Every allocation of a load, the device object's first, asks the platform allocator with one of the
+// flags it knows.
+TEST_F(tBoardDeviceAllocation, ALoadAllocatesOnlyWithTheFlagsThePlatformKnows) {
+    for (bool simulated : {false, true}) {
+        for (tBoardFamily family : kAllFamilies) {
+            SCOPED_TRACE(std::string(qxhw::familyName(family)) + (simulated ? " simulated" : " board"));
+            tBoardDevice device(family, {.simulated = simulated});
+            qxbench::resetUnknownAllocationFlagRequests();
+            tStatus2 status;
+            device.load(status);
+            EXPECT_EQ(status.code, 0);
+            device.destroy();
+            EXPECT_EQ(qxbench::unknownAllocationFlagRequests(), 0u);
         }
     }
 }

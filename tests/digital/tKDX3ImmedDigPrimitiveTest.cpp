@@ -814,5 +814,24 @@ TEST_F(tKDX3ImmedDigPrimitiveTest, TheSampleWidthIsWrittenBeforeTheLane) {
     }
 }
 
+// A line-state reset under an incoming error reads nothing: the input register keeps the levels the
+// last read left in its picture (an error read would leave all ones there), with or without a record.
+TEST_F(tKDX3ImmedDigPrimitiveTest, ALineStateResetUnderAnIncomingErrorKeepsTheLastLevelsRead) {
+    const tLineStateRecord record{0, 0xFF, 0};
+    for (const tLineStateRecord* const given : {&record, static_cast<const tLineStateRecord*>(nullptr)}) {
+        SCOPED_TRACE(given != nullptr ? "record" : "no record");
+        levels(0xA5);
+        tStatus2 status;
+        std::uint32_t value = 0;
+        ASSERT_TRUE(port_->readLines(0xFF, &value, status));
+        ASSERT_EQ(di_->Static_Digital_Input_Register.shadow, 0xA5u);
+        tStatus2 failed;
+        failed.setCode(-7, "qxvexork", "test", 9);
+        port_->applyLineStates(given, true, failed);
+        expectReport(failed, -7, "test", 9);
+        EXPECT_EQ(di_->Static_Digital_Input_Register.shadow, 0xA5u);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -991,5 +991,51 @@ TEST_F(tFamilyDriverTest, AnUnloadOverABusWithoutBoardServicesReportsTheMissingB
     endCase();
 }
 
+// A Tarvel whose device holds interrupt dispatchers for its first two counters only: the board
+// device's dispatcher slots stay as they were, the count the driver reads says two.
+struct tTwoCounterDispatchersTraits : nQXVEXOR100::tTarvelDriverTraits {
+    static constexpr std::uint32_t kDispatchers = 2;
+    static void initializeDevice(tDevice& device, tVexorDriver& driver, tStatus2& status) {
+        tTarvelDriverTraits::initializeDevice(device, driver, status);
+        if (status.isNotFatal()) device.counterCount = kDispatchers;
+    }
+};
+class tTwoCounterDispatchersDriver final : public nQXVEXOR100::tDrevokFamilyDriver<tTwoCounterDispatchersTraits> {
+public:
+    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
+    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
+    using tDrevokFamilyDriver::load;
+    using tDrevokFamilyDriver::registerPools;
+};
+
+// A counter the device holds no dispatcher for gets none: its resource is not handed what lies in
+// the slot past the device's count.
+TEST_F(tFamilyDriverTest, ACounterBeyondTheDevicesDispatchersGetsNoDispatcher) {
+    plugIn(tBoardFamily::kTarvel, 0x7443);
+    manager_ = std::make_unique<tRecordingResourceManager>();
+    auto open = newObject<tTwoCounterDispatchersDriver>();
+    ASSERT_NE(open, nullptr);
+    tStatus2 status;
+    open->initialize(boardGUID(), static_cast<std::int32_t>(kFamilyBoardNumber), status);
+    open->load(status);
+    open->registerPools(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    auto* const device = open->getDevice();
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->counterCount, tTwoCounterDispatchersTraits::kDispatchers);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(device->counterDispatchers[i], nullptr);
+        nQXKDX3R100::tKernelResource* const counter = resource("CounterResource", i);
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(counter->counterParameter.interruptDispatcher,
+                  i < tTwoCounterDispatchersTraits::kDispatchers ? device->counterDispatchers[i] : nullptr);
+    }
+    // The device releases all four again.
+    device->counterCount = 4;
+    open.reset();
+    endCase();
+}
+
 }  // namespace
 }  // namespace qxtest::driver
