@@ -10,7 +10,6 @@ std::atomic<std::uint64_t> gAttempts{0};
 std::atomic<std::uint64_t> gFailAt{0};  // 0: no fault armed
 std::atomic<std::int64_t> gLive{0};
 std::atomic<std::size_t> gLargest{0};
-std::atomic<std::uint64_t> gUnknownFlags{0};
 }  // namespace
 
 void failNthAllocation(std::uint64_t n) {
@@ -27,8 +26,6 @@ std::uint64_t allocationAttempts() { return gAttempts; }
 std::int64_t liveAllocations() { return gLive; }
 std::size_t largestAllocationRequest() { return gLargest; }
 void resetLargestAllocationRequest() { gLargest = 0; }
-std::uint64_t unknownAllocationFlagRequests() { return gUnknownFlags; }
-void resetUnknownAllocationFlagRequests() { gUnknownFlags = 0; }
 
 namespace detail {
 bool allocationMayProceed() {
@@ -40,9 +37,6 @@ void allocationRequested(std::size_t bytes) {
     std::size_t seen = gLargest;
     while (bytes > seen && !gLargest.compare_exchange_weak(seen, bytes)) {
     }
-}
-void allocationFlagsRequested(std::uint32_t flags) {
-    if (flags != 0 && flags != 4) ++gUnknownFlags;
 }
 void allocationFreed() { --gLive; }
 }  // namespace detail

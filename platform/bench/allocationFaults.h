@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 namespace qxbench::detail {
 // Counts one allocation attempt; false when fault injection says this one must fail.
@@ -10,7 +9,5 @@ bool allocationMayProceed();
 void allocationMade();
 // Notes the size an allocator was asked for, whether or not it is granted.
 void allocationRequested(std::size_t bytes);
-// Notes the flags the platform allocator was asked with.
-void allocationFlagsRequested(std::uint32_t flags);
 void allocationFreed();
 }  // namespace qxbench::detail

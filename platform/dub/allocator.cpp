@@ -1,6 +1,7 @@
 #include "../bench/allocationFaults.h"
 #include "../statusCodes.h"
 
+#include <qx/bench/testbench.h>
 #include <qx/dub/memory.h>
 
 #include <cstdlib>
@@ -8,7 +9,9 @@
 
 void* _memNewUsingCRT(std::size_t size, std::uint32_t flags, std::int32_t* status) {
     qxbench::detail::allocationRequested(size);
-    qxbench::detail::allocationFlagsRequested(flags);
+    // Callers pass 4, or 0 from the object-broker factories; any other value is the caller's fault.
+    if (flags != 0 && flags != 4)
+        qxbench::reportFailure("allocation with flags %u, which the allocator does not know", flags);
     if (!qxbench::detail::allocationMayProceed()) {
         if (status != nullptr && *status >= 0) *status = qxstatus::kOutOfMemory;
         return nullptr;

@@ -7,7 +7,6 @@
 #include "support/tReport.h"
 
 #include <qx/bench/kdx3r.h>
-#include <qx/bench/testbench.h>
 
 #include <string>
 
@@ -82,23 +81,6 @@ TEST_F(tBoardDeviceAllocation, AnAnalogInputThatCouldNotBeBuiltIsNotKept) {
         }
         device.destroy();
         EXPECT_EQ(failedInside, 0u) << "loads that kept an analog input without its front end";
-    }
-}
-
-// Every allocation of a load, the device object's first, asks the platform allocator with one of the
-// flags it knows.
-TEST_F(tBoardDeviceAllocation, ALoadAllocatesOnlyWithTheFlagsThePlatformKnows) {
-    for (bool simulated : {false, true}) {
-        for (tBoardFamily family : kAllFamilies) {
-            SCOPED_TRACE(std::string(qxhw::familyName(family)) + (simulated ? " simulated" : " board"));
-            tBoardDevice device(family, {.simulated = simulated});
-            qxbench::resetUnknownAllocationFlagRequests();
-            tStatus2 status;
-            device.load(status);
-            EXPECT_EQ(status.code, 0);
-            device.destroy();
-            EXPECT_EQ(qxbench::unknownAllocationFlagRequests(), 0u);
-        }
     }
 }
 

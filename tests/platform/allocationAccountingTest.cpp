@@ -27,5 +27,17 @@ TEST_F(tAllocationAccounting, TheLargestRequestIsNotedFromBothAllocatorsUntilRes
     EXPECT_EQ(qxbench::largestAllocationRequest(), 0u);
 }
 
+// The allocator knows two flags, 4 and the broker factories' 0: a request with any other is granted
+// but reported as the caller's fault, and the test that made it fails.
+TEST_F(tAllocationAccounting, AnAllocationWithUnknownFlagsIsReportedAsAPlatformFailure) {
+    for (const std::uint32_t flags : {0u, 4u, 1u, 5u}) {
+        SCOPED_TRACE(flags);
+        void* memory = _memNewUsingCRT(16, flags, nullptr);
+        EXPECT_NE(memory, nullptr);
+        _memDelete(memory);
+        EXPECT_EQ(qxbench::takeFailures().size(), flags == 0 || flags == 4 ? 0u : 1u);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

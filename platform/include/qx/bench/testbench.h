@@ -31,10 +31,6 @@ std::int64_t liveAllocations();      // allocations not yet freed, over the whol
 // last reset (granted or not): a test bounds what bad input can make the module ask for.
 std::size_t largestAllocationRequest();
 void resetLargestAllocationRequest();
-// The platform allocator's requests since the last reset (granted or not) whose flags are neither
-// 0 nor 4, the two flags its callers may pass.
-std::uint64_t unknownAllocationFlagRequests();
-void resetUnknownAllocationFlagRequests();
 
 // ---- Register access log --------------------------------------------------------------------------
 struct tAccess {
