@@ -6,6 +6,7 @@
 #include "tSyncLock.h"
 
 #include <qx/bench/dubBench.h>
+#include <qx/bench/testbench.h>
 #include <qx/dub/memory.h>
 #include <qx/dub/sync.h>
 
@@ -19,6 +20,12 @@ iSync* syncOpen(const iSync::tParam& param, std::int32_t* status) {
         qxdub::report(status, qxdub::kInvalidArgument);
         return nullptr;
     }
+    // The rest of the record carries nothing the platform uses, but a caller that fills it otherwise
+    // than the platform asks (locks 0, events attributes 12, reserved words 0) is at fault.
+    if (param.attributes != (lock ? 0u : 12u) || param.reserved0 != 0 || param.reserved1 != 0 || param.reserved2 != 0)
+        qxbench::reportFailure("sync record with attributes %u and reserved words %llu, %llu, %u", param.attributes,
+                               static_cast<unsigned long long>(param.reserved0),
+                               static_cast<unsigned long long>(param.reserved1), param.reserved2);
     std::int32_t code = 0;
     void* memory = _memNewUsingCRT(lock ? sizeof(qxdub::tSyncLock) : sizeof(qxdub::tSyncEvent), 4, &code);
     if (memory == nullptr) {

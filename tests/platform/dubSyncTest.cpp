@@ -217,4 +217,31 @@ TEST_F(tSync, MisuseIsRecordedAsAPlatformFailure) {
     }
 }
 
+// A record of a known version and kind opens whatever the rest holds, but a rest filled otherwise
+// than locks {0, 0, 0} and events {12, 0, 0, 0} is recorded as the caller's fault.
+TEST_F(tSync, ARecordFilledOtherwisePastItsKindOpensButIsRecordedAsAPlatformFailure) {
+    const struct {
+        iSync::tParam param;
+        bool faulty;
+    } cases[] = {
+        {kLockParam, false},      {kEventParam, false},        {kManualEventParam, false},
+        {{1, 0, 12, 0, 0}, true}, {{1, 2, 0, 0, 0, 0}, true},  {{1, 2, 13, 0, 0, 0}, true},
+        {{1, 0, 0, 1, 0}, true},  {{1, 3, 12, 0, 1, 0}, true}, {{1, 2, 12, 0, 0, 1}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.param.kind << " " << c.param.attributes << " " << c.param.reserved0
+                                          << " " << c.param.reserved1 << " " << c.param.reserved2);
+        std::int32_t status = 0;
+        iSync* object = syncOpen(c.param, &status);
+        EXPECT_NE(object, nullptr);
+        EXPECT_EQ(status, 0);
+        syncClose(object, nullptr);
+        const auto failures = qxbench::takeFailures();
+        ASSERT_EQ(failures.size(), c.faulty ? 1u : 0u);
+        if (c.faulty) {
+            EXPECT_NE(failures[0].find("sync record"), std::string::npos) << failures[0];
+        }
+    }
+}
+
 }  // namespace

@@ -11,11 +11,12 @@ inline constexpr std::uint32_t kSyncWaitForever = 0xFFFFFFFF;
 class iSync {
 public:
     // Three 32-bit values, two 64-bit values and one 32-bit value. Locks pass {1, 0, 0, 0, 0},
-    // events {1, 2, 12, 0, 0, 0}, events that stay signalled until reset {1, 3, 12, 0, 0, 0}.
+    // events {1, 2, 12, 0, 0, 0}, events that stay signalled until reset {1, 3, 12, 0, 0, 0}. A record
+    // filled otherwise past its kind is recorded as a platform failure.
     struct tParam {
         std::uint32_t version;     // 1
         std::uint32_t kind;        // kLock, kEvent or kManualResetEvent
-        std::uint32_t attributes;  // events pass 12; the platform reads nothing from it
+        std::uint32_t attributes;  // events pass 12, locks 0; the platform reads nothing from it
         std::uint64_t reserved0;
         std::uint64_t reserved1;
         std::uint32_t reserved2 = 0;  // lock records leave it out
