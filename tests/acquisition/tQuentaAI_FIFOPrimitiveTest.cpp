@@ -401,5 +401,19 @@ TEST_F(tQuentaFIFOOnItsBus, AnFPGAOverflowReachesTheObserverThroughIOLine0) {
     EXPECT_TRUE(qxbench::takeFailures().empty());
 }
 
+// The ADC configuration's bits 5-6 are cleared by construction whatever the map held before: set
+// in the map beforehand, they are written as 0 with bit 11 set.
+TEST_F(tQuentaFIFO, ConstructionClearsADCConfigurationBits5And6TheMapHeld) {
+    tStatus2 status;
+    nQXKDX3100::tAI* const ai = bus_->getAI(0, status);
+    ASSERT_NE(ai, nullptr);
+    ai->AI_ADC_Configuration_Register.setRegister(std::uint16_t{0x006C}, &status);
+    ASSERT_EQ(reportOf(status), kClean);
+    buildFifo(0, status);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(chipAccesses(),
+              (tAccessLog{wr(kAIBlock + kAdcConfiguration, 2, 0x080C), wr(kConfigOptions, 2, 0x0001)}));
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -1110,5 +1110,33 @@ TEST_F(tDrevokKDX3EEPROMTest, AnOpenMemoryLeavesTheExclusiveSPIRoleFree) {
     EXPECT_EQ(reportOf(status), kClean);
 }
 
+// A region that ends on the memory's last byte is summed whole (the parse then fails only on reading
+// its checksum past the end); one byte longer it runs past the memory and is -50007 at the CRC's
+// line, answering 0.
+TEST_F(tDrevokKDX3EEPROMTest, ARegionEndingOnTheMemorysLastByteIsSummedWhole) {
+    for (const std::uint32_t extra : {0u, 1u}) {
+        SCOPED_TRACE(extra);
+        qxhw::tSerialEEPROMImage image = qxhw::buildSerialEEPROMImage(layout());
+        const std::uint32_t p = image.regionAddress[2];
+        image.image.putU16(p, static_cast<std::uint16_t>(kSize - (p + 2) + extra));
+        build(image);
+        ASSERT_EQ(start(2) + length(2), kSize + extra);
+        const tReport pastTheEnd{-50007, "source/qxkavp/tCRC", 54};
+        tStatus2 parsed;
+        tOpenRegionsEEPROM memory(board_->helper.get(), &catalog::zenkRow(), &info_, kSize, 0, parsed);
+        memory.readHeader(parsed);
+        EXPECT_EQ(reportOf(parsed), extra == 0 ? (tReport{-50007, kCacheFile, 375}) : pastTheEnd);
+        tStatus2 status;
+        const std::uint16_t sum = memory.computeRegionChecksum(2, status);
+        if (extra == 0) {
+            EXPECT_EQ(sum, dataChecksum(2));
+            EXPECT_EQ(reportOf(status), kClean);
+        } else {
+            EXPECT_EQ(sum, 0u);
+            EXPECT_EQ(reportOf(status), pastTheEnd);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -1,5 +1,6 @@
 // The memory cache's dirty queries under a status that already holds an error: each answers false,
-// however many bytes are marked, and leaves the error as it was.
+// however many bytes are marked, and leaves the error as it was; construction so entered reports
+// nothing.
 #include "source/qxkavp/tMemoryCache.h"
 
 #include "support/makeFailed.h"
@@ -37,6 +38,18 @@ TEST_F(tMemoryCacheIncomingErrorTest, DirtyQueriesAnswerFalse) {
         EXPECT_FALSE(c.query(cache, failed));
         EXPECT_EQ(failed.getCode(), kIncomingError);
     }
+}
+
+// Construction entered with an error reports nothing, not even the refused size of 0. The record
+// here holds a 64-bit code whose low 32 bits, all the status handle reads, are -1: the handle calls
+// it an error while the record's own merge rule would still take a new error over it.
+TEST_F(tMemoryCacheIncomingErrorTest, ConstructionEnteredWithAnErrorReportsNothing) {
+    constexpr std::int64_t kWideCode = 0xFFFFFFFF;
+    nQXVEXOR100::nQXADUBS100::tStatus record;
+    record.code = kWideCode;
+    ASSERT_TRUE(nQXQuarl000::tStatusRef(record).isFatal());
+    tMemoryCache cache(0, 0, record);
+    EXPECT_EQ(record.code, kWideCode);
 }
 
 }  // namespace

@@ -209,21 +209,31 @@ public:
     void cancel(tStatus2&) override {}
     std::uint32_t writeValue(const std::int16_t*, tStatus2&) override { return 0; }
     void setRefGround(std::uint32_t, tStatus2&) override {}
-    void queueValue(const std::int16_t* code, tBatch& first, tBatch&, tStatus2&) override {
-        const std::size_t end = first.size();
-        first._insert(end, 1);
-        if (first.size() == end + 1) first.data()[end] = static_cast<std::uint32_t>(*code);
+    void queueValue(const std::int16_t* code, tBatch& first, tBatch& second, tStatus2&) override {
+        append(first, static_cast<std::uint32_t>(*code));
+        if (pairs) append(second, static_cast<std::uint32_t>(*code) + 100);
     }
-    void writeBatch(tBatch& first, tBatch&, tStatus2& status) override {
+    void writeBatch(tBatch& first, tBatch& second, tStatus2& status) override {
         std::ostringstream line;
         line << "batch";
         for (std::size_t i = 0; i < first.size(); ++i) line << ' ' << first.data()[i];
+        if (pairs) {
+            line << " |";
+            for (std::size_t i = 0; i < second.size(); ++i) line << ' ' << second.data()[i];
+        }
         log_->push_back(line.str());
         if (++batches_ == failBatch) status.setCode(-7100, "qxvexork", "test", 1);
     }
     std::uint32_t failBatch = 0;
+    // Queueing also appends the code plus 100 to the second list, which the batch log shows after a bar.
+    bool pairs = false;
 
 private:
+    static void append(tBatch& batch, std::uint32_t value) {
+        const std::size_t end = batch.size();
+        batch._insert(end, 1);
+        if (batch.size() == end + 1) batch.data()[end] = value;
+    }
     tCallLog* log_;
     std::uint32_t batches_ = 0;
 };
@@ -879,6 +889,28 @@ TEST_F(tAOImmedTransferParticipationTest, TransferAndFactoryFailuresReachTheCall
     EXPECT_FALSE(supervisor.holdsSink());
     EXPECT_TRUE(sink_.isBalanced());
     gKeptTransfer = nullptr;
+}
+
+// Each update's batch starts empty in both lists: the second batch holds the second update's values
+// only, in its first list and in its second.
+TEST_F(tAOImmedTransferWriteTest, PolyWriteStartsEachBatchWithBothListsEmpty) {
+    tCallLog log;
+    tBatchingDAC a(log), b(log);
+    a.pairs = true;
+    b.pairs = true;
+    tStatus2 status;
+    nQXVEXOP100::tMultiAO_DACPrimitive multi(2, status);
+    multi.setDAC(0, &a, status);
+    multi.setDAC(1, &b, status);
+    tPolyWriteAOImmedTransferPrimitive transfer;
+    nQXVEXOR100::tAOImmedTransferConfig config;
+    config.valueStride = 2;
+    transfer.setSettings(config, status);
+    transfer.setMultiDACPrimitive(&multi, status);
+    const std::int16_t data[] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(transfer.write(3, 0, data, nullptr, status), 3u);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(log, (tCallLog{"batch 1 2 | 101 102", "batch 3 4 | 103 104", "batch 5 6 | 105 106"}));
 }
 
 }  // namespace

@@ -813,4 +813,30 @@ TEST_F(tImmedDigSupervisorTest, ARefusedRedirectorReleaseReachesUnreserveAndTheL
     EXPECT_EQ(strategy.getLinesHeld(), 0u);
 }
 
+// A reserve the base refuses (the lines are held already: -50103 at the strategy's line) leaves the
+// reservation held as it was: the lines, the primitive, the redirector and the state stay, and
+// unreserve gives them all back.
+TEST_F(tImmedDigSupervisorTest, ARefusedSecondReserveKeepsTheFirstReservation) {
+    auto plain = make<tCDIOImmedDigSupervisor>();
+    reserved(*plain, nQXWOF100::kImmedDigPrimName, 0x0F, tLines{0, 0, 0, 1, 0x0F, 0});
+    nQXHEJ100::iImmedDigPrim* const primitive = plain->getPrimitive();
+    ASSERT_NE(primitive, nullptr);
+    const std::int32_t state = plain->getState();
+    const std::size_t reservations = qxbench::resourceReservations();
+    tStatus2 s;
+    plain->reserve(s);
+    EXPECT_EQ(reportOf(s), (tReport{-50103, "gyb/tStaticDigitalMaskedReservationStrategy", 57}));
+    EXPECT_EQ(plain->getPrimitive(), primitive);
+    EXPECT_TRUE(plain->holdsReservation());
+    EXPECT_NE(plain->getWriteRedirector(), nullptr);
+    EXPECT_EQ(plain->getState(), state);
+    EXPECT_EQ(qxbench::resourceReservations(), reservations);
+    EXPECT_EQ(strategy.getLinesHeld(), 0x0Fu);
+    tStatus2 u;
+    plain->unreserve(u);
+    EXPECT_EQ(reportOf(u), kClean);
+    EXPECT_EQ(qxbench::resourceReservations(), 0u);
+    EXPECT_EQ(strategy.getLinesHeld(), 0u);
+}
+
 }  // namespace
