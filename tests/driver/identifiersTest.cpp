@@ -430,5 +430,17 @@ TEST_F(tPools, TheWarningOfTheGrantingSubPoolReachesTheCaller) {
     EXPECT_FALSE(pool.isPartiallyReserved(status));
 }
 
+
+// The count given bounds the sub-pools looked at: one past it, though reserved, is not the pool's.
+TEST_F(tPools, ASubPoolPastTheCountIsNotLookedAt) {
+    tInterchangeableResourcePool pool(subPools_, 2);
+    const tMutableNumberIdentifier outside(1, -1);
+    tStatus2 status;
+    ASSERT_TRUE(c_.reserve(&outside, status));
+    EXPECT_FALSE(pool.isPartiallyReserved(status));
+    EXPECT_EQ(reportOf(status), kClean);
+    c_.release(&outside, status);
+}
+
 }  // namespace
 }  // namespace qxtest::driver
