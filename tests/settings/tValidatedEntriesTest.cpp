@@ -47,4 +47,32 @@ TEST_F(tValidatedEntriesTest, AReadWhoseRoomCannotGrowAnswersFalse) {
     EXPECT_TRUE(entries.entries.empty());
 }
 
+
+// Assigning the entries to themselves leaves the cached outcome as it was, while an assignment from
+// other entries is validated anew. The entries are changed behind the cache (a growth that fails) to
+// tell the two apart.
+TEST_F(tValidatedEntriesTest, ASelfAssignmentKeepsTheCachedOutcome) {
+    tEntries entries;
+    nQXHLOG100::tStatus2 first;
+    entries.validate(first, tAOBankSettings::kReports);
+    ASSERT_EQ(first.code, 0);
+    qxbench::failNthAllocation(1);
+    EXPECT_FALSE(entries.entries.append(tEntry{}));
+    qxbench::clearAllocationFaults();
+    ASSERT_TRUE(entries.entries.allocationFailed());
+    const tEntries& same = entries;
+    entries = same;
+    nQXHLOG100::tStatus2 kept;
+    entries.validate(kept, tAOBankSettings::kReports);
+    EXPECT_EQ(kept.code, 0) << "nothing was assigned, so the cache stands";
+    tEntries other;
+    nQXHLOG100::tStatus2 before;
+    other.validate(before, tAOBankSettings::kReports);
+    ASSERT_EQ(before.code, 0);
+    other = entries;
+    nQXHLOG100::tStatus2 renewed;
+    other.validate(renewed, tAOBankSettings::kReports);
+    EXPECT_EQ(renewed.code, -50352) << "the failed vector assigned is validated";
+}
+
 }  // namespace
