@@ -665,5 +665,56 @@ TEST_F(tFamilyDigitalPoolsTest, ThePFIReserverHandedOverCoversTheSixteenPFILines
     driver_ = nullptr;
 }
 
+// ---- A device without calibration storage ----------------------------------------------------------
+// The Quenta driver over a device whose calibration subsystem the driver does not see: the power-up
+// primitive is built over no storage, so reading the stored states fails and no line takes a state.
+class tNoStorageQuentaDevice final : public tQuentaFamilyDevice {
+public:
+    using tQuentaFamilyDevice::tQuentaFamilyDevice;
+    // The face the driver reaches the calibration subsystem by: none.
+    tQuentaFamilyDevice::tCalSubsystem* calSubsystem = nullptr;
+};
+struct tNoStorageTraits : nQXVEXOR100::tQuentaDesignDriverTraits<tNoStorageQuentaDevice> {
+    static constexpr nQXQuarl000::tReportSource kSource{"qxkavr/kdx3/tDrevokQuentaDriver"};
+};
+class tNoStorageQuentaDriver final : public nQXVEXOR100::tDrevokFamilyDriver<tNoStorageTraits> {
+public:
+    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
+    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
+};
+
+// The load stops at the power-up states with the storage missing, keeps that report in its load
+// failure pool, leaves the lines as they were and tears down to nothing.
+TEST_F(tFamilyDigitalPoolsTest, WithoutCalibrationStorageTheLoadFailsAtThePowerupStatesAndTouchesNoLine) {
+    plugIn(tBoardFamily::kQuenta, kQuentaPRAX);
+    manager_ = std::make_unique<tRecordingResourceManager>();
+    auto driver = newObject<tNoStorageQuentaDriver>();
+    ASSERT_NE(driver, nullptr);
+    driver_ = driver.get();
+    tStatus2 status;
+    driver_->initialize(boardGUID(), kFamilyBoardNumber, status);
+    ASSERT_EQ(reportOf(status), kClean);
+    load(status);
+    const tReport missing{-50004, "qxkavr/kdx3/dio/tZenkProgPowerupPrimitive",
+                          nQXVEXOR100::tZenkProgPowerupPrimitive::kReadWithoutStorageLine};
+    EXPECT_EQ(reportOf(status), missing);
+    EXPECT_EQ(driver->isLoaded(), 0u);
+    ASSERT_NE(driver->getLoadFailurePool(), nullptr);
+    EXPECT_EQ(driver->getLoadFailurePool()->getCode(), -50004);
+    tQuentaFamilyDevice* const board = driver->getDevice();
+    ASSERT_NE(board, nullptr);
+    tStatus2 lines;
+    nQXKDX3100::tDO* const dout = board->kdx3Bus()->getDO(0, lines);
+    nQXKDX3100::tTriggers* const triggers = board->kdx3Bus()->getTriggers(0, lines);
+    ASSERT_EQ(reportOf(lines), kClean);
+    EXPECT_EQ(dout->DIO_Direction_Register.shadow, 0u);
+    EXPECT_EQ(triggers->PFI_Direction_Register.shadow, 0u);
+    tStatus2 teardown;
+    operation(tVexorDriver::kOpTearDown, teardown);
+    EXPECT_EQ(reportOf(teardown), kClean);
+    EXPECT_EQ(qxbench::resourceRegistrations(), 0u);
+    driver_ = nullptr;
+}
+
 }  // namespace
 }  // namespace qxtest::driver
