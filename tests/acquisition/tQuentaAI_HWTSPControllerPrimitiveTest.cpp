@@ -4,6 +4,7 @@
 #include "source/qxkavp/kdx3/ai/tQuentaAI_HWTSPControllerPrimitive.h"
 
 #include "qxkavrlp/vexory/tQuentaFPGARegisterAccessor.h"
+#include "qxkdx3/tDrevokKDX3BusAccessor.h"
 
 #include "support/brokerObject.h"
 #include "support/fakeInputTimingController.h"
@@ -172,6 +173,52 @@ TEST_P(tQuentaHWTSPPrimitive, StepsHandedAnErrorAndAStopWithoutTheFpgaTouchNothi
         EXPECT_EQ(status.getCode(), 0);
         primitive_.reset();
     }
+}
+
+}  // namespace
+}  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// With the FPGA reachable (its accessor opened onto a window of plain registers), a start clears each
+// of the four sample-count bytes the previous run left behind.
+TEST_P(tQuentaHWTSPPrimitive, AStartOnAReachableFpgaClearsEverySampleCountByte) {
+    qxbench::tRegisterFile window(nQXVEXORLP100::tQuentaFPGARegisterAccessor::kWindowBytes, "FPGA window");
+    nQXKDX3100::tDrevokKDX3BusAccessor bus(window.base(), window.size(), 0x04, nullptr);
+    constexpr std::uint64_t kSampleCount0 = 0x20;
+    for (std::uint64_t i = 0; i < 4; ++i) window.poke(kSampleCount0 + i, 1, 0xA1 + i);
+    accessor_->disabled = 0;
+    accessor_->window = &bus;
+    tStatus2 status;
+    primitive_ = newObject<nQXVEXOP100::tQuentaAI_HWTSPControllerPrimitive>(
+        statusPush_.get(), circuitMap_.get(), channel_.get(), 512, 64, &timing_, &timing_, &resolver_, fpga_.get(),
+        &configuration_, status);
+    ASSERT_NE(primitive_, nullptr);
+    auto& p = *primitive_;
+    nQXVEXOR100::tInputHWTSPControllerConfig config;
+    config.samplesPerPoint = 3;
+    config.sampleWaitMode = 0;
+    p.setSettings(config, status);
+    p.acquireStream(status);
+    ring_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
+    ring_->allocate(p.getTransferSize(status), false, status, 0);
+    p.attachBuffer(ring_.get(), status);
+    p.commit(status);
+    p.start(status);
+    EXPECT_EQ(status.getCode(), 0);
+    for (std::uint64_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(window.peek(kSampleCount0 + i, 1), 0u);
+    }
+    p.stop(status);
+    p.uncommit(status);
+    p.detachBuffer(status);
+    p.releaseStream(status);
+    EXPECT_EQ(status.getCode(), 0);
+    primitive_.reset();
+    accessor_->window = nullptr;
+    accessor_->disabled = 1;
 }
 
 }  // namespace

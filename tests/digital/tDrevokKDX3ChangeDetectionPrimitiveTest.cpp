@@ -920,3 +920,28 @@ TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, TheMaskStaysWithinTheSample) {
 
 }  // namespace
 }  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// A polling read that times out ends with its last poll: the change status register keeps what that
+// poll read (no access after the time-out report leaves the error's all ones in its shadow).
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, ATimedOutPollingReadEndsWithItsLastPoll) {
+    for (const std::int32_t mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        TearDown();
+        SetUp();
+        run(mode);
+        changeStatus = 0;
+        std::uint32_t sample = 7;
+        tStatus2 status;
+        EXPECT_EQ(primitive_->read(1, 20, &sample, nullptr, nullptr, status), 0u);
+        EXPECT_EQ(status.getCode(), -200474);
+        EXPECT_EQ(map_->DI_ChangeDetectStatusRegister.shadow, 0u);
+        EXPECT_EQ(sample, 7u);
+        EXPECT_EQ(source_.next, 0u);
+    }
+}
+
+}  // namespace
+}  // namespace qxtest

@@ -131,3 +131,19 @@ TEST_F(tLatchedDigPrimitiveTest, EveryOtherOperationIsRefusedOrDoesNothing) {
 
 }  // namespace
 }  // namespace qxtest
+
+namespace qxtest {
+namespace {
+
+// A read without a place for its answer is refused at the reader's own source, at line 0.
+TEST_F(tLatchedDigPrimitiveTest, AReadWithoutAnAnswerIsRefusedAtLineZero) {
+    for (const tKind& k : kinds()) {
+        SCOPED_TRACE(k.name);
+        tStatus2 refused;
+        EXPECT_TRUE(logOf([&] { EXPECT_FALSE(k.primitive->readLines(0xFFFF, nullptr, refused)); }).empty());
+        EXPECT_EQ(reportOf(refused), (tReport{-50150, k.path, 0}));
+    }
+}
+
+}  // namespace
+}  // namespace qxtest
