@@ -968,35 +968,23 @@ TEST_F(tFlashCommitTest, ADirectImageReadOfUnchangedBytesLeavesTheChipAlone) {
     EXPECT_EQ(memory->dirtyCount(), 0u);
 }
 
-// A simulated flash answers a direct read of the flash with zeros, down to a single byte.
+// A simulated flash answers a direct read of the flash, and a cached read of the image, with zeros,
+// down to a single byte.
 TEST_F(tFlashCommitTest, ASimulatedFlashReadsZerosEvenForOneByte) {
     loadChip(smallLayout());
     nQXHLOG100::tStatus2 status;
     auto memory = flash(status, true, &kSmallRow, 1);
     ASSERT_EQ(reportOf(status), kClean);
-    for (const std::uint32_t length : {1u, 2u}) {
-        SCOPED_TRACE(length);
-        std::uint8_t buffer[2] = {0x11, 0x22};
-        memory->readDirect(kImage1 + 2, length, buffer, status, 1);
-        EXPECT_EQ(reportOf(status), kClean);
-        EXPECT_EQ(buffer[0], 0);
-        EXPECT_EQ(buffer[1], length == 2 ? 0 : 0x22);
-    }
-}
-
-// A simulated flash answers a cached read of the image with zeros as well, down to a single byte.
-TEST_F(tFlashCommitTest, ASimulatedFlashReadsZerosFromTheImageEvenForOneByte) {
-    loadChip(smallLayout());
-    nQXHLOG100::tStatus2 status;
-    auto memory = flash(status, true, &kSmallRow, 1);
-    ASSERT_EQ(reportOf(status), kClean);
-    for (const std::uint32_t length : {1u, 2u}) {
-        SCOPED_TRACE(length);
-        std::uint8_t buffer[2] = {0x11, 0x22};
-        memory->readCached(kImage1 + 2, length, buffer, status, 1);
-        EXPECT_EQ(reportOf(status), kClean);
-        EXPECT_EQ(buffer[0], 0);
-        EXPECT_EQ(buffer[1], length == 2 ? 0 : 0x22);
+    for (const bool cached : {false, true}) {
+        for (const std::uint32_t length : {1u, 2u}) {
+            SCOPED_TRACE(::testing::Message() << (cached ? "cached " : "direct ") << length);
+            std::uint8_t buffer[2] = {0x11, 0x22};
+            if (cached) memory->readCached(kImage1 + 2, length, buffer, status, 1);
+            else memory->readDirect(kImage1 + 2, length, buffer, status, 1);
+            EXPECT_EQ(reportOf(status), kClean);
+            EXPECT_EQ(buffer[0], 0);
+            EXPECT_EQ(buffer[1], length == 2 ? 0 : 0x22);
+        }
     }
 }
 
