@@ -46,6 +46,25 @@ protected:
         tHWTSPBoard::TearDown();
     }
 
+    // A primitive over the FPGA map given (or none), three samples a point, its stream taken, a ring
+    // attached and committed.
+    void makeCommitted(nQXVEXORLP100::tQuenta* fpga, tStatus2& status) {
+        primitive_ = newObject<nQXVEXOP100::tQuentaAI_HWTSPControllerPrimitive>(
+            statusPush_.get(), circuitMap_.get(), channel_.get(), 512, 64, &timing_, &timing_, &resolver_, fpga,
+            &configuration_, status);
+        if (primitive_ == nullptr) return;
+        auto& p = *primitive_;
+        nQXVEXOR100::tInputHWTSPControllerConfig config;
+        config.samplesPerPoint = 3;
+        config.sampleWaitMode = 0;
+        p.setSettings(config, status);
+        p.acquireStream(status);
+        ring_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
+        ring_->allocate(p.getTransferSize(status), false, status, 0);
+        p.attachBuffer(ring_.get(), status);
+        p.commit(status);
+    }
+
     tFakeInputTimingController timing_;
     tFakeHardwareEventNotifier notifier_;
     tSilentResolver resolver_;
@@ -139,20 +158,9 @@ TEST_P(tQuentaHWTSPPrimitive, StepsHandedAnErrorAndAStopWithoutTheFpgaTouchNothi
     for (nQXVEXORLP100::tQuenta* fpga : {fpga_.get(), static_cast<nQXVEXORLP100::tQuenta*>(nullptr)}) {
         SCOPED_TRACE(fpga != nullptr ? "with the FPGA map" : "without the FPGA map");
         tStatus2 status;
-        primitive_ = newObject<nQXVEXOP100::tQuentaAI_HWTSPControllerPrimitive>(
-            statusPush_.get(), circuitMap_.get(), channel_.get(), 512, 64, &timing_, &timing_, &resolver_, fpga,
-            &configuration_, status);
+        makeCommitted(fpga, status);
         ASSERT_NE(primitive_, nullptr);
         auto& p = *primitive_;
-        nQXVEXOR100::tInputHWTSPControllerConfig config;
-        config.samplesPerPoint = 3;
-        config.sampleWaitMode = 0;
-        p.setSettings(config, status);
-        p.acquireStream(status);
-        ring_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
-        ring_->allocate(p.getTransferSize(status), false, status, 0);
-        p.attachBuffer(ring_.get(), status);
-        p.commit(status);
         ASSERT_EQ(status.getCode(), 0);
         timing_.calls.clear();
         qxbench::startAccessLog();
@@ -191,20 +199,9 @@ TEST_P(tQuentaHWTSPPrimitive, AStartOnAReachableFpgaClearsEverySampleCountByte) 
     accessor_->disabled = 0;
     accessor_->window = &bus;
     tStatus2 status;
-    primitive_ = newObject<nQXVEXOP100::tQuentaAI_HWTSPControllerPrimitive>(
-        statusPush_.get(), circuitMap_.get(), channel_.get(), 512, 64, &timing_, &timing_, &resolver_, fpga_.get(),
-        &configuration_, status);
+    makeCommitted(fpga_.get(), status);
     ASSERT_NE(primitive_, nullptr);
     auto& p = *primitive_;
-    nQXVEXOR100::tInputHWTSPControllerConfig config;
-    config.samplesPerPoint = 3;
-    config.sampleWaitMode = 0;
-    p.setSettings(config, status);
-    p.acquireStream(status);
-    ring_ = std::make_unique<nQXKDX3100::tKDX3PageList>();
-    ring_->allocate(p.getTransferSize(status), false, status, 0);
-    p.attachBuffer(ring_.get(), status);
-    p.commit(status);
     p.start(status);
     EXPECT_EQ(status.getCode(), 0);
     for (std::uint64_t i = 0; i < 4; ++i) {
