@@ -268,5 +268,19 @@ TEST_F(tMemoryCacheTest, ARangeCommitOutsideTheImageOffersNothing) {
     }
 }
 
+// clearAllDirty clears every mark from the first byte to the last, and nothing is left for a commit.
+TEST_F(tMemoryCacheTest, ClearAllDirtyClearsTheFirstByteAndEveryOther) {
+    tStatus2 status;
+    tMemoryCache cache(2048, 0, status);
+    for (const std::uint32_t a : {0u, 1u, 1000u, 2047u}) cache.setByte(a, 1, status);
+    cache.clearAllDirty(status);
+    EXPECT_EQ(dirtyAddresses(cache), (std::vector<std::uint32_t>{}));
+    EXPECT_FALSE(cache.isDirty(status));
+    tRecordingCommitStrategy strategy;
+    cache.commitAll(strategy, status);
+    EXPECT_TRUE(strategy.calls.empty());
+    EXPECT_EQ(reportOf(status), kClean);
+}
+
 }  // namespace
 }  // namespace qxtest
