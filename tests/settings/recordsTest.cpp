@@ -20,8 +20,10 @@
 #include "source/qxkavr/settings/tOutputTimingControllerSettings.h"
 #include "source/qxkavr/settings/tRemotingCalibrationManagerSettings.h"
 
+#include <qx/bench/testbench.h>
 #include <qx/vux/tByteStreamReader.h>
 
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -444,6 +446,27 @@ TEST_F(tRecords, AFixedPointWrittenOnAnErrorStatusWritesNoWord) {
     nSettingsField::write(writer, nSettingsField::tFixedPoint{1, 2}, status);
     EXPECT_EQ(writer.rows, tWire{});
     EXPECT_EQ(status, -7);
+}
+
+// Room for the most elements whose bytes a size_t still counts is asked of the allocator; one more is
+// refused before the allocator is asked. Both leave the container empty and flagged.
+TEST_F(tRecords, AReservationTooLargeForItsBytesIsRefusedBeforeTheAllocatorIsAsked) {
+    constexpr std::size_t kMost = SIZE_MAX / sizeof(std::uint32_t);
+    struct tCase {
+        std::size_t count;
+        std::size_t requested;  // bytes asked of the allocator, 0 for none
+    } const cases[] = {{kMost, kMost * sizeof(std::uint32_t)}, {kMost + 1, 0}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.count);
+        tRecordVector<std::uint32_t> vector;
+        qxbench::resetLargestAllocationRequest();
+        qxbench::failNthAllocation(1);  // what is asked for fails at once, without touching memory
+        EXPECT_FALSE(vector.reserve(c.count));
+        EXPECT_EQ(qxbench::largestAllocationRequest(), c.requested);
+        qxbench::clearAllocationFaults();
+        EXPECT_TRUE(vector.allocationFailed());
+        EXPECT_TRUE(vector.empty());
+    }
 }
 
 }  // namespace
