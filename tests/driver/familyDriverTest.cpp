@@ -1037,5 +1037,46 @@ TEST_F(tFamilyDriverTest, ACounterBeyondTheDevicesDispatchersGetsNoDispatcher) {
     endCase();
 }
 
+// The Zenk driver with its family steps open to the test.
+class tOpenStepsZenkDriver final : public nQXVEXOR100::tDrevokFamilyDriver<nQXVEXOR100::tZenkDriverTraits> {
+public:
+    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
+    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
+    using tDrevokFamilyDriver::load;
+    using tDrevokFamilyDriver::registerPools;
+    using tDrevokFamilyDriver::unload;
+    using tDrevokFamilyDriver::unregister;
+};
+
+// A mapped window the platform refuses to release (here: one relabelled as another kind) makes the
+// unload report the refusal; the driver forgets the window all the same, and the test frees it.
+TEST_F(tFamilyDriverTest, AWindowsRefusedReleaseReachesTheUnloadStatus) {
+    plugIn(tBoardFamily::kZenk, 0x7410);
+    manager_ = std::make_unique<tRecordingResourceManager>();
+    auto open = newObject<tOpenStepsZenkDriver>();
+    ASSERT_NE(open, nullptr);
+    tStatus2 status;
+    open->initialize(boardGUID(), static_cast<std::int32_t>(kFamilyBoardNumber), status);
+    open->load(status);
+    open->registerPools(status);
+    ASSERT_EQ(reportOf(status), kClean);
+    nQXKDX3R100::tKernelResource* const window = resource(nQXKDX3R100::nResourceNames::kDMAMappedIO, 0);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->kind, nQXKDX3R100::tKernelResource::kMappedIO);
+    window->kind = nQXKDX3R100::tKernelResource::kTransfer;
+
+    open->unregister(&status);
+    ASSERT_EQ(reportOf(status), kClean);
+    open->unload(&status);
+    EXPECT_EQ(reportOf(status), (tReport{-50150, "kdx3r/tKernelResource", 38}));
+
+    window->kind = nQXKDX3R100::tKernelResource::kMappedIO;
+    tStatus2 freed;
+    nQXKDX3R100::releaseMappedIOResource(window, freed);
+    EXPECT_EQ(reportOf(freed), kClean);
+    open.reset();
+    endCase();
+}
+
 }  // namespace
 }  // namespace qxtest::driver
