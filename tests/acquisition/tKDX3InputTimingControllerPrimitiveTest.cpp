@@ -1999,5 +1999,28 @@ TEST_F(tInputTimingControllerTest, AStopAndTheStatusPushingEnablesAreFlushedToTh
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// Disarm acknowledges the end-of-scan and scan-overrun sources at the translator even when it never
+// enabled their handlers, so that nothing they latched during the run stays for the next one.
+TEST_F(tInputTimingControllerTest, DisarmAcknowledgesTheTranslatorsSources) {
+    build();
+    tStatus2 status;
+    commitWith(
+        [](auto& s, auto&) {
+            s.alternateStartMode = 0;
+            s.scanMode = 2;
+            s.scanCount = 10;
+            s.secondScanCount = 10;
+        },
+        status);
+    ASSERT_EQ(status.getCode(), 0);
+    translator_.calls.clear();
+    controller_->disarm(status);
+    EXPECT_EQ(status.getCode(), 0);
+    for (const char* call : {"ack8", "ack13"})
+        EXPECT_EQ(std::count(translator_.calls.begin(), translator_.calls.end(), call), 1) << call;
+    controller_->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
 }  // namespace
 }  // namespace qxtest
