@@ -2022,5 +2022,25 @@ TEST_F(tInputTimingControllerTest, DisarmAcknowledgesTheTranslatorsSources) {
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// A commit whose route 9 the mode-2 translation refuses stops there: the trigger select after it is not
+// asked with the error (a translator that records what it is asked under an error shows it).
+TEST_F(tInputTimingControllerTest, ARefusedRoute9StopsTheCommitBeforeTheTriggerSelects) {
+    class tRecordingUnderError : public tFailingInputTranslator {
+    public:
+        void programTriggerSelect3(std::int32_t source, std::int32_t polarity, tStatus2& status) override {
+            if (status.isFatal()) underError.emplace_back("select3");
+            tFailingInputTranslator::programTriggerSelect3(source, polarity, status);
+        }
+        std::vector<std::string> underError;
+    } translator;
+    build(&translator);
+    tStatus2 status;
+    commitWith([](auto&, auto& r) { r.route9 = 2; }, status);
+    EXPECT_EQ(status.getCode(), -50150);
+    EXPECT_TRUE(translator.underError.empty());
+    EXPECT_EQ(std::count(translator.calls.begin(), translator.calls.end(), "select3(0,0)"), 0);
+    controller_.reset();  // before the translator it holds goes
+}
+
 }  // namespace
 }  // namespace qxtest
