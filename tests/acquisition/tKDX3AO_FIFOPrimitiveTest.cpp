@@ -826,5 +826,22 @@ TEST_F(tAOFIFO, TheChannelCountIsFlushedBeforeTheOrderIsWritten) {
     EXPECT_EQ(log[2], W(kOrderControl, 1));
 }
 
+// Under an error the status-bit tests leave the Status_1 shadow as the last clean read left it: the
+// register is not refreshed, which would fill its read-only shadow with all ones.
+TEST_F(tAOFIFO, AStatusBitUnderAnErrorLeavesTheStatus1ShadowAsItWas) {
+    tStatus2 status;
+    tOutTimerAccess access(helper_->map->OutTimer, status);
+    tKDX3AO_FIFOPrimitive fifo(&access.helper, translator_.get(), &wired_.ao(), status);
+    ASSERT_EQ(status.getCode(), 0);
+    access.answer(0x00, 1u << 17);
+    EXPECT_TRUE(fifo.readStatusBit17(status));
+    ASSERT_EQ(status.getCode(), 0);
+    tStatus2 failed;
+    failed.code = -1;
+    EXPECT_FALSE(fifo.readStatusBit17(failed));
+    EXPECT_FALSE(fifo.readStatusBit26(failed));
+    EXPECT_EQ(access.timer.Status_1_Register.shadow, 1u << 17);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -1999,5 +1999,48 @@ TEST_F(tInputTimingControllerTest, AStopAndTheStatusPushingEnablesAreFlushedToTh
     EXPECT_EQ(status.getCode(), 0);
 }
 
+// Disarm acknowledges the end-of-scan and scan-overrun sources at the translator even when it never
+// enabled their handlers, so that nothing they latched during the run stays for the next one.
+TEST_F(tInputTimingControllerTest, DisarmAcknowledgesTheTranslatorsSources) {
+    build();
+    tStatus2 status;
+    commitWith(
+        [](auto& s, auto&) {
+            s.alternateStartMode = 0;
+            s.scanMode = 2;
+            s.scanCount = 10;
+            s.secondScanCount = 10;
+        },
+        status);
+    ASSERT_EQ(status.getCode(), 0);
+    translator_.calls.clear();
+    controller_->disarm(status);
+    EXPECT_EQ(status.getCode(), 0);
+    for (const char* call : {"ack8", "ack13"})
+        EXPECT_EQ(std::count(translator_.calls.begin(), translator_.calls.end(), call), 1) << call;
+    controller_->uncommit(status);
+    EXPECT_EQ(status.getCode(), 0);
+}
+
+// A commit whose route 9 the mode-2 translation refuses stops there: the trigger select after it is not
+// asked with the error (a translator that records what it is asked under an error shows it).
+TEST_F(tInputTimingControllerTest, ARefusedRoute9StopsTheCommitBeforeTheTriggerSelects) {
+    class tRecordingUnderError : public tFailingInputTranslator {
+    public:
+        void programTriggerSelect3(std::int32_t source, std::int32_t polarity, tStatus2& status) override {
+            if (status.isFatal()) underError.emplace_back("select3");
+            tFailingInputTranslator::programTriggerSelect3(source, polarity, status);
+        }
+        std::vector<std::string> underError;
+    } translator;
+    build(&translator);
+    tStatus2 status;
+    commitWith([](auto&, auto& r) { r.route9 = 2; }, status);
+    EXPECT_EQ(status.getCode(), -50150);
+    EXPECT_TRUE(translator.underError.empty());
+    EXPECT_EQ(std::count(translator.calls.begin(), translator.calls.end(), "select3(0,0)"), 0);
+    controller_.reset();  // before the translator it holds goes
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -943,5 +943,23 @@ TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, ATimedOutPollingReadEndsWithItsL
     }
 }
 
+// A primitive fresh from its constructor is not cancelled: committed and read before any start, a
+// polling read takes the change the board flags.
+TEST_F(tDrevokKDX3ChangeDetectionPrimitiveTest, AReadBeforeAnyStartIsNotCancelled) {
+    nQXVEXOR100::tKDX3ChangeDetectionConfig config;
+    config.waitMode = 1;
+    config.pollInterval = 2;
+    config.changeSampleSize = 4;
+    tStatus2 status;
+    primitive_->setSettings(config, status);
+    primitive_->commit(status);
+    ASSERT_EQ(status.getCode(), 0);
+    changeStatus = 1;
+    std::uint32_t sample = 0;
+    EXPECT_EQ(primitive_->read(1, 20, &sample, nullptr, nullptr, status), 1u);
+    EXPECT_EQ(reportOf(status), kClean);
+    EXPECT_EQ(sample, 0x11223344u);
+}
+
 }  // namespace
 }  // namespace qxtest

@@ -813,5 +813,29 @@ TEST(tManyChannelZenkFrontEndEntry, TheRefusedPositivesTakeNoNegativeTerminal) {
     }
 }
 
+// The Tarvel front end's entry word called on its own: a pair the terminal table refuses answers false
+// and leaves the word as it was, even with the flag that would add a bit of its own and a type the
+// word accepts (the refused 266 row is type 5, a channel is type 0).
+TEST(tTarvelFrontEndEntry, ARefusedEntryAnswersFalseAndWritesNoWord) {
+    constexpr const char* kFile = "source/qxkavp/kdx3/ai/tTarvelAIScanningFrontEndPrimitive";
+    constexpr std::uint32_t kUntouched = 0x8000;
+    const struct {
+        tChannel channel;
+        tReport expected;
+    } cases[] = {
+        {{266, 274, qxtest::kPlusMinus10V, 0, 1}, {-50003, kFile, 158}},
+        {{5, 262, qxtest::kPlusMinus10V, 0, 1}, {-50003, kFile, 170}},
+    };
+    tTarvelAIScanningFrontEndPrimitive frontEnd;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "P " << c.channel.positive << " N " << c.channel.negative);
+        tStatus2 status;
+        std::uint32_t word = kUntouched;
+        EXPECT_FALSE(frontEnd.entryWord(entryOf(c.channel), 0, 0, &word, status));
+        EXPECT_EQ(word, kUntouched);
+        EXPECT_EQ(reportOf(status), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace qxtest
