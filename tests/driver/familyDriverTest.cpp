@@ -948,13 +948,15 @@ TEST_F(tFamilyDriverTest, TearDownTurnsThePFILinesThatReadLowBackToInputs) {
     EXPECT_EQ(lines.pfiDirection(), driven & levels);
 }
 
-// The Zenk driver with its load and unload open to the test.
+// The Zenk driver with its family steps open to the test.
 class tOpenZenkDriver final : public nQXVEXOR100::tDrevokFamilyDriver<nQXVEXOR100::tZenkDriverTraits> {
 public:
     nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
     nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
     using tDrevokFamilyDriver::load;
+    using tDrevokFamilyDriver::registerPools;
     using tDrevokFamilyDriver::unload;
+    using tDrevokFamilyDriver::unregister;
 };
 
 // The unload's joint reset asks the bus for its board services first: on a bus without them (a
@@ -1037,23 +1039,12 @@ TEST_F(tFamilyDriverTest, ACounterBeyondTheDevicesDispatchersGetsNoDispatcher) {
     endCase();
 }
 
-// The Zenk driver with its family steps open to the test.
-class tOpenStepsZenkDriver final : public nQXVEXOR100::tDrevokFamilyDriver<nQXVEXOR100::tZenkDriverTraits> {
-public:
-    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
-    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
-    using tDrevokFamilyDriver::load;
-    using tDrevokFamilyDriver::registerPools;
-    using tDrevokFamilyDriver::unload;
-    using tDrevokFamilyDriver::unregister;
-};
-
 // A mapped window the platform refuses to release (here: one relabelled as another kind) makes the
 // unload report the refusal; the driver forgets the window all the same, and the test frees it.
 TEST_F(tFamilyDriverTest, AWindowsRefusedReleaseReachesTheUnloadStatus) {
     plugIn(tBoardFamily::kZenk, 0x7410);
     manager_ = std::make_unique<tRecordingResourceManager>();
-    auto open = newObject<tOpenStepsZenkDriver>();
+    auto open = newObject<tOpenZenkDriver>();
     ASSERT_NE(open, nullptr);
     tStatus2 status;
     open->initialize(boardGUID(), static_cast<std::int32_t>(kFamilyBoardNumber), status);
