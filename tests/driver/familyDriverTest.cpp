@@ -882,14 +882,19 @@ TEST_F(tFamilyDriverTest, ACounterCollectionThatCannotBeKeptIsGivenBackAndReport
     EXPECT_TRUE(lost) << "no failed allocation lost the first counter collection";
 }
 
-// The Tarvel driver with its load and pool registration open to the test.
-class tOpenTarvelDriver final : public nQXVEXOR100::tDrevokFamilyDriver<nQXVEXOR100::tTarvelDriverTraits> {
+// A family driver over the traits given, with its family steps open to the test.
+template <class tTraits> class tOpenDriver final : public nQXVEXOR100::tDrevokFamilyDriver<tTraits> {
+    using tBase = nQXVEXOR100::tDrevokFamilyDriver<tTraits>;
+
 public:
     nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
     nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
-    using tDrevokFamilyDriver::load;
-    using tDrevokFamilyDriver::registerPools;
+    using tBase::load;
+    using tBase::registerPools;
+    using tBase::unload;
+    using tBase::unregister;
 };
+using tOpenTarvelDriver = tOpenDriver<nQXVEXOR100::tTarvelDriverTraits>;
 
 // The Tarvel's bring-up waits for its board FPGA: asked to register its pools before it holds a
 // device, the driver registers nothing, takes no registrar and reports nothing; loaded, the same
@@ -948,16 +953,7 @@ TEST_F(tFamilyDriverTest, TearDownTurnsThePFILinesThatReadLowBackToInputs) {
     EXPECT_EQ(lines.pfiDirection(), driven & levels);
 }
 
-// The Zenk driver with its family steps open to the test.
-class tOpenZenkDriver final : public nQXVEXOR100::tDrevokFamilyDriver<nQXVEXOR100::tZenkDriverTraits> {
-public:
-    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
-    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
-    using tDrevokFamilyDriver::load;
-    using tDrevokFamilyDriver::registerPools;
-    using tDrevokFamilyDriver::unload;
-    using tDrevokFamilyDriver::unregister;
-};
+using tOpenZenkDriver = tOpenDriver<nQXVEXOR100::tZenkDriverTraits>;
 
 // The unload's joint reset asks the bus for its board services first: on a bus without them (a
 // layout that lists none, standing in for the device's own bus) the unload reports that at the
@@ -1002,13 +998,7 @@ struct tTwoCounterDispatchersTraits : nQXVEXOR100::tTarvelDriverTraits {
         if (status.isNotFatal()) device.counterCount = kDispatchers;
     }
 };
-class tTwoCounterDispatchersDriver final : public nQXVEXOR100::tDrevokFamilyDriver<tTwoCounterDispatchersTraits> {
-public:
-    nQXVUX100::tClass* getClass(std::int32_t&) const override { return nullptr; }
-    nQXVUX100::tObject* ___VUXGetTObject() override { return this; }
-    using tDrevokFamilyDriver::load;
-    using tDrevokFamilyDriver::registerPools;
-};
+using tTwoCounterDispatchersDriver = tOpenDriver<tTwoCounterDispatchersTraits>;
 
 // A counter the device holds no dispatcher for gets none: its resource is not handed what lies in
 // the slot past the device's count.
